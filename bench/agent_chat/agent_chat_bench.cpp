@@ -30,11 +30,13 @@ void BM_DeltaApplied(benchmark::State &state)
     for (auto _ : state) {
         AgentChatStateNotifier notifier;
         int changes = 0;
-        QObject::connect(&notifier, &AgentChatStateNotifier::changed, &notifier, [&] { ++changes; });
+        QObject::connect(
+            &notifier, &AgentChatStateNotifier::changed, &notifier, [&] { ++changes; });
         notifier.createConversation();
         const QString id = notifier.state().currentConversation->id;
         for (int i = 0; i < 200; ++i)
-            notifier.addMessage(id, AgentMessage::user(QStringLiteral("earlier message ") + QString::number(i)));
+            notifier.addMessage(
+                id, AgentMessage::user(QStringLiteral("earlier message ") + QString::number(i)));
         AgentMessage answer = AgentMessage::assistant();
         notifier.addMessage(id, answer);
         ms.clear();

@@ -19,7 +19,8 @@ SampleSeries ride(int hours, int hz)
     const DateTime start = DateTime::utc(2025, 6, 1, 8);
     const int n = hours * 3600 * hz;
     for (int k = 0; k < n; ++k)
-        s.emplace_hint(s.end(), start.add(Duration::microseconds(int64_t(k) * 1'000'000 / hz)), 200 + 80 * std::sin(k * 0.001));
+        s.emplace_hint(s.end(), start.add(Duration::microseconds(int64_t(k) * 1'000'000 / hz)),
+            200 + 80 * std::sin(k * 0.001));
     return s;
 }
 
@@ -28,7 +29,8 @@ void powerCurveBestEfforts(benchmark::State &state)
 {
     const auto samples = ride(int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(PowerCurveMmpCalculator::calculate(samples, "s", DateTime(), "cycling"));
+        benchmark::DoNotOptimize(
+            PowerCurveMmpCalculator::calculate(samples, "s", DateTime(), "cycling"));
     state.counters["samples"] = double(samples.size());
 }
 BENCHMARK(powerCurveBestEfforts)->Args({6, 1})->Args({8, 4})->Unit(benchmark::kMillisecond);
@@ -62,7 +64,8 @@ void dailyLoadTenYearsFromSessions(benchmark::State &state)
         sessions.emplace_back(first.add(Duration::seconds(int64_t(k) * 70'000)), 40.0 + k % 50);
     const DateTime last = first.addDays(3650);
     for (auto _ : state) {
-        const auto daily = DailyEffortAggregator::dailyEffortsFromSessionTotals(sessions, first, last);
+        const auto daily
+            = DailyEffortAggregator::dailyEffortsFromSessionTotals(sessions, first, last);
         benchmark::DoNotOptimize(DailyEffortAggregator::calculateTrainingLoad(daily));
     }
 }
@@ -75,11 +78,16 @@ void efficiencyMovingAverage(benchmark::State &state)
     const DateTime start = DateTime::utc(2025, 6, 1, 8);
     const int64_t hz = state.range(1);
     for (int64_t k = 0; k < state.range(0) * 3600 * hz; ++k)
-        points.push_back({start.add(Duration::microseconds(k * 1'000'000 / hz)), double(k / hz), 80, 70});
+        points.push_back(
+            {start.add(Duration::microseconds(k * 1'000'000 / hz)), double(k / hz), 80, 70});
     for (auto _ : state)
         benchmark::DoNotOptimize(EfficiencyCalculator::applyMovingAverage(points, 60'000));
     state.SetComplexityN(int64_t(points.size()));
 }
-BENCHMARK(efficiencyMovingAverage)->Args({6, 1})->Args({8, 4})->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(efficiencyMovingAverage)
+    ->Args({6, 1})
+    ->Args({8, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace

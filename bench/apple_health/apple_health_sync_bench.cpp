@@ -46,36 +46,44 @@ std::vector<HealthDataPoint> aYear()
     const DateTime t0 = yearStart();
     for (int64_t i = 0; i < 365 * 288; ++i) {
         const DateTime t = t0.add(Duration::seconds(300 * i));
-        points.push_back(point(HealthDataType::heartRate, QStringLiteral("hr%1").arg(i), t, t, 55.0 + double(i % 40)));
+        points.push_back(point(
+            HealthDataType::heartRate, QStringLiteral("hr%1").arg(i), t, t, 55.0 + double(i % 40)));
     }
-    const HealthDataType stages[] {HealthDataType::sleepLight, HealthDataType::sleepDeep, HealthDataType::sleepLight,
-        HealthDataType::sleepRem, HealthDataType::sleepAwake, HealthDataType::sleepLight, HealthDataType::sleepRem};
+    const HealthDataType stages[] {HealthDataType::sleepLight, HealthDataType::sleepDeep,
+        HealthDataType::sleepLight, HealthDataType::sleepRem, HealthDataType::sleepAwake,
+        HealthDataType::sleepLight, HealthDataType::sleepRem};
     for (int d = 0; d < 365; ++d) {
         const DateTime day = t0.addDays(d);
         DateTime at = day.add(Duration::seconds(23 * 3600));
         for (int s = 0; s < 7; ++s) {
             const DateTime next = at.add(Duration::seconds(3600));
-            points.push_back(point(stages[s], QStringLiteral("sl%1-%2").arg(d).arg(s), at, next, 0));
+            points.push_back(
+                point(stages[s], QStringLiteral("sl%1-%2").arg(d).arg(s), at, next, 0));
             at = next;
         }
         for (int h = 0; h < 24; ++h) {
             const DateTime from = day.add(Duration::seconds(3600LL * h));
             const DateTime to = from.add(Duration::seconds(3600));
-            points.push_back(point(HealthDataType::steps, QStringLiteral("st%1-%2").arg(d).arg(h), from, to, 300));
-            points.push_back(point(HealthDataType::activeEnergyBurned, QStringLiteral("en%1-%2").arg(d).arg(h), from, to, 20.5));
+            points.push_back(point(
+                HealthDataType::steps, QStringLiteral("st%1-%2").arg(d).arg(h), from, to, 300));
+            points.push_back(point(HealthDataType::activeEnergyBurned,
+                QStringLiteral("en%1-%2").arg(d).arg(h), from, to, 20.5));
         }
     }
-    const int workouts = qEnvironmentVariableIsSet("VELMORA_BENCH_WORKOUTS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_WORKOUTS") : 300;
+    const int workouts = qEnvironmentVariableIsSet("VELMORA_BENCH_WORKOUTS")
+        ? qEnvironmentVariableIntValue("VELMORA_BENCH_WORKOUTS")
+        : 300;
     for (int w = 0; w < workouts; ++w) {
         const DateTime from = t0.addDays(w * 365 / 300).add(Duration::seconds(17 * 3600));
-        auto p = point(HealthDataType::workout, QStringLiteral("w%1").arg(w), from, from.add(Duration::seconds(3600)),
-            QStringLiteral("workout"));
+        auto p = point(HealthDataType::workout, QStringLiteral("w%1").arg(w), from,
+            from.add(Duration::seconds(3600)), QStringLiteral("workout"));
         p.workoutActivityType = QStringLiteral("RUNNING");
         p.workoutSummary = HealthWorkoutSummary {600.0, 10000.0};
         points.push_back(p);
     }
     // The store answers by start time.
-    std::sort(points.begin(), points.end(), [](const auto &a, const auto &b) { return a.dateFrom < b.dateFrom; });
+    std::sort(points.begin(), points.end(),
+        [](const auto &a, const auto &b) { return a.dateFrom < b.dateFrom; });
     return points;
 }
 
@@ -84,7 +92,8 @@ class YearStore final : public HealthDataReader
 public:
     explicit YearStore(const std::vector<HealthDataPoint> &points) : m_points(points) { }
     Result<std::vector<HealthDataPoint>> getHealthDataFromTypes(
-        const std::vector<HealthDataType> &types, const DateTime &start, const DateTime &end) override
+        const std::vector<HealthDataType> &types, const DateTime &start,
+        const DateTime &end) override
     {
         auto first = std::lower_bound(m_points.begin(), m_points.end(), start,
             [](const HealthDataPoint &p, const DateTime &t) { return p.dateFrom < t; });
@@ -102,9 +111,16 @@ private:
 class NoDetail final : public HealthKitWorkoutClient
 {
 public:
-    Result<std::vector<HealthKitTimedValue>> fetchSeries(HealthKitSeries, const QString &) override { return std::vector<HealthKitTimedValue>(); }
-    Result<std::vector<HealthKitLocation>> fetchRouteForWorkout(const QString &) override { return std::vector<HealthKitLocation>(); }
-    Result<std::optional<HealthKitWorkoutDeviceInfo>> fetchWorkoutDeviceInfo(const QString &) override
+    Result<std::vector<HealthKitTimedValue>> fetchSeries(HealthKitSeries, const QString &) override
+    {
+        return std::vector<HealthKitTimedValue>();
+    }
+    Result<std::vector<HealthKitLocation>> fetchRouteForWorkout(const QString &) override
+    {
+        return std::vector<HealthKitLocation>();
+    }
+    Result<std::optional<HealthKitWorkoutDeviceInfo>> fetchWorkoutDeviceInfo(
+        const QString &) override
     {
         return std::optional<HealthKitWorkoutDeviceInfo>();
     }
@@ -115,7 +131,10 @@ class QuietReporter final : public SyncReporter
 public:
     void startSync(const AvailableIntegration &) override { }
     void setSyncStatus(const QString &, const QString &) override { }
-    void updateSyncProgress(const QString &, DomainType, int, SyncDataTypeStatus, std::optional<int>) override { }
+    void updateSyncProgress(
+        const QString &, DomainType, int, SyncDataTypeStatus, std::optional<int>) override
+    {
+    }
     void finishSync(const AvailableIntegration &) override { }
 };
 
@@ -134,10 +153,12 @@ void BM_AppleHealthYearSync(benchmark::State &state)
             return;
         }
         // For comparing the store's thread setting only; the application keeps DuckDB's default.
-        if (const QByteArray threads = qgetenv("VELMORA_BENCH_DUCKDB_THREADS"); !threads.isEmpty()) {
+        if (const QByteArray threads = qgetenv("VELMORA_BENCH_DUCKDB_THREADS");
+            !threads.isEmpty()) {
             auto c = samples.value()->getConnection();
             if (c.isSuccess())
-                (void)c.value()->execute(QStringLiteral("SET threads=") + QString::number(threads.toInt()));
+                (void)c.value()->execute(
+                    QStringLiteral("SET threads=") + QString::number(threads.toInt()));
         }
         QuietReporter reporter;
         InMemoryPreferencesStore preferences;

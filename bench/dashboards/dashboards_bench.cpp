@@ -34,8 +34,7 @@ struct TwoHundredDashboards
     QTemporaryDir dir;
     std::shared_ptr<NativeDashboardRepository> repository;
 
-    TwoHundredDashboards()
-        : repository(std::make_shared<NativeDashboardRepository>(dir.path()))
+    TwoHundredDashboards() : repository(std::make_shared<NativeDashboardRepository>(dir.path()))
     {
         for (int i = 0; i < 200; ++i) {
             const Dashboard d(QStringLiteral("Dashboard %1").arg(i, 3, 10, QLatin1Char('0')),

@@ -35,7 +35,8 @@ void BM_MetricNameSuggestionsPerKeystroke(benchmark::State &state)
     window.resize(1200, 800);
     window.show();
     QApplication::setActiveWindow(&window);
-    auto *input = new FilterInput({}, [](const std::vector<VelmoraFilter> &) {}, FilterEditorServices {}, &window);
+    auto *input = new FilterInput(
+        {}, [](const std::vector<VelmoraFilter> &) {}, FilterEditorServices {}, &window);
     input->setGeometry(10, 10, 1000, 300);
     input->show();
     paint(window);
@@ -70,7 +71,8 @@ void BM_VisualEditorFirstFiftyOfTenThousand(benchmark::State &state)
     window.resize(1200, 800);
     window.show();
     QApplication::setActiveWindow(&window);
-    auto *editor = new FilterEditorVisual([](const VelmoraFilter &) {}, std::nullopt, 900, services, &window);
+    auto *editor = new FilterEditorVisual(
+        [](const VelmoraFilter &) {}, std::nullopt, 900, services, &window);
     editor->move(10, 10);
     editor->show();
     paint(window);

@@ -24,11 +24,13 @@ void fiveYearsDailyFiveVariables(benchmark::State &state)
     const QDate first(2020, 1, 1);
     for (int d = 0; d < 5 * 365; ++d)
         for (int i = 0; i < 5; ++i)
-            rows[size_t(i)].push_back(ValueMap {{"date", DateTime::fromLocalDate(first.addDays(d), QTime(7, 0))},
-                {variable(i).metric, 10.0 + std::sin(d * 0.1 + i)}});
+            rows[size_t(i)].push_back(
+                ValueMap {{"date", DateTime::fromLocalDate(first.addDays(d), QTime(7, 0))},
+                    {variable(i).metric, 10.0 + std::sin(d * 0.1 + i)}});
     GraphConfiguration c;
     c.xAxisType = XAxisType::date;
-    const SeriesDataProcessor::Range range {DateTime::fromLocalDate(first), DateTime::fromLocalDate(first.addDays(5 * 365))};
+    const SeriesDataProcessor::Range range {
+        DateTime::fromLocalDate(first), DateTime::fromLocalDate(first.addDays(5 * 365))};
     for (auto _ : state)
         for (int i = 0; i < 5; ++i)
             benchmark::DoNotOptimize(SeriesDataProcessor::processVariableData(
@@ -42,8 +44,8 @@ void sixHourSessionMinuteAxis(benchmark::State &state)
     std::vector<ValueMap> rows;
     const DateTime start = DateTime::local(2024, 5, 4, 9);
     for (int s = 0; s < 6 * 3600; ++s)
-        rows.push_back(ValueMap {{"time", start.add(Duration::seconds(s))},
-            {"training.hr", 120 + (s % 40)}});
+        rows.push_back(
+            ValueMap {{"time", start.add(Duration::seconds(s))}, {"training.hr", 120 + (s % 40)}});
     GraphConfiguration c;
     c.xAxisType = XAxisType::minute;
     VelmoraVariable v;

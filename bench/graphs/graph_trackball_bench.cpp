@@ -20,8 +20,9 @@ void trackballMoveFiveSeries(benchmark::State &state)
         v.variable.metric = QStringLiteral("training.metric_%1").arg(i);
         v.variable.name = QStringLiteral("Metric %1").arg(i);
         for (int d = 0; d < 365; ++d)
-            v.data.push_back(ValueMap {{"date", DateTime::fromLocalDate(QDate(2024, 1, 1).addDays(d))},
-                {v.variable.metric, 10 + std::sin(d * 0.1 + i)}});
+            v.data.push_back(
+                ValueMap {{"date", DateTime::fromLocalDate(QDate(2024, 1, 1).addDays(d))},
+                    {v.variable.metric, 10 + std::sin(d * 0.1 + i)}});
         vars.push_back(std::move(v));
     }
     GraphConfiguration c;

@@ -138,10 +138,12 @@ std::vector<VelmoraWidgetSpecV2> twentyWidgetsOfEveryKind()
     std::vector<VelmoraWidgetSpecV2> widgets = twentyWidgets();
     widgets.resize(17, widgets.back());
     for (WidgetView view : {WidgetView::note, WidgetView::markdown, WidgetView::readiness}) {
-        VelmoraWidgetSpecV2 w(newUuidV4(), widgetTypeDisplayName(view), WidgetKind::content, WidgetLayout {},
-            defaultData(view), defaultPresentation(view), VelmoraTimeRange::defaultTimeRange());
+        VelmoraWidgetSpecV2 w(newUuidV4(), widgetTypeDisplayName(view), WidgetKind::content,
+            WidgetLayout {}, defaultData(view), defaultPresentation(view),
+            VelmoraTimeRange::defaultTimeRange());
         if (view != WidgetView::readiness)
-            w = w.copyWith({.content = WidgetContent {QStringLiteral("# Week\n\nEasy *long run* on Sunday")}});
+            w = w.copyWith(
+                {.content = WidgetContent {QStringLiteral("# Week\n\nEasy *long run* on Sunday")}});
         widgets.push_back(w);
     }
     int64_t y = 0;
@@ -173,10 +175,12 @@ bool everyTileShowsItsData(HomePage *page)
         if (v->shownState() == QStringLiteral("progress") || v->shownState().isEmpty())
             return false;
     for (auto *b : page->findChildren<ListWidgetContentBody *>())
-        if (b->shownState() == QStringLiteral("loading") || b->shownState() == QStringLiteral("empty"))
+        if (b->shownState() == QStringLiteral("loading")
+            || b->shownState() == QStringLiteral("empty"))
             return false;
     for (auto *b : page->findChildren<ProgressBarWidgetContentBody *>())
-        if (b->shownState() == QStringLiteral("loading") || b->shownState() == QStringLiteral("empty"))
+        if (b->shownState() == QStringLiteral("loading")
+            || b->shownState() == QStringLiteral("empty"))
             return false;
     for (auto *r : page->findChildren<ReadinessWidgetContent *>())
         if (r->isLoading())
@@ -202,15 +206,18 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
     const QDate today = QDate::currentDate();
     (void)db->transaction([&](DatabaseExecutor &) -> VoidResult {
         for (int i = 0; i < 4500; ++i) {
-            const DateTime start = DateTime::fromLocalDate(today.addDays(-3650 + (i * 3650) / 4500), QTime(7 + i % 12, 0));
+            const DateTime start = DateTime::fromLocalDate(
+                today.addDays(-3650 + (i * 3650) / 4500), QTime(7 + i % 12, 0));
             const bool ride = i % 4 == 0;
             const int64_t seconds = ride ? 5400 : 1800 + 60 * (i % 20);
-            (void)db->execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration, start_time, "
-                                             "end_time, duration_seconds, total_distance, hr_average) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            (void)db->execute(
+                QStringLiteral("INSERT INTO training_sessions (id, type, integration, start_time, "
+                               "end_time, duration_seconds, total_distance, hr_average) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {Value(QStringLiteral("s%1").arg(i)), Value(QString(ride ? "cycling" : "running")),
-                    Value(QStringLiteral("polar")), Value(storedSeconds(start)), Value(storedSeconds(start) + seconds),
-                    Value(seconds), Value(ride ? 40000.0 : 5000.0 + 100 * (i % 9)), Value(int64_t(130 + i % 20))});
+                    Value(QStringLiteral("polar")), Value(storedSeconds(start)),
+                    Value(storedSeconds(start) + seconds), Value(seconds),
+                    Value(ride ? 40000.0 : 5000.0 + 100 * (i % 9)), Value(int64_t(130 + i % 20))});
         }
         return {};
     });
@@ -219,14 +226,18 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
     registerMetricQueryReaders(registry, readers);
     registry.put<VelmoraDatabase>(db);
 
-    auto native = std::make_shared<NativeDashboardRepository>(dir.filePath(QStringLiteral("dashboards")));
+    auto native
+        = std::make_shared<NativeDashboardRepository>(dir.filePath(QStringLiteral("dashboards")));
+    (void)native->saveSingleDashboard(Dashboard(QStringLiteral("Twenty"), newUuidV4(),
+        DashboardLayoutType::grid, twentyWidgetsOfEveryKind()));
     (void)native->saveSingleDashboard(
-        Dashboard(QStringLiteral("Twenty"), newUuidV4(), DashboardLayoutType::grid, twentyWidgetsOfEveryKind()));
-    (void)native->saveSingleDashboard(Dashboard(QStringLiteral("Empty"), newUuidV4(), DashboardLayoutType::grid, {}));
+        Dashboard(QStringLiteral("Empty"), newUuidV4(), DashboardLayoutType::grid, {}));
     HomePageServices services {native, std::make_shared<SyncDashboardsUseCase>(native),
-        std::make_shared<SaveDashboardUseCase>(native), std::make_shared<UpdateDashboardUseCase>(native),
+        std::make_shared<SaveDashboardUseCase>(native),
+        std::make_shared<UpdateDashboardUseCase>(native),
         std::make_shared<DeleteDashboardUseCase>(native)};
-    auto controller = registry.put<HomePageController>(std::make_shared<HomePageController>(services, registry, &work));
+    auto controller = registry.put<HomePageController>(
+        std::make_shared<HomePageController>(services, registry, &work));
     registerHomeWidgetTiles(registry);
     bool done = false;
     controller->initialize([&] { done = true; });
@@ -266,8 +277,8 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
         beat.start();
         controller->switchToDashboard(QStringLiteral("Twenty"));
         // Outside exec() processEvents leaves deleteLater undone; the application's loop would not.
-        while ((controller->selectedDashboardName() != QStringLiteral("Twenty") || controller->isLoading()
-                   || !everyTileShowsItsData(page))
+        while ((controller->selectedDashboardName() != QStringLiteral("Twenty")
+                   || controller->isLoading() || !everyTileShowsItsData(page))
             && clock.elapsed() < 20000) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -291,7 +302,10 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
     controller.reset();
     registry.clear();
 }
-BENCHMARK(BM_TwentyRealTilesOverTenYears)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TwentyRealTilesOverTenYears)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 } // namespace velmora

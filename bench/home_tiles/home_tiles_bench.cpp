@@ -55,9 +55,11 @@ std::shared_ptr<HomePageController> homePage(ServiceRegistry &registry, const QS
 {
     auto repository = std::make_shared<NativeDashboardRepository>(folder, getLogger("dashboards"));
     HomePageServices services {repository, std::make_shared<SyncDashboardsUseCase>(repository),
-        std::make_shared<SaveDashboardUseCase>(repository), std::make_shared<UpdateDashboardUseCase>(repository),
+        std::make_shared<SaveDashboardUseCase>(repository),
+        std::make_shared<UpdateDashboardUseCase>(repository),
         std::make_shared<DeleteDashboardUseCase>(repository)};
-    auto home = registry.put<HomePageController>(std::make_shared<HomePageController>(services, registry));
+    auto home = registry.put<HomePageController>(
+        std::make_shared<HomePageController>(services, registry));
     runUntil([&] { return !home->isLoading(); }, nullptr);
     return home;
 }
@@ -69,11 +71,13 @@ void BM_DialogPreviewRefreshAfterEdit(benchmark::State &state)
     auto home = homePage(registry, dir.path());
     // A year of sessions, two a day, as the engine hands them over.
     QueryRows year;
-    for (DateTime day = DateTime::local(2024, 1, 1); day < DateTime::local(2025, 1, 1); day = day.add(Duration::hours(24)))
+    for (DateTime day = DateTime::local(2024, 1, 1); day < DateTime::local(2025, 1, 1);
+         day = day.add(Duration::hours(24)))
         for (int k = 0; k < 2; ++k)
             year.push_back(ValueMap {{"training.start_time", day.add(Duration::hours(7 + 10 * k))},
                 {"training.id", QStringLiteral("s%1").arg(year.size())},
-                {"training.distance", 10.0 + (year.size() % 17)}, {"training.duration", 3600 + 60 * (year.size() % 30)}});
+                {"training.distance", 10.0 + (year.size() % 17)},
+                {"training.duration", 3600 + 60 * (year.size() % 30)}});
     MetricQueryReaders readers;
     readers.training = [year](const MetricReadRequest &) -> Result<QueryRows> { return year; };
     registerMetricQueryReaders(registry, readers);
@@ -86,24 +90,29 @@ void BM_DialogPreviewRefreshAfterEdit(benchmark::State &state)
     data->metrics = queryMetricsFromVelmoraVariables({v});
     auto chart = std::make_shared<ChartPresentation>();
     chart->series = chartSeriesFromVelmoraVariables({v});
-    const VelmoraWidgetSpecV2 widget("year", "Distance", WidgetKind::visualization, WidgetLayout {}, data, chart,
-        VelmoraTimeRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 12, 31, 23), VelmoraTimeRangeQuickSelection::custom));
-    auto owned = std::make_unique<AddEditWidgetDialog>(registry, widget, std::function<void(const VelmoraWidgetSpecV2 &)> {},
-        std::function<void()> {}, std::nullopt, std::nullopt, true);
+    const VelmoraWidgetSpecV2 widget("year", "Distance", WidgetKind::visualization, WidgetLayout {},
+        data, chart,
+        VelmoraTimeRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 12, 31, 23),
+            VelmoraTimeRangeQuickSelection::custom));
+    auto owned = std::make_unique<AddEditWidgetDialog>(registry, widget,
+        std::function<void(const VelmoraWidgetSpecV2 &)> {}, std::function<void()> {}, std::nullopt,
+        std::nullopt, true);
     AddEditWidgetDialog &dialog = *owned;
     dialog.resize(1300, 800);
     dialog.show();
     auto controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
         registry.find<AbstractVelmoraWidgetController>(dialog.state()->previewTag()));
     bool finished = false;
-    QObject::connect(controller.get(), &GraphWithDataQueryController::fetchFinished, [&] { finished = true; });
+    QObject::connect(
+        controller.get(), &GraphWithDataQueryController::fetchFinished, [&] { finished = true; });
     runUntil([&] { return finished && !controller->isLoading(); }, nullptr);
 
     double longestStall = 0;
     int n = 0;
     for (auto _ : state) {
         finished = false;
-        const auto edited = dialog.state()->currentWidget().copyWith({.title = QStringLiteral("Distance %1").arg(++n)});
+        const auto edited = dialog.state()->currentWidget().copyWith(
+            {.title = QStringLiteral("Distance %1").arg(++n)});
         QElapsedTimer t;
         t.start();
         dialog.state()->onWidgetChanged(edited);
@@ -119,7 +128,10 @@ void BM_DialogPreviewRefreshAfterEdit(benchmark::State &state)
     QCoreApplication::processEvents();
     registry.clear();
 }
-BENCHMARK(BM_DialogPreviewRefreshAfterEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DialogPreviewRefreshAfterEdit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void BM_PerformanceTileTenYears(benchmark::State &state)
 {
@@ -134,10 +146,10 @@ void BM_PerformanceTileTenYears(benchmark::State &state)
         const DateTime start = first.add(Duration::hours(19 * i + 5));
         LapSampleMaps lap;
         for (int s = 0; s < 600; ++s)
-            lap.effortScoreSamples.emplace_hint(lap.effortScoreSamples.end(), start.add(Duration::seconds(s)),
-                double(s) * (40 + i % 60) / 600.0);
-        (void)saveTrainingSessionSamplesToDuckDB(
-            *service, TrainingSessionSamples {QString::number(i), {TrainingSubSessionSamples {{lap}}}});
+            lap.effortScoreSamples.emplace_hint(lap.effortScoreSamples.end(),
+                start.add(Duration::seconds(s)), double(s) * (40 + i % 60) / 600.0);
+        (void)saveTrainingSessionSamplesToDuckDB(*service,
+            TrainingSessionSamples {QString::number(i), {TrainingSubSessionSamples {{lap}}}});
     }
     (void)service->checkpoint();
     registry.put<DuckDBService>(service);
@@ -156,6 +168,9 @@ void BM_PerformanceTileTenYears(benchmark::State &state)
     BackgroundWork::instance().drain();
     registry.clear();
 }
-BENCHMARK(BM_PerformanceTileTenYears)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PerformanceTileTenYears)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

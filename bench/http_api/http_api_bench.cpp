@@ -107,7 +107,10 @@ void BM_RequestBesideSlowClients(benchmark::State &state)
         ::close(fd);
     state.counters["slow_clients"] = double(slow.size());
 }
-BENCHMARK(BM_RequestBesideSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_RequestBesideSlowClients)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 // A 1 GiB POST from a foreign origin: refused from its headers, so the body is never held.
 void BM_RefusedLargeBody(benchmark::State &state)

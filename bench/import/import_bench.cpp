@@ -1,6 +1,7 @@
 // Manual import of a history: 1,000 FIT rides of 1 to 6 hours at 1 Hz, parsed on the import's
-// worker pool and stored end to end in both stores, with the analytics that every save runs. Reports files per second (overall and per
-// worker) and the peak resident memory of the run. The goal is 35 files per second per core.
+// worker pool and stored end to end in both stores, with the analytics that every save runs.
+// Reports files per second (overall and per worker) and the peak resident memory of the run. The
+// goal is 35 files per second per core.
 //
 // VELMORA_BENCH_IMPORT_FILES overrides the number of files for a quick run.
 
@@ -87,7 +88,7 @@ double peakMemoryMb()
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0)
             return std::stod(line.substr(6)) / 1024.0;
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
@@ -108,7 +109,8 @@ void BM_ImportFitHistory(benchmark::State &state)
         QTemporaryDir storeDir;
         ServiceRegistry registry;
         auto db = std::make_unique<VelmoraDatabase>(storeDir.filePath(QStringLiteral("db")));
-        auto samples = initializeSampleStore(registry, storeDir.filePath(QStringLiteral("samples")));
+        auto samples
+            = initializeSampleStore(registry, storeDir.filePath(QStringLiteral("samples")));
         if (samples.isFailure()) {
             state.SkipWithError(qPrintable(samples.error().message));
             return;
@@ -118,7 +120,8 @@ void BM_ImportFitHistory(benchmark::State &state)
             return;
         }
         // The application's save: load, efficiency, best efforts and capacity with every session.
-        auto hooks = std::make_shared<AnalyticsSaveHooks>([] { return std::optional<AthleteSettings>(); });
+        auto hooks
+            = std::make_shared<AnalyticsSaveHooks>([] { return std::optional<AthleteSettings>(); });
         auto repo = std::make_shared<TrainingSessionRepository>(*db, samples.value(), hooks);
         ManualImportTrainingSession importer(repo, workers);
         resetPeakMemory();
@@ -135,16 +138,20 @@ void BM_ImportFitHistory(benchmark::State &state)
         }
         // Blocks the import's checkpoints left free: rewritten row groups that the file keeps.
         auto size = samples.value()->executeWithConnection([](DuckDBConnection &c) {
-            return c.query(QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size()"));
+            return c.query(
+                QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size()"));
         });
-        if (size.isSuccess() && !size.value().rows.empty() && size.value().rows.front()[1].toInt() > 0)
-            freeShare = double(size.value().rows.front()[0].toInt()) / double(size.value().rows.front()[1].toInt());
+        if (size.isSuccess() && !size.value().rows.empty()
+            && size.value().rows.front()[1].toInt() > 0)
+            freeShare = double(size.value().rows.front()[0].toInt())
+                / double(size.value().rows.front()[1].toInt());
         samples.value()->close();
         state.ResumeTiming();
     }
-    state.counters["files_per_s"] = benchmark::Counter(double(imported), benchmark::Counter::kIsRate);
-    state.counters["files_per_s_per_worker"] =
-        benchmark::Counter(double(imported) / workers, benchmark::Counter::kIsRate);
+    state.counters["files_per_s"]
+        = benchmark::Counter(double(imported), benchmark::Counter::kIsRate);
+    state.counters["files_per_s_per_worker"]
+        = benchmark::Counter(double(imported) / workers, benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = peakMb;
     state.counters["files"] = double(paths.size());
     state.counters["free_block_share"] = freeShare;
@@ -152,8 +159,8 @@ void BM_ImportFitHistory(benchmark::State &state)
     double samples = 0;
     for (int i = 0; i < int(paths.size()); ++i)
         samples += (1 + i % 6) * 3600.0;
-    state.counters["samples_per_s"] = benchmark::Counter(samples * double(imported) / double(paths.size()),
-        benchmark::Counter::kIsRate);
+    state.counters["samples_per_s"] = benchmark::Counter(
+        samples * double(imported) / double(paths.size()), benchmark::Counter::kIsRate);
 }
 
 void importArgs(benchmark::internal::Benchmark *b)
@@ -165,7 +172,11 @@ void importArgs(benchmark::internal::Benchmark *b)
             b->Args({workers, shape});
 }
 
-BENCHMARK(BM_ImportFitHistory)->Apply(importArgs)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ImportFitHistory)
+    ->Apply(importArgs)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 } // namespace velmora

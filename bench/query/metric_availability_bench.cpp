@@ -34,13 +34,18 @@ struct LargeStores
             // Garmin and Polar only: the intervals.icu and Apple probes find nothing.
             for (int i = 0; i < 4500; ++i) {
                 const QString id = QStringLiteral("s%1").arg(i);
-                auto r = db.execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration) VALUES (?, ?, ?)"),
-                    {id, QStringLiteral("running"), i % 2 ? QStringLiteral("garmin") : QStringLiteral("polar")});
+                auto r = db.execute(
+                    QStringLiteral(
+                        "INSERT INTO training_sessions (id, type, integration) VALUES (?, ?, ?)"),
+                    {id, QStringLiteral("running"),
+                        i % 2 ? QStringLiteral("garmin") : QStringLiteral("polar")});
                 if (r.isFailure())
                     return r.error();
                 for (int lap = 0; lap < 10; ++lap) {
-                    auto l = db.execute(QStringLiteral("INSERT INTO training_session_laps (id, session_id, sub_session_id) VALUES (?, ?, ?)"),
-                        {QStringLiteral("%1-%2").arg(id).arg(lap), id, id});
+                    auto l
+                        = db.execute(QStringLiteral("INSERT INTO training_session_laps (id, "
+                                                    "session_id, sub_session_id) VALUES (?, ?, ?)"),
+                            {QStringLiteral("%1-%2").arg(id).arg(lap), id, id});
                     if (l.isFailure())
                         return l.error();
                 }
@@ -50,10 +55,12 @@ struct LargeStores
         if (filled.isFailure())
             std::fprintf(stderr, "filling failed: %s\n", qPrintable(filled.error().message));
         const auto written = samples->executeWithConnection([sampleRows](DuckDBConnection &c) {
-            return c.execute(QStringLiteral(
-                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, speed, distance, altitude, cadence) "
-                "SELECT i // 4445, TIMESTAMP '2015-01-01' + to_seconds(i), 140, 3.2, i % 10000, 50, 170 "
-                "FROM range(%1) t(i)").arg(sampleRows));
+            return c.execute(QStringLiteral("INSERT INTO training_samples (duckdb_session_id, "
+                                            "timestamp, hr, speed, distance, altitude, cadence) "
+                                            "SELECT i // 4445, TIMESTAMP '2015-01-01' + "
+                                            "to_seconds(i), 140, 3.2, i % 10000, 50, 170 "
+                                            "FROM range(%1) t(i)")
+                                 .arg(sampleRows));
         });
         if (written.isFailure())
             std::fprintf(stderr, "samples failed: %s\n", qPrintable(written.error().message));

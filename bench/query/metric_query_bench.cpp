@@ -32,18 +32,23 @@ StoredYears &stored()
     static StoredYears *years = [] {
         auto *y = new StoredYears;
         y->db = std::make_unique<VelmoraDatabase>(y->dir.filePath("db"));
-        const int sessions = int(kFirstDay.addYears(10).difference(kFirstDay).inSeconds() / kSecondsBetweenSessions);
+        const int sessions = int(
+            kFirstDay.addYears(10).difference(kFirstDay).inSeconds() / kSecondsBetweenSessions);
         const auto written = y->db->transaction([&](DatabaseExecutor &tx) -> VoidResult {
             for (int i = 0; i < sessions; ++i) {
-                const DateTime start = kFirstDay.add(Duration::seconds(i * kSecondsBetweenSessions + 6 * 3600));
-                auto r = tx.execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration, "
-                                                   "start_time, end_time, duration_seconds, total_distance, "
-                                                   "hr_average, calories_total, ascent_total) VALUES (?, ?, ?, ?, ?, ?, "
-                                                   "?, ?, ?, ?)"),
+                const DateTime start
+                    = kFirstDay.add(Duration::seconds(i * kSecondsBetweenSessions + 6 * 3600));
+                auto r = tx.execute(
+                    QStringLiteral(
+                        "INSERT INTO training_sessions (id, type, integration, "
+                        "start_time, end_time, duration_seconds, total_distance, "
+                        "hr_average, calories_total, ascent_total) VALUES (?, ?, ?, ?, ?, ?, "
+                        "?, ?, ?, ?)"),
                     {Value(QStringLiteral("s%1").arg(i)), Value(i % 3 ? "running" : "cycling"),
                         Value(i % 2 ? "garmin" : "polar"), Value(storedSeconds(start)),
-                        Value(storedSeconds(start) + 3000 + i % 1200), Value(int64_t(3000 + i % 1200)),
-                        Value(8000.0 + i % 5000), Value(int64_t(125 + i % 35)), Value(int64_t(500 + i % 400)),
+                        Value(storedSeconds(start) + 3000 + i % 1200),
+                        Value(int64_t(3000 + i % 1200)), Value(8000.0 + i % 5000),
+                        Value(int64_t(125 + i % 35)), Value(int64_t(500 + i % 400)),
                         Value(50.0 + i % 300)});
                 if (r.isFailure())
                     return r.error();
@@ -63,7 +68,7 @@ void BM_MetricQueryWeeklyRollup(benchmark::State &state)
     StoredYears &y = stored();
     const DateTime start = kFirstDay;
     const DateTime end = kFirstDay.addYears(int(state.range(0))).addDays(-1);
-    const QStringList variables{"training.distance", "training.duration", "training.hr_average",
+    const QStringList variables {"training.distance", "training.duration", "training.hr_average",
         "training.calories", "training.ascent_total"};
     MetricQueryOptions options;
     options.rollupType = RollupType::sum;

@@ -81,18 +81,20 @@ BENCHMARK(BM_MetricPopoverKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_FormatQueryTable500x6(benchmark::State &state)
 {
-    const QString columns[6] = {QStringLiteral("training.duration"), QStringLiteral("polar.training.distance"),
-        QStringLiteral("garmin.sleep.start_time_from_midnight_hours"), QStringLiteral("speed_max"),
-        QStringLiteral("sleep.start_time"), QStringLiteral("hrv")};
+    const QString columns[6]
+        = {QStringLiteral("training.duration"), QStringLiteral("polar.training.distance"),
+            QStringLiteral("garmin.sleep.start_time_from_midnight_hours"),
+            QStringLiteral("speed_max"), QStringLiteral("sleep.start_time"), QStringLiteral("hrv")};
     std::vector<std::array<Value, 6>> rows;
     for (int i = 0; i < 500; ++i)
-        rows.push_back({Value(3600 + i), Value(12345.678 + i), Value(22.25 + i * 0.01), Value(3.1 + i * 0.001),
-            Value(int64_t(1781373900000) + i * 60000), Value(0.05 * i)});
+        rows.push_back({Value(3600 + i), Value(12345.678 + i), Value(22.25 + i * 0.01),
+            Value(3.1 + i * 0.001), Value(int64_t(1781373900000) + i * 60000), Value(0.05 * i)});
     for (auto _ : state) {
         size_t characters = 0;
         for (const auto &row : rows)
             for (int c = 0; c < 6; ++c)
-                characters += size_t(display::attemptToFormatVariableData(columns[c], row[size_t(c)]).size());
+                characters += size_t(
+                    display::attemptToFormatVariableData(columns[c], row[size_t(c)]).size());
         benchmark::DoNotOptimize(characters);
     }
 }

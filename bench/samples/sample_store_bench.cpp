@@ -34,7 +34,8 @@ LapSampleMaps ride(int seconds, const DateTime &start)
         const DateTime t = start.add(Duration::seconds(s));
         lap.hrSamples.emplace_hint(lap.hrSamples.end(), t, 120 + s % 40);
         lap.altitudeSamples.emplace_hint(lap.altitudeSamples.end(), t, 100.0 + s % 300 * 0.1);
-        lap.positionSamples.emplace_hint(lap.positionSamples.end(), t, GeoPosition{60 + s * 1e-5, 24 + s * 1e-5});
+        lap.positionSamples.emplace_hint(
+            lap.positionSamples.end(), t, GeoPosition {60 + s * 1e-5, 24 + s * 1e-5});
         lap.distanceSamples.emplace_hint(lap.distanceSamples.end(), t, s * 8.0);
         lap.speedSamples.emplace_hint(lap.speedSamples.end(), t, 8.0);
         lap.cadenceSamples.emplace_hint(lap.cadenceSamples.end(), t, 90.0);
@@ -52,7 +53,8 @@ void BM_WriteSixHourSession(benchmark::State &state)
     bench::useTrainingTableShape(service, int(state.range(1))).isSuccess();
     // First argument 1: with the checkpoint that follows every committed write (the default).
     service.setCheckpointAfterWrites(state.range(0) == 1);
-    const TrainingSessionSamples session{"ride", {TrainingSubSessionSamples{{ride(21600, DateTime::utc(2024, 5, 1, 6))}}}};
+    const TrainingSessionSamples session {
+        "ride", {TrainingSubSessionSamples {{ride(21600, DateTime::utc(2024, 5, 1, 6))}}}};
     for (auto _ : state)
         benchmark::DoNotOptimize(saveTrainingSessionSamplesToDuckDB(service, session).isSuccess());
     state.SetItemsProcessed(state.iterations() * 21600);
@@ -69,17 +71,24 @@ void BM_ReadSixHourSession(benchmark::State &state)
     DuckDBService service(dir.path());
     service.initialize().isSuccess();
     bench::useTrainingTableShape(service, int(state.range(0))).isSuccess();
-    saveTrainingSessionSamplesToDuckDB(
-        service, TrainingSessionSamples{"ride", {TrainingSubSessionSamples{{ride(21600, DateTime::utc(2024, 5, 1, 6))}}}})
+    saveTrainingSessionSamplesToDuckDB(service,
+        TrainingSessionSamples {
+            "ride", {TrainingSubSessionSamples {{ride(21600, DateTime::utc(2024, 5, 1, 6))}}}})
         .isSuccess();
-    const std::set<SampleColumn> columns = {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position,
-                                            SampleColumn::distance, SampleColumn::speed, SampleColumn::cadence,
-                                            SampleColumn::power};
+    const std::set<SampleColumn> columns
+        = {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position, SampleColumn::distance,
+            SampleColumn::speed, SampleColumn::cadence, SampleColumn::power};
     for (auto _ : state)
-        benchmark::DoNotOptimize(getSessionSamplesFromDuckDB(service, {"ride"}, columns).isSuccess());
+        benchmark::DoNotOptimize(
+            getSessionSamplesFromDuckDB(service, {"ride"}, columns).isSuccess());
     state.SetItemsProcessed(state.iterations() * 21600);
 }
-BENCHMARK(BM_ReadSixHourSession)->Arg(5)->Arg(6)->ArgName("table")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadSixHourSession)
+    ->Arg(5)
+    ->Arg(6)
+    ->ArgName("table")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 void BM_UpsertYearOfMinuteHeartRate(benchmark::State &state)
 {
@@ -89,9 +98,10 @@ void BM_UpsertYearOfMinuteHeartRate(benchmark::State &state)
     ServiceRegistry registry;
     registry.put<DuckDBService>(service);
     HrSamplesRepository repo(registry);
-    ContinuousHrData year{{}, DateTime::utc(2024, 1, 1), "polar"};
+    ContinuousHrData year {{}, DateTime::utc(2024, 1, 1), "polar"};
     for (int m = 0; m < 525600; ++m)
-        year.data.emplace_hint(year.data.end(), DateTime::utc(2024, 1, 1).add(Duration::minutes(m)), 50 + m % 100);
+        year.data.emplace_hint(
+            year.data.end(), DateTime::utc(2024, 1, 1).add(Duration::minutes(m)), 50 + m % 100);
     for (auto _ : state)
         benchmark::DoNotOptimize(repo.saveHrSamples({year}).isSuccess());
     state.SetItemsProcessed(state.iterations() * 525600);
@@ -110,10 +120,10 @@ void BM_TrainingLoadTenYears(benchmark::State &state)
         const DateTime start = first.add(Duration::hours(19 * i + 5));
         LapSampleMaps lap;
         for (int s = 0; s < 1200; ++s)
-            lap.effortScoreSamples.emplace_hint(lap.effortScoreSamples.end(), start.add(Duration::seconds(s)),
-                                                double((i * 7 + s) % 150));
-        saveTrainingSessionSamplesToDuckDB(
-            service, TrainingSessionSamples{QString::number(i), {TrainingSubSessionSamples{{lap}}}})
+            lap.effortScoreSamples.emplace_hint(lap.effortScoreSamples.end(),
+                start.add(Duration::seconds(s)), double((i * 7 + s) % 150));
+        saveTrainingSessionSamplesToDuckDB(service,
+            TrainingSessionSamples {QString::number(i), {TrainingSubSessionSamples {{lap}}}})
             .isSuccess();
     }
     service.checkpoint().isSuccess();
@@ -160,22 +170,28 @@ BigStore &bigStore(int shape, int sessions)
     b.service->setCheckpointAfterWrites(false);
     const QString lat = QStringLiteral("60 + k * 1e-5 + (hash(s, k, 2) % 100) * 1e-7");
     const QString lon = QStringLiteral("24 + k * 1e-5 + (hash(s, k, 3) % 100) * 1e-7");
-    const QString positions = doubles ? QStringLiteral("latitude, longitude") : QStringLiteral("latitude_e9, longitude_e9");
-    const QString positionValues = doubles ? lat + QStringLiteral(", ") + lon
-                                           : QStringLiteral("round((%1) * 1e9)::BIGINT, round((%2) * 1e9)::BIGINT").arg(lat, lon);
+    const QString positions = doubles ? QStringLiteral("latitude, longitude")
+                                      : QStringLiteral("latitude_e9, longitude_e9");
+    const QString positionValues = doubles
+        ? lat + QStringLiteral(", ") + lon
+        : QStringLiteral("round((%1) * 1e9)::BIGINT, round((%2) * 1e9)::BIGINT").arg(lat, lon);
     QElapsedTimer timer;
     timer.start();
     for (int s = 1; s <= sessions; ++s) {
         auto r = b.service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-            if (auto m = c.execute(QStringLiteral("INSERT INTO session_mapping VALUES (%1, 's%1')").arg(s)); m.isFailure())
+            if (auto m = c.execute(
+                    QStringLiteral("INSERT INTO session_mapping VALUES (%1, 's%1')").arg(s));
+                m.isFailure())
                 return m;
             return c.execute(QStringLiteral(
                 "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, %1, "
                 "distance, speed, cadence, power) "
                 "SELECT s, TIMESTAMP '2015-01-01 06:00:00' + to_seconds(s * 43200 + k), "
-                "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1 + (hash(s, k, 1) % 10) * 0.1, "
+                "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1 + (hash(s, k, "
+                "1) % 10) * 0.1, "
                 "%2, "
-                "k * 8.0 + hash(s, k, 4) % 3, 8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, 6) % 15)::USMALLINT, "
+                "k * 8.0 + hash(s, k, 4) % 3, 8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, "
+                "6) % 15)::USMALLINT, "
                 "(150 + hash(s, k, 7) % 120)::USMALLINT "
                 "FROM (SELECT %3 AS s) a, range(0, %4) b(k) ORDER BY k")
                                  .arg(positions, positionValues)
@@ -190,7 +206,8 @@ BigStore &bigStore(int shape, int sessions)
     b.service->checkpoint().isSuccess();
     b.fillSeconds = double(timer.elapsed()) / 1000.0;
     b.samples = int64_t(sessions) * kSessionSamples;
-    b.bytesPerSample = double(QFileInfo(b.service->getDatabasePath().value()).size()) / double(b.samples);
+    b.bytesPerSample
+        = double(QFileInfo(b.service->getDatabasePath().value()).size()) / double(b.samples);
     return b;
 }
 
@@ -200,9 +217,9 @@ BigStore &bigStore(int shape, int sessions)
 void BM_ReadOneSessionOfStore(benchmark::State &state)
 {
     BigStore &b = bigStore(int(state.range(0)), int(state.range(1)));
-    const std::set<SampleColumn> columns = {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position,
-                                            SampleColumn::distance, SampleColumn::speed, SampleColumn::cadence,
-                                            SampleColumn::power};
+    const std::set<SampleColumn> columns
+        = {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position, SampleColumn::distance,
+            SampleColumn::speed, SampleColumn::cadence, SampleColumn::power};
     int n = 0;
     size_t read = 0;
     for (auto _ : state) {
@@ -221,7 +238,8 @@ void BM_BackupOfStore(benchmark::State &state)
     for (auto _ : state) {
         QFile::remove(copy);
         auto r = b.service->withWritesPaused([&]() -> VoidResult {
-            return QFile::copy(file, copy) ? VoidResult() : VoidResult(Failure(QStringLiteral("copy failed")));
+            return QFile::copy(file, copy) ? VoidResult()
+                                           : VoidResult(Failure(QStringLiteral("copy failed")));
         });
         benchmark::DoNotOptimize(sha256OfFile(copy));
         if (r.isFailure())
@@ -245,15 +263,20 @@ void BM_UpgradeToNanodegreePositions(benchmark::State &state)
             old.initialize().isSuccess();
             bench::useDoublePositionTrainingTable(old).isSuccess();
             auto made = old.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-                if (auto r = c.execute(QStringLiteral("DELETE FROM schema_migrations WHERE version >= 7")); r.isFailure())
+                if (auto r
+                    = c.execute(QStringLiteral("DELETE FROM schema_migrations WHERE version >= 7"));
+                    r.isFailure())
                     return r;
                 return c.execute(QStringLiteral(
-                    "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, latitude, longitude, "
+                    "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
+                    "latitude, longitude, "
                     "distance, speed, cadence, power) "
                     "SELECT s, TIMESTAMP '2015-01-01 06:00:00' + to_seconds(s * 43200 + k), "
                     "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1, "
-                    "60 + k * 1e-5 + (hash(s, k, 2) % 100) * 1e-7, 24 + k * 1e-5 + (hash(s, k, 3) % 100) * 1e-7, "
-                    "k * 8.0, 8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, 6) % 15)::USMALLINT, "
+                    "60 + k * 1e-5 + (hash(s, k, 2) % 100) * 1e-7, 24 + k * 1e-5 + (hash(s, k, 3) "
+                    "% 100) * 1e-7, "
+                    "k * 8.0, 8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, 6) % "
+                    "15)::USMALLINT, "
                     "(150 + hash(s, k, 7) % 120)::USMALLINT "
                     "FROM range(1, %1) a(s), range(0, %2) b(k) ORDER BY s, k")
                                      .arg(sessions + 1)
@@ -272,24 +295,34 @@ void BM_UpgradeToNanodegreePositions(benchmark::State &state)
             state.SkipWithError("upgrade failed");
         state.PauseTiming();
         state.counters["file_MB_before"] = double(before) / 1e6;
-        state.counters["file_MB_after"] = double(QFileInfo(service.getDatabasePath().value()).size()) / 1e6;
+        state.counters["file_MB_after"]
+            = double(QFileInfo(service.getDatabasePath().value()).size()) / 1e6;
         service.close();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UpgradeToNanodegreePositions)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_UpgradeToNanodegreePositions)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // Registered store by store, so each store is filled once for its three measurements.
 const int kStoreArgs[][2] = {{5, 200}, {6, 200}, {7, 200}, {6, 2000}, {7, 2000}};
 const bool kStoreBenchmarks = [] {
     for (const auto &args : kStoreArgs) {
-        benchmark::RegisterBenchmark("BM_StoreSize", [](benchmark::State &s) {
-            BigStore &b = bigStore(int(s.range(0)), int(s.range(1)));
-            for (auto _ : s)
-                s.SetIterationTime(b.fillSeconds);
-            s.counters["bytes_per_sample"] = b.bytesPerSample;
-            s.counters["samples"] = double(b.samples);
-        })->Args({args[0], args[1]})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+        benchmark::RegisterBenchmark("BM_StoreSize",
+            [](benchmark::State &s) {
+                BigStore &b = bigStore(int(s.range(0)), int(s.range(1)));
+                for (auto _ : s)
+                    s.SetIterationTime(b.fillSeconds);
+                s.counters["bytes_per_sample"] = b.bytesPerSample;
+                s.counters["samples"] = double(b.samples);
+            })
+            ->Args({args[0], args[1]})
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
         benchmark::RegisterBenchmark("BM_ReadOneSessionOfStore", BM_ReadOneSessionOfStore)
             ->Args({args[0], args[1]})
             ->Unit(benchmark::kMillisecond)

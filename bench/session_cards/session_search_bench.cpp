@@ -32,21 +32,28 @@ VoidResult fill(DatabaseExecutor &tx)
 {
     using test::insertFilled;
     const char *sports[] = {"running", "cycling", "swimming", "strength_training"};
-    const char *typeNames[] = {"Sick", "Race", "Travel", "Tempo run", "Sore legs", "Heat", "Sauna", "Jet lag"};
+    const char *typeNames[]
+        = {"Sick", "Race", "Travel", "Tempo run", "Sore legs", "Heat", "Sauna", "Jet lag"};
     for (int t = 0; t < 8; ++t) {
         const QString name = QString::fromLatin1(typeNames[t]);
-        if (auto r = insertAbstractTag(tx, test::tagType(QStringLiteral("type%1").arg(t), name.toLower().replace(u' ', u'_'), name)); !r)
+        if (auto r = insertAbstractTag(tx,
+                test::tagType(
+                    QStringLiteral("type%1").arg(t), name.toLower().replace(u' ', u'_'), name));
+            !r)
             return r;
     }
     for (int i = 0; i < kSessions; ++i) {
-        const DateTime start = DateTime::fromLocalDate(kFirstDay).add(Duration::seconds(int64_t(i) * 70100 + 6 * 3600));
+        const DateTime start = DateTime::fromLocalDate(kFirstDay).add(
+            Duration::seconds(int64_t(i) * 70100 + 6 * 3600));
         if (auto r = insertFilled(tx, VelmoraDatabase::trainingSessions(),
                 {{"id", Value(QStringLiteral("session-%1").arg(i))}, {"type", Value(sports[i % 4])},
-                    {"integration", Value(i % 3 ? "garmin" : "polar")}, {"start_time", Value(start)},
+                    {"integration", Value(i % 3 ? "garmin" : "polar")},
+                    {"start_time", Value(start)},
                     {"end_time", Value(start.add(Duration::seconds(3600 + (i % 7) * 300)))},
                     {"day", Value(start.date().toString(Qt::ISODate))},
                     {"duration_seconds", Value(3600 + (i % 7) * 300)},
-                    {"total_distance", Value(5000.0 + (i % 23) * 700.0)}, {"hr_average", Value(130 + i % 30)}});
+                    {"total_distance", Value(5000.0 + (i % 23) * 700.0)},
+                    {"hr_average", Value(130 + i % 30)}});
             !r)
             return r;
     }
@@ -54,8 +61,10 @@ VoidResult fill(DatabaseExecutor &tx)
         const QDate day = kFirstDay.addDays(d);
         const QString text = day.toString(Qt::ISODate);
         if (auto r = insertFilled(tx, VelmoraDatabase::ouraSleeps(),
-                {{"id", Value("night-" + text)}, {"type", Value("long_sleep")}, {"day", Value(text)},
-                    {"bedtime_start", Value(DateTime::fromLocalDate(day).subtract(Duration::seconds(3600)))},
+                {{"id", Value("night-" + text)}, {"type", Value("long_sleep")},
+                    {"day", Value(text)},
+                    {"bedtime_start",
+                        Value(DateTime::fromLocalDate(day).subtract(Duration::seconds(3600)))},
                     {"total_sleep_duration", Value(27000)}});
             !r)
             return r;
@@ -66,8 +75,9 @@ VoidResult fill(DatabaseExecutor &tx)
         std::optional<QString> session;
         if (i % 4 == 0)
             session = QStringLiteral("session-%1").arg(int(int64_t(d) * kSessions / kDays));
-        if (auto r = insertTag(tx, test::dayTag(QStringLiteral("tag-%1").arg(i), QStringLiteral("type%1").arg(i % 8), day,
-                                       day.addDays(i % 3), session));
+        if (auto r = insertTag(tx,
+                test::dayTag(QStringLiteral("tag-%1").arg(i), QStringLiteral("type%1").arg(i % 8),
+                    day, day.addDays(i % 3), session));
             !r)
             return r;
     }
@@ -104,13 +114,15 @@ void BM_SearchHitsShownAfterThePause(benchmark::State &state, const char *typed)
     auto db = tenYears().db;
     SessionSearchServices services;
     services.search = [db](const QString &text) { return performGenericSearch(*db, text); };
-    services.loadSession = [db](const QString &id) { return loadTrainingSessionSummary(*db, id, DateTime::nowLocal()); };
+    services.loadSession = [db](const QString &id) {
+        return loadTrainingSessionSummary(*db, id, DateTime::nowLocal());
+    };
     auto timer = std::make_unique<ManualToastTimer>();
     ManualToastTimer *clock = timer.get();
     QWidget page;
     page.resize(1000, 600);
-    auto *field = new TrainingSessionSimpleSearchWidget(services, std::nullopt, {}, QStringLiteral("Search for training sessions..."),
-        std::move(timer), &page);
+    auto *field = new TrainingSessionSimpleSearchWidget(services, std::nullopt, {},
+        QStringLiteral("Search for training sessions..."), std::move(timer), &page);
     field->setGeometry(16, 16, 968, 568);
     page.show();
     QApplication::processEvents();
@@ -139,6 +151,12 @@ void BM_SearchHitsShownAfterThePause(benchmark::State &state, const char *typed)
 } // namespace velmora
 
 using velmora::BM_SearchHitsShownAfterThePause;
-BENCHMARK_CAPTURE(BM_SearchHitsShownAfterThePause, run, "run")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SearchHitsShownAfterThePause, tag_race, "race")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SearchHitsShownAfterThePause, full_date, "15.3.2024")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchHitsShownAfterThePause, run, "run")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchHitsShownAfterThePause, tag_race, "race")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchHitsShownAfterThePause, full_date, "15.3.2024")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

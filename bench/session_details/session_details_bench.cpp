@@ -32,10 +32,19 @@ namespace {
 class DefaultAthleteSettings : public AbstractAthleteSettingsRepository
 {
 public:
-    Result<AthleteSettings> loadAthleteSettings() override { return AthleteSettings::defaultSettings(); }
+    Result<AthleteSettings> loadAthleteSettings() override
+    {
+        return AthleteSettings::defaultSettings();
+    }
     VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
 };
 
 /// Both stores with the ride saved once per benchmark program.
@@ -48,11 +57,13 @@ struct Stores
     Stores()
     {
         registry.put<AbstractAthleteSettingsRepository>(std::make_shared<DefaultAthleteSettings>());
-        registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
+        registry.put<VelmoraDatabase>(
+            std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
         samples = initializeSampleStore(registry, dir.filePath(QStringLiteral("samples"))).value();
         registerTrainingServices(registry);
         registerTrainingAnalyticsServices(registry);
-        registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+        registry.put<VelmoraWindowManagerController>(
+            std::make_shared<VelmoraWindowManagerController>());
         FitRideShape shape;
         shape.startMs = DateTime::utc(2024, 6, 1, 6, 0).millisecondsSinceEpoch();
         shape.seconds = 6 * 3600;
@@ -74,15 +85,20 @@ Stores &stores()
 bool sectionsLoading(TrainingSessionDetails *details)
 {
     for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
-        if (s->isLoading()) return true;
+        if (s->isLoading())
+            return true;
     for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
-        if (s->isLoading()) return true;
+        if (s->isLoading())
+            return true;
     for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
-        if (s->isLoading()) return true;
+        if (s->isLoading())
+            return true;
     for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
-        if (!g->rowsReady() || !g->isSetUp()) return true;
+        if (!g->rowsReady() || !g->isSetUp())
+            return true;
     for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
-        if (z->isLoading()) return true;
+        if (z->isLoading())
+            return true;
     return details->controller()->isLoadingSettings();
 }
 
@@ -99,7 +115,8 @@ BENCHMARK(BM_LoadRideById)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_EffortAndDynamicsRead(benchmark::State &state)
 {
     Stores &s = stores();
-    TrainingSession ride = *session_details::loadSessionById(s.registry, QStringLiteral("six_hour_ride")).value();
+    TrainingSession ride
+        = *session_details::loadSessionById(s.registry, QStringLiteral("six_hour_ride")).value();
     for (auto _ : state) {
         auto added = session_details::addEffortAndDynamicsSamples(*s.samples, ride);
         benchmark::DoNotOptimize(added);
@@ -112,7 +129,8 @@ void BM_RideDetailsReady(benchmark::State &state)
     Stores &s = stores();
     loadUiFonts();
     applyApplicationTheme(false);
-    const TrainingSession ride = *session_details::loadSessionById(s.registry, QStringLiteral("six_hour_ride")).value();
+    const TrainingSession ride
+        = *session_details::loadSessionById(s.registry, QStringLiteral("six_hour_ride")).value();
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
         window->resize(1200, 1000);

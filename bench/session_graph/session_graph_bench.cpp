@@ -68,7 +68,8 @@ struct Shown
         config.lapColors = TrainingSessionDetailsController::lapColorsFor(*ride());
         config.detailsController = details;
         config.graphId = QStringLiteral("bench");
-        graph = new TrainingMultiValueGraph(config, settings, selection, &registry, {}, window.get());
+        graph
+            = new TrainingMultiValueGraph(config, settings, selection, &registry, {}, window.get());
         layout->addWidget(graph);
         window->show();
         while (!graph->rowsReady() || !graph->isSetUp())
@@ -132,7 +133,8 @@ void BM_TrackballMoveOverSevenCharts(benchmark::State &state)
     for (auto _ : state) {
         const ChartRow &row = rows[(i += 97) % rows.size()];
         charts.front()->showTrackballAt(row.timestamp);
-        shown.graph->handleTrackballPositionChanging(first, row.timestamp, row.value(0).value_or(0));
+        shown.graph->handleTrackballPositionChanging(
+            first, row.timestamp, row.value(0).value_or(0));
         QApplication::processEvents(); // the others follow in the next turn
     }
 }

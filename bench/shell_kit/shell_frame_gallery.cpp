@@ -59,15 +59,16 @@ int main(int argc, char **argv)
                     QStringLiteral("garmin"), DomainType::sleep, 12, SyncDataTypeStatus::completed);
                 QApplication::processEvents();
                 QWidget *indicator = frame->topBar()->syncStatus();
-                QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), indicator->mapToGlobal(QPointF(2, 2)));
+                QEnterEvent enter(
+                    QPointF(2, 2), QPointF(2, 2), indicator->mapToGlobal(QPointF(2, 2)));
                 QCoreApplication::sendEvent(indicator, &enter);
                 QTest::qWait(50);
-                window.grab().save(QStringLiteral("%1/shell_frame_%2_%3_%4.png")
-                                       .arg(out)
-                                       .arg(width)
-                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                       .arg(expanded ? QStringLiteral("expanded")
-                                                     : QStringLiteral("collapsed")));
+                window.grab().save(
+                    QStringLiteral("%1/shell_frame_%2_%3_%4.png")
+                        .arg(out)
+                        .arg(width)
+                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                        .arg(expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed")));
             }
         }
     }

@@ -67,7 +67,8 @@ void BM_OpenDetailWindowWithoutPaint(benchmark::State &state)
     QWidget host;
     host.resize(1440, 900);
     auto controller = std::make_shared<VelmoraWindowManagerController>();
-    auto *layer = new VelmoraWindowManagerWidget(new QLabel(QStringLiteral("page")), controller, &host);
+    auto *layer
+        = new VelmoraWindowManagerWidget(new QLabel(QStringLiteral("page")), controller, &host);
     auto *outer = new QVBoxLayout(&host);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(layer);
@@ -102,7 +103,8 @@ void BM_BuildFortyWidgetLaneDashboard(benchmark::State &state)
     host.show();
     std::vector<VelmoraWidgetSpecV2> widgets;
     const auto base = VelmoraWidgetSpecV2::fromMap(
-        {{QStringLiteral("presentation"), ValueMap{{QStringLiteral("view"), QStringLiteral("statCard")}}}})
+        {{QStringLiteral("presentation"),
+            ValueMap {{QStringLiteral("view"), QStringLiteral("statCard")}}}})
                           .value();
     for (int i = 0; i < 40; ++i) {
         WidgetLayout place;

@@ -44,8 +44,9 @@ std::vector<velmora::VelmoraWidgetSpecV2> laneWidgets()
         layout.y = p.y;
         layout.z = p.z;
         layout.width = p.width;
-        out.push_back(VelmoraWidgetSpecV2::fromMap({{QStringLiteral("presentation"),
-                                                       ValueMap{{QStringLiteral("view"), QString::fromUtf8(p.view)}}}})
+        out.push_back(VelmoraWidgetSpecV2::fromMap(
+            {{QStringLiteral("presentation"),
+                ValueMap {{QStringLiteral("view"), QString::fromUtf8(p.view)}}}})
                           .value()
                           .copyWith({.id = QString::fromUtf8(p.id), .layout = layout}));
     }
@@ -81,11 +82,12 @@ void grabLanes(const QString &out)
                 QApplication::processEvents();
                 view->rebuildNow();
                 QApplication::processEvents();
-                window.grab().save(QStringLiteral("%1/lanes_%2_%3_%4.png")
-                                       .arg(out)
-                                       .arg(width)
-                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                       .arg(editing ? QStringLiteral("edit") : QStringLiteral("view")));
+                window.grab().save(
+                    QStringLiteral("%1/lanes_%2_%3_%4.png")
+                        .arg(out)
+                        .arg(width)
+                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                        .arg(editing ? QStringLiteral("edit") : QStringLiteral("view")));
             }
         }
     }
@@ -118,20 +120,24 @@ int main(int argc, char **argv)
                 window.show();
                 QApplication::processEvents();
                 windows->onStart();
-                windows->openInDetailView(detail(QStringLiteral("Morning ride")), QStringLiteral("Ride"));
+                windows->openInDetailView(
+                    detail(QStringLiteral("Morning ride")), QStringLiteral("Ride"));
                 if (scene == 1) {
-                    windows->openInDetailView(detail(QStringLiteral("Night")), QStringLiteral("Sleep"));
-                    windows->openInDetailView(detail(QStringLiteral("Second ride")), QStringLiteral("Ride"));
+                    windows->openInDetailView(
+                        detail(QStringLiteral("Night")), QStringLiteral("Sleep"));
+                    windows->openInDetailView(
+                        detail(QStringLiteral("Second ride")), QStringLiteral("Ride"));
                     windows->hideDetailViewWindow(1);
                     windows->focusWindow(QStringLiteral("window_0"));
                 }
                 QApplication::processEvents();
                 QTest::qWait(700);
-                const QString name = QStringLiteral("%1/frame_%2_%3_%4.png")
-                                         .arg(out)
-                                         .arg(width)
-                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                         .arg(scene == 0 ? QStringLiteral("one") : QStringLiteral("three"));
+                const QString name
+                    = QStringLiteral("%1/frame_%2_%3_%4.png")
+                          .arg(out)
+                          .arg(width)
+                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                          .arg(scene == 0 ? QStringLiteral("one") : QStringLiteral("three"));
                 window.grab().save(name);
             }
         }

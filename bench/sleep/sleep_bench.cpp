@@ -47,34 +47,44 @@ struct FiveYears
                 const QString day = end.date().toString(Qt::ISODate);
                 const QString id = QString::number(i);
                 auto a = x.upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
-                    {{"id", id}, {"average_breath", 14.0}, {"average_heart_rate", 52.0}, {"awake_time", 600},
-                        {"bedtime_end", end}, {"bedtime_start", start}, {"day", day}, {"deep_sleep_duration", 3600},
-                        {"efficiency", 90}, {"latency", 300}, {"light_sleep_duration", 14400}, {"low_battery_alert", false},
-                        {"rem_sleep_duration", 5400}, {"restless_periods", 1}, {"sleep_phase5_min", QString(96, u'2')},
-                        {"time_in_bed", 28800}, {"total_sleep_duration", 27000}, {"type", "long_sleep"}, {"sleep_score", 80}}));
+                    {{"id", id}, {"average_breath", 14.0}, {"average_heart_rate", 52.0},
+                        {"awake_time", 600}, {"bedtime_end", end}, {"bedtime_start", start},
+                        {"day", day}, {"deep_sleep_duration", 3600}, {"efficiency", 90},
+                        {"latency", 300}, {"light_sleep_duration", 14400},
+                        {"low_battery_alert", false}, {"rem_sleep_duration", 5400},
+                        {"restless_periods", 1}, {"sleep_phase5_min", QString(96, u'2')},
+                        {"time_in_bed", 28800}, {"total_sleep_duration", 27000},
+                        {"type", "long_sleep"}, {"sleep_score", 80}}));
                 auto b = x.upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(),
-                    {{"date", day}, {"start_time", start}, {"end_time", end}, {"device_id", ""}, {"continuity", 3.0},
-                        {"continuity_class", 3}, {"light_sleep", 14000}, {"deep_sleep", 5000}, {"rem_sleep", 5400},
-                        {"unrecognized_sleep", 0}, {"sleep_score", 81}, {"total_interruption_duration", 900},
-                        {"short_interruption_duration", 0}, {"long_interruption_duration", 0}, {"sleep_charde", 0},
-                        {"sleep_goal", 28800}, {"heart_rate_avg", 50}}));
+                    {{"date", day}, {"start_time", start}, {"end_time", end}, {"device_id", ""},
+                        {"continuity", 3.0}, {"continuity_class", 3}, {"light_sleep", 14000},
+                        {"deep_sleep", 5000}, {"rem_sleep", 5400}, {"unrecognized_sleep", 0},
+                        {"sleep_score", 81}, {"total_interruption_duration", 900},
+                        {"short_interruption_duration", 0}, {"long_interruption_duration", 0},
+                        {"sleep_charde", 0}, {"sleep_goal", 28800}, {"heart_rate_avg", 50}}));
                 auto c = x.upsert(sleepRowFromColumns(VelmoraDatabase::garminSleeps(),
                     {{"summary_id", id}, {"calendar_date", day}, {"duration_in_seconds", 28000},
-                        {"total_nap_duration_in_seconds", 0}, {"start_time", start}, {"end_time", end},
-                        {"start_time_offset_in_seconds", 7200}, {"unmeasurable_sleep_in_seconds", 0},
-                        {"deep_sleep_duration_in_seconds", 5000}, {"light_sleep_duration_in_seconds", 14000},
-                        {"rem_sleep_in_seconds", 5400}, {"awake_duration_in_seconds", 600}, {"validation", "DEVICE"},
-                        {"sleep_levels_map", R"({"0": "light", "1800": "deep", "7200": "rem"})"}, {"sleep_score", 79}}));
+                        {"total_nap_duration_in_seconds", 0}, {"start_time", start},
+                        {"end_time", end}, {"start_time_offset_in_seconds", 7200},
+                        {"unmeasurable_sleep_in_seconds", 0},
+                        {"deep_sleep_duration_in_seconds", 5000},
+                        {"light_sleep_duration_in_seconds", 14000}, {"rem_sleep_in_seconds", 5400},
+                        {"awake_duration_in_seconds", 600}, {"validation", "DEVICE"},
+                        {"sleep_levels_map", R"({"0": "light", "1800": "deep", "7200": "rem"})"},
+                        {"sleep_score", 79}}));
                 auto d = x.upsert(sleepRowFromColumns(VelmoraDatabase::appleHealthSleeps(),
-                    {{"id", id}, {"bedtime_start", start}, {"bedtime_end", end}, {"day", day}, {"total_sleep_duration", 450},
-                        {"rem_sleep_duration", 90}, {"deep_sleep_duration", 80}, {"time_in_bed", 480},
-                        {"source_device_id", "watch"}, {"source_name", "Watch"}, {"recording_method", "automatic"}}));
+                    {{"id", id}, {"bedtime_start", start}, {"bedtime_end", end}, {"day", day},
+                        {"total_sleep_duration", 450}, {"rem_sleep_duration", 90},
+                        {"deep_sleep_duration", 80}, {"time_in_bed", 480},
+                        {"source_device_id", "watch"}, {"source_name", "Watch"},
+                        {"recording_method", "automatic"}}));
                 for (const auto *r : {&a, &b, &c, &d})
                     if (r->isFailure())
                         return r->error();
             }
             return {};
-        }), "filling");
+        }),
+            "filling");
         readers.sleep = makeSleepMetricReader(*db);
     }
 };
@@ -82,11 +92,12 @@ struct FiveYears
 void BM_SleepMetricRowsFiveYears(benchmark::State &state)
 {
     static FiveYears stores;
-    const QStringList variables {"sleep.duration", "sleep.hr_average", "sleep.sleep_score", "sleep.rem_sleep_duration",
-        "sleep.start_time_from_midnight_minutes"};
+    const QStringList variables {"sleep.duration", "sleep.hr_average", "sleep.sleep_score",
+        "sleep.rem_sleep_duration", "sleep.start_time_from_midnight_minutes"};
     size_t rows = 0;
     for (auto _ : state) {
-        auto r = velmoraMetricQuery(stores.readers, variables, kFirstNight, kFirstNight.addDays(kNights));
+        auto r = velmoraMetricQuery(
+            stores.readers, variables, kFirstNight, kFirstNight.addDays(kNights));
         if (r.isFailure())
             state.SkipWithError(qPrintable(r.error().message));
         else
@@ -116,13 +127,16 @@ struct FiveHundredNights
             ValueMap hr;
             ValueMap levels;
             for (int m = 0; m < 480; ++m) {
-                const QString key = QString::number(start.add(Duration::minutes(m)).millisecondsSinceEpoch());
+                const QString key
+                    = QString::number(start.add(Duration::minutes(m)).millisecondsSinceEpoch());
                 hr.insert(key, 50 + m % 20);
                 if (m % 30 == 0)
                     levels.insert(key, m % 60 ? "deep" : "light");
             }
             const QString id = QStringLiteral("night-%1").arg(n);
-            check(repo.saveGarminSleepSamples(id, toJsonText(Value(hr)), {}, toJsonText(Value(hr)), toJsonText(Value(levels))), "samples");
+            check(repo.saveGarminSleepSamples(id, toJsonText(Value(hr)), {}, toJsonText(Value(hr)),
+                      toJsonText(Value(levels))),
+                "samples");
             keys.push_back({QStringLiteral("garmin"), id});
         }
     }

@@ -32,7 +32,8 @@ const Sleep &garminNight()
         s.hrMax = 70;
         s.hrvAvg = 60;
         s.breathingAvg = 14.0;
-        const SleepPhase cycle[] = {SleepPhase::light, SleepPhase::deep, SleepPhase::light, SleepPhase::rem, SleepPhase::awake};
+        const SleepPhase cycle[] = {SleepPhase::light, SleepPhase::deep, SleepPhase::light,
+            SleepPhase::rem, SleepPhase::awake};
         DateTime t = s.startTime.add(Duration::seconds(17));
         for (int i = 0; t < s.endTime; ++i, t = t.add(Duration::seconds(600 + 37 * (i % 7))))
             s.hypnogram[t] = cycle[i % 5];
@@ -40,7 +41,8 @@ const Sleep &garminNight()
             const DateTime at = s.startTime.add(Duration::seconds(i));
             s.hrSamples.emplace_hint(s.hrSamples.end(), at, 48 + (i / 60) % 15);
             s.hrvSamples.emplace_hint(s.hrvSamples.end(), at, 40 + (i / 90) % 30);
-            s.breathingSamples.emplace_hint(s.breathingSamples.end(), at, 13.0 + double((i / 120) % 20) / 10.0);
+            s.breathingSamples.emplace_hint(
+                s.breathingSamples.end(), at, 13.0 + double((i / 120) % 20) / 10.0);
         }
         return s;
     }();
@@ -77,15 +79,20 @@ std::vector<ValueMap> yearOfNights()
     for (int day = 0; day < 365; ++day)
         for (const char *source : {"oura", "garmin"}) {
             const QString p = QString::fromLatin1(source) + QStringLiteral(".sleep.");
-            const DateTime start = DateTime::local(2024, 1, 1, 23, 0).addDays(day).add(Duration::seconds(60 * (day % 40)));
+            const DateTime start = DateTime::local(2024, 1, 1, 23, 0)
+                                       .addDays(day)
+                                       .add(Duration::seconds(60 * (day % 40)));
             ValueMap m;
-            m.insert(p + QStringLiteral("id"), QStringLiteral("%1-%2").arg(QLatin1String(source)).arg(day));
+            m.insert(p + QStringLiteral("id"),
+                QStringLiteral("%1-%2").arg(QLatin1String(source)).arg(day));
             m.insert(p + QStringLiteral("integration"), QString::fromLatin1(source));
-            m.insert(p + QStringLiteral("date"), start.addDays(1).startOfDay().millisecondsSinceEpoch());
+            m.insert(
+                p + QStringLiteral("date"), start.addDays(1).startOfDay().millisecondsSinceEpoch());
             m.insert(p + QStringLiteral("start_time"), start.millisecondsSinceEpoch());
             ValueMap hr, hrv;
             for (int minute = 0; minute < 480; minute += 5) {
-                const QString key = QString::number(start.add(Duration::seconds(60 * minute)).millisecondsSinceEpoch());
+                const QString key = QString::number(
+                    start.add(Duration::seconds(60 * minute)).millisecondsSinceEpoch());
                 hr.insert(key, 50 + (minute + day) % 15);
                 hrv.insert(key, 40 + (minute / 3 + day) % 25);
             }
@@ -114,7 +121,9 @@ void BM_MultiNightGraphRedrawnAfterAVariableChange(benchmark::State &state)
     }
     state.counters["series"] = double(provider.chartSeries().size());
 }
-BENCHMARK(BM_MultiNightGraphRedrawnAfterAVariableChange)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MultiNightGraphRedrawnAfterAVariableChange)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
 } // namespace velmora

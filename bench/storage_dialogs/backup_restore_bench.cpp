@@ -41,7 +41,7 @@ struct TenYears
             const QString summary(900, u's');
             for (int d = 0; d < kYears * 365; ++d)
                 if (tx.execute(QStringLiteral("INSERT INTO bench_days VALUES (?, ?)"),
-                        {Value(first.addDays(d).toString(Qt::ISODate)), Value(summary)})
+                          {Value(first.addDays(d).toString(Qt::ISODate)), Value(summary)})
                         .isFailure())
                     return VoidResult::failure(QStringLiteral("insert"));
             return VoidResult::success();
@@ -52,13 +52,15 @@ struct TenYears
         const auto made = samples->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
             if (auto r = c.execute(QStringLiteral(
                     "INSERT INTO session_mapping SELECT i, 'session-' || i FROM range(1, %1) t(i)")
-                        .arg(sessions + 1));
+                                       .arg(sessions + 1));
                 r.isFailure())
                 return r;
             return c.execute(QStringLiteral(
-                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, distance, "
+                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
+                "distance, "
                 "speed, cadence, power) SELECT s.i, TIMESTAMP '2015-03-01 06:00:00' + "
-                "to_hours(CAST(s.i * 58 AS BIGINT)) + to_seconds(CAST(k.j AS BIGINT)), 110 + k.j % 60, "
+                "to_hours(CAST(s.i * 58 AS BIGINT)) + to_seconds(CAST(k.j AS BIGINT)), 110 + k.j % "
+                "60, "
                 "40 + (k.j % 300) / 10.0, k.j * 7.5, 7.5 + (k.j % 20) / 10.0, 85 + k.j % 10, "
                 "180 + k.j % 90 FROM range(1, %1) s(i), range(0, %2) k(j)")
                                  .arg(sessions + 1)
@@ -102,7 +104,8 @@ void BM_RestoreTenYearsOffTheInterfaceThread(benchmark::State &state)
         wall.start();
         sinceTick.start();
         tick.start();
-        runInBackground(&context, [helper, b = *backup] { return helper->restoreBackup(b); },
+        runInBackground(
+            &context, [helper, b = *backup] { return helper->restoreBackup(b); },
             [&](Result<bool> result) {
                 ok = result.isSuccess() && result.value();
                 restoreMs = double(wall.nsecsElapsed()) / 1e6;

@@ -8,7 +8,10 @@
 
 namespace velmora {
 
-inline DateTime shapeUtcAt(int64_t s) { return DateTime::fromSecondsSinceEpoch(s, true); }
+inline DateTime shapeUtcAt(int64_t s)
+{
+    return DateTime::fromSecondsSinceEpoch(s, true);
+}
 
 // One session at 1 Hz with a GPS track; about a third repeat the loop of session 0 with small
 // differences, the rest are other sports, lengths and places.
@@ -17,12 +20,13 @@ inline TrainingSession makeSimilarSessionsShape(int i, std::mt19937 &rng)
     std::uniform_real_distribution<double> jitter(-1.0, 1.0);
     const bool loop = i % 3 == 0;
     const QString type = loop || i % 3 == 1 ? QStringLiteral("running") : QStringLiteral("cycling");
-    const int64_t durationSec = loop ? int64_t(3600 + 500 * jitter(rng)) : int64_t(1800 + (i % 7) * 900);
+    const int64_t durationSec
+        = loop ? int64_t(3600 + 500 * jitter(rng)) : int64_t(1800 + (i % 7) * 900);
     const double distanceM = loop ? 10000 + 900 * jitter(rng) : 5000 + (i % 11) * 3000;
     const int64_t start = 1577865600 + int64_t(i) * 86400 / 2;
     TrainingSession s(QStringLiteral("s%1").arg(i), type, QStringLiteral("garmin"),
-        DateTime::fromLocalDate(QDate(2020, 1, 1)), shapeUtcAt(start), shapeUtcAt(start + durationSec),
-        Duration::seconds(durationSec));
+        DateTime::fromLocalDate(QDate(2020, 1, 1)), shapeUtcAt(start),
+        shapeUtcAt(start + durationSec), Duration::seconds(durationSec));
     s.totalDistance = distanceM;
     s.hrAverage = 140 + i % 20;
     TrainingSubSession segment(QStringLiteral("seg"), s.startTime, s.endTime, s.duration);
@@ -39,8 +43,8 @@ inline TrainingSession makeSimilarSessionsShape(int i, std::mt19937 &rng)
         lap.subSessionId = segment.id;
         for (int64_t t = lapStart; t <= lapEnd; ++t) {
             const double phase = double(t - start) / double(durationSec) * 6.283185307179586;
-            lap.positionSamples[shapeUtcAt(t)] =
-                GeoPosition{baseLat + 0.02 * std::sin(phase), baseLon + 0.04 * std::cos(phase)};
+            lap.positionSamples[shapeUtcAt(t)]
+                = GeoPosition {baseLat + 0.02 * std::sin(phase), baseLon + 0.04 * std::cos(phase)};
             lap.hrSamples[shapeUtcAt(t)] = s.hrAverage;
         }
         segment.laps.push_back(std::move(lap));

@@ -52,8 +52,10 @@ ListStore &listStore()
         auto *st = new ListStore;
         st->db = std::make_shared<VelmoraDatabase>(st->dir.filePath("db"));
         for (int i = 0; i < 500; ++i)
-            (void)insertAbstractTag(*st->db, AbstractTag{QStringLiteral("type%1").arg(i), QStringLiteral("code_%1").arg(i),
-                QStringLiteral("Tag %1").arg(i), QStringLiteral("velmora"), QStringLiteral("#ff336699")});
+            (void)insertAbstractTag(*st->db,
+                AbstractTag {QStringLiteral("type%1").arg(i), QStringLiteral("code_%1").arg(i),
+                    QStringLiteral("Tag %1").arg(i), QStringLiteral("velmora"),
+                    QStringLiteral("#ff336699")});
         st->window = std::make_unique<QWidget>();
         st->window->resize(900, 700);
         st->list = new TagList(st->db, {}, st->window.get());
@@ -74,14 +76,16 @@ void BM_TagListOf500ShowsAChange(benchmark::State &state)
     for (auto _ : state) {
         const QString name = QStringLiteral("Renamed %1").arg(++n);
         const auto start = std::chrono::steady_clock::now();
-        (void)updateAbstractTag(*s.db, QStringLiteral("type250"), AbstractTag{QStringLiteral("type250"),
-            QStringLiteral("code_250"), name, QStringLiteral("velmora"), QStringLiteral("#ff336699")});
+        (void)updateAbstractTag(*s.db, QStringLiteral("type250"),
+            AbstractTag {QStringLiteral("type250"), QStringLiteral("code_250"), name,
+                QStringLiteral("velmora"), QStringLiteral("#ff336699")});
         const bool shown = pumpUntil([&] {
             const auto tiles = s.list->tiles();
             return tiles.size() == 500 && tiles[250]->tag().customName == name;
         });
         QApplication::processEvents(); // the layout and paint of the change
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!shown) {
             state.SkipWithError("the change never showed");
             break;
@@ -150,12 +154,15 @@ void BM_SimilarSessionsFlowOpensLoading(benchmark::State &state)
     double searchMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        showSimilarSessionsTaggingFlow(s.window.get(), TagScreenServices{s.db, s.samples, {}}, {}, QStringLiteral("s0"));
+        showSimilarSessionsTaggingFlow(
+            s.window.get(), TagScreenServices {s.db, s.samples, {}}, {}, QStringLiteral("s0"));
         QApplication::processEvents();
         auto *body = s.window->findChild<SimilarSessionsQueryBody *>();
         const bool loading = body && body->state() == SimilarSessionsQueryBody::State::loading
-            && body->findChild<QLabel *>(QStringLiteral("similar_sessions_loading_text"))->isVisible();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            && body->findChild<QLabel *>(QStringLiteral("similar_sessions_loading_text"))
+                   ->isVisible();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!loading) {
             state.SkipWithError("no loading state");
             break;
@@ -182,20 +189,24 @@ void BM_SimilarSessionsFlowOpensLoading(benchmark::State &state)
     state.counters["longestUiGapMs"] = longestGapMs;
     state.counters["searchMs"] = searchMs;
 }
-BENCHMARK(BM_SimilarSessionsFlowOpensLoading)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SimilarSessionsFlowOpensLoading)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // What the interface thread does when the search answers: the content with its rows, shown.
 void BM_SimilarSessionsContentShown(benchmark::State &state)
 {
     SessionStore &s = sessionStore();
-    const TagScreenServices services{s.db, s.samples, {}};
+    const TagScreenServices services {s.db, s.samples, {}};
     auto loaded = loadSimilarSessions(services, QStringLiteral("s0"));
     if (loaded.isFailure()) {
         state.SkipWithError("no sessions");
         return;
     }
     for (auto _ : state) {
-        auto *content = new SimilarSessionsContent(services, loaded.value(), {}, true, s.window.get(), {}, s.window.get());
+        auto *content = new SimilarSessionsContent(
+            services, loaded.value(), {}, true, s.window.get(), {}, s.window.get());
         content->setGeometry(0, 0, 500, 470);
         content->show();
         QApplication::processEvents();

@@ -10,8 +10,7 @@ using namespace velmora;
 
 namespace {
 
-template<typename R>
-void fill(R &r, int i)
+template<typename R> void fill(R &r, int i)
 {
     r.cadenceAverage = 85 + i;
     r.totalDistance = 400.5 * (i + 1);
@@ -46,8 +45,9 @@ TrainingSession trackSession()
     s.vo2Max = 55;
     s.hrZone3 = 1200;
     for (int g = 0; g < 2; ++g) {
-        TrainingSubSession segment(QStringLiteral("seg%1").arg(g), start.add(Duration::seconds(g * 3000)),
-            start.add(Duration::seconds(g * 3000 + 2999)), Duration::seconds(3000));
+        TrainingSubSession segment(QStringLiteral("seg%1").arg(g),
+            start.add(Duration::seconds(g * 3000)), start.add(Duration::seconds(g * 3000 + 2999)),
+            Duration::seconds(3000));
         fill(segment, g);
         segment.sessionId = s.id;
         for (int l = 0; l < 50; ++l) {

@@ -41,11 +41,13 @@ StoredYear &year()
         const auto written = y->db->transaction([&](DatabaseExecutor &tx) -> VoidResult {
             for (int i = 0; i < kSessions; ++i) {
                 // About 1.4 sessions a day, spread over the year.
-                const DateTime start = y->start.add(Duration::seconds(int64_t(i) * 63072 + 6 * 3600));
-                auto r = tx.execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration, "
-                                                   "start_time, end_time, duration_seconds, total_distance, "
-                                                   "hr_average, calories_total, speed_avg) VALUES (?, 'running', "
-                                                   "'garmin', ?, ?, 3600, ?, ?, ?, ?)"),
+                const DateTime start
+                    = y->start.add(Duration::seconds(int64_t(i) * 63072 + 6 * 3600));
+                auto r = tx.execute(
+                    QStringLiteral("INSERT INTO training_sessions (id, type, integration, "
+                                   "start_time, end_time, duration_seconds, total_distance, "
+                                   "hr_average, calories_total, speed_avg) VALUES (?, 'running', "
+                                   "'garmin', ?, ?, 3600, ?, ?, ?, ?)"),
                     {Value(QStringLiteral("s%1").arg(i)), Value(storedSeconds(start)),
                         Value(storedSeconds(start) + kSamplesPerSession), Value(10000.0 + i),
                         Value(int64_t(130 + i % 30)), Value(int64_t(600 + i % 100)), Value(10.0)});
@@ -57,7 +59,8 @@ StoredYear &year()
         if (written.isFailure())
             std::fprintf(stderr, "rows not written: %s\n", qPrintable(written.error().message));
         for (int i = 0; i < kSessions; ++i) {
-            const DateTime start = y->start.add(Duration::seconds(int64_t(i) * 63072 + 6 * 3600)).toUtc();
+            const DateTime start
+                = y->start.add(Duration::seconds(int64_t(i) * 63072 + 6 * 3600)).toUtc();
             LapSampleMaps lap;
             for (int s = 0; s < kSamplesPerSession; ++s) {
                 const DateTime t = start.add(Duration::seconds(s));
@@ -66,7 +69,7 @@ StoredYear &year()
                 lap.distanceSamples.emplace_hint(lap.distanceSamples.end(), t, s * 2.8);
             }
             if (saveTrainingSessionSamplesToDuckDB(*y->samples, QStringLiteral("s%1").arg(i),
-                    std::vector<const LapSampleMaps *>{&lap})
+                    std::vector<const LapSampleMaps *> {&lap})
                     .isFailure())
                 std::fprintf(stderr, "samples of s%d not written\n", i);
         }
@@ -81,7 +84,7 @@ void runRange(benchmark::State &state, const QStringList &variables)
 {
     StoredYear &y = year();
     auto op = getTrainingSessionsForRangeMap(*y.db, {y.samples, nullptr});
-    const TrainingRangeQueryOptions options{AthleteSettings::defaultSettings(), {}, variables};
+    const TrainingRangeQueryOptions options {AthleteSettings::defaultSettings(), {}, variables};
     size_t rows = 0;
     for (auto _ : state) {
         auto result = op(y.start, y.end, options);
@@ -97,15 +100,17 @@ void runRange(benchmark::State &state, const QStringList &variables)
 
 void BM_RangeYearColumnsOnly(benchmark::State &state)
 {
-    runRange(state, {"training.distance", "training.duration", "training.hr_average",
-                        "training.calories", "training.speed_average"});
+    runRange(state,
+        {"training.distance", "training.duration", "training.hr_average", "training.calories",
+            "training.speed_average"});
 }
 BENCHMARK(BM_RangeYearColumnsOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 void BM_RangeYearWithZones(benchmark::State &state)
 {
-    runRange(state, {"training.distance", "training.hr_average", "training.hr_zone_1",
-                        "training.hr_zone_2", "training.pace_zone_1", "training.pace_max"});
+    runRange(state,
+        {"training.distance", "training.hr_average", "training.hr_zone_1", "training.hr_zone_2",
+            "training.pace_zone_1", "training.pace_max"});
 }
 BENCHMARK(BM_RangeYearWithZones)->Unit(benchmark::kMillisecond)->Iterations(5);
 

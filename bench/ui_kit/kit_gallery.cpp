@@ -33,13 +33,14 @@ int main(int argc, char **argv)
             window.resize(width, 900);
             window.show();
             QApplication::processEvents();
-            velmora::showVelmoraErrorSnackbar(page, QStringLiteral("Import"),
-                QStringLiteral("The file could not be read."));
+            velmora::showVelmoraErrorSnackbar(
+                page, QStringLiteral("Import"), QStringLiteral("The file could not be read."));
             notices->show({{QStringLiteral("Update Now"), {}}, {QStringLiteral("Later"), {}}},
                 QStringLiteral("A new version (2.0) is available."));
             QApplication::processEvents();
             QApplication::processEvents();
-            window.grab().save(QStringLiteral("%1/kit_%2_%3.png")
+            window.grab().save(
+                QStringLiteral("%1/kit_%2_%3.png")
                     .arg(out, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                     .arg(width));
         }

@@ -39,37 +39,41 @@ QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
 
 void addGroup(QVBoxLayout *column, QWidget *page, int index)
 {
-    auto noop = [] { };
+    auto noop = [] {};
     auto *disabled = new VelmoraButton(QStringLiteral("Disabled"), noop);
     disabled->setEnabledFlag(false);
     auto *save = new VelmoraButton(QStringLiteral("Save"), noop);
     save->setGlyph(0xE14D);
     save->setTooltipText(QStringLiteral("Save the widget"));
-    column->addWidget(row(page, {save, disabled,
-        new VelmoraButtonDestructive(QStringLiteral("Delete"), noop),
-        new VelmoraTextButton(QStringLiteral("Text"), noop),
-        new VelmoraTextIconButton(0xE13D, QStringLiteral("Add"), noop)}));
+    column->addWidget(row(page,
+        {save, disabled, new VelmoraButtonDestructive(QStringLiteral("Delete"), noop),
+            new VelmoraTextButton(QStringLiteral("Text"), noop),
+            new VelmoraTextIconButton(0xE13D, QStringLiteral("Add"), noop)}));
     auto *destructiveIcon = new VelmoraIconButton(0xE18E, noop, QStringLiteral("Remove"));
     destructiveIcon->setDestructive(true);
     auto *bordered = new VelmoraIconButton(0xE154, noop, QStringLiteral("Settings"));
     bordered->setBorderless(false);
-    column->addWidget(row(page, {new VelmoraOutlinedButton(QStringLiteral("Outlined"), noop),
-        new VelmoraOutlinedIconButton(0xE0B2, QStringLiteral("Export"), noop),
-        new VelmoraIconButton(0xE1F9, noop, QStringLiteral("Edit")), destructiveIcon, bordered}));
+    column->addWidget(row(page,
+        {new VelmoraOutlinedButton(QStringLiteral("Outlined"), noop),
+            new VelmoraOutlinedIconButton(0xE0B2, QStringLiteral("Export"), noop),
+            new VelmoraIconButton(0xE1F9, noop, QStringLiteral("Edit")), destructiveIcon,
+            bordered}));
 
-    auto *dropdown = new VelmoraDropdownButton<QString>(QStringLiteral("Week"),
-        [](const QString &) { }, {QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")},
+    auto *dropdown = new VelmoraDropdownButton<QString>(
+        QStringLiteral("Week"), [](const QString &) {},
+        {QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")},
         QStringLiteral("Period"));
     dropdown->setLabel(QStringLiteral("Period"));
-    auto *off = new VelmoraDropdownButton<QString>(std::nullopt, [](const QString &) { },
-        {QStringLiteral("Left")}, QStringLiteral("Axis"));
+    auto *off = new VelmoraDropdownButton<QString>(
+        std::nullopt, [](const QString &) {}, {QStringLiteral("Left")}, QStringLiteral("Axis"));
     off->setDropdownEnabled(false);
     off->setLabel(QStringLiteral("Disabled"));
     column->addWidget(row(page, {dropdown, off}));
-    column->addWidget(row(page, {new VelmoraCheckbox(index % 2 == 0, {}, QStringLiteral("Show laps")),
-        new TagChipSquared(QStringLiteral("#22C55E"), QStringLiteral("Race"), 1, noop),
-        new TagChipSquared(QStringLiteral("nope"), QStringLiteral("Default")),
-        new SportTypeIcon(WorkoutType::run, 24), new VelmoraHelpIcon(filterSyntaxHelpText())}));
+    column->addWidget(row(page,
+        {new VelmoraCheckbox(index % 2 == 0, {}, QStringLiteral("Show laps")),
+            new TagChipSquared(QStringLiteral("#22C55E"), QStringLiteral("Race"), 1, noop),
+            new TagChipSquared(QStringLiteral("nope"), QStringLiteral("Default")),
+            new SportTypeIcon(WorkoutType::run, 24), new VelmoraHelpIcon(filterSyntaxHelpText())}));
 
     TextInputOptions name;
     name.label = QStringLiteral("Name");
@@ -82,16 +86,17 @@ void addGroup(QVBoxLayout *column, QWidget *page, int index)
     error.width = 160;
     auto *date = new VelmoraDateTextField(TextInputOptions {});
     date->setFixedWidth(140);
-    column->addWidget(row(page, {new VelmoraDenseTextField(name), new VelmoraDenseTextField(error)}));
+    column->addWidget(
+        row(page, {new VelmoraDenseTextField(name), new VelmoraDenseTextField(error)}));
     column->addWidget(row(page, {date}));
 
     auto *card = new VelmoraCard(new QLabel(QStringLiteral("A selected card")));
     card->setSelected(true);
     card->setPadding(8);
-    auto *trail = new CrumbTrailMap(std::make_shared<const std::vector<CrumbTrailLocation>>(
-                                        std::vector<CrumbTrailLocation> {{60.000, 24.000, 0},
-                                            {60.004, 24.006, 0}, {60.002, 24.012, 0},
-                                            {60.008, 24.016, 0}, {60.010, 24.020, 0}}),
+    auto *trail = new CrumbTrailMap(
+        std::make_shared<const std::vector<CrumbTrailLocation>>(
+            std::vector<CrumbTrailLocation> {{60.000, 24.000, 0}, {60.004, 24.006, 0},
+                {60.002, 24.012, 0}, {60.008, 24.016, 0}, {60.010, 24.020, 0}}),
         QColor(0xFF3B82F6));
     trail->setFixedSize(100, 50);
     auto *bike = new VelmoraIconSvg(VelmoraSvgVariant::bike);

@@ -70,7 +70,8 @@ void BM_TimeRangePickerShown(benchmark::State &state)
     const FixedClock clock(DateTime::local(2024, 6, 12, 15, 30));
     for (auto _ : state) {
         auto *picker = new VelmoraTimeRangePicker(
-            {VelmoraTimeRange(std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling28Days),
+            {VelmoraTimeRange(
+                 std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling28Days),
                 [](const VelmoraTimeRange &) {}, state.range(1) != 0, {}},
             &window, clock);
         picker->setGeometry(16, 16, 420, 80);

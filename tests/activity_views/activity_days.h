@@ -66,30 +66,36 @@ inline ContinuousHrData minuteHeartRate(QDate day, const QString &integration)
 {
     ContinuousHrData hr {{}, DateTime::fromLocalDate(day), integration};
     for (int m = 0; m < 1440; ++m)
-        hr.data[DateTime::fromLocalDate(day).add(Duration::minutes(m))] = m / 60 == 17 ? 160 : 55 + (m % 30);
+        hr.data[DateTime::fromLocalDate(day).add(Duration::minutes(m))]
+            = m / 60 == 17 ? 160 : 55 + (m % 30);
     return hr;
 }
 
 inline ValueMap ouraActivityRow(QDate day, const QString &id)
 {
     return {{"id", id}, {"sedentaryMetMinutes", 3}, {"restingTime", 28800}, {"nonWearTime", 3600},
-            {"metersToTarget", 0}, {"mediumActivityTime", 3000}, {"mediumActivityMetMinutes", 30},
-            {"highActivityMetMinutes", 20}, {"highActivityTime", 3600}, {"lowActivityTime", 5490},
-            {"lowActivityMetMinutes", 10}, {"inactivityAlerts", 2}, {"equivalentWalkingDistanceMeters", 8456},
-            {"targetMeters", 10000}, {"averageMetMinutes", 1.46}, {"score", 84}, {"steps", 11250},
-            {"activeCalories", 640}, {"targetCalories", 550}, {"totalCalories", 2710}, {"sedentaryTime", 30000},
-            {"contributionMeetDailyTargets", 1}, {"contributionMoveEveryHour", 1}, {"contributionRecoveryTime", 1},
-            {"contributionStayActive", 1}, {"contributionTrainingFrequency", 1}, {"contributionTrainingVolume", 1},
-            {"class5min", ouraDayClassDigits()}, {"metSamples", ""}, {"metSampleInterval", 60.0},
-            {"metSampleTimeStamp", DateTime::fromLocalDate(day)}, {"day", DateTime::fromLocalDate(day)}};
+        {"metersToTarget", 0}, {"mediumActivityTime", 3000}, {"mediumActivityMetMinutes", 30},
+        {"highActivityMetMinutes", 20}, {"highActivityTime", 3600}, {"lowActivityTime", 5490},
+        {"lowActivityMetMinutes", 10}, {"inactivityAlerts", 2},
+        {"equivalentWalkingDistanceMeters", 8456}, {"targetMeters", 10000},
+        {"averageMetMinutes", 1.46}, {"score", 84}, {"steps", 11250}, {"activeCalories", 640},
+        {"targetCalories", 550}, {"totalCalories", 2710}, {"sedentaryTime", 30000},
+        {"contributionMeetDailyTargets", 1}, {"contributionMoveEveryHour", 1},
+        {"contributionRecoveryTime", 1}, {"contributionStayActive", 1},
+        {"contributionTrainingFrequency", 1}, {"contributionTrainingVolume", 1},
+        {"class5min", ouraDayClassDigits()}, {"metSamples", ""}, {"metSampleInterval", 60.0},
+        {"metSampleTimeStamp", DateTime::fromLocalDate(day)},
+        {"day", DateTime::fromLocalDate(day)}};
 }
 
 inline ValueMap polarActivityRow(QDate day, int64_t id)
 {
-    return {{"id", id}, {"date", DateTime::fromLocalDate(day)}, {"created", DateTime::fromLocalDate(day, QTime(23, 0))},
-            {"calories", 2480}, {"activeCalories", 610}, {"duration", QStringLiteral("PT2H10M")}, {"activeSteps", 9340},
-            {"sedentaryTimeSeconds", 25230}, {"moderateActivityTimeSeconds", 2730}, {"highActivityTimeSeconds", 90},
-            {"lightActivityTimeSeconds", 4889}, {"stepSamples", ""}, {"zoneSamples", ""}};
+    return {{"id", id}, {"date", DateTime::fromLocalDate(day)},
+        {"created", DateTime::fromLocalDate(day, QTime(23, 0))}, {"calories", 2480},
+        {"activeCalories", 610}, {"duration", QStringLiteral("PT2H10M")}, {"activeSteps", 9340},
+        {"sedentaryTimeSeconds", 25230}, {"moderateActivityTimeSeconds", 2730},
+        {"highActivityTimeSeconds", 90}, {"lightActivityTimeSeconds", 4889}, {"stepSamples", ""},
+        {"zoneSamples", ""}};
 }
 
 inline ValueMap garminActivityRow(QDate day, const QString &id)
@@ -115,18 +121,21 @@ inline ValueMap garminActivityRow(QDate day, const QString &id)
 /// An Oura day with five-minute classes, minute MET and minute heart rate.
 inline void storeOuraDay(VelmoraDatabase &db, ServiceRegistry &registry, QDate day)
 {
-    auto row = db.insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(), ouraActivityRow(day, "oura-day")));
+    auto row = db.insert(Companion::insert(
+        VelmoraDatabase::ouraActivitySummary(), ouraActivityRow(day, "oura-day")));
     ASSERT_TRUE(row.isSuccess()) << row.error().message.toStdString();
     auto saved = ActivitySamplesRepository(registry).saveOuraActivitySamples(
         "oura-day", ouraDayMets(), ouraDayClassNames(), DateTime::fromLocalDate(day), 60);
     ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
-    ASSERT_TRUE(HrSamplesRepository(registry).saveHrSamples({minuteHeartRate(day, "oura")}).isSuccess());
+    ASSERT_TRUE(
+        HrSamplesRepository(registry).saveHrSamples({minuteHeartRate(day, "oura")}).isSuccess());
 }
 
 /// A Polar day with hourly steps and heart-rate zones.
 inline void storePolarDay(VelmoraDatabase &db, ServiceRegistry &registry, QDate day)
 {
-    auto row = db.insert(Companion::insert(VelmoraDatabase::polarActivitySummary(), polarActivityRow(day, 20240615)));
+    auto row = db.insert(Companion::insert(
+        VelmoraDatabase::polarActivitySummary(), polarActivityRow(day, 20240615)));
     ASSERT_TRUE(row.isSuccess()) << row.error().message.toStdString();
     QStringList steps, zones;
     for (int h = 7; h < 22; ++h) {
@@ -136,8 +145,8 @@ inline void storePolarDay(VelmoraDatabase &db, ServiceRegistry &registry, QDate 
     }
     std::vector<ValueMap> stepItems;
     for (int h = 7; h < 22; ++h)
-        stepItems.push_back({{"integration", "polar"}, {"timestamp", DateTime::fromLocalDate(day, QTime(h, 0))},
-                             {"steps", 300 + 40 * h}});
+        stepItems.push_back({{"integration", "polar"},
+            {"timestamp", DateTime::fromLocalDate(day, QTime(h, 0))}, {"steps", 300 + 40 * h}});
     ASSERT_TRUE(StepSamplesRepository(registry).saveStepSamples(stepItems).isSuccess());
     auto saved = ActivitySamplesRepository(registry).savePolarActivitySamples(
         DateTime::fromLocalDate(day), steps.join(QLatin1Char(',')), zones.join(QLatin1Char(',')));
@@ -147,14 +156,15 @@ inline void storePolarDay(VelmoraDatabase &db, ServiceRegistry &registry, QDate 
 /// A Garmin day with heart rate every minute.
 inline void storeGarminDay(VelmoraDatabase &db, ServiceRegistry &registry, QDate day)
 {
-    auto row = db.insert(Companion::insert(VelmoraDatabase::garminDailyActivityEntities(), garminActivityRow(day, "garmin-day")));
+    auto row = db.insert(Companion::insert(
+        VelmoraDatabase::garminDailyActivityEntities(), garminActivityRow(day, "garmin-day")));
     ASSERT_TRUE(row.isSuccess()) << row.error().message.toStdString();
     QStringList items;
     for (int m = 0; m < 1440; ++m)
         items << QStringLiteral("\"%1\": %2").arg(m * 60).arg(m / 60 == 17 ? 150 : 58 + m % 20);
     const DateTime midnight = DateTime::fromLocalDate(day);
-    auto saved = ActivitySamplesRepository(registry).saveGarminActivitySamples(
-        "garmin-day", midnight, QLatin1Char('{') + items.join(QStringLiteral(", ")) + QLatin1Char('}'),
+    auto saved = ActivitySamplesRepository(registry).saveGarminActivitySamples("garmin-day",
+        midnight, QLatin1Char('{') + items.join(QStringLiteral(", ")) + QLatin1Char('}'),
         midnight.millisecondsSinceEpoch() / 1000, 0);
     ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
 }

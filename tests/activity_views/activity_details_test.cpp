@@ -36,7 +36,7 @@ QStringList rows(QWidget *root)
     QStringList out;
     for (QWidget *row : root->findChildren<QWidget *>(QStringLiteral("data_row")))
         out << row->findChild<QLabel *>(QStringLiteral("row_label"))->text() + QStringLiteral(" = ")
-                   + row->findChild<QLabel *>(QStringLiteral("row_value"))->text();
+                + row->findChild<QLabel *>(QStringLiteral("row_value"))->text();
     return out;
 }
 
@@ -76,7 +76,8 @@ TEST_P(ActivityDaysTest, details_view_and_card_of_each_source)
     auto *view = host(createActivityDetailsView(registry, day));
     EXPECT_EQ(texts(view, "activity_date"), QStringList {"2024-06-15"});
     EXPECT_EQ(texts(view, "activity_source"), QStringList {activitySourceLabel(source)});
-    EXPECT_EQ(texts(view, "metric_label"), (QStringList {"ACTIVITY SCORE", "STEPS", "CALORIES", "DISTANCE"}));
+    EXPECT_EQ(texts(view, "metric_label"),
+        (QStringList {"ACTIVITY SCORE", "STEPS", "CALORIES", "DISTANCE"}));
     QStringList sections = texts(view, "section_title");
     const bool classes = source == QLatin1String("oura");
     EXPECT_EQ(sections.contains(QStringLiteral("ACTIVITY CLASSES")), classes);
@@ -84,11 +85,12 @@ TEST_P(ActivityDaysTest, details_view_and_card_of_each_source)
 
     if (source == QLatin1String("oura")) {
         EXPECT_EQ(texts(view, "metric_value"), (QStringList {"84", "11250", "2710", "8.46 km"}));
-        EXPECT_EQ(rows(view), (QStringList {"Daily Steps = 11250 / 10000", "Distance = 8.46 / 10.00 km",
-                                            "Total Calories = 2710 / 550", "Active Calories = 640", "Average MET = 1.5",
-                                            "High Activity = 60 min", "Medium Activity = 50 min", "Low Activity = 92 min",
-                                            "Sedentary = 500 min", "Resting = 480 min", "Non-wear = 60 min",
-                                            "Inactivity Alerts = 2"}));
+        EXPECT_EQ(rows(view),
+            (QStringList {"Daily Steps = 11250 / 10000", "Distance = 8.46 / 10.00 km",
+                "Total Calories = 2710 / 550", "Active Calories = 640", "Average MET = 1.5",
+                "High Activity = 60 min", "Medium Activity = 50 min", "Low Activity = 92 min",
+                "Sedentary = 500 min", "Resting = 480 min", "Non-wear = 60 min",
+                "Inactivity Alerts = 2"}));
         // The five-minute classes of the whole day as minutes; the minute heart rate rides along.
         EXPECT_EQ(day.activityClasses.size(), 288u);
         EXPECT_EQ(day.hrSamples.size(), 1440u);
@@ -98,7 +100,8 @@ TEST_P(ActivityDaysTest, details_view_and_card_of_each_source)
     } else if (source == QLatin1String("polar")) {
         EXPECT_EQ(texts(view, "metric_value"), (QStringList {"0", "9340", "2480", "0.00 km"}));
         const QStringList r = rows(view);
-        EXPECT_TRUE(r.contains(QStringLiteral("High Activity = 2 min"))) << r.join(", ").toStdString();
+        EXPECT_TRUE(r.contains(QStringLiteral("High Activity = 2 min")))
+            << r.join(", ").toStdString();
         EXPECT_TRUE(r.contains(QStringLiteral("Low Activity = 81 min")));
         EXPECT_TRUE(r.contains(QStringLiteral("Medium Activity = 46 min"))); // 45.5 rounds up
         ASSERT_FALSE(day.stepSamples.empty());
@@ -115,7 +118,8 @@ TEST_P(ActivityDaysTest, details_view_and_card_of_each_source)
     EXPECT_NEAR(left.x() * 2 + view->content()->width(), window->width(), 24);
     window->resize(700, 900);
     view->setGeometry(window->rect());
-    ASSERT_TRUE(waitUntil([&] { return view->content()->width() > ActivityDetailsView::kMaxContentWidthPx; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return view->content()->width() > ActivityDetailsView::kMaxContentWidthPx; }));
     grab(view, QStringLiteral("activity_details_") + source, GetParam().dark);
 
     delete view;
@@ -128,17 +132,18 @@ TEST_P(ActivityDaysTest, details_view_and_card_of_each_source)
     flush();
     auto *frame = card->findChild<VelmoraCard *>();
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(card->rect().contains(frame->geometry())) << frame->geometry().height() << " in " << card->height();
+    EXPECT_TRUE(card->rect().contains(frame->geometry()))
+        << frame->geometry().height() << " in " << card->height();
     grab(card, QStringLiteral("activity_card_") + source, GetParam().dark);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ActivityDaysTest,
-                         ::testing::Values(SourceCase {"oura", false}, SourceCase {"oura", true}, SourceCase {"polar", false},
-                                           SourceCase {"polar", true}, SourceCase {"garmin", false},
-                                           SourceCase {"garmin", true}),
-                         [](const auto &info) {
-                             return info.param.integration.toStdString() + (info.param.dark ? "_dark" : "_light");
-                         });
+    ::testing::Values(SourceCase {"oura", false}, SourceCase {"oura", true},
+        SourceCase {"polar", false}, SourceCase {"polar", true}, SourceCase {"garmin", false},
+        SourceCase {"garmin", true}),
+    [](const auto &info) {
+        return info.param.integration.toStdString() + (info.param.dark ? "_dark" : "_light");
+    });
 
 class ActivityLoaderTest : public ActivityViewsBase
 {
@@ -153,8 +158,8 @@ protected:
     {
         // The result arrives through the event loop at the earliest, so the new loader shows its
         // loading state until the window processes events.
-        auto *w = new ActivityDetailsWithQuery(registry, DateTime::fromLocalDate(kActivityDay, QTime(15, 0)),
-                                               std::move(integration));
+        auto *w = new ActivityDetailsWithQuery(
+            registry, DateTime::fromLocalDate(kActivityDay, QTime(15, 0)), std::move(integration));
         EXPECT_EQ(w->shownState(), QStringLiteral("loading"));
         EXPECT_NE(w->findChild<VelmoraIconSvgBouncySpinAnimated *>(), nullptr);
         return host(w);
@@ -170,7 +175,8 @@ protected:
 TEST_F(ActivityLoaderTest, one_source_shows_its_details_with_or_without_a_filter)
 {
     storeGarminDay(*database, registry, kActivityDay);
-    for (const std::optional<QString> &filter : {std::optional<QString>(), std::optional<QString>("garmin")}) {
+    for (const std::optional<QString> &filter :
+        {std::optional<QString>(), std::optional<QString>("garmin")}) {
         auto *w = loader(filter);
         ASSERT_TRUE(finish(w));
         EXPECT_EQ(w->shownState(), QStringLiteral("details"));
@@ -189,11 +195,13 @@ TEST_F(ActivityLoaderTest, two_sources_offer_a_choice_and_a_card_opens_that_sour
     auto *w = loader();
     ASSERT_TRUE(finish(w));
     ASSERT_EQ(w->shownState(), QStringLiteral("choice"));
-    EXPECT_EQ(texts(w, "activity_choice_heading"), QStringList {"Multiple activity data sources found for this date"});
+    EXPECT_EQ(texts(w, "activity_choice_heading"),
+        QStringList {"Multiple activity data sources found for this date"});
     auto tiles = w->findChildren<VelmoraListTile *>();
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles[0]->titleLabel()->text(), QStringLiteral("oura Activity Data"));
-    EXPECT_EQ(tiles[0]->subtitleLabel()->text(), QStringLiteral("Score: 84 | Steps: 11250 | Calories: 2710"));
+    EXPECT_EQ(tiles[0]->subtitleLabel()->text(),
+        QStringLiteral("Score: 84 | Steps: 11250 | Calories: 2710"));
     EXPECT_EQ(tiles[1]->titleLabel()->text(), QStringLiteral("polar Activity Data"));
     grab(w, QStringLiteral("activity_loader_choice"), false);
 
@@ -213,14 +221,17 @@ TEST_F(ActivityLoaderTest, no_data_names_the_date_and_the_source)
     ASSERT_TRUE(finish(w));
     EXPECT_EQ(w->shownState(), QStringLiteral("noData"));
     EXPECT_EQ(texts(w, "activity_no_data_title"), QStringList {"No activity data found"});
-    EXPECT_EQ(texts(w, "activity_no_data_text"), QStringList {"No activity data found for 2024-06-15 in polar"});
+    EXPECT_EQ(texts(w, "activity_no_data_text"),
+        QStringList {"No activity data found for 2024-06-15 in polar"});
     grab(w, QStringLiteral("activity_loader_no_data"), false);
 }
 
 TEST_F(ActivityLoaderTest, an_error_shows_its_text_and_retry_loads_again)
 {
     storeOuraDay(*database, registry, kActivityDay);
-    ASSERT_TRUE(database->execute("ALTER TABLE " + VelmoraDatabase::ouraActivitySummary().sqlName() + " RENAME TO held_aside")
+    ASSERT_TRUE(database
+                    ->execute("ALTER TABLE " + VelmoraDatabase::ouraActivitySummary().sqlName()
+                        + " RENAME TO held_aside")
                     .isSuccess());
     auto *w = loader();
     ASSERT_TRUE(finish(w));
@@ -234,19 +245,25 @@ TEST_F(ActivityLoaderTest, an_error_shows_its_text_and_retry_loads_again)
     EXPECT_EQ(retry->text(), QStringLiteral("Retry"));
     grab(w, QStringLiteral("activity_loader_error"), false);
 
-    ASSERT_TRUE(database->execute("ALTER TABLE held_aside RENAME TO " + VelmoraDatabase::ouraActivitySummary().sqlName())
+    ASSERT_TRUE(database
+                    ->execute("ALTER TABLE held_aside RENAME TO "
+                        + VelmoraDatabase::ouraActivitySummary().sqlName())
                     .isSuccess());
     w->reload();
     EXPECT_EQ(w->shownState(), QStringLiteral("loading"));
     ASSERT_TRUE(finish(w));
     EXPECT_EQ(w->shownState(), QStringLiteral("details"));
     // "Retry" itself starts the load again.
-    ASSERT_TRUE(database->execute("ALTER TABLE " + VelmoraDatabase::ouraActivitySummary().sqlName() + " RENAME TO held_aside")
+    ASSERT_TRUE(database
+                    ->execute("ALTER TABLE " + VelmoraDatabase::ouraActivitySummary().sqlName()
+                        + " RENAME TO held_aside")
                     .isSuccess());
     w->reload();
     ASSERT_TRUE(finish(w));
     ASSERT_EQ(w->shownState(), QStringLiteral("error"));
-    ASSERT_TRUE(database->execute("ALTER TABLE held_aside RENAME TO " + VelmoraDatabase::ouraActivitySummary().sqlName())
+    ASSERT_TRUE(database
+                    ->execute("ALTER TABLE held_aside RENAME TO "
+                        + VelmoraDatabase::ouraActivitySummary().sqlName())
                     .isSuccess());
     click(w->findChild<VelmoraButton *>(QStringLiteral("activity_retry")));
     ASSERT_TRUE(finish(w));
@@ -262,7 +279,8 @@ TEST_F(ActivityLoaderTest, a_late_result_for_a_closed_loader_is_dropped)
     flush();
     // Nothing opened a view, so no controller was registered.
     const DailyActivity day = storedDay(registry, QStringLiteral("oura"));
-    EXPECT_FALSE(registry.isRegistered<ActivityDetailsController>(activityDetailsControllerTag(day)));
+    EXPECT_FALSE(
+        registry.isRegistered<ActivityDetailsController>(activityDetailsControllerTag(day)));
 }
 
 class ActivityControllerTest : public ActivityViewsBase
@@ -276,7 +294,8 @@ protected:
     }
 };
 
-TEST_F(ActivityControllerTest, the_controller_lives_while_a_view_of_the_day_is_open_and_follows_the_store)
+TEST_F(ActivityControllerTest,
+    the_controller_lives_while_a_view_of_the_day_is_open_and_follows_the_store)
 {
     const DailyActivity first = storedDay(registry, QStringLiteral("oura"));
     const QString tag = activityDetailsControllerTag(first);
@@ -287,7 +306,9 @@ TEST_F(ActivityControllerTest, the_controller_lives_while_a_view_of_the_day_is_o
 
     // A sync changes the day; a second view of it, opened while the first is open, shares the
     // controller and both show the day as stored now.
-    ASSERT_TRUE(database->execute("UPDATE " + VelmoraDatabase::ouraActivitySummary().sqlName() + " SET steps = 13000")
+    ASSERT_TRUE(database
+                    ->execute("UPDATE " + VelmoraDatabase::ouraActivitySummary().sqlName()
+                        + " SET steps = 13000")
                     .isSuccess());
     const DailyActivity synced = storedDay(registry, QStringLiteral("oura"));
     auto *b = host(createActivityDetailsView(registry, synced));
@@ -302,9 +323,12 @@ TEST_F(ActivityControllerTest, the_controller_lives_while_a_view_of_the_day_is_o
     EXPECT_FALSE(registry.isRegistered<ActivityDetailsController>(tag));
 
     // Reopened later: a fresh controller with the day as stored now.
-    ASSERT_TRUE(database->execute("UPDATE " + VelmoraDatabase::ouraActivitySummary().sqlName() + " SET steps = 14000")
+    ASSERT_TRUE(database
+                    ->execute("UPDATE " + VelmoraDatabase::ouraActivitySummary().sqlName()
+                        + " SET steps = 14000")
                     .isSuccess());
-    auto *c = host(createActivityDetailsView(registry, storedDay(registry, QStringLiteral("oura"))));
+    auto *c
+        = host(createActivityDetailsView(registry, storedDay(registry, QStringLiteral("oura"))));
     EXPECT_EQ(c->controller()->openViews(), 1);
     EXPECT_EQ(texts(c, "metric_value").value(1), QStringLiteral("14000"));
 }
@@ -328,7 +352,8 @@ TEST_P(ActivityGraphTest, the_class_graph_draws_each_minute_and_a_tap_shows_its_
     ASSERT_NE(graph, nullptr);
     // Bring the graph into sight and let the chart lay out.
     view->findChild<QScrollArea *>()->ensureWidgetVisible(graph);
-    ASSERT_TRUE(waitUntil([&] { return graph->pixelOf(DateTime::fromLocalDate(kActivityDay), 0).has_value(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return graph->pixelOf(DateTime::fromLocalDate(kActivityDay), 0).has_value(); }));
     flush();
     EXPECT_EQ(graph->barRects().size(), graph->runs().size());
     // Hour labels thinned to the width, midnight always among them.
@@ -341,14 +366,17 @@ TEST_P(ActivityGraphTest, the_class_graph_draws_each_minute_and_a_tap_shows_its_
     const DateTime evening = DateTime::fromLocalDate(kActivityDay, QTime(17, 30));
     const QPointF pixel = *graph->pixelOf(evening, 5);
     const QImage image = graph->chartView()->grab().toImage();
-    EXPECT_EQ(image.pixelColor((pixel * image.devicePixelRatio()).toPoint()).rgb(), QColor(0xFFD32F2F).rgb());
+    EXPECT_EQ(image.pixelColor((pixel * image.devicePixelRatio()).toPoint()).rgb(),
+        QColor(0xFFD32F2F).rgb());
 
     EXPECT_FALSE(graph->isTrackballVisible());
     QTest::mouseClick(graph->chartView()->viewport(), Qt::LeftButton, {}, pixel.toPoint());
     flush();
     EXPECT_TRUE(graph->isTrackballVisible());
     ASSERT_TRUE(graph->trackballTime().has_value());
-    EXPECT_NEAR(double(graph->trackballTime()->millisecondsSinceEpoch() - evening.millisecondsSinceEpoch()), 0.0, 60000.0);
+    EXPECT_NEAR(
+        double(graph->trackballTime()->millisecondsSinceEpoch() - evening.millisecondsSinceEpoch()),
+        0.0, 60000.0);
     const QStringList lines = graph->trackballLines();
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("17:"))) << lines[0].toStdString();
@@ -363,11 +391,13 @@ TEST_P(ActivityGraphTest, the_class_graph_draws_each_minute_and_a_tap_shows_its_
     EXPECT_NE(dialog->findChild<ActivityClassGraph *>(), nullptr);
     grab(window.get(), QStringLiteral("activity_classes_full_screen"), GetParam());
     click(dialog->findChild<VelmoraIconButton *>(QStringLiteral("activity_classes_dialog_close")));
-    ASSERT_TRUE(waitUntil([&] { return window->findChild<QWidget *>(QStringLiteral("activity_classes_dialog")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return window->findChild<QWidget *>(QStringLiteral("activity_classes_dialog")) == nullptr;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ActivityGraphTest, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "dark" : "light"; });
+    [](const auto &info) { return info.param ? "dark" : "light"; });
 
 TEST(ActivityClassGraphAlone, without_classes_it_says_so)
 {

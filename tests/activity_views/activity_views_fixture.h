@@ -49,7 +49,8 @@ protected:
     {
         loadUiFonts();
         applyApplicationTheme(dark);
-        database = registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
+        database = registry.put<VelmoraDatabase>(
+            std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
         window = std::make_unique<QWidget>();
         window->setObjectName(QStringLiteral("VelmoraPage"));
         window->setAttribute(Qt::WA_StyledBackground);

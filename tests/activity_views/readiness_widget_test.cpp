@@ -26,8 +26,10 @@ const QDate kToday(2024, 3, 12);
 void registerNights(ServiceRegistry &registry)
 {
     ReadinessNightsSource source;
-    source.read = [&registry](const DateTime &start, const DateTime &end) -> Result<std::vector<ValueMap>> {
-        auto nights = getSleepForRange(*registry.find<VelmoraDatabase>(), start, end, std::nullopt, true);
+    source.read
+        = [&registry](const DateTime &start, const DateTime &end) -> Result<std::vector<ValueMap>> {
+        auto nights
+            = getSleepForRange(*registry.find<VelmoraDatabase>(), start, end, std::nullopt, true);
         if (!nights)
             return nights.error();
         std::vector<ValueMap> maps;
@@ -43,12 +45,14 @@ void insertNight(VelmoraDatabase &db, QDate morning, int hrv, double hr, int sco
     const DateTime end = DateTime::fromLocalDate(morning, QTime(7, 0));
     const DateTime start = end.subtract(Duration::seconds(seconds + 1800));
     auto r = db.upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
-        {{"id", "night-" + morning.toString(Qt::ISODate)}, {"average_breath", 14.0}, {"average_heart_rate", hr},
-         {"average_hrv", hrv}, {"awake_time", 600}, {"bedtime_end", end}, {"bedtime_start", start},
-         {"day", sleepCalendarDateString(end)}, {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300},
-         {"light_sleep_duration", 14400}, {"low_battery_alert", false}, {"rem_sleep_duration", 5400},
-         {"restless_periods", 1}, {"sleep_phase5_min", "4321"}, {"time_in_bed", seconds + 1800},
-         {"total_sleep_duration", seconds}, {"type", "long_sleep"}, {"sleep_score", score}}));
+        {{"id", "night-" + morning.toString(Qt::ISODate)}, {"average_breath", 14.0},
+            {"average_heart_rate", hr}, {"average_hrv", hrv}, {"awake_time", 600},
+            {"bedtime_end", end}, {"bedtime_start", start}, {"day", sleepCalendarDateString(end)},
+            {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300},
+            {"light_sleep_duration", 14400}, {"low_battery_alert", false},
+            {"rem_sleep_duration", 5400}, {"restless_periods", 1}, {"sleep_phase5_min", "4321"},
+            {"time_in_bed", seconds + 1800}, {"total_sleep_duration", seconds},
+            {"type", "long_sleep"}, {"sleep_score", score}}));
     ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
 }
 
@@ -59,9 +63,9 @@ QLabel *label(QWidget *root, const QString &name)
 
 VelmoraWidgetSpecV2 readinessDocument()
 {
-    auto spec = VelmoraWidgetSpecV2::fromMap(
-        {{QStringLiteral("id"), QStringLiteral("w-readiness")},
-         {QStringLiteral("presentation"), ValueMap {{QStringLiteral("view"), QStringLiteral("readiness")}}}});
+    auto spec = VelmoraWidgetSpecV2::fromMap({{QStringLiteral("id"), QStringLiteral("w-readiness")},
+        {QStringLiteral("presentation"),
+            ValueMap {{QStringLiteral("view"), QStringLiteral("readiness")}}}});
     EXPECT_TRUE(spec.isSuccess());
     return spec.value();
 }
@@ -74,8 +78,9 @@ protected:
 
     ReadinessWidgetContent *widget(ReadinessWidgetContent::Loader loader, Logger &logger)
     {
-        auto *w = new ReadinessWidgetContent(std::move(loader), [] { return DateTime::fromLocalDate(kToday, QTime(9, 30)); },
-                                             logger);
+        auto *w = new ReadinessWidgetContent(
+            std::move(loader), [] { return DateTime::fromLocalDate(kToday, QTime(9, 30)); },
+            logger);
         // Until the window processes events the widget shows its loading view.
         EXPECT_TRUE(w->isLoading());
         EXPECT_EQ(w->shownView(), QStringLiteral("loading"));
@@ -84,7 +89,9 @@ protected:
     }
     ReadinessWidgetContent::Loader storeLoader()
     {
-        return [this](const DateTime &date) { return ReadinessService::fromRegistry(registry).calculateReadiness(date); };
+        return [this](const DateTime &date) {
+            return ReadinessService::fromRegistry(registry).calculateReadiness(date);
+        };
     }
 };
 
@@ -113,8 +120,12 @@ TEST_P(ReadinessWidgetTest, loads_then_shows_the_score_factors_and_first_insight
     EXPECT_EQ(circle->score(), 74);
     EXPECT_EQ(circle->color().rgba(), 0xFFFFEB3B);
     EXPECT_EQ(label(w, "readiness_level")->text(), QStringLiteral("Good"));
-    EXPECT_TRUE(label(w, "readiness_recommendation")->property("fullText").toString().startsWith(QStringLiteral("Moderate training")));
-    EXPECT_EQ(label(w, "readiness_insight")->property("fullText").toString(), QStringLiteral("HRV is 12% below your baseline — may indicate fatigue"));
+    EXPECT_TRUE(label(w, "readiness_recommendation")
+                    ->property("fullText")
+                    .toString()
+                    .startsWith(QStringLiteral("Moderate training")));
+    EXPECT_EQ(label(w, "readiness_insight")->property("fullText").toString(),
+        QStringLiteral("HRV is 12% below your baseline — may indicate fatigue"));
     EXPECT_EQ(label(w, "readiness_limited_note"), nullptr);
 
     const auto rows = w->findChildren<ReadinessFactorRow *>();
@@ -123,7 +134,8 @@ TEST_P(ReadinessWidgetTest, loads_then_shows_the_score_factors_and_first_insight
     for (ReadinessFactorRow *row : rows)
         labels << row->label();
     EXPECT_EQ(labels, (QStringList {"Sleep", "HRV", "RHR", "TSB"}));
-    // Bars fill to factor / 100 in the factor's band colour; the pixel at the fill's middle shows it.
+    // Bars fill to factor / 100 in the factor's band colour; the pixel at the fill's middle shows
+    // it.
     const QImage image = w->grab().toImage();
     for (ReadinessFactorRow *row : rows) {
         const QRectF bar = row->barRect();
@@ -131,7 +143,8 @@ TEST_P(ReadinessWidgetTest, loads_then_shows_the_score_factors_and_first_insight
         EXPECT_NEAR(row->filledRect().width() / bar.width(), *row->factor() / 100.0, 1e-9);
         const QPoint mid = row->mapTo(w, row->filledRect().center().toPoint());
         const QColor seen = image.pixelColor(mid * image.devicePixelRatio());
-        EXPECT_EQ(seen.rgb(), readinessFactorColor(*row->factor()).rgb()) << row->label().toStdString();
+        EXPECT_EQ(seen.rgb(), readinessFactorColor(*row->factor()).rgb())
+            << row->label().toStdString();
     }
     grab(w, QStringLiteral("readiness_widget_score"), dark());
 }
@@ -149,24 +162,27 @@ TEST_P(ReadinessWidgetTest, without_nights_or_sample_store_shows_fifty_with_the_
     EXPECT_EQ(w->findChild<ReadinessScoreCircle *>()->color().rgba(), 0xFFFF9800);
     EXPECT_EQ(label(w, "readiness_level")->text(), QStringLiteral("Reduced"));
     EXPECT_EQ(label(w, "readiness_recommendation")->property("fullText").toString(),
-              QStringLiteral("Easy or recovery session only. Avoid high intensity."));
+        QStringLiteral("Easy or recovery session only. Avoid high intensity."));
     const auto rows = w->findChildren<ReadinessFactorRow *>();
     ASSERT_EQ(rows.size(), 4);
     for (ReadinessFactorRow *row : rows) {
         EXPECT_EQ(row->factor(), std::nullopt);
         EXPECT_TRUE(row->barRect().isEmpty());
-        EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("factor_value"))->text(), QStringLiteral("—"));
+        EXPECT_EQ(
+            row->findChild<QLabel *>(QStringLiteral("factor_value"))->text(), QStringLiteral("—"));
     }
     EXPECT_EQ(label(w, "readiness_insight"), nullptr);
     ASSERT_NE(label(w, "readiness_limited_note"), nullptr);
-    EXPECT_EQ(label(w, "readiness_limited_note")->text(), QStringLiteral("Limited data — sync more to improve accuracy"));
+    EXPECT_EQ(label(w, "readiness_limited_note")->text(),
+        QStringLiteral("Limited data — sync more to improve accuracy"));
     grab(w, QStringLiteral("readiness_widget_empty"), dark());
 }
 
 TEST_P(ReadinessWidgetTest, a_failing_night_query_is_logged_and_shows_no_data)
 {
     registerNights(registry);
-    ASSERT_TRUE(database->execute("DROP TABLE " + VelmoraDatabase::ouraSleeps().sqlName()).isSuccess());
+    ASSERT_TRUE(
+        database->execute("DROP TABLE " + VelmoraDatabase::ouraSleeps().sqlName()).isSuccess());
     RecordingLogger logger;
     auto *w = widget(storeLoader(), logger);
     ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
@@ -174,8 +190,10 @@ TEST_P(ReadinessWidgetTest, a_failing_night_query_is_logged_and_shows_no_data)
     EXPECT_EQ(w->shownView(), QStringLiteral("noData"));
     EXPECT_FALSE(w->score().has_value());
     EXPECT_EQ(label(w, "readiness_no_data_title")->text(), QStringLiteral("No readiness data"));
-    EXPECT_EQ(label(w, "readiness_no_data_hint")->text(), QStringLiteral("Sync sleep data to see your score"));
-    EXPECT_EQ(logger.count(Logger::Level::Error, QStringLiteral("ReadinessWidget: failed to load")), 1);
+    EXPECT_EQ(label(w, "readiness_no_data_hint")->text(),
+        QStringLiteral("Sync sleep data to see your score"));
+    EXPECT_EQ(
+        logger.count(Logger::Level::Error, QStringLiteral("ReadinessWidget: failed to load")), 1);
     grab(w, QStringLiteral("readiness_widget_no_data"), dark());
 }
 
@@ -188,9 +206,11 @@ TEST_P(ReadinessWidgetTest, long_texts_are_cut_to_two_lines)
     score.confidence = 1.0;
     score.factors = {30, 40, 50, 35};
     score.recommendation = readinessRecommendation(ReadinessLevel::poor);
-    const QString insight = QStringLiteral("Short sleep detected (5.2h) — consider extra recovery, and keep the next "
-                                           "session short and easy");
-    score.insights = {insight, QStringLiteral("Resting HR is 7 bpm above baseline — monitor closely")};
+    const QString insight
+        = QStringLiteral("Short sleep detected (5.2h) — consider extra recovery, and keep the next "
+                         "session short and easy");
+    score.insights
+        = {insight, QStringLiteral("Resting HR is 7 bpm above baseline — monitor closely")};
     RecordingLogger logger;
     auto *w = widget([score](const DateTime &) { return Result<ReadinessScore>(score); }, logger);
     ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
@@ -222,7 +242,7 @@ TEST_P(ReadinessWidgetTest, a_result_for_a_removed_widget_is_dropped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ReadinessWidgetTest, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "dark" : "light"; });
+    [](const auto &info) { return info.param ? "dark" : "light"; });
 
 } // namespace
 } // namespace velmora::test

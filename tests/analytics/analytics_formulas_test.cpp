@@ -71,8 +71,8 @@ TEST(DailyLoad, day_load_sums_sessions_and_fills_empty_days)
 
 TEST(PowerCurve, cp_fit_example)
 {
-    std::vector<PowerCurvePoint> points {{300, 320, "cycling", {}, {}, {}}, {600, 290, "cycling", {}, {}, {}},
-        {1200, 270, "cycling", {}, {}, {}}};
+    std::vector<PowerCurvePoint> points {{300, 320, "cycling", {}, {}, {}},
+        {600, 290, "cycling", {}, {}, {}}, {1200, 270, "cycling", {}, {}, {}}};
     const auto model = PowerCurveCpModelFitter::fit(points);
     ASSERT_TRUE(model);
     EXPECT_NEAR(model->wPrime, 19714.3, 0.1);
@@ -82,7 +82,8 @@ TEST(PowerCurve, cp_fit_example)
 
 TEST(PowerCurve, three_second_recording_still_gives_a_curve)
 {
-    const auto points = PowerCurveMmpCalculator::calculate(constantSeries(1200, 3, 200), "s", kStart, "cycling");
+    const auto points
+        = PowerCurveMmpCalculator::calculate(constantSeries(1200, 3, 200), "s", kStart, "cycling");
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(points.front().durationSeconds, 15);
     EXPECT_DOUBLE_EQ(points.front().avgPowerW, 200);
@@ -122,8 +123,10 @@ TEST(Efficiency, factor_rises_with_speed_and_drift_is_positive)
     const auto metrics = computeEfficiencyMetricsForSession(input);
     ASSERT_TRUE(metrics && metrics->decoupling);
     EXPECT_GT(*metrics->decoupling, 0);
-    const auto slow = EfficiencyCalculator::calculateHrPaceFactor(hr, EfficiencyCalculator::speedFromPace(constantSeries(100, 1, 6.0)));
-    const auto fast = EfficiencyCalculator::calculateHrPaceFactor(hr, EfficiencyCalculator::speedFromPace(constantSeries(100, 1, 5.0)));
+    const auto slow = EfficiencyCalculator::calculateHrPaceFactor(
+        hr, EfficiencyCalculator::speedFromPace(constantSeries(100, 1, 6.0)));
+    const auto fast = EfficiencyCalculator::calculateHrPaceFactor(
+        hr, EfficiencyCalculator::speedFromPace(constantSeries(100, 1, 5.0)));
     EXPECT_GT(*fast, *slow);
 }
 

@@ -14,7 +14,8 @@ namespace {
 const DateTime kAnalyticsSaveHooksStart = DateTime::utc(2025, 3, 1, 10);
 
 /// One segment with one lap of 1 Hz samples; the sample functions take the second index.
-TrainingSession sessionOf(const QString &type, int seconds, const std::function<void(Lap &, DateTime, int)> &fill)
+TrainingSession sessionOf(
+    const QString &type, int seconds, const std::function<void(Lap &, DateTime, int)> &fill)
 {
     const DateTime end = kAnalyticsSaveHooksStart.add(Duration::seconds(seconds));
     TrainingSession session(QStringLiteral("session-1"), type, QStringLiteral("fit"),
@@ -96,9 +97,8 @@ TEST(AnalyticsSaveHooks, load_uses_the_athletes_ftp_and_falls_back_only_without_
 
 TEST(AnalyticsSaveHooks, a_lap_without_load_keeps_its_imported_effort_samples)
 {
-    auto session = sessionOf(QStringLiteral("Yoga"), 60, [](Lap &lap, DateTime t, int) {
-        lap.effortScoreSamples.emplace(t, 1.5);
-    });
+    auto session = sessionOf(QStringLiteral("Yoga"), 60,
+        [](Lap &lap, DateTime t, int) { lap.effortScoreSamples.emplace(t, 1.5); });
     AnalyticsSaveHooks hooks([] { return std::optional<AthleteSettings>(); });
     const auto loaded = withLoad(hooks, session);
     EXPECT_EQ(loaded.sessions.front().laps.front().effortScoreSamples,
@@ -121,7 +121,8 @@ TEST(AnalyticsSaveHooks, efficiency_of_a_drifting_run_reads_positive_decoupling)
 TEST(AnalyticsSaveHooks, a_session_without_samples_has_no_efficiency)
 {
     AnalyticsSaveHooks hooks([] { return std::optional<AthleteSettings>(); });
-    EXPECT_FALSE(hooks.computeEfficiency(sessionOf(QStringLiteral("Running"), 60, [](Lap &, DateTime, int) {})));
+    EXPECT_FALSE(hooks.computeEfficiency(
+        sessionOf(QStringLiteral("Running"), 60, [](Lap &, DateTime, int) {})));
 }
 
 class AnalyticsSaveHooksStore : public velmora::test::TempDirTest
@@ -131,9 +132,11 @@ class AnalyticsSaveHooksStore : public velmora::test::TempDirTest
 TEST_F(AnalyticsSaveHooksStore, saving_a_session_twice_leaves_one_set_of_best_efforts_and_estimates)
 {
     VelmoraDatabase db(path(QStringLiteral("app")));
-    auto hooks = std::make_shared<AnalyticsSaveHooks>([] { return std::optional(settingsWithFtp(250)); });
+    auto hooks
+        = std::make_shared<AnalyticsSaveHooks>([] { return std::optional(settingsWithFtp(250)); });
     TrainingSessionRepository repository(db, nullptr, hooks);
-    const TrainingSessionSaveOptions overriding {.requireDuckDbSamples = false, .shouldOverride = true};
+    const TrainingSessionSaveOptions overriding {
+        .requireDuckDbSamples = false, .shouldOverride = true};
 
     const auto ride = hourAtPower(250);
     expectSuccess(repository.save(ride, overriding));
@@ -157,9 +160,11 @@ TEST_F(AnalyticsSaveHooksStore, saving_a_session_twice_leaves_one_set_of_best_ef
 TEST_F(AnalyticsSaveHooksStore, a_resaved_session_without_power_leaves_no_best_efforts)
 {
     VelmoraDatabase db(path(QStringLiteral("app")));
-    auto hooks = std::make_shared<AnalyticsSaveHooks>([] { return std::optional<AthleteSettings>(); });
+    auto hooks
+        = std::make_shared<AnalyticsSaveHooks>([] { return std::optional<AthleteSettings>(); });
     TrainingSessionRepository repository(db, nullptr, hooks);
-    const TrainingSessionSaveOptions overriding {.requireDuckDbSamples = false, .shouldOverride = true};
+    const TrainingSessionSaveOptions overriding {
+        .requireDuckDbSamples = false, .shouldOverride = true};
     expectSuccess(repository.save(hourAtPower(250), overriding));
     ASSERT_GT(rowCount(db, QStringLiteral("power_best_efforts")), 0);
     auto withoutPower = hourAtPower(250);

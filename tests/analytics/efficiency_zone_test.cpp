@@ -16,15 +16,18 @@ protected:
     void SetUp() override { db = std::make_shared<VelmoraDatabase>(path(QStringLiteral("app"))); }
 
     /// count sessions of a sport at one average heart rate with the given factors.
-    void sessions(const QString &type, int count, int64_t hrAverage, std::optional<double> paceFactor,
-        std::optional<double> powerFactor, const DateTime &start = DateTime::utc(2025, 3, 1, 8))
+    void sessions(const QString &type, int count, int64_t hrAverage,
+        std::optional<double> paceFactor, std::optional<double> powerFactor,
+        const DateTime &start = DateTime::utc(2025, 3, 1, 8))
     {
         for (int k = 0; k < count; ++k) {
-            auto inserted = db->execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration, start_time, "
-                                                       "hr_average, hr_pace_factor, hr_power_factor) "
-                                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {QStringLiteral("s%1").arg(++m_next), type, QStringLiteral("fit"), start.addDays(k), hrAverage,
-                    paceFactor ? Value(*paceFactor) : Value(), powerFactor ? Value(*powerFactor) : Value()});
+            auto inserted = db->execute(
+                QStringLiteral("INSERT INTO training_sessions (id, type, integration, start_time, "
+                               "hr_average, hr_pace_factor, hr_power_factor) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("s%1").arg(++m_next), type, QStringLiteral("fit"), start.addDays(k),
+                    hrAverage, paceFactor ? Value(*paceFactor) : Value(),
+                    powerFactor ? Value(*powerFactor) : Value()});
             ASSERT_TRUE(inserted) << inserted.error().message.toStdString();
         }
     }
@@ -79,19 +82,27 @@ TEST_F(EfficiencyZoneStore, dates_and_sport_text_filter_the_sessions)
     const auto recent = analyzer.getOptimalZone(QStringLiteral("Run"), DateTime::utc(2025, 5, 1));
     ASSERT_TRUE(recent && recent.value());
     EXPECT_EQ(recent.value()->zoneMinBpm, 160);
-    const auto early = analyzer.getOptimalZone(QStringLiteral("Run"), std::nullopt, DateTime::utc(2025, 2, 1));
+    const auto early
+        = analyzer.getOptimalZone(QStringLiteral("Run"), std::nullopt, DateTime::utc(2025, 2, 1));
     ASSERT_TRUE(early && early.value());
     EXPECT_EQ(early.value()->zoneMinBpm, 140);
-    EXPECT_FALSE(analyzer.getOptimalZone(QStringLiteral("Run"), DateTime::utc(2025, 2, 1), DateTime::utc(2025, 3, 1)).value());
+    EXPECT_FALSE(analyzer
+                     .getOptimalZone(QStringLiteral("Run"), DateTime::utc(2025, 2, 1),
+                         DateTime::utc(2025, 3, 1))
+                     .value());
     // LIKE wildcards in the sport text are plain characters.
     EXPECT_FALSE(analyzer.getOptimalZone(QStringLiteral("%")).value());
     EXPECT_FALSE(analyzer.getOptimalZone(QStringLiteral("R_nning")).value());
 
-    EXPECT_EQ(EfficiencyZoneAnalyzer::buildDateFilter(DateTime::utc(2025), std::nullopt), " AND start_time >= ?");
+    EXPECT_EQ(EfficiencyZoneAnalyzer::buildDateFilter(DateTime::utc(2025), std::nullopt),
+        " AND start_time >= ?");
     EXPECT_EQ(EfficiencyZoneAnalyzer::buildDateFilter(DateTime::utc(2025), DateTime::utc(2026)),
         " AND start_time >= ? AND start_time <= ?");
     EXPECT_TRUE(EfficiencyZoneAnalyzer::buildDateFilter(std::nullopt, std::nullopt).isEmpty());
-    EXPECT_EQ(EfficiencyZoneAnalyzer::buildSqlVariables(QStringLiteral("run"), DateTime::utc(2025), std::nullopt).size(), 2);
+    EXPECT_EQ(EfficiencyZoneAnalyzer::buildSqlVariables(
+                  QStringLiteral("run"), DateTime::utc(2025), std::nullopt)
+                  .size(),
+        2);
 
     FixedClock clock(DateTime::utc(2025, 6, 20, 12));
     const auto comparison = analyzer.compareRecentVsAllTime(QStringLiteral("run"), clock);
@@ -117,8 +128,9 @@ TEST_F(EfficiencyZoneStore, optimal_zone_rows_for_the_metric_query)
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows.value().size(), 1u);
     const ValueMap &row = rows.value().front();
-    EXPECT_EQ(row.keys(), (QStringList {"date", "type", "training.optimal_hr_zone_min", "training.optimal_hr_zone_max",
-                              "domainType"}));
+    EXPECT_EQ(row.keys(),
+        (QStringList {"date", "type", "training.optimal_hr_zone_min",
+            "training.optimal_hr_zone_max", "domainType"}));
     EXPECT_EQ(row["date"].toDateTime(), from);
     EXPECT_EQ(row["type"].toString(), "run");
     EXPECT_EQ(row["training.optimal_hr_zone_min"].toInt(), 140);

@@ -20,7 +20,8 @@ DateTime atPowerCurve(double second)
 }
 
 /// Samples every stepSec over durationSec, leaving out (pausing) the span [pauseFrom, pauseTo).
-SampleSeries recording(double durationSec, double stepSec, double value, double pauseFrom = -1, double pauseTo = -1)
+SampleSeries recording(
+    double durationSec, double stepSec, double value, double pauseFrom = -1, double pauseTo = -1)
 {
     SampleSeries s;
     for (double t = 0; t <= durationSec + 1e-9; t += stepSec) {
@@ -39,7 +40,10 @@ std::set<int> durationsOf(const std::vector<PowerCurvePoint> &points)
     return out;
 }
 
-PowerCurvePoint point(int durationSec, double powerW) { return {durationSec, powerW, "cycling", {}, {}, {}}; }
+PowerCurvePoint point(int durationSec, double powerW)
+{
+    return {durationSec, powerW, "cycling", {}, {}, {}};
+}
 
 } // namespace
 
@@ -89,13 +93,14 @@ TEST(BestEfforts, no_window_spans_a_recording_pause)
     }
     const auto points
         = PowerCurveMmpCalculator::calculate(samples, "s", kPowerCurveStart, "cycling");
-    const auto twoMinutes
-        = std::find_if(points.begin(), points.end(), [](const auto &p) { return p.durationSeconds == 120; });
+    const auto twoMinutes = std::find_if(
+        points.begin(), points.end(), [](const auto &p) { return p.durationSeconds == 120; });
     ASSERT_NE(twoMinutes, points.end());
     // The best is the latest window that closes before the pause: 399..499 s, 101 samples.
     EXPECT_NEAR(twoMinutes->avgPowerW, (40 * 300 + 61 * 100) / 101.0, 1e-9);
     EXPECT_EQ(twoMinutes->effortStartAt, atPowerCurve(399));
-    const auto thirty = std::find_if(points.begin(), points.end(), [](const auto &p) { return p.durationSeconds == 30; });
+    const auto thirty = std::find_if(
+        points.begin(), points.end(), [](const auto &p) { return p.durationSeconds == 30; });
     ASSERT_NE(thirty, points.end());
     EXPECT_DOUBLE_EQ(thirty->avgPowerW, 300);
     EXPECT_EQ(thirty->effortStartAt, atPowerCurve(460));
@@ -127,9 +132,10 @@ TEST(BestEfforts, bad_values_are_dropped_and_ties_keep_the_earlier_window)
 
 TEST(BestEfforts, sport_texts_normalise)
 {
-    const std::pair<const char *, const char *> cases[] = {{"Trail_Running", "running"}, {"Indoor Rowing", "rowing"},
-        {"E-Bike", "cycling"}, {"  ", "other"}, {"", "other"}, {"VirtualRide", "other"}, {"Road Cycling", "cycling"},
-        {"MTB", "cycling"}, {"Unknown", "other"}, {"cycling", "cycling"}, {"running", "running"}};
+    const std::pair<const char *, const char *> cases[] = {{"Trail_Running", "running"},
+        {"Indoor Rowing", "rowing"}, {"E-Bike", "cycling"}, {"  ", "other"}, {"", "other"},
+        {"VirtualRide", "other"}, {"Road Cycling", "cycling"}, {"MTB", "cycling"},
+        {"Unknown", "other"}, {"cycling", "cycling"}, {"running", "running"}};
     for (const auto &[text, sport] : cases)
         EXPECT_EQ(normalizePowerCurveSportType(text), sport) << text;
 }
@@ -145,17 +151,18 @@ TEST(PowerCurveModel, fit_and_eftp_table)
         std::optional<double> eftp;
     };
     const Case cases[] = {
-        {"300/320, 600/290, 1200/270", {point(300, 320), point(600, 290), point(1200, 270)}, 255.0, 19714.2857,
-            256.5},
-        {"a flat curve has no work capacity", {point(300, 300), point(600, 300), point(1200, 300)}, std::nullopt,
-            std::nullopt, 285},
-        {"power rising with duration", {point(300, 250), point(600, 270), point(1200, 290)}, std::nullopt,
-            std::nullopt, 275.5},
-        {"no 20-minute point: too few points for a model", {point(60, 400), point(300, 320), point(600, 290)},
-            std::nullopt, std::nullopt, std::nullopt},
-        {"points outside 180..1200 s are left out",
-            {point(120, 500), point(300, 320), point(600, 290), point(1200, 270), point(1800, 260)}, 255.0,
+        {"300/320, 600/290, 1200/270", {point(300, 320), point(600, 290), point(1200, 270)}, 255.0,
             19714.2857, 256.5},
+        {"a flat curve has no work capacity", {point(300, 300), point(600, 300), point(1200, 300)},
+            std::nullopt, std::nullopt, 285},
+        {"power rising with duration", {point(300, 250), point(600, 270), point(1200, 290)},
+            std::nullopt, std::nullopt, 275.5},
+        {"no 20-minute point: too few points for a model",
+            {point(60, 400), point(300, 320), point(600, 290)}, std::nullopt, std::nullopt,
+            std::nullopt},
+        {"points outside 180..1200 s are left out",
+            {point(120, 500), point(300, 320), point(600, 290), point(1200, 270), point(1800, 260)},
+            255.0, 19714.2857, 256.5},
         {"a 20-minute point alone", {point(1200, 250)}, std::nullopt, std::nullopt, 237.5},
     };
     for (const Case &c : cases) {
@@ -173,7 +180,8 @@ TEST(PowerCurveModel, fit_and_eftp_table)
     }
     // Without the 20-minute power the model's prediction is used.
     const PowerCurveCpModel model {255.0, 19714.2857};
-    EXPECT_NEAR(*PowerCurveEftpEstimator::estimate(model, {}), 0.95 * (255.0 + 19714.2857 / 1200), 1e-9);
+    EXPECT_NEAR(
+        *PowerCurveEftpEstimator::estimate(model, {}), 0.95 * (255.0 + 19714.2857 / 1200), 1e-9);
     EXPECT_NEAR(*PowerCurveEftpEstimator::estimate(model, {}), 257.9, 0.05);
 }
 
@@ -183,8 +191,9 @@ TEST(PowerCurveModel, best_point_per_duration_ties_go_to_the_later_session)
         return PowerCurvePoint {d, w, "cycling", {}, session, DateTime::utc(2025, 1, day)};
     };
     // Within 1e-9 W the later session wins, even when its power is a hair lower.
-    const auto summary = summarizeBestEfforts({row(60, 400, "b", 2), row(60, 400, "a", 1), row(5, 800, "a", 1),
-        row(60, 400 - 1e-10, "c", 3), row(60, 399, "d", 4), row(5, 700, "b", 2)});
+    const auto summary
+        = summarizeBestEfforts({row(60, 400, "b", 2), row(60, 400, "a", 1), row(5, 800, "a", 1),
+            row(60, 400 - 1e-10, "c", 3), row(60, 399, "d", 4), row(5, 700, "b", 2)});
     ASSERT_EQ(summary.points.size(), 2u);
     EXPECT_EQ(summary.points[0].durationSeconds, 5);
     EXPECT_EQ(summary.points[0].sessionId, "a");

@@ -7,14 +7,17 @@ using namespace velmora;
 
 namespace {
 
-DateTime at(int hour, int minute) { return DateTime::utc(2025, 3, 1, hour, minute); }
+DateTime at(int hour, int minute)
+{
+    return DateTime::utc(2025, 3, 1, hour, minute);
+}
 
 /// One lap per [start, end) pair, minute samples: hr 140 + minute % 10, distance 100 m a minute.
 TrainingSession sessionWithLaps(const std::vector<std::pair<DateTime, DateTime>> &lapTimes)
 {
     const DateTime start = lapTimes.front().first, end = lapTimes.back().second;
-    TrainingSession session(QStringLiteral("s"), QStringLiteral("Running"), QStringLiteral("fit"), start, start,
-        end, end.difference(start));
+    TrainingSession session(QStringLiteral("s"), QStringLiteral("Running"), QStringLiteral("fit"),
+        start, start, end, end.difference(start));
     session.caloriesTotal = 700;
     session.ascentTotal = 120;
     TrainingSubSession segment(QStringLiteral("seg"), start, end, end.difference(start));
@@ -42,10 +45,11 @@ TEST(SessionTrimmer, a_one_lap_hour_trimmed_inside_moves_every_edge_to_the_windo
     ASSERT_EQ(trimmed.sessions.size(), 1u);
     ASSERT_EQ(trimmed.sessions.front().laps.size(), 1u);
     const Lap &lap = trimmed.sessions.front().laps.front();
-    for (const auto &[start, end, duration] : {std::tuple {trimmed.startTime, trimmed.endTime, trimmed.duration},
-             std::tuple {trimmed.sessions.front().startTime, trimmed.sessions.front().endTime,
-                 trimmed.sessions.front().duration},
-             std::tuple {lap.startTime, lap.endTime, lap.duration}}) {
+    for (const auto &[start, end, duration] :
+        {std::tuple {trimmed.startTime, trimmed.endTime, trimmed.duration},
+            std::tuple {trimmed.sessions.front().startTime, trimmed.sessions.front().endTime,
+                trimmed.sessions.front().duration},
+            std::tuple {lap.startTime, lap.endTime, lap.duration}}) {
         EXPECT_EQ(start, at(10, 10));
         EXPECT_EQ(end, at(10, 50));
         EXPECT_EQ(duration.inSeconds(), 2400);
@@ -65,8 +69,8 @@ TEST(SessionTrimmer, a_one_lap_hour_trimmed_inside_moves_every_edge_to_the_windo
 
 TEST(SessionTrimmer, laps_touching_the_window_edges_are_kept_as_zero_length_laps)
 {
-    const auto session
-        = sessionWithLaps({{at(10, 0), at(10, 20)}, {at(10, 20), at(10, 40)}, {at(10, 40), at(11, 0)}});
+    const auto session = sessionWithLaps(
+        {{at(10, 0), at(10, 20)}, {at(10, 20), at(10, 40)}, {at(10, 40), at(11, 0)}});
     const auto trimmed = trimTrainingSession(session, at(10, 20), at(10, 40));
     const auto &laps = trimmed.sessions.front().laps;
     ASSERT_EQ(laps.size(), 3u);
@@ -82,8 +86,8 @@ TEST(SessionTrimmer, laps_touching_the_window_edges_are_kept_as_zero_length_laps
 
 TEST(SessionTrimmer, a_window_inside_one_lap_keeps_only_that_lap_with_its_sample_aggregates)
 {
-    const auto session
-        = sessionWithLaps({{at(10, 0), at(10, 20)}, {at(10, 21), at(10, 40)}, {at(10, 41), at(11, 0)}});
+    const auto session = sessionWithLaps(
+        {{at(10, 0), at(10, 20)}, {at(10, 21), at(10, 40)}, {at(10, 41), at(11, 0)}});
     // Minutes 30..32: hr 140, 141, 142.
     const auto trimmed = trimTrainingSession(session, at(10, 30), at(10, 32));
     const auto &laps = trimmed.sessions.front().laps;

@@ -105,7 +105,8 @@ std::vector<std::pair<DateTime, double>> entries(const SampleMap<double> &map)
 
 TEST(SharedSaveInputs, the_series_converted_once_equal_each_steps_own_inputs)
 {
-    for (const QString &type : {QStringLiteral("Cycling"), QStringLiteral("Running"), QStringLiteral("Walk")}) {
+    for (const QString &type :
+        {QStringLiteral("Cycling"), QStringLiteral("Running"), QStringLiteral("Walk")}) {
         SCOPED_TRACE(type.toStdString());
         const TrainingSession session = mixedSession(type);
         session_analytics::SessionSeries series = session_analytics::sessionSeries(session);
@@ -121,7 +122,8 @@ TEST(SharedSaveInputs, the_series_converted_once_equal_each_steps_own_inputs)
         size_t lapAt = 0;
         for (const auto &segment : session.sessions)
             for (const Lap &lap : segment.laps) {
-                const LapLoadInput input = session_analytics::lapLoadInput(lap, session_analytics::segmentSport(session, segment));
+                const LapLoadInput input = session_analytics::lapLoadInput(
+                    lap, session_analytics::segmentSport(session, segment));
                 EXPECT_EQ(series.laps[lapAt].hr, input.hrSamples);
                 EXPECT_EQ(series.laps[lapAt].pace, input.paceSamples);
                 EXPECT_EQ(series.laps[lapAt].power, input.powerSamples);
@@ -133,7 +135,8 @@ TEST(SharedSaveInputs, the_series_converted_once_equal_each_steps_own_inputs)
             session_analytics::powerSamplesBySport(session));
 
         const CapacitySessionInput capacity = session_analytics::capacityInput(session);
-        const CapacitySessionInput shared = session_analytics::capacityInput(session, std::move(series));
+        const CapacitySessionInput shared
+            = session_analytics::capacityInput(session, std::move(series));
         EXPECT_EQ(shared.id, capacity.id);
         EXPECT_EQ(shared.type, capacity.type);
         EXPECT_EQ(shared.durationSec, capacity.durationSec);
@@ -167,9 +170,11 @@ TEST_F(SharedSaveInputsStore, a_save_with_shared_series_stores_what_each_step_al
     const auto provider = [settings] { return std::optional(settings); };
     VelmoraDatabase sharedDb(path(QStringLiteral("shared")));
     VelmoraDatabase ownDb(path(QStringLiteral("own")));
-    TrainingSessionRepository shared(sharedDb, nullptr, std::make_shared<AnalyticsSaveHooks>(provider));
+    TrainingSessionRepository shared(
+        sharedDb, nullptr, std::make_shared<AnalyticsSaveHooks>(provider));
     TrainingSessionRepository own(ownDb, nullptr, std::make_shared<UnsharedHooks>(provider));
-    const TrainingSessionSaveOptions options {.requireDuckDbSamples = false, .shouldOverride = true};
+    const TrainingSessionSaveOptions options {
+        .requireDuckDbSamples = false, .shouldOverride = true};
 
     for (const QString &type : {QStringLiteral("Cycling"), QStringLiteral("Running")}) {
         SCOPED_TRACE(type.toStdString());
@@ -184,9 +189,12 @@ TEST_F(SharedSaveInputsStore, a_save_with_shared_series_stores_what_each_step_al
         for (const QString &sql :
             {QStringLiteral("SELECT hr_pace_factor, hr_power_factor, decoupling, running_economy "
                             "FROM training_sessions WHERE id = %1"),
-                QStringLiteral("SELECT sport_type, duration_seconds, avg_power_w, effort_start_at FROM "
-                               "power_best_efforts WHERE session_id = %1 ORDER BY sport_type, duration_seconds"),
-                QStringLiteral("SELECT metric_type, source, value FROM capacity_estimates WHERE session_id = %1 "
+                QStringLiteral(
+                    "SELECT sport_type, duration_seconds, avg_power_w, effort_start_at FROM "
+                    "power_best_efforts WHERE session_id = %1 ORDER BY sport_type, "
+                    "duration_seconds"),
+                QStringLiteral("SELECT metric_type, source, value FROM capacity_estimates WHERE "
+                               "session_id = %1 "
                                "ORDER BY metric_type")}) {
             const auto expected = rowsOf(ownDb, sql.arg(id));
             EXPECT_FALSE(expected.empty()) << sql.toStdString();

@@ -23,7 +23,10 @@ SampleSeries constant(int count, double stepSec, double value)
     return s;
 }
 
-double last(const SampleSeries &s) { return s.empty() ? 0.0 : std::prev(s.end())->second; }
+double last(const SampleSeries &s)
+{
+    return s.empty() ? 0.0 : std::prev(s.end())->second;
+}
 
 DailyEfforts days(std::initializer_list<double> efforts, int stepDays = 1)
 {
@@ -78,7 +81,8 @@ TEST(LapLoad, score_choice_by_sport_and_samples)
             EXPECT_TRUE(effort.empty()) << c.type;
             continue;
         }
-        const SampleSeries want = expected == "tss" ? TrainingLoadCalculator::calculateTSS(lap.powerSamples, 250, 60)
+        const SampleSeries want = expected == "tss"
+            ? TrainingLoadCalculator::calculateTSS(lap.powerSamples, 250, 60)
             : expected == "rss" ? TrainingLoadCalculator::calculateRSS(lap.paceSamples, 250, 60)
                                 : TrainingLoadCalculator::calculateTRIMP(lap.hrSamples, 190);
         ASSERT_FALSE(want.empty()) << c.type;
@@ -99,21 +103,28 @@ TEST(LapLoad, hand_computed_totals)
         double total;
     };
     const Case cases[] = {
-        {"two power samples 10 s apart at FTP 200", TrainingLoadCalculator::calculateTSS(constant(2, 10, 200), 200, 10), 1,
+        {"two power samples 10 s apart at FTP 200",
+            TrainingLoadCalculator::calculateTSS(constant(2, 10, 200), 200, 10), 1,
             10.0 / 3600 * 100},
-        {"ftp 0 is scored with 200", TrainingLoadCalculator::calculateTSS(constant(2, 10, 200), 0, 10), 1,
+        {"ftp 0 is scored with 200",
+            TrainingLoadCalculator::calculateTSS(constant(2, 10, 200), 0, 10), 1,
             10.0 / 3600 * 100},
-        {"samples covering half the lap", TrainingLoadCalculator::calculateTSS(constant(1801, 1, 250), 250, 3600),
-            1800, 50},
+        {"samples covering half the lap",
+            TrainingLoadCalculator::calculateTSS(constant(1801, 1, 250), 250, 3600), 1800, 50},
         {"an hour at threshold speed 10 m/s (ftp 250)",
-            TrainingLoadCalculator::calculateRSS(constant(3601, 1, 100.0 / 60), 250, 3600), 3600, 100},
-        {"heart rate at the maximum: a minute per minute", TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 190), 190),
-            60, 1},
-        {"heart rate at rest adds nothing", TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 60), 190), 60, 0},
-        {"maximum 0 is scored with 190", TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 190), 0), 60, 1},
-        {"half the reserve: 0.5^1.92", TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 125), 190), 60,
+            TrainingLoadCalculator::calculateRSS(constant(3601, 1, 100.0 / 60), 250, 3600), 3600,
+            100},
+        {"heart rate at the maximum: a minute per minute",
+            TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 190), 190), 60, 1},
+        {"heart rate at rest adds nothing",
+            TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 60), 190), 60, 0},
+        {"maximum 0 is scored with 190",
+            TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 190), 0), 60, 1},
+        {"half the reserve: 0.5^1.92",
+            TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 125), 190), 60,
             std::pow(0.5, 1.92)},
-        {"gaps under a second count 0", TrainingLoadCalculator::calculateTRIMP(constant(2, 0.5, 190), 190), 1, 0},
+        {"gaps under a second count 0",
+            TrainingLoadCalculator::calculateTRIMP(constant(2, 0.5, 190), 190), 1, 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.result.size(), c.entries) << c.name;
@@ -122,21 +133,23 @@ TEST(LapLoad, hand_computed_totals)
     EXPECT_TRUE(TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 150), 55).empty());
     EXPECT_TRUE(TrainingLoadCalculator::calculateTSS(constant(1, 1, 200), 200, 10).empty());
     EXPECT_TRUE(TrainingLoadCalculator::calculateTSS(constant(10, 1, 200), 200, 0).empty());
-    EXPECT_NEAR(*TrainingLoadCalculator::calculateNormalizedPower(
-                    SampleSeries {{kStart, 100}, {kStart.add(Duration::seconds(1)), 300}, {kStart.add(Duration::seconds(2)), 0}}),
+    EXPECT_NEAR(
+        *TrainingLoadCalculator::calculateNormalizedPower(SampleSeries {{kStart, 100},
+            {kStart.add(Duration::seconds(1)), 300}, {kStart.add(Duration::seconds(2)), 0}}),
         std::pow((std::pow(100, 4) + std::pow(300, 4)) / 2, 0.25), 1e-9);
 }
 
 TEST(SessionLoad, every_lap_starts_from_zero_and_the_total_adds_the_laps)
 {
     const DateTime end = kStart.add(Duration::seconds(120));
-    TrainingSession session(QStringLiteral("s"), QStringLiteral("Cycling"), QStringLiteral("fit"), kStart, kStart, end,
-        Duration::seconds(120));
+    TrainingSession session(QStringLiteral("s"), QStringLiteral("Cycling"), QStringLiteral("fit"),
+        kStart, kStart, end, Duration::seconds(120));
     TrainingSubSession segment(QStringLiteral("seg"), kStart, end, Duration::seconds(120));
     segment.type = QStringLiteral("Cycling");
     for (int l = 0; l < 2; ++l) {
         const DateTime lapStart = kStart.add(Duration::seconds(60 * l));
-        Lap lap(QStringLiteral("lap-%1").arg(l), lapStart, lapStart.add(Duration::seconds(60)), Duration::seconds(60));
+        Lap lap(QStringLiteral("lap-%1").arg(l), lapStart, lapStart.add(Duration::seconds(60)),
+            Duration::seconds(60));
         for (int k = 0; k <= 60; ++k)
             lap.powerSamples.emplace(lapStart.add(Duration::seconds(k)), 200.0 + 50 * l);
         segment.laps.push_back(lap);
@@ -147,7 +160,8 @@ TEST(SessionLoad, every_lap_starts_from_zero_and_the_total_adds_the_laps)
 
     AthleteSettings settings;
     settings.ftp = 250;
-    const TrainingSession loaded = TrainingLoadService::calculateEffortForSession(session, settings);
+    const TrainingSession loaded
+        = TrainingLoadService::calculateEffortForSession(session, settings);
     const auto &laps = loaded.sessions.front().laps;
     ASSERT_EQ(laps.size(), 3u);
     const double first = std::pow(200.0 / 250, 2) * 60 / 3600 * 100;
@@ -166,7 +180,8 @@ TEST(SessionLoad, athlete_settings_come_from_the_registry_before_the_fallback)
     const AthleteSettings fallback = TrainingLoadService::getAthleteSettings(registry);
     EXPECT_EQ(fallback.ftp, 200);
     EXPECT_EQ(fallback.maxHeartRate, 190);
-    EXPECT_TRUE(fallback.heartRateZones.empty() && fallback.paceZones.empty() && fallback.powerZones.empty());
+    EXPECT_TRUE(fallback.heartRateZones.empty() && fallback.paceZones.empty()
+        && fallback.powerZones.empty());
     auto own = std::make_shared<AthleteSettings>();
     own->ftp = 310;
     own->maxHeartRate = 201;
@@ -188,8 +203,10 @@ TEST(DailyLoad, ema_edge_values_table)
         {"empty", {}, {}, {}, {}, {}},
         {"one day of 100", days({100}), {100}, {100}, {0}, {1}},
         {"100 then 0", days({100, 0}), {100, 75}, {100, ctl2}, {0, ctl2 - 75}, {1, 75 / ctl2}},
-        {"100 then 0, thirty days apart", days({100, 0}, 30), {100, 75}, {100, ctl2}, {0, ctl2 - 75}, {1, 75 / ctl2}},
-        {"a first day of 0 has no ratio", days({0, 100}), {0, 25}, {0, 200.0 / 43}, {0, 200.0 / 43 - 25}, {0, 25 / (200.0 / 43)}},
+        {"100 then 0, thirty days apart", days({100, 0}, 30), {100, 75}, {100, ctl2},
+            {0, ctl2 - 75}, {1, 75 / ctl2}},
+        {"a first day of 0 has no ratio", days({0, 100}), {0, 25}, {0, 200.0 / 43},
+            {0, 200.0 / 43 - 25}, {0, 25 / (200.0 / 43)}},
     };
     for (const Case &c : cases) {
         const TrainingLoadData data = DailyEffortAggregator::calculateTrainingLoad(c.daily);
@@ -222,9 +239,10 @@ TEST(DailyLoad, prediction_and_form_categories)
         double tsb;
         FormCategory category;
     };
-    const Case cases[] = {{15.01, FormCategory::veryFresh}, {15, FormCategory::fresh}, {5, FormCategory::neutral},
-        {-5, FormCategory::fatigued}, {-15, FormCategory::veryFatigued}, {-29.99, FormCategory::veryFatigued},
-        {-30, FormCategory::overreached}, {std::nan(""), FormCategory::overreached}};
+    const Case cases[] = {{15.01, FormCategory::veryFresh}, {15, FormCategory::fresh},
+        {5, FormCategory::neutral}, {-5, FormCategory::fatigued}, {-15, FormCategory::veryFatigued},
+        {-29.99, FormCategory::veryFatigued}, {-30, FormCategory::overreached},
+        {std::nan(""), FormCategory::overreached}};
     for (const Case &c : cases)
         EXPECT_EQ(formCategoryForTsb(c.tsb), c.category) << c.tsb;
     EXPECT_EQ(formCategoryColor(FormCategory::overreached), 0xFFD32F2Fu);

@@ -35,8 +35,7 @@ ZoneList<PaceZone> paceZones(std::initializer_list<std::pair<double, double>> bo
 }
 
 /// Index of the zone that received the single 10-s gap after a sample of this value; -1 for none.
-template<typename Durations>
-int creditedZone(const Durations &durations)
+template<typename Durations> int creditedZone(const Durations &durations)
 {
     int credited = -1;
     for (size_t k = 0; k < durations.size(); ++k) {
@@ -57,8 +56,8 @@ TEST(ZoneDurations, hr_walk_credits_each_gap_to_its_earlier_sample)
     const auto zones = hrZones({{100, 120}, {121, 140}, {141, 160}});
     // Given out of order: the walk sorts by the timestamp texts first.
     const auto durations = calculateHrZoneDurations(
-        {sample(25, Value(int64_t(170))), sample(0, Value(int64_t(110))), sample(30, Value(int64_t(90))),
-            sample(10, Value(int64_t(130)))},
+        {sample(25, Value(int64_t(170))), sample(0, Value(int64_t(110))),
+            sample(30, Value(int64_t(90))), sample(10, Value(int64_t(130)))},
         zones);
     EXPECT_EQ(durations, (std::vector<int64_t> {10, 15, 5}));
 }
@@ -79,11 +78,12 @@ TEST(ZoneDurations, stored_series_give_the_same_seconds_as_rows)
         hrSeries[kZoneCalculatorStart.add(Duration::seconds(seconds[i]))] = bpm[i];
         speedSeries[kZoneCalculatorStart.add(Duration::seconds(seconds[i]))] = kmh[i];
     }
-    EXPECT_EQ(calculateHrZoneDurationsForSeries(hrSeries, hr), calculateHrZoneDurations(hrRows, hr));
+    EXPECT_EQ(
+        calculateHrZoneDurationsForSeries(hrSeries, hr), calculateHrZoneDurations(hrRows, hr));
     for (bool miles : {false, true})
         EXPECT_EQ(calculatePaceZoneDurationsForSeries(speedSeries, pace, miles),
             calculatePaceZoneDurations(speedRows, pace, miles));
-    EXPECT_EQ(calculateHrZoneDurationsForSeries(hrSeries, hr), (std::vector<int64_t>{4, 13, 14}));
+    EXPECT_EQ(calculateHrZoneDurationsForSeries(hrSeries, hr), (std::vector<int64_t> {4, 13, 14}));
 }
 
 TEST(ZoneDurations, hr_bounds_table)
@@ -106,8 +106,8 @@ TEST(ZoneDurations, hr_bounds_table)
         {"zero", 0, 0},
     };
     for (const Case &c : cases) {
-        const auto durations
-            = calculateHrZoneDurations({sample(0, Value(c.bpm)), sample(10, Value(int64_t(130)))}, zones);
+        const auto durations = calculateHrZoneDurations(
+            {sample(0, Value(c.bpm)), sample(10, Value(int64_t(130)))}, zones);
         EXPECT_EQ(creditedZone(durations), c.expectedZone) << c.name;
     }
 }
@@ -121,27 +121,32 @@ TEST(ZoneDurations, power_bounds_table_in_shares_of_the_ftp)
         int expectedZone;
     };
     // The default zones' shape: whole-number bounds with gaps, an overlapping sweet spot last.
-    ZoneList<PowerZone> zones {makeZone<PowerZone>(QStringLiteral("Z1"), 0, 55), makeZone<PowerZone>(QStringLiteral("Z2"), 56, 75),
-        makeZone<PowerZone>(QStringLiteral("Z3"), 76, 90), makeZone<PowerZone>(QStringLiteral("SS"), 84, 97)};
+    ZoneList<PowerZone> zones {makeZone<PowerZone>(QStringLiteral("Z1"), 0, 55),
+        makeZone<PowerZone>(QStringLiteral("Z2"), 56, 75),
+        makeZone<PowerZone>(QStringLiteral("Z3"), 76, 90),
+        makeZone<PowerZone>(QStringLiteral("SS"), 84, 97)};
     const Case cases[] = {
         {"no power", 0, 0},
-        {"on an upper bound", 137.5, 0},      // 55 % of 250 W
-        {"between two zones", 138.75, 0},     // 55.5 %: the lower zone
-        {"on a lower bound", 140, 1},         // 56 %
+        {"on an upper bound", 137.5, 0}, // 55 % of 250 W
+        {"between two zones", 138.75, 0}, // 55.5 %: the lower zone
+        {"on a lower bound", 140, 1}, // 56 %
         {"in two zones: the first listed", 215, 2}, // 86 %
-        {"only in the last zone", 235, 3},    // 94 %
+        {"only in the last zone", 235, 3}, // 94 %
         {"above every zone", 400, 3},
     };
     for (const Case &c : cases) {
         TimeSeriesMap<DateTime, double> series;
         series[kZoneCalculatorStart] = c.watts;
         series[kZoneCalculatorStart.add(Duration::seconds(10))] = 100;
-        EXPECT_EQ(creditedZone(calculatePowerZoneDurationsForSeries(series, zones, 250)), c.expectedZone) << c.name;
+        EXPECT_EQ(
+            creditedZone(calculatePowerZoneDurationsForSeries(series, zones, 250)), c.expectedZone)
+            << c.name;
     }
     TimeSeriesMap<DateTime, double> series;
     series[kZoneCalculatorStart] = 200;
     series[kZoneCalculatorStart.add(Duration::seconds(10))] = 200;
-    EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, zones, 0).empty()) << "no FTP, no zones";
+    EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, zones, 0).empty())
+        << "no FTP, no zones";
     EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, {}, 250).empty());
 }
 
@@ -164,9 +169,11 @@ TEST(ZoneDurations, pace_bounds_table_in_either_order)
         {"defaults: 10 km/h is 6:00/km", &metric, 10, false, 1},
         {"defaults: 8 km/h is 7:30/km, slower than every zone", &metric, 8, false, 0},
         {"defaults: 20 km/h is 3:00/km, faster than every zone", &metric, 20, false, 4},
-        {"defaults: 16.09 km/h is 6:00/mi, faster than every imperial zone", &imperial, 16.09, true, 4},
+        {"defaults: 16.09 km/h is 6:00/mi, faster than every imperial zone", &imperial, 16.09, true,
+            4},
         {"defaults: 6 mph is 10:00/mi", &imperial, 6 / 0.621371, true, 1},
-        {"defaults: 4 mph is 15:00/mi, slower than every imperial zone", &imperial, 4 / 0.621371, true, 0},
+        {"defaults: 4 mph is 15:00/mi, slower than every imperial zone", &imperial, 4 / 0.621371,
+            true, 0},
         {"falling: on the fast end of the slowest zone", &falling, 10, false, 0},
         {"falling: on a shared bound the first zone wins", &falling, 12, false, 1},
         {"falling: on the slow end of the fastest zone", &falling, 15, false, 3},
@@ -202,10 +209,12 @@ TEST(ZoneDurations, standing_still_counts_in_the_slowest_pace_zone)
 TEST(ZoneDurations, bad_samples_are_skipped_and_the_gap_runs_from_the_last_valid_one)
 {
     const auto zones = hrZones({{100, 120}, {121, 140}});
-    ValueMap unparsable {{"timestamp", Value(QStringLiteral("yesterday"))}, {"value", Value(int64_t(130))}};
-    const auto durations = calculateHrZoneDurations(
-        {sample(0, Value(int64_t(110))), sample(5, Value(130.5)), unparsable, sample(20, Value(int64_t(130)))},
-        zones);
+    ValueMap unparsable {
+        {"timestamp", Value(QStringLiteral("yesterday"))}, {"value", Value(int64_t(130))}};
+    const auto durations
+        = calculateHrZoneDurations({sample(0, Value(int64_t(110))), sample(5, Value(130.5)),
+                                       unparsable, sample(20, Value(int64_t(130)))},
+            zones);
     // The real heart rate at 5 s is not of the expected kind: 0..20 s all go to the 110 bpm zone.
     EXPECT_EQ(durations, (std::vector<int64_t> {20, 0}));
     EXPECT_TRUE(calculateHrZoneDurations({sample(0, Value(int64_t(110)))}, {}).empty());

@@ -35,8 +35,7 @@ TEST(UpdateVersions, comparison_table)
 TEST(UpdateDownloadTexts, sizes_status_and_percent)
 {
     const std::pair<int64_t, const char *> sizes[] = {{0, "0 B"}, {1023, "1023 B"},
-        {1024, "1.0 KB"}, {1572864, "1.5 MB"}, {1073741823, "1024.0 MB"},
-        {3221225472, "3.0 GB"}};
+        {1024, "1.0 KB"}, {1572864, "1.5 MB"}, {1073741823, "1024.0 MB"}, {3221225472, "3.0 GB"}};
     for (const auto &[bytes, text] : sizes)
         EXPECT_EQ(formatUpdateFileSize(bytes), text) << bytes;
     EXPECT_EQ(downloadStatusText(2048, std::nullopt), "Downloading: 2.0 KB");
@@ -55,9 +54,10 @@ TEST(UpdateDownloadTexts, failure_messages)
     EXPECT_EQ(updateDownloadFailureMessage(HttpErrorKind::connectionError),
         "Connection error. Please check your internet connection.");
     for (std::optional<HttpErrorKind> k : {std::optional<HttpErrorKind>(HttpErrorKind::badResponse),
-             std::optional<HttpErrorKind>(HttpErrorKind::sendTimeout), std::optional<HttpErrorKind>()})
-        EXPECT_EQ(updateDownloadFailureMessage(k),
-            "Failed to download update. Please try again later.");
+             std::optional<HttpErrorKind>(HttpErrorKind::sendTimeout),
+             std::optional<HttpErrorKind>()})
+        EXPECT_EQ(
+            updateDownloadFailureMessage(k), "Failed to download update. Please try again later.");
 }
 
 TEST(UpdateDownloadUrl, only_https_under_the_api_base)
@@ -95,10 +95,13 @@ TEST(UpdateDownloadUrl, only_https_under_the_api_base)
 
     // A loopback stand-in without TLS only where allowed, and still by host, port and path.
     const QUrl local(QStringLiteral("http://127.0.0.1:5555"));
-    EXPECT_TRUE(checkUpdateDownloadUrl("http://127.0.0.1:5555/u/Velmora.dmg", local, true).isSuccess());
+    EXPECT_TRUE(
+        checkUpdateDownloadUrl("http://127.0.0.1:5555/u/Velmora.dmg", local, true).isSuccess());
     EXPECT_FALSE(checkUpdateDownloadUrl("http://127.0.0.1:5555/u/Velmora.dmg", local).isSuccess());
-    EXPECT_FALSE(checkUpdateDownloadUrl("http://127.0.0.1:5556/u/Velmora.dmg", local, true).isSuccess());
-    EXPECT_FALSE(checkUpdateDownloadUrl("https://127.0.0.1:5555/u/Velmora.dmg", local, true).isSuccess());
+    EXPECT_FALSE(
+        checkUpdateDownloadUrl("http://127.0.0.1:5556/u/Velmora.dmg", local, true).isSuccess());
+    EXPECT_FALSE(
+        checkUpdateDownloadUrl("https://127.0.0.1:5555/u/Velmora.dmg", local, true).isSuccess());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ namespace {
 class RecordingInstaller final : public UpdateInstaller
 {
 public:
-    explicit RecordingInstaller(bool accept) : m_accept(accept) {}
+    explicit RecordingInstaller(bool accept) : m_accept(accept) { }
     VoidResult verify(const QString &path) override
     {
         verified << path;
@@ -59,7 +59,8 @@ protected:
         installToaster(window.get(), toaster);
         LogManager::initialize(false, logDir.path());
         notices = registry.put(std::make_shared<NotificationController>());
-        client = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
+        client
+            = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
         backend.on("GET", "/latest-app-versions", test::FakeResponse::json(200, kLatest));
     }
     void TearDown() override
@@ -94,10 +95,12 @@ protected:
     }
     bool waitFor(const std::function<bool()> &condition, int ms = 15000)
     {
-        return QTest::qWaitFor([&] {
-            flush();
-            return condition();
-        }, ms);
+        return QTest::qWaitFor(
+            [&] {
+                flush();
+                return condition();
+            },
+            ms);
     }
     /// Runs one check and waits until it has ended.
     void check()
@@ -114,11 +117,12 @@ protected:
         const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
         QStringList out;
         for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].contains(QLatin1String("[update]")) && lines[i].contains(QLatin1String("ERROR")))
+            if (lines[i].contains(QLatin1String("[update]"))
+                && lines[i].contains(QLatin1String("ERROR")))
                 out << lines[i]
                         + (i + 1 < lines.size() && lines[i + 1].startsWith(QLatin1String("Error: "))
-                                  ? QStringLiteral("\n") + lines[i + 1]
-                                  : QString());
+                                ? QStringLiteral("\n") + lines[i + 1]
+                                : QString());
         return out;
     }
     void pressNoticeAction(const QString &label)
@@ -142,13 +146,17 @@ protected:
     }
     QString downloadedFile() const { return QDir(downloads.path()).filePath("update.dmg"); }
     /// Waits until the download has ended, successfully or not.
-    void waitForDownloadEnd() { ASSERT_TRUE(waitFor([this] { return !service->isDownloading(); })); }
+    void waitForDownloadEnd()
+    {
+        ASSERT_TRUE(waitFor([this] { return !service->isDownloading(); }));
+    }
 
     test::FakeBackend backend;
     ServiceRegistry registry;
     std::shared_ptr<NotificationController> notices;
     std::shared_ptr<HttpClient> client;
-    std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
+    std::shared_ptr<InMemoryPreferencesStore> preferences
+        = std::make_shared<InMemoryPreferencesStore>();
     std::shared_ptr<VelmoraToaster> toaster;
     std::shared_ptr<AppUpdateService> service;
     std::vector<ManualToastTimer *> timers;
@@ -164,8 +172,8 @@ TEST_P(AppUpdateServiceTest, a_newer_version_posts_one_notice_per_check)
         const char *running, *latest;
         bool notice;
     };
-    const Case cases[] = {{"1.4", "1.4.0", false}, {"1.4.9", "1.5", true}, {"2.0.0", "1.9.9", false},
-        {"1.4.2.7", "1.4.2.9", false}};
+    const Case cases[] = {{"1.4", "1.4.0", false}, {"1.4.9", "1.5", true},
+        {"2.0.0", "1.9.9", false}, {"1.4.2.7", "1.4.2.9", false}};
     for (const Case &c : cases) {
         notices->dismissAll();
         backend.on("GET", "/latest-app-versions",
@@ -201,7 +209,8 @@ TEST_P(AppUpdateServiceTest, bad_replies_are_logged_and_show_nothing)
         const char *logged; // nullptr: nothing logged
     };
     const Case cases[] = {
-        {"a release candidate", test::FakeResponse::json(200, R"({"version":"1.5.0-rc1"})"), "1.5.0-rc1"},
+        {"a release candidate", test::FakeResponse::json(200, R"({"version":"1.5.0-rc1"})"),
+            "1.5.0-rc1"},
         {"a list", test::FakeResponse::json(200, R"([{"version":"9.0.0"}])"), "not a JSON object"},
         {"not JSON", test::FakeResponse::text(200, "<html>"), "not a JSON object"},
         {"a number", test::FakeResponse::json(200, R"({"version":2})"), "not a text"},
@@ -242,12 +251,18 @@ TEST_P(AppUpdateServiceTest, schedule_first_check_after_five_seconds_then_hourly
     flush();
     EXPECT_EQ(backend.requestCount("/latest-app-versions"), 0);
     first->advance(1);
-    ASSERT_TRUE(waitFor([this] { return backend.requestCount("/latest-app-versions") == 1 && !service->isChecking(); }));
+    ASSERT_TRUE(waitFor([this] {
+        return backend.requestCount("/latest-app-versions") == 1 && !service->isChecking();
+    }));
     hourly->advance(3600 * 1000);
-    ASSERT_TRUE(waitFor([this] { return backend.requestCount("/latest-app-versions") == 2 && !service->isChecking(); }));
+    ASSERT_TRUE(waitFor([this] {
+        return backend.requestCount("/latest-app-versions") == 2 && !service->isChecking();
+    }));
     EXPECT_TRUE(hourly->isRunning()) << "re-armed for the next hour";
     hourly->advance(3600 * 1000);
-    ASSERT_TRUE(waitFor([this] { return backend.requestCount("/latest-app-versions") == 3 && !service->isChecking(); }));
+    ASSERT_TRUE(waitFor([this] {
+        return backend.requestCount("/latest-app-versions") == 3 && !service->isChecking();
+    }));
 
     // The switch off drops the hourly timer and is stored.
     ASSERT_TRUE(service->setAutoCheckEnabled(false).isSuccess());
@@ -287,16 +302,15 @@ TEST_P(AppUpdateServiceTest, later_stops_every_later_check_of_the_process)
 
 TEST_P(AppUpdateServiceTest, a_download_with_a_length_is_refused_here_and_deleted)
 {
-    backend.on("GET", "/downloads/Velmora.dmg",
-        [] {
-            test::FakeResponse r;
-            r.body = QByteArray(300000, 'x');
-            r.contentType = "application/octet-stream";
-            // Held a moment, so a fast machine cannot finish (and close the dialog) before the
-            // dialog is looked at.
-            r.delay = std::chrono::milliseconds(300);
-            return r;
-        }());
+    backend.on("GET", "/downloads/Velmora.dmg", [] {
+        test::FakeResponse r;
+        r.body = QByteArray(300000, 'x');
+        r.contentType = "application/octet-stream";
+        // Held a moment, so a fast machine cannot finish (and close the dialog) before the
+        // dialog is looked at.
+        r.delay = std::chrono::milliseconds(300);
+        return r;
+    }());
     make();
     check();
     pressNoticeAction("Update Now");
@@ -311,7 +325,8 @@ TEST_P(AppUpdateServiceTest, a_download_with_a_length_is_refused_here_and_delete
     ASSERT_GE(statuses.size(), 4);
     EXPECT_EQ(statuses[0], "Starting download...");
     EXPECT_EQ(statuses[1], "Downloading update...");
-    EXPECT_TRUE(statuses.contains("Downloading: 293.0 KB / 293.0 KB")) << statuses.join(" | ").toStdString();
+    EXPECT_TRUE(statuses.contains("Downloading: 293.0 KB / 293.0 KB"))
+        << statuses.join(" | ").toStdString();
     EXPECT_TRUE(statuses.contains("Preparing installation..."));
     EXPECT_FALSE(statuses.contains("Opening installer..."));
     EXPECT_FALSE(QFile::exists(downloadedFile())) << "a refused image is deleted";
@@ -353,8 +368,9 @@ TEST_P(AppUpdateServiceTest, a_download_without_a_length_shows_only_the_received
     // "Update Ready": ends at "Continue" or after 3 s, once.
     auto *message = window->findChild<QLabel *>("dialog_message");
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->text(), "The installer is opening. Please drag Velmora to your Applications "
-                               "folder to complete the update. The current app will now close.");
+    EXPECT_EQ(message->text(),
+        "The installer is opening. Please drag Velmora to your Applications "
+        "folder to complete the update. The current app will now close.");
     timers.back()->advance(3000);
     EXPECT_EQ(quits, 1);
     dialogButton("Continue")->click();
@@ -381,9 +397,12 @@ TEST_P(AppUpdateServiceTest, download_failures_map_to_their_messages)
                 return r;
             }(),
             "Download timed out. Please check your internet connection."},
-        {"another host", QStringLiteral("http://localhost:%1/downloads/Velmora.dmg").arg(backend.port()),
+        {"another host",
+            QStringLiteral("http://localhost:%1/downloads/Velmora.dmg").arg(backend.port()),
             std::nullopt, "Failed to download update. Please try again later."},
-        {"user-info", QStringLiteral("http://127.0.0.1:%1@evil.invalid/downloads/Velmora.dmg").arg(backend.port()),
+        {"user-info",
+            QStringLiteral("http://127.0.0.1:%1@evil.invalid/downloads/Velmora.dmg")
+                .arg(backend.port()),
             std::nullopt, "Failed to download update. Please try again later."},
         {"no downloadUrlMac", backend.baseUrl(), std::nullopt,
             "Failed to download update. Please try again later."},

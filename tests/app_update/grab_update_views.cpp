@@ -47,17 +47,20 @@ int main(int argc, char **argv)
     loadUiFonts();
     test::FakeBackend backend;
     backend.on("GET", "/latest-app-versions",
-        test::FakeResponse::json(200, R"({"version":"1.5.0","downloadUrlMac":"/downloads/Velmora.dmg"})"));
+        test::FakeResponse::json(
+            200, R"({"version":"1.5.0","downloadUrlMac":"/downloads/Velmora.dmg"})"));
     test::FakeResponse slow;
     slow.contentType = "application/octet-stream";
     slow.chunks = QList<QByteArray>(40, QByteArray(65536, 'u'));
     slow.chunkDelay = std::chrono::milliseconds(150);
     backend.on("GET", "/downloads/Velmora.dmg", slow);
-    auto client = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
+    auto client
+        = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
 
     for (bool dark : {false, true})
         for (int width : {1200, 390}) {
-            const QString suffix = QStringLiteral("_%1_%2.png").arg(width).arg(dark ? "dark" : "light");
+            const QString suffix
+                = QStringLiteral("_%1_%2.png").arg(width).arg(dark ? "dark" : "light");
             applyApplicationTheme(dark);
             QWidget window;
             window.setObjectName(QStringLiteral("VelmoraPage"));
@@ -69,7 +72,8 @@ int main(int argc, char **argv)
             auto notices = registry.put(std::make_shared<NotificationController>());
             auto *page = new QWidget;
             layout->addWidget(new FloatingNotifications(notices, page, &window));
-            installToaster(&window, std::make_shared<VelmoraToaster>(std::make_unique<ManualToastTimer>()));
+            installToaster(
+                &window, std::make_shared<VelmoraToaster>(std::make_unique<ManualToastTimer>()));
             window.show();
             settle();
             QTemporaryDir downloads;
@@ -84,16 +88,31 @@ int main(int argc, char **argv)
             auto service = std::make_shared<AppUpdateService>(
                 client, std::make_shared<InMemoryPreferencesStore>(), registry, options);
             service->checkForUpdates();
-            (void)QTest::qWaitFor([&] { settle(); return notices->count() > 0; }, 10000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    settle();
+                    return notices->count() > 0;
+                },
+                10000);
             settle();
             window.grab().save(QDir(out).filePath(QStringLiteral("update_notice") + suffix));
             auto pressed = notices->items().back().actions.front().onPressed;
             pressed();
-            (void)QTest::qWaitFor([&] { settle(); return service->downloadStatus().startsWith(QStringLiteral("Downloading: ")); }, 20000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    settle();
+                    return service->downloadStatus().startsWith(QStringLiteral("Downloading: "));
+                },
+                20000);
             QTest::qWait(700);
             settle();
             window.grab().save(QDir(out).filePath(QStringLiteral("update_progress") + suffix));
-            (void)QTest::qWaitFor([&] { settle(); return !service->isDownloading(); }, 30000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    settle();
+                    return !service->isDownloading();
+                },
+                30000);
             settle();
             window.grab().save(QDir(out).filePath(QStringLiteral("update_refused") + suffix));
             service.reset();

@@ -27,17 +27,19 @@ inline QByteArray sessionBody(const QString &access, const QString &refresh, int
 {
     return toJsonBytes(Value(ValueMap {{QStringLiteral("access_token"), access},
         {QStringLiteral("token_type"), QStringLiteral("bearer")},
-        {QStringLiteral("expires_at"), expiresAt},
-        {QStringLiteral("refresh_token"), refresh},
+        {QStringLiteral("expires_at"), expiresAt}, {QStringLiteral("refresh_token"), refresh},
         {QStringLiteral("user"),
-            Value(ValueMap {{QStringLiteral("id"), QStringLiteral("u-1")}, {QStringLiteral("email"), email}})}}));
+            Value(ValueMap {{QStringLiteral("id"), QStringLiteral("u-1")},
+                {QStringLiteral("email"), email}})}}));
 }
 
-inline QByteArray userBody(const QStringList &integrations, const QString &email = QStringLiteral("runner@example.com"))
+inline QByteArray userBody(
+    const QStringList &integrations, const QString &email = QStringLiteral("runner@example.com"))
 {
     return toJsonBytes(Value(ValueMap {
         {QStringLiteral("user"),
-            Value(ValueMap {{QStringLiteral("id"), QStringLiteral("b-1")}, {QStringLiteral("email"), email},
+            Value(ValueMap {{QStringLiteral("id"), QStringLiteral("b-1")},
+                {QStringLiteral("email"), email},
                 {QStringLiteral("displayName"), QStringLiteral("Runner")},
                 {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05.000Z")},
                 {QStringLiteral("updatedAt"), QStringLiteral("2026-02-02T03:04:05.000Z")}})},
@@ -110,8 +112,10 @@ struct AuthFixture
     void storeSession(std::optional<int64_t> expiresAt = {})
     {
         const int64_t at = expiresAt.value_or(clock.now().secondsSinceEpoch() + 3600);
-        const auto session = sessionFromStorageText(QString::fromUtf8(sessionBody("stored-access", "stored-refresh", at)));
-        (void)storage->write(QString::fromLatin1(HostedAuthClient::kSessionStorageKey), sessionToStorageText(*session));
+        const auto session = sessionFromStorageText(
+            QString::fromUtf8(sessionBody("stored-access", "stored-refresh", at)));
+        (void)storage->write(QString::fromLatin1(HostedAuthClient::kSessionStorageKey),
+            sessionToStorageText(*session));
     }
 
     std::vector<SyncCall> syncs() const

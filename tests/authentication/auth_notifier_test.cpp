@@ -24,25 +24,31 @@ int64_t inAnHour(const AuthFixture &f)
 void scriptService(AuthFixture &f, bool refreshSucceeds = true)
 {
     const int64_t expires = inAnHour(f);
-    f.authService.onRequest(QStringLiteral("POST"), kToken, [expires, refreshSucceeds](const RecordedRequest &r) {
-        if (r.query == QLatin1String("grant_type=password")) {
-            const auto body = parseJson(QByteArrayView(r.body)).value().toMap();
-            if (body.value(u"password").toString() != QLatin1String("secret-pass"))
-                return FakeResponse::json(400, R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})");
-            return FakeResponse::json(200, sessionBody("signed-access", "signed-refresh", expires));
-        }
-        if (!refreshSucceeds)
-            return FakeResponse::json(400, R"({"code":400,"error_code":"refresh_token_not_found","msg":"Invalid Refresh Token: Refresh Token Not Found"})");
-        return FakeResponse::json(200, sessionBody("refreshed-access", "refreshed-refresh", expires));
-    });
-    f.authService.on(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"), FakeResponse::json(204, ""));
+    f.authService.onRequest(
+        QStringLiteral("POST"), kToken, [expires, refreshSucceeds](const RecordedRequest &r) {
+            if (r.query == QLatin1String("grant_type=password")) {
+                const auto body = parseJson(QByteArrayView(r.body)).value().toMap();
+                if (body.value(u"password").toString() != QLatin1String("secret-pass"))
+                    return FakeResponse::json(400,
+                        R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})");
+                return FakeResponse::json(
+                    200, sessionBody("signed-access", "signed-refresh", expires));
+            }
+            if (!refreshSucceeds)
+                return FakeResponse::json(400,
+                    R"({"code":400,"error_code":"refresh_token_not_found","msg":"Invalid Refresh Token: Refresh Token Not Found"})");
+            return FakeResponse::json(
+                200, sessionBody("refreshed-access", "refreshed-refresh", expires));
+        });
+    f.authService.on(
+        QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"), FakeResponse::json(204, ""));
 }
 
 void signIn(AuthNotifier &notifier, const QString &password, Result<AuthResponse> *out = nullptr)
 {
     bool done = false;
-    notifier.signInWithEmailAndPassword(QStringLiteral("runner@example.com"), password,
-        [&](Result<AuthResponse> r) {
+    notifier.signInWithEmailAndPassword(
+        QStringLiteral("runner@example.com"), password, [&](Result<AuthResponse> r) {
             if (out)
                 *out = std::move(r);
             done = true;
@@ -63,7 +69,8 @@ TEST(AuthErrorClassification, FirstMatchingRuleDecides)
     const std::vector<Case> cases {
         {"anything", QStringLiteral("400"), AuthFailureKind::invalidCredentials},
         {"Invalid login credentials", {}, AuthFailureKind::invalidCredentials},
-        {"Token has expired or is invalid", QStringLiteral("400"), AuthFailureKind::invalidCredentials},
+        {"Token has expired or is invalid", QStringLiteral("400"),
+            AuthFailureKind::invalidCredentials},
         {"anything", QStringLiteral("401"), AuthFailureKind::sessionExpired},
         {"JWT EXPIRED", {}, AuthFailureKind::sessionExpired},
         {"bad token", QStringLiteral("403"), AuthFailureKind::sessionExpired},
@@ -112,7 +119,8 @@ TEST(AuthNotifier, ARestoredSessionLoadsTheRecordAndSyncsEachConnectedIntegratio
     AuthFixture f;
     f.storeSession();
     f.backend.on(QStringLiteral("GET"), kMe,
-        FakeResponse::json(200, userBody({QStringLiteral("oura"), QStringLiteral("strava"), QStringLiteral("polar")})));
+        FakeResponse::json(200,
+            userBody({QStringLiteral("oura"), QStringLiteral("strava"), QStringLiteral("polar")})));
     f.failingSyncs << QStringLiteral("oura");
     auto notifier = f.makeNotifier();
     f.initialize(*notifier);
@@ -130,7 +138,8 @@ TEST(AuthNotifier, ARestoredSessionLoadsTheRecordAndSyncsEachConnectedIntegratio
     }
     EXPECT_TRUE(f.log.contains(QStringLiteral("Sync of oura failed")));
     // The stored token went to the backend.
-    EXPECT_EQ(f.backend.requestsTo(kMe).first().header("Authorization"), QByteArray("Bearer stored-access"));
+    EXPECT_EQ(f.backend.requestsTo(kMe).first().header("Authorization"),
+        QByteArray("Bearer stored-access"));
 }
 
 TEST(AuthNotifier, AnExpiredStoredSessionWhoseRefreshFailsEndsSignedOut)
@@ -144,7 +153,8 @@ TEST(AuthNotifier, AnExpiredStoredSessionWhoseRefreshFailsEndsSignedOut)
     EXPECT_FALSE(notifier->userInfo());
     EXPECT_TRUE(f.log.contains(QStringLiteral("Failed to refresh session, clearing auth state")));
     EXPECT_FALSE(f.repository->getCurrentSession());
-    EXPECT_FALSE(f.storage->read(QString::fromLatin1(HostedAuthClient::kSessionStorageKey)).value());
+    EXPECT_FALSE(
+        f.storage->read(QString::fromLatin1(HostedAuthClient::kSessionStorageKey)).value());
     EXPECT_EQ(f.backend.requestCount(kMe), 0);
 }
 
@@ -158,7 +168,8 @@ TEST(AuthNotifier, AnExpiredStoredSessionIsRefreshedAndStored)
     f.initialize(*notifier);
     ASSERT_TRUE(notifier->userInfo());
     EXPECT_EQ(notifier->idToken(), QStringLiteral("refreshed-access"));
-    const auto stored = f.storage->read(QString::fromLatin1(HostedAuthClient::kSessionStorageKey)).value();
+    const auto stored
+        = f.storage->read(QString::fromLatin1(HostedAuthClient::kSessionStorageKey)).value();
     ASSERT_TRUE(stored);
     EXPECT_EQ(sessionFromStorageText(*stored)->refreshToken, QStringLiteral("refreshed-refresh"));
 }
@@ -167,7 +178,8 @@ TEST(AuthNotifier, SignInLoadsTheRecordNotifiesAndSignOutClearsEverything)
 {
     AuthFixture f;
     scriptService(f);
-    f.backend.on(QStringLiteral("GET"), kMe, FakeResponse::json(200, userBody({QStringLiteral("garmin")})));
+    f.backend.on(
+        QStringLiteral("GET"), kMe, FakeResponse::json(200, userBody({QStringLiteral("garmin")})));
     auto notifier = f.makeNotifier();
     f.initialize(*notifier);
     QSignalSpy changed(notifier.get(), &AuthNotifier::changed);
@@ -191,9 +203,11 @@ TEST(AuthNotifier, SignInLoadsTheRecordNotifiesAndSignOutClearsEverything)
     EXPECT_FALSE(notifier->userInfo());
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(f.authService.requestCount(QStringLiteral("/auth/v1/logout")), 1);
-    EXPECT_EQ(f.authService.requestsTo(QStringLiteral("/auth/v1/logout")).first().header("Authorization"),
+    EXPECT_EQ(
+        f.authService.requestsTo(QStringLiteral("/auth/v1/logout")).first().header("Authorization"),
         QByteArray("Bearer signed-access"));
-    EXPECT_FALSE(f.storage->read(QString::fromLatin1(HostedAuthClient::kSessionStorageKey)).value());
+    EXPECT_FALSE(
+        f.storage->read(QString::fromLatin1(HostedAuthClient::kSessionStorageKey)).value());
 }
 
 TEST(AuthNotifier, WrongCredentialsFailWithTheServiceMessage)
@@ -215,12 +229,14 @@ TEST(AuthNotifier, WrongCredentialsFailWithTheServiceMessage)
 TEST(AuthNotifier, AServiceThatCannotBeReachedIsANetworkFailure)
 {
     AuthFixture f;
-    auto client = std::make_shared<HostedAuthClient>(QUrl(QStringLiteral("http://127.0.0.1:1")),
-        QStringLiteral("anon-key"), f.storage, f.clock);
+    auto client = std::make_shared<HostedAuthClient>(
+        QUrl(QStringLiteral("http://127.0.0.1:1")), QStringLiteral("anon-key"), f.storage, f.clock);
     SupabaseAuthRepository repository(client, f.clock, f.log);
-    const auto result = repository.signInWithEmailAndPassword(QStringLiteral("a@b.c"), QStringLiteral("x"));
+    const auto result
+        = repository.signInWithEmailAndPassword(QStringLiteral("a@b.c"), QStringLiteral("x"));
     ASSERT_TRUE(result.isFailure());
-    EXPECT_EQ(result.error().code, QStringLiteral("NetworkFailure")) << result.error().message.toStdString();
+    EXPECT_EQ(result.error().code, QStringLiteral("NetworkFailure"))
+        << result.error().message.toStdString();
 }
 
 TEST(AuthNotifier, AReloadWithinThirtySecondsOfTheLastIsSkipped)
@@ -261,10 +277,12 @@ TEST(AuthNotifier, BeforeInitializationTheQueriesAnswerNothing)
     AuthFixture f;
     auto notifier = f.makeNotifier();
     std::optional<size_t> count;
-    notifier->getActiveIntegrations([&](std::vector<IntegrationWithMethod> list) { count = list.size(); });
+    notifier->getActiveIntegrations(
+        [&](std::vector<IntegrationWithMethod> list) { count = list.size(); });
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(notifier->getActiveUser());
-    EXPECT_TRUE(f.log.contains(QStringLiteral("getActiveIntegrations() called before initialization")));
+    EXPECT_TRUE(
+        f.log.contains(QStringLiteral("getActiveIntegrations() called before initialization")));
     EXPECT_EQ(f.backend.requestCount(kMe), 0);
 }
 
@@ -306,7 +324,8 @@ TEST(AuthNotifier, TheRefreshIsDueAMinuteBeforeTheSessionExpires)
 {
     AuthSession session;
     session.expiresAt = DateTime::utc(2026, 12, 16, 10, 0);
-    EXPECT_TRUE(AuthNotifier::refreshDueAt(session)->isAtSameMomentAs(DateTime::utc(2026, 12, 16, 9, 59)));
+    EXPECT_TRUE(
+        AuthNotifier::refreshDueAt(session)->isAtSameMomentAs(DateTime::utc(2026, 12, 16, 9, 59)));
     EXPECT_FALSE(AuthNotifier::refreshDueAt(std::nullopt));
     EXPECT_TRUE(session.isExpired(DateTime::utc(2026, 12, 16, 9, 59, 30)));
     EXPECT_FALSE(session.isExpired(DateTime::utc(2026, 12, 16, 9, 58)));
@@ -317,7 +336,8 @@ TEST(DemoAuthRepository, SignsNobodyInAndAnnouncesItsSignOut)
     DemoAuthRepository demo;
     EXPECT_EQ(demo.signInWithEmailAndPassword({}, {}).error().message,
         QStringLiteral("Authentication is disabled in demo mode"));
-    EXPECT_EQ(demo.refreshSession().error().message, QStringLiteral("Authentication is disabled in demo mode"));
+    EXPECT_EQ(demo.refreshSession().error().message,
+        QStringLiteral("Authentication is disabled in demo mode"));
     EXPECT_FALSE(demo.getCurrentSession());
     EXPECT_FALSE(demo.getCurrentToken().value());
     std::vector<AuthStateChange> seen;

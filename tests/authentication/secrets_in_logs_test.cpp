@@ -39,11 +39,15 @@ TEST_F(SecretsInLogs, NeitherTheLogFileNorTheRequestLogHoldsCredentialsOrTokens)
         [&attempts, expires, email](const RecordedRequest &) {
             // The first attempt is refused, the second signs in.
             if (attempts++ == 0)
-                return FakeResponse::json(400, R"({"error_code":"invalid_credentials","msg":"Invalid login credentials"})");
-            return FakeResponse::json(200, sessionBody("tok-access-123", "tok-refresh-456", expires, email));
+                return FakeResponse::json(400,
+                    R"({"error_code":"invalid_credentials","msg":"Invalid login credentials"})");
+            return FakeResponse::json(
+                200, sessionBody("tok-access-123", "tok-refresh-456", expires, email));
         });
-    f.authService.on(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"), FakeResponse::json(204, ""));
-    f.backend.on(QStringLiteral("GET"), QStringLiteral("/api/users/me"), FakeResponse::json(200, userBody({QStringLiteral("oura")}, email)));
+    f.authService.on(
+        QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"), FakeResponse::json(204, ""));
+    f.backend.on(QStringLiteral("GET"), QStringLiteral("/api/users/me"),
+        FakeResponse::json(200, userBody({QStringLiteral("oura")}, email)));
 
     AuthNotifierServices services;
     services.backend = f.http;
@@ -55,7 +59,8 @@ TEST_F(SecretsInLogs, NeitherTheLogFileNorTheRequestLogHoldsCredentialsOrTokens)
     ASSERT_TRUE(waitUntil([&] { return ready; }));
     for (int i = 0; i < 2; ++i) {
         bool done = false;
-        notifier.signInWithEmailAndPassword(email, password, [&](Result<AuthResponse>) { done = true; });
+        notifier.signInWithEmailAndPassword(
+            email, password, [&](Result<AuthResponse>) { done = true; });
         ASSERT_TRUE(waitUntil([&] { return done; }));
     }
     ASSERT_TRUE(waitUntil([&] { return f.syncs().size() == 1; }));
@@ -74,7 +79,8 @@ TEST_F(SecretsInLogs, NeitherTheLogFileNorTheRequestLogHoldsCredentialsOrTokens)
             requests += name + QLatin1Char('=') + value + QLatin1Char(' ');
     }
     EXPECT_FALSE(f.requestLog->logs().isEmpty());
-    for (const QString &secret : {email, password, QStringLiteral("tok-access-123"), QStringLiteral("tok-refresh-456")}) {
+    for (const QString &secret :
+        {email, password, QStringLiteral("tok-access-123"), QStringLiteral("tok-refresh-456")}) {
         EXPECT_FALSE(file.contains(secret)) << secret.toStdString();
         EXPECT_FALSE(requests.contains(secret)) << secret.toStdString();
     }

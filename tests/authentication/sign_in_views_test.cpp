@@ -41,18 +41,27 @@ TEST(SignInRules, LoginErrorsMapByTheFirstMatchingRowIgnoringCase)
 TEST(SignInRules, RegisterErrorsMapByCodeThenMessage)
 {
     const auto service = [](const char *message, std::optional<QString> code) {
-        return std::optional<AuthServiceError>(AuthServiceError {QString::fromUtf8(message), QStringLiteral("422"), code});
+        return std::optional<AuthServiceError>(
+            AuthServiceError {QString::fromUtf8(message), QStringLiteral("422"), code});
     };
     const std::vector<std::pair<std::optional<AuthServiceError>, QString>> cases {
         {std::nullopt, "Failed to register, something unexpected happened"},
-        {service("User already registered", QStringLiteral("user_already_exists")), "User already exists"},
-        {service("x", QStringLiteral("weak_password")), "Password is too weak. Please use a stronger password."},
-        {service("x", QStringLiteral("email_not_allowed")), "This email is not allowed. Please use a different email."},
+        {service("User already registered", QStringLiteral("user_already_exists")),
+            "User already exists"},
+        {service("x", QStringLiteral("weak_password")),
+            "Password is too weak. Please use a stronger password."},
+        {service("x", QStringLiteral("email_not_allowed")),
+            "This email is not allowed. Please use a different email."},
         {service("x", QStringLiteral("signup_disabled")), "Registration is currently disabled."},
-        {service("Unable to validate email address: invalid format", QStringLiteral("validation_failed")), "Invalid email address"},
-        {service("Password should be at least 6 characters", {}), "Password must be at least 6 characters"},
-        {service("Something else", QStringLiteral("over_quota")), "Something went wrong during registration, status code: over_quota"},
-        {service("Something else", {}), "Something went wrong during registration, status code: null"},
+        {service("Unable to validate email address: invalid format",
+             QStringLiteral("validation_failed")),
+            "Invalid email address"},
+        {service("Password should be at least 6 characters", {}),
+            "Password must be at least 6 characters"},
+        {service("Something else", QStringLiteral("over_quota")),
+            "Something went wrong during registration, status code: over_quota"},
+        {service("Something else", {}),
+            "Something went wrong during registration, status code: null"},
     };
     for (const auto &[error, message] : cases)
         EXPECT_EQ(mapRegisterError(error), message);
@@ -70,12 +79,14 @@ TEST(SignInRules, RegistrationChecksRunInOrderOnTheTextsAsTyped)
         {"", "abc", "abd", false, QStringLiteral("Passwords don't match")},
         {"", "secret", "secret", false, QStringLiteral("Email is required")},
         {"a@b.c", "abc", "abc", true, QStringLiteral("Password must be at least 6 characters")},
-        {"a@b.c", "secret", "secret", false, QStringLiteral("You must accept the Privacy Policy and Terms of Service")},
+        {"a@b.c", "secret", "secret", false,
+            QStringLiteral("You must accept the Privacy Policy and Terms of Service")},
         {" ", "secret", "secret", true, std::nullopt},
         {"a@b.c", "sécret", "sécret", true, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(registrationCheckFailure(c.email, c.password, c.confirmation, c.terms), c.failure) << c.email.toStdString();
+        EXPECT_EQ(registrationCheckFailure(c.email, c.password, c.confirmation, c.terms), c.failure)
+            << c.email.toStdString();
 }
 
 TEST(LoginViewController, WithoutAnAuthNotifierTheAttemptFailsWithTheGenericMessage)
@@ -86,7 +97,8 @@ TEST(LoginViewController, WithoutAnAuthNotifierTheAttemptFailsWithTheGenericMess
     controller.attemptEmailLogin([&](bool ok) { result = ok; });
     ASSERT_TRUE(result);
     EXPECT_FALSE(*result);
-    EXPECT_EQ(controller.errorMessage(), QStringLiteral("Something went wrong in the login process"));
+    EXPECT_EQ(
+        controller.errorMessage(), QStringLiteral("Something went wrong in the login process"));
     EXPECT_FALSE(controller.isLoading());
     controller.setEmail(QStringLiteral("x"));
     EXPECT_TRUE(controller.errorMessage().isEmpty());
@@ -99,9 +111,12 @@ TEST(RegisterViewController, SignUpWithASessionCreatesTheBackendRecordAndWithout
         AuthFixture f;
         const int64_t expires = f.clock.now().secondsSinceEpoch() + 3600;
         f.authService.on(QStringLiteral("POST"), QStringLiteral("/auth/v1/signup"),
-            withSession ? FakeResponse::json(200, sessionBody("new-access", "new-refresh", expires))
-                        : FakeResponse::json(200, R"({"id":"u-2","email":"new@example.com","confirmation_sent_at":"2026-12-16T07:00:00Z"})"));
-        f.backend.on(QStringLiteral("POST"), QStringLiteral("/api/user"), FakeResponse::json(201, "{}"));
+            withSession
+                ? FakeResponse::json(200, sessionBody("new-access", "new-refresh", expires))
+                : FakeResponse::json(200,
+                    R"({"id":"u-2","email":"new@example.com","confirmation_sent_at":"2026-12-16T07:00:00Z"})"));
+        f.backend.on(
+            QStringLiteral("POST"), QStringLiteral("/api/user"), FakeResponse::json(201, "{}"));
         RegisterViewController controller(f.client, f.http, &f.log);
         controller.setEmail(QStringLiteral("new@example.com"));
         controller.setPassword(QStringLiteral("secret-pass"));
@@ -115,7 +130,12 @@ TEST(RegisterViewController, SignUpWithASessionCreatesTheBackendRecordAndWithout
         const auto created = f.backend.requestsTo(QStringLiteral("/api/user"));
         ASSERT_EQ(created.size(), withSession ? 1 : 0);
         if (withSession) {
-            EXPECT_EQ(parseJson(QByteArrayView(created.first().body)).value().toMap().value(u"email").toString(), QStringLiteral("new@example.com"));
+            EXPECT_EQ(parseJson(QByteArrayView(created.first().body))
+                          .value()
+                          .toMap()
+                          .value(u"email")
+                          .toString(),
+                QStringLiteral("new@example.com"));
             EXPECT_EQ(created.first().header("Authorization"), QByteArray("Bearer new-access"));
         }
     }
@@ -125,7 +145,8 @@ TEST(RegisterViewController, ARefusedSignUpShowsTheMappedMessageAndChecksComeFir
 {
     AuthFixture f;
     f.authService.on(QStringLiteral("POST"), QStringLiteral("/auth/v1/signup"),
-        FakeResponse::json(422, R"({"code":422,"error_code":"user_already_exists","msg":"User already registered"})"));
+        FakeResponse::json(422,
+            R"({"code":422,"error_code":"user_already_exists","msg":"User already registered"})"));
     RegisterViewController controller(f.client, f.http, &f.log);
     controller.setEmail(QStringLiteral("taken@example.com"));
     controller.setPassword(QStringLiteral("abc"));
@@ -141,7 +162,8 @@ TEST(RegisterViewController, ARefusedSignUpShowsTheMappedMessageAndChecksComeFir
     controller.setConfirmPassword(QStringLiteral("secret-pass"));
     result.reset();
     controller.attemptRegister([&](bool ok) { result = ok; });
-    EXPECT_EQ(controller.errorMessage(), QStringLiteral("You must accept the Privacy Policy and Terms of Service"));
+    EXPECT_EQ(controller.errorMessage(),
+        QStringLiteral("You must accept the Privacy Policy and Terms of Service"));
     controller.setTermsAccepted(true);
     EXPECT_TRUE(controller.errorMessage().isEmpty());
 
@@ -176,7 +198,10 @@ protected:
     {
         const QString dir = QStringLiteral("/work/notes/png/sign-in");
         QDir().mkpath(dir);
-        window->grab().save(QStringLiteral("%1/%2_%3_%4.png").arg(dir, name).arg(GetParam().widthPx)
+        window->grab().save(
+            QStringLiteral("%1/%2_%3_%4.png")
+                .arg(dir, name)
+                .arg(GetParam().widthPx)
                 .arg(GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
 
@@ -197,12 +222,15 @@ TEST_P(SignInViewTest, SignsInFromTheViewAndClosesIt)
     AuthFixture f;
     const int64_t expires = f.clock.now().secondsSinceEpoch() + 3600;
     int attempts = 0;
-    f.authService.onRequest(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"), [&attempts, expires](const RecordedRequest &) {
-        if (attempts++ == 0)
-            return FakeResponse::json(400, R"({"error_code":"invalid_credentials","msg":"Invalid login credentials"})");
-        return FakeResponse::json(200, sessionBody("a", "r", expires));
-    });
-    f.backend.on(QStringLiteral("GET"), QStringLiteral("/api/users/me"), FakeResponse::json(200, userBody({})));
+    f.authService.onRequest(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"),
+        [&attempts, expires](const RecordedRequest &) {
+            if (attempts++ == 0)
+                return FakeResponse::json(400,
+                    R"({"error_code":"invalid_credentials","msg":"Invalid login credentials"})");
+            return FakeResponse::json(200, sessionBody("a", "r", expires));
+        });
+    f.backend.on(QStringLiteral("GET"), QStringLiteral("/api/users/me"),
+        FakeResponse::json(200, userBody({})));
     auto notifier = f.makeNotifier();
     f.initialize(*notifier);
     ServiceRegistry registry;
@@ -215,26 +243,32 @@ TEST_P(SignInViewTest, SignsInFromTheViewAndClosesIt)
     EXPECT_EQ(mobile, overlay() == nullptr);
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("sign_in_heading"))->isVisible(), !mobile);
 
-    typeInto(view->findChild<KitTextInput *>(QStringLiteral("email_field")), QStringLiteral("runner@example.com"));
-    typeInto(view->findChild<KitTextInput *>(QStringLiteral("password_field")), QStringLiteral("wrong"));
+    typeInto(view->findChild<KitTextInput *>(QStringLiteral("email_field")),
+        QStringLiteral("runner@example.com"));
+    typeInto(
+        view->findChild<KitTextInput *>(QStringLiteral("password_field")), QStringLiteral("wrong"));
     flush();
     snapshot(QStringLiteral("login_view"));
     click(view->findChild<QWidget *>(QStringLiteral("sign_in_submit_button")));
     ASSERT_TRUE(waitUntil([&] { return !view->controller()->errorMessage().isEmpty(); }));
     // The service's message carries no code the table knows, so the general text stands.
-    EXPECT_EQ(view->controller()->errorMessage(), QStringLiteral("Something went wrong in the login process"));
+    EXPECT_EQ(view->controller()->errorMessage(),
+        QStringLiteral("Something went wrong in the login process"));
     EXPECT_EQ(view->findChild<KitTextInput *>(QStringLiteral("password_field"))->errorText(),
         view->controller()->errorMessage());
     // Shown once: not repeated under the e-mail field.
-    EXPECT_TRUE(view->findChild<KitTextInput *>(QStringLiteral("email_field"))->errorText().isEmpty());
+    EXPECT_TRUE(
+        view->findChild<KitTextInput *>(QStringLiteral("email_field"))->errorText().isEmpty());
     flush();
     snapshot(QStringLiteral("login_view_error"));
     // Typing clears the message at once.
-    typeInto(view->findChild<KitTextInput *>(QStringLiteral("password_field")), QStringLiteral("x"));
+    typeInto(
+        view->findChild<KitTextInput *>(QStringLiteral("password_field")), QStringLiteral("x"));
     EXPECT_TRUE(view->controller()->errorMessage().isEmpty());
 
     QPointer<LoginView> guard(view);
-    QTest::keyClick(view->findChild<KitTextInput *>(QStringLiteral("password_field"))->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(view->findChild<KitTextInput *>(QStringLiteral("password_field"))->lineEdit(),
+        Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] {
         flush();
         return guard.isNull();
@@ -257,18 +291,23 @@ TEST_P(SignInViewTest, RegistersAndOpensThePolicyPages)
     flush();
     ASSERT_NE(view->registerView(), nullptr);
     auto *form = view->registerView();
-    typeInto(form->findChild<KitTextInput *>(QStringLiteral("register_email_field")), QStringLiteral("new@example.com"));
-    typeInto(form->findChild<KitTextInput *>(QStringLiteral("register_password_field")), QStringLiteral("secret-pass"));
-    typeInto(form->findChild<KitTextInput *>(QStringLiteral("register_confirm_password_field")), QStringLiteral("secret-pass"));
+    typeInto(form->findChild<KitTextInput *>(QStringLiteral("register_email_field")),
+        QStringLiteral("new@example.com"));
+    typeInto(form->findChild<KitTextInput *>(QStringLiteral("register_password_field")),
+        QStringLiteral("secret-pass"));
+    typeInto(form->findChild<KitTextInput *>(QStringLiteral("register_confirm_password_field")),
+        QStringLiteral("secret-pass"));
     flush();
     snapshot(QStringLiteral("register_view"));
     auto *terms = form->findChild<QLabel *>(QStringLiteral("register_terms_text"));
     Q_EMIT terms->linkActivated(QStringLiteral("privacy"));
     Q_EMIT terms->linkActivated(QStringLiteral("terms"));
-    EXPECT_EQ(opened, (QList<QUrl> {QUrl(QStringLiteral("https://velmora.invalid/privacy-policy")),
-                          QUrl(QStringLiteral("https://velmora.invalid/terms-of-service"))}));
+    EXPECT_EQ(opened,
+        (QList<QUrl> {QUrl(QStringLiteral("https://velmora.invalid/privacy-policy")),
+            QUrl(QStringLiteral("https://velmora.invalid/terms-of-service"))}));
     click(form->findChild<QWidget *>(QStringLiteral("register_submit_button")));
-    EXPECT_EQ(form->controller()->errorMessage(), QStringLiteral("You must accept the Privacy Policy and Terms of Service"));
+    EXPECT_EQ(form->controller()->errorMessage(),
+        QStringLiteral("You must accept the Privacy Policy and Terms of Service"));
     form->findChild<VelmoraCheckbox *>()->click();
     EXPECT_TRUE(form->controller()->errorMessage().isEmpty());
     QPointer<LoginView> guard(view);
@@ -281,6 +320,6 @@ TEST_P(SignInViewTest, RegistersAndOpensThePolicyPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SignInViewTest,
-    ::testing::Values(KitWindowCase {1200, false}, KitWindowCase {1200, true}, KitWindowCase {800, false},
-        KitWindowCase {800, true}),
+    ::testing::Values(KitWindowCase {1200, false}, KitWindowCase {1200, true},
+        KitWindowCase {800, false}, KitWindowCase {800, true}),
     kitCaseName);

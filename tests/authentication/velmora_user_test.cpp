@@ -27,18 +27,31 @@ TEST(VelmoraUserRecord, ReadsTheApiBodyAndRejectsWhatIsMissing)
         std::optional<QString> polarUserId;
         size_t integrations;
     };
-    const QByteArray user = R"("createdAt":"2026-01-02T03:04:05Z","updatedAt":"2026-01-03T03:04:05Z")";
+    const QByteArray user
+        = R"("createdAt":"2026-01-02T03:04:05Z","updatedAt":"2026-01-03T03:04:05Z")";
     const std::vector<Case> cases {
-        {"complete", R"({"user":{"id":"1","email":"a@b.c","displayName":"Ann",)" + user + R"(},"integrations":["oura","polar"]})", true, "Ann", {}, 2},
-        {"no display name", R"({"user":{"id":"1",)" + user + R"(},"integrations":[]})", true, "", {}, 0},
-        {"null display name", R"({"user":{"id":"1","displayName":null,)" + user + R"(},"integrations":[]})", true, "", {}, 0},
-        {"numeric polar id", R"({"user":{"polarUserId":12345,)" + user + R"(},"integrations":[]})", true, "", QStringLiteral("12345"), 0},
-        {"no createdAt", R"({"user":{"updatedAt":"2026-01-03T03:04:05Z"},"integrations":[]})", false, "", {}, 0},
-        {"bad date", R"({"user":{"createdAt":"yesterday","updatedAt":"2026-01-03T03:04:05Z"},"integrations":[]})", false, "", {}, 0},
+        {"complete",
+            R"({"user":{"id":"1","email":"a@b.c","displayName":"Ann",)" + user
+                + R"(},"integrations":["oura","polar"]})",
+            true, "Ann", {}, 2},
+        {"no display name", R"({"user":{"id":"1",)" + user + R"(},"integrations":[]})", true, "",
+            {}, 0},
+        {"null display name",
+            R"({"user":{"id":"1","displayName":null,)" + user + R"(},"integrations":[]})", true, "",
+            {}, 0},
+        {"numeric polar id", R"({"user":{"polarUserId":12345,)" + user + R"(},"integrations":[]})",
+            true, "", QStringLiteral("12345"), 0},
+        {"no createdAt", R"({"user":{"updatedAt":"2026-01-03T03:04:05Z"},"integrations":[]})",
+            false, "", {}, 0},
+        {"bad date",
+            R"({"user":{"createdAt":"yesterday","updatedAt":"2026-01-03T03:04:05Z"},"integrations":[]})",
+            false, "", {}, 0},
         {"no integrations", R"({"user":{)" + user + R"(}})", false, "", {}, 0},
-        {"integration not a name", R"({"user":{)" + user + R"(},"integrations":[1]})", false, "", {}, 0},
+        {"integration not a name", R"({"user":{)" + user + R"(},"integrations":[1]})", false, "",
+            {}, 0},
         {"user not an object", R"({"user":"me","integrations":[]})", false, "", {}, 0},
-        {"email of another type", R"({"user":{"email":5,)" + user + R"(},"integrations":[]})", false, "", {}, 0},
+        {"email of another type", R"({"user":{"email":5,)" + user + R"(},"integrations":[]})",
+            false, "", {}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +78,8 @@ TEST(VelmoraUserRecord, EqualityIgnoresThePolarIdAndTheMapFormWritesObjects)
 
     const VelmoraUserInfo info {a, {{QStringLiteral("oura"), IntegrationMethod::oauth}}};
     EXPECT_EQ(info.toJson(),
-        QStringLiteral(R"({"user":{"id":"1","email":"a@b.c","displayName":"Ann","createdAt":"%1","updatedAt":"%2","polarUserId":"9"},"integrations":[{"name":"oura","method":"oauth"}]})")
+        QStringLiteral(
+            R"({"user":{"id":"1","email":"a@b.c","displayName":"Ann","createdAt":"%1","updatedAt":"%2","polarUserId":"9"},"integrations":[{"name":"oura","method":"oauth"}]})")
             .arg(a.createdAt.toIso8601String(), a.updatedAt.toIso8601String()));
     EXPECT_TRUE(a.toString().startsWith(QStringLiteral("VelmoraUser(id: ")));
     EXPECT_TRUE(info.toString().startsWith(QStringLiteral("VelmoraUserInfo(user: ")));
@@ -75,8 +89,10 @@ TEST(GetMe, CreatesAMissingRecordThenReadsIt)
 {
     AuthFixture f;
     f.backend.onSequence(QStringLiteral("GET"), QStringLiteral("/api/users/me"),
-        {FakeResponse::json(404, "{}"), FakeResponse::json(200, userBody({QStringLiteral("oura")}))});
-    f.backend.on(QStringLiteral("POST"), QStringLiteral("/api/user"), FakeResponse::json(201, "{}"));
+        {FakeResponse::json(404, "{}"),
+            FakeResponse::json(200, userBody({QStringLiteral("oura")}))});
+    f.backend.on(
+        QStringLiteral("POST"), QStringLiteral("/api/user"), FakeResponse::json(201, "{}"));
 
     const auto info = getMe(*f.http);
     ASSERT_TRUE(info);
@@ -89,8 +105,10 @@ TEST(GetMe, CreatesAMissingRecordThenReadsIt)
 TEST(GetMe, GivesUpAfterThreeCreateRoundsAndReportsEveryFailureAsNone)
 {
     AuthFixture f;
-    f.backend.on(QStringLiteral("GET"), QStringLiteral("/api/users/me"), FakeResponse::json(404, "{}"));
-    f.backend.on(QStringLiteral("POST"), QStringLiteral("/api/user"), FakeResponse::json(201, "{}"));
+    f.backend.on(
+        QStringLiteral("GET"), QStringLiteral("/api/users/me"), FakeResponse::json(404, "{}"));
+    f.backend.on(
+        QStringLiteral("POST"), QStringLiteral("/api/user"), FakeResponse::json(201, "{}"));
     EXPECT_FALSE(getMe(*f.http));
     EXPECT_EQ(f.backend.requestCount(QStringLiteral("/api/user")), kMaxUserCreateRounds);
     EXPECT_EQ(f.backend.requestCount(QStringLiteral("/api/users/me")), kMaxUserCreateRounds + 1);

@@ -13,7 +13,11 @@ using namespace velmora;
 
 TEST(DateTimeIso, text_both_ways)
 {
-    struct Case { const char *in; const char *out; };
+    struct Case
+    {
+        const char *in;
+        const char *out;
+    };
     const Case cases[] = {
         {"2024-03-01T10:00:00.000Z", "2024-03-01T10:00:00.000Z"},
         {"2024-03-01T10:00:00.123456Z", "2024-03-01T10:00:00.123456Z"},
@@ -40,14 +44,19 @@ TEST(DateTimeIso, local_fields_follow_the_zone)
     auto summer = DateTime::utc(2024, 7, 15, 12);
     EXPECT_EQ(summer.toLocal().hour(), 15);
     EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(1700000000000, true).toIso8601String(),
-              QStringLiteral("2023-11-14T22:13:20.000Z"));
+        QStringLiteral("2023-11-14T22:13:20.000Z"));
 }
 
 TEST(DateTimeCalendar, day_steps_keep_wall_clock_across_both_dst_changes)
 {
     // Spring forward: 2024-03-31 has 23 hours; autumn back: 2024-10-27 has 25 hours.
-    struct Case { int y, m, d; int64_t hoursToNext; };
-    const Case cases[] = {{2024, 3, 30, 24}, {2024, 3, 31, 23}, {2024, 10, 27, 25}, {2024, 10, 26, 24}};
+    struct Case
+    {
+        int y, m, d;
+        int64_t hoursToNext;
+    };
+    const Case cases[]
+        = {{2024, 3, 30, 24}, {2024, 3, 31, 23}, {2024, 10, 27, 25}, {2024, 10, 26, 24}};
     for (const auto &c : cases) {
         auto day = DateTime::local(c.y, c.m, c.d);
         auto next = day.startOfDay().addDays(1);
@@ -106,7 +115,8 @@ TEST(DateTimeZone, local_time_follows_a_change_of_the_system_zone)
         EXPECT_EQ(local.hour(), c.hour) << c.zone;
         EXPECT_EQ(local.day(), c.day) << c.zone;
         EXPECT_EQ(local.offsetFromUtcSec(), c.offsetSec) << c.zone;
-        EXPECT_EQ(DateTime::local(2024, 7, 1, 12).toUtc().hour(), 12 - c.offsetSec / 3600) << c.zone;
+        EXPECT_EQ(DateTime::local(2024, 7, 1, 12).toUtc().hour(), 12 - c.offsetSec / 3600)
+            << c.zone;
     }
     if (before.isNull())
         qunsetenv("TZ");
@@ -122,7 +132,8 @@ TEST(DateTimeZone, local_fields_and_local_times_agree_with_the_zone_around_both_
     // Offsets are remembered between transitions: every quarter hour from a day before to a day
     // after each change must read and build exactly as the zone itself says, gaps and the
     // repeated hour included, in both directions through time.
-    const QDate days[] = {QDate(2024, 3, 30), QDate(2024, 10, 26), QDate(1999, 3, 27), QDate(2037, 10, 24)};
+    const QDate days[]
+        = {QDate(2024, 3, 30), QDate(2024, 10, 26), QDate(1999, 3, 27), QDate(2037, 10, 24)};
     for (const QDate &first : days) {
         const QDateTime from(first, QTime(0, 0), Qt::LocalTime);
         std::vector<int64_t> instants;
@@ -142,8 +153,10 @@ TEST(DateTimeZone, local_fields_and_local_times_agree_with_the_zone_around_both_
             const QDate day = first.addDays(q / 96);
             const QTime time(q % 96 / 4, q % 4 * 15);
             const QDateTime expected(day, time, QTimeZone::systemTimeZone());
-            const DateTime built = DateTime::local(day.year(), day.month(), day.day(), time.hour(), time.minute());
-            ASSERT_EQ(built.millisecondsSinceEpoch(), expected.toMSecsSinceEpoch()) << qPrintable(day.toString(Qt::ISODate)) << " " << qPrintable(time.toString());
+            const DateTime built
+                = DateTime::local(day.year(), day.month(), day.day(), time.hour(), time.minute());
+            ASSERT_EQ(built.millisecondsSinceEpoch(), expected.toMSecsSinceEpoch())
+                << qPrintable(day.toString(Qt::ISODate)) << " " << qPrintable(time.toString());
         }
     }
 }

@@ -16,8 +16,7 @@ void spendMoreThanATurn()
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() <= pacedTurns::kBudgetMs) {
-    }
+    while (t.elapsed() <= pacedTurns::kBudgetMs) { }
 }
 
 // Jobs run in the order posted, a job of a destroyed context never runs, and a turn that has

@@ -98,11 +98,15 @@ TEST(TimeSeriesMap, behaves_as_an_ordered_map_under_mixed_operations)
         }
         ASSERT_EQ(flat.size(), reference.size()) << "step " << step;
         ASSERT_TRUE(std::equal(flat.begin(), flat.end(), reference.begin(), reference.end(),
-                               [](const auto &a, const auto &b) { return a.first == b.first && a.second == b.second; }))
+            [](const auto &a, const auto &b) {
+                return a.first == b.first && a.second == b.second;
+            }))
             << "step " << step;
         const DateTime probe = at(key(random));
-        ASSERT_EQ(flat.lower_bound(probe) - flat.begin(), std::distance(reference.begin(), reference.lower_bound(probe)));
-        ASSERT_EQ(flat.upper_bound(probe) - flat.begin(), std::distance(reference.begin(), reference.upper_bound(probe)));
+        ASSERT_EQ(flat.lower_bound(probe) - flat.begin(),
+            std::distance(reference.begin(), reference.lower_bound(probe)));
+        ASSERT_EQ(flat.upper_bound(probe) - flat.begin(),
+            std::distance(reference.begin(), reference.upper_bound(probe)));
         ASSERT_EQ(flat.contains(probe), reference.contains(probe));
     }
 }
@@ -116,9 +120,10 @@ TEST(TimeSeriesMap, keeps_keys_unique_and_the_first_value)
     EXPECT_FALSE(series.insert({at(10), 4.0}).second);
     series.emplace_hint(series.end(), at(10), 5.0);
     series.emplace_hint(series.begin(), at(10), 6.0);
-    EXPECT_EQ(entriesOf(series), (decltype(entriesOf(series)){{10, 1.0}}));
+    EXPECT_EQ(entriesOf(series), (decltype(entriesOf(series)) {{10, 1.0}}));
 
-    // Keys are equal by time alone, as in the map: a local time at the same instant is the same key.
+    // Keys are equal by time alone, as in the map: a local time at the same instant is the same
+    // key.
     const DateTime local = DateTime::fromMicrosecondsSinceEpoch(10'000'000, false);
     EXPECT_FALSE(series.emplace(local, 7.0).second);
     EXPECT_TRUE(series.contains(local));
@@ -136,8 +141,9 @@ TEST(TimeSeriesMap, out_of_order_inserts_land_in_time_order)
     series.emplace_hint(series.end(), at(25), 25.0); // a wrong hint
     series.emplace_hint(series.find(at(30)), at(27), 27.0); // a right one
     series[at(5)] = 5.0;
-    EXPECT_EQ(entriesOf(series), (decltype(entriesOf(series)){{0, 0.0}, {5, 5.0}, {10, 10.0}, {20, 20.0},
-                                     {25, 25.0}, {27, 27.0}, {30, 30.0}, {40, 40.0}, {50, 50.0}, {60, 60.0}}));
+    EXPECT_EQ(entriesOf(series),
+        (decltype(entriesOf(series)) {{0, 0.0}, {5, 5.0}, {10, 10.0}, {20, 20.0}, {25, 25.0},
+            {27, 27.0}, {30, 30.0}, {40, 40.0}, {50, 50.0}, {60, 60.0}}));
     EXPECT_EQ(series.rbegin()->first, at(60));
 }
 
@@ -152,7 +158,7 @@ TEST(TimeSeriesMap, erase_by_key_iterator_range_and_predicate)
     EXPECT_EQ(next->first, at(6));
     series.erase(series.lower_bound(at(8)), series.end());
     EXPECT_EQ(erase_if(series, [](const auto &entry) { return !entry.second; }), 3u);
-    EXPECT_EQ(entriesOf(series), (decltype(entriesOf(series)){{1, 1.0}, {2, 2.0}, {7, 7.0}}));
+    EXPECT_EQ(entriesOf(series), (decltype(entriesOf(series)) {{1, 1.0}, {2, 2.0}, {7, 7.0}}));
 }
 
 TEST(TimeSeriesMap, an_empty_series_has_no_bounds)
@@ -164,23 +170,25 @@ TEST(TimeSeriesMap, an_empty_series_has_no_bounds)
     EXPECT_EQ(series.find(at(0)), series.end());
     EXPECT_EQ(series.count(at(0)), 0u);
     EXPECT_EQ(series.rbegin(), series.rend());
-    EXPECT_EQ(series, Series{});
+    EXPECT_EQ(series, Series {});
 }
 
 TEST(TimeSeriesMap, bulk_input_is_sorted_once_keeping_first_or_last)
 {
-    const std::vector<std::pair<DateTime, std::optional<double>>> unsorted = {
-        {at(3), 30.0}, {at(1), 10.0}, {at(3), 31.0}, {at(2), std::nullopt}, {at(1), 11.0}, {at(3), 32.0}};
+    const std::vector<std::pair<DateTime, std::optional<double>>> unsorted = {{at(3), 30.0},
+        {at(1), 10.0}, {at(3), 31.0}, {at(2), std::nullopt}, {at(1), 11.0}, {at(3), 32.0}};
     EXPECT_EQ(entriesOf(Series::fromUnsorted(unsorted)),
-              (decltype(entriesOf(Series{})){{1, 10.0}, {2, std::nullopt}, {3, 30.0}}));
+        (decltype(entriesOf(Series {})) {{1, 10.0}, {2, std::nullopt}, {3, 30.0}}));
     EXPECT_EQ(entriesOf(Series::fromUnsortedKeepingLast(unsorted)),
-              (decltype(entriesOf(Series{})){{1, 11.0}, {2, std::nullopt}, {3, 32.0}}));
+        (decltype(entriesOf(Series {})) {{1, 11.0}, {2, std::nullopt}, {3, 32.0}}));
 
     // A range insert keeps what the series holds; in-order input after the last key appends.
     Series series = {{at(2), 20.0}, {at(4), 40.0}};
     series.insert(unsorted.begin(), unsorted.end());
-    EXPECT_EQ(entriesOf(series), (decltype(entriesOf(series)){{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}));
-    const std::vector<std::pair<DateTime, std::optional<double>>> later = {{at(5), 50.0}, {at(6), 60.0}};
+    EXPECT_EQ(entriesOf(series),
+        (decltype(entriesOf(series)) {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}));
+    const std::vector<std::pair<DateTime, std::optional<double>>> later
+        = {{at(5), 50.0}, {at(6), 60.0}};
     series.insert(later.begin(), later.end());
     EXPECT_EQ(series.size(), 6u);
     EXPECT_EQ(series.rbegin()->second, std::optional<double>(60.0));
@@ -193,11 +201,13 @@ TEST(TimeSeriesMap, merging_a_sorted_run_lets_the_caller_settle_shared_times)
 
     Series keep = base;
     keep.mergeSorted(run.begin(), run.end(), [](auto &, const auto &) {});
-    EXPECT_EQ(entriesOf(keep), (decltype(entriesOf(keep)){{0, 100.0}, {1, 1.0}, {3, 3.0}, {4, 400.0},
-                                   {5, 5.0}, {9, 900.0}}));
+    EXPECT_EQ(entriesOf(keep),
+        (decltype(entriesOf(keep)) {
+            {0, 100.0}, {1, 1.0}, {3, 3.0}, {4, 400.0}, {5, 5.0}, {9, 900.0}}));
 
     Series overwrite = base;
-    overwrite.mergeSorted(run.begin(), run.end(), [](auto &present, const auto &incoming) { present = incoming; });
+    overwrite.mergeSorted(
+        run.begin(), run.end(), [](auto &present, const auto &incoming) { present = incoming; });
     EXPECT_EQ(overwrite.at(at(3)), std::optional<double>(300.0));
     EXPECT_EQ(overwrite.size(), 6u);
 

@@ -11,11 +11,24 @@ using namespace velmora;
 
 TEST(NumberText, doubles_print_shortest_round_trip_with_real_marker)
 {
-    struct Case { double value; const char *text; };
+    struct Case
+    {
+        double value;
+        const char *text;
+    };
     const Case cases[] = {
-        {70.0, "70.0"}, {0.1, "0.1"}, {-2.5, "-2.5"}, {1e21, "1e+21"}, {1e20, "100000000000000000000.0"},
-        {1.5e-7, "1.5e-7"}, {0.000001, "0.000001"}, {123.456, "123.456"}, {0.0, "0.0"}, {-0.0, "-0.0"},
-        {1.0 / 3.0, "0.3333333333333333"}, {2.5e22, "2.5e+22"},
+        {70.0, "70.0"},
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {1e21, "1e+21"},
+        {1e20, "100000000000000000000.0"},
+        {1.5e-7, "1.5e-7"},
+        {0.000001, "0.000001"},
+        {123.456, "123.456"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {2.5e22, "2.5e+22"},
         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
         {std::numeric_limits<double>::infinity(), "Infinity"},
     };
@@ -27,7 +40,10 @@ TEST(ValueJson, round_trip_keeps_key_order_and_number_kinds)
 {
     const char *texts[] = {
         R"({"z":1,"a":2.0,"m":[1,2.5,{"k":null,"b":true}],"s":"äö \"q\"\n"})",
-        R"([])", R"({})", R"([[],{},[{}]])", R"({"big":9007199254740993,"neg":-3,"r":1e+21})",
+        R"([])",
+        R"({})",
+        R"([[],{},[{}]])",
+        R"({"big":9007199254740993,"neg":-3,"r":1e+21})",
     };
     for (const char *text : texts) {
         auto parsed = parseJson(QByteArrayView(text));
@@ -70,16 +86,16 @@ TEST(ValueJson, nesting_beyond_any_document_is_refused_without_exhausting_the_st
 
 TEST(ValueJson, indented_output)
 {
-    ValueMap m{{"a", 1}, {"b", ValueList{Value(1.5), Value("x")}}, {"c", ValueMap{}}};
+    ValueMap m {{"a", 1}, {"b", ValueList {Value(1.5), Value("x")}}, {"c", ValueMap {}}};
     EXPECT_EQ(toJsonText(Value(m), 2),
-              QStringLiteral("{\n  \"a\": 1,\n  \"b\": [\n    1.5,\n    \"x\"\n  ],\n  \"c\": {}\n}"));
+        QStringLiteral("{\n  \"a\": 1,\n  \"b\": [\n    1.5,\n    \"x\"\n  ],\n  \"c\": {}\n}"));
 }
 
 TEST(ValueMap, replacing_a_key_keeps_its_position_and_copies_are_independent)
 {
-    ValueMap m{{"a", 1}, {"b", 2}};
+    ValueMap m {{"a", 1}, {"b", 2}};
     m.insert("a", 3);
-    EXPECT_EQ(m.keys(), (QStringList{"a", "b"}));
+    EXPECT_EQ(m.keys(), (QStringList {"a", "b"}));
     Value outer(m);
     Value copy = outer;
     copy.asMap().insert("c", 4);

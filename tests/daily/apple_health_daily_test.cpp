@@ -4,10 +4,11 @@
 namespace velmora {
 namespace {
 
-AppleHealthPoint point(const char *type, Value value, const DateTime &t, const char *source = "com.apple.health",
-                       const char *device = "watch-1", const char *uuid = "u")
+AppleHealthPoint point(const char *type, Value value, const DateTime &t,
+    const char *source = "com.apple.health", const char *device = "watch-1", const char *uuid = "u")
 {
-    return AppleHealthPoint {uuid, value, type, "count", t, device, source, "Apple Watch", "automatic"};
+    return AppleHealthPoint {
+        uuid, value, type, "count", t, device, source, "Apple Watch", "automatic"};
 }
 
 const DateTime kMorning = DateTime::local(2024, 3, 5, 9);
@@ -19,9 +20,12 @@ class AppleHealthDailyTest : public test::DailyStoresTest
 TEST_F(AppleHealthDailyTest, a_days_points_per_source_become_one_activity_row)
 {
     const std::vector<AppleHealthPoint> points {
-        point("STEPS", 1200.4, kMorning), point("STEPS", 800.2, kMorning.add(Duration::hours(1)), "com.apple.health", "phone-1"),
-        point("EXERCISE_TIME", 30, kMorning), point("EXERCISE_TIME", 45, kMorning),
-        point("HEART_RATE", 60, kMorning), point("STEPS", 10, kMorning, "a.b.c"),
+        point("STEPS", 1200.4, kMorning),
+        point("STEPS", 800.2, kMorning.add(Duration::hours(1)), "com.apple.health", "phone-1"),
+        point("EXERCISE_TIME", 30, kMorning),
+        point("EXERCISE_TIME", 45, kMorning),
+        point("HEART_RATE", 60, kMorning),
+        point("STEPS", 10, kMorning, "a.b.c"),
     };
     auto rows = processAppleHealthActivityData(points);
     ASSERT_TRUE(rows.isSuccess());
@@ -29,7 +33,9 @@ TEST_F(AppleHealthDailyTest, a_days_points_per_source_become_one_activity_row)
     ASSERT_TRUE(db->insertBatch(rows.value()).isSuccess());
     const auto stored = rowsOf(VelmoraDatabase::appleHealthActivities());
     ASSERT_EQ(stored.size(), 2);
-    const TableRow &first = stored[0].value(u"id").toString() == QStringLiteral("a_b_c_2024-03-05") ? stored[1] : stored[0];
+    const TableRow &first = stored[0].value(u"id").toString() == QStringLiteral("a_b_c_2024-03-05")
+        ? stored[1]
+        : stored[0];
     EXPECT_EQ(first.value(u"id").toString(), QStringLiteral("com_apple_health_2024-03-05"));
     EXPECT_EQ(first.value(u"steps").toInt(), 2001);
     EXPECT_EQ(first.value(u"exerciseTime").toInt(), 1);
@@ -38,8 +44,10 @@ TEST_F(AppleHealthDailyTest, a_days_points_per_source_become_one_activity_row)
 
     // Steps alone over the stored row keep its other measures.
     ASSERT_TRUE(db->upsert(Companion(VelmoraDatabase::appleHealthActivities(),
-        {{"id", "a_b_c_2024-03-05"}, {"day", "2024-03-05"}, {"date", DateTime::local(2024, 3, 5)},
-         {"sourceDevices", "[]"}, {"flightsClimbed", 7}})).isSuccess());
+                               {{"id", "a_b_c_2024-03-05"}, {"day", "2024-03-05"},
+                                   {"date", DateTime::local(2024, 3, 5)}, {"sourceDevices", "[]"},
+                                   {"flightsClimbed", 7}}))
+                    .isSuccess());
     auto again = processAppleHealthActivityData({point("STEPS", 0.5, kMorning, "a.b.c")});
     ASSERT_TRUE(db->upsert(again.value()[0]).isSuccess());
     for (const TableRow &r : rowsOf(VelmoraDatabase::appleHealthActivities()))

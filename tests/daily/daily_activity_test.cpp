@@ -13,26 +13,31 @@ using test::DailyStoresTest;
 
 const QDate kActivityDay(2024, 5, 14);
 
-ValueMap ouraRow(QDate day, const QString &id, int low, int medium, int high, const QString &class5min = {})
+ValueMap ouraRow(
+    QDate day, const QString &id, int low, int medium, int high, const QString &class5min = {})
 {
     return {{"id", id}, {"sedentaryMetMinutes", 3}, {"restingTime", 4000}, {"nonWearTime", 600},
-            {"metersToTarget", 0}, {"mediumActivityTime", medium}, {"mediumActivityMetMinutes", 30},
-            {"highActivityMetMinutes", 20}, {"highActivityTime", high}, {"lowActivityTime", low},
-            {"lowActivityMetMinutes", 10}, {"inactivityAlerts", 2}, {"equivalentWalkingDistanceMeters", 9000},
-            {"targetMeters", 7000}, {"averageMetMinutes", 1.4}, {"score", 81}, {"steps", 10500},
-            {"activeCalories", 480}, {"targetCalories", 500}, {"totalCalories", 2400}, {"sedentaryTime", 30000},
-            {"contributionMeetDailyTargets", 1}, {"contributionMoveEveryHour", 1}, {"contributionRecoveryTime", 1},
-            {"contributionStayActive", 1}, {"contributionTrainingFrequency", 1}, {"contributionTrainingVolume", 1},
-            {"class5min", class5min}, {"metSamples", ""}, {"metSampleInterval", 60.0},
-            {"metSampleTimeStamp", DateTime::fromLocalDate(day, QTime(4, 0))}, {"day", DateTime::fromLocalDate(day)}};
+        {"metersToTarget", 0}, {"mediumActivityTime", medium}, {"mediumActivityMetMinutes", 30},
+        {"highActivityMetMinutes", 20}, {"highActivityTime", high}, {"lowActivityTime", low},
+        {"lowActivityMetMinutes", 10}, {"inactivityAlerts", 2},
+        {"equivalentWalkingDistanceMeters", 9000}, {"targetMeters", 7000},
+        {"averageMetMinutes", 1.4}, {"score", 81}, {"steps", 10500}, {"activeCalories", 480},
+        {"targetCalories", 500}, {"totalCalories", 2400}, {"sedentaryTime", 30000},
+        {"contributionMeetDailyTargets", 1}, {"contributionMoveEveryHour", 1},
+        {"contributionRecoveryTime", 1}, {"contributionStayActive", 1},
+        {"contributionTrainingFrequency", 1}, {"contributionTrainingVolume", 1},
+        {"class5min", class5min}, {"metSamples", ""}, {"metSampleInterval", 60.0},
+        {"metSampleTimeStamp", DateTime::fromLocalDate(day, QTime(4, 0))},
+        {"day", DateTime::fromLocalDate(day)}};
 }
 
 ValueMap polarRow(QDate day, int64_t id, const QString &duration, std::optional<int> light = 119)
 {
-    ValueMap m {{"id", id}, {"date", DateTime::fromLocalDate(day)}, {"created", DateTime::fromLocalDate(day, QTime(23, 0))},
-                {"calories", 2500}, {"activeCalories", 600}, {"duration", duration}, {"activeSteps", 8000},
-                {"sedentaryTimeSeconds", 3599}, {"moderateActivityTimeSeconds", 119}, {"highActivityTimeSeconds", 119},
-                {"stepSamples", ""}, {"zoneSamples", ""}};
+    ValueMap m {{"id", id}, {"date", DateTime::fromLocalDate(day)},
+        {"created", DateTime::fromLocalDate(day, QTime(23, 0))}, {"calories", 2500},
+        {"activeCalories", 600}, {"duration", duration}, {"activeSteps", 8000},
+        {"sedentaryTimeSeconds", 3599}, {"moderateActivityTimeSeconds", 119},
+        {"highActivityTimeSeconds", 119}, {"stepSamples", ""}, {"zoneSamples", ""}};
     if (light)
         m.insert("lightActivityTimeSeconds", *light);
     return m;
@@ -77,12 +82,14 @@ TEST(DailyActivityConversion, each_sources_row_fills_the_one_day_model)
     {
         const char *name;
         DailyActivity a;
-        int64_t steps, stepsTarget, caloriesTotal, activeMinutes, sedentaryMet, resting, walking, low;
+        int64_t steps, stepsTarget, caloriesTotal, activeMinutes, sedentaryMet, resting, walking,
+            low;
     };
     const Case cases[] = {
         {"oura", o.value(), 10500, 7000, 2400, 100, 3, 4000, 9000, 1800},
         {"polar duration", polarRowToDailyActivity(polar), 8000, 0, 2500, 150, 59, 3599, 0, 119},
-        {"polar empty duration", polarRowToDailyActivity(polarEmpty), 8000, 0, 2500, 3, 59, 3599, 0, 119},
+        {"polar empty duration", polarRowToDailyActivity(polarEmpty), 8000, 0, 2500, 3, 59, 3599, 0,
+            119},
         {"polar null light", polarRowToDailyActivity(polarNulls), 8000, 0, 2500, 2, 59, 3599, 0, 0},
         {"garmin", garminActivityToDailyActivity(garmin), 9000, 10000, 2100, 1, 0, 0, 1234, 0},
     };
@@ -127,9 +134,12 @@ TEST_F(DailyActivityStoreTest, class_digits_and_stored_class_names_read_back_as_
                     .isSuccess());
     ActivitySamplesRepository samples(registry);
     const DateTime midnight = DateTime::fromLocalDate(kActivityDay.addDays(1));
-    ASSERT_TRUE(samples.saveOuraActivitySamples("o2", "1.0,1.0,1.0,1.0,1.0,1.0", "non_wear,rest,inactive,low,medium,high",
-                                                midnight, 300).isSuccess());
-    auto loaded = getMultipleActivitySamplesFromDuckDB(*registry.find<DuckDBService>(), {midnight}, "oura");
+    ASSERT_TRUE(samples
+                    .saveOuraActivitySamples("o2", "1.0,1.0,1.0,1.0,1.0,1.0",
+                        "non_wear,rest,inactive,low,medium,high", midnight, 300)
+                    .isSuccess());
+    auto loaded
+        = getMultipleActivitySamplesFromDuckDB(*registry.find<DuckDBService>(), {midnight}, "oura");
     ASSERT_TRUE(loaded.isSuccess());
     ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(),
                                ouraRow(kActivityDay.addDays(1), "o2", 0, 0, 0)))
@@ -179,17 +189,24 @@ TEST_F(DailyActivityStoreTest, a_polar_day_of_twenty_five_hours_reads_its_last_h
 {
     // 27 October 2024 ends summer time in Helsinki: the day lasts 25 hours.
     const QDate dst(2024, 10, 27);
-    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarActivitySummary(), polarRow(dst, 20241027, "PT1H"))).isSuccess());
-    ContinuousHrData hr {{{DateTime::fromLocalDate(dst, QTime(23, 59, 59)), 71}}, DateTime::fromLocalDate(dst), "polar"};
+    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarActivitySummary(),
+                               polarRow(dst, 20241027, "PT1H")))
+                    .isSuccess());
+    ContinuousHrData hr {{{DateTime::fromLocalDate(dst, QTime(23, 59, 59)), 71}},
+        DateTime::fromLocalDate(dst), "polar"};
     ASSERT_TRUE(HrSamplesRepository(registry).saveHrSamples({hr}).isSuccess());
     DailyActivityReaders readers(*db, registry);
-    auto days = readers.getPolarDailyActivityForRange(DateTime::fromLocalDate(dst), DateTime::fromLocalDate(dst, QTime(23, 59)), true);
+    auto days = readers.getPolarDailyActivityForRange(
+        DateTime::fromLocalDate(dst), DateTime::fromLocalDate(dst, QTime(23, 59)), true);
     ASSERT_TRUE(days.isSuccess());
     ASSERT_EQ(days.value().size(), 1u);
     ASSERT_EQ(days.value()[0].hrSamples.size(), 1u);
     EXPECT_EQ(days.value()[0].hrSamples[0].toMap().value(u"activity.hr_samples").toDouble(), 71.0);
-    EXPECT_TRUE(readers.getPolarDailyActivityForRange(DateTime::fromLocalDate(dst), DateTime::fromLocalDate(dst), true,
-                                                      {}, QStringList {"oura"}).value().empty());
+    EXPECT_TRUE(readers
+                    .getPolarDailyActivityForRange(DateTime::fromLocalDate(dst),
+                        DateTime::fromLocalDate(dst), true, {}, QStringList {"oura"})
+                    .value()
+                    .empty());
 }
 
 TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
@@ -198,15 +215,19 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
     for (int i = 0; i < 2; ++i) {
         const QDate day = kActivityDay.addDays(i);
         ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(),
-                                                 ouraRow(day, "o" + QString::number(i), 0, 0, 0))).isSuccess());
+                                   ouraRow(day, "o" + QString::number(i), 0, 0, 0)))
+                        .isSuccess());
         ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarActivitySummary(),
-                                                 polarRow(day, 100 + i, "PT1H"))).isSuccess());
+                                   polarRow(day, 100 + i, "PT1H")))
+                        .isSuccess());
         ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::garminDailyActivityEntities(),
-                                                 garminRow(day, "g" + QString::number(i)))).isSuccess());
+                                   garminRow(day, "g" + QString::number(i))))
+                        .isSuccess());
     }
     const DateTime midnight = DateTime::fromLocalDate(kActivityDay);
     ASSERT_TRUE(ActivitySamplesRepository(registry)
-                    .saveGarminActivitySamples("g0", midnight, R"({"0": 61, "60": 62})", midnight.millisecondsSinceEpoch() / 1000, 0)
+                    .saveGarminActivitySamples("g0", midnight, R"({"0": 61, "60": 62})",
+                        midnight.millisecondsSinceEpoch() / 1000, 0)
                     .isSuccess());
     ASSERT_TRUE(ActivitySamplesRepository(registry)
                     .saveOuraActivitySamples("o0", "1.1,1.3,2.0", "123", midnight, 60)
@@ -236,7 +257,8 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
         auto days = readers.getDailyActivitySummaryForDate(
             DateTime::fromLocalDate(kActivityDay, QTime(12, 0)), c.integration);
         ASSERT_TRUE(days.isSuccess());
-        EXPECT_EQ(sources(days.value()), c.expected) << c.integration.value_or("none").toStdString();
+        EXPECT_EQ(sources(days.value()), c.expected)
+            << c.integration.value_or("none").toStdString();
     }
     // The day's summary carries the stored samples: Garmin's heart rate, Oura's MET.
     auto day = readers.getDailyActivitySummaryForDate(
@@ -252,7 +274,8 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
         midnight, DateTime::fromLocalDate(kActivityDay.addDays(1)));
     ASSERT_TRUE(range.isSuccess());
     EXPECT_EQ(sources(range.value()),
-              (QStringList {"oura@" + d0, "oura@" + d1, "polar@" + d0, "polar@" + d1, "garmin@" + d0, "garmin@" + d1}));
+        (QStringList {"oura@" + d0, "oura@" + d1, "polar@" + d0, "polar@" + d1, "garmin@" + d0,
+            "garmin@" + d1}));
     // The preloaded samples reach the Garmin day they belong to, and only it.
     EXPECT_EQ(range.value()[4].hrSamples.size(), 2u);
     EXPECT_TRUE(range.value()[5].hrSamples.empty());
@@ -276,13 +299,14 @@ TEST_F(DailyActivityStoreTest, range_map_selects_the_asked_columns_per_source)
         const char *name;
         std::optional<QStringList> integrations;
         QStringList variables;
-        std::vector<std::pair<QString, Value>> expected; // per row, in order: integration, key, value
+        std::vector<std::pair<QString, Value>>
+            expected; // per row, in order: integration, key, value
     };
     const Case cases[] = {
         {"steps of the default sources", std::nullopt, {"activity.steps"},
-         {{"oura", 10500}, {"polar", 8000}}},
-        {"steps of polar only by prefix", QStringList {"oura", "polar", "garmin"}, {"polar.activity.steps"},
-         {{"polar", 8000}}},
+            {{"oura", 10500}, {"polar", 8000}}},
+        {"steps of polar only by prefix", QStringList {"oura", "polar", "garmin"},
+            {"polar.activity.steps"}, {{"polar", 8000}}},
         {"garmin steps when asked", QStringList {"garmin"}, {"activity.steps"}, {{"garmin", 9000}}},
     };
     for (const Case &c : cases) {
@@ -294,12 +318,14 @@ TEST_F(DailyActivityStoreTest, range_map_selects_the_asked_columns_per_source)
                 got.emplace_back(r.value(u"integration").toString(), r.value(u"activity.steps"));
         EXPECT_EQ(got, c.expected);
     }
-    const auto active = map(s, s, false, QStringList {"oura", "polar", "garmin"}, QStringList {"activity.active_time_minutes"});
+    const auto active = map(s, s, false, QStringList {"oura", "polar", "garmin"},
+        QStringList {"activity.active_time_minutes"});
     ASSERT_EQ(active.size(), 3u);
     EXPECT_EQ(active[0].value(u"activity.active_time_minutes").toInt(), 100);
     EXPECT_EQ(active[1].value(u"activity.active_time_minutes").toInt(), 150);
     EXPECT_FALSE(active[2].contains(u"activity.active_time_minutes"));
-    const auto total = map(s, s, false, QStringList {"garmin"}, QStringList {"activity.calories_total"});
+    const auto total
+        = map(s, s, false, QStringList {"garmin"}, QStringList {"activity.calories_total"});
     ASSERT_EQ(total.size(), 1u);
     EXPECT_EQ(total[0].value(u"activity.calories_bmr").toInt(), 1700);
     const auto target = map(s, s, false, std::nullopt, QStringList {"activity.steps_target"});

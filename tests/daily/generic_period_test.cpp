@@ -15,19 +15,29 @@ class GenericPeriodTest : public test::DailyStoresTest
 TEST_F(GenericPeriodTest, samples_go_to_their_tables_with_their_rounding_and_later_values_win)
 {
     const DateTime t = DateTime::local(2024, 1, 15, 10);
-    ASSERT_TRUE(saveGenericPeriod(registry, {
-        {t, 60, GenericPeriodType::heartRate, 0}, {t, 65.9, GenericPeriodType::heartRate, 0},
-        {t, 1.75, GenericPeriodType::met, 0}, {t, 12.7, GenericPeriodType::steps, 0},
-        {t.add(Duration::minutes(1)), 70, GenericPeriodType::heartRate, 42},
-    }).isSuccess());
-    const auto hr = HrSamplesRepository(registry).getHrSamplesForRange(t, t.add(Duration::hours(1)), "polar");
+    ASSERT_TRUE(saveGenericPeriod(registry,
+        {
+            {t, 60, GenericPeriodType::heartRate, 0},
+            {t, 65.9, GenericPeriodType::heartRate, 0},
+            {t, 1.75, GenericPeriodType::met, 0},
+            {t, 12.7, GenericPeriodType::steps, 0},
+            {t.add(Duration::minutes(1)), 70, GenericPeriodType::heartRate, 42},
+        })
+                    .isSuccess());
+    const auto hr
+        = HrSamplesRepository(registry).getHrSamplesForRange(t, t.add(Duration::hours(1)), "polar");
     ASSERT_EQ(hr.size(), 1u);
     EXPECT_EQ(hr[0].value(u"hr").toInt(), 65);
-    EXPECT_EQ(HrSamplesRepository(registry).getHrSamplesForRange(t, t.add(Duration::hours(1)), "other").size(), 1u);
-    const auto met = MetSamplesRepository(registry).getMetSamplesForRange(t, t.add(Duration::hours(1)));
+    EXPECT_EQ(HrSamplesRepository(registry)
+                  .getHrSamplesForRange(t, t.add(Duration::hours(1)), "other")
+                  .size(),
+        1u);
+    const auto met
+        = MetSamplesRepository(registry).getMetSamplesForRange(t, t.add(Duration::hours(1)));
     ASSERT_EQ(met.size(), 1u);
     EXPECT_DOUBLE_EQ(met[0].value(u"met").toDouble(), 1.75);
-    const auto steps = StepSamplesRepository(registry).getStepSamplesForRange(t, t.add(Duration::hours(1)));
+    const auto steps
+        = StepSamplesRepository(registry).getStepSamplesForRange(t, t.add(Duration::hours(1)));
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].value(u"steps").toInt(), 12);
     EXPECT_TRUE(saveGenericPeriod(registry, {}).isSuccess());
@@ -48,9 +58,16 @@ TEST_F(GenericPeriodTest, oura_items_group_by_the_users_local_day)
     EXPECT_EQ(days.value()[1].data.begin()->second, 53);
     EXPECT_EQ(days.value()[0].integration, QStringLiteral("oura"));
     ASSERT_TRUE(saveContinuousHrData(registry, days.value()).isSuccess());
-    EXPECT_EQ(HrSamplesRepository(registry).getHrSamplesForRange(DateTime::local(2024, 1, 15), DateTime::local(2024, 1, 17), "oura").size(), 2u);
-    EXPECT_TRUE(convertOuraHrDataToContinuousHrData({ValueMap {{"timestamp", "noon"}, {"bpm", 50}}}).isFailure());
-    EXPECT_TRUE(convertOuraHrDataToContinuousHrData({ValueMap {{"timestamp", "2024-01-15T10:00:00"}, {"bpm", 50.5}}}).isFailure());
+    EXPECT_EQ(HrSamplesRepository(registry)
+                  .getHrSamplesForRange(
+                      DateTime::local(2024, 1, 15), DateTime::local(2024, 1, 17), "oura")
+                  .size(),
+        2u);
+    EXPECT_TRUE(convertOuraHrDataToContinuousHrData({ValueMap {{"timestamp", "noon"}, {"bpm", 50}}})
+                    .isFailure());
+    EXPECT_TRUE(convertOuraHrDataToContinuousHrData(
+        {ValueMap {{"timestamp", "2024-01-15T10:00:00"}, {"bpm", 50.5}}})
+                    .isFailure());
 }
 
 TEST(ContinuousHrDataForms, map_json_prefixed_rows_and_equality)
@@ -72,7 +89,8 @@ TEST(ContinuousHrDataForms, map_json_prefixed_rows_and_equality)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].toMap().value(u"continuous_hr.value").toInt(), 55);
     EXPECT_TRUE(rows[0].toMap().value(u"continuous_hr.time").toDateTime().isAtSameMomentAs(a));
-    EXPECT_EQ(rows[1].toMap().value(u"continuous_hr.integration").toString(), QStringLiteral("polar"));
+    EXPECT_EQ(
+        rows[1].toMap().value(u"continuous_hr.integration").toString(), QStringLiteral("polar"));
 
     struct Case
     {
@@ -81,7 +99,8 @@ TEST(ContinuousHrDataForms, map_json_prefixed_rows_and_equality)
         bool equal;
     };
     for (const Case &c : std::vector<Case> {
-             {"same samples, same moment in UTC", {{{a.toUtc(), 55}, {b, 61}}, day.toUtc(), "polar"}, true},
+             {"same samples, same moment in UTC",
+                 {{{a.toUtc(), 55}, {b, 61}}, day.toUtc(), "polar"}, true},
              {"one value differs", {{{a, 55}, {b, 62}}, day, "polar"}, false},
              {"a sample missing", {{{a, 55}}, day, "polar"}, false},
              {"other source", {{{a, 55}, {b, 61}}, day, "oura"}, false},

@@ -42,9 +42,10 @@ TEST_F(PolarCardioLoadTest, days_read_back_as_stress_rows_and_old_chunks_take_tw
     const Case cases[] = {{QDate(2024, 6, 10), 1}, {QDate(2024, 5, 1), 2}};
     for (const Case &c : cases) {
         backend.clearRequests();
-        const DailySyncReport report =
-            syncPolarCardioLoadForRange(*client, *db, *devices, c.start, c.start.addDays(27), clock);
-        EXPECT_EQ(backend.requestsTo(kCardio).size(), c.requests) << c.start.toString().toStdString();
+        const DailySyncReport report = syncPolarCardioLoadForRange(
+            *client, *db, *devices, c.start, c.start.addDays(27), clock);
+        EXPECT_EQ(backend.requestsTo(kCardio).size(), c.requests)
+            << c.start.toString().toStdString();
         EXPECT_FALSE(report.succeeded());
         EXPECT_TRUE(report.savedDays.contains("2024-05-02"));
     }

@@ -16,9 +16,11 @@ const QString kHr247 = QStringLiteral("/api/polar/proxy/v3/users/continuous-hear
 
 QByteArray day(const char *date, const char *created, const char *calories = "2500")
 {
-    return QByteArray(R"({"date":")") + date + R"(","created":)" + created + R"(,"calories":)" + calories
-           + R"(,"active-calories":600,"active-steps":8000,"duration":"PT1H",)"
-             R"("step-samples":{"samples":[{"time":")" + date + R"(T10:00:00","steps":120}]}})";
+    return QByteArray(R"({"date":")") + date + R"(","created":)" + created + R"(,"calories":)"
+        + calories
+        + R"(,"active-calories":600,"active-steps":8000,"duration":"PT1H",)"
+          R"("step-samples":{"samples":[{"time":")"
+        + date + R"(T10:00:00","steps":120}]}})";
 }
 
 class PolarDailySyncTest : public test::DailyStoresTest
@@ -58,10 +60,11 @@ TEST_F(PolarDailySyncTest, bad_days_are_skipped_and_reported_and_the_days_after_
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         backend.on("GET", kActivities,
-                   FakeResponse::json(200, "[" + day("2024-05-01", R"("2024-05-01T23:00:00")") + "," + c.bad + ","
-                                               + day("2024-05-03", R"("2024-05-03T23:00:00")") + "]"));
-        const DailySyncReport report =
-            syncPolarActivityForRange(*client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 3));
+            FakeResponse::json(200,
+                "[" + day("2024-05-01", R"("2024-05-01T23:00:00")") + "," + c.bad + ","
+                    + day("2024-05-03", R"("2024-05-03T23:00:00")") + "]"));
+        const DailySyncReport report = syncPolarActivityForRange(
+            *client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 3));
         EXPECT_FALSE(report.succeeded());
         EXPECT_EQ(report.failures.size(), 1);
         EXPECT_EQ(report.savedDays, (QStringList {"2024-05-01", "2024-05-03"}));
@@ -74,30 +77,40 @@ TEST_F(PolarDailySyncTest, bad_days_are_skipped_and_reported_and_the_days_after_
 
 TEST_F(PolarDailySyncTest, an_unauthorised_answer_is_a_failure_not_an_empty_success)
 {
-    backend.on("GET", kActivities, FakeResponse::json(401, R"({"errorCode":"integrationUnauthorized"})"));
-    const DailySyncReport report =
-        syncPolarActivityForRange(*client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 3));
+    backend.on(
+        "GET", kActivities, FakeResponse::json(401, R"({"errorCode":"integrationUnauthorized"})"));
+    const DailySyncReport report = syncPolarActivityForRange(
+        *client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 3));
     EXPECT_FALSE(report.succeeded());
     EXPECT_FALSE(report.fetchError.isEmpty());
     backend.on("GET", kHr247, FakeResponse::json(401, R"({"heart_rates":[]})"));
-    EXPECT_FALSE(syncPolarHr247ForRange(*client, *db, registry, QDate(2024, 5, 1), QDate(2024, 5, 3)).succeeded());
+    EXPECT_FALSE(
+        syncPolarHr247ForRange(*client, *db, registry, QDate(2024, 5, 1), QDate(2024, 5, 3))
+            .succeeded());
     backend.on("GET", kActivities, FakeResponse::json(204, ""));
-    EXPECT_TRUE(syncPolarActivityForRange(*client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 3)).succeeded());
+    EXPECT_TRUE(syncPolarActivityForRange(
+        *client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 3))
+                    .succeeded());
 }
 
 TEST_F(PolarDailySyncTest, the_newest_created_wins_and_a_rerun_over_an_overlap_stores_the_same)
 {
     backend.on("GET", kActivities,
-               FakeResponse::json(200, "[" + day("2024-05-01", R"("2024-05-01T09:00:00")", "2600") + ","
-                                           + day("2024-05-01", R"("2024-05-01T08:00:00")", "2400") + ","
-                                           + day("2024-05-02", R"("2024-05-02T08:00:00")") + "]"));
-    ASSERT_TRUE(syncPolarActivityForRange(*client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 2)).succeeded());
+        FakeResponse::json(200,
+            "[" + day("2024-05-01", R"("2024-05-01T09:00:00")", "2600") + ","
+                + day("2024-05-01", R"("2024-05-01T08:00:00")", "2400") + ","
+                + day("2024-05-02", R"("2024-05-02T08:00:00")") + "]"));
+    ASSERT_TRUE(syncPolarActivityForRange(
+        *client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 2))
+                    .succeeded());
     const auto first = rowsOf(VelmoraDatabase::polarActivitySummary());
     const int64_t firstSamples = sampleRows();
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(first[0].value(u"calories").toInt(), 2600);
     EXPECT_EQ(firstSamples, 2);
-    ASSERT_TRUE(syncPolarActivityForRange(*client, *db, registry, *devices, QDate(2024, 4, 30), QDate(2024, 5, 2)).succeeded());
+    ASSERT_TRUE(syncPolarActivityForRange(
+        *client, *db, registry, *devices, QDate(2024, 4, 30), QDate(2024, 5, 2))
+                    .succeeded());
     EXPECT_EQ(rowsOf(VelmoraDatabase::polarActivitySummary()), first);
     EXPECT_EQ(sampleRows(), firstSamples);
 }
@@ -126,12 +139,17 @@ TEST_F(PolarDailySyncTest, zone_samples_give_the_activity_times_of_the_day)
 
 TEST_F(PolarDailySyncTest, the_first_day_of_a_247_range_is_fetched_and_averages_set)
 {
-    backend.on("GET", kActivities, FakeResponse::json(200, "[" + day("2024-05-01", R"("2024-05-01T23:00:00")") + "]"));
-    ASSERT_TRUE(syncPolarActivityForRange(*client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 1)).succeeded());
-    backend.on("GET", kHr247, FakeResponse::json(200, R"({"heart_rates":[{"date":"2024-05-01","heart_rate_samples":[
+    backend.on("GET", kActivities,
+        FakeResponse::json(200, "[" + day("2024-05-01", R"("2024-05-01T23:00:00")") + "]"));
+    ASSERT_TRUE(syncPolarActivityForRange(
+        *client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 1))
+                    .succeeded());
+    backend.on("GET", kHr247,
+        FakeResponse::json(200, R"({"heart_rates":[{"date":"2024-05-01","heart_rate_samples":[
         {"sample_time":"00:00:00","heart_rate":0},{"sample_time":"08:00:00","heart_rate":60},
         {"sample_time":"12:00:00","heart_rate":91}]}]})"));
-    const DailySyncReport report = syncPolarHr247ForRange(*client, *db, registry, QDate(2024, 5, 1), QDate(2024, 5, 7));
+    const DailySyncReport report
+        = syncPolarHr247ForRange(*client, *db, registry, QDate(2024, 5, 1), QDate(2024, 5, 7));
     EXPECT_TRUE(report.succeeded());
     ASSERT_EQ(backend.requestsTo(kHr247).size(), 1);
     EXPECT_TRUE(backend.requestsTo(kHr247)[0].query.contains("from=2024-05-01"));
@@ -155,7 +173,8 @@ TEST_F(PolarDailySyncTest, an_exported_day_is_written_beside_the_backend_rows_wi
     exported.mediumActivityTime = 3;
     exported.highActivityTime = 1;
     exported.averageMetMinutes = 1.9;
-    exported.stepSamples = {{{DateTime::local(2024, 5, 1, 10), 40}, {DateTime::local(2024, 5, 1, 11), 60}}};
+    exported.stepSamples
+        = {{{DateTime::local(2024, 5, 1, 10), 40}, {DateTime::local(2024, 5, 1, 11), 60}}};
     exported.metSamples = {{{DateTime::local(2024, 5, 1, 10), 1.5}}};
     ASSERT_TRUE(savePolarDailyActivity(*db, registry, exported).isSuccess());
 
@@ -178,8 +197,11 @@ TEST_F(PolarDailySyncTest, an_exported_day_is_written_beside_the_backend_rows_wi
     EXPECT_EQ(sampleRows("step_samples"), 2);
 
     // The import's row carries the import time, so an older backend record of that day is refused.
-    backend.on("GET", kActivities, FakeResponse::json(200, "[" + day("2024-05-01", R"("2024-05-01T23:00:00")") + "]"));
-    ASSERT_TRUE(syncPolarActivityForRange(*client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 1)).succeeded());
+    backend.on("GET", kActivities,
+        FakeResponse::json(200, "[" + day("2024-05-01", R"("2024-05-01T23:00:00")") + "]"));
+    ASSERT_TRUE(syncPolarActivityForRange(
+        *client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 1))
+                    .succeeded());
     rows = rowsOf(VelmoraDatabase::polarActivitySummary());
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value(u"activeSteps").toInt(), 9500);
@@ -195,10 +217,10 @@ TEST(PolarExportSamples, steps_and_met_become_generic_periods_of_the_source)
     a.metSamples = {{{t1, 2.5}}};
     const int code = sourceToInt(QStringLiteral("polar"));
     EXPECT_EQ(dailyActivityStepsToGenericPeriods(a),
-              (std::vector<GenericPeriodEntity> {{t0, 40, GenericPeriodType::steps, code},
-                                                 {t1, 60, GenericPeriodType::steps, code}}));
+        (std::vector<GenericPeriodEntity> {
+            {t0, 40, GenericPeriodType::steps, code}, {t1, 60, GenericPeriodType::steps, code}}));
     EXPECT_EQ(dailyActivityMetToGenericPeriods(a),
-              (std::vector<GenericPeriodEntity> {{t1, 2.5, GenericPeriodType::met, code}}));
+        (std::vector<GenericPeriodEntity> {{t1, 2.5, GenericPeriodType::met, code}}));
     EXPECT_TRUE(dailyActivityMetToGenericPeriods(DailyActivity {}).empty());
 }
 

@@ -7,13 +7,14 @@
 namespace velmora {
 namespace {
 
-ValueMap night(QDate date, int durationSec, int hr, int hrv, std::optional<int> score = std::nullopt)
+ValueMap night(
+    QDate date, int durationSec, int hr, int hrv, std::optional<int> score = std::nullopt)
 {
-    return ValueMap {{QStringLiteral("date"), DateTime::fromLocalDate(date).millisecondsSinceEpoch()},
-                     {QStringLiteral("duration"), durationSec},
-                     {QStringLiteral("hr_average"), hr},
-                     {QStringLiteral("hrv_average"), hrv},
-                     {QStringLiteral("sleep_score"), score ? Value(*score) : Value()}};
+    return ValueMap {
+        {QStringLiteral("date"), DateTime::fromLocalDate(date).millisecondsSinceEpoch()},
+        {QStringLiteral("duration"), durationSec}, {QStringLiteral("hr_average"), hr},
+        {QStringLiteral("hrv_average"), hrv},
+        {QStringLiteral("sleep_score"), score ? Value(*score) : Value()}};
 }
 
 /// Nights served from a list; counts the reads.
@@ -169,8 +170,10 @@ class ReadinessServiceStoreTest : public test::SampleStoreTest
 
 TEST_F(ReadinessServiceStoreTest, an_open_store_without_efforts_gives_a_zero_balance)
 {
-    registry.put<ReadinessNightsSource>(std::make_shared<ReadinessNightsSource>(ReadinessNightsSource {
-        [](const DateTime &, const DateTime &) { return Result<std::vector<ValueMap>>(std::vector<ValueMap>{}); }}));
+    registry.put<ReadinessNightsSource>(std::make_shared<ReadinessNightsSource>(
+        ReadinessNightsSource {[](const DateTime &, const DateTime &) {
+            return Result<std::vector<ValueMap>>(std::vector<ValueMap> {});
+        }}));
     auto s = ReadinessService::fromRegistry(registry).calculateReadiness(
         DateTime::fromLocalDate(kReadinessDay));
     ASSERT_TRUE(s.isSuccess()) << s.error().message.toStdString();

@@ -15,14 +15,22 @@ TEST_F(SensingStoreTest, oura_then_polar_rows_with_their_fields_bounds_included)
     const DateTime start = DateTime::fromLocalDate(kDay);
     const DateTime end = DateTime::fromLocalDate(kDay.addDays(1));
     ASSERT_TRUE(db->insert(Companion(VelmoraDatabase::ouraSensingEntities(),
-        {{"date", start}, {"timestamp", start.add(Duration::hours(7))}, {"vo2Max", 48.5}})).isSuccess());
+                               {{"date", start}, {"timestamp", start.add(Duration::hours(7))},
+                                   {"vo2Max", 48.5}}))
+                    .isSuccess());
     ASSERT_TRUE(db->insert(Companion(VelmoraDatabase::ouraSensingEntities(),
-        {{"date", end}, {"timestamp", end.add(Duration::hours(8))}, {"spo2Percentage", 96.0}})).isSuccess());
+                               {{"date", end}, {"timestamp", end.add(Duration::hours(8))},
+                                   {"spo2Percentage", 96.0}}))
+                    .isSuccess());
     ASSERT_TRUE(db->insert(Companion(VelmoraDatabase::polarSensingEntities(),
-        {{"id", "spo2"}, {"date", start}, {"bloodOxygenPercent", 97}, {"testStatus", "PASSED"}})).isSuccess());
-    ASSERT_TRUE(db->insert(Companion(VelmoraDatabase::polarSensingEntities(),
-        {{"id", "skin"}, {"date", end}, {"startTime", end.add(Duration::hours(2))},
-         {"sleepTimeSkinTemperatureCelsius", 33.9}})).isSuccess());
+                               {{"id", "spo2"}, {"date", start}, {"bloodOxygenPercent", 97},
+                                   {"testStatus", "PASSED"}}))
+                    .isSuccess());
+    ASSERT_TRUE(
+        db->insert(Companion(VelmoraDatabase::polarSensingEntities(),
+                       {{"id", "skin"}, {"date", end}, {"startTime", end.add(Duration::hours(2))},
+                           {"sleepTimeSkinTemperatureCelsius", 33.9}}))
+            .isSuccess());
 
     auto r = getSensingForRange(*db, start, end);
     ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
@@ -43,7 +51,8 @@ TEST_F(SensingStoreTest, oura_then_polar_rows_with_their_fields_bounds_included)
         SCOPED_TRACE(i);
         EXPECT_EQ(m.size(), 19);
         EXPECT_EQ(m.value(u"sensing.date").toInt(), expected[i].date.millisecondsSinceEpoch());
-        EXPECT_EQ(m.value(u"sensing.timestamp").toInt(), expected[i].timestamp.millisecondsSinceEpoch());
+        EXPECT_EQ(
+            m.value(u"sensing.timestamp").toInt(), expected[i].timestamp.millisecondsSinceEpoch());
         EXPECT_EQ(m.value(u"sensing.spo2_percentage"), expected[i].spo2);
         EXPECT_EQ(m.value(u"sensing.blood_oxygen_percent"), expected[i].bloodOxygen);
         EXPECT_EQ(m.value(u"sensing.vo2_max"), expected[i].vo2);
@@ -59,7 +68,8 @@ TEST_F(SensingStoreTest, oura_then_polar_rows_with_their_fields_bounds_included)
 TEST(SensingFromOura, a_row_without_a_time_is_timed_at_its_day)
 {
     const DateTime day = DateTime::fromLocalDate(kDay);
-    const SensingModel m = sensingFromOura(TableRow::fromFields(VelmoraDatabase::ouraSensingEntities(), {{"date", day}}));
+    const SensingModel m = sensingFromOura(
+        TableRow::fromFields(VelmoraDatabase::ouraSensingEntities(), {{"date", day}}));
     EXPECT_EQ(m.toMap().value(u"timestamp"), m.toMap().value(u"date"));
 }
 

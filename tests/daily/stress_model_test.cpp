@@ -64,14 +64,21 @@ TEST_F(StressStoreTest, three_sources_in_their_blocks_newest_first_bounds_includ
 {
     const DateTime start = DateTime::fromLocalDate(kStressDay);
     const DateTime end = DateTime::fromLocalDate(kStressDay.addDays(1));
-    for (const auto &[id, date] : {std::pair {"o1", start}, std::pair {"o2", end}, std::pair {"o3", end.addDays(1)}})
-        ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraStressEntities(),
-            {{"id", id}, {"date", date}, {"stressHigh", 3600.0}, {"recoveryHigh", 1800.0}, {"daySummary", "normal"},
-             {"contributorSleepRecovery", 1.0}, {"contributorDaytimeRecovery", 1.0}, {"stress", 1.0}, {"level", "solid"}})).isSuccess());
-    ValueMap polar {{"id", "p1"}, {"date", start}, {"cardioLoadStatus", "productive"}, {"cardioLoad", 55.0},
-                    {"strain", 1.0}, {"tolerance", 2.0}, {"cardioLoadRatio", 0.5}, {"veryLowLevel", 1.0},
-                    {"lowLevel", 2.0}, {"mediumLevel", 3.0}, {"highLevel", 4.0}, {"veryHighLevel", 5.0}};
-    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarCardioLoadEntities(), polar)).isSuccess());
+    for (const auto &[id, date] :
+        {std::pair {"o1", start}, std::pair {"o2", end}, std::pair {"o3", end.addDays(1)}})
+        ASSERT_TRUE(
+            db
+                ->insert(Companion::insert(VelmoraDatabase::ouraStressEntities(),
+                    {{"id", id}, {"date", date}, {"stressHigh", 3600.0}, {"recoveryHigh", 1800.0},
+                        {"daySummary", "normal"}, {"contributorSleepRecovery", 1.0},
+                        {"contributorDaytimeRecovery", 1.0}, {"stress", 1.0}, {"level", "solid"}}))
+                .isSuccess());
+    ValueMap polar {{"id", "p1"}, {"date", start}, {"cardioLoadStatus", "productive"},
+        {"cardioLoad", 55.0}, {"strain", 1.0}, {"tolerance", 2.0}, {"cardioLoadRatio", 0.5},
+        {"veryLowLevel", 1.0}, {"lowLevel", 2.0}, {"mediumLevel", 3.0}, {"highLevel", 4.0},
+        {"veryHighLevel", 5.0}};
+    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarCardioLoadEntities(), polar))
+                    .isSuccess());
     ASSERT_TRUE(db->insert(Companion::fromRow(garminStress(R"({"0": 90})"))).isSuccess());
 
     auto r = getStressForRange(*db, start, end);

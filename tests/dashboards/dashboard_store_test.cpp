@@ -63,7 +63,8 @@ TEST_F(DashboardStore, WritesCompactInFileOrderAndReadsBackEqual)
     ASSERT_TRUE(repository->saveSingleDashboard(plain));
 
     const QByteArray text = readRaw(kIdB + QStringLiteral(".json"));
-    EXPECT_EQ(text, QByteArray(R"({"name":"Plain","id":")") + kIdB.toUtf8()
+    EXPECT_EQ(text,
+        QByteArray(R"({"name":"Plain","id":")") + kIdB.toUtf8()
             + R"(","layoutType":"grid","widgets":[],"isPublic":false})");
     const Value written = readJsonFile(folder() + "/" + kIdA + ".json").value();
     EXPECT_EQ(written.toMap().keys(),
@@ -114,8 +115,8 @@ TEST_F(DashboardStore, ReadingRules)
         log.clear();
         writeRaw(kIdA + ".json", c.text);
         const auto loaded = repository->loadDashboards();
-        const QString logged = QStringLiteral("Failed to load dashboard from ") + folder() + "/" + kIdA
-            + ".json";
+        const QString logged
+            = QStringLiteral("Failed to load dashboard from ") + folder() + "/" + kIdA + ".json";
         if (c.loads) {
             ASSERT_EQ(loaded.size(), size_t(1));
             EXPECT_EQ(loaded[0].layoutType(), c.layout);
@@ -169,7 +170,8 @@ TEST_F(DashboardStore, LegacyFilesAreLoggedAndLeftUntouched)
                   "Skipping legacy dashboard file " + folder()
                       + "/old.json: only VelmoraWidgetSpecV2 dashboards are supported."),
         1);
-    EXPECT_FALSE(log.contains(QStringLiteral("Skipping legacy dashboard file ") + folder() + "/named"));
+    EXPECT_FALSE(
+        log.contains(QStringLiteral("Skipping legacy dashboard file ") + folder() + "/named"));
     EXPECT_EQ(readRaw("old.json"), oldWidget);
     EXPECT_EQ(readRaw("named.json"), validButNamed);
     ASSERT_TRUE(legacy.open(QIODevice::ReadOnly));
@@ -179,9 +181,12 @@ TEST_F(DashboardStore, LegacyFilesAreLoggedAndLeftUntouched)
 
 TEST_F(DashboardStore, OrderIsByLowerCaseNameAndLookupIsExact)
 {
-    ASSERT_TRUE(repository->saveSingleDashboard(Dashboard("b", kIdA, DashboardLayoutType::grid, {})));
-    ASSERT_TRUE(repository->saveSingleDashboard(Dashboard("A", kIdB, DashboardLayoutType::grid, {})));
-    ASSERT_TRUE(repository->saveSingleDashboard(Dashboard("c", kIdC, DashboardLayoutType::grid, {})));
+    ASSERT_TRUE(
+        repository->saveSingleDashboard(Dashboard("b", kIdA, DashboardLayoutType::grid, {})));
+    ASSERT_TRUE(
+        repository->saveSingleDashboard(Dashboard("A", kIdB, DashboardLayoutType::grid, {})));
+    ASSERT_TRUE(
+        repository->saveSingleDashboard(Dashboard("c", kIdC, DashboardLayoutType::grid, {})));
     QStringList names;
     for (const Dashboard &d : repository->loadDashboards())
         names << d.name();
@@ -199,7 +204,8 @@ TEST_F(DashboardStore, IdsThatAreNotUuidsNameNoFile)
     EXPECT_FALSE(QFileInfo::exists(path("outside.json")));
     EXPECT_FALSE(repository->deleteDashboard("../dashboard"));
     // Either letter case is a UUID.
-    EXPECT_TRUE(repository->saveSingleDashboard(Dashboard("Upper", kIdC, DashboardLayoutType::grid, {})));
+    EXPECT_TRUE(
+        repository->saveSingleDashboard(Dashboard("Upper", kIdC, DashboardLayoutType::grid, {})));
 }
 
 TEST_F(DashboardStore, UseCases)
@@ -225,7 +231,9 @@ TEST_F(DashboardStore, UseCases)
     setAtomicWriteFaultHookForTesting({});
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().message.startsWith("Failed to update dashboard: "));
-    EXPECT_EQ(log.count(Logger::Level::Error, "UpdateDashboardUseCase: Failed to update dashboard Moved"), 1);
+    EXPECT_EQ(
+        log.count(Logger::Level::Error, "UpdateDashboardUseCase: Failed to update dashboard Moved"),
+        1);
     EXPECT_EQ(files(), QStringList({kIdA + ".json"}));
 
     // Another id: the new file is written and the old one removed.
@@ -233,17 +241,24 @@ TEST_F(DashboardStore, UseCases)
     EXPECT_EQ(files(), QStringList({kIdB + ".json"}));
 
     EXPECT_TRUE(remove.call({kIdB}));
-    EXPECT_EQ(log.count(Logger::Level::Debug, "DeleteDashboardUseCase: Deleted dashboard from local: " + kIdB), 1);
+    EXPECT_EQ(log.count(Logger::Level::Debug,
+                  "DeleteDashboardUseCase: Deleted dashboard from local: " + kIdB),
+        1);
     EXPECT_TRUE(remove.call({kIdB}));
-    EXPECT_EQ(log.count(Logger::Level::Warning, "DeleteDashboardUseCase: Dashboard not found in local: " + kIdB), 1);
+    EXPECT_EQ(log.count(Logger::Level::Warning,
+                  "DeleteDashboardUseCase: Dashboard not found in local: " + kIdB),
+        1);
 
     ASSERT_TRUE(sync.call());
-    EXPECT_EQ(log.count(Logger::Level::Debug, "SyncDashboardsUseCase: Loaded 0 local dashboards"), 1);
+    EXPECT_EQ(
+        log.count(Logger::Level::Debug, "SyncDashboardsUseCase: Loaded 0 local dashboards"), 1);
 
-    const VoidResult refused = save.call({Dashboard("Bad", "bad id", DashboardLayoutType::grid, {})});
+    const VoidResult refused
+        = save.call({Dashboard("Bad", "bad id", DashboardLayoutType::grid, {})});
     ASSERT_FALSE(refused);
     EXPECT_TRUE(refused.error().message.startsWith("Failed to save dashboard: "));
-    EXPECT_EQ(log.count(Logger::Level::Error, "SaveDashboardUseCase: Failed to save dashboard Bad"), 1);
+    EXPECT_EQ(
+        log.count(Logger::Level::Error, "SaveDashboardUseCase: Failed to save dashboard Bad"), 1);
 }
 
 TEST(DashboardRecord, EqualValuesHashEqualAndPrint)
@@ -254,9 +269,10 @@ TEST(DashboardRecord, EqualValuesHashEqualAndPrint)
     EXPECT_EQ(a.hash(), b.hash());
     EXPECT_NE(a, a.copyWith(std::nullopt, std::vector<VelmoraWidgetSpecV2> {noteWidget("w1")}));
     EXPECT_NE(a, Dashboard("A", kIdA, DashboardLayoutType::grid, a.widgets()));
-    EXPECT_TRUE(a.toString().startsWith(
-        "Dashboard(name: A, id: " + kIdA + ", layoutType: DashboardLayoutType.lane, widgets: [VelmoraWidgetSpecV2(id: w1"));
-    EXPECT_TRUE(a.toString().endsWith("isPublic: false, fileVersion: null, updatedAt: null, createdAt: null)"));
+    EXPECT_TRUE(a.toString().startsWith("Dashboard(name: A, id: " + kIdA
+        + ", layoutType: DashboardLayoutType.lane, widgets: [VelmoraWidgetSpecV2(id: w1"));
+    EXPECT_TRUE(a.toString().endsWith(
+        "isPublic: false, fileVersion: null, updatedAt: null, createdAt: null)"));
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 
 namespace velmora::test {
 
-inline VelmoraWidgetSpecV2 noteWidget(const QString &id, WidgetLayout layout = {},
-    const QString &title = QStringLiteral("Note"))
+inline VelmoraWidgetSpecV2 noteWidget(
+    const QString &id, WidgetLayout layout = {}, const QString &title = QStringLiteral("Note"))
 {
     return VelmoraWidgetSpecV2(id, title, WidgetKind::content, layout, StaticContentData::shared(),
         NotePresentation::shared(), VelmoraTimeRange(), WidgetContent {QStringLiteral("text")});

@@ -15,9 +15,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -169,12 +169,15 @@ TEST_F(HomeController, AddRenameRemoveAndSwitchRules)
 
     // Blank and taken names change nothing and write nothing.
     const int saves = repository->saves;
-    runAndWait([&](auto done) { c.addDashboard("   ", std::nullopt, DashboardLayoutType::grid, done); });
-    runAndWait([&](auto done) { c.addDashboard("Beta", std::nullopt, DashboardLayoutType::grid, done); });
+    runAndWait(
+        [&](auto done) { c.addDashboard("   ", std::nullopt, DashboardLayoutType::grid, done); });
+    runAndWait(
+        [&](auto done) { c.addDashboard("Beta", std::nullopt, DashboardLayoutType::grid, done); });
     EXPECT_EQ(repository->saves, saves);
     EXPECT_EQ(c.dashboardNames(), QStringList({"Alpha", "Beta"}));
 
-    runAndWait([&](auto done) { c.addDashboard("Lanes", std::nullopt, DashboardLayoutType::lane, done); });
+    runAndWait(
+        [&](auto done) { c.addDashboard("Lanes", std::nullopt, DashboardLayoutType::lane, done); });
     EXPECT_EQ(c.dashboardNames(), QStringList({"Alpha", "Beta", "Lanes"}));
     EXPECT_EQ(c.selectedDashboardName(), QStringLiteral("Lanes"));
     EXPECT_EQ(c.selectedDashboard()->layoutType(), DashboardLayoutType::lane);
@@ -292,7 +295,8 @@ TEST_F(HomeController, RefreshSyncsTheBackendIntegrationsInOrderOnly)
             return std::nullopt;
         return QStringList({"garmin", "intervals", "oura"});
     };
-    sources->sync = [synced, spans](const QString &name, const DateTime &start, const DateTime &end) {
+    sources->sync = [synced, spans](
+                        const QString &name, const DateTime &start, const DateTime &end) {
         synced->push_back(name);
         spans->push_back((end.microsecondsSinceEpoch() - start.microsecondsSinceEpoch()) / 1000000);
     };

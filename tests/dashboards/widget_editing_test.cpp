@@ -164,7 +164,8 @@ TEST_F(WidgetEditing, AddReplacesASameIdAndFillsEmptyLanesAndSections)
 
     // Stale updates are ignored; a known id is replaced in place.
     c.updateWidget(noteWidget("gone"), "col");
-    EXPECT_TRUE(log.contains("Skipping stale widget update for missing widget id=gone (columnId=col)"));
+    EXPECT_TRUE(
+        log.contains("Skipping stale widget update for missing widget id=gone (columnId=col)"));
     c.updateWidget(noteWidget("b", cell(1, 0), "B2"), "col");
     EXPECT_EQ(ids(), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(widget("b").title(), QStringLiteral("B2"));
@@ -174,8 +175,8 @@ TEST_F(WidgetEditing, AddOnANarrowGridTakesTheNextListIndex)
 {
     WidgetLayout second = cell(0, 1);
     second.smallScreenY = 2;
-    auto &c = start({noteWidget("a", cell(0, 0)), noteWidget("b", second)},
-        DashboardLayoutType::grid, 600);
+    auto &c = start(
+        {noteWidget("a", cell(0, 0)), noteWidget("b", second)}, DashboardLayoutType::grid, 600);
     const auto placed = c.addWidget(noteWidget("n", cell(3, 3)));
     EXPECT_EQ(placed.layout().smallScreenY, 3);
     EXPECT_EQ(placed.layout().smallScreenX, 0);
@@ -217,8 +218,9 @@ TEST_F(WidgetEditing, RemoveLeavesTheFileUntilSavedAndDropsTheChartsHoverState)
 
 TEST_F(WidgetEditing, CopyInALaneShiftsTheSectionAndInAGridTakesTheFirstFreeCell)
 {
-    auto &lane = start({noteWidget("z0", cell(0, 0, 1, 1, 0)), noteWidget("z1", cell(0, 0, 1, 1, 1), "One"),
-                           noteWidget("z2", cell(0, 0, 1, 1, 2)), noteWidget("other", cell(1, 0, 1, 1, 2))},
+    auto &lane = start(
+        {noteWidget("z0", cell(0, 0, 1, 1, 0)), noteWidget("z1", cell(0, 0, 1, 1, 1), "One"),
+            noteWidget("z2", cell(0, 0, 1, 1, 2)), noteWidget("other", cell(1, 0, 1, 1, 2))},
         DashboardLayoutType::lane);
     auto fetched = std::make_shared<CountingController>(noteWidget("x"));
     wait([&](auto done) { lane.copyWidget(widget("z1"), done); });
@@ -256,7 +258,8 @@ TEST_F(WidgetEditing, CopyInALaneShiftsTheSectionAndInAGridTakesTheFirstFreeCell
 
 TEST_F(WidgetEditing, EmptyLanesSectionsAndListReorder)
 {
-    auto &c = start({noteWidget("a", cell(0, 0)), noteWidget("b", cell(0, 2)), noteWidget("c", cell(1, 1))},
+    auto &c = start(
+        {noteWidget("a", cell(0, 0)), noteWidget("b", cell(0, 2)), noteWidget("c", cell(1, 1))},
         DashboardLayoutType::lane);
     c.addEmptySection(0);
     c.addEmptySection(0);
@@ -304,7 +307,8 @@ TEST_F(WidgetEditing, AddToDashboardPayloadsAndTargets)
     versionText.insert(QStringLiteral("version"), "2");
     const std::vector<Case> refused = {
         {"a list", Value(ValueList {Value(payload)}), "Invalid widget payload"},
-        {"answer holding a list", Value(ValueMap {{"answer", ValueList {}}}), "Invalid widget payload"},
+        {"answer holding a list", Value(ValueMap {{"answer", ValueList {}}}),
+            "Invalid widget payload"},
         {"version 1", Value(version1), kUnsupportedWidgetVersionMessage},
         {"version as text", Value(versionText), kUnsupportedWidgetVersionMessage},
         {"unknown dashboard", Value(payload), "Dashboard Nope not found"},
@@ -383,7 +387,8 @@ TEST_F(WidgetEditing, ScrollingToAWidget)
     c.gridScrollController()->detach(&view);
     c.scrollToWidget(widget("far"), false);
     ASSERT_TRUE(waitUntil([&] {
-        return log.contains("❌ scrollToWidget: gridScrollController has no clients, skipping scroll");
+        return log.contains(
+            "❌ scrollToWidget: gridScrollController has no clients, skipping scroll");
     }));
 }
 

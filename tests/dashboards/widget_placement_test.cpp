@@ -79,9 +79,10 @@ TEST(WidgetPlacement, FirstFreeCell)
         {"empty grid", {}, 4, 4, 8, {0, 0}},
         {"beside the first", {sized("a", 0, 0, 4, 4)}, 4, 4, 8, {4, 0}},
         {"under both", {sized("a", 0, 0, 4, 4), sized("b", 4, 0, 4, 4)}, 4, 4, 8, {0, 4}},
-        {"too wide for 2 columns goes to the bottom", {sized("a", 0, 0, 2, 3), sized("b", 0, 3, 1, 2)},
-            4, 1, 2, {0, 5}},
-        {"gap in row 0", {sized("a", 0, 0, 2, 1), sized("b", 4, 0, 4, 1), fullRow1}, 2, 1, 8, {2, 0}},
+        {"too wide for 2 columns goes to the bottom",
+            {sized("a", 0, 0, 2, 3), sized("b", 0, 3, 1, 2)}, 4, 1, 2, {0, 5}},
+        {"gap in row 0", {sized("a", 0, 0, 2, 1), sized("b", 4, 0, 4, 1), fullRow1}, 2, 1, 8,
+            {2, 0}},
         {"gap too low for 2 rows", {sized("a", 0, 0, 2, 1), sized("b", 4, 0, 4, 1), fullRow1}, 2, 2,
             8, {0, 2}},
         {"no room in 100 rows", {sized("tall", 0, 0, 8, 100)}, 1, 1, 8, {0, 100}},
@@ -105,8 +106,8 @@ TEST(WidgetPlacement, NarrowListOrder)
         return noteWidget(id, l);
     };
     EXPECT_EQ(nextMobileListOrderIndex({}), 0);
-    EXPECT_EQ(nextMobileListOrderIndex({withSmall("a", 0, {}), withSmall("b", 9, 3),
-                  withSmall("c", 1, {})}),
+    EXPECT_EQ(nextMobileListOrderIndex(
+                  {withSmall("a", 0, {}), withSmall("b", 9, 3), withSmall("c", 1, {})}),
         4);
 
     const auto ordered = mobileListOrderedWidgets({withSmall("y2", 2, {}), withSmall("s1", 5, 1),
@@ -156,7 +157,8 @@ TEST(WidgetPlacement, ReorderNarrowList)
             EXPECT_EQ(w.layout().smallScreenWidth, 2);
             EXPECT_EQ(w.layout().smallScreenHeight,
                 VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView::note).smallScreenHeight);
-            EXPECT_EQ(w.layout().y, three[size_t(QStringList({"a", "b", "c"}).indexOf(w.id()))].layout().y);
+            EXPECT_EQ(w.layout().y,
+                three[size_t(QStringList({"a", "b", "c"}).indexOf(w.id()))].layout().y);
         }
     }
 }
@@ -178,7 +180,8 @@ TEST(WidgetPlacement, GridScrollOffsets)
         {"wide, row 2, height 3: T 228, B 582", cell(0, 2, 1, 3), false, 600, 105},
         {"never negative", cell(0, 0, 1, 1), false, 600, 0},
         {"narrow uses the small-screen row: T 188, B 564", small, true, 400, 176},
-        {"narrow without small-screen fields uses y: T 368, B 932", cell(0, 2, 1, 3), true, 600, 350},
+        {"narrow without small-screen fields uses y: T 368, B 932", cell(0, 2, 1, 3), true, 600,
+            350},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(WidgetPositionCalculator::calculateGridScrollOffset(
@@ -194,7 +197,8 @@ TEST(WidgetPlacement, LaneScrollOffsetsAndHeights)
     EXPECT_DOUBLE_EQ(
         WidgetPositionCalculator::calculateLaneScrollOffset(chartLike, {chartLike}, false, 800), 0);
     EXPECT_DOUBLE_EQ(
-        WidgetPositionCalculator::calculateLaneScrollOffset(chartLike, {chartLike}, false, 200), 176);
+        WidgetPositionCalculator::calculateLaneScrollOffset(chartLike, {chartLike}, false, 200),
+        176);
     // Lane 1, section 2, after a 200-high widget at z 0, narrow: 300 + 300 + 76 + 208 + 175.
     const auto before = noteWidget("n", cell(1, 2, 1, 1, 0));
     const auto other = noteWidget("o", cell(0, 2, 1, 1, 0)); // another lane: not counted

@@ -58,8 +58,9 @@ TEST_F(DatabaseTest, fresh_database_creates_the_35_tables_in_creation_order_then
         "capacity_estimates"};
     EXPECT_EQ(tables, expected);
     EXPECT_EQ(indexes,
-        QStringList({"idx_training_session_sessions_session_id", "idx_training_session_laps_session_id",
-            "idx_power_best_efforts_session_id", "idx_power_best_efforts_sport_duration_start"}));
+        QStringList({"idx_training_session_sessions_session_id",
+            "idx_training_session_laps_session_id", "idx_power_best_efforts_session_id",
+            "idx_power_best_efforts_sport_duration_start"}));
     EXPECT_EQ(count("enabled_pro_integrations"), 0);
 }
 

@@ -31,7 +31,9 @@ TEST(DefaultDateMenu, EntriesInOrderWithTheirActions)
     QStringList opened;
     std::optional<DateTime> tagged;
     DateMenuActions actions;
-    actions.openActivity = [&](const DailyActivity &a, const QString &title) { opened << a.integration + ":" + title; };
+    actions.openActivity = [&](const DailyActivity &a, const QString &title) {
+        opened << a.integration + ":" + title;
+    };
     actions.openSleep = [&](const Sleep &, const QString &title) { opened << "sleep:" + title; };
     actions.assignTag = [&](const DateTime &d) { tagged = d; };
     const DateTime date = DateTime::local(2025, 3, 14, 15);
@@ -39,8 +41,9 @@ TEST(DefaultDateMenu, EntriesInOrderWithTheirActions)
     QStringList titles;
     for (const GraphMenuItem &i : items)
         titles << i.title;
-    EXPECT_EQ(titles, (QStringList {"2025-03-14", "Open oura activity", "Open polar activity", "Open Oura sleep",
-                          "Assign Tag"}));
+    EXPECT_EQ(titles,
+        (QStringList {"2025-03-14", "Open oura activity", "Open polar activity", "Open Oura sleep",
+            "Assign Tag"}));
     EXPECT_FALSE(items[0].enabled);
     EXPECT_FALSE(items[0].onTap);
     for (size_t i = 1; i < items.size(); ++i) {
@@ -48,7 +51,9 @@ TEST(DefaultDateMenu, EntriesInOrderWithTheirActions)
         EXPECT_NE(items[i].icon, items[0].icon) << i;
         items[i].onTap();
     }
-    EXPECT_EQ(opened, (QStringList {"oura:Activity 2025-03-14", "polar:Activity 2025-03-14", "sleep:Sleep 2025-03-14"}));
+    EXPECT_EQ(opened,
+        (QStringList {
+            "oura:Activity 2025-03-14", "polar:Activity 2025-03-14", "sleep:Sleep 2025-03-14"}));
     ASSERT_TRUE(tagged);
     EXPECT_EQ(*tagged, date);
 
@@ -63,24 +68,28 @@ TEST(DefaultDateMenu, TheDayHoldsLastNightsPolarSleepAndOurasLongSleepOnly)
 {
     QTemporaryDir dir;
     ServiceRegistry registry;
-    auto database = registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
+    auto database = registry.put<VelmoraDatabase>(
+        std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
     auto polar = database->upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(),
         {{"date", "2025-03-14"}, {"start_time", DateTime::local(2025, 3, 13, 22, 40)},
-            {"end_time", DateTime::local(2025, 3, 14, 6, 55)}, {"device_id", ""}, {"continuity", 3.0},
-            {"continuity_class", 3}, {"light_sleep", 100}, {"deep_sleep", 200}, {"rem_sleep", 300},
-            {"unrecognized_sleep", 0}, {"sleep_score", 80}, {"total_interruption_duration", 0},
-            {"short_interruption_duration", 0}, {"long_interruption_duration", 0}, {"sleep_charde", 0},
-            {"sleep_goal", 0}, {"hypnogram", "{}"}}));
+            {"end_time", DateTime::local(2025, 3, 14, 6, 55)}, {"device_id", ""},
+            {"continuity", 3.0}, {"continuity_class", 3}, {"light_sleep", 100}, {"deep_sleep", 200},
+            {"rem_sleep", 300}, {"unrecognized_sleep", 0}, {"sleep_score", 80},
+            {"total_interruption_duration", 0}, {"short_interruption_duration", 0},
+            {"long_interruption_duration", 0}, {"sleep_charde", 0}, {"sleep_goal", 0},
+            {"hypnogram", "{}"}}));
     ASSERT_TRUE(polar.isSuccess()) << polar.error().message.toStdString();
     for (const auto &[id, type] : {std::pair {"main", "long_sleep"}, std::pair {"nap", "sleep"}}) {
         const DateTime end = DateTime::local(2025, 3, 14, QString(id) == "main" ? 7 : 15, 0);
         auto oura = database->upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
-            {{"id", id}, {"average_breath", 14.0}, {"average_heart_rate", 57.9}, {"awake_time", 600},
-                {"bedtime_end", end}, {"bedtime_start", end.add(Duration::minutes(-40))},
-                {"day", sleepCalendarDateString(end)}, {"deep_sleep_duration", 600}, {"efficiency", 90},
-                {"latency", 300}, {"light_sleep_duration", 600}, {"low_battery_alert", false},
-                {"rem_sleep_duration", 600}, {"restless_periods", 1}, {"sleep_phase5_min", "4321"},
-                {"time_in_bed", 2400}, {"total_sleep_duration", 1800}, {"type", type}}));
+            {{"id", id}, {"average_breath", 14.0}, {"average_heart_rate", 57.9},
+                {"awake_time", 600}, {"bedtime_end", end},
+                {"bedtime_start", end.add(Duration::minutes(-40))},
+                {"day", sleepCalendarDateString(end)}, {"deep_sleep_duration", 600},
+                {"efficiency", 90}, {"latency", 300}, {"light_sleep_duration", 600},
+                {"low_battery_alert", false}, {"rem_sleep_duration", 600}, {"restless_periods", 1},
+                {"sleep_phase5_min", "4321"}, {"time_in_bed", 2400}, {"total_sleep_duration", 1800},
+                {"type", type}}));
         ASSERT_TRUE(oura.isSuccess()) << oura.error().message.toStdString();
     }
     auto day = loadDateMenuDay(registry, DateTime::local(2025, 3, 14, 12, 0));

@@ -25,7 +25,8 @@ VelmoraFilter filterOf(const char *metric, C comparison, QStringList values)
 TEST(FilterChipLabel, ReadsMetricSymbolAndValues)
 {
     const std::tuple<VelmoraFilter, const char *> cases[] = {
-        {filterOf("training.type", C::equal, {"running", "cycling"}), "training.type = (running OR cycling)"},
+        {filterOf("training.type", C::equal, {"running", "cycling"}),
+            "training.type = (running OR cycling)"},
         {filterOf("hr", C::moreThan, {"150"}), "hr > 150"},
         {filterOf("hr", C::moreThan, {}), "hr >"},
         {filterOf("sport", C::equal, {"run"}), "sport = run"},
@@ -43,7 +44,8 @@ class FilterChipTest : public PickerWindowTest
 protected:
     VelmoraFilterChip *make(VelmoraFilter filter, std::function<void()> onEdit = {})
     {
-        auto *chip = new VelmoraFilterChip(std::move(filter), [this] { ++removed; }, std::move(onEdit), window.get());
+        auto *chip = new VelmoraFilterChip(
+            std::move(filter), [this] { ++removed; }, std::move(onEdit), window.get());
         chip->move(40, 40);
         chip->resize(chip->sizeHint());
         chip->show();
@@ -77,7 +79,8 @@ TEST_P(FilterChipTest, ScaleFollowsEntryExitAndHoverCurves)
 
     for (int t : {0, 100, 200, 250}) {
         chip->exitAnimation()->setCurrentTime(t);
-        EXPECT_NEAR(chip->scale(), (1 - inBack.valueForProgress(t / 250.0)) * 1.05, 1e-9) << "exit at " << t;
+        EXPECT_NEAR(chip->scale(), (1 - inBack.valueForProgress(t / 250.0)) * 1.05, 1e-9)
+            << "exit at " << t;
     }
     EXPECT_NEAR(chip->scale(), 0.0, 1e-9);
 }
@@ -109,7 +112,8 @@ TEST_P(FilterChipTest, RemoveReportsOnlyAfterTheShrinkAndTheChipStaysInvisible)
 TEST_P(FilterChipTest, EditButtonCallsEditAndHoverTurnsTheBorderPrimary)
 {
     int edits = 0;
-    auto *chip = make(filterOf("training.type", C::equal, {"running", "cycling"}), [&] { ++edits; });
+    auto *chip
+        = make(filterOf("training.type", C::equal, {"running", "cycling"}), [&] { ++edits; });
     chip->entryAnimation()->setCurrentTime(300);
     ASSERT_TRUE(chip->hasEditButton());
     EXPECT_LT(chip->editButtonRect().right(), chip->removeButtonRect().left());
@@ -124,14 +128,16 @@ TEST_P(FilterChipTest, EditButtonCallsEditAndHoverTurnsTheBorderPrimary)
     // The border is the secondary colour at rest and the primary one under the pointer.
     chip->hoverAnimation()->setCurrentTime(150);
     EXPECT_NEAR(chip->scale(), 1.05, 1e-9);
-    EXPECT_EQ(chip->labelColor(), getColorForVariable(QStringLiteral("training.type"),
-                                      dark() ? Brightness::Dark : Brightness::Light));
+    EXPECT_EQ(chip->labelColor(),
+        getColorForVariable(
+            QStringLiteral("training.type"), dark() ? Brightness::Dark : Brightness::Light));
     keepPicture(QStringLiteral("filter_chip"));
 }
 
 TEST_P(FilterChipTest, ALongLabelWrapsInANarrowOwner)
 {
-    auto *chip = make(filterOf("training.type", C::equal, {"running", "cycling", "swimming", "rowing", "walking"}));
+    auto *chip = make(filterOf(
+        "training.type", C::equal, {"running", "cycling", "swimming", "rowing", "walking"}));
     const int oneLine = chip->sizeHint().height();
     chip->setMaximumWidth(160);
     EXPECT_EQ(chip->sizeHint().width(), 160);
@@ -141,8 +147,8 @@ TEST_P(FilterChipTest, ALongLabelWrapsInANarrowOwner)
 TEST_P(FilterChipTest, TextChipScalesOnlyWhileSelectedAndInvertsItsColours)
 {
     std::vector<bool> reported;
-    auto *created = new VelmoraTextFilterChip(QStringLiteral("deep"), true,
-        [&](bool s) { reported.push_back(s); }, window.get());
+    auto *created = new VelmoraTextFilterChip(
+        QStringLiteral("deep"), true, [&](bool s) { reported.push_back(s); }, window.get());
     created->show();
     flush();
     // Created selected: at 1.1 without animating.
@@ -162,7 +168,8 @@ TEST_P(FilterChipTest, TextChipScalesOnlyWhileSelectedAndInvertsItsColours)
     EXPECT_FALSE(created->labelFont().bold());
     EXPECT_EQ(created->backgroundColor(), dark() ? QColor(Qt::black) : QColor(Qt::white));
 
-    auto *chip = new VelmoraTextFilterChip(QStringLiteral("rem"), false, [](bool) {}, window.get());
+    auto *chip = new VelmoraTextFilterChip(
+        QStringLiteral("rem"), false, [](bool) {}, window.get());
     chip->show();
     EXPECT_EQ(chip->scale(), 1.0);
     chip->setSelected(true);

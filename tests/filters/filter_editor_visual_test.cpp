@@ -73,7 +73,8 @@ TEST_P(VisualEditor, FormFollowsTheShellWidthClass)
 
 TEST_P(VisualEditor, ChoosingAMetricResetsComparisonAndValue)
 {
-    suggestions->set(QStringLiteral("training.type"), {QStringLiteral("running"), QStringLiteral("Trail Run")});
+    suggestions->set(
+        QStringLiteral("training.type"), {QStringLiteral("running"), QStringLiteral("Trail Run")});
     auto *e = make();
     choose(e, "training.hr_average");
     EXPECT_TRUE(e->comparisonDropdown()->isDropdownEnabled());
@@ -101,7 +102,8 @@ TEST_P(VisualEditor, AMetricPickedInThePopoverReachesTheForm)
     auto *e = make();
     e->metricPicker()->openPopover();
     flush();
-    QTest::keyClicks(e->metricPicker()->searchField()->editor(), QStringLiteral("training.hr_average"));
+    QTest::keyClicks(
+        e->metricPicker()->searchField()->editor(), QStringLiteral("training.hr_average"));
     QTest::keyClick(e->metricPicker()->searchField()->editor(), Qt::Key_Down);
     QTest::keyClick(e->metricPicker()->searchField()->editor(), Qt::Key_Return);
     flush();
@@ -175,7 +177,8 @@ TEST_P(VisualEditor, ValuesArePagedByFifty)
     EXPECT_EQ(list->suggestions().size(), 50);
     EXPECT_TRUE(list->isLoadMoreVisible());
     EXPECT_LE(list->height(), 240);
-    EXPECT_EQ(list->geometry().top(), e->valueField()->mapTo(window.get(), QPoint(0, 0)).y() + e->valueField()->height() + 2);
+    EXPECT_EQ(list->geometry().top(),
+        e->valueField()->mapTo(window.get(), QPoint(0, 0)).y() + e->valueField()->height() + 2);
     keepPicture(QStringLiteral("visual_editor_suggestions"));
     click(list->loadMoreButton());
     EXPECT_EQ(list->suggestions().size(), 100);
@@ -187,21 +190,24 @@ TEST_P(VisualEditor, ValuesArePagedByFifty)
 
     // Typing narrows to the matching values, back on the first page.
     type(e->valueField(), QStringLiteral("VALUE 11"));
-    EXPECT_EQ(list->suggestions(), QStringList({"value 110", "value 111", "value 112", "value 113",
-                                       "value 114", "value 115", "value 116", "value 117", "value 118", "value 119"}));
+    EXPECT_EQ(list->suggestions(),
+        QStringList({"value 110", "value 111", "value 112", "value 113", "value 114", "value 115",
+            "value 116", "value 117", "value 118", "value 119"}));
     EXPECT_EQ(e->suggestions().page, 0);
 }
 
 TEST_P(VisualEditor, PickingASuggestionAddsAnAlternativeOrReplaces)
 {
-    suggestions->set(QStringLiteral("training.type"), {QStringLiteral("running"), QStringLiteral("Trail Run")});
+    suggestions->set(
+        QStringLiteral("training.type"), {QStringLiteral("running"), QStringLiteral("Trail Run")});
     auto *e = make();
     choose(e, "training.type");
     e->handleComparisonSelected(CFilterEditorVisual::equal);
     focusValue(e);
     // A press on a row picks it and the field keeps its focus.
     QListView *rows = e->suggestionList()->listView();
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 0)).center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+        rows->visualRect(rows->model()->index(1, 0)).center());
     flush();
     EXPECT_EQ(e->valueText(), QStringLiteral("Trail Run"));
     EXPECT_TRUE(e->valueField()->editor()->hasFocus());
@@ -215,7 +221,8 @@ TEST_P(VisualEditor, PickingASuggestionAddsAnAlternativeOrReplaces)
 
 TEST_P(VisualEditor, ArrowsWrapAndRepeatsAreIgnored)
 {
-    suggestions->set(QStringLiteral("training.type"), {QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3")});
+    suggestions->set(QStringLiteral("training.type"),
+        {QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3")});
     auto *e = make();
     choose(e, "training.type");
     e->handleComparisonSelected(CFilterEditorVisual::equal);
@@ -308,7 +315,8 @@ TEST_P(VisualEditor, ALateAnswerForAnEarlierMetricIsDropped)
     auto *e = make();
     e->handleMetricSelected(catalogueMetric("training.type"));
     EXPECT_TRUE(e->isLoading());
-    ASSERT_TRUE(waitUntil([this] { return suggestions->asked(QStringLiteral("training.type")) == 1; }));
+    ASSERT_TRUE(
+        waitUntil([this] { return suggestions->asked(QStringLiteral("training.type")) == 1; }));
     choose(e, "training.device_name");
     EXPECT_EQ(e->suggestions().all, QStringList({"new"}));
     suggestions->release(QStringLiteral("training.type"));

@@ -38,9 +38,10 @@ protected:
     }
     FilterInput *make(std::vector<VelmoraFilter> filters = {})
     {
-        auto *input = new FilterInput(std::move(filters), [this](const std::vector<VelmoraFilter> &f) {
-            reports.push_back(f);
-        }, services(), window.get());
+        auto *input = new FilterInput(
+            std::move(filters),
+            [this](const std::vector<VelmoraFilter> &f) { reports.push_back(f); }, services(),
+            window.get());
         input->setGeometry(10, 10, window->width() - 20, 300);
         input->show();
         flush();
@@ -97,13 +98,16 @@ TEST_P(FilterInputTest, LayoutByWidthClassWithTheMenuOnDesktopOnly)
     EXPECT_EQ(input->helpIcon()->helpText(), filterSyntaxHelpText());
     if (narrow()) {
         EXPECT_EQ(input->menuButton(), nullptr) << "no saved-filter menu on mobile";
-        EXPECT_GT(input->textField()->mapTo(input, QPoint()).y(), input->modeSwitch()->mapTo(input, QPoint()).y());
+        EXPECT_GT(input->textField()->mapTo(input, QPoint()).y(),
+            input->modeSwitch()->mapTo(input, QPoint()).y());
     } else {
         ASSERT_NE(input->menuButton(), nullptr);
         EXPECT_EQ(input->textField()->width(), 400);
         EXPECT_EQ(input->textField()->height(), 36);
-        EXPECT_LT(input->modeSwitch()->mapTo(input, QPoint()).x(), input->textField()->mapTo(input, QPoint()).x());
-        EXPECT_GT(input->menuButton()->mapTo(input, QPoint()).x(), input->textField()->mapTo(input, QPoint()).x());
+        EXPECT_LT(input->modeSwitch()->mapTo(input, QPoint()).x(),
+            input->textField()->mapTo(input, QPoint()).x());
+        EXPECT_GT(input->menuButton()->mapTo(input, QPoint()).x(),
+            input->textField()->mapTo(input, QPoint()).x());
     }
     EXPECT_FALSE(input->isSaveButtonPresent());
     typeLine(input, QStringLiteral("training.distance > 500"));
@@ -113,7 +117,8 @@ TEST_P(FilterInputTest, LayoutByWidthClassWithTheMenuOnDesktopOnly)
 
 TEST_P(FilterInputTest, EnterPaths)
 {
-    suggestions->set(QStringLiteral("sport"), {QStringLiteral("running"), QStringLiteral("rowing")});
+    suggestions->set(
+        QStringLiteral("sport"), {QStringLiteral("running"), QStringLiteral("rowing")});
     auto *input = make();
     struct Case
     {
@@ -125,11 +130,8 @@ TEST_P(FilterInputTest, EnterPaths)
         {"training.distance > 5", 0, "training.distance > 5"}, // a number after ">" skips the check
         {"sport = 5", 0, ""}, // one character fails the check
         {"training.type = Trail Run", 0, "training.type = Trail Run"},
-        {"sport = ru", 1, "sport = running"},
-        {"sport=ro", 2, "sport=rowing"},
-        {"a = b = c", 0, ""},
-        {"hr >= 150", 0, ""},
-        {"training", 0, ""}, // no operator, nothing highlighted
+        {"sport = ru", 1, "sport = running"}, {"sport=ro", 2, "sport=rowing"}, {"a = b = c", 0, ""},
+        {"hr >= 150", 0, ""}, {"training", 0, ""}, // no operator, nothing highlighted
     };
     for (const Case &c : cases) {
         reports.clear();
@@ -149,12 +151,14 @@ TEST_P(FilterInputTest, EnterPaths)
         ASSERT_EQ(input->filters().size(), before + 1) << c.typed;
         ASSERT_EQ(reports.size(), size_t(1)) << c.typed;
         EXPECT_EQ(reports[0], input->filters());
-        const auto expected = parseFilterLine(QString::fromUtf8(c.added), input->filters().back().id());
+        const auto expected
+            = parseFilterLine(QString::fromUtf8(c.added), input->filters().back().id());
         EXPECT_EQ(input->filters().back(), *expected) << c.typed;
         EXPECT_EQ(input->text(), QString()) << "the field empties";
         EXPECT_FALSE(input->textField()->editor()->hasFocus()) << "and lets the focus go";
     }
-    EXPECT_EQ(valueTexts(input->filters()[1].values()), QStringList({"Trail Run"})) << "blanks inside a value stay";
+    EXPECT_EQ(valueTexts(input->filters()[1].values()), QStringList({"Trail Run"}))
+        << "blanks inside a value stay";
     EXPECT_EQ(input->chips().size(), input->filters().size());
     EXPECT_FALSE(isValidFilter(QStringLiteral("training.distance > 5")));
 }
@@ -162,7 +166,8 @@ TEST_P(FilterInputTest, EnterPaths)
 TEST_P(FilterInputTest, SuggestionsGoFromMetricNamesToOperatorsToValues)
 {
     suggestions->set(QStringLiteral("training.calories"),
-        {QStringLiteral("100"), QStringLiteral("null"), QStringLiteral("200"), QStringLiteral("100")});
+        {QStringLiteral("100"), QStringLiteral("null"), QStringLiteral("200"),
+            QStringLiteral("100")});
     auto *input = make();
     typeLine(input, QStringLiteral("train"));
     const QStringList names = metricNamesContaining(QStringLiteral("train"));
@@ -172,7 +177,8 @@ TEST_P(FilterInputTest, SuggestionsGoFromMetricNamesToOperatorsToValues)
     ASSERT_TRUE(list->isShown()) << "shown while the field has the focus";
     EXPECT_TRUE(input->textField()->editor()->hasFocus());
     EXPECT_EQ(list->geometry().left(), input->textField()->mapTo(window.get(), QPoint()).x());
-    EXPECT_EQ(list->geometry().top(), input->textField()->mapTo(window.get(), QPoint()).y() + input->textField()->height() + 2);
+    EXPECT_EQ(list->geometry().top(),
+        input->textField()->mapTo(window.get(), QPoint()).y() + input->textField()->height() + 2);
     EXPECT_LE(list->height(), 240);
     if (!narrow()) {
         EXPECT_LE(list->width(), 400);
@@ -191,7 +197,8 @@ TEST_P(FilterInputTest, SuggestionsGoFromMetricNamesToOperatorsToValues)
 
     typeLine(input, QStringLiteral("training.calories > 1"));
     ASSERT_TRUE(waitUntil([input] { return !input->suggestions().isEmpty(); }));
-    EXPECT_EQ(input->suggestions(), QStringList({"100", "200"})) << "all values, no duplicates, no \"null\"";
+    EXPECT_EQ(input->suggestions(), QStringList({"100", "200"}))
+        << "all values, no duplicates, no \"null\"";
     EXPECT_TRUE(reports.empty());
 }
 
@@ -241,11 +248,13 @@ TEST_P(FilterInputTest, TappedValuesReplaceTheValuePartKeepingTheOperatorsBlanks
 {
     suggestions->set(QStringLiteral("sport"), {QStringLiteral("Trail Run")});
     auto *input = make();
-    for (const auto &[typed, expected] : {std::pair {"sport = tr", "sport = Trail Run"}, std::pair {"sport=tr", "sport=Trail Run"}}) {
+    for (const auto &[typed, expected] : {std::pair {"sport = tr", "sport = Trail Run"},
+             std::pair {"sport=tr", "sport=Trail Run"}}) {
         typeLine(input, QString::fromUtf8(typed));
         ASSERT_TRUE(waitUntil([input] { return input->suggestionList()->isShown(); })) << typed;
         QListView *rows = input->suggestionList()->listView();
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+            rows->visualRect(rows->model()->index(0, 0)).center());
         flush();
         EXPECT_EQ(input->text(), QString::fromUtf8(expected));
         EXPECT_TRUE(input->textField()->editor()->hasFocus()) << "the field keeps the focus";
@@ -412,7 +421,8 @@ TEST_P(FilterInputTest, SavedFiltersFromTheMenuComeWithFreshIds)
     click(save->saveButton());
     ASSERT_TRUE(waitUntil([this] { return store->getFilters().size() == 2; }));
     // The dialog closes when the save's answer is back on this thread.
-    EXPECT_TRUE(waitUntil([this] { return window->findChild<VelmoraFilterSaveView *>() == nullptr; }));
+    EXPECT_TRUE(
+        waitUntil([this] { return window->findChild<VelmoraFilterSaveView *>() == nullptr; }));
     EXPECT_EQ(store->getFilters().size(), size_t(2));
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(input->filters().size(), size_t(1));

@@ -27,34 +27,19 @@ struct CheckCase
 TEST(FilterSyntax, CheckAcceptsTheLinesOfTheSyntaxOnly)
 {
     const CheckCase cases[] = {
-        {"training.distance > 500", true},
-        {"sport = run, bike ,swim", true},
-        {"sport=run", true},
-        {"hr > 1,5", true},
-        {"hr > -50", true},
+        {"training.distance > 500", true}, {"sport = run, bike ,swim", true}, {"sport=run", true},
+        {"hr > 1,5", true}, {"hr > -50", true},
         {"hr > -5", false}, // two characters, the first a hyphen
         {"hr > 5", false}, // one-character values stay refused
-        {"hr > 50", true},
-        {"hr > abc", true}, // numbers are not the check's business
+        {"hr > 50", true}, {"hr > abc", true}, // numbers are not the check's business
         {"hr >= 150", false}, // "<=" and ">=" cannot be typed
-        {"hr <= 150", false},
-        {"training..distance = x1", false},
-        {"= x1", false},
-        {"a = b = c", false},
-        {"a = x,,y", false},
-        {"a = x, ,y", false},
-        {"a != xy", true},
-        {"training.type = Trail Run", true},
-        {"  tags = long run  ", true},
+        {"hr <= 150", false}, {"training..distance = x1", false}, {"= x1", false},
+        {"a = b = c", false}, {"a = x,,y", false}, {"a = x, ,y", false}, {"a != xy", true},
+        {"training.type = Trail Run", true}, {"  tags = long run  ", true},
         {"tags = ab,", false}, // the value part must end with a word character
-        {"hr > 1.5.2024", true},
-        {"", false},
-        {"hr 50", false},
-        {"hr > 5 0", true},
-        {"sport = ru_n", true},
-        {"sport = j\u00f6g", false}, // \w is ASCII only
-        {"sp\u00f6rt = jog", false},
-        {"hr > \u0661\u0662", false}, // Arabic-Indic digits are not \d
+        {"hr > 1.5.2024", true}, {"", false}, {"hr 50", false}, {"hr > 5 0", true},
+        {"sport = ru_n", true}, {"sport = j\u00f6g", false}, // \w is ASCII only
+        {"sp\u00f6rt = jog", false}, {"hr > \u0661\u0662", false}, // Arabic-Indic digits are not \d
     };
     for (const auto &c : cases)
         EXPECT_EQ(isValidFilter(QString::fromUtf8(c.text)), c.valid) << c.text;
@@ -106,7 +91,8 @@ TEST(FilterSyntax, ParserGivesANewIdOrKeepsTheOneGiven)
     ASSERT_TRUE(a && b);
     EXPECT_FALSE(a->id().isEmpty());
     EXPECT_NE(a->id(), b->id());
-    EXPECT_EQ(parseFilterLine(QStringLiteral("hr > 60"), QStringLiteral("kept"))->id(), QStringLiteral("kept"));
+    EXPECT_EQ(parseFilterLine(QStringLiteral("hr > 60"), QStringLiteral("kept"))->id(),
+        QStringLiteral("kept"));
 }
 
 struct PrintCase
@@ -143,8 +129,8 @@ TEST(FilterSyntax, PrinterWritesTheLineBackForEditing)
 
 TEST(FilterSyntax, PrintedLinesParseBackToTheSameFilter)
 {
-    for (const char *line : {"training.type = running,cycling", "hr > 150", "training.type = Trail Run",
-             "sport != a b,c"}) {
+    for (const char *line : {"training.type = running,cycling", "hr > 150",
+             "training.type = Trail Run", "sport != a b,c"}) {
         const auto filter = parseFilterLine(QString::fromUtf8(line), QStringLiteral("id"));
         ASSERT_TRUE(filter) << line;
         const auto again = parseFilterLine(printFilterLine(*filter), QStringLiteral("id"));

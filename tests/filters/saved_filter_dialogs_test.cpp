@@ -34,7 +34,8 @@ protected:
     }
     void useStore(const QString &directory, FileVelmoraFilterRepository::KeepAside keepAside = {})
     {
-        store = std::make_shared<FileVelmoraFilterRepository>(directory, logger, std::move(keepAside));
+        store = std::make_shared<FileVelmoraFilterRepository>(
+            directory, logger, std::move(keepAside));
     }
     FilterEditorServices services()
     {
@@ -55,7 +56,8 @@ protected:
     VelmoraFilterSaveView *openSave()
     {
         saveClosed = false;
-        VelmoraFilterSaveDialog::show(window.get(), editorFilters(), services(), [this] { saveClosed = true; });
+        VelmoraFilterSaveDialog::show(
+            window.get(), editorFilters(), services(), [this] { saveClosed = true; });
         flush();
         return window->findChild<VelmoraFilterSaveView *>();
     }
@@ -63,10 +65,11 @@ protected:
     {
         picked.reset();
         listClosed = false;
-        SavedFilterListDialog::show(window.get(), services(), [this](std::optional<SavedVelmoraFilter> f) {
-            listClosed = true;
-            picked = std::move(f);
-        });
+        SavedFilterListDialog::show(
+            window.get(), services(), [this](std::optional<SavedVelmoraFilter> f) {
+                listClosed = true;
+                picked = std::move(f);
+            });
         flush();
         auto *list = window->findChild<SavedFilterListDialog *>();
         EXPECT_TRUE(list && waitUntil([list] { return list->loadCount() >= 1; }));
@@ -80,7 +83,8 @@ protected:
         const QString before = view->errorText();
         saveClosed = false;
         click(view->saveButton());
-        ASSERT_TRUE(waitUntil([&] { return saveClosed || (alive && alive->errorText() != before); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return saveClosed || (alive && alive->errorText() != before); }));
         flush();
     }
     void writeFile(const QByteArray &content)
@@ -108,7 +112,8 @@ TEST_P(SavedFilterDialogs, AnEmptyNameSavesFreshIdsClosesAndTellsSo)
 {
     auto *view = openSave();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(waitUntil([view] { return view->nameField()->editor()->hasFocus(); })) << "the name field takes the focus";
+    ASSERT_TRUE(waitUntil([view] { return view->nameField()->editor()->hasFocus(); }))
+        << "the name field takes the focus";
     EXPECT_EQ(view->nameField()->label(), QStringLiteral("Filter name"));
     EXPECT_EQ(view->nameField()->hint(), QStringLiteral("Enter a name for this filter"));
     EXPECT_EQ(view->findChildren<VelmoraFilterChip *>().size(), 2);
@@ -133,7 +138,8 @@ TEST_P(SavedFilterDialogs, AnEmptyNameSavesFreshIdsClosesAndTellsSo)
     ASSERT_EQ(saved[0].filters().size(), size_t(2));
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_NE(saved[0].filters()[i].id(), editorFilters()[i].id());
-        EXPECT_EQ(saved[0].filters()[i].copyWith({.id = editorFilters()[i].id()}), editorFilters()[i]);
+        EXPECT_EQ(
+            saved[0].filters()[i].copyWith({.id = editorFilters()[i].id()}), editorFilters()[i]);
     }
     EXPECT_EQ(toaster->title(), QStringLiteral("Success"));
     EXPECT_EQ(toaster->message(), QStringLiteral("Filter saved"));
@@ -224,7 +230,8 @@ TEST_P(SavedFilterDialogs, ASaveFailureShowsUnderTheFieldAndTheDialogStays)
     pressSave(view);
     EXPECT_FALSE(saveClosed);
     ASSERT_EQ(window->findChild<VelmoraFilterSaveView *>(), view);
-    EXPECT_TRUE(view->errorText().startsWith(QStringLiteral("Failed to save filter: "))) << view->errorText().toStdString();
+    EXPECT_TRUE(view->errorText().startsWith(QStringLiteral("Failed to save filter: ")))
+        << view->errorText().toStdString();
     EXPECT_EQ(view->nameField()->errorText(), view->errorText());
     EXPECT_FALSE(toaster->hasToast());
     keepPicture(QStringLiteral("filter_save_dialog_error"));
@@ -246,7 +253,8 @@ TEST_P(SavedFilterDialogs, AnUnreadableFileShowsAnEmptyListAndIsKept)
 
 TEST_P(SavedFilterDialogs, ADeleteFailureIsAnErrorToastAndTheListStays)
 {
-    useStore(dir.path(), [](const QString &) -> Result<QString> { return Failure(QStringLiteral("locked")); });
+    useStore(dir.path(),
+        [](const QString &) -> Result<QString> { return Failure(QStringLiteral("locked")); });
     writeFile(R"([{"id":"x","name":"Visible","filters":[]}])");
     auto *list = openList();
     ASSERT_EQ(list->list()->rows().size(), size_t(1));

@@ -38,8 +38,8 @@ std::vector<MonitoringMessage> aDay()
         monitoringInterval(localMs("2024-03-08T12:00:00"),
             {{5, int64_t(2)}, {3, int64_t(9000)}, {4, 1200.0}, {27, int64_t(61)},
                 {34, int64_t(4)}}),
-        monitoringInterval(localMs("2024-03-08T23:50:00"),
-            {{1, int64_t(2000)}, {19, int64_t(600)}, {2, 3100.0}}),
+        monitoringInterval(
+            localMs("2024-03-08T23:50:00"), {{1, int64_t(2000)}, {19, int64_t(600)}, {2, 3100.0}}),
     };
 }
 
@@ -90,8 +90,8 @@ TEST(FitMonitoringParser, messages_out_of_order_give_the_same_day)
 
 TEST(FitMonitoringParser, a_day_without_heart_rates_and_negative_resting_calories)
 {
-    const auto day = parseMonitoring(fileOf({monitoringInterval(localMs("2024-03-08T10:00:00"),
-        {{1, int64_t(300)}, {19, int64_t(500)}})}));
+    const auto day = parseMonitoring(fileOf({monitoringInterval(
+        localMs("2024-03-08T10:00:00"), {{1, int64_t(300)}, {19, int64_t(500)}})}));
     ASSERT_TRUE(day);
     EXPECT_EQ(day->bmrKilocalories, -200);
     EXPECT_EQ(day->minHeartRateInBeatsPerMinute, 0);
@@ -120,13 +120,13 @@ TEST(FitMonitoringParser, json_keeps_the_field_order)
     const auto day = parseMonitoring(fileOf(aDay()));
     ASSERT_TRUE(day);
     const ValueMap json = day->toJson();
-    const QStringList keys = {"summaryId", "date", "steps", "distanceInMeters",
-        "activeTimeInSeconds", "activeKilocalories", "bmrKilocalories",
-        "minHeartRateInBeatsPerMinute", "maxHeartRateInBeatsPerMinute",
-        "averageHeartRateInBeatsPerMinute", "moderateIntensityDurationInSeconds",
-        "vigorousIntensityDurationInSeconds", "floorsClimbed", "hrSamples",
-        "activityClassSamples", "averageStressLevel", "maxStressLevel",
-        "restStressDurationInSeconds", "activityStressDurationInSeconds"};
+    const QStringList keys
+        = {"summaryId", "date", "steps", "distanceInMeters", "activeTimeInSeconds",
+            "activeKilocalories", "bmrKilocalories", "minHeartRateInBeatsPerMinute",
+            "maxHeartRateInBeatsPerMinute", "averageHeartRateInBeatsPerMinute",
+            "moderateIntensityDurationInSeconds", "vigorousIntensityDurationInSeconds",
+            "floorsClimbed", "hrSamples", "activityClassSamples", "averageStressLevel",
+            "maxStressLevel", "restStressDurationInSeconds", "activityStressDurationInSeconds"};
     EXPECT_EQ(json.keys(), keys);
     EXPECT_EQ(json["date"].toString(), QStringLiteral("2024-03-08T00:00:00.000"));
     EXPECT_TRUE(json["distanceInMeters"].isDouble());
@@ -143,7 +143,8 @@ QByteArray floatBytes(float v)
 TEST(FitWellnessParsers, fields_declared_wider_or_as_floats_do_not_overflow)
 {
     using test::le;
-    const QByteArray fileId = test::RawFit().definition(0, 0, {{0, 1, 0x00}}).data(0, le(49, 1)).records;
+    const QByteArray fileId
+        = test::RawFit().definition(0, 0, {{0, 1, 0x00}}).data(0, le(49, 1)).records;
     const uint32_t t = 1078000000; // FIT seconds, 2024-02-29
     // active_time as a float32 of 1e30 seconds: no integer holds it, so it is left out.
     test::RawFit floatTime;
@@ -164,7 +165,8 @@ TEST(FitWellnessParsers, fields_declared_wider_or_as_floats_do_not_overflow)
     // float32 of 1e30 is left out.
     test::RawFit farLevel;
     farLevel.records = fileId;
-    farLevel.definition(1, 275, {{253, 8, 0x8F}, {0, 1, 0x00}}).data(1, le(uint64_t(1) << 60, 8) + le(1, 1));
+    farLevel.definition(1, 275, {{253, 8, 0x8F}, {0, 1, 0x00}})
+        .data(1, le(uint64_t(1) << 60, 8) + le(1, 1));
     EXPECT_FALSE(parseSleep(farLevel.file()));
     test::RawFit floatHrv;
     floatHrv.records = fileId;

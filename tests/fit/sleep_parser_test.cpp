@@ -41,10 +41,10 @@ TEST(FitSleepParser, the_period_and_phase_times_come_from_the_sleep_levels)
     EXPECT_FALSE(sleep->awakeDuration);
     EXPECT_EQ(sleep->id, QStringLiteral("garmin_sleep_2024-03-08_230"));
     EXPECT_EQ(sleep->integration, QStringLiteral("garmin"));
-    const std::map<DateTime, ParsedSleepPhase> hypnogram = {
-        {local("2024-03-08T23:00:00"), ParsedSleepPhase::light},
-        {local("2024-03-08T23:30:00"), ParsedSleepPhase::deep},
-        {local("2024-03-09T00:10:00"), ParsedSleepPhase::rem}};
+    const std::map<DateTime, ParsedSleepPhase> hypnogram
+        = {{local("2024-03-08T23:00:00"), ParsedSleepPhase::light},
+            {local("2024-03-08T23:30:00"), ParsedSleepPhase::deep},
+            {local("2024-03-09T00:10:00"), ParsedSleepPhase::rem}};
     EXPECT_EQ(sleep->hypnogram, hypnogram);
     // Nothing else in the file: the none values of every extraction and of the assessment.
     EXPECT_EQ(sleep->hrAverage, 0);
@@ -130,9 +130,9 @@ TEST(FitSleepParser, spo2_readings_of_the_sensor_archive_are_spread_by_their_int
         .hsaSpo2(localMs("2024-03-09T00:09:58"), 60, {97, 90}); // the second is past the end
     const auto sleep = parseSleep(f.bytes());
     ASSERT_TRUE(sleep);
-    const std::map<DateTime, int64_t> samples = {{local("2024-03-08T23:10:00"), 94},
-        {local("2024-03-09T00:00:00"), 95}, {local("2024-03-09T00:00:01"), 96},
-        {local("2024-03-09T00:09:58"), 97}};
+    const std::map<DateTime, int64_t> samples
+        = {{local("2024-03-08T23:10:00"), 94}, {local("2024-03-09T00:00:00"), 95},
+            {local("2024-03-09T00:00:01"), 96}, {local("2024-03-09T00:09:58"), 97}};
     EXPECT_EQ(sleep->spo2Samples, samples);
     EXPECT_EQ(sleep->spo2Max, 97);
     EXPECT_EQ(sleep->spo2Min, 94);
@@ -244,11 +244,11 @@ TEST(FitSleepParser, json_keeps_the_field_order_and_text_forms)
         "remSleepDuration", "deepSleepDuration", "lightSleepDuration", "awakeDuration",
         "breathingMax", "breathingMin", "breathingAverage", "spo2Max", "spo2Min", "spo2Average",
         "stressMax", "stressMin", "stressAverage", "sleepScore", "readinessScore", "latency",
-        "hrSamples", "hrvSamples", "spo2Samples", "stressSamples", "breathingSamples",
-        "hypnogram", "overallSleepScore", "sleepQualityScore", "sleepRecoveryScore",
-        "sleepDurationScore", "deepSleepScore", "lightSleepScore", "remSleepScore",
-        "combinedAwakeScore", "awakeTimeScore", "awakeningsCountScore", "sleepRestlessnessScore",
-        "interruptionsScore", "awakeningsCount", "averageStressDuringSleep"};
+        "hrSamples", "hrvSamples", "spo2Samples", "stressSamples", "breathingSamples", "hypnogram",
+        "overallSleepScore", "sleepQualityScore", "sleepRecoveryScore", "sleepDurationScore",
+        "deepSleepScore", "lightSleepScore", "remSleepScore", "combinedAwakeScore",
+        "awakeTimeScore", "awakeningsCountScore", "sleepRestlessnessScore", "interruptionsScore",
+        "awakeningsCount", "averageStressDuringSleep"};
     EXPECT_EQ(json.keys(), keys);
     EXPECT_EQ(json["date"].toString(), QStringLiteral("2024-03-08T00:00:00.000"));
     EXPECT_EQ(json["startTime"].toString(), QStringLiteral("2024-03-08T23:00:00.000"));
@@ -257,8 +257,8 @@ TEST(FitSleepParser, json_keeps_the_field_order_and_text_forms)
     EXPECT_TRUE(json["breathingAverage"].isDouble());
     EXPECT_EQ(json["device"].toMap()["deviceType"].toString(), QStringLiteral("watch"));
     EXPECT_EQ(json["hrSamples"].toMap()["2024-03-08T23:15:00.000"].asInt(), 52);
-    EXPECT_EQ(json["hypnogram"].toMap()["2024-03-08T23:30:00.000"].toString(),
-        QStringLiteral("deep"));
+    EXPECT_EQ(
+        json["hypnogram"].toMap()["2024-03-08T23:30:00.000"].toString(), QStringLiteral("deep"));
     EXPECT_EQ(sleep->toString(),
         QStringLiteral(
             "ParsedSleep(garmin_sleep_2024-03-08_230, 2024-03-08 23:00:00.000 - 2024-03-09 "

@@ -14,7 +14,8 @@ namespace {
 using test::le;
 using test::RawFit;
 
-DataMessage decodeOne(int globalId, const std::vector<RawFit::Triple> &fields, const QByteArray &body)
+DataMessage decodeOne(
+    int globalId, const std::vector<RawFit::Triple> &fields, const QByteArray &body)
 {
     RawFit raw;
     raw.definition(0, globalId, fields).data(0, body);
@@ -39,7 +40,8 @@ TEST(FitTypedMessages, monitoring_steps_count_cycles_only_when_walking_or_runnin
         {"walking", {cycles, activityType}, le(5000, 4) + le(6, 1), 5000, FitValue(int64_t(5000))},
         {"running", {cycles, activityType}, le(5000, 4) + le(1, 1), 5000, FitValue(int64_t(5000))},
         {"cycling", {cycles, activityType}, le(5000, 4) + le(2, 1), std::nullopt, FitValue(2500.0)},
-        {"swimming", {cycles, activityType}, le(5000, 4) + le(5, 1), std::nullopt, FitValue(2500.0)},
+        {"swimming", {cycles, activityType}, le(5000, 4) + le(5, 1), std::nullopt,
+            FitValue(2500.0)},
         {"no activity type", {cycles}, le(5000, 4), std::nullopt, FitValue(2500.0)},
         {"activity type 255", {cycles, activityType}, le(5000, 4) + le(255, 1), std::nullopt,
             FitValue(2500.0)},
@@ -58,8 +60,8 @@ TEST(FitTypedMessages, monitoring_steps_count_cycles_only_when_walking_or_runnin
 
 TEST(FitTypedMessages, wellness_getters_decode_their_scale)
 {
-    const auto assessment
-        = SleepAssessmentMessage::from(decodeOne(346, {{15, 2, 0x84}, {6, 1, 0x02}}, le(2550, 2) + le(81, 1)));
+    const auto assessment = SleepAssessmentMessage::from(
+        decodeOne(346, {{15, 2, 0x84}, {6, 1, 0x02}}, le(2550, 2) + le(81, 1)));
     EXPECT_EQ(assessment->averageStressDuringSleep(), 25.5);
     EXPECT_EQ(assessment->overallSleepScore(), 81);
     EXPECT_FALSE(assessment->remSleepScore()); // not in the definition
@@ -73,7 +75,8 @@ TEST(FitTypedMessages, wellness_getters_decode_their_scale)
     ASSERT_TRUE(wrist->value());
     EXPECT_EQ(wrist->value()->size(), 3u);
     EXPECT_DOUBLE_EQ(wrist->value()->at(1), 32.0);
-    EXPECT_FALSE(HsaWristTemperatureDataMessage::from(decodeOne(409, {{0, 2, 0x84}}, le(1, 2)))->value());
+    EXPECT_FALSE(
+        HsaWristTemperatureDataMessage::from(decodeOne(409, {{0, 2, 0x84}}, le(1, 2)))->value());
 }
 
 TEST(FitTypedMessages, workout_step_setters_scale_through_the_duration_and_target_types)
@@ -130,8 +133,8 @@ TEST(FitTypedMessages, workout_step_setters_scale_through_the_duration_and_targe
 
     // Decoded without field 8, then with it.
     EXPECT_FALSE(WorkoutStepMessage::from(decodeOne(27, {{7, 1, 0x00}}, le(1, 1)))->notes());
-    const auto noted = WorkoutStepMessage::from(
-        decodeOne(27, {{8, 6, 0x07}}, QByteArray("stead", 6)));
+    const auto noted
+        = WorkoutStepMessage::from(decodeOne(27, {{8, 6, 0x07}}, QByteArray("stead", 6)));
     EXPECT_EQ(noted->notes(), QStringLiteral("stead"));
 }
 

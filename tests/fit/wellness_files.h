@@ -71,8 +71,8 @@ public:
         must(m.setValue(3, bpm));
         return add(m);
     }
-    WellnessFile &device(std::optional<int64_t> type, int64_t manufacturer, int64_t product,
-        int64_t serial)
+    WellnessFile &device(
+        std::optional<int64_t> type, int64_t manufacturer, int64_t product, int64_t serial)
     {
         DeviceInfoMessage m;
         if (type)
@@ -96,8 +96,8 @@ public:
         must(m.setValue(0, percent));
         return add(m);
     }
-    WellnessFile &hsaSpo2(int64_t ms, std::optional<int64_t> interval,
-        const std::vector<int64_t> &readings)
+    WellnessFile &hsaSpo2(
+        int64_t ms, std::optional<int64_t> interval, const std::vector<int64_t> &readings)
     {
         HsaSpo2DataMessage m;
         must(m.setValue(253, ms));
@@ -139,8 +139,8 @@ private:
 };
 
 /// One monitoring interval with the given fields (field number → value in the field's units).
-inline MonitoringMessage monitoringInterval(int64_t ms,
-    std::initializer_list<std::pair<int, FitValue>> values)
+inline MonitoringMessage monitoringInterval(
+    int64_t ms, std::initializer_list<std::pair<int, FitValue>> values)
 {
     MonitoringMessage m;
     must(m.setValue(253, ms));

@@ -23,7 +23,10 @@ public:
     public:
         explicit Timer(ManualTimers *pool) : m_pool(pool) { m_pool->m_live.insert(this); }
         ~Timer() override { m_pool->m_live.erase(this); }
-        void start(int ms, std::function<void()> onTimeout) override { m_inner.start(ms, std::move(onTimeout)); }
+        void start(int ms, std::function<void()> onTimeout) override
+        {
+            m_inner.start(ms, std::move(onTimeout));
+        }
         void stop() override { m_inner.stop(); }
         void advance(int ms) { m_inner.advance(ms); }
         bool isRunning() const { return m_inner.isRunning(); }

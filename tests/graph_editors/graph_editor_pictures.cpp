@@ -9,8 +9,8 @@
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScrollArea>
 
 using namespace velmora;
@@ -56,7 +56,10 @@ void settle()
 void save(QWidget &window, const QString &name, int width, bool dark)
 {
     settle();
-    window.grab().save(QStringLiteral("%1/%2_%3_%4.png").arg(outDir, name).arg(width).arg(dark ? "dark" : "light"));
+    window.grab().save(QStringLiteral("%1/%2_%3_%4.png")
+                           .arg(outDir, name)
+                           .arg(width)
+                           .arg(dark ? "dark" : "light"));
 }
 
 std::unique_ptr<QWidget> page(int width, int height)
@@ -131,9 +134,9 @@ int main(int argc, char **argv)
             auto w = page(width, 1100);
             GraphConfiguration c;
             c.metrics = metrics();
-            VelmoraWidgetSpecV2 doc(QStringLiteral("w"), QStringLiteral("Chart"), WidgetKind::visualization,
-                WidgetLayout(), std::make_shared<AnalyticsQueryData>(), std::make_shared<ChartPresentation>(),
-                VelmoraTimeRange());
+            VelmoraWidgetSpecV2 doc(QStringLiteral("w"), QStringLiteral("Chart"),
+                WidgetKind::visualization, WidgetLayout(), std::make_shared<AnalyticsQueryData>(),
+                std::make_shared<ChartPresentation>(), VelmoraTimeRange());
             GraphWidgetEditor editor(QStringLiteral("w"), graphWidgetWithConfiguration(doc, c), {},
                 false, nullptr, services, w.get());
             editor.setGeometry(0, 0, width, 1100);
@@ -142,8 +145,9 @@ int main(int argc, char **argv)
         }
         for (int width : {849, 850}) {
             auto w = page(width, 500);
-            GraphLimitEditor limits({GraphLimit(QStringLiteral("a"), 5, 0xFFE53935, LimitType::moreThan),
-                                        GraphLimit(QStringLiteral("b"), 12.5, 0xFF43A047, LimitType::lessThan)},
+            GraphLimitEditor limits(
+                {GraphLimit(QStringLiteral("a"), 5, 0xFFE53935, LimitType::moreThan),
+                    GraphLimit(QStringLiteral("b"), 12.5, 0xFF43A047, LimitType::lessThan)},
                 {}, services, w.get());
             limits.setGeometry(8, 8, width - 16, 200);
             limits.show();
@@ -154,8 +158,9 @@ int main(int argc, char **argv)
         }
         {
             auto w = page(420, 900);
-            GraphLimitEditorMobile limits({GraphLimit(QStringLiteral("a"), 5, 0xFFE53935, LimitType::moreThan)}, {},
-                services, w.get());
+            GraphLimitEditorMobile limits(
+                {GraphLimit(QStringLiteral("a"), 5, 0xFFE53935, LimitType::moreThan)}, {}, services,
+                w.get());
             limits.setGeometry(8, 8, 404, 880);
             limits.show();
             settle();

@@ -42,7 +42,8 @@ TEST(GraphFrameController, TheListFlagIsSharedThroughTheStore)
     first.toggleVariableList();
     EXPECT_FALSE(first.isVariableListExpanded());
     ASSERT_TRUE(waitUntil([&] {
-        return store->getString(GraphWithControlButtonsController::storageKey()).value() == QStringLiteral("false");
+        return store->getString(GraphWithControlButtonsController::storageKey()).value()
+            == QStringLiteral("false");
     }));
     GraphWithControlButtonsController second({}, store);
     EXPECT_TRUE(second.isVariableListExpanded());
@@ -68,7 +69,8 @@ TEST(GraphFrameController, CorrelationsWorkOnACopy)
     GraphWithControlButtonsController c({}, nullptr);
     EXPECT_FALSE(GraphWithControlButtonsController::canShowCorrelations({}));
     EXPECT_FALSE(GraphWithControlButtonsController::canShowCorrelations({QStringLiteral("a")}));
-    EXPECT_TRUE(GraphWithControlButtonsController::canShowCorrelations({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(GraphWithControlButtonsController::canShowCorrelations(
+        {QStringLiteral("a"), QStringLiteral("b")}));
     GraphConfiguration g;
     g.showCorrelations = true;
     g.correlationMode = CorrelationMode::none;
@@ -91,9 +93,11 @@ protected:
         GraphEditorTest::SetUp();
         in.graphConfiguration.id = QStringLiteral("g1");
         in.graphConfiguration.position = 2;
-        in.graphMetrics = {metricVariable("a", "training.distance", 0), metricVariable("b", "training.distance", 1)};
+        in.graphMetrics = {metricVariable("a", "training.distance", 0),
+            metricVariable("b", "training.distance", 1)};
         in.graphConfiguration.metrics = in.graphMetrics;
-        controller = std::make_unique<GraphWithControlButtonsController>(std::vector<VelmoraFilter> {}, nullptr);
+        controller = std::make_unique<GraphWithControlButtonsController>(
+            std::vector<VelmoraFilter> {}, nullptr);
     }
     DataGraphWithControlButtons *make()
     {
@@ -111,7 +115,8 @@ protected:
             in.graphConfiguration.metrics = m;
             frame->setInputs(in);
         };
-        cb.onGraphFiltersChanged = [this](const std::vector<VelmoraFilter> &f) { filterLists.push_back(f); };
+        cb.onGraphFiltersChanged
+            = [this](const std::vector<VelmoraFilter> &f) { filterLists.push_back(f); };
         cb.onGraphTimeRangeChanged = [this](const VelmoraTimeRange &r) { ranges.push_back(r); };
         frame = new DataGraphWithControlButtons(in, cb, controller.get(), services, window.get());
         frame->setGeometry(0, 0, window->width(), 690);
@@ -225,10 +230,12 @@ TEST_P(GraphFrame, PolarGraphsOfferOnlyTheCategoryAxis)
     in.graphConfiguration.coordinatesType = CoordinatesType::polar;
     in.graphConfiguration.xAxisType = XAxisType::category;
     make();
-    auto *axis = window->findChild<VelmoraDropdownButton<XAxisType> *>(QStringLiteral("x_axis_type"));
+    auto *axis
+        = window->findChild<VelmoraDropdownButton<XAxisType> *>(QStringLiteral("x_axis_type"));
     ASSERT_NE(axis, nullptr);
     EXPECT_EQ(axis->items(), (std::vector<XAxisType> {XAxisType::category}));
-    auto *category = window->findChild<VelmoraDropdownButton<QString> *>(QStringLiteral("category_field"));
+    auto *category
+        = window->findChild<VelmoraDropdownButton<QString> *>(QStringLiteral("category_field"));
     ASSERT_NE(category, nullptr);
     EXPECT_FALSE(category->value().has_value());
     EXPECT_EQ(category->items().size(), 18u);
@@ -249,11 +256,13 @@ TEST_P(GraphFrame, DisplaySwitchesChangeOnlyTheirField)
     flush();
     ASSERT_EQ(configurations.size(), 1u);
     EXPECT_EQ(configurations[0], before.copyWith({.showLegend = false}));
-    const QString period = narrow() ? QStringLiteral("Period over period") : QStringLiteral("Period over period comparison");
+    const QString period = narrow() ? QStringLiteral("Period over period")
+                                    : QStringLiteral("Period over period comparison");
     ASSERT_NE(checkbox(period), nullptr);
     checkbox(period)->click();
     flush();
-    EXPECT_EQ(configurations.back(), before.copyWith({.showLegend = false, .periodOverPeriodComparison = true}));
+    EXPECT_EQ(configurations.back(),
+        before.copyWith({.showLegend = false, .periodOverPeriodComparison = true}));
     // Time-of-day axes hide the date-only switches.
     in.graphConfiguration = in.graphConfiguration.copyWith({.xAxisType = XAxisType::hour});
     frame->setInputs(in);

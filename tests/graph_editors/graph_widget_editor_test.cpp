@@ -23,7 +23,8 @@ VelmoraVariable metricVariableGraphWidgetEditor(
     return v;
 }
 
-VelmoraWidgetSpecV2 chartWidget(std::vector<VelmoraVariable> metrics, std::optional<int64_t> smallHeight = {})
+VelmoraWidgetSpecV2 chartWidget(
+    std::vector<VelmoraVariable> metrics, std::optional<int64_t> smallHeight = {})
 {
     GraphConfiguration c;
     c.metrics = std::move(metrics);
@@ -33,8 +34,8 @@ VelmoraWidgetSpecV2 chartWidget(std::vector<VelmoraVariable> metrics, std::optio
     data->includeTags = true;
     WidgetLayout layout;
     layout.smallScreenHeight = smallHeight;
-    VelmoraWidgetSpecV2 w(QStringLiteral("w1"), QStringLiteral("Chart"), WidgetKind::visualization, layout,
-        data, std::make_shared<ChartPresentation>(), VelmoraTimeRange());
+    VelmoraWidgetSpecV2 w(QStringLiteral("w1"), QStringLiteral("Chart"), WidgetKind::visualization,
+        layout, data, std::make_shared<ChartPresentation>(), VelmoraTimeRange());
     return graphWidgetWithConfiguration(w, c);
 }
 
@@ -86,7 +87,8 @@ TEST_P(GraphWidgetEditorTest, ColumnsSplitAt980)
     EXPECT_FALSE(editor->isTwoColumns());
     auto *note = window->findChild<QLabel *>(QStringLiteral("no_metrics_note"));
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(), QStringLiteral("No metrics added yet. Click \"Add Metric\" above to get started."));
+    EXPECT_EQ(note->text(),
+        QStringLiteral("No metrics added yet. Click \"Add Metric\" above to get started."));
     GraphWidgetEditor split(
         QStringLiteral("w1"), chartWidget({}), {}, true, controllerIn(registry), services);
     EXPECT_TRUE(split.isTwoColumns());
@@ -140,7 +142,8 @@ TEST_P(GraphWidgetEditorTest, TheDocumentKeepsTheQueryAndChangesOnlyWhatWasEdite
 {
     make(chartWidget({metricVariableGraphWidgetEditor("a", "training.distance", 0)}), 1200);
     const VelmoraWidgetSpecV2 before = current;
-    editor->handleGraphConfigChanged(editor->configuration().copyWith({.legendStyle = GraphLegendStyle::cards}));
+    editor->handleGraphConfigChanged(
+        editor->configuration().copyWith({.legendStyle = GraphLegendStyle::cards}));
     ASSERT_EQ(documents.size(), 1u);
     const auto *was = dynamic_cast<const ChartPresentation *>(before.presentation().get());
     const auto *now = dynamic_cast<const ChartPresentation *>(documents[0].presentation().get());
@@ -164,8 +167,9 @@ TEST_P(GraphWidgetEditorTest, TheDocumentKeepsTheQueryAndChangesOnlyWhatWasEdite
 
 TEST_P(GraphWidgetEditorTest, ANonChartDocumentGetsAnalyticsDataOnTheFirstChange)
 {
-    VelmoraWidgetSpecV2 stat(QStringLiteral("w1"), QStringLiteral("Stat"), WidgetKind::visualization, WidgetLayout(),
-        nullptr, std::make_shared<StatCardPresentation>(), VelmoraTimeRange());
+    VelmoraWidgetSpecV2 stat(QStringLiteral("w1"), QStringLiteral("Stat"),
+        WidgetKind::visualization, WidgetLayout(), nullptr,
+        std::make_shared<StatCardPresentation>(), VelmoraTimeRange());
     make(stat, 1200);
     EXPECT_EQ(editor->configuration().id, QStringLiteral("w1"));
     EXPECT_TRUE(editor->configuration().metrics.empty());
@@ -191,7 +195,8 @@ TEST_P(GraphWidgetEditorTest, CorrelationsOffKeepTheChosenMetrics)
     ASSERT_EQ(boxes.size(), 1);
     boxes[0]->click();
     flush();
-    EXPECT_EQ(editor->configuration().selectedCorrelationMetrics, QStringList {QStringLiteral("training.distance")});
+    EXPECT_EQ(editor->configuration().selectedCorrelationMetrics,
+        QStringList {QStringLiteral("training.distance")});
     auto *toggle = window->findChild<VelmoraCheckbox *>(QStringLiteral("show_correlations"));
     ASSERT_NE(toggle, nullptr);
     toggle->click();
@@ -229,7 +234,8 @@ TEST_P(GraphWidgetEditorTest, DateOnlyRowsHideOnACategoryAxis)
     make(chartWidget({metricVariableGraphWidgetEditor("a", "training.distance", 0)}), 1200);
     EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("period_over_period")), nullptr);
     editor->handleGraphConfigChanged(editor->configuration().copyWith({.showTags = true}));
-    editor->handleGraphConfigChanged(editor->configuration().copyWith({.xAxisType = XAxisType::category}));
+    editor->handleGraphConfigChanged(
+        editor->configuration().copyWith({.xAxisType = XAxisType::category}));
     flush();
     EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("period_over_period")), nullptr);
     EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("show_tags")), nullptr);
@@ -243,16 +249,19 @@ TEST_P(GraphWidgetEditorTest, WidgetHeightReadsAndWritesTheSmallScreenRows)
         std::optional<int64_t> stored;
         MobileWidgetHeight shown;
     };
-    for (const Case &c : {Case {std::nullopt, MobileWidgetHeight::normal}, Case {1, MobileWidgetHeight::compact},
-             Case {4, MobileWidgetHeight::normal}, Case {5, MobileWidgetHeight::tall}})
+    for (const Case &c :
+        {Case {std::nullopt, MobileWidgetHeight::normal}, Case {1, MobileWidgetHeight::compact},
+            Case {4, MobileWidgetHeight::normal}, Case {5, MobileWidgetHeight::tall}})
         EXPECT_EQ(mobileWidgetHeightOf(c.stored), c.shown);
     make(chartWidget({}, 4), 1200);
-    auto *height = window->findChild<VelmoraDropdownButton<MobileWidgetHeight> *>(QStringLiteral("widget_height"));
+    auto *height = window->findChild<VelmoraDropdownButton<MobileWidgetHeight> *>(
+        QStringLiteral("widget_height"));
     ASSERT_NE(height, nullptr);
     EXPECT_EQ(height->value(), MobileWidgetHeight::normal);
     editor->setMobileWidgetHeight(MobileWidgetHeight::tall);
     ASSERT_EQ(documents.size(), 1u);
-    EXPECT_EQ(mobileWidgetHeightOf(documents[0].layout().smallScreenHeight), MobileWidgetHeight::tall);
+    EXPECT_EQ(
+        mobileWidgetHeightOf(documents[0].layout().smallScreenHeight), MobileWidgetHeight::tall);
     EXPECT_TRUE(documents[0].presentation()->equals(*chartWidget({}, 4).presentation()));
 }
 
@@ -282,8 +291,9 @@ TEST(GraphConversions, DocumentAndConfigurationBothWays)
     const std::vector<VelmoraFilter> ownFilters {VelmoraFilter::empty()};
     const VelmoraTimeRange ownRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 2, 1),
         VelmoraTimeRangeQuickSelection::custom);
-    VelmoraWidgetSpecV2 bare(QStringLiteral("w7"), QStringLiteral("Chart"), WidgetKind::visualization,
-        WidgetLayout(), StaticContentData::shared(), presentation, ownRange, std::nullopt, ownFilters);
+    VelmoraWidgetSpecV2 bare(QStringLiteral("w7"), QStringLiteral("Chart"),
+        WidgetKind::visualization, WidgetLayout(), StaticContentData::shared(), presentation,
+        ownRange, std::nullopt, ownFilters);
     const GraphConfiguration c = graphConfigurationFromWidget(bare);
     EXPECT_EQ(c.id, QStringLiteral("w7"));
     EXPECT_EQ(c.baseGraphType, BaseGraphType::basic);

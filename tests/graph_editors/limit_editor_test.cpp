@@ -32,7 +32,8 @@ template<typename Editor> struct LimitHost
     }
 };
 
-GraphLimit limit(const char *id, double value, uint32_t color = 0xFF000000u, LimitType type = LimitType::moreThan)
+GraphLimit limit(const char *id, double value, uint32_t color = 0xFF000000u,
+    LimitType type = LimitType::moreThan)
 {
     return GraphLimit(QString::fromUtf8(id), value, color, type);
 }
@@ -63,7 +64,8 @@ struct AddCase
 TEST_P(LimitEditor, AddParsesTheValueOrLeavesEverything)
 {
     const std::vector<AddCase> cases {{"", std::nullopt, true}, {"abc", std::nullopt, false},
-        {"1,5", std::nullopt, false}, {"12.5", 12.5, false}, {"-2.5e2", -250.0, false}, {" 7 ", 7.0, false}};
+        {"1,5", std::nullopt, false}, {"12.5", 12.5, false}, {"-2.5e2", -250.0, false},
+        {" 7 ", 7.0, false}};
     for (const AddCase &c : cases) {
         SCOPED_TRACE(c.text);
         host = {};
@@ -181,7 +183,8 @@ TEST_P(LimitEditor, SavingAColourMovesTheLimitToTheEnd)
     EXPECT_TRUE(host.received.empty());
     click(dialogButton(QStringLiteral("Save")));
     ASSERT_EQ(host.received.size(), 1u);
-    EXPECT_EQ(host.limits, (std::vector<GraphLimit> {limit("b", 2), limit("c", 3), limit("a", 1, 0xFF0000FFu)}));
+    EXPECT_EQ(host.limits,
+        (std::vector<GraphLimit> {limit("b", 2), limit("c", 3), limit("a", 1, 0xFF0000FFu)}));
 
     e->openLimitColorDialog(0);
     flush();
@@ -227,7 +230,8 @@ TEST_P(LimitEditor, TheNarrowFormIsOneButtonAndASheet)
         return;
     }
     ASSERT_NE(sheetButton, nullptr);
-    EXPECT_EQ(static_cast<QAbstractButton *>(sheetButton)->text(), QStringLiteral("Extra visualizations (1)"));
+    EXPECT_EQ(static_cast<QAbstractButton *>(sheetButton)->text(),
+        QStringLiteral("Extra visualizations (1)"));
     e->showMobileBottomSheet();
     flush();
     auto *title = window->findChild<QLabel *>(QStringLiteral("limit_tile_title"));
@@ -235,7 +239,8 @@ TEST_P(LimitEditor, TheNarrowFormIsOneButtonAndASheet)
     EXPECT_EQ(title->text(), QStringLiteral("Value: 5.0"));
     e->addLimit();
     flush();
-    auto *field = window->findChild<VelmoraDenseTextField *>(QStringLiteral("sheet_new_limit_value"));
+    auto *field
+        = window->findChild<VelmoraDenseTextField *>(QStringLiteral("sheet_new_limit_value"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->errorText(), QStringLiteral("Required"));
     keepPicture(QStringLiteral("limit_sheet"));
@@ -249,7 +254,8 @@ protected:
     GraphLimitEditorMobile *make(std::vector<GraphLimit> limits)
     {
         host.limits = limits;
-        auto *e = new GraphLimitEditorMobile(std::move(limits), host.callback(), services, window.get());
+        auto *e = new GraphLimitEditorMobile(
+            std::move(limits), host.callback(), services, window.get());
         host.editor = e;
         e->setGeometry(8, 8, window->width() - 16, 600);
         e->show();

@@ -45,7 +45,8 @@ struct RowHost
             inputs.limits = v.limits;
             row->setInputs(inputs);
         };
-        cb.onRemove = [this](const VelmoraVariable &) { calls.push_back(QStringLiteral("remove")); };
+        cb.onRemove
+            = [this](const VelmoraVariable &) { calls.push_back(QStringLiteral("remove")); };
         cb.onCopy = [this](const VelmoraVariable &) { calls.push_back(QStringLiteral("copy")); };
         cb.onMoveUp = [this] { calls.push_back(QStringLiteral("up")); };
         cb.onMoveDown = [this] { calls.push_back(QStringLiteral("down")); };
@@ -57,7 +58,8 @@ struct RowHost
 class MetricRow : public GraphEditorTest
 {
 protected:
-    GraphDataSelector *make(VelmoraVariable v, VariableSelectorLayoutType layout = VariableSelectorLayoutType::desktop,
+    GraphDataSelector *make(VelmoraVariable v,
+        VariableSelectorLayoutType layout = VariableSelectorLayoutType::desktop,
         CoordinatesType coords = CoordinatesType::box, int width = 1300)
     {
         host.variable = v;
@@ -80,7 +82,8 @@ TEST_P(MetricRow, EachControlHandsOverOnlyItsValue)
 {
     auto *row = make(variable("a", "training.distance"));
     VelmoraVariable before = host.variable;
-    auto *calc = row->findChild<VelmoraDropdownButton<CalculationType> *>(QStringLiteral("calc_type"));
+    auto *calc
+        = row->findChild<VelmoraDropdownButton<CalculationType> *>(QStringLiteral("calc_type"));
     ASSERT_NE(calc, nullptr);
     EXPECT_EQ(calc->items().back(), CalculationType::cumulative);
     VelmoraVariable expected = before;
@@ -272,7 +275,8 @@ TEST_P(CompositeChildren, MovesRemovalsAndCopiesKeepPositionsAsTold)
     VelmoraVariable p = variable("p", "");
     p.type = GraphType::stackedBar;
     for (int i = 0; i < 3; ++i)
-        p.children.push_back(variable(QStringLiteral("c%1").arg(i).toUtf8().constData(), "training.distance", i));
+        p.children.push_back(
+            variable(QStringLiteral("c%1").arg(i).toUtf8().constData(), "training.distance", i));
     auto *row = make(p);
     ASSERT_EQ(row->childRows().size(), 3u);
     // Up on the first and down on the last send nothing.
@@ -290,7 +294,8 @@ TEST_P(CompositeChildren, MovesRemovalsAndCopiesKeepPositionsAsTold)
     ASSERT_EQ(host.variable.children.size(), 2u);
     EXPECT_EQ(host.variable.children[0].position, 0);
     EXPECT_EQ(host.variable.children[1].position, 2);
-    // A copy takes a fresh key, the count as position and a new colour; a stacked parent takes more.
+    // A copy takes a fresh key, the count as position and a new colour; a stacked parent takes
+    // more.
     click(button(QStringLiteral("Copy metric"), row->childRows()[0]));
     ASSERT_EQ(host.variable.children.size(), 3u);
     const VelmoraVariable &copy = host.variable.children[2];
@@ -318,8 +323,8 @@ TEST_P(CompositeChildren, AChildLosesItsOwnTimeRangeAlone)
     EXPECT_FALSE(host.variable.children[1].timeRange.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, CompositeChildren,
-    ::testing::Values(WindowCase {1400, false}), windowCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Widths, CompositeChildren, ::testing::Values(WindowCase {1400, false}), windowCaseName);
 
 // ---- compact ----
 
@@ -435,9 +440,13 @@ protected:
             in.variables = v;
             list->setInputs(in);
         };
-        cb.onMoveVariableUp = [this](const VelmoraVariable &v) { calls.push_back(QStringLiteral("up ") + v.key); };
-        cb.onCopyVariable = [this](const VelmoraVariable &v) { calls.push_back(QStringLiteral("copy ") + v.key); };
-        cb.onClearVariableTimeRange = [this](const QString &k) { calls.push_back(QStringLiteral("clear ") + k); };
+        cb.onMoveVariableUp
+            = [this](const VelmoraVariable &v) { calls.push_back(QStringLiteral("up ") + v.key); };
+        cb.onCopyVariable = [this](const VelmoraVariable &v) {
+            calls.push_back(QStringLiteral("copy ") + v.key);
+        };
+        cb.onClearVariableTimeRange
+            = [this](const QString &k) { calls.push_back(QStringLiteral("clear ") + k); };
         list = new GraphVariableList(in, cb, services, window.get());
         list->setGeometry(0, 0, width, 600);
         list->show();
@@ -498,26 +507,29 @@ TEST_P(MetricList, RowsGetTheFirstRowsOfTheirMetric)
     VelmoraVariableWithData second = first;
     second.data = {};
     in.variablesWithData = {first, second};
-    make({variable("a", "training.distance"), variable("b", "training.distance", 1), variable("c", "sleep.x", 2)}, 1000);
+    make({variable("a", "training.distance"), variable("b", "training.distance", 1),
+             variable("c", "sleep.x", 2)},
+        1000);
     EXPECT_EQ(list->rows()[0]->inputs().data.size(), 1u);
     EXPECT_EQ(list->rows()[1]->inputs().data.size(), 1u);
     EXPECT_TRUE(list->rows()[2]->inputs().data.empty());
     EXPECT_EQ(list->rows()[0]->inputs().otherVariables.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, MetricList,
-    ::testing::Values(WindowCase {1400, false}), windowCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Widths, MetricList, ::testing::Values(WindowCase {1400, false}), windowCaseName);
 
 TEST(CollapsibleSectionTest, ACollapsedSectionIsItsHeading)
 {
     int toggles = 0;
-    CollapsibleSection closed(QStringLiteral("Visualizations"), {new QLabel(QStringLiteral("x"))}, false,
-        [&] { ++toggles; });
+    CollapsibleSection closed(QStringLiteral("Visualizations"), {new QLabel(QStringLiteral("x"))},
+        false, [&] { ++toggles; });
     EXPECT_EQ(closed.body(), nullptr);
     QTest::mouseClick(closed.heading(), Qt::LeftButton);
     EXPECT_EQ(toggles, 1);
     EXPECT_FALSE(closed.isExpanded());
-    CollapsibleSection open(QStringLiteral("Visualizations"), {new QLabel(QStringLiteral("x"))}, true, {});
+    CollapsibleSection open(
+        QStringLiteral("Visualizations"), {new QLabel(QStringLiteral("x"))}, true, {});
     EXPECT_NE(open.body(), nullptr);
 }
 

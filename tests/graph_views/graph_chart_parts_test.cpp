@@ -76,7 +76,8 @@ TEST(TrackballRules, IconPerSeriesKind)
 
 TEST(TrackballRules, ValueTextByTheMetricBehindTheName)
 {
-    VelmoraVariable pace = test::graphVariable("p", "training.avg_pace", GraphType::line, 0, "Pace");
+    VelmoraVariable pace
+        = test::graphVariable("p", "training.avg_pace", GraphType::line, 0, "Pace");
     VelmoraVariable dist = test::graphVariable("d", "training.distance", GraphType::line, 0);
     dist.calculationType = CalculationType::sum;
     const std::vector<VelmoraVariable> vars {pace, dist};
@@ -96,7 +97,8 @@ TEST(TrackballRules, ValueTextByTheMetricBehindTheName)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(metricForSeriesName(c.series, vars), c.metric) << c.series.toStdString();
-        EXPECT_EQ(trackballValueText(c.series, c.value, vars), attemptToFormatVariableData(c.metric, Value(*c.value)))
+        EXPECT_EQ(trackballValueText(c.series, c.value, vars),
+            attemptToFormatVariableData(c.metric, Value(*c.value)))
             << c.series.toStdString();
     }
     EXPECT_EQ(trackballValueText("mystery", 12.3456, vars), QStringLiteral("12.35"));
@@ -108,10 +110,12 @@ TEST(AxisRules, YLabelsInTheMetricsUnit)
     const QString distance = attemptToFormatVariableData("training.distance", Value(12.5));
     ASSERT_NE(distance, QStringLiteral("12.50")); // the formatter knows distances
     EXPECT_EQ(formatYAxisLabel(12.5, QStringLiteral("training.distance"), "12.5"), distance);
-    EXPECT_EQ(formatYAxisLabel(12.5, QStringLiteral("unknown.metric"), "12.5"), QStringLiteral("12.5"));
+    EXPECT_EQ(
+        formatYAxisLabel(12.5, QStringLiteral("unknown.metric"), "12.5"), QStringLiteral("12.5"));
     EXPECT_EQ(formatYAxisLabel(12.5, std::nullopt, "12.5"), QStringLiteral("12.5"));
     EXPECT_EQ(formatYAxisLabel(12.5, QString(), "12.5"), QStringLiteral("12.5"));
-    EXPECT_EQ(formatYAxisLabel(std::nan(""), QStringLiteral("training.distance"), "kit"), QStringLiteral("kit"));
+    EXPECT_EQ(formatYAxisLabel(std::nan(""), QStringLiteral("training.distance"), "kit"),
+        QStringLiteral("kit"));
 }
 
 TEST(AxisRules, DurationAxesTickInWholeClockSteps)
@@ -208,7 +212,8 @@ TEST(BasicGraphParts, TrackballLingersASecondAfterThePointerLeaves)
     };
     ShownParts shown(configGraphChartParts(), test::graphOfType(GraphType::line), options);
     QWidget *viewport = shown.graph.chartView()->viewport();
-    const auto px = shown.graph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5);
+    const auto px
+        = shown.graph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5);
     ASSERT_TRUE(px);
     QTest::mouseMove(viewport, px->toPoint());
     ASSERT_FALSE(shown.graph.trackballLabels().empty());
@@ -232,7 +237,8 @@ TEST(BasicGraphParts, TrackballLingersASecondAfterThePointerLeaves)
 TEST(BasicGraphParts, RangeRowsHighThenLow)
 {
     ShownParts shown(configGraphChartParts(), test::graphOfType(GraphType::range));
-    const auto px = shown.graph.pixelOf(double(DateTime::local(2024, 3, 3).millisecondsSinceEpoch()), 12);
+    const auto px
+        = shown.graph.pixelOf(double(DateTime::local(2024, 3, 3).millisecondsSinceEpoch()), 12);
     ASSERT_TRUE(px);
     shown.graph.showTrackballAtPixel(*px);
     const auto labels = shown.graph.trackballLabels();
@@ -252,7 +258,8 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
     QStringList axes;
     for (QAbstractAxis *a : shown.graph.chart()->axes())
         axes << a->objectName();
-    EXPECT_EQ(axes, (QStringList {"primaryXAxis", "secondaryXAxis", "primaryYAxis", "secondaryYAxis"}));
+    EXPECT_EQ(
+        axes, (QStringList {"primaryXAxis", "secondaryXAxis", "primaryYAxis", "secondaryYAxis"}));
     auto *top = axisNamed(shown.graph, "secondaryXAxis");
     auto *bottom = static_cast<QCategoryAxis *>(axisNamed(shown.graph, "primaryXAxis"));
     EXPECT_EQ(top->alignment(), Qt::AlignTop);
@@ -270,9 +277,13 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
     ASSERT_GE(left.size(), size_t(3));
     ASSERT_GE(right.size(), size_t(3));
     for (const auto &[value, text] : left)
-        EXPECT_EQ(text, formatYAxisLabel(value, QStringLiteral("training.distance"), QString::number(value, 'g', 4)));
+        EXPECT_EQ(text,
+            formatYAxisLabel(
+                value, QStringLiteral("training.distance"), QString::number(value, 'g', 4)));
     for (const auto &[value, text] : right)
-        EXPECT_EQ(text, formatYAxisLabel(value, QStringLiteral("training.duration"), QString::number(value, 'g', 4)));
+        EXPECT_EQ(text,
+            formatYAxisLabel(
+                value, QStringLiteral("training.duration"), QString::number(value, 'g', 4)));
     EXPECT_NE(left[1].second, QString::number(left[1].first, 'g', 4));
 
     // Shares of 100 stay plain numbers, in quarters.
@@ -284,9 +295,11 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
     // Week labels never turn; without the option nothing turns.
     ShownParts week(configGraphChartParts(XAxisType::week), test::graphOfType(GraphType::line),
         GraphChartOptions {.rotateLabels = true});
-    EXPECT_EQ(static_cast<QCategoryAxis *>(axisNamed(week.graph, "primaryXAxis"))->labelsAngle(), 0);
+    EXPECT_EQ(
+        static_cast<QCategoryAxis *>(axisNamed(week.graph, "primaryXAxis"))->labelsAngle(), 0);
     ShownParts plain(configGraphChartParts(), test::graphOfType(GraphType::line));
-    EXPECT_EQ(static_cast<QCategoryAxis *>(axisNamed(plain.graph, "primaryXAxis"))->labelsAngle(), 0);
+    EXPECT_EQ(
+        static_cast<QCategoryAxis *>(axisNamed(plain.graph, "primaryXAxis"))->labelsAngle(), 0);
     EXPECT_FALSE(axisNamed(plain.graph, "secondaryXAxis"));
 }
 
@@ -314,7 +327,8 @@ TEST(BasicGraphParts, AnimationAndSmoothLineMarkers)
 
     // One 5 px marker per data point, none at the samples between them.
     for (QAbstractSeries *s : still.graph.chart()->series())
-        if (auto *line = qobject_cast<QLineSeries *>(s); line && line->name() == QStringLiteral("Duration")) {
+        if (auto *line = qobject_cast<QLineSeries *>(s);
+            line && line->name() == QStringLiteral("Duration")) {
             const auto conf = line->pointsConfiguration();
             EXPECT_EQ(conf.size(), 14);
             for (const auto &[index, c] : conf.asKeyValueRange()) {
@@ -336,7 +350,8 @@ TEST(BasicGraphParts, AnimationAndSmoothLineMarkers)
         for (int dx = -3; dx <= 3; ++dx)
             for (int dy = -3; dy <= 3; ++dy) {
                 const QColor c = image.pixelColor(int(px.x()) + dx, int(px.y()) + dy);
-                n += std::abs(c.red() - 0xFF) < 60 && std::abs(c.green() - 0x98) < 60 && c.blue() < 100;
+                n += std::abs(c.red() - 0xFF) < 60 && std::abs(c.green() - 0x98) < 60
+                    && c.blue() < 100;
             }
         return n;
     };
@@ -365,7 +380,8 @@ TEST(CorrelationDisplayData, ReadFromTheControllersState)
     ASSERT_EQ(data->variableDataPoints.size(), size_t(1));
     EXPECT_EQ(data->variableDataPoints[0].second, (std::vector<double> {1.0, 2.0}));
     // Entries missing or of another kind read as empty.
-    const auto sparse = CorrelationDisplayData::fromCorrelationState({{"correlationMatrix", "broken"}, {"mode", "none"}});
+    const auto sparse = CorrelationDisplayData::fromCorrelationState(
+        {{"correlationMatrix", "broken"}, {"mode", "none"}});
     ASSERT_TRUE(sparse);
     EXPECT_FALSE(sparse->correlationMatrix.isNotEmpty());
     EXPECT_TRUE(sparse->variableColors.empty());
@@ -386,10 +402,12 @@ CorrelationDisplayData correlationOf(const QStringList &names)
 TEST(CorrelationDisplay, ModeChoosesTheHeatMapUnderTheLegend)
 {
     const CorrelationDisplayData data = correlationOf({"Distance", "Duration"});
-    CorrelationDisplayWidget none(data.correlationMatrix, {}, CorrelationMode::none, {}, {"Distance", "Duration"}, false);
+    CorrelationDisplayWidget none(
+        data.correlationMatrix, {}, CorrelationMode::none, {}, {"Distance", "Duration"}, false);
     EXPECT_FALSE(none.heatmap());
     EXPECT_EQ(none.heightForWidth(400), 0);
-    CorrelationDisplayWidget heat(data.correlationMatrix, {"Distance"}, CorrelationMode::heatmap, {}, {"Distance", "Duration"}, false);
+    CorrelationDisplayWidget heat(data.correlationMatrix, {"Distance"}, CorrelationMode::heatmap,
+        {}, {"Distance", "Duration"}, false);
     ASSERT_TRUE(heat.heatmap());
     EXPECT_EQ(heat.heightForWidth(400), heat.heatmap()->heightForWidth(400));
 
@@ -428,12 +446,14 @@ TEST(CorrelationDisplay, ModeChoosesTheHeatMapUnderTheLegend)
 
 TEST(GraphEmptyState, IconSideAndThreeLinesAtMost)
 {
-    const std::vector<std::pair<double, double>> sides {{50, 40}, {100, 40}, {150, 60}, {200, 80}, {400, 80}};
+    const std::vector<std::pair<double, double>> sides {
+        {50, 40}, {100, 40}, {150, 60}, {200, 80}, {400, 80}};
     for (const auto &[height, side] : sides)
         EXPECT_DOUBLE_EQ(graphEmptyIconSide(height), side) << height;
     QFont f;
     f.setPixelSize(14);
-    const QString text = QStringLiteral("No data to display. Check your filters, timerange and variable confgurations.");
+    const QString text = QStringLiteral(
+        "No data to display. Check your filters, timerange and variable confgurations.");
     const QStringList narrow = graphEmptyTextLines(text, f, 60);
     ASSERT_EQ(narrow.size(), 3);
     EXPECT_TRUE(narrow.back().endsWith(QChar(0x2026)));

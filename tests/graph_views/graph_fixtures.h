@@ -47,8 +47,9 @@ inline std::vector<VelmoraVariableWithData> graphOfType(GraphType type)
 {
     if (isComposite(type)) {
         VelmoraVariable parent = graphVariable("p", "", type, 0xFF607D8B, "Split");
-        parent.children = {graphVariable("lo", "training.hr_min", GraphType::line, 0xFF42A5F5, "Low"),
-            graphVariable("hi", "training.hr_max", GraphType::line, 0xFFEF5350, "High")};
+        parent.children
+            = {graphVariable("lo", "training.hr_min", GraphType::line, 0xFF42A5F5, "Low"),
+                graphVariable("hi", "training.hr_max", GraphType::line, 0xFFEF5350, "High")};
         parent.children[1].position = 1;
         if (type == GraphType::range) {
             parent.children[0].position = 1;

@@ -93,8 +93,8 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     controller->fetchData();
     ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("chart"); }));
 
-    controller->setGraphConfiguration(controller->graphConfiguration().copyWith(
-        {.metrics = std::vector<VelmoraVariable> {}}));
+    controller->setGraphConfiguration(
+        controller->graphConfiguration().copyWith({.metrics = std::vector<VelmoraVariable> {}}));
     controller->fetchData();
     EXPECT_EQ(view.shownState(), QStringLiteral("empty"));
     EXPECT_EQ(view.shownMessage(), GraphWithDataQueryView::kEmpty);
@@ -116,7 +116,8 @@ TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtTheP
     presentation->series = chartSeriesFromVelmoraVariables({a, b});
     presentation->showCorrelations = true;
     presentation->correlationMode = CorrelationMode::heatmap;
-    const VelmoraWidgetSpecV2 widget("w9", "Chart", WidgetKind::visualization, WidgetLayout {}, data, presentation,
+    const VelmoraWidgetSpecV2 widget("w9", "Chart", WidgetKind::visualization, WidgetLayout {},
+        data, presentation,
         VelmoraTimeRange(DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 10, 23),
             VelmoraTimeRangeQuickSelection::custom));
     MetricQueryReaders readers;
@@ -146,7 +147,8 @@ TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtTheP
     GraphWithDataQueryView view("w9", GraphViewServices::fromRegistry(registry, "w9"), &window);
     view.resize(720, 640);
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("chart") && view.graph(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return view.shownState() == QStringLiteral("chart") && view.graph(); }));
     ASSERT_TRUE(view.multiTypeGraph());
     ASSERT_TRUE(view.graph()->options().correlationData);
     ASSERT_TRUE(view.graph()->legend());
@@ -179,7 +181,8 @@ TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtTheP
     GraphWithDataQueryView bare("w9", GraphViewServices::fromRegistry(registry, "w9"), &window);
     bare.resize(720, 640);
     bare.show();
-    ASSERT_TRUE(waitUntil([&] { return bare.shownState() == QStringLiteral("chart") && bare.graph(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return bare.shownState() == QStringLiteral("chart") && bare.graph(); }));
     QApplication::processEvents();
     QContextMenuEvent again(QContextMenuEvent::Mouse, px->toPoint(),
         bare.graph()->chartView()->viewport()->mapToGlobal(px->toPoint()));

@@ -25,19 +25,21 @@ int main(int argc, char **argv)
             graph.resize(720, 420);
             graph.show();
             QApplication::processEvents();
-            if (auto px = graph.pixelOf(double(DateTime::local(2024, 3, 7).millisecondsSinceEpoch()), 0))
+            if (auto px
+                = graph.pixelOf(double(DateTime::local(2024, 3, 7).millisecondsSinceEpoch()), 0))
                 graph.showTrackballAtPixel(*px);
             QApplication::processEvents();
-            graph.grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, enumName(type),
-                dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            graph.grab().save(QStringLiteral("%1/%2-%3.png")
+                                  .arg(dir, enumName(type),
+                                      dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
     }
     for (bool dark : {false, true}) {
         applyApplicationTheme(dark);
         CorrelationMatrix m;
         const QStringList names {"Distance", "Duration", "Average heart rate", "Sleep"};
-        const double r[4][4] {{1, 0.86, 0.42, -0.3}, {0.86, 1, 0.1, -0.65}, {0.42, 0.1, 1, std::nan("")},
-            {-0.3, -0.65, std::nan(""), 1}};
+        const double r[4][4] {{1, 0.86, 0.42, -0.3}, {0.86, 1, 0.1, -0.65},
+            {0.42, 0.1, 1, std::nan("")}, {-0.3, -0.65, std::nan(""), 1}};
         for (int a = 0; a < 4; ++a) {
             std::vector<std::pair<QString, double>> row;
             for (int b = 0; b < 4; ++b)
@@ -49,7 +51,8 @@ int main(int argc, char **argv)
         map.setAutoFillBackground(true);
         map.show();
         QApplication::processEvents();
-        map.grab().save(QStringLiteral("%1/heatmap-%2.png").arg(dir, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        map.grab().save(QStringLiteral("%1/heatmap-%2.png")
+                            .arg(dir, dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
     for (bool dark : {false, true}) {
         applyApplicationTheme(dark);
@@ -70,16 +73,19 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             graph.showTrackball(9);
             QApplication::processEvents();
-            graph.grab().save(QStringLiteral("%1/simple-%2-%3.png").arg(dir,
-                type == SimpleGraphType::bar ? QStringLiteral("bar") : QStringLiteral("line"),
-                dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            graph.grab().save(QStringLiteral("%1/simple-%2-%3.png")
+                                  .arg(dir,
+                                      type == SimpleGraphType::bar ? QStringLiteral("bar")
+                                                                   : QStringLiteral("line"),
+                                      dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
     }
     // The parts around the chart: trackball chips, axes on every side, correlations, empty states.
     for (bool dark : {false, true}) {
         applyApplicationTheme(dark);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        auto grabAt = [&](QWidget &w, QSize size, const QString &name, const std::function<void()> &then = {}) {
+        auto grabAt = [&](QWidget &w, QSize size, const QString &name,
+                          const std::function<void()> &then = {}) {
             w.resize(size);
             w.show();
             QApplication::processEvents();
@@ -94,11 +100,13 @@ int main(int argc, char **argv)
         auto tagged = test::graphOfType(GraphType::bar);
         for (ValueMap &row : tagged[0].data)
             if (row.value(u"date").toDateTime().date() == QDate(2024, 3, 5))
-                row.insert("_tagObjects", ValueList {ValueMap {{"customName", "Race"}, {"color", "0xFF00C853"}},
-                                              ValueMap {{"customName", "Sick"}, {"color", "E53935"}}});
+                row.insert("_tagObjects",
+                    ValueList {ValueMap {{"customName", "Race"}, {"color", "0xFF00C853"}},
+                        ValueMap {{"customName", "Sick"}, {"color", "E53935"}}});
         BasicGraphWidget tagGraph(tags, tagged);
         grabAt(tagGraph, {720, 420}, "trackball-chips", [&] {
-            if (auto px = tagGraph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5))
+            if (auto px
+                = tagGraph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5))
                 tagGraph.showTrackballAtPixel(*px);
         });
         GraphConfiguration sides;
@@ -106,7 +114,8 @@ int main(int argc, char **argv)
         auto sided = test::graphOfType(GraphType::smoothLine);
         sided[1].variable.yAxisSide = YAxisSide::right;
         sided[1].variable.xAxisSide = XAxisSide::top;
-        BasicGraphWidget sidesGraph(sides, sided, {}, std::nullopt, std::nullopt, GraphChartOptions {.rotateLabels = true});
+        BasicGraphWidget sidesGraph(
+            sides, sided, {}, std::nullopt, std::nullopt, GraphChartOptions {.rotateLabels = true});
         grabAt(sidesGraph, {720, 420}, "axes-rotated");
         GraphConfiguration corr;
         corr.id = "corr";
@@ -119,8 +128,8 @@ int main(int argc, char **argv)
                 row.emplace_back(b, a == b ? 1.0 : -0.62);
             data.correlationMatrix.correlationMatrix.emplace_back(a, row);
         }
-        BasicGraphWidget corrGraph(corr, test::graphOfType(GraphType::line), {}, std::nullopt, std::nullopt,
-            GraphChartOptions {.correlationData = data});
+        BasicGraphWidget corrGraph(corr, test::graphOfType(GraphType::line), {}, std::nullopt,
+            std::nullopt, GraphChartOptions {.correlationData = data});
         grabAt(corrGraph, {720, 640}, "correlation-legend");
         for (int height : {120, 320}) {
             MultiTypeGraphWidget empty(GraphConfiguration {}, {});

@@ -89,7 +89,8 @@ TEST(BasicGraph, SeriesKindsPerGraphTypeInOrder)
         QStringList axes;
         for (QAbstractAxis *a : shown.graph.chart()->axes())
             axes << a->objectName();
-        EXPECT_EQ(axes, (QStringList {"primaryXAxis", "primaryYAxis"})) << enumName(type).toStdString();
+        EXPECT_EQ(axes, (QStringList {"primaryXAxis", "primaryYAxis"}))
+            << enumName(type).toStdString();
     }
 }
 
@@ -140,7 +141,8 @@ TEST(BasicGraph, PixelsAtKnownPointsLightAndDark)
         ASSERT_TRUE(px);
         EXPECT_TRUE(colourNear(image, *px, distance.color)) << dark;
         // Above the tallest value there is only the background.
-        const auto above = shown.graph.pixelOf(distance.xs[0], shown.graph.plotSeries()[1].ys[0].value() * 3);
+        const auto above
+            = shown.graph.pixelOf(distance.xs[0], shown.graph.plotSeries()[1].ys[0].value() * 3);
         if (above && shown.graph.chart()->plotArea().contains(*above)) {
             EXPECT_FALSE(colourNear(image, *above, distance.color, 1)) << dark;
         }
@@ -172,12 +174,14 @@ TEST(BasicGraph, GapsSplitLinesOnlyWhenMissingPointsAreShown)
 TEST(BasicGraph, TrackballHeadersPerAxisTypeAndValues)
 {
     Shown shown(config(), test::graphOfType(GraphType::line));
-    const auto px = shown.graph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5);
+    const auto px
+        = shown.graph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5);
     ASSERT_TRUE(px);
     shown.graph.showTrackballAtPixel(*px);
     const QStringList texts = shown.graph.trackballTexts();
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Mar 05, 2024\nDistance: "))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Mar 05, 2024\nDistance: ")))
+        << texts[0].toStdString();
     shown.graph.hideTrackball();
     EXPECT_TRUE(shown.graph.trackballTexts().isEmpty());
 
@@ -185,17 +189,21 @@ TEST(BasicGraph, TrackballHeadersPerAxisTypeAndValues)
     GraphConfiguration month = config(XAxisType::month);
     const Value friday(DateTime::local(2021, 1, 1).millisecondsSinceEpoch());
     EXPECT_EQ(trackballHeader(friday, week, std::nullopt), QStringLiteral("W53"));
-    EXPECT_EQ(trackballHeader(Value(DateTime::local(2021, 1, 4).millisecondsSinceEpoch()), week,
-                  std::nullopt), QStringLiteral("W1"));
+    EXPECT_EQ(trackballHeader(
+                  Value(DateTime::local(2021, 1, 4).millisecondsSinceEpoch()), week, std::nullopt),
+        QStringLiteral("W1"));
     EXPECT_EQ(trackballHeader(friday, month, std::nullopt), QStringLiteral("M1"));
     EXPECT_EQ(trackballHeader(Value(DateTime::local(2024, 3, 5, 13, 7, 9).millisecondsSinceEpoch()),
-                  config(XAxisType::hour), std::nullopt), QStringLiteral("13:07"));
+                  config(XAxisType::hour), std::nullopt),
+        QStringLiteral("13:07"));
     EXPECT_EQ(trackballHeader(Value(DateTime::local(2024, 3, 5, 13, 7, 9).millisecondsSinceEpoch()),
-                  config(XAxisType::intraDay), std::nullopt), QStringLiteral("13:07:09"));
+                  config(XAxisType::intraDay), std::nullopt),
+        QStringLiteral("13:07:09"));
     EXPECT_EQ(trackballHeader(Value("Running"), config(XAxisType::category), std::nullopt),
         QStringLiteral("Running"));
     EXPECT_EQ(trackballHeader(Value(DateTime::local(2024, 3, 5, 13).millisecondsSinceEpoch()),
-                  config(), QStringLiteral("dd.MM.yyyy HH:mm")), QStringLiteral("05.03.2024"));
+                  config(), QStringLiteral("dd.MM.yyyy HH:mm")),
+        QStringLiteral("05.03.2024"));
     EXPECT_EQ(formatGraphXAxisValue(Value(std::nan("")), XAxisType::date, "kit", std::nullopt),
         QStringLiteral("kit"));
 }
@@ -245,7 +253,8 @@ TEST(BasicGraph, EmptyStateAndContextMenuDate)
     const DateTime day = DateTime::local(2024, 3, 9);
     const auto px = shown.graph.pixelOf(double(day.millisecondsSinceEpoch()) + 3'600'000.0 * 5, 5);
     ASSERT_TRUE(px);
-    EXPECT_EQ(shown.graph.contextMenuDateAt(*px)->millisecondsSinceEpoch(), day.millisecondsSinceEpoch());
+    EXPECT_EQ(
+        shown.graph.contextMenuDateAt(*px)->millisecondsSinceEpoch(), day.millisecondsSinceEpoch());
     QContextMenuEvent event(QContextMenuEvent::Mouse, px->toPoint(),
         shown.graph.chartView()->viewport()->mapToGlobal(px->toPoint()));
     QApplication::sendEvent(shown.graph.chartView()->viewport(), &event);
@@ -266,16 +275,17 @@ TEST(BasicGraph, EmptyStateAndContextMenuDate)
     QApplication::processEvents();
 
     // No items: nothing opens.
-    features.contextMenuItemsBuilder = [&](const GraphContextMenuData &, auto done) { done(std::vector<GraphMenuItem> {}); };
+    features.contextMenuItemsBuilder
+        = [&](const GraphContextMenuData &, auto done) { done(std::vector<GraphMenuItem> {}); };
     Shown none(config(), test::graphOfType(GraphType::line), features);
     QContextMenuEvent again(QContextMenuEvent::Mouse, px->toPoint(),
         none.graph.chartView()->viewport()->mapToGlobal(px->toPoint()));
     QApplication::sendEvent(none.graph.chartView()->viewport(), &again);
     EXPECT_FALSE(none.graph.window()->findChild<ModalOverlay *>("VelmoraMenuOverlay"));
 
-    std::vector<VelmoraVariableWithData> cats {test::withRows(
-        test::graphVariable("c", "training.distance", GraphType::bar, 0xFF2196F3),
-        {ValueMap {{"sport", "Running"}, {"training.distance", 3}}})};
+    std::vector<VelmoraVariableWithData> cats {
+        test::withRows(test::graphVariable("c", "training.distance", GraphType::bar, 0xFF2196F3),
+            {ValueMap {{"sport", "Running"}, {"training.distance", 3}}})};
     Shown category(config(XAxisType::category), cats);
     EXPECT_FALSE(category.graph.contextMenuDateAt(QPointF(100, 100)));
 }
@@ -287,8 +297,9 @@ TEST(BasicGraph, TagColoursAndMarkers)
     auto vars = test::graphOfType(GraphType::line);
     vars.resize(1);
     ValueMap &row = vars[0].data[2];
-    row.insert("_tagObjects", ValueList {ValueMap {{"customName", "Race"}, {"color", "FF9800"}},
-                                  ValueMap {{"customName", ""}, {"abstractTagId", "a1"}, {"color", "zz"}}});
+    row.insert("_tagObjects",
+        ValueList {ValueMap {{"customName", "Race"}, {"color", "FF9800"}},
+            ValueMap {{"customName", ""}, {"abstractTagId", "a1"}, {"color", "zz"}}});
     Shown shown(c, vars);
     const auto &tag = std::find_if(shown.graph.plotSeries().begin(), shown.graph.plotSeries().end(),
         [](const GraphPlotSeries &s) { return s.name == "Tag: Race"; });
@@ -322,12 +333,12 @@ TEST(GraphRules, PointColourLimitsAndSmoothLines)
     ASSERT_TRUE(trend);
     EXPECT_DOUBLE_EQ(trend->second.y(), 5);
     EXPECT_EQ(movingAverage({{0, 1}, {1, 3}, {2, 5}}), (std::vector<QPointF> {{1, 2}, {2, 4}}));
-    const auto month = dateAxisRange(XAxisType::month, DateTime::local(2024, 3, 15),
-        DateTime::local(2024, 6, 10), false);
+    const auto month = dateAxisRange(
+        XAxisType::month, DateTime::local(2024, 3, 15), DateTime::local(2024, 6, 10), false);
     EXPECT_EQ(month.first, DateTime::local(2024, 3, 1));
     EXPECT_EQ(month.second, DateTime::local(2024, 6, 30));
-    const auto week = dateAxisRange(XAxisType::week, DateTime::local(2024, 3, 6, 14),
-        DateTime::local(2024, 3, 10, 9), false);
+    const auto week = dateAxisRange(
+        XAxisType::week, DateTime::local(2024, 3, 6, 14), DateTime::local(2024, 3, 10, 9), false);
     EXPECT_EQ(week.first, DateTime::local(2024, 3, 4, 14));
     EXPECT_EQ(week.second, DateTime::local(2024, 3, 10, 9));
     EXPECT_FALSE(dateAxisRange(XAxisType::week, DateTime::local(2024, 3, 6), {}, true).first);
@@ -348,8 +359,10 @@ TEST(CorrelationHeatmap, CellsStrengthsColoursAndLabels)
         {-0.79, "Strong"}, {0.4, "Moderate"}, {0.2, "Weak"}, {0, "Very weak"}};
     for (const auto &[r, word] : strengths)
         EXPECT_EQ(correlationStrength(r), word) << r;
-    EXPECT_EQ(correlationTooltip("A", "B", -0.79), QStringLiteral("A vs B\nr = -0.790\nStrong negative"));
-    EXPECT_EQ(correlationTooltip("A", "B", 0), QStringLiteral("A vs B\nr = 0.000\nVery weak negative"));
+    EXPECT_EQ(
+        correlationTooltip("A", "B", -0.79), QStringLiteral("A vs B\nr = -0.790\nStrong negative"));
+    EXPECT_EQ(
+        correlationTooltip("A", "B", 0), QStringLiteral("A vs B\nr = 0.000\nVery weak negative"));
     EXPECT_EQ(correlationTooltip("A", "A", 1), QStringLiteral("A"));
     EXPECT_EQ(heatmapLabel("abcdefghijklmnop"), QStringLiteral("abcdefghijkl..."));
     EXPECT_EQ(heatmapLabel("abcdefghijklmno"), QStringLiteral("abcdefghijklmno"));

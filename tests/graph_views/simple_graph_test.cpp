@@ -20,9 +20,11 @@ namespace velmora {
 using test::waitUntil;
 namespace {
 
-SimpleGraphData dataOf(std::vector<SimpleGraphDataPoint> points, const QString &yField = "training.distance")
+SimpleGraphData dataOf(
+    std::vector<SimpleGraphDataPoint> points, const QString &yField = "training.distance")
 {
-    return SimpleGraphData {std::make_shared<const std::vector<SimpleGraphDataPoint>>(std::move(points)), "date",
+    return SimpleGraphData {
+        std::make_shared<const std::vector<SimpleGraphDataPoint>>(std::move(points)), "date",
         yField, nullptr};
 }
 
@@ -37,10 +39,10 @@ TEST(SimpleGraphRules, field_titles_numbers_and_x_labels)
         Value y;
         std::optional<double> expected;
     };
-    for (const NumberCase &c : std::vector<NumberCase> {
-             {Value(12), 12.0}, {Value(2.5), 2.5}, {Value("12.5"), 12.5}, {Value(" 42 "), 42.0},
-             {Value("-"), std::nullopt}, {Value(""), std::nullopt}, {Value("abc"), std::nullopt},
-             {Value(), std::nullopt}, {Value(true), std::nullopt}})
+    for (const NumberCase &c :
+        std::vector<NumberCase> {{Value(12), 12.0}, {Value(2.5), 2.5}, {Value("12.5"), 12.5},
+            {Value(" 42 "), 42.0}, {Value("-"), std::nullopt}, {Value(""), std::nullopt},
+            {Value("abc"), std::nullopt}, {Value(), std::nullopt}, {Value(true), std::nullopt}})
         EXPECT_EQ(simpleGraphNumber(c.y), c.expected) << c.y.toDisplayString().toStdString();
 
     const DateTime moment = DateTime::local(2024, 1, 5, 14, 30);
@@ -49,15 +51,14 @@ TEST(SimpleGraphRules, field_titles_numbers_and_x_labels)
         Value x;
         QString expected;
     };
-    for (const LabelCase &c : std::vector<LabelCase> {
-             {Value(), ""},
+    for (const LabelCase &c : std::vector<LabelCase> {{Value(), ""},
              {Value(moment.millisecondsSinceEpoch()), "2024-01-05 00:00:00.000"},
              {Value(int64_t(1000000000000)), "1000000000000"},
              {Value(int64_t(999999999999)), "999999999999"},
-             {Value(moment), "2024-01-05 00:00:00.000"},
-             {Value("Zone 2"), "Zone 2"}})
+             {Value(moment), "2024-01-05 00:00:00.000"}, {Value("Zone 2"), "Zone 2"}})
         EXPECT_EQ(simpleGraphXLabel(c.x), c.expected) << c.expected.toStdString();
-    EXPECT_EQ(simpleGraphXLabel(Value(1), [](const Value &) { return QStringLiteral("given"); }), "given");
+    EXPECT_EQ(simpleGraphXLabel(Value(1), [](const Value &) { return QStringLiteral("given"); }),
+        "given");
 
     // The user's pattern loses its time part and what follows it.
     const auto finnish = simpleGraphDateOnlyFormatter("dd.MM.yyyy HH:mm");
@@ -73,8 +74,10 @@ TEST(SimpleGraphRules, series_colours_gaps_and_equality)
 {
     EXPECT_TRUE(buildSimpleGraphSeries(dataOf({{Value("a"), Value(1)}}, "")).empty());
 
-    SimpleGraphData data = dataOf({{Value("a"), Value(1)}, {Value("b"), Value("-")}, {Value("c"), Value("3")}});
-    data.pointColors = std::make_shared<const std::map<QString, QColor>>(std::map<QString, QColor> {{"c", Qt::red}});
+    SimpleGraphData data
+        = dataOf({{Value("a"), Value(1)}, {Value("b"), Value("-")}, {Value("c"), Value("3")}});
+    data.pointColors = std::make_shared<const std::map<QString, QColor>>(
+        std::map<QString, QColor> {{"c", Qt::red}});
     const auto series = buildSimpleGraphSeries(data);
     ASSERT_EQ(series.size(), 1u);
     EXPECT_EQ(series[0].name, QStringLiteral("Distance"));
@@ -89,7 +92,8 @@ TEST(SimpleGraphRules, series_colours_gaps_and_equality)
     const SimpleGraphData copy = data;
     EXPECT_TRUE(copy == data);
     EXPECT_FALSE(dataOf(*data.points) == dataOf(*data.points));
-    EXPECT_EQ((SimpleGraphDataPoint {Value("a"), Value(1)}), (SimpleGraphDataPoint {Value("a"), Value(1)}));
+    EXPECT_EQ((SimpleGraphDataPoint {Value("a"), Value(1)}),
+        (SimpleGraphDataPoint {Value("a"), Value(1)}));
 }
 
 TEST(SimpleGraphRules, rows_become_date_ordered_numeric_points)
@@ -118,10 +122,11 @@ TEST(SimpleGraphGeometry, label_steps_ticks_and_columns)
         bool every;
         int expected;
     };
-    for (const StepCase &c : std::vector<StepCase> {
-             {10, 500, 14, false, 1}, {100, 500, 14, false, 3}, {100, 500, 14, true, 1}, {1, 10, 14, false, 1},
-             {50, 0, 14, false, 50}})
-        EXPECT_EQ(simpleGraphLabelStep(c.categories, c.width, c.extent, c.every), c.expected) << c.categories;
+    for (const StepCase &c :
+        std::vector<StepCase> {{10, 500, 14, false, 1}, {100, 500, 14, false, 3},
+            {100, 500, 14, true, 1}, {1, 10, 14, false, 1}, {50, 0, 14, false, 50}})
+        EXPECT_EQ(simpleGraphLabelStep(c.categories, c.width, c.extent, c.every), c.expected)
+            << c.categories;
 
     EXPECT_EQ(simpleGraphValueTicks(0, 100), (std::vector<double> {0, 25, 50, 75, 100}));
     EXPECT_EQ(simpleGraphValueTicks(3, 3).size() >= 2, true);
@@ -130,9 +135,12 @@ TEST(SimpleGraphGeometry, label_steps_ticks_and_columns)
     EXPECT_GE(ticks.back(), 13);
     EXPECT_EQ(simpleGraphValueTicks(NAN, 1), (std::vector<double> {0, 1}));
     // A low chart gets half the steps: its labels stay readable.
-    EXPECT_EQ(simpleGraphValueTicks(0, 100, simpleGraphValueIntervals(180)), (std::vector<double> {0, 50, 100}));
-    EXPECT_EQ(simpleGraphValueTicks(1.385, 1.6, simpleGraphValueIntervals(140)), (std::vector<double> {1.25, 1.5, 1.75}));
-    EXPECT_EQ(simpleGraphValueTicks(0, 100, simpleGraphValueIntervals(300)), (std::vector<double> {0, 25, 50, 75, 100}));
+    EXPECT_EQ(simpleGraphValueTicks(0, 100, simpleGraphValueIntervals(180)),
+        (std::vector<double> {0, 50, 100}));
+    EXPECT_EQ(simpleGraphValueTicks(1.385, 1.6, simpleGraphValueIntervals(140)),
+        (std::vector<double> {1.25, 1.5, 1.75}));
+    EXPECT_EQ(simpleGraphValueTicks(0, 100, simpleGraphValueIntervals(300)),
+        (std::vector<double> {0, 25, 50, 75, 100}));
 
     EXPECT_EQ(simpleGraphColumnRect(100, 20, 200, 150), QRectF(93, 150, 14, 50));
     EXPECT_EQ(simpleGraphColumnRect(100, 20, 200, 250), QRectF(93, 200, 14, 50)); // below the base
@@ -239,8 +247,9 @@ TEST(SimpleGraphWithQueryView, fetches_shows_each_state_and_refetches_only_for_t
         return rows;
     };
     BackgroundWork work;
-    SimpleGraphQuery query {"training.distance", {DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 10)},
-        "Distance", SimpleGraphType::bar, {}};
+    SimpleGraphQuery query {"training.distance",
+        {DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 10)}, "Distance",
+        SimpleGraphType::bar, {}};
     SimpleGraphWithQuery view(query, readers, &work);
     view.resize(600, 420);
     view.show();

@@ -23,8 +23,8 @@ std::vector<ValueMap> daily(const QString &metric, int firstDay, const std::vect
 {
     std::vector<ValueMap> rows;
     for (size_t i = 0; i < values.size(); ++i)
-        rows.push_back(ValueMap {{"date", DateTime::local(2024, 3, firstDay + int(i))},
-            {metric + ".sum", values[i]}});
+        rows.push_back(ValueMap {
+            {"date", DateTime::local(2024, 3, firstDay + int(i))}, {metric + ".sum", values[i]}});
     return rows;
 }
 
@@ -74,8 +74,8 @@ TEST(CorrelationAlignment, UnionOfDatesWithNaNWhereMissing)
 TEST(CorrelationAlignment, KeysNamesAndOrder)
 {
     // Value key falls back to the first numeric non-x field of the first row.
-    std::vector<ValueMap> other {ValueMap {{"date", DateTime::local(2024, 3, 1)}, {"label", "x"},
-                                     {"steps", 4}},
+    std::vector<ValueMap> other {
+        ValueMap {{"date", DateTime::local(2024, 3, 1)}, {"label", "x"}, {"steps", 4}},
         ValueMap {{"date", DateTime::local(2024, 3, 2)}, {"steps", 8}},
         ValueMap {{"date", DateTime::local(2024, 3, 3)}, {"steps", 12}}};
     const C::SeriesByVariable series {{named("a", "Same"), daily("a", 1, {1, 2, 3})},
@@ -90,8 +90,8 @@ TEST(CorrelationAlignment, KeysNamesAndOrder)
     // Categories sort by code units; rows without an x key keep their own count.
     const std::vector<ValueMap> cats {ValueMap {{"category", "cycling"}, {"a.sum", 1}},
         ValueMap {{"category", "Running"}, {"a.sum", 2}}};
-    const std::vector<ValueMap> bare {ValueMap {{"b.sum", 1}}, ValueMap {{"b.sum", "x"}},
-        ValueMap {{"b.sum", 3}}};
+    const std::vector<ValueMap> bare {
+        ValueMap {{"b.sum", 1}}, ValueMap {{"b.sum", "x"}}, ValueMap {{"b.sum", 3}}};
     const auto mixed = C::prepareDataForCorrelation({{named("a"), cats}, {named("b"), bare}});
     EXPECT_EQ(mixed.alignedValues[0].second, (std::vector<double> {2, 1}));
     EXPECT_EQ(mixed.alignedValues[1].second.size(), size_t(3));

@@ -6,7 +6,8 @@
 namespace velmora {
 namespace {
 
-VelmoraVariable variable(const QString &key, const QString &metric, GraphType type = GraphType::line)
+VelmoraVariable variable(
+    const QString &key, const QString &metric, GraphType type = GraphType::line)
 {
     VelmoraVariable v;
     v.key = key;
@@ -33,8 +34,8 @@ TEST(GraphConfigurationMap, EmptyMapGivesTheDefaults)
     EXPECT_TRUE(c.showXLabels && c.showYLabels && c.startYAxisFromZero);
     EXPECT_TRUE(c.filters.empty());
     EXPECT_FALSE(c.timeRange);
-    EXPECT_FALSE(c.showCorrelations || c.showTags || c.showMissingPoints
-        || c.periodOverPeriodComparison);
+    EXPECT_FALSE(
+        c.showCorrelations || c.showTags || c.showMissingPoints || c.periodOverPeriodComparison);
     EXPECT_EQ(c.correlationMode, CorrelationMode::none);
     EXPECT_EQ(c, GraphConfiguration {});
 }
@@ -42,8 +43,8 @@ TEST(GraphConfigurationMap, EmptyMapGivesTheDefaults)
 TEST(GraphConfigurationMap, LegacyKeysAndTheirPrecedence)
 {
     const ValueList one {variableMap("a", "training.distance")};
-    const ValueMap range = VelmoraTimeRange(DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 9),
-        VelmoraTimeRangeQuickSelection::custom)
+    const ValueMap range = VelmoraTimeRange(DateTime::local(2024, 3, 1),
+        DateTime::local(2024, 3, 9), VelmoraTimeRangeQuickSelection::custom)
                                .toMap();
     struct Case
     {
@@ -120,8 +121,8 @@ GraphConfiguration fullConfiguration()
     c.position = 3;
     c.legendStyle = GraphLegendStyle::cards;
     c.showYLabels = false;
-    c.filters = {VelmoraFilter("training.sport", QuerableItemFilterComparison::equal,
-        ValueList {"running"})};
+    c.filters = {VelmoraFilter(
+        "training.sport", QuerableItemFilterComparison::equal, ValueList {"running"})};
     c.timeRange = velmoraWidgetTimeRangeFromQuickSelection(
         VelmoraTimeRangeQuickSelection::pastRolling28Days);
     c.periodOverPeriodComparison = true;
@@ -140,9 +141,8 @@ TEST(GraphConfigurationMap, RoundTripKeepsAllButTheBaseGraphType)
     EXPECT_EQ(map.keys(),
         (QStringList {"id", "coordinatesType", "metrics", "xAxisType", "xAxis", "stackedColumn",
             "startYAxisFromZero", "position", "showLegend", "legendStyle", "showYLabels",
-            "showXLabels", "filters", "timeRange", "periodOverPeriodComparison",
-            "showCorrelations", "correlationMode", "selectedCorrelationMetrics", "showTags",
-            "showMissingPoints"}));
+            "showXLabels", "filters", "timeRange", "periodOverPeriodComparison", "showCorrelations",
+            "correlationMode", "selectedCorrelationMetrics", "showTags", "showMissingPoints"}));
     EXPECT_EQ(map.value(u"xAxisType").toString(), QStringLiteral("week"));
     const auto back = GraphConfiguration::fromMap(map);
     ASSERT_TRUE(back.isSuccess());
@@ -172,7 +172,8 @@ TEST(GraphConfigurationValue, CopyWithEqualityAndText)
     text.id = "g1";
     text.metrics.resize(3);
     text.position = 2;
-    EXPECT_EQ(text.toString(), QStringLiteral("GraphConfiguration(id: g1, metrics: 3, position: 2)"));
+    EXPECT_EQ(
+        text.toString(), QStringLiteral("GraphConfiguration(id: g1, metrics: 3, position: 2)"));
 }
 
 // Mapping between variables and a widget document's query metrics and chart series.
@@ -181,8 +182,8 @@ TEST(GraphModelMapping, QueryVariablesExpandCompositesAndKeepTheFirstKey)
 {
     VelmoraVariable stacked = variable("s", "", GraphType::stackedBar);
     stacked.children = {variable("a", "training.distance"), variable("b", "training.duration")};
-    const std::vector<VelmoraVariable> vars {stacked, variable("c", "sleep.duration"),
-        variable("c", "other.metric")};
+    const std::vector<VelmoraVariable> vars {
+        stacked, variable("c", "sleep.duration"), variable("c", "other.metric")};
     std::vector<QString> keys;
     for (const VelmoraVariable &v : queryVariablesFromVelmoraVariables(vars))
         keys.push_back(v.key);
@@ -208,8 +209,8 @@ TEST(GraphModelMapping, RoundTripsThroughTheDocumentHalves)
     plain.overrideThemeColor = true;
     plain.stackedColumn = "x";
     plain.limits = {GraphLimit("l1", 5.0, 0xFFFF0000, LimitType::lessThan)};
-    plain.filters = {VelmoraFilter("training.sport", QuerableItemFilterComparison::equal,
-        ValueList {"running"})};
+    plain.filters = {VelmoraFilter(
+        "training.sport", QuerableItemFilterComparison::equal, ValueList {"running"})};
     plain.timeRange = velmoraWidgetTimeRangeFromQuickSelection(
         VelmoraTimeRangeQuickSelection::currentCalendarYear);
     VelmoraVariable range = variable("r", "parent.metric", GraphType::range);

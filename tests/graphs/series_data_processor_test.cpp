@@ -81,18 +81,17 @@ TEST(SeriesBuckets, EveryCalculationTypeOverOneDay)
 
 TEST(SeriesBuckets, WeeksStartOnMondayAndMonthsOnTheFirst)
 {
-    const SeriesRows rows {row(day(2024, 3, 10, 9), 1), row(day(2024, 3, 11, 9), 2),
-        row(day(2024, 4, 2), 3)};
+    const SeriesRows rows {
+        row(day(2024, 3, 10, 9), 1), row(day(2024, 3, 11, 9), 2), row(day(2024, 4, 2), 3)};
     EXPECT_EQ(buckets(process(axis(XAxisType::week), rows, metricVariable()).seriesData, "week"),
         (std::vector<DateTime> {day(2024, 3, 4), day(2024, 3, 11), day(2024, 4, 1)}));
-    EXPECT_EQ(
-        buckets(process(axis(XAxisType::month), rows, metricVariable()).seriesData, "month"),
+    EXPECT_EQ(buckets(process(axis(XAxisType::month), rows, metricVariable()).seriesData, "month"),
         (std::vector<DateTime> {day(2024, 3, 1), day(2024, 4, 1)}));
 }
 
 TEST(SeriesBuckets, HourIntraDayMinuteAndCategoryAxes)
 {
-    const SeriesRows rows {row(day(2024, 3, 1, 7) .add(Duration::minutes(5)), 2),
+    const SeriesRows rows {row(day(2024, 3, 1, 7).add(Duration::minutes(5)), 2),
         row(day(2024, 3, 1, 7).add(Duration::minutes(50)), 4), row(day(2024, 3, 1, 9), 1)};
     const auto hours = process(axis(XAxisType::hour), rows, metricVariable()).seriesData;
     ASSERT_EQ(hours.size(), size_t(2));
@@ -105,21 +104,25 @@ TEST(SeriesBuckets, HourIntraDayMinuteAndCategoryAxes)
 
     SeriesRows withDateless = rows;
     withDateless.push_back(ValueMap {{kMetric, 1}});
-    EXPECT_TRUE(process(axis(XAxisType::minute), withDateless, metricVariable()).seriesData.empty());
+    EXPECT_TRUE(
+        process(axis(XAxisType::minute), withDateless, metricVariable()).seriesData.empty());
 
     const ValueMap samples {{day(2024, 3, 2, 6).toIso8601String(), 10},
         {day(2024, 3, 1, 6).add(Duration::minutes(30)).toIso8601String(), 20},
         {day(2024, 3, 1, 8).toIso8601String(), 0}};
     const auto profile = process(axis(XAxisType::intraDay),
         {ValueMap {{"date", day(2024, 3, 1)}, {kMetric, samples}}},
-        metricVariable(CalculationType::average)).seriesData;
+        metricVariable(CalculationType::average))
+                             .seriesData;
     ASSERT_EQ(profile.size(), size_t(1)); // the zero sample is no sample
     EXPECT_EQ(profile[0].value(u"time").toDateTime(), day(2024, 3, 2, 6)); // day of the first
     EXPECT_DOUBLE_EQ(profile[0].value(u"training.distance.average").toDouble(), 15.0);
 
     const SeriesRows categories {ValueMap {{"sport", "cycling"}, {kMetric, 1}},
-        ValueMap {{"sport", "Running"}, {kMetric, 2}}, ValueMap {{"sport", "cycling"}, {kMetric, 3}}};
-    const auto byFirstField = process(axis(XAxisType::category), categories, metricVariable()).seriesData;
+        ValueMap {{"sport", "Running"}, {kMetric, 2}},
+        ValueMap {{"sport", "cycling"}, {kMetric, 3}}};
+    const auto byFirstField
+        = process(axis(XAxisType::category), categories, metricVariable()).seriesData;
     ASSERT_EQ(byFirstField.size(), size_t(2));
     EXPECT_EQ(byFirstField[0].value(u"category").toString(), QStringLiteral("Running"));
     EXPECT_EQ(byFirstField[1].value(u"training.distance.sum"), Value(4));
@@ -136,10 +139,14 @@ TEST(SeriesYearOverlay, TwentyNinthOfFebruaryAndSameDayOfEarlierYears)
     const FixedClock leapYear(day(2028, 6, 1));
     const SeriesRows leapDay {row(day(2024, 2, 29, 10), 5)};
     EXPECT_EQ(buckets(process(axis(XAxisType::date, true), leapDay, metricVariable(), {}, false,
-                          plainYear).seriesData, "date"),
+                          plainYear)
+                          .seriesData,
+                  "date"),
         std::vector<DateTime> {day(2025, 2, 28)});
-    EXPECT_EQ(buckets(process(axis(XAxisType::date, true), leapDay, metricVariable(), {}, false,
-                          leapYear).seriesData, "date"),
+    EXPECT_EQ(
+        buckets(process(axis(XAxisType::date, true), leapDay, metricVariable(), {}, false, leapYear)
+                    .seriesData,
+            "date"),
         std::vector<DateTime> {day(2028, 2, 29)});
 
     const auto merged = process(axis(XAxisType::date, true),
@@ -151,13 +158,15 @@ TEST(SeriesYearOverlay, TwentyNinthOfFebruaryAndSameDayOfEarlierYears)
     // when the weeks in between cross a daylight-saving change.
     const auto weeks = process(axis(XAxisType::week, true),
         {row(day(2024, 1, 3), 1), row(day(2024, 6, 12), 1), row(day(2024, 11, 6), 1)},
-        metricVariable(), {}, false, plainYear).seriesData;
+        metricVariable(), {}, false, plainYear)
+                           .seriesData;
     EXPECT_EQ(buckets(weeks, "week"),
         (std::vector<DateTime> {day(2024, 12, 30), day(2025, 6, 9), day(2025, 11, 3)}));
 
     const auto totals = process(axis(XAxisType::date, true),
         {row(day(2023, 12, 30), 5), row(day(2024, 1, 2), 1), row(day(2024, 1, 3), 2)},
-        metricVariable(CalculationType::cumulative), {}, false, plainYear).seriesData;
+        metricVariable(CalculationType::cumulative), {}, false, plainYear)
+                            .seriesData;
     ASSERT_EQ(totals.size(), size_t(3));
     EXPECT_EQ(totals[0].value(u"training.distance.cumulative"), Value(1)); // restarts in 2024
     EXPECT_EQ(totals[1].value(u"training.distance.cumulative"), Value(3));
@@ -182,17 +191,23 @@ TEST(SeriesCumulative, CarriesTheTotalForwardWithoutFillingGaps)
 
 TEST(SeriesRangeClipping, WeekAndMonthBoundaries)
 {
-    const SeriesRows rows {row(day(2024, 3, 4), 1), row(day(2024, 3, 11), 1),
-        row(day(2024, 3, 18), 1)};
+    const SeriesRows rows {
+        row(day(2024, 3, 4), 1), row(day(2024, 3, 11), 1), row(day(2024, 3, 18), 1)};
     // Start on Wednesday 6 March keeps the week of 4 March; an end on 18 March drops that week.
     EXPECT_EQ(buckets(process(axis(XAxisType::week), rows, metricVariable(),
-                          {day(2024, 3, 6), day(2024, 3, 18)}).seriesData, "week"),
+                          {day(2024, 3, 6), day(2024, 3, 18)})
+                          .seriesData,
+                  "week"),
         (std::vector<DateTime> {day(2024, 3, 4), day(2024, 3, 11)}));
     const SeriesRows months {row(day(2024, 2, 10), 1), row(day(2024, 3, 10), 1)};
     EXPECT_EQ(process(axis(XAxisType::month), months, metricVariable(),
-                  {day(2024, 2, 29), day(2024, 4, 1)}).seriesData.size(), size_t(2));
+                  {day(2024, 2, 29), day(2024, 4, 1)})
+                  .seriesData.size(),
+        size_t(2));
     EXPECT_EQ(process(axis(XAxisType::month), months, metricVariable(),
-                  {day(2024, 2, 29, 1), day(2024, 4, 1)}).seriesData.size(), size_t(1));
+                  {day(2024, 2, 29, 1), day(2024, 4, 1)})
+                  .seriesData.size(),
+        size_t(1));
 }
 
 TEST(SeriesComposite, ChildValuesAndChildStatistics)
@@ -219,8 +234,8 @@ TEST(SeriesGapFilling, EmptyRowsAndWhereFillingHasNoEffect)
 {
     const P::Range march {day(2024, 3, 1, 10), day(2024, 3, 31, 8)};
     const std::vector<std::pair<XAxisType, size_t>> empties {{XAxisType::date, 31},
-        {XAxisType::week, 5}, {XAxisType::month, 1}, {XAxisType::hour, 0},
-        {XAxisType::minute, 0}, {XAxisType::intraDay, 0}, {XAxisType::category, 0}};
+        {XAxisType::week, 5}, {XAxisType::month, 1}, {XAxisType::hour, 0}, {XAxisType::minute, 0},
+        {XAxisType::intraDay, 0}, {XAxisType::category, 0}};
     for (const auto &[type, count] : empties) {
         const auto out = process(axis(type), {}, metricVariable(), march, true);
         EXPECT_EQ(out.seriesData.size(), count) << enumName(type).toStdString();
@@ -229,14 +244,17 @@ TEST(SeriesGapFilling, EmptyRowsAndWhereFillingHasNoEffect)
     const SeriesRows sparse {row(day(2024, 3, 1), 1), row(day(2024, 3, 4), 1)};
     const P::Range shortRange {day(2024, 3, 1, 10), day(2024, 3, 5, 8)};
     EXPECT_EQ(process(axis(XAxisType::date), sparse, metricVariable(), shortRange, true)
-                  .seriesData.size(), size_t(5));
+                  .seriesData.size(),
+        size_t(5));
     const P::Range whole {day(2024, 3, 1), day(2024, 3, 5, 8)};
     VelmoraVariable composite = metricVariable();
     composite.type = GraphType::stackedBar;
-    EXPECT_EQ(process(axis(XAxisType::date), sparse, composite, whole, true)
-                  .seriesData.size(), size_t(2));
+    EXPECT_EQ(process(axis(XAxisType::date), sparse, composite, whole, true).seriesData.size(),
+        size_t(2));
     EXPECT_EQ(process(axis(XAxisType::date, true), sparse, metricVariable(), whole, true,
-                  FixedClock(day(2024, 6, 1))).seriesData.size(), size_t(2));
+                  FixedClock(day(2024, 6, 1)))
+                  .seriesData.size(),
+        size_t(2));
 }
 
 TEST(SeriesGapFilling, HelpersOnTheirOwn)
@@ -244,24 +262,29 @@ TEST(SeriesGapFilling, HelpersOnTheirOwn)
     const VelmoraVariable v = metricVariable();
     const SeriesRows given {ValueMap {{"date", day(2024, 3, 1)}, {"training.distance.sum", 1}},
         ValueMap {{"date", day(2024, 3, 4)}, {"training.distance.sum", 1}}};
-    const SeriesRows filled = P::fillMissingDates(given, v, day(2024, 3, 1, 10), day(2024, 3, 5, 8));
+    const SeriesRows filled
+        = P::fillMissingDates(given, v, day(2024, 3, 1, 10), day(2024, 3, 5, 8));
     EXPECT_EQ(buckets(filled, "date"),
         (std::vector<DateTime> {
             day(2024, 3, 1), day(2024, 3, 2), day(2024, 3, 3), day(2024, 3, 4), day(2024, 3, 5)}));
-    EXPECT_EQ(filled[1], (ValueMap {{"date", day(2024, 3, 2)}, {"training.distance.sum", Value()},
-                             {"training.distance", Value()}, {"variable", kMetric}}));
+    EXPECT_EQ(filled[1],
+        (ValueMap {{"date", day(2024, 3, 2)}, {"training.distance.sum", Value()},
+            {"training.distance", Value()}, {"variable", kMetric}}));
     EXPECT_EQ(P::fillMissingDates(given, v, day(2024, 3, 1, 1), day(2024, 3, 1, 20)), given);
     EXPECT_EQ(P::fillMissingDates(given, v, std::nullopt, day(2024, 3, 9)), given);
     EXPECT_TRUE(P::fillMissingDates({}, v, day(2024, 3, 1), day(2024, 3, 9)).empty());
     // Wednesday to the Tuesday two weeks later: three Mondays.
     EXPECT_EQ(buckets(P::fillMissingWeeks({ValueMap {{"week", day(2024, 3, 4)}}}, v,
-                          day(2024, 3, 6), day(2024, 3, 19)), "week"),
+                          day(2024, 3, 6), day(2024, 3, 19)),
+                  "week"),
         (std::vector<DateTime> {day(2024, 3, 4), day(2024, 3, 11), day(2024, 3, 18)}));
     EXPECT_EQ(buckets(P::fillMissingMonths({ValueMap {{"month", day(2024, 2, 1)}}}, v,
-                          day(2024, 1, 31), day(2024, 3, 1)), "month"),
+                          day(2024, 1, 31), day(2024, 3, 1)),
+                  "month"),
         (std::vector<DateTime> {day(2024, 1, 1), day(2024, 2, 1), day(2024, 3, 1)}));
-    EXPECT_TRUE(P::fillEmptyDateRangeWithNullValues(v, XAxisType::hour, day(2024, 3, 1),
-        day(2024, 3, 9)).empty());
+    EXPECT_TRUE(
+        P::fillEmptyDateRangeWithNullValues(v, XAxisType::hour, day(2024, 3, 1), day(2024, 3, 9))
+            .empty());
 }
 
 // Europe/Helsinki moves its clocks on 31 March and 27 October 2024; buckets must stay on local
@@ -273,8 +296,9 @@ TEST(SeriesDaylightSaving, DaysWeeksAndCarryStepByCalendarDate)
         {{day(2024, 3, 28), day(2024, 4, 3)}, "spring"},
         {{day(2024, 10, 24), day(2024, 10, 30)}, "autumn"}};
     for (const auto &[range, name] : ranges) {
-        const auto filled = process(axis(XAxisType::date), {row(*range.start, 1)},
-            metricVariable(), range, true).seriesData;
+        const auto filled
+            = process(axis(XAxisType::date), {row(*range.start, 1)}, metricVariable(), range, true)
+                  .seriesData;
         ASSERT_EQ(filled.size(), size_t(7)) << name;
         for (size_t i = 0; i < filled.size(); ++i) {
             const DateTime bucket = filled[i].value(u"date").toDateTime();
@@ -283,20 +307,23 @@ TEST(SeriesDaylightSaving, DaysWeeksAndCarryStepByCalendarDate)
             EXPECT_EQ(bucket.hour(), 0) << name;
         }
         const auto carried = process(axis(XAxisType::date), {row(*range.start, 4)},
-            metricVariable(CalculationType::cumulative), range).seriesData;
+            metricVariable(CalculationType::cumulative), range)
+                                 .seriesData;
         ASSERT_EQ(carried.size(), size_t(7)) << name;
         for (const ValueMap &r : carried)
             EXPECT_EQ(r.value(u"date").toDateTime().hour(), 0) << name;
     }
-    const auto weeks = process(axis(XAxisType::week), {row(day(2024, 3, 25), 1)},
-        metricVariable(), year, true).seriesData;
+    const auto weeks
+        = process(axis(XAxisType::week), {row(day(2024, 3, 25), 1)}, metricVariable(), year, true)
+              .seriesData;
     ASSERT_EQ(weeks.size(), size_t(32));
     for (const ValueMap &r : weeks) {
         EXPECT_EQ(r.value(u"week").toDateTime().weekday(), 1);
         EXPECT_EQ(r.value(u"week").toDateTime().hour(), 0);
     }
     const auto weekCarry = process(axis(XAxisType::week), {row(day(2024, 3, 25), 1)},
-        metricVariable(CalculationType::cumulative), year).seriesData;
+        metricVariable(CalculationType::cumulative), year)
+                               .seriesData;
     EXPECT_EQ(weekCarry.size(), size_t(32));
     EXPECT_EQ(weekCarry.back().value(u"week").toDateTime(), day(2024, 10, 28));
 }
@@ -308,7 +335,8 @@ TEST(GraphDates, IsoWeekNumberMatchesTheCalendarForEveryDay)
     EXPECT_EQ(graph_dates::getIsoWeekAndYear(day(2016, 1, 4)), 1);
     for (QDate d(2014, 1, 1); d <= QDate(2026, 12, 31); d = d.addDays(1))
         for (int hour : {0, 23}) {
-            const int week = graph_dates::getIsoWeekAndYear(DateTime::fromLocalDate(d, QTime(hour, 0)));
+            const int week
+                = graph_dates::getIsoWeekAndYear(DateTime::fromLocalDate(d, QTime(hour, 0)));
             ASSERT_EQ(week, d.weekNumber()) << d.toString(Qt::ISODate).toStdString() << " " << hour;
         }
 }

@@ -173,11 +173,12 @@ TEST_F(HomePageTest, GridPlacesItemsAtOnceAndMakesTilesTopToBottomLater)
     ASSERT_EQ(made.size(), n);
     EXPECT_EQ(placedWhenMade, std::vector<size_t>(n, n));
     std::vector<QString> topToBottom = made;
-    std::stable_sort(topToBottom.begin(), topToBottom.end(), [&](const QString &a, const QString &b) {
-        const GridSlotLayout la = *grid->grid()->layoutOf(a);
-        const GridSlotLayout lb = *grid->grid()->layoutOf(b);
-        return la.y != lb.y ? la.y < lb.y : la.x < lb.x;
-    });
+    std::stable_sort(
+        topToBottom.begin(), topToBottom.end(), [&](const QString &a, const QString &b) {
+            const GridSlotLayout la = *grid->grid()->layoutOf(a);
+            const GridSlotLayout lb = *grid->grid()->layoutOf(b);
+            return la.y != lb.y ? la.y < lb.y : la.x < lb.x;
+        });
     EXPECT_EQ(made, topToBottom);
     for (const QString &id : made)
         EXPECT_NE(grid->grid()->viewOf(id), nullptr) << id.toStdString();

@@ -34,9 +34,13 @@ public:
         registry.put<DuckDBService>(samples);
         for (int d = 0; d < 365; d += 2) {
             LapSampleMaps lap;
-            lap.effortScoreSamples[DateTime::nowLocal().subtract(Duration::hours(5)).subtract(Duration::hours(24 * d))] = 40 + (d * 7) % 70;
+            lap.effortScoreSamples[DateTime::nowLocal()
+                                       .subtract(Duration::hours(5))
+                                       .subtract(Duration::hours(24 * d))]
+                = 40 + (d * 7) % 70;
             (void)saveTrainingSessionSamplesToDuckDB(*samples,
-                TrainingSessionSamples {QStringLiteral("s%1").arg(d), {TrainingSubSessionSamples {{lap}}}});
+                TrainingSessionSamples {
+                    QStringLiteral("s%1").arg(d), {TrainingSubSessionSamples {{lap}}}});
         }
         auto db = std::make_shared<VelmoraDatabase>(path(QStringLiteral("data")));
         registry.put<VelmoraDatabase>(db);
@@ -44,10 +48,14 @@ public:
         PowerCurveRepository repo(*db);
         for (int k = 0; k < 6; ++k) {
             SampleSeries power;
-            const DateTime start = DateTime::nowLocal().subtract(Duration::hours(24 * 3)).subtract(Duration::hours(24 * 40 * k));
+            const DateTime start = DateTime::nowLocal()
+                                       .subtract(Duration::hours(24 * 3))
+                                       .subtract(Duration::hours(24 * 40 * k));
             for (int s = 0; s < 3600; ++s)
-                power[start.add(Duration::seconds(s))] = 210 + 15 * k + (s % 300 < 20 ? 180 : 0) + (s < 8 ? 400 : 0);
-            (void)repo.upsertSessionBestEfforts(QStringLiteral("p%1").arg(k), start, {{QStringLiteral("cycling"), power}});
+                power[start.add(Duration::seconds(s))]
+                    = 210 + 15 * k + (s % 300 < 20 ? 180 : 0) + (s < 8 ? 400 : 0);
+            (void)repo.upsertSessionBestEfforts(
+                QStringLiteral("p%1").arg(k), start, {{QStringLiteral("cycling"), power}});
         }
     }
 
@@ -94,14 +102,15 @@ public:
             save(power, QStringLiteral("performance-power"), dark);
         }
         for (int width : {760, 1100, 1400}) {
-            AddEditWidgetDialog dialog(registry, chartWidget(), {}, {}, std::nullopt, std::nullopt, true);
+            AddEditWidgetDialog dialog(
+                registry, chartWidget(), {}, {}, std::nullopt, std::nullopt, true);
             dialog.resize(width, 720);
             dialog.show();
             save(dialog, QStringLiteral("dialog-edit-chart-%1").arg(width), dark);
         }
         {
-            AddEditWidgetDialog dialog(registry, widgetOf(WidgetView::note, QStringLiteral("note")), {}, {},
-                std::nullopt, std::nullopt, true);
+            AddEditWidgetDialog dialog(registry, widgetOf(WidgetView::note, QStringLiteral("note")),
+                {}, {}, std::nullopt, std::nullopt, true);
             dialog.resize(1000, 600);
             dialog.show();
             save(dialog, QStringLiteral("dialog-note"), dark);

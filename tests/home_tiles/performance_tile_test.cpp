@@ -41,7 +41,8 @@ protected:
         // Best efforts hang on stored sessions; these tests store the efforts alone.
         ASSERT_TRUE(database->execute(QStringLiteral("PRAGMA foreign_keys = OFF")).isSuccess());
     }
-    void bestEfforts(const QString &session, const QString &sport, const DateTime &start, double watts)
+    void bestEfforts(
+        const QString &session, const QString &sport, const DateTime &start, double watts)
     {
         SampleSeries power;
         for (int s = 0; s < 1800; ++s)
@@ -64,7 +65,8 @@ TEST_F(PerformanceTile, ShowsTheYearsLoadFromTheSampleStore)
 {
     openSampleStore();
     for (int d = 0; d < 365; d += 2)
-        effort(QStringLiteral("s%1").arg(d), DateTime::local(2023, 6, 2, 7).add(Duration::hours(24 * d)), 60 + d % 50);
+        effort(QStringLiteral("s%1").arg(d),
+            DateTime::local(2023, 6, 2, 7).add(Duration::hours(24 * d)), 60 + d % 50);
     PmcWidgetContent pane(PerformanceTileServices::fromRegistry(registry), kNow);
     EXPECT_TRUE(pane.isLoading());
     ASSERT_TRUE(waitUntil([&] { return !pane.isLoading(); }));
@@ -112,7 +114,8 @@ TEST_F(PerformanceTile, PowerCurvesOfThePrimarySportInWattsOrPerKilogram)
 {
     openSampleStore();
     openDatabase();
-    bestEfforts(QStringLiteral("r1"), QStringLiteral("running"), DateTime::local(2024, 5, 20, 8), 280);
+    bestEfforts(
+        QStringLiteral("r1"), QStringLiteral("running"), DateTime::local(2024, 5, 20, 8), 280);
     PerformanceWidgetContent tile(PerformanceTileServices::fromRegistry(registry), nullptr, &kNow);
     tile.setShowsPower(true);
     auto *pane = qobject_cast<PowerCurveDashboardPane *>(tile.pane());

@@ -29,7 +29,8 @@ protected:
     {
         registry.clear();
         auto repository = std::make_shared<NativeDashboardRepository>(path(), log);
-        HomePageServices services {repository, std::make_shared<SyncDashboardsUseCase>(repository, log),
+        HomePageServices services {repository,
+            std::make_shared<SyncDashboardsUseCase>(repository, log),
             std::make_shared<SaveDashboardUseCase>(repository, log),
             std::make_shared<UpdateDashboardUseCase>(repository, log),
             std::make_shared<DeleteDashboardUseCase>(repository, log)};
@@ -42,10 +43,14 @@ protected:
             if (*fail)
                 return Result<QueryRows>::failure(QStringLiteral("store closed"));
             QueryRows rows;
-            for (DateTime day = request.start; day < request.end; day = day.add(Duration::hours(24)))
-                rows.push_back(ValueMap {{QStringLiteral("training.start_time"), day.add(Duration::hours(7))},
-                    {QStringLiteral("training.id"), QStringLiteral("s-") + day.toIso8601String().left(10)},
-                    {QStringLiteral("training.distance"), 20.0 + (day.toQDateTime().date().day() % 9)}});
+            for (DateTime day = request.start; day < request.end;
+                 day = day.add(Duration::hours(24)))
+                rows.push_back(
+                    ValueMap {{QStringLiteral("training.start_time"), day.add(Duration::hours(7))},
+                        {QStringLiteral("training.id"),
+                            QStringLiteral("s-") + day.toIso8601String().left(10)},
+                        {QStringLiteral("training.distance"),
+                            20.0 + (day.toQDateTime().date().day() % 9)}});
             return rows;
         };
         registerMetricQueryReaders(registry, readers);
@@ -81,8 +86,9 @@ protected:
     }
     static VelmoraWidgetSpecV2 widgetOf(WidgetView view, const QString &id = QStringLiteral("w-1"))
     {
-        return VelmoraWidgetSpecV2(id, QStringLiteral("A widget"), WidgetKind::visualization, WidgetLayout {},
-            defaultData(view), defaultPresentation(view), VelmoraTimeRange::defaultTimeRange());
+        return VelmoraWidgetSpecV2(id, QStringLiteral("A widget"), WidgetKind::visualization,
+            WidgetLayout {}, defaultData(view), defaultPresentation(view),
+            VelmoraTimeRange::defaultTimeRange());
     }
 
     ServiceRegistry registry;

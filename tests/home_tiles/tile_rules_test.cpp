@@ -12,14 +12,15 @@
 namespace velmora {
 namespace {
 
-VelmoraWidgetSpecV2 doc(WidgetView view, WidgetDataPtr data = nullptr, const QString &id = QStringLiteral("w1"))
+VelmoraWidgetSpecV2 doc(
+    WidgetView view, WidgetDataPtr data = nullptr, const QString &id = QStringLiteral("w1"))
 {
     WidgetLayout layout;
     layout.x = 3;
     layout.y = 4;
     layout.z = 2;
-    return VelmoraWidgetSpecV2(id, QStringLiteral("Weekly distance"), WidgetKind::visualization, layout,
-        data ? data : defaultData(view), defaultPresentation(view),
+    return VelmoraWidgetSpecV2(id, QStringLiteral("Weekly distance"), WidgetKind::visualization,
+        layout, data ? data : defaultData(view), defaultPresentation(view),
         VelmoraTimeRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 3, 1),
             VelmoraTimeRangeQuickSelection::custom));
 }
@@ -70,7 +71,8 @@ TEST(WidgetTileMetrics, HeaderAndSeparatorFollowTheOfferedHeight)
 
 TEST(ScrollHandoff, EdgesAndTargets)
 {
-    const ScrollMetrics top {0.0, 0.0, 500.0}, middle {200.0, 0.0, 500.0}, bottom {499.5, 0.0, 500.0};
+    const ScrollMetrics top {0.0, 0.0, 500.0}, middle {200.0, 0.0, 500.0},
+        bottom {499.5, 0.0, 500.0};
     EXPECT_TRUE(scrollIsAtEdge(top, -10));
     EXPECT_FALSE(scrollIsAtEdge(top, 10));
     EXPECT_FALSE(scrollIsAtEdge(middle, 10));
@@ -93,7 +95,8 @@ TEST(ScrollHandoff, EdgesAndTargets)
 
 TEST(WidgetDrillDown, WhatEachViewOpens)
 {
-    const ValueMap row {{QStringLiteral("training.distance"), 10}, {QStringLiteral("id"), QStringLiteral("s-1")}};
+    const ValueMap row {
+        {QStringLiteral("training.distance"), 10}, {QStringLiteral("id"), QStringLiteral("s-1")}};
     const ValueMap sessionIdRow {{QStringLiteral("session_id"), QStringLiteral("s-1")}};
     const ValueMap noId {{QStringLiteral("training.distance"), 10}};
     using T = DrillDownTarget;
@@ -104,9 +107,12 @@ TEST(WidgetDrillDown, WhatEachViewOpens)
         DrillDownDecision expected;
     };
     const Case cases[] = {
-        {doc(WidgetView::table, dataset(QStringLiteral("Sleep"))), row, {T::sleepNight, QStringLiteral("s-1")}},
-        {doc(WidgetView::table, dataset(QStringLiteral("training"))), row, {T::trainingSession, QStringLiteral("s-1")}},
-        {doc(WidgetView::table, StaticContentData::shared()), row, {T::trainingSession, QStringLiteral("s-1")}},
+        {doc(WidgetView::table, dataset(QStringLiteral("Sleep"))), row,
+            {T::sleepNight, QStringLiteral("s-1")}},
+        {doc(WidgetView::table, dataset(QStringLiteral("training"))), row,
+            {T::trainingSession, QStringLiteral("s-1")}},
+        {doc(WidgetView::table, StaticContentData::shared()), row,
+            {T::trainingSession, QStringLiteral("s-1")}},
         {doc(WidgetView::table, dataset(QStringLiteral("activity"))), row, {}},
         {doc(WidgetView::table, dataset(QStringLiteral("stress"))), row, {}},
         {doc(WidgetView::sessionMap), sessionIdRow, {T::trainingSession, QStringLiteral("s-1")}},
@@ -193,7 +199,8 @@ TEST(PmcRules, ComputedFromTheSeries)
     const PmcData d = computePmcData(snapshot, series);
     ASSERT_EQ(d.formHistory.size(), 3u);
     EXPECT_DOUBLE_EQ(d.formHistory.back(), series.tsb.rbegin()->second);
-    const auto expected7 = DailyEffortAggregator::predictTSB(std::vector<double>(7, 60.0), snapshot.atl, snapshot.ctl);
+    const auto expected7 = DailyEffortAggregator::predictTSB(
+        std::vector<double>(7, 60.0), snapshot.atl, snapshot.ctl);
     EXPECT_DOUBLE_EQ(d.projectedForm7, expected7.back());
     EXPECT_DOUBLE_EQ(d.peakFitness, series.ctl.rbegin()->second);
     EXPECT_EQ(d.peakDate, DateTime::local(2024, 5, 3));
@@ -206,7 +213,9 @@ TEST(PmcRules, ComputedFromTheSeries)
     DailyEfforts ten;
     for (int k = 1; k <= 10; ++k)
         ten[DateTime::local(2024, 5, k)] = 10;
-    EXPECT_EQ(computePmcData({}, DailyEffortAggregator::calculateTrainingLoad(ten)).formHistory.size(), 7u);
+    EXPECT_EQ(
+        computePmcData({}, DailyEffortAggregator::calculateTrainingLoad(ten)).formHistory.size(),
+        7u);
 }
 
 TEST(PmcRules, SparklineGeometry)
@@ -230,7 +239,8 @@ TEST(PowerCurvePaneRules, SportFallbackAndPerKilogram)
     EXPECT_EQ(powerCurvePaneSport({}, std::nullopt), QStringLiteral("cycling"));
     EXPECT_EQ(powerCurvePaneSport({}, QStringLiteral("running")), QStringLiteral("running"));
     EXPECT_EQ(powerCurvePaneSport({}, QStringLiteral("other")), QStringLiteral("cycling"));
-    EXPECT_EQ(powerCurvePaneSport(QStringLiteral("rowing"), QStringLiteral("running")), QStringLiteral("rowing"));
+    EXPECT_EQ(powerCurvePaneSport(QStringLiteral("rowing"), QStringLiteral("running")),
+        QStringLiteral("rowing"));
     EXPECT_DOUBLE_EQ(powerCurveValue(280, true, 70), 4);
     EXPECT_DOUBLE_EQ(powerCurveValue(280, false, 70), 280);
     EXPECT_DOUBLE_EQ(powerCurveValue(280, true, 0), 280);
@@ -245,7 +255,8 @@ TEST(WidgetDialogRules, NewEditedSwitchedAndSavedDocuments)
     EXPECT_EQ(added.layout().x, 2);
     EXPECT_EQ(added.layout().y, 1);
     EXPECT_EQ(added.layout().z, 0);
-    EXPECT_EQ(added.layout().width, VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView::statCard).width);
+    EXPECT_EQ(added.layout().width,
+        VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView::statCard).width);
     EXPECT_EQ(added.timeRange(), VelmoraTimeRange::defaultTimeRange(clock));
     const auto origin = newDialogWidget(std::nullopt, std::nullopt, QStringLiteral("n2"), clock);
     EXPECT_EQ(origin.layout().x, 0);
@@ -259,7 +270,8 @@ TEST(WidgetDialogRules, NewEditedSwitchedAndSavedDocuments)
     EXPECT_TRUE(editing.layout().hideHeader);
 
     const auto chart = doc(WidgetView::chart, nullptr, QStringLiteral("preview_w1"));
-    const auto progress = transitionedDocument(chart, documentForView(chart, WidgetView::progressBar));
+    const auto progress
+        = transitionedDocument(chart, documentForView(chart, WidgetView::progressBar));
     EXPECT_EQ(progress.view(), WidgetView::progressBar);
     EXPECT_EQ(progress.id(), chart.id());
     EXPECT_EQ(progress.title(), chart.title());
@@ -267,7 +279,8 @@ TEST(WidgetDialogRules, NewEditedSwitchedAndSavedDocuments)
     EXPECT_EQ(progress.layout().x, 3);
     EXPECT_EQ(progress.layout().y, 4);
     EXPECT_EQ(progress.layout().z, 2);
-    EXPECT_EQ(progress.layout().height, VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView::progressBar).height);
+    EXPECT_EQ(progress.layout().height,
+        VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView::progressBar).height);
     EXPECT_EQ(progress.timeRange(), chart.timeRange());
     ASSERT_TRUE(dynamic_cast<const AnalyticsQueryData *>(progress.data().get()));
     EXPECT_TRUE(dynamic_cast<const AnalyticsQueryData *>(progress.data().get())->metrics.empty());
@@ -278,18 +291,21 @@ TEST(WidgetDialogRules, NewEditedSwitchedAndSavedDocuments)
     EXPECT_TRUE(toNote.layout().hideHeader);
     EXPECT_EQ(noteEditorInitialText(toNote), QString()); // starts empty
     EXPECT_EQ(noteEditorInitialText(note), QStringLiteral("-")); // no content
-    EXPECT_EQ(noteEditorInitialText(withContentText(note, QStringLiteral("Rest day"))), QStringLiteral("Rest day"));
+    EXPECT_EQ(noteEditorInitialText(withContentText(note, QStringLiteral("Rest day"))),
+        QStringLiteral("Rest day"));
 
     const auto saved = savedDocument(chart, QStringLiteral("Renamed"));
     EXPECT_EQ(saved.id(), QStringLiteral("w1"));
     EXPECT_EQ(saved.title(), QStringLiteral("Renamed"));
     EXPECT_EQ(saved.presentation()->toMap(), chart.presentation()->toMap());
 
-    for (auto [width, mode] : {std::pair {800.0, LayoutMode::narrow}, std::pair {801.0, LayoutMode::wide},
-             std::pair {1200.0, LayoutMode::wide}, std::pair {1201.0, LayoutMode::extraWide}})
+    for (auto [width, mode] :
+        {std::pair {800.0, LayoutMode::narrow}, std::pair {801.0, LayoutMode::wide},
+            std::pair {1200.0, LayoutMode::wide}, std::pair {1201.0, LayoutMode::extraWide}})
         EXPECT_EQ(layoutModeForWidth(width), mode) << width;
     EXPECT_EQ(widgetTypeDisplayName(WidgetView::markdown), QStringLiteral("Markdown Note"));
-    EXPECT_EQ(widgetTypeDisplayName(WidgetView::sessionMap), QStringLiteral("Training Session Map"));
+    EXPECT_EQ(
+        widgetTypeDisplayName(WidgetView::sessionMap), QStringLiteral("Training Session Map"));
 }
 
 } // namespace

@@ -17,9 +17,9 @@
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QPointer>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -71,7 +71,8 @@ TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
 
     VelmoraWidgetWidget preview(
         WidgetTileServices::fromRegistry(registry), w, previewControllerTag(w.id()));
-    auto atTag = registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"));
+    auto atTag
+        = registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"));
     ASSERT_TRUE(atTag);
     EXPECT_NE(atTag, atId);
     EXPECT_EQ(registry.tryFind<AbstractVelmoraWidgetController>(w.id()), atId);
@@ -85,7 +86,8 @@ TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
     // A rebuilt tile reuses the registered controller; one of another kind is replaced.
     VelmoraWidgetWidget again(WidgetTileServices::fromRegistry(registry), w);
     EXPECT_EQ(again.controller(), atId);
-    registry.replace<AbstractVelmoraWidgetController>(std::make_shared<OtherKindController>(w), w.id());
+    registry.replace<AbstractVelmoraWidgetController>(
+        std::make_shared<OtherKindController>(w), w.id());
     VelmoraWidgetWidget replaced(WidgetTileServices::fromRegistry(registry), w);
     EXPECT_TRUE(std::dynamic_pointer_cast<GraphWithDataQueryController>(replaced.controller()));
 
@@ -113,7 +115,8 @@ TEST_F(Tiles, HeaderFollowsTheHeightAndSmallTilesShowTheTitleOnHover)
         bool title;
         int separatorPx;
     };
-    for (const Case &c : {Case {170, true, 1}, Case {190, true, 2}, Case {200, true, 4}, Case {100, false, 0}}) {
+    for (const Case &c :
+        {Case {170, true, 1}, Case {190, true, 2}, Case {200, true, 4}, Case {100, false, 0}}) {
         tile.resize(320, c.height);
         QCoreApplication::processEvents();
         SCOPED_TRACE(c.height);
@@ -166,7 +169,8 @@ TEST_F(Tiles, TheBodyIsEmptyWithoutAHomePageController)
 
 TEST_F(Tiles, FullScreenOnANarrowWindowIsAPushedPageWithTheWidgetsTitle)
 {
-    auto windows = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+    auto windows = registry.put<VelmoraWindowManagerController>(
+        std::make_shared<VelmoraWindowManagerController>());
     QWidget mainWindow;
     mainWindow.resize(700, 600);
     mainWindow.show();
@@ -222,8 +226,8 @@ TEST_F(Tiles, WheelAtAListsEndMovesThePage)
 
     auto wheelDown = [&] {
         const QPointF at(20, 20);
-        QWheelEvent e(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(list->viewport(), &e);
     };
     // While the list can still scroll, only the list moves.
@@ -253,15 +257,18 @@ TEST_F(Tiles, DrillDownOpensTheSessionThroughItsHookAndNightsByWindowWidth)
     auto db = std::make_shared<VelmoraDatabase>(path(QStringLiteral("data")));
     registry.put<VelmoraDatabase>(db);
     auto stored = db->upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
-        {{"id", "night-1"}, {"average_breath", 14.0}, {"average_heart_rate", 57.9}, {"awake_time", 600},
-            {"bedtime_end", DateTime::local(2024, 3, 5, 7)}, {"bedtime_start", DateTime::local(2024, 3, 4, 23)},
-            {"day", sleepCalendarDateString(DateTime::local(2024, 3, 5, 7))}, {"deep_sleep_duration", 3600},
-            {"efficiency", 90}, {"latency", 300}, {"light_sleep_duration", 14400}, {"low_battery_alert", false},
+        {{"id", "night-1"}, {"average_breath", 14.0}, {"average_heart_rate", 57.9},
+            {"awake_time", 600}, {"bedtime_end", DateTime::local(2024, 3, 5, 7)},
+            {"bedtime_start", DateTime::local(2024, 3, 4, 23)},
+            {"day", sleepCalendarDateString(DateTime::local(2024, 3, 5, 7))},
+            {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300},
+            {"light_sleep_duration", 14400}, {"low_battery_alert", false},
             {"rem_sleep_duration", 5400}, {"restless_periods", 1}, {"sleep_phase5_min", "4321"},
             {"time_in_bed", 30000}, {"total_sleep_duration", 27000}, {"type", "long_sleep"}}));
     ASSERT_TRUE(stored.isSuccess()) << stored.error().message.toStdString();
 
-    auto windows = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+    auto windows = registry.put<VelmoraWindowManagerController>(
+        std::make_shared<VelmoraWindowManagerController>());
     QWidget mainWindow;
     mainWindow.resize(700, 600);
     mainWindow.show();
@@ -288,19 +295,24 @@ TEST_F(Tiles, DrillDownOpensTheSessionThroughItsHookAndNightsByWindowWidth)
     EXPECT_EQ(windows->windows().front().title, sleepDetailsTitle(shownNights[1]));
 
     // A night that is not stored opens nothing.
-    openWidgetSubDataPointInDetail(registry, &mainWindow, sleepTable, {{QStringLiteral("id"), QStringLiteral("gone")}});
+    openWidgetSubDataPointInDetail(
+        registry, &mainWindow, sleepTable, {{QStringLiteral("id"), QStringLiteral("gone")}});
     QTest::qWait(50);
     BackgroundWork::instance().drain();
     QCoreApplication::processEvents();
     EXPECT_EQ(shownNights.size(), 2u);
 
-    // Training rows, routes and sample points open the session; charts and rows without ids nothing.
+    // Training rows, routes and sample points open the session; charts and rows without ids
+    // nothing.
     const ValueMap sessionRow {{QStringLiteral("id"), QStringLiteral("s-9")}};
     openWidgetSubDataPointInDetail(registry, &mainWindow, widgetOf(WidgetView::table), sessionRow);
-    openWidgetSubDataPointInDetail(registry, &mainWindow, widgetOf(WidgetView::sessionMap), sessionRow);
-    openWidgetSubDataPointInDetail(registry, &mainWindow, widgetOf(WidgetView::trainingSessionSamples), sessionRow);
+    openWidgetSubDataPointInDetail(
+        registry, &mainWindow, widgetOf(WidgetView::sessionMap), sessionRow);
+    openWidgetSubDataPointInDetail(
+        registry, &mainWindow, widgetOf(WidgetView::trainingSessionSamples), sessionRow);
     openWidgetSubDataPointInDetail(registry, &mainWindow, chartWidget(), sessionRow);
-    openWidgetSubDataPointInDetail(registry, &mainWindow, widgetOf(WidgetView::table), {{"distance", 3}});
+    openWidgetSubDataPointInDetail(
+        registry, &mainWindow, widgetOf(WidgetView::table), {{"distance", 3}});
     EXPECT_EQ(openedSessions, (QStringList {"s-9", "s-9", "s-9"}));
     registry.remove<VelmoraWindowManagerController>();
 }

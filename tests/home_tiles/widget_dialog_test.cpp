@@ -53,12 +53,14 @@ TEST_F(WidgetDialog, EditingPreviewsUnderItsOwnTagAndSavingStoresThePlainId)
         AddEditWidgetDialogState state(registry, w, std::nullopt, std::nullopt,
             [&](const VelmoraWidgetSpecV2 &d) { saved = d; });
         EXPECT_EQ(state.previewTag(), QStringLiteral("preview_chart-1"));
-        auto preview = registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"));
+        auto preview
+            = registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"));
         ASSERT_TRUE(std::dynamic_pointer_cast<GraphWithDataQueryController>(preview));
         EXPECT_EQ(preview->widget().id(), QStringLiteral("preview_chart-1"));
 
         // An editor's change reaches the preview controller only.
-        state.onWidgetChanged(state.currentWidget().copyWith({.title = QStringLiteral("Ride distance")}));
+        state.onWidgetChanged(
+            state.currentWidget().copyWith({.title = QStringLiteral("Ride distance")}));
         EXPECT_EQ(preview->widget().title(), QStringLiteral("Ride distance"));
         EXPECT_EQ(tileController->widget().title(), QStringLiteral("Daily distance"));
 
@@ -79,9 +81,8 @@ TEST_F(WidgetDialog, SwitchingAChartToAProgressBarKeepsItsPlaceAndSwapsTheContro
     AddEditWidgetDialogState state(registry, w, std::nullopt, std::nullopt, {});
     ASSERT_TRUE(controllerAt(registry, QStringLiteral("preview_chart-1")));
     int rebuilt = 0;
-    QObject::connect(&state, &AddEditWidgetDialogState::widgetChanged, &state, [&](bool viewChanged) {
-        rebuilt += viewChanged;
-    });
+    QObject::connect(&state, &AddEditWidgetDialogState::widgetChanged, &state,
+        [&](bool viewChanged) { rebuilt += viewChanged; });
     state.handleTypeChanged(WidgetView::progressBar);
     const auto &d = state.currentWidget();
     EXPECT_EQ(rebuilt, 1);
@@ -92,7 +93,8 @@ TEST_F(WidgetDialog, SwitchingAChartToAProgressBarKeepsItsPlaceAndSwapsTheContro
     EXPECT_EQ(d.layout().y, 2);
     EXPECT_EQ(d.layout().z, 3);
     EXPECT_EQ(d.timeRange(), w.timeRange());
-    EXPECT_EQ(d.layout().width, VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView::progressBar).width);
+    EXPECT_EQ(
+        d.layout().width, VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView::progressBar).width);
     // The chart's controller is gone; the progress bar's comes with its kind.
     EXPECT_TRUE(std::dynamic_pointer_cast<ProgressBarController>(
         registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"))));
@@ -102,11 +104,13 @@ TEST_F(WidgetDialog, SwitchingAChartToAProgressBarKeepsItsPlaceAndSwapsTheContro
     EXPECT_TRUE(std::dynamic_pointer_cast<GraphWithDataQueryController>(
         registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"))));
     // A same-view transition (the assistant's) keeps the controller and its layout.
-    auto before = registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"));
+    auto before
+        = registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"));
     state.transitionToWidget(chartWidget(QStringLiteral("other"), QStringLiteral("From chat")));
     EXPECT_EQ(state.currentWidget().id(), QStringLiteral("preview_chart-1"));
     EXPECT_EQ(state.title(), QStringLiteral("From chat"));
-    EXPECT_EQ(registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1")), before);
+    EXPECT_EQ(registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1")),
+        before);
     EXPECT_EQ(before->widget().title(), QStringLiteral("From chat"));
     state.triggerAiUpdateFeedback();
     EXPECT_TRUE(state.isAiUpdateHighlighted());
@@ -125,8 +129,8 @@ TEST_F(WidgetDialog, ANewWidgetClosedWithoutSavingLeavesNoControllerBehind)
     EXPECT_FALSE(controllerAt(registry, unsavedId));
 
     {
-        AddEditWidgetDialogState state(registry, std::nullopt, std::nullopt, std::nullopt,
-            [&](const VelmoraWidgetSpecV2 &d) {
+        AddEditWidgetDialogState state(
+            registry, std::nullopt, std::nullopt, std::nullopt, [&](const VelmoraWidgetSpecV2 &d) {
                 // The dashboard tile of the stored widget takes over.
                 VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), d);
             });
@@ -142,7 +146,8 @@ TEST_F(WidgetDialog, AKindWithoutEditorIsHandedBackUnchanged)
 {
     const auto w = widgetOf(WidgetView::recentSleep, QStringLiteral("r-1"));
     std::optional<VelmoraWidgetSpecV2> saved;
-    AddEditWidgetDialog dialog(registry, w, [&](const VelmoraWidgetSpecV2 &d) { saved = d; }, {}, std::nullopt,
+    AddEditWidgetDialog dialog(
+        registry, w, [&](const VelmoraWidgetSpecV2 &d) { saved = d; }, {}, std::nullopt,
         std::nullopt, true);
     dialog.resize(1000, 700);
     dialog.show();
@@ -159,11 +164,12 @@ TEST_F(WidgetDialog, AKindWithoutEditorIsHandedBackUnchanged)
 
 TEST_F(WidgetDialog, LayoutModesAndTheNoteEditor)
 {
-    AddEditWidgetDialog dialog(registry, widgetOf(WidgetView::note, QStringLiteral("n-1")), {}, {}, std::nullopt,
-        std::nullopt, false);
+    AddEditWidgetDialog dialog(registry, widgetOf(WidgetView::note, QStringLiteral("n-1")), {}, {},
+        std::nullopt, std::nullopt, false);
     dialog.show();
-    for (auto [width, mode] : {std::pair {800, LayoutMode::narrow}, std::pair {801, LayoutMode::wide},
-             std::pair {1200, LayoutMode::wide}, std::pair {1201, LayoutMode::extraWide}}) {
+    for (auto [width, mode] :
+        {std::pair {800, LayoutMode::narrow}, std::pair {801, LayoutMode::wide},
+            std::pair {1200, LayoutMode::wide}, std::pair {1201, LayoutMode::extraWide}}) {
         dialog.resize(width, 700);
         QCoreApplication::processEvents();
         EXPECT_EQ(dialog.layoutMode(), mode) << width;
@@ -176,28 +182,34 @@ TEST_F(WidgetDialog, LayoutModesAndTheNoteEditor)
     auto *editor = qobject_cast<VelmoraTextFieldWithSave *>(dialog.manualEditSection()->editor());
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), QStringLiteral("-"));
-    dialog.state()->onWidgetChanged(withContentText(dialog.state()->currentWidget(), QStringLiteral("Easy week")));
+    dialog.state()->onWidgetChanged(
+        withContentText(dialog.state()->currentWidget(), QStringLiteral("Easy week")));
     EXPECT_EQ(dialog.state()->currentWidget().content()->text, QStringLiteral("Easy week"));
 }
 
 TEST_F(WidgetDialog, ANewChartIsSavedToTheControllersLaneDashboard)
 {
     bool done = false;
-    home->addDashboard(QStringLiteral("Lanes"), std::vector<VelmoraWidgetSpecV2> {chartWidget(QStringLiteral("a"))
-                                                        .copyWithLayout({.x = 1, .y = 0, .z = 0})},
+    home->addDashboard(QStringLiteral("Lanes"),
+        std::vector<VelmoraWidgetSpecV2> {
+            chartWidget(QStringLiteral("a")).copyWithLayout({.x = 1, .y = 0, .z = 0})},
         DashboardLayoutType::lane, [&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
 
     AddEditWidgetDialog dialog(
         registry, std::nullopt,
-        [&](const VelmoraWidgetSpecV2 &saved) { home->addWidget(placeNewWidget(*home, saved, 1, 0, false)); },
+        [&](const VelmoraWidgetSpecV2 &saved) {
+            home->addWidget(placeNewWidget(*home, saved, 1, 0, false));
+        },
         {}, 1, 0, true);
     dialog.resize(1100, 700);
     dialog.show();
     dialog.state()->handleTypeChanged(WidgetView::chart);
     auto chart = chartWidget();
-    dialog.state()->onWidgetChanged(dialog.state()->currentWidget().copyWith(
-        {.title = QStringLiteral("Distance"), .data = chart.data(), .presentation = chart.presentation()}));
+    dialog.state()->onWidgetChanged(
+        dialog.state()->currentWidget().copyWith({.title = QStringLiteral("Distance"),
+            .data = chart.data(),
+            .presentation = chart.presentation()}));
     ASSERT_TRUE(dialog.preview()->tile());
     dialog.handleSave();
     const auto widgets = home->currentDashboardWidgets();
@@ -213,11 +225,13 @@ TEST_F(WidgetDialog, NewWidgetsTakeTheGridsFreeCellOrTheirLanePlace)
 {
     bool done = false;
     home->addDashboard(QStringLiteral("Grid"),
-        std::vector<VelmoraWidgetSpecV2> {chartWidget(QStringLiteral("g1")).copyWithLayout({.x = 0, .y = 0})},
+        std::vector<VelmoraWidgetSpecV2> {
+            chartWidget(QStringLiteral("g1")).copyWithLayout({.x = 0, .y = 0})},
         DashboardLayoutType::grid, [&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     const auto added = newDialogWidget(std::nullopt, std::nullopt, QStringLiteral("n1"));
-    const GridPosition cell = home->findBestPositionForNewWidget(added, home->getCurrentGridColumnCount());
+    const GridPosition cell
+        = home->findBestPositionForNewWidget(added, home->getCurrentGridColumnCount());
     const auto onGrid = placeNewWidget(*home, added, 3, 4, true);
     EXPECT_EQ(onGrid.layout().x, cell.column);
     EXPECT_EQ(onGrid.layout().y, cell.row);
@@ -226,7 +240,8 @@ TEST_F(WidgetDialog, NewWidgetsTakeTheGridsFreeCellOrTheirLanePlace)
 
     done = false;
     home->addDashboard(QStringLiteral("Lanes"),
-        std::vector<VelmoraWidgetSpecV2> {chartWidget(QStringLiteral("l1")).copyWithLayout({.x = 1, .y = 2, .z = 0}),
+        std::vector<VelmoraWidgetSpecV2> {
+            chartWidget(QStringLiteral("l1")).copyWithLayout({.x = 1, .y = 2, .z = 0}),
             chartWidget(QStringLiteral("l2")).copyWithLayout({.x = 1, .y = 2, .z = 1})},
         DashboardLayoutType::lane, [&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));

@@ -96,11 +96,11 @@ TEST_F(HttpDownloadTest, a_refused_status_or_a_cancel_leaves_no_file)
     request.url = "/files/slow.bin";
     request.cancelToken = std::make_shared<CancelToken>();
     const auto token = request.cancelToken;
-    const HttpResult cancelled = client.download(request, target,
-        [token](qint64 received, std::optional<qint64>) {
-            if (received >= 3000)
-                token->cancel(QStringLiteral("User cancelled download"));
-        });
+    const HttpResult cancelled
+        = client.download(request, target, [token](qint64 received, std::optional<qint64>) {
+              if (received >= 3000)
+                  token->cancel(QStringLiteral("User cancelled download"));
+          });
     ASSERT_TRUE(cancelled.isFailure());
     EXPECT_EQ(cancelled.error().kind, HttpErrorKind::cancelled);
     EXPECT_EQ(cancelled.error().message, "User cancelled download");

@@ -17,10 +17,12 @@ QueryRows trainingYear()
         const int weekday = day.dayOfWeek();
         if (weekday != 1 && weekday != 3 && weekday != 6)
             continue;
-        rows.push_back(ValueMap {{QStringLiteral("training.start_time"), DateTime::fromLocalDate(day, QTime(7, 0))},
+        rows.push_back(ValueMap {
+            {QStringLiteral("training.start_time"), DateTime::fromLocalDate(day, QTime(7, 0))},
             {QStringLiteral("training.distance"), int64_t(weekday == 6 ? 40000 : 10000)},
             {QStringLiteral("training.hr_average"), int64_t(140 + weekday)},
-            {QStringLiteral("training.type"), weekday == 6 ? QStringLiteral("Cycling") : QStringLiteral("Running")},
+            {QStringLiteral("training.type"),
+                weekday == 6 ? QStringLiteral("Cycling") : QStringLiteral("Running")},
             {QStringLiteral("domainType"), QStringLiteral("training")}});
     }
     return rows;
@@ -51,10 +53,11 @@ protected:
 
 TEST_F(HttpApiQueryTest, weekly_running_totals_answer_rows_and_metadata)
 {
-    const auto r = query({{"variables", "training.distance, training.hr_average"}, {"start", "2024-01-01"},
-        {"end", "2024-12-30"}, {"rollupType", "sum"}, {"rollupTimeframe", "week"},
-        {"filters", R"([{"field":"training.type","operator":"eq","value":"Running"}])"},
-        {"limit", "10"}});
+    const auto r
+        = query({{"variables", "training.distance, training.hr_average"}, {"start", "2024-01-01"},
+            {"end", "2024-12-30"}, {"rollupType", "sum"}, {"rollupTimeframe", "week"},
+            {"filters", R"([{"field":"training.type","operator":"eq","value":"Running"}])"},
+            {"limit", "10"}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200) << r->body;
     EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
@@ -83,8 +86,10 @@ TEST_F(HttpApiQueryTest, malformed_parameters_answer_their_400_texts)
         httplib::Params params;
         const char *message;
     };
-    const httplib::Params ok {{"variables", "training.distance"}, {"start", "2025-01-01"}, {"end", "2025-02-01"}};
-    auto with = [&](std::initializer_list<std::pair<std::string, std::string>> changes, const char *drop = nullptr) {
+    const httplib::Params ok {
+        {"variables", "training.distance"}, {"start", "2025-01-01"}, {"end", "2025-02-01"}};
+    auto with = [&](std::initializer_list<std::pair<std::string, std::string>> changes,
+                    const char *drop = nullptr) {
         httplib::Params p;
         for (const auto &[k, v] : ok)
             if (!drop || k != drop)
@@ -100,9 +105,11 @@ TEST_F(HttpApiQueryTest, malformed_parameters_answer_their_400_texts)
         {with({}, "start"), "Missing required parameter: start"},
         {with({}, "end"), "Missing required parameter: end"},
         {with({{"variables", " , ,"}}), "Variables parameter cannot be empty"},
-        {with({{"start", "2024-01-01"}, {"end", "2025-01-01"}}), "Date range cannot exceed 365 days"},
+        {with({{"start", "2024-01-01"}, {"end", "2025-01-01"}}),
+            "Date range cannot exceed 365 days"},
         {with({{"start", "2025-03-01"}}), "Start date must be before end date"},
-        {with({{"variables", "wellness.readiness_score"}}), "Invalid variable format: wellness.readiness_score"},
+        {with({{"variables", "wellness.readiness_score"}}),
+            "Invalid variable format: wellness.readiness_score"},
         {with({{"variables", "training"}}), "Invalid variable format: training"},
         {with({{"limit", "0"}}), "Limit must be a positive integer"},
         {with({{"limit", "10001"}}), "Limit cannot exceed 10000"},
@@ -114,7 +121,8 @@ TEST_F(HttpApiQueryTest, malformed_parameters_answer_their_400_texts)
         {with({{"filters", R"([{"field":"heart.rate","operator":"eq","value":5}])"}}),
             "Invalid filter field format: heart.rate"},
         {with({{"rollupType", "AVG"}, {"rollupTimeframe", "day"}}), "Invalid rollup type: AVG"},
-        {with({{"rollupType", "avg"}, {"rollupTimeframe", "record"}}), "Invalid rollup timeframe: record"},
+        {with({{"rollupType", "avg"}, {"rollupTimeframe", "record"}}),
+            "Invalid rollup timeframe: record"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -126,9 +134,10 @@ TEST_F(HttpApiQueryTest, malformed_parameters_answer_their_400_texts)
         EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "");
     }
     // Parser failures name the parser's complaint after a fixed prefix.
-    const std::pair<const char *, const char *> prefixed[] = {
-        {"not json", "Invalid parameter format: "},
-        {R"({"field":"training.distance","operator":"eq","value":1})", "Failed to parse query parameters: "}};
+    const std::pair<const char *, const char *> prefixed[]
+        = {{"not json", "Invalid parameter format: "},
+            {R"({"field":"training.distance","operator":"eq","value":1})",
+                "Failed to parse query parameters: "}};
     for (const auto &[filters, prefix] : prefixed) {
         const auto r = query(with({{"filters", filters}}));
         ASSERT_TRUE(r);
@@ -144,9 +153,11 @@ TEST_F(HttpApiQueryTest, malformed_parameters_answer_their_400_texts)
         const auto r = query(with({{"start", start}, {"end", end}}));
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400);
-        EXPECT_TRUE(message(r).startsWith("Invalid parameter format: ")) << message(r).toStdString();
+        EXPECT_TRUE(message(r).startsWith("Invalid parameter format: "))
+            << message(r).toStdString();
     }
-    for (const auto &[start, end] : {std::pair {"1900-01-01", "1900-12-31"}, std::pair {"2200-01-01", "2200-12-31"}})
+    for (const auto &[start, end] :
+        {std::pair {"1900-01-01", "1900-12-31"}, std::pair {"2200-01-01", "2200-12-31"}})
         EXPECT_EQ(query(with({{"start", start}, {"end", end}}))->status, 200) << start;
 }
 
@@ -155,9 +166,10 @@ TEST_F(HttpApiQueryTest, boundary_parameters_pass)
     const httplib::Params cases[] = {
         {{"variables", "training.distance"}, {"start", "2025-01-01"}, {"end", "2026-01-01"}},
         {{"variables", "training.distance"}, {"start", "2024-05-01"}, {"end", "2024-05-01"}},
-        {{"variables", "training.distance,custom.anything,tag"}, {"start", "2024-05-01"}, {"end", "2024-06-01"},
-            {"limit", "10000"}},
-        {{"variables", "training.distance"}, {"start", "2024-05-01"}, {"end", "2024-06-01"}, {"rollupType", "avg"}},
+        {{"variables", "training.distance,custom.anything,tag"}, {"start", "2024-05-01"},
+            {"end", "2024-06-01"}, {"limit", "10000"}},
+        {{"variables", "training.distance"}, {"start", "2024-05-01"}, {"end", "2024-06-01"},
+            {"rollupType", "avg"}},
     };
     for (const auto &params : cases) {
         const auto r = query(params);
@@ -170,16 +182,17 @@ TEST_F(HttpApiQueryTest, comparison_operators_keep_the_rows_they_name)
 {
     rows.clear();
     for (int km : {4, 5, 6})
-        rows.push_back(ValueMap {{QStringLiteral("training.start_time"), DateTime::local(2024, 5, km, 8)},
-            {QStringLiteral("training.distance"), int64_t(km)}});
-    const std::pair<const char *, std::vector<int64_t>> cases[] = {
-        {"gt", {6}}, {"greater_than", {6}}, {"gte", {5, 6}}, {"greater_than_equal", {5, 6}},
-        {"lt", {4}}, {"less_than", {4}}, {"lte", {4, 5}}, {"less_than_equal", {4, 5}},
-        {"eq", {5}}, {"equal", {5}}, {"ne", {4, 6}}, {"not_equal", {4, 6}}};
+        rows.push_back(
+            ValueMap {{QStringLiteral("training.start_time"), DateTime::local(2024, 5, km, 8)},
+                {QStringLiteral("training.distance"), int64_t(km)}});
+    const std::pair<const char *, std::vector<int64_t>> cases[]
+        = {{"gt", {6}}, {"greater_than", {6}}, {"gte", {5, 6}}, {"greater_than_equal", {5, 6}},
+            {"lt", {4}}, {"less_than", {4}}, {"lte", {4, 5}}, {"less_than_equal", {4, 5}},
+            {"eq", {5}}, {"equal", {5}}, {"ne", {4, 6}}, {"not_equal", {4, 6}}};
     for (const auto &[op, expected] : cases) {
         SCOPED_TRACE(op);
-        const std::string filters =
-            std::string(R"([{"field":"training.distance","operator":")") + op + R"(","value":5}])";
+        const std::string filters = std::string(R"([{"field":"training.distance","operator":")")
+            + op + R"(","value":5}])";
         const auto r = query({{"variables", "training.distance"}, {"start", "2024-05-01"},
             {"end", "2024-05-31"}, {"filters", filters}});
         ASSERT_TRUE(r);
@@ -199,7 +212,8 @@ TEST_F(HttpApiQueryTest, a_failing_reader_answers_500_without_its_text)
     };
     server->stop();
     startServer();
-    const auto r = query({{"variables", "training.distance"}, {"start", "2024-05-01"}, {"end", "2024-05-31"}});
+    const auto r = query(
+        {{"variables", "training.distance"}, {"start", "2024-05-01"}, {"end", "2024-05-31"}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 500);
     EXPECT_EQ(message(r), QStringLiteral("Query execution failed"));
@@ -216,7 +230,9 @@ TEST_F(HttpApiQueryTest, built_in_routes_and_metric_lists)
     };
     const Case cases[] = {
         {"/health", 200, "{\"status\":\"ok\"}"},
-        {"/", 200, "{\n  \"name\": \"Velmora HTTP API\",\n  \"version\": \"2025.8.0\",\n  \"status\": \"running\""},
+        {"/", 200,
+            "{\n  \"name\": \"Velmora HTTP API\",\n  \"version\": \"2025.8.0\",\n  \"status\": "
+            "\"running\""},
         {"/api/v1/metrics/Garmin", 200, "[\"training.distance\","},
         {"/api/v1/metrics/apple_health", 200, "[\"training.distance\","},
         {"/api/v1/metrics/intervals", 200, "[\"training.distance\","},
@@ -235,7 +251,8 @@ TEST_F(HttpApiQueryTest, built_in_routes_and_metric_lists)
         EXPECT_EQ(r->body.rfind(c.bodyStart, 0), 0u) << r->body.substr(0, 120);
         EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
     }
-    EXPECT_EQ(message(client->Get("/api/v1/metrics/Strava")), QStringLiteral("Unknown integration: Strava"));
+    EXPECT_EQ(message(client->Get("/api/v1/metrics/Strava")),
+        QStringLiteral("Unknown integration: Strava"));
     const auto root = client->Get("/");
     EXPECT_EQ(root->body.substr(root->body.size() - 8), "}\n      ");
     // Oura delivers no training distance; the list follows the catalogue only.
@@ -250,11 +267,14 @@ TEST(HttpApiSportTypes, sport_types_per_integration_sorted_by_code_unit)
 {
     QTemporaryDir dir;
     VelmoraDatabase database(dir.path());
-    for (const auto &[id, type, integration] : {std::tuple {"a", "running", "garmin"},
-             std::tuple {"b", "Cycling", "garmin"}, std::tuple {"c", "running", "garmin"},
-             std::tuple {"d", "swimming", "polar"}}) {
-        ASSERT_TRUE(database.execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration) VALUES (?, ?, ?)"),
-            {QString::fromLatin1(id), QString::fromLatin1(type), QString::fromLatin1(integration)}));
+    for (const auto &[id, type, integration] :
+        {std::tuple {"a", "running", "garmin"}, std::tuple {"b", "Cycling", "garmin"},
+            std::tuple {"c", "running", "garmin"}, std::tuple {"d", "swimming", "polar"}}) {
+        ASSERT_TRUE(database.execute(
+            QStringLiteral(
+                "INSERT INTO training_sessions (id, type, integration) VALUES (?, ?, ?)"),
+            {QString::fromLatin1(id), QString::fromLatin1(type),
+                QString::fromLatin1(integration)}));
     }
     const auto types = usersSportTypesByIntegration(database);
     ASSERT_TRUE(types.isSuccess());

@@ -16,7 +16,10 @@ std::string basic(const char *credentials)
 class HttpApiAuthTest : public HttpApiServerTest
 {
 protected:
-    void SetUp() override { startServer(BasicAuthConfig {QStringLiteral("athlete"), QStringLiteral("s3:cr:et")}); }
+    void SetUp() override
+    {
+        startServer(BasicAuthConfig {QStringLiteral("athlete"), QStringLiteral("s3:cr:et")});
+    }
 };
 
 TEST_F(HttpApiAuthTest, credentials_are_checked_on_every_path_but_the_root)
@@ -30,14 +33,18 @@ TEST_F(HttpApiAuthTest, credentials_are_checked_on_every_path_but_the_root)
     };
     const std::vector<Case> cases {
         {"none", {}, 401, "Missing Authorization header"},
-        {"lower-case scheme", {{"Authorization", "basic " + QByteArray("athlete:s3:cr:et").toBase64().toStdString()}}, 401,
-            "Invalid Authorization header format"},
+        {"lower-case scheme",
+            {{"Authorization", "basic " + QByteArray("athlete:s3:cr:et").toBase64().toStdString()}},
+            401, "Invalid Authorization header format"},
         {"not base64", {{"Authorization", "Basic !!!"}}, 401, "Invalid credentials encoding"},
-        {"not utf-8", {{"Authorization", "Basic " + QByteArray("\xff\xfe:x").toBase64().toStdString()}}, 401,
+        {"not utf-8",
+            {{"Authorization", "Basic " + QByteArray("\xff\xfe:x").toBase64().toStdString()}}, 401,
             "Invalid credentials encoding"},
         {"no colon", {{"Authorization", basic("athlete")}}, 401, "Invalid credentials format"},
-        {"wrong password", {{"Authorization", basic("athlete:s3:cr")}}, 401, "Invalid username or password"},
-        {"wrong user", {{"Authorization", basic("coach:s3:cr:et")}}, 401, "Invalid username or password"},
+        {"wrong password", {{"Authorization", basic("athlete:s3:cr")}}, 401,
+            "Invalid username or password"},
+        {"wrong user", {{"Authorization", basic("coach:s3:cr:et")}}, 401,
+            "Invalid username or password"},
         {"password with colons", {{"Authorization", basic("athlete:s3:cr:et")}}, 200, nullptr},
     };
     for (const Case &c : cases) {
@@ -95,15 +102,17 @@ TEST_F(HttpApiBrowserTest, foreign_origins_and_hosts_are_refused)
         {"other loopback port", "GET", {{"Origin", "http://127.0.0.1:1"}}, 403},
         {"rebound host name", "GET", {{"Host", "evil.example"}}, 403},
         {"loopback host without the port", "GET", {{"Host", "127.0.0.1"}}, 403},
-        {"localhost with the port", "GET", {{"Host", "localhost:" + std::to_string(server->port())}}, 200},
+        {"localhost with the port", "GET",
+            {{"Host", "localhost:" + std::to_string(server->port())}}, 200},
         {"own origin", "GET", {{"Origin", ownOrigin()}}, 200},
         {"own origin preflight", "OPTIONS", {{"Origin", ownOrigin()}}, 200},
         {"no origin preflight", "OPTIONS", {}, 200},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = std::string(c.method) == "GET" ? client->Get("/health", c.headers)
-                                                      : client->Options("/api/v1/training/templates", c.headers);
+        const auto r = std::string(c.method) == "GET"
+            ? client->Get("/health", c.headers)
+            : client->Options("/api/v1/training/templates", c.headers);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status);
         EXPECT_NE(r->get_header_value("Access-Control-Allow-Origin"), "*");
@@ -118,10 +127,11 @@ TEST_F(HttpApiBrowserTest, foreign_origins_and_hosts_are_refused)
     const auto preflight = client->Options("/x", {{"Origin", ownOrigin()}});
     EXPECT_EQ(preflight->body, "");
     EXPECT_EQ(preflight->get_header_value("Access-Control-Max-Age"), "86400");
-    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Origin, Content-Type, Accept, Authorization");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"),
+        "Origin, Content-Type, Accept, Authorization");
     // A form post from a page carries no JSON content type and is refused before any route.
-    const auto form = client->Post("/api/v1/training/templates", {{"Origin", "https://evil.example"}},
-        "title=x", "application/x-www-form-urlencoded");
+    const auto form = client->Post("/api/v1/training/templates",
+        {{"Origin", "https://evil.example"}}, "title=x", "application/x-www-form-urlencoded");
     EXPECT_EQ(form->status, 403);
 }
 
@@ -138,9 +148,11 @@ TEST_F(HttpApiBrowserTest, post_bodies_must_be_json)
         {nullptr, "{}", 400, "Content-Type must be application/json for POST requests"},
         {"text/plain", "{}", 400, "Content-Type must be application/json for POST requests"},
         // The media type decides, not a substring of the header.
-        {"text/plain; x=application/json", "{}", 400, "Content-Type must be application/json for POST requests"},
+        {"text/plain; x=application/json", "{}", 400,
+            "Content-Type must be application/json for POST requests"},
         {"application/jsonx", "{}", 400, "Content-Type must be application/json for POST requests"},
-        {"text/application/json", "{}", 400, "Content-Type must be application/json for POST requests"},
+        {"text/application/json", "{}", 400,
+            "Content-Type must be application/json for POST requests"},
         {"Application/JSON; charset=utf-8", "{", 400, "Invalid JSON format"},
         {" application/json ;charset=utf-8", "{", 400, "Invalid JSON format"},
         {"application/json", "{", 400, "Invalid JSON format"},
@@ -151,7 +163,8 @@ TEST_F(HttpApiBrowserTest, post_bodies_must_be_json)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.contentType ? c.contentType : "none") + " " + c.payload);
-        for (const char *path : {"/api/v1/training/templates", "/api/v1/training/sessions/schedule"}) {
+        for (const char *path :
+            {"/api/v1/training/templates", "/api/v1/training/sessions/schedule"}) {
             httplib::Request req;
             req.method = "POST";
             req.path = path;
@@ -224,7 +237,8 @@ TEST(HttpApiStartup, a_user_whose_password_cannot_be_read_gets_no_open_api)
 
     const auto started = startHttpApiServerFromSettings(loaded.httpServer, {});
     EXPECT_TRUE(started.isFailure());
-    EXPECT_TRUE(started.error().message.contains("cannot be read")) << started.error().message.toStdString();
+    EXPECT_TRUE(started.error().message.contains("cannot be read"))
+        << started.error().message.toStdString();
     EXPECT_FALSE(isHttpApiServerRunning());
 
     // Once it can be read, the password is in place and nothing holds the start back.

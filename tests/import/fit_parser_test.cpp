@@ -48,7 +48,8 @@ struct FitFixture
         ASSERT_TRUE(m.setValue(14, 3.5));
         ASSERT_TRUE(builder.add(m));
     }
-    void session(int64_t offsetSec, double elapsedSec, int64_t sport, const QString &profile, int64_t calories)
+    void session(int64_t offsetSec, double elapsedSec, int64_t sport, const QString &profile,
+        int64_t calories)
     {
         SessionMessage m;
         ASSERT_TRUE(m.setValue(2, kStartMs + offsetSec * 1000));
@@ -169,7 +170,7 @@ TEST(FitParser, records_outside_laps_go_to_the_nearest_lap_and_a_boundary_to_the
 {
     FitFixture f;
     f.fileId(1);
-    f.record(-5, 90, 1.0);  // before every lap
+    f.record(-5, 90, 1.0); // before every lap
     f.record(60, 100, 1.0); // the boundary of both laps
     f.record(200, 110, 1.0); // after every lap
     f.lap(0, 60);
@@ -205,7 +206,8 @@ TEST(FitParser, records_out_of_order_are_placed_by_time_and_the_later_of_a_time_
     std::vector<std::pair<int64_t, int64_t>> first;
     for (const auto &[t, hr] : laps[0].hrSamples)
         first.emplace_back((t.millisecondsSinceEpoch() - kStartMs) / 1000, hr.value_or(-1));
-    EXPECT_EQ(first, (std::vector<std::pair<int64_t, int64_t>>{{5, 105}, {10, 111}, {20, 120}, {30, 130}}));
+    EXPECT_EQ(first,
+        (std::vector<std::pair<int64_t, int64_t>> {{5, 105}, {10, 111}, {20, 120}, {30, 130}}));
     ASSERT_EQ(laps[0].speedSamples.size(), 4u);
     EXPECT_DOUBLE_EQ(*std::next(laps[0].speedSamples.begin())->second, 7.2);
     ASSERT_EQ(laps[1].hrSamples.size(), 1u);

@@ -193,10 +193,10 @@ TEST_F(GarminSyncTest, a_failing_middle_file_is_skipped_and_reported_only_when_t
 
 TEST_F(GarminSyncTest, a_failing_save_is_reported_and_the_next_file_is_still_handled)
 {
-    backend.on(
-        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(test::garminActivityFile(may1)));
-    backend.on(
-        QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")), fitBody(test::garminActivityFile(may2)));
+    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")),
+        fitBody(test::garminActivityFile(may1)));
+    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")),
+        fitBody(test::garminActivityFile(may2)));
     failSaveOf = may1;
 
     const auto processed = sync({activityGarminTrainingSessionsSync(QStringLiteral("a.fit")),
@@ -214,8 +214,8 @@ TEST_F(GarminSyncTest, a_failing_save_is_reported_and_the_next_file_is_still_han
 
 TEST_F(GarminSyncTest, a_raw_copy_that_cannot_be_written_leaves_the_file_unprocessed)
 {
-    backend.on(
-        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(test::garminActivityFile(may1)));
+    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")),
+        fitBody(test::garminActivityFile(may1)));
     // A plain file where the day folder should go.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("files"))));
     QFile blocker(path(QStringLiteral("files/2024-05-01")));
@@ -294,8 +294,8 @@ TEST_F(GarminSyncTest, downloads_are_at_least_the_spacing_apart)
 
 TEST_F(GarminSyncTest, a_downloaded_file_is_stored_in_both_stores_through_the_session_save)
 {
-    backend.on(
-        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(test::garminActivityFile(may1)));
+    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")),
+        fitBody(test::garminActivityFile(may1)));
     ServiceRegistry registry;
     VelmoraDatabase db(path(QStringLiteral("db")));
     auto samples = initializeSampleStore(registry, path(QStringLiteral("samples")));

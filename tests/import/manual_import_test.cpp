@@ -67,12 +67,15 @@ QByteArray tcxActivity()
 {
     return QByteArrayLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
+        "<TrainingCenterDatabase "
+        "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
         "<Activities><Activity Sport=\"Biking\"><Id>x</Id>"
         "<Lap StartTime=\"2024-06-02T07:00:00Z\"><TotalTimeSeconds>2</TotalTimeSeconds>"
         "<DistanceMeters>10</DistanceMeters><Track>"
-        "<Trackpoint><Time>2024-06-02T07:00:00Z</Time><HeartRateBpm><Value>110</Value></HeartRateBpm></Trackpoint>"
-        "<Trackpoint><Time>2024-06-02T07:00:01Z</Time><HeartRateBpm><Value>111</Value></HeartRateBpm></Trackpoint>"
+        "<Trackpoint><Time>2024-06-02T07:00:00Z</Time><HeartRateBpm><Value>110</Value></"
+        "HeartRateBpm></Trackpoint>"
+        "<Trackpoint><Time>2024-06-02T07:00:01Z</Time><HeartRateBpm><Value>111</Value></"
+        "HeartRateBpm></Trackpoint>"
         "</Track></Lap>"
         "<Creator><Name>Edge</Name></Creator></Activity></Activities>"
         "<Author><Name>Connect</Name></Author></TrainingCenterDatabase>");
@@ -142,7 +145,8 @@ TEST(SessionFileKind, extension_is_the_last_dot_on_and_matched_in_any_case)
         {"/a/run.", ".", SessionFileKind::other},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(sessionFileExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.extension)) << c.path;
+        EXPECT_EQ(sessionFileExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.extension))
+            << c.path;
         EXPECT_EQ(sessionFileKind(QString::fromUtf8(c.path)), c.kind) << c.path;
     }
 }
@@ -151,7 +155,8 @@ TEST_F(ManualImportTest, many_files_report_progress_in_order_up_to_the_total_and
 {
     QStringList paths;
     for (int i = 0; i < 12; ++i)
-        paths << write(QStringLiteral("ride%1.fit").arg(i), fitActivity(kStartMs + i * 86'400'000LL));
+        paths << write(
+            QStringLiteral("ride%1.fit").arg(i), fitActivity(kStartMs + i * 86'400'000LL));
 
     std::vector<int> done;
     std::vector<int> totals;
@@ -174,7 +179,8 @@ TEST_F(ManualImportTest, many_files_report_progress_in_order_up_to_the_total_and
     EXPECT_EQ(report.count(ManualImportOutcome::imported), 12);
     ASSERT_EQ(report.files.size(), 12u);
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(report.files[size_t(i)].path, paths[i]); // the given order, not the finishing order
+        EXPECT_EQ(
+            report.files[size_t(i)].path, paths[i]); // the given order, not the finishing order
         EXPECT_EQ(report.files[size_t(i)].sessionId, QString::number(kStartMs + i * 86'400'000LL));
     }
     EXPECT_EQ(sessionRows(), 12);
@@ -185,16 +191,18 @@ TEST_F(ManualImportTest, bad_files_are_reported_by_name_and_skipped_while_the_ot
 {
     QByteArray truncated = fitActivity(kStartMs + 1000);
     truncated.chop(truncated.size() / 2);
-    const QStringList paths{
+    const QStringList paths {
         write(QStringLiteral("good1.fit"), fitActivity(kStartMs)),
         write(QStringLiteral("garbage.fit"), QByteArrayLiteral("not a fit file at all")),
         write(QStringLiteral("truncated.fit"), truncated),
         path(QStringLiteral("missing.fit")),
-        write(QStringLiteral("broken.tcx"), QByteArrayLiteral("<TrainingCenterDatabase><Activities>")),
+        write(QStringLiteral("broken.tcx"),
+            QByteArrayLiteral("<TrainingCenterDatabase><Activities>")),
         write(QStringLiteral("good2.FIT"), fitActivity(kStartMs + 86'400'000LL)),
     };
     int progressCalls = 0;
-    ManualImportReport report = m_importer->importFiles(paths, [&](const ManualImportProgress &) { ++progressCalls; });
+    ManualImportReport report
+        = m_importer->importFiles(paths, [&](const ManualImportProgress &) { ++progressCalls; });
 
     EXPECT_EQ(progressCalls, 6);
     EXPECT_EQ(report.count(ManualImportOutcome::imported), 2);
@@ -205,14 +213,16 @@ TEST_F(ManualImportTest, bad_files_are_reported_by_name_and_skipped_while_the_ot
         EXPECT_TRUE(f.message.contains(name)) << f.message.toStdString();
         EXPECT_TRUE(f.sessionId.isEmpty());
     }
-    EXPECT_TRUE(report.files[3].message.contains(QStringLiteral("cannot be read"))) << report.files[3].message.toStdString();
-    EXPECT_TRUE(report.files[1].message.contains(QStringLiteral("FIT"))) << report.files[1].message.toStdString();
+    EXPECT_TRUE(report.files[3].message.contains(QStringLiteral("cannot be read")))
+        << report.files[3].message.toStdString();
+    EXPECT_TRUE(report.files[1].message.contains(QStringLiteral("FIT")))
+        << report.files[1].message.toStdString();
     EXPECT_EQ(sessionRows(), 2);
 }
 
 TEST_F(ManualImportTest, other_files_and_files_of_another_kind_are_skipped_not_failed)
 {
-    const QStringList paths{
+    const QStringList paths {
         write(QStringLiteral("notes.txt"), QByteArrayLiteral("hello")),
         write(QStringLiteral("course.fit"), fitActivity(kStartMs, 10, /*course*/ 6)),
         write(QStringLiteral("RUN.FIT"), fitActivity(kStartMs + 5000)),
@@ -242,7 +252,8 @@ TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)
     EXPECT_EQ(first.count(ManualImportOutcome::skipped), 1);
     EXPECT_EQ(second.count(ManualImportOutcome::imported), 1);
     EXPECT_EQ(second.files[1].outcome, ManualImportOutcome::skipped);
-    EXPECT_TRUE(second.files[1].message.contains(QStringLiteral("already stored"))) << second.files[1].message.toStdString();
+    EXPECT_TRUE(second.files[1].message.contains(QStringLiteral("already stored")))
+        << second.files[1].message.toStdString();
     EXPECT_EQ(first.files[0].sessionId, second.files[0].sessionId);
     EXPECT_EQ(first.files[3].sessionId, second.files[1].sessionId);
     EXPECT_EQ(sessionRows(), 2);
@@ -257,14 +268,17 @@ TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)
     EXPECT_TRUE(second.files[1].alreadyStored);
 }
 
-TEST_F(ManualImportTest, files_whose_samples_cannot_be_stored_fail_one_by_one_and_leave_nothing_behind)
+TEST_F(
+    ManualImportTest, files_whose_samples_cannot_be_stored_fail_one_by_one_and_leave_nothing_behind)
 {
     QStringList paths;
     for (int i = 0; i < 8; ++i)
-        paths << write(QStringLiteral("ride%1.fit").arg(i), fitActivity(kStartMs + i * 86'400'000LL));
+        paths << write(
+            QStringLiteral("ride%1.fit").arg(i), fitActivity(kStartMs + i * 86'400'000LL));
     auto rename = [this](const char *from, const char *to) {
         return m_samples->executeWithConnection([&](DuckDBConnection &c) {
-            return c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QLatin1String(from), QLatin1String(to)));
+            return c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                                 .arg(QLatin1String(from), QLatin1String(to)));
         });
     };
     ASSERT_TRUE(rename("training_samples", "samples_aside").isSuccess());
@@ -274,7 +288,8 @@ TEST_F(ManualImportTest, files_whose_samples_cannot_be_stored_fail_one_by_one_an
     // Each worker's batch fails as a whole; its files then go again alone and fail for themselves.
     ASSERT_EQ(failed.failures().size(), 8u);
     for (const auto &f : failed.failures())
-        EXPECT_TRUE(f.message.contains(QStringLiteral("the session could not be stored"))) << f.message.toStdString();
+        EXPECT_TRUE(f.message.contains(QStringLiteral("the session could not be stored")))
+            << f.message.toStdString();
     EXPECT_EQ(sessionRows(), 0);
     EXPECT_EQ(sessionRows(QStringLiteral("training_session_laps")), 0);
 
@@ -288,18 +303,21 @@ TEST_F(ManualImportTest, the_store_is_set_for_bulk_writes_only_while_an_import_r
 {
     auto settings = [this] {
         auto rows = m_samples->executeWithConnection([](DuckDBConnection &c) {
-            return c.query(QStringLiteral("SELECT current_setting('threads'), current_setting('memory_limit')"));
+            return c.query(QStringLiteral(
+                "SELECT current_setting('threads'), current_setting('memory_limit')"));
         });
         EXPECT_TRUE(rows.isSuccess());
-        return rows.isSuccess() ? QStringList{QString::number(rows.value().rows.front()[0].toInt()),
-                                      rows.value().rows.front()[1].toString()}
-                                : QStringList();
+        return rows.isSuccess()
+            ? QStringList {QString::number(rows.value().rows.front()[0].toInt()),
+                rows.value().rows.front()[1].toString()}
+            : QStringList();
     };
     const QStringList before = settings();
     ASSERT_EQ(before.size(), 2);
     QStringList during;
-    ManualImportReport report = m_importer->importFiles(
-        {write(QStringLiteral("ride.fit"), fitActivity(kStartMs))}, [&](const ManualImportProgress &) { during = settings(); });
+    ManualImportReport report
+        = m_importer->importFiles({write(QStringLiteral("ride.fit"), fitActivity(kStartMs))},
+            [&](const ManualImportProgress &) { during = settings(); });
     EXPECT_EQ(report.count(ManualImportOutcome::imported), 1);
     ASSERT_EQ(during.size(), 2);
     EXPECT_EQ(during[0], QStringLiteral("1"));
@@ -309,12 +327,13 @@ TEST_F(ManualImportTest, the_store_is_set_for_bulk_writes_only_while_an_import_r
 
 TEST_F(ManualImportTest, tcx_and_fit_files_import_side_by_side)
 {
-    const QStringList paths{
+    const QStringList paths {
         write(QStringLiteral("morning.tcx"), tcxActivity()),
         write(QStringLiteral("evening.fit"), fitActivity(kStartMs)),
     };
     ManualImportReport report = m_importer->importFiles(paths);
-    ASSERT_EQ(report.count(ManualImportOutcome::imported), 2) << report.files[0].message.toStdString();
+    ASSERT_EQ(report.count(ManualImportOutcome::imported), 2)
+        << report.files[0].message.toStdString();
     EXPECT_NE(report.files[0].sessionId, report.files[1].sessionId);
     auto tcx = m_repo->getById(report.files[0].sessionId, false);
     ASSERT_TRUE(tcx.isSuccess() && tcx.value());
@@ -358,7 +377,8 @@ TEST_F(ManualImportTest, only_regular_files_are_read_and_never_more_than_the_cap
     const ManualImportReport report = m_importer->importFiles(paths);
     ASSERT_EQ(report.files.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(report.files[i].outcome, ManualImportOutcome::failed) << cases[i].path.toStdString();
+        EXPECT_EQ(report.files[i].outcome, ManualImportOutcome::failed)
+            << cases[i].path.toStdString();
         EXPECT_TRUE(report.files[i].message.contains(QString::fromLatin1(cases[i].why)))
             << report.files[i].message.toStdString();
     }
@@ -366,14 +386,15 @@ TEST_F(ManualImportTest, only_regular_files_are_read_and_never_more_than_the_cap
     EXPECT_EQ(sessionRows(), 1);
 }
 
-TEST_F(ManualImportTest, a_file_whose_records_give_no_samples_is_reported_as_imported_without_samples)
+TEST_F(
+    ManualImportTest, a_file_whose_records_give_no_samples_is_reported_as_imported_without_samples)
 {
     const QByteArray timesOnly = QByteArrayLiteral(
         "<TrainingCenterDatabase><Activities><Activity Sport=\"Running\">"
         "<Lap StartTime=\"2024-06-03T07:00:00Z\"><TotalTimeSeconds>0</TotalTimeSeconds><Track>"
         "<Trackpoint><Time>2024-06-03T07:00:00Z</Time></Trackpoint>"
         "</Track></Lap></Activity></Activities></TrainingCenterDatabase>");
-    const QStringList paths{
+    const QStringList paths {
         write(QStringLiteral("no-records.fit"), fitActivity(kStartMs, 0)),
         write(QStringLiteral("times-only.tcx"), timesOnly),
         write(QStringLiteral("full.fit"), fitActivity(kStartMs + 60'000, 30)),
@@ -383,8 +404,10 @@ TEST_F(ManualImportTest, a_file_whose_records_give_no_samples_is_reported_as_imp
         const ManualImportFileResult &f = report.files[i];
         EXPECT_EQ(f.outcome, ManualImportOutcome::imported) << f.message.toStdString();
         EXPECT_TRUE(f.withoutSamples) << f.path.toStdString();
-        EXPECT_TRUE(f.message.contains(QStringLiteral("without samples"))) << f.message.toStdString();
-        EXPECT_TRUE(f.message.contains(paths[int(i)].mid(paths[int(i)].lastIndexOf(QLatin1Char('/')) + 1)))
+        EXPECT_TRUE(f.message.contains(QStringLiteral("without samples")))
+            << f.message.toStdString();
+        EXPECT_TRUE(
+            f.message.contains(paths[int(i)].mid(paths[int(i)].lastIndexOf(QLatin1Char('/')) + 1)))
             << f.message.toStdString();
     }
     EXPECT_FALSE(report.files[2].withoutSamples);
@@ -394,7 +417,7 @@ TEST_F(ManualImportTest, a_file_whose_records_give_no_samples_is_reported_as_imp
 
 TEST_F(ManualImportTest, controller_reports_progress_failures_and_outcome_on_the_interface_thread)
 {
-    const QStringList paths{
+    const QStringList paths {
         write(QStringLiteral("a.fit"), fitActivity(kStartMs)),
         write(QStringLiteral("bad.fit"), QByteArrayLiteral("junk")),
         write(QStringLiteral("c.tcx"), tcxActivity()),
@@ -418,7 +441,7 @@ TEST_F(ManualImportTest, controller_reports_progress_failures_and_outcome_on_the
 
     EXPECT_FALSE(controller.isRunning());
     EXPECT_FALSE(offThread);
-    EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(done, (std::vector<int> {1, 2, 3}));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed.at(0).at(1).toString().contains(QStringLiteral("bad.fit")));
     const QList<QVariant> outcome = finished.at(0);

@@ -19,11 +19,13 @@ QString trackpoint(const QString &time, const QString &body)
 
 QString lap(const QString &start, const QString &figures, const QString &points)
 {
-    return QStringLiteral("<Lap StartTime=\"%1\">%2<Track>%3</Track></Lap>").arg(start, figures, points);
+    return QStringLiteral("<Lap StartTime=\"%1\">%2<Track>%3</Track></Lap>")
+        .arg(start, figures, points);
 }
 
 QString document(const QString &laps, const QString &extPrefix = QStringLiteral("ns3"),
-    const QString &author = QStringLiteral("Connect Api"), const QString &creator = QStringLiteral("Forerunner"))
+    const QString &author = QStringLiteral("Connect Api"),
+    const QString &creator = QStringLiteral("Forerunner"))
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                           "<TrainingCenterDatabase xmlns=\"%1\" xmlns:%2=\"%3\">"
@@ -34,10 +36,12 @@ QString document(const QString &laps, const QString &extPrefix = QStringLiteral(
         .arg(kNs, extPrefix, kExt, laps, creator, author);
 }
 
-QString tpx(const QString &prefix, const QString &speed, const QString &runCadence, const QString &watts)
+QString tpx(
+    const QString &prefix, const QString &speed, const QString &runCadence, const QString &watts)
 {
-    return QStringLiteral("<Extensions><%1:TPX><%1:Speed>%2</%1:Speed><%1:RunCadence>%3</%1:RunCadence>"
-                          "<%1:Watts>%4</%1:Watts></%1:TPX></Extensions>")
+    return QStringLiteral(
+        "<Extensions><%1:TPX><%1:Speed>%2</%1:Speed><%1:RunCadence>%3</%1:RunCadence>"
+        "<%1:Watts>%4</%1:Watts></%1:TPX></Extensions>")
         .arg(prefix, speed, runCadence, watts);
 }
 
@@ -58,16 +62,20 @@ TEST(TcxParser, SingleLapBecomesSessionWithSamplesAndSpeedsInKmh)
         "<TotalTimeSeconds>2730.9</TotalTimeSeconds><DistanceMeters>1000.5</DistanceMeters>"
         "<MaximumSpeed>5</MaximumSpeed><Calories>300</Calories>"
         "<AverageHeartRateBpm><Value>150</Value></AverageHeartRateBpm>"
-        "<MaximumHeartRateBpm><Value>170</Value></MaximumHeartRateBpm><TriggerMethod>Manual</TriggerMethod>");
-    const QString points =
-        trackpoint(t0, QStringLiteral("<Position><LatitudeDegrees>60.1</LatitudeDegrees>"
-                                      "<LongitudeDegrees>24.9</LongitudeDegrees></Position>"
-                                      "<AltitudeMeters>12.5</AltitudeMeters><DistanceMeters>0</DistanceMeters>"
-                                      "<HeartRateBpm><Value>140</Value></HeartRateBpm>")
-                               + tpx(QStringLiteral("ns3"), QStringLiteral("2.5"), QStringLiteral("85"),
-                                   QStringLiteral("250")))
-        + trackpoint(t1, QStringLiteral("<HeartRateBpm><Value></Value></HeartRateBpm><Cadence>90</Cadence>"
-                                        "<DistanceMeters>3</DistanceMeters>"));
+        "<MaximumHeartRateBpm><Value>170</Value></MaximumHeartRateBpm><TriggerMethod>Manual</"
+        "TriggerMethod>");
+    const QString points
+        = trackpoint(t0,
+              QStringLiteral(
+                  "<Position><LatitudeDegrees>60.1</LatitudeDegrees>"
+                  "<LongitudeDegrees>24.9</LongitudeDegrees></Position>"
+                  "<AltitudeMeters>12.5</AltitudeMeters><DistanceMeters>0</DistanceMeters>"
+                  "<HeartRateBpm><Value>140</Value></HeartRateBpm>")
+                  + tpx(QStringLiteral("ns3"), QStringLiteral("2.5"), QStringLiteral("85"),
+                      QStringLiteral("250")))
+        + trackpoint(t1,
+            QStringLiteral("<HeartRateBpm><Value></Value></HeartRateBpm><Cadence>90</Cadence>"
+                           "<DistanceMeters>3</DistanceMeters>"));
     const TrainingSession s = parseOk(document(lap(t0, figures, points)));
 
     const DateTime start = DateTime::utc(2024, 5, 1, 6, 30);
@@ -84,7 +92,8 @@ TEST(TcxParser, SingleLapBecomesSessionWithSamplesAndSpeedsInKmh)
     EXPECT_EQ(l.subSessionId, id);
     EXPECT_EQ(l.duration.inSecondsF(), 2730.0);
     // End is the last trackpoint's time, not start plus duration.
-    EXPECT_EQ(l.endTime.microsecondsSinceEpoch(), DateTime::utc(2024, 5, 1, 6, 30, 1).microsecondsSinceEpoch());
+    EXPECT_EQ(l.endTime.microsecondsSinceEpoch(),
+        DateTime::utc(2024, 5, 1, 6, 30, 1).microsecondsSinceEpoch());
     EXPECT_EQ(s.duration.inSecondsF(), 1.0);
     EXPECT_DOUBLE_EQ(l.speedMax, 18.0);
     EXPECT_DOUBLE_EQ(s.speedMax, 18.0);
@@ -104,7 +113,7 @@ TEST(TcxParser, SingleLapBecomesSessionWithSamplesAndSpeedsInKmh)
     EXPECT_EQ(*l.hrSamples.at(a), 140);
     EXPECT_FALSE(l.hrSamples.contains(b));
     EXPECT_DOUBLE_EQ(*l.distanceSamples.at(b), 3.0);
-    EXPECT_EQ(*l.positionSamples.at(a), (GeoPosition{60.1, 24.9}));
+    EXPECT_EQ(*l.positionSamples.at(a), (GeoPosition {60.1, 24.9}));
     EXPECT_DOUBLE_EQ(*l.altitudeSamples.at(a), 12.5);
     // The lap element has no altitude figures; its trackpoints give them, up to the session.
     EXPECT_DOUBLE_EQ(l.altitudeMax, 12.5);
@@ -124,9 +133,13 @@ TEST(TcxParser, LapsRollUpAndTracklessLapAddsNothing)
         return QStringLiteral("<DistanceMeters>%1</DistanceMeters><Calories>%2</Calories>"
                               "<AverageHeartRateBpm><Value>%3</Value></AverageHeartRateBpm>"
                               "<MaximumHeartRateBpm><Value>%4</Value></MaximumHeartRateBpm>")
-            .arg(distance).arg(calories).arg(hrAvg).arg(hrMax);
+            .arg(distance)
+            .arg(calories)
+            .arg(hrAvg)
+            .arg(hrMax);
     };
-    const QString noTrack = QStringLiteral("<Lap StartTime=\"2024-05-01T06:00:00Z\"><Calories>999</Calories></Lap>");
+    const QString noTrack
+        = QStringLiteral("<Lap StartTime=\"2024-05-01T06:00:00Z\"><Calories>999</Calories></Lap>");
     const QString laps = noTrack
         + lap(QStringLiteral("2024-05-01T06:30:00Z"), figures(150, 170, 300, 1000),
             trackpoint(QStringLiteral("2024-05-01T06:35:00Z"), {}))
@@ -139,13 +152,16 @@ TEST(TcxParser, LapsRollUpAndTracklessLapAddsNothing)
     EXPECT_EQ(s.hrMax, 182);
     EXPECT_EQ(s.caloriesTotal, 550);
     EXPECT_DOUBLE_EQ(s.totalDistance, 1500.0);
-    EXPECT_EQ(s.startTime.microsecondsSinceEpoch(), DateTime::utc(2024, 5, 1, 6, 30).microsecondsSinceEpoch());
+    EXPECT_EQ(s.startTime.microsecondsSinceEpoch(),
+        DateTime::utc(2024, 5, 1, 6, 30).microsecondsSinceEpoch());
     EXPECT_EQ(s.duration.inSecondsF(), 600.0);
 }
 
 TEST(TcxParser, TrackpointsOutOfOrderArePlacedByTimeAndTheLaterOfATimeWins)
 {
-    const auto hr = [](int bpm) { return QStringLiteral("<HeartRateBpm><Value>%1</Value></HeartRateBpm>").arg(bpm); };
+    const auto hr = [](int bpm) {
+        return QStringLiteral("<HeartRateBpm><Value>%1</Value></HeartRateBpm>").arg(bpm);
+    };
     const QString points = trackpoint(QStringLiteral("2024-05-01T06:30:20Z"), hr(120))
         + trackpoint(QStringLiteral("2024-05-01T06:30:00Z"), hr(100))
         + trackpoint(QStringLiteral("2024-05-01T06:30:10Z"), hr(110))
@@ -159,23 +175,29 @@ TEST(TcxParser, TrackpointsOutOfOrderArePlacedByTimeAndTheLaterOfATimeWins)
     const int64_t start = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
     for (const auto &[t, bpm] : s.sessions.front().laps.front().hrSamples)
         samples.emplace_back((t.millisecondsSinceEpoch() - start) / 1000, bpm.value_or(-1));
-    EXPECT_EQ(samples, (std::vector<std::pair<int64_t, int64_t>>{{0, 101}, {10, 110}, {20, 120}, {30, 130}}));
+    EXPECT_EQ(samples,
+        (std::vector<std::pair<int64_t, int64_t>> {{0, 101}, {10, 110}, {20, 120}, {30, 130}}));
 }
 
 TEST(TcxParser, ExtensionsAreMatchedByNamespaceNotPrefix)
 {
     const QString t0 = QStringLiteral("2024-05-01T06:30:00Z");
-    for (const QString &prefix : {QStringLiteral("ns3"), QStringLiteral("tpx"), QStringLiteral("x")}) {
-        const QString points = trackpoint(t0, tpx(prefix, QStringLiteral("1"), QStringLiteral("80"), QStringLiteral("200")));
+    for (const QString &prefix :
+        {QStringLiteral("ns3"), QStringLiteral("tpx"), QStringLiteral("x")}) {
+        const QString points = trackpoint(
+            t0, tpx(prefix, QStringLiteral("1"), QStringLiteral("80"), QStringLiteral("200")));
         const TrainingSession s = parseOk(document(lap(t0, {}, points), prefix));
         ASSERT_EQ(s.sessions.size(), 1u) << prefix.toStdString();
         const Lap &l = s.sessions.front().laps.front();
         EXPECT_DOUBLE_EQ(*l.speedSamples.at(*DateTime::tryParse(t0)), 3.6) << prefix.toStdString();
-        EXPECT_DOUBLE_EQ(*l.powerSamples.at(*DateTime::tryParse(t0)), 200.0) << prefix.toStdString();
+        EXPECT_DOUBLE_EQ(*l.powerSamples.at(*DateTime::tryParse(t0)), 200.0)
+            << prefix.toStdString();
     }
     // The same local names in a foreign namespace are not the activity extension.
-    QString foreign = document(lap(t0, {}, trackpoint(t0, tpx(QStringLiteral("ns3"), QStringLiteral("1"),
-                                                        QStringLiteral("80"), QStringLiteral("200")))));
+    QString foreign = document(lap(t0, {},
+        trackpoint(t0,
+            tpx(QStringLiteral("ns3"), QStringLiteral("1"), QStringLiteral("80"),
+                QStringLiteral("200")))));
     foreign.replace(kExt, QStringLiteral("urn:example:other"));
     const TrainingSession s = parseOk(foreign);
     ASSERT_EQ(s.sessions.size(), 1u);
@@ -222,20 +244,54 @@ TEST(TcxParser, MalformedContentFailsTheCall)
         const char *kind;
     } cases[] = {
         {"not xml", QStringLiteral("<TrainingCenterDatabase><Activities>"), "xmlSyntax"},
-        {"no activity", QStringLiteral("<TrainingCenterDatabase><Activities/></TrainingCenterDatabase>"), "missingValue"},
-        {"no lap with track", document(QStringLiteral("<Lap StartTime=\"%1\"/>").arg(t0)), "indexOutOfRange"},
-        {"empty track", document(QStringLiteral("<Lap StartTime=\"%1\"><Track/></Lap>").arg(t0)), "noElement"},
-        {"calories with a fraction", document(lap(t0, QStringLiteral("<Calories>250.5</Calories>"), trackpoint(t0, {}))), "numberFormat"},
-        {"one coordinate", document(lap(t0, {}, trackpoint(t0, QStringLiteral("<Position><LatitudeDegrees>60</LatitudeDegrees></Position>")))), "numberFormat"},
+        {"no activity",
+            QStringLiteral("<TrainingCenterDatabase><Activities/></TrainingCenterDatabase>"),
+            "missingValue"},
+        {"no lap with track", document(QStringLiteral("<Lap StartTime=\"%1\"/>").arg(t0)),
+            "indexOutOfRange"},
+        {"empty track", document(QStringLiteral("<Lap StartTime=\"%1\"><Track/></Lap>").arg(t0)),
+            "noElement"},
+        {"calories with a fraction",
+            document(lap(t0, QStringLiteral("<Calories>250.5</Calories>"), trackpoint(t0, {}))),
+            "numberFormat"},
+        {"one coordinate",
+            document(lap(t0, {},
+                trackpoint(t0,
+                    QStringLiteral("<Position><LatitudeDegrees>60</LatitudeDegrees></Position>")))),
+            "numberFormat"},
         {"bad time", document(lap(t0, {}, trackpoint(QStringLiteral("yesterday"), {}))), "format"},
-        {"no start time", document(QStringLiteral("<Lap><Track>%1</Track></Lap>").arg(trackpoint(t0, {}))), "format"},
-        {"lap time beyond any duration", document(lap(t0, QStringLiteral("<TotalTimeSeconds>1e300</TotalTimeSeconds>"), trackpoint(t0, {}))), "numberFormat"},
-        {"negative lap time", document(lap(t0, QStringLiteral("<TotalTimeSeconds>-5</TotalTimeSeconds>"), trackpoint(t0, {}))), "numberFormat"},
-        {"infinite lap time", document(lap(t0, QStringLiteral("<TotalTimeSeconds>inf</TotalTimeSeconds>"), trackpoint(t0, {}))), "numberFormat"},
-        {"lap time not a number", document(lap(t0, QStringLiteral("<TotalTimeSeconds>nan</TotalTimeSeconds>"), trackpoint(t0, {}))), "numberFormat"},
-        {"overflowing real", document(lap(t0, QStringLiteral("<DistanceMeters>1e400</DistanceMeters>"), trackpoint(t0, {}))), "numberFormat"},
-        {"calories beyond 32 bits", document(lap(t0, QStringLiteral("<Calories>9223372036854775807</Calories>"), trackpoint(t0, {}))), "numberFormat"},
-        {"heart rate beyond 32 bits", document(lap(t0, {}, trackpoint(t0, QStringLiteral("<HeartRateBpm><Value>-4294967296</Value></HeartRateBpm>")))), "numberFormat"},
+        {"no start time",
+            document(QStringLiteral("<Lap><Track>%1</Track></Lap>").arg(trackpoint(t0, {}))),
+            "format"},
+        {"lap time beyond any duration",
+            document(lap(t0, QStringLiteral("<TotalTimeSeconds>1e300</TotalTimeSeconds>"),
+                trackpoint(t0, {}))),
+            "numberFormat"},
+        {"negative lap time",
+            document(lap(
+                t0, QStringLiteral("<TotalTimeSeconds>-5</TotalTimeSeconds>"), trackpoint(t0, {}))),
+            "numberFormat"},
+        {"infinite lap time",
+            document(lap(t0, QStringLiteral("<TotalTimeSeconds>inf</TotalTimeSeconds>"),
+                trackpoint(t0, {}))),
+            "numberFormat"},
+        {"lap time not a number",
+            document(lap(t0, QStringLiteral("<TotalTimeSeconds>nan</TotalTimeSeconds>"),
+                trackpoint(t0, {}))),
+            "numberFormat"},
+        {"overflowing real",
+            document(lap(
+                t0, QStringLiteral("<DistanceMeters>1e400</DistanceMeters>"), trackpoint(t0, {}))),
+            "numberFormat"},
+        {"calories beyond 32 bits",
+            document(lap(t0, QStringLiteral("<Calories>9223372036854775807</Calories>"),
+                trackpoint(t0, {}))),
+            "numberFormat"},
+        {"heart rate beyond 32 bits",
+            document(lap(t0, {},
+                trackpoint(t0,
+                    QStringLiteral("<HeartRateBpm><Value>-4294967296</Value></HeartRateBpm>")))),
+            "numberFormat"},
     };
     for (const auto &c : cases) {
         auto result = parseTcx(c.text);
@@ -246,11 +302,13 @@ TEST(TcxParser, MalformedContentFailsTheCall)
 
 TEST(TcxParser, RefusesDoctypeEntitiesAndOversizedInput)
 {
-    const QString external = QStringLiteral(
-        "<?xml version=\"1.0\"?><!DOCTYPE TrainingCenterDatabase [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
-        "<TrainingCenterDatabase><Activities><Activity Sport=\"&xxe;\"/></Activities></TrainingCenterDatabase>");
-    const QString internal = QStringLiteral(
-        "<!DOCTYPE a [<!ENTITY b \"bbbbbbbbbb\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><a>&c;</a>");
+    const QString external
+        = QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE TrainingCenterDatabase [<!ENTITY xxe "
+                         "SYSTEM \"file:///etc/passwd\">]>"
+                         "<TrainingCenterDatabase><Activities><Activity "
+                         "Sport=\"&xxe;\"/></Activities></TrainingCenterDatabase>");
+    const QString internal = QStringLiteral("<!DOCTYPE a [<!ENTITY b \"bbbbbbbbbb\"><!ENTITY c "
+                                            "\"&b;&b;&b;&b;&b;&b;&b;&b;\">]><a>&c;</a>");
     for (const QString &text : {external, internal}) {
         auto result = parseTcx(text);
         ASSERT_TRUE(result.isFailure());

@@ -21,24 +21,34 @@ protected:
     }
     void sleepEndingAt(const QString &id, const DateTime &bedtimeEnd)
     {
-        auto r = db->execute(QStringLiteral("INSERT INTO apple_health_sleeps (id, bedtime_start, bedtime_end, day, "
-                                            "total_sleep_duration, time_in_bed, source_device_id, source_name, recording_method, "
-                                            "heart_rate_min) VALUES (?, ?, ?, '2024-05-10', 420, 480, 'w', 'Watch', 'auto', 48)"),
+        auto r = db->execute(
+            QStringLiteral("INSERT INTO apple_health_sleeps (id, bedtime_start, bedtime_end, day, "
+                           "total_sleep_duration, time_in_bed, source_device_id, source_name, "
+                           "recording_method, "
+                           "heart_rate_min) VALUES (?, ?, ?, '2024-05-10', 420, 480, 'w', 'Watch', "
+                           "'auto', 48)"),
             {id, bedtimeEnd.subtract(Duration::seconds(8 * 3600)), bedtimeEnd});
         ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
     }
-    void activity(const QString &id, const QString &source, std::optional<double> active, std::optional<double> basal)
+    void activity(const QString &id, const QString &source, std::optional<double> active,
+        std::optional<double> basal)
     {
-        auto r = db->execute(QStringLiteral("INSERT INTO apple_health_activities (id, day, date, steps, active_energy_burned, "
-                                            "basal_energy_burned, source_name, source_devices) VALUES (?, '2024-05-03', ?, 9000, ?, ?, ?, '[]')"),
-            {id, DateTime::local(2024, 5, 3), active ? Value(*active) : Value(), basal ? Value(*basal) : Value(),
-                source.isNull() ? Value() : Value(source)});
+        auto r = db->execute(
+            QStringLiteral(
+                "INSERT INTO apple_health_activities (id, day, date, steps, active_energy_burned, "
+                "basal_energy_burned, source_name, source_devices) VALUES (?, '2024-05-03', ?, "
+                "9000, ?, ?, ?, '[]')"),
+            {id, DateTime::local(2024, 5, 3), active ? Value(*active) : Value(),
+                basal ? Value(*basal) : Value(), source.isNull() ? Value() : Value(source)});
         ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
     }
     void vital(const QString &id, const QString &type, double value, const DateTime &at)
     {
-        auto r = db->execute(QStringLiteral("INSERT INTO apple_health_vitals (id, timestamp, data_type, value, unit, "
-                                            "source_device_id, source_name, recording_method) VALUES (?, ?, ?, ?, 'u', 'w', 'Watch', 'auto')"),
+        auto r = db->execute(
+            QStringLiteral(
+                "INSERT INTO apple_health_vitals (id, timestamp, data_type, value, unit, "
+                "source_device_id, source_name, recording_method) VALUES (?, ?, ?, ?, 'u', 'w', "
+                "'Watch', 'auto')"),
             {id, at, type, value});
         ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
     }
@@ -65,15 +75,20 @@ TEST_F(AppleHealthMetricQueriesTest, rows_of_each_domain_as_tables_of_cases)
         Value first;
     };
     const std::vector<Case> cases {
-        {"sleep within a day past the end", {"sleep.duration"}, 1, "sleep.duration", Value(int64_t(420 * 60))},
+        {"sleep within a day past the end", {"sleep.duration"}, 1, "sleep.duration",
+            Value(int64_t(420 * 60))},
         {"sleep heart rate", {"sleep.hr_min"}, 1, "sleep.hr_min", Value(int64_t(48))},
-        {"steps only; heart rate is no activity field", {"activity.steps", "activity.hr_average"}, 2, "activity.steps",
-            Value(int64_t(9000))},
-        {"calories total rounds and needs both", {"activity.calories_total"}, 1, "activity.calories_total", Value(int64_t(1801))},
-        {"vitals of one day and one normalised type", {"sensing.heart_rate_avg"}, 1, "sensing.heart_rate_avg", Value(65.0)},
-        {"vitals count", {"sensing.heart_rate_count"}, 1, "sensing.heart_rate_count", Value(int64_t(2))},
+        {"steps only; heart rate is no activity field", {"activity.steps", "activity.hr_average"},
+            2, "activity.steps", Value(int64_t(9000))},
+        {"calories total rounds and needs both", {"activity.calories_total"}, 1,
+            "activity.calories_total", Value(int64_t(1801))},
+        {"vitals of one day and one normalised type", {"sensing.heart_rate_avg"}, 1,
+            "sensing.heart_rate_avg", Value(65.0)},
+        {"vitals count", {"sensing.heart_rate_count"}, 1, "sensing.heart_rate_count",
+            Value(int64_t(2))},
         {"a rollup suffix matches no field", {"activity.steps.sum"}, 0, "", Value()},
-        {"the old form refuses the whole query", {"sleep.duration", "apple_health.sleep.duration"}, 0, "", Value()},
+        {"the old form refuses the whole query", {"sleep.duration", "apple_health.sleep.duration"},
+            0, "", Value()},
         {"the old health prefix too", {"health.activity.steps"}, 0, "", Value()},
     };
     for (const Case &c : cases) {
@@ -82,18 +97,23 @@ TEST_F(AppleHealthMetricQueriesTest, rows_of_each_domain_as_tables_of_cases)
         ASSERT_EQ(int(rows.size()), c.rows);
         if (c.rows == 0)
             continue;
-        EXPECT_EQ(rows.front().value(c.key), c.first) << rows.front().value(c.key).toDisplayString().toStdString();
+        EXPECT_EQ(rows.front().value(c.key), c.first)
+            << rows.front().value(c.key).toDisplayString().toStdString();
         EXPECT_EQ(rows.front().value(u"integration").toString(), QStringLiteral("apple_health"));
     }
-    EXPECT_TRUE(getAppleHealthDataTypesFromVariables({"sleep.duration", "apple_health.sleep.duration"}).isEmpty());
+    EXPECT_TRUE(
+        getAppleHealthDataTypesFromVariables({"sleep.duration", "apple_health.sleep.duration"})
+            .isEmpty());
     EXPECT_EQ(getAppleHealthDataTypesFromVariables({"sleep.duration", "training.duration"}),
         (QSet<QString> {"sleep", "training"}));
 }
 
 TEST_F(AppleHealthMetricQueriesTest, a_workout_row_is_returned_for_the_minimum_heart_rate_alone)
 {
-    auto r = db->execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration, start_time, end_time, "
-                                        "duration_seconds) VALUES ('w1', 'RUNNING', 'apple_health', ?, ?, 1800)"),
+    auto r = db->execute(
+        QStringLiteral(
+            "INSERT INTO training_sessions (id, type, integration, start_time, end_time, "
+            "duration_seconds) VALUES ('w1', 'RUNNING', 'apple_health', ?, ?, 1800)"),
         {DateTime::local(2024, 5, 2, 18), DateTime::local(2024, 5, 2, 18, 30)});
     ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
     const QueryRows rows = query({"training.hr_min"});

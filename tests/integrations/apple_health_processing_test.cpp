@@ -42,18 +42,27 @@ TEST(AppleHealthDataProcessor, validation_keeps_sound_points_and_drops_the_rest)
         {"ends 23 h ahead", healthPoint(HealthDataType::steps, "a", hours(-1), hours(23)), true},
         {"ends 25 h ahead", healthPoint(HealthDataType::steps, "b", hours(-1), hours(25)), false},
         {"one instant", healthPoint(HealthDataType::steps, "c", hours(-1), hours(-1)), true},
-        {"starts after it ends", healthPoint(HealthDataType::steps, "d", hours(-1), hours(-2)), false},
-        {"starts in the future", healthPoint(HealthDataType::steps, "e", hours(1), hours(2)), false},
+        {"starts after it ends", healthPoint(HealthDataType::steps, "d", hours(-1), hours(-2)),
+            false},
+        {"starts in the future", healthPoint(HealthDataType::steps, "e", hours(1), hours(2)),
+            false},
         {"zero steps", healthPoint(HealthDataType::steps, "f", hours(-2), hours(-1), 0), true},
-        {"negative energy", healthPoint(HealthDataType::activeEnergyBurned, "g", hours(-2), hours(-1), -1.5), false},
+        {"negative energy",
+            healthPoint(HealthDataType::activeEnergyBurned, "g", hours(-2), hours(-1), -1.5),
+            false},
         {"NaN", healthPoint(HealthDataType::heartRate, "h", hours(-2), hours(-1), nan), false},
         {"infinite", healthPoint(HealthDataType::heartRate, "i", hours(-2), hours(-1), inf), false},
-        {"empty identifier", healthPoint(HealthDataType::heartRate, "", hours(-2), hours(-1), 60), false},
-        {"not a number", healthPoint(HealthDataType::workout, "j", hours(-2), hours(-1), QStringLiteral("summary")), true},
+        {"empty identifier", healthPoint(HealthDataType::heartRate, "", hours(-2), hours(-1), 60),
+            false},
+        {"not a number",
+            healthPoint(
+                HealthDataType::workout, "j", hours(-2), hours(-1), QStringLiteral("summary")),
+            true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(AppleHealthDataProcessor::validateDataPoints({c.point}, clock).size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(AppleHealthDataProcessor::validateDataPoints({c.point}, clock).size(),
+            c.kept ? 1u : 0u);
     }
 }
 
@@ -110,7 +119,8 @@ TEST(AppleHealthDataTypes, the_stored_selection_or_the_seventeen_defaults)
     const std::vector<Case> cases {
         {"absent", std::nullopt, defaults},
         {"empty list", QStringLiteral("[]"), {}},
-        {"one unknown name", QStringLiteral(R"(["HEART_RATE","TELEPATHY"])"), {HealthDataType::heartRate}},
+        {"one unknown name", QStringLiteral(R"(["HEART_RATE","TELEPATHY"])"),
+            {HealthDataType::heartRate}},
         {"a name twice and a retired default",
             QStringLiteral(R"(["SLEEP_SESSION","STEPS","STEPS"])"),
             {HealthDataType::sleepSession, HealthDataType::steps, HealthDataType::steps}},
@@ -146,17 +156,21 @@ TEST(AppleHealthChunks, windows_run_newest_first_on_local_midnights)
         {"28 days and a second", {at(2, 1), at(2, 29, 0, 0).add(Duration::seconds(1))},
             {{at(2, 1), at(2, 29).add(Duration::seconds(1))}}},
         // The start is taken back to its midnight, so its day is read whole.
-        {"mid-day bounds", {at(3, 1, 13), at(4, 10, 9)}, {{at(3, 13), at(4, 10, 9)}, {at(3, 1), at(3, 13)}}},
+        {"mid-day bounds", {at(3, 1, 13), at(4, 10, 9)},
+            {{at(3, 13), at(4, 10, 9)}, {at(3, 1), at(3, 13)}}},
         // Helsinki moves its clocks on 31 March: the bounds stay on midnights.
-        {"over a clock change", {at(3, 20), at(4, 20, 12)}, {{at(3, 23), at(4, 20, 12)}, {at(3, 20), at(3, 23)}}},
+        {"over a clock change", {at(3, 20), at(4, 20, 12)},
+            {{at(3, 23), at(4, 20, 12)}, {at(3, 20), at(3, 23)}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const auto chunks = appleHealthChunks(c.range);
         ASSERT_EQ(chunks.size(), c.chunks.size());
         for (size_t i = 0; i < chunks.size(); ++i) {
-            EXPECT_TRUE(chunks[i].start.isAtSameMomentAs(c.chunks[i].start)) << i << " " << chunks[i].start.toString().toStdString();
-            EXPECT_TRUE(chunks[i].end.isAtSameMomentAs(c.chunks[i].end)) << i << " " << chunks[i].end.toString().toStdString();
+            EXPECT_TRUE(chunks[i].start.isAtSameMomentAs(c.chunks[i].start))
+                << i << " " << chunks[i].start.toString().toStdString();
+            EXPECT_TRUE(chunks[i].end.isAtSameMomentAs(c.chunks[i].end))
+                << i << " " << chunks[i].end.toString().toStdString();
         }
     }
 }

@@ -36,11 +36,13 @@ std::vector<HealthDataPoint> night(int nightsAfter, int extraMinutes = 0)
         healthPoint(HealthDataType::sleepDeep, tag + "d", h(2), h(4), 0),
         healthPoint(HealthDataType::sleepRem, tag + "r", h(4), h(6), 0)};
     if (extraMinutes > 0)
-        points.push_back(healthPoint(HealthDataType::sleepAwake, tag + "a", h(6), h(6).add(Duration::seconds(60LL * extraMinutes)), 0));
+        points.push_back(healthPoint(HealthDataType::sleepAwake, tag + "a", h(6),
+            h(6).add(Duration::seconds(60LL * extraMinutes)), 0));
     return points;
 }
 
-TEST_F(AppleHealthStoresTest, a_slice_with_one_bad_row_is_retried_row_by_row_and_only_that_row_is_skipped)
+TEST_F(AppleHealthStoresTest,
+    a_slice_with_one_bad_row_is_retried_row_by_row_and_only_that_row_is_skipped)
 {
     struct Family
     {
@@ -52,11 +54,13 @@ TEST_F(AppleHealthStoresTest, a_slice_with_one_bad_row_is_retried_row_by_row_and
     };
     std::vector<HealthDataPoint> steps, heart, sleep;
     for (int d = 0; d < 60; ++d)
-        steps.push_back(healthPoint(HealthDataType::steps, QStringLiteral("s%1").arg(d), day0().addDays(d).add(Duration::seconds(3600)),
+        steps.push_back(healthPoint(HealthDataType::steps, QStringLiteral("s%1").arg(d),
+            day0().addDays(d).add(Duration::seconds(3600)),
             day0().addDays(d).add(Duration::seconds(7200)), 1000 + d));
     for (int i = 0; i < 120; ++i)
-        heart.push_back(healthPoint(HealthDataType::heartRate, QStringLiteral("h%1").arg(i), day0().add(Duration::seconds(300LL * i)),
-            day0().add(Duration::seconds(300LL * i)), 60 + i % 20));
+        heart.push_back(healthPoint(HealthDataType::heartRate, QStringLiteral("h%1").arg(i),
+            day0().add(Duration::seconds(300LL * i)), day0().add(Duration::seconds(300LL * i)),
+            60 + i % 20));
     for (int n = 0; n < 45; ++n)
         for (auto &p : night(n))
             sleep.push_back(p);
@@ -65,14 +69,23 @@ TEST_F(AppleHealthStoresTest, a_slice_with_one_bad_row_is_retried_row_by_row_and
     SyncAppleHealthSleepUseCase nights(*db, *sleepRepository, log);
     // The 30th of each family: inside the second slice of 25 and 20, the first of 50.
     const DateTime badBed = day0().addDays(29).add(Duration::seconds(23 * 3600));
-    const QString badNight = QStringLiteral("apple_health_watch-1_%1_%2")
-                                 .arg(badBed.millisecondsSinceEpoch())
-                                 .arg(badBed.add(Duration::seconds(6 * 3600)).millisecondsSinceEpoch());
+    const QString badNight
+        = QStringLiteral("apple_health_watch-1_%1_%2")
+              .arg(badBed.millisecondsSinceEpoch())
+              .arg(badBed.add(Duration::seconds(6 * 3600)).millisecondsSinceEpoch());
     const std::vector<Family> families {
         {"activity", "apple_health_activities", 60, "com_apple_health_watch_2024-01-30",
-            [&] { return activity.call({steps, *devices}); }},
-        {"vitals", "apple_health_vitals", 120, "com_apple_health_watch_h29", [&] { return vitals.call({heart, *devices}); }},
-        {"sleep", "apple_health_sleeps", 45, nullptr, [&] { return nights.call({sleep, *devices}); }},
+            [&] {
+                return activity.call({steps, *devices});
+            }},
+        {"vitals", "apple_health_vitals", 120, "com_apple_health_watch_h29",
+            [&] {
+                return vitals.call({heart, *devices});
+            }},
+        {"sleep", "apple_health_sleeps", 45, nullptr,
+            [&] {
+                return nights.call({sleep, *devices});
+            }},
     };
     for (const Family &f : families) {
         SCOPED_TRACE(f.name);
@@ -92,14 +105,18 @@ TEST_F(AppleHealthStoresTest, a_slice_with_one_bad_row_is_retried_row_by_row_and
 TEST_F(AppleHealthStoresTest, a_night_gets_the_aggregates_and_series_of_its_stored_vitals)
 {
     const DateTime bed = day0().add(Duration::seconds(23 * 3600));
-    std::vector<HealthDataPoint> heart {
-        healthPoint(HealthDataType::heartRate, "hr-out", bed.subtract(Duration::seconds(300)), bed, 90),
-        healthPoint(HealthDataType::heartRate, "hr-in", bed.subtract(Duration::seconds(299)), bed, 50.5),
-        healthPoint(HealthDataType::heartRate, "hr-2", bed.add(Duration::seconds(3600)), bed, 51.0)};
-    std::vector<HealthDataPoint> breathing {
-        healthPoint(HealthDataType::respiratoryRate, "br-1", bed.add(Duration::seconds(60)), bed, 14.0),
-        healthPoint(HealthDataType::respiratoryRate, "br-2", bed.add(Duration::seconds(120)), bed, 15.0)};
-    std::vector<HealthDataPoint> oxygen {healthPoint(HealthDataType::bloodOxygen, "o-1", bed.add(Duration::seconds(60)), bed, 97)};
+    std::vector<HealthDataPoint> heart {healthPoint(HealthDataType::heartRate, "hr-out",
+                                            bed.subtract(Duration::seconds(300)), bed, 90),
+        healthPoint(
+            HealthDataType::heartRate, "hr-in", bed.subtract(Duration::seconds(299)), bed, 50.5),
+        healthPoint(
+            HealthDataType::heartRate, "hr-2", bed.add(Duration::seconds(3600)), bed, 51.0)};
+    std::vector<HealthDataPoint> breathing {healthPoint(HealthDataType::respiratoryRate, "br-1",
+                                                bed.add(Duration::seconds(60)), bed, 14.0),
+        healthPoint(
+            HealthDataType::respiratoryRate, "br-2", bed.add(Duration::seconds(120)), bed, 15.0)};
+    std::vector<HealthDataPoint> oxygen {
+        healthPoint(HealthDataType::bloodOxygen, "o-1", bed.add(Duration::seconds(60)), bed, 97)};
     SyncAppleHealthVitalsUseCase vitals(*db, log);
     for (const auto *points : {&heart, &breathing, &oxygen})
         ASSERT_TRUE(vitals.call({*points, *devices}).isSuccess());
@@ -130,8 +147,9 @@ TEST_F(AppleHealthStoresTest, a_night_gets_the_aggregates_and_series_of_its_stor
     EXPECT_EQ(samples.sleepPhaseSamples.begin()->second, SleepPhase::light);
     EXPECT_EQ(samples.sleepPhaseSamples.rbegin()->second, SleepPhase::rem);
     const DateTime deepAt = bed.add(Duration::seconds(3 * 3600));
-    const auto deep = std::find_if(samples.sleepPhaseSamples.begin(), samples.sleepPhaseSamples.end(),
-        [&](const auto &entry) { return entry.first.isAtSameMomentAs(deepAt); });
+    const auto deep
+        = std::find_if(samples.sleepPhaseSamples.begin(), samples.sleepPhaseSamples.end(),
+            [&](const auto &entry) { return entry.first.isAtSameMomentAs(deepAt); });
     ASSERT_NE(deep, samples.sleepPhaseSamples.end());
     EXPECT_EQ(deep->second, SleepPhase::deep);
 }
@@ -144,7 +162,8 @@ TEST(AppleHealthSleepHelpers, hypnogram_entries_map_through_the_phase_table)
     EXPECT_EQ(parsed[0].first, int64_t(SleepPhase::rem));
     EXPECT_TRUE(parsed[0].second.isAtSameMomentAs(DateTime::local(2024, 1, 1, 23)));
     EXPECT_TRUE(SyncAppleHealthSleepUseCase::parseAppleHealthHypnogram(std::nullopt).empty());
-    EXPECT_TRUE(SyncAppleHealthSleepUseCase::parseAppleHealthHypnogram(QStringLiteral("[1,2]")).empty());
+    EXPECT_TRUE(
+        SyncAppleHealthSleepUseCase::parseAppleHealthHypnogram(QStringLiteral("[1,2]")).empty());
 }
 
 TEST_F(AppleHealthStoresTest, a_night_processed_again_with_a_later_sample_replaces_the_shorter_one)
@@ -158,7 +177,8 @@ TEST_F(AppleHealthStoresTest, a_night_processed_again_with_a_later_sample_replac
     ASSERT_EQ(second.size(), 1);
     EXPECT_NE(second.front(), first.front());
 
-    auto old = getMultipleSleepSamplesFromDuckDB(*registry.find<DuckDBService>(), {{QStringLiteral("apple_health"), first.front()}});
+    auto old = getMultipleSleepSamplesFromDuckDB(
+        *registry.find<DuckDBService>(), {{QStringLiteral("apple_health"), first.front()}});
     ASSERT_TRUE(old.isSuccess());
     EXPECT_TRUE(old.value().empty() || old.value().begin()->second.isEmpty());
 
@@ -179,11 +199,13 @@ TEST_F(AppleHealthStoresTest, running_the_same_points_twice_leaves_the_same_rows
         for (auto &p : night(n))
             sleep.push_back(p);
     for (int d = 0; d < 3; ++d)
-        steps.push_back(healthPoint(HealthDataType::steps, QStringLiteral("s%1").arg(d), day0().addDays(d).add(Duration::seconds(40000)),
+        steps.push_back(healthPoint(HealthDataType::steps, QStringLiteral("s%1").arg(d),
+            day0().addDays(d).add(Duration::seconds(40000)),
             day0().addDays(d).add(Duration::seconds(40060)), 500));
     for (int i = 0; i < 50; ++i)
         heart.push_back(healthPoint(HealthDataType::heartRate, QStringLiteral("h%1").arg(i),
-            day0().add(Duration::seconds(23 * 3600 + 600LL * i)), day0().add(Duration::seconds(23 * 3600 + 600LL * i)), 55));
+            day0().add(Duration::seconds(23 * 3600 + 600LL * i)),
+            day0().add(Duration::seconds(23 * 3600 + 600LL * i)), 55));
     SyncAppleHealthVitalsUseCase vitals(*db, log);
     SyncAppleHealthSleepUseCase nights(*db, *sleepRepository, log);
     SyncAppleHealthActivityUseCase activity(*db, log);
@@ -192,7 +214,8 @@ TEST_F(AppleHealthStoresTest, running_the_same_points_twice_leaves_the_same_rows
         ASSERT_TRUE(nights.call({sleep, *devices}).isSuccess());
         ASSERT_TRUE(activity.call({steps, *devices}).isSuccess());
     };
-    const QStringList tables {"apple_health_sleeps", "apple_health_vitals", "apple_health_activities", "devices"};
+    const QStringList tables {
+        "apple_health_sleeps", "apple_health_vitals", "apple_health_activities", "devices"};
     runAll();
     const auto once = digest(tables, {QStringLiteral("sleep_samples")});
     const QStringList sleepIds = ids(QStringLiteral("apple_health_sleeps"));
@@ -209,8 +232,9 @@ TEST_F(AppleHealthStoresTest, workouts_become_sessions_and_need_the_sample_store
     const DateTime start = day0().add(Duration::seconds(10 * 3600));
     std::vector<HealthDataPoint> workouts;
     for (int i = 0; i < 3; ++i) {
-        auto p = healthPoint(HealthDataType::workout, QStringLiteral("W%1").arg(i), start.addDays(i),
-            start.addDays(i).add(Duration::seconds(1800)), QStringLiteral("workout"));
+        auto p
+            = healthPoint(HealthDataType::workout, QStringLiteral("W%1").arg(i), start.addDays(i),
+                start.addDays(i).add(Duration::seconds(1800)), QStringLiteral("workout"));
         p.workoutActivityType = QStringLiteral("RUNNING");
         p.workoutSummary = HealthWorkoutSummary {300.0, 5000.0};
         workouts.push_back(p);
@@ -221,16 +245,19 @@ TEST_F(AppleHealthStoresTest, workouts_become_sessions_and_need_the_sample_store
     auto saved = workout.call({workouts, fetcher, *devices});
     ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
     EXPECT_EQ(saved.value(), 3);
-    auto sessions = db->select(QStringLiteral("SELECT id, integration FROM training_sessions ORDER BY id"));
+    auto sessions
+        = db->select(QStringLiteral("SELECT id, integration FROM training_sessions ORDER BY id"));
     ASSERT_TRUE(sessions.isSuccess());
     ASSERT_EQ(sessions.value().size(), 3);
-    EXPECT_EQ(sessions.value().front().value(u"integration").toString(), QStringLiteral("apple_health"));
+    EXPECT_EQ(
+        sessions.value().front().value(u"integration").toString(), QStringLiteral("apple_health"));
 
     ServiceRegistry withoutSamples;
     SyncAppleHealthWorkoutUseCase blind(*db, withoutSamples, channel);
     auto refused = blind.call({workouts, fetcher, *devices});
     ASSERT_TRUE(refused.isFailure());
-    EXPECT_TRUE(refused.error().message.startsWith(QStringLiteral("Failed to process workout data: ")));
+    EXPECT_TRUE(
+        refused.error().message.startsWith(QStringLiteral("Failed to process workout data: ")));
     EXPECT_EQ(refused.error().kind, FailureKind::databaseSaveFailure);
 }
 

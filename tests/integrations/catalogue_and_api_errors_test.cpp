@@ -22,7 +22,8 @@ private:
 
 TEST(IntegrationCatalogue, keys_names_and_order)
 {
-    EXPECT_EQ(getIntegrationNames(), (QStringList {"polar", "oura", "garmin", "intervals", "velmora"}));
+    EXPECT_EQ(
+        getIntegrationNames(), (QStringList {"polar", "oura", "garmin", "intervals", "velmora"}));
     QStringList connectable;
     for (const auto &i : getAvailableIntegrations())
         connectable << i->name();
@@ -46,7 +47,8 @@ TEST(IntegrationCatalogue, descriptors_compare_by_kind_and_serve_as_keys)
     EXPECT_TRUE(guard.count(*makeIntegration("oura")));
     EXPECT_FALSE(guard.count(PolarIntegration()));
     EXPECT_EQ(PolarIntegration().toString(),
-        "AvailableIntegration(name: polar, displayName: Polar Flow, url: https://flow.polar.com, description: "
+        "AvailableIntegration(name: polar, displayName: Polar Flow, url: https://flow.polar.com, "
+        "description: "
         "Polar integration works through Polar Accesslink.)");
 }
 
@@ -71,14 +73,16 @@ TEST(IntegrationCatalogue, activity_by_kind_and_user)
         {std::make_shared<AppleHealthIntegration>(), &signedIn, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(isIntegrationActive(*c.integration, c.users), c.active) << c.integration->name().toStdString();
+        EXPECT_EQ(isIntegrationActive(*c.integration, c.users), c.active)
+            << c.integration->name().toStdString();
 }
 
 TEST(IntegrationValues, method_entry_and_metadata_maps)
 {
     const IntegrationWithMethod entry {"polar"};
     EXPECT_EQ(entry.toJson(), R"({"name":"polar","method":"oauth"})");
-    EXPECT_EQ(entry.toString(), "IntegrationWithMethod(name: polar, method: IntegrationMethod.oauth)");
+    EXPECT_EQ(
+        entry.toString(), "IntegrationWithMethod(name: polar, method: IntegrationMethod.oauth)");
 
     const IntegrationMetadata bare {"intervals", QStringLiteral("i42"), std::nullopt, std::nullopt};
     const ValueMap map = bare.toMap();
@@ -95,7 +99,8 @@ TEST(IntegrationValues, method_entry_and_metadata_maps)
     EXPECT_EQ(timed.value().lastSynced->millisecondsSinceEpoch(), t.millisecondsSinceEpoch());
 
     EXPECT_TRUE(IntegrationMetadata::fromMap({{"source", 3}}).isFailure());
-    EXPECT_TRUE(IntegrationMetadata::fromMap({{"source", "oura"}, {"lastSynced", "yesterday"}}).isFailure());
+    EXPECT_TRUE(IntegrationMetadata::fromMap({{"source", "oura"}, {"lastSynced", "yesterday"}})
+                    .isFailure());
 }
 
 HttpResponse reply(int status, QByteArray body = {})
@@ -124,9 +129,10 @@ TEST(ApiErrors, parsed_from_statuses_and_bodies)
             "Your Oura connection has expired. Please reconnect.", false},
         {reply(403), "integrationForbidden", "Forbidden - insufficient permissions", 403,
             "You need to grant additional permissions for Oura", true},
-        {reply(404), "resourceNotFound", "Resource not found", 404, "Resource not found in Oura", false},
-        {reply(409), "versionConflict", "Conflict - the resource was modified by another client", 409,
-            "An error occurred with Oura", false},
+        {reply(404), "resourceNotFound", "Resource not found", 404, "Resource not found in Oura",
+            false},
+        {reply(409), "versionConflict", "Conflict - the resource was modified by another client",
+            409, "An error occurred with Oura", false},
         {reply(429), "rateLimitExceeded", "Rate limit exceeded - please try again later", 429,
             "Too many requests to Oura. Please try again in a few moments.", false},
         {reply(500), "providerApiError", "Server error - please try again later", 500,
@@ -135,27 +141,33 @@ TEST(ApiErrors, parsed_from_statuses_and_bodies)
             "The Oura service is temporarily unavailable. Please try again.", false},
         {reply(504), "providerApiError", "Service temporarily unavailable", 504,
             "The Oura service is temporarily unavailable. Please try again.", false},
-        {reply(418), "proxyError", "An error occurred", 418, "An unexpected error occurred. Please try again later.", false},
+        {reply(418), "proxyError", "An error occurred", 418,
+            "An unexpected error occurred. Please try again later.", false},
         {reply(503, R"({"errorCode":"integrationTokenExpired"})"), "integrationTokenExpired",
-            "An unknown error occurred", 503, "Your Oura connection has expired. Please reconnect.", true},
-        {reply(400, R"({"errorCode":"integrationNotActive","message":"no link","details":{"a":1}})"),
+            "An unknown error occurred", 503, "Your Oura connection has expired. Please reconnect.",
+            true},
+        {reply(
+             400, R"({"errorCode":"integrationNotActive","message":"no link","details":{"a":1}})"),
             "integrationNotActive", "no link", 400, "Please connect your Oura account first", true},
         {reply(400, R"({"errorCode":"invalidProxyPath","message":null})"), "invalidProxyPath",
             "An unknown error occurred", 400, "Invalid request to Oura API", false},
-        {reply(422, R"({"errorCode":"somethingNew"})"), "somethingNew", "An unknown error occurred", 422,
-            "An error occurred with Oura", false},
+        {reply(422, R"({"errorCode":"somethingNew"})"), "somethingNew", "An unknown error occurred",
+            422, "An error occurred with Oura", false},
         // a body of the wrong types falls back to the status
         {reply(429, R"({"errorCode":7,"message":"x"})"), "rateLimitExceeded",
             "Rate limit exceeded - please try again later", 429,
             "Too many requests to Oura. Please try again in a few moments.", false},
-        {reply(404, R"({"errorCode":"x","details":[1]})"), "resourceNotFound", "Resource not found", 404,
-            "Resource not found in Oura", false},
-        {reply(500, "<html>oops</html>"), "providerApiError", "Server error - please try again later", 500,
+        {reply(404, R"({"errorCode":"x","details":[1]})"), "resourceNotFound", "Resource not found",
+            404, "Resource not found in Oura", false},
+        {reply(500, "<html>oops</html>"), "providerApiError",
+            "Server error - please try again later", 500,
             "The Oura service is temporarily unavailable. Please try again.", false},
     };
     for (const Case &c : cases) {
         const ApiError e = parseApiError(c.response);
-        const std::string at = c.response ? std::to_string(c.response->statusCode) + " " + c.response->body.toStdString() : "none";
+        const std::string at = c.response
+            ? std::to_string(c.response->statusCode) + " " + c.response->body.toStdString()
+            : "none";
         EXPECT_EQ(e.errorCode, c.code) << at;
         EXPECT_EQ(e.message, c.message) << at;
         EXPECT_EQ(e.httpStatus, c.status) << at;

@@ -29,11 +29,12 @@ using test::FakeResponse;
 using test::waitUntil;
 
 /// Runs f on a thread of its own, as the callers of a sync do, while the event loop turns.
-template<typename F>
-auto onWorker(F f) -> decltype(f())
+template<typename F> auto onWorker(F f) -> decltype(f())
 {
     auto done = std::async(std::launch::async, std::move(f));
-    EXPECT_TRUE(waitUntil([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        30000));
     return done.get();
 }
 
@@ -44,7 +45,8 @@ protected:
     {
         SyncStoresTest::SetUp();
         registry.put<PreferencesStore>(preferences);
-        registry.put<HttpClient>(std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}}));
+        registry.put<HttpClient>(
+            std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}}));
     }
     void TearDown() override
     {
@@ -67,16 +69,19 @@ protected:
     SyncOutcome sync(const AvailableIntegration &integration, const DateTimeRange &range)
     {
         auto function = registry.find<SyncFunction>(QStringLiteral("syncFunction"));
-        return onWorker([function, &integration, range] { return (*function)(integration, range); });
+        return onWorker(
+            [function, &integration, range] { return (*function)(integration, range); });
     }
 
-    std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
+    std::shared_ptr<InMemoryPreferencesStore> preferences
+        = std::make_shared<InMemoryPreferencesStore>();
     test::OuraFakeService oura {backend, 24};
     QStringList toasts;
     QList<QUrl> opened;
 };
 
-TEST_F(IntegrationServicesTest, the_registered_sync_function_fills_both_stores_and_the_progress_holder_follows_it)
+TEST_F(IntegrationServicesTest,
+    the_registered_sync_function_fills_both_stores_and_the_progress_holder_follows_it)
 {
     wire();
     auto progress = registry.find<SyncLoadingController>();
@@ -93,7 +98,8 @@ TEST_F(IntegrationServicesTest, the_registered_sync_function_fills_both_stores_a
 
     // The holder was told on its own thread, is idle again and keeps the time in the store.
     ASSERT_TRUE(waitUntil([&] {
-        return progress->getLastSyncTimestamp(OuraIntegration()).has_value() && !progress->isSyncing();
+        return progress->getLastSyncTimestamp(OuraIntegration()).has_value()
+            && !progress->isSyncing();
     }));
     EXPECT_FALSE(progress->isSyncing());
     EXPECT_TRUE(progress->syncingIntegrations().isEmpty());
@@ -108,25 +114,31 @@ TEST_F(IntegrationServicesTest, the_registered_sync_function_fills_both_stores_a
     EXPECT_TRUE(next.getLastSyncTimestamp(OuraIntegration()).has_value());
 }
 
-TEST_F(IntegrationServicesTest, a_failed_sleep_fetch_toasts_on_the_interface_thread_and_a_missing_store_fails_the_run_only)
+TEST_F(IntegrationServicesTest,
+    a_failed_sleep_fetch_toasts_on_the_interface_thread_and_a_missing_store_fails_the_run_only)
 {
     wire();
     oura.failing << "sleep";
-    EXPECT_FALSE(sync(OuraIntegration(), {DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 20)}));
+    EXPECT_FALSE(
+        sync(OuraIntegration(), {DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 20)}));
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_TRUE(toasts.front().startsWith("Error: ")) << toasts.front().toStdString();
 
     // Without the database the run fails with the lookup's error, and the kind is free again.
     registry.remove<VelmoraDatabase>();
-    const SyncOutcome missing = sync(PolarIntegration(), {DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 20)});
+    const SyncOutcome missing
+        = sync(PolarIntegration(), {DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 20)});
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->message.contains("VelmoraDatabase")) << missing->message.toStdString();
-    EXPECT_FALSE(registry.find<SyncFunction>(QStringLiteral("syncFunction"))->isSyncing(PolarIntegration()));
+    EXPECT_FALSE(
+        registry.find<SyncFunction>(QStringLiteral("syncFunction"))->isSyncing(PolarIntegration()));
     // The own kind runs no provider and so needs no store.
-    EXPECT_FALSE(sync(VelmoraIntegration(), {DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 20)}));
+    EXPECT_FALSE(
+        sync(VelmoraIntegration(), {DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 20)}));
 }
 
-TEST_F(IntegrationServicesTest, apple_health_is_wired_and_a_sync_without_a_health_store_saves_nothing_and_shows_no_error)
+TEST_F(IntegrationServicesTest,
+    apple_health_is_wired_and_a_sync_without_a_health_store_saves_nothing_and_shows_no_error)
 {
     auto progressHolder = std::make_shared<SyncLoadingController>(preferences);
     EXPECT_TRUE(makeSyncProviders(registry, progressHolder, nullptr).appleHealth);
@@ -135,12 +147,14 @@ TEST_F(IntegrationServicesTest, apple_health_is_wired_and_a_sync_without_a_healt
     auto progress = registry.find<SyncLoadingController>();
     const DateTimeRange range {DateTime::local(2025, 1, 1), DateTime::local(2025, 3, 1)};
     EXPECT_FALSE(sync(AppleHealthIntegration(), range));
-    for (const char *table : {"apple_health_sleeps", "apple_health_vitals", "apple_health_activities", "training_sessions"})
+    for (const char *table : {"apple_health_sleeps", "apple_health_vitals",
+             "apple_health_activities", "training_sessions"})
         EXPECT_EQ(count(QString::fromLatin1(table)), 0) << table;
 
     // The run ended as a completed one: idle again, its time kept, and no toast.
     ASSERT_TRUE(waitUntil([&] {
-        return progress->getLastSyncTimestamp(AppleHealthIntegration()).has_value() && !progress->isSyncing();
+        return progress->getLastSyncTimestamp(AppleHealthIntegration()).has_value()
+            && !progress->isSyncing();
     }));
     EXPECT_TRUE(progress->syncingIntegrations().isEmpty());
     BackgroundWork::instance().drain();
@@ -173,7 +187,8 @@ TEST_F(IntegrationServicesTest, without_a_backend_client_there_is_no_coordinator
     EXPECT_TRUE(registry.isRegistered<SyncFunction>(QStringLiteral("syncFunction")));
 }
 
-TEST_F(IntegrationServicesTest, a_link_from_the_channel_completes_the_waiting_flow_and_the_browser_got_the_provider_address)
+TEST_F(IntegrationServicesTest,
+    a_link_from_the_channel_completes_the_waiting_flow_and_the_browser_got_the_provider_address)
 {
     auto channel = registry.put(std::make_shared<LocalLinkChannel>());
     wire();
@@ -196,29 +211,33 @@ TEST_F(IntegrationServicesTest, a_link_from_the_channel_completes_the_waiting_fl
     EXPECT_TRUE(exchange.front().body.contains("C1"));
 }
 
-TEST_F(IntegrationServicesTest, the_web_fallback_opens_the_web_application_from_the_interface_thread)
+TEST_F(
+    IntegrationServicesTest, the_web_fallback_opens_the_web_application_from_the_interface_thread)
 {
     wire();
     auto coordinator = registry.find<OAuthCoordinator>();
     std::optional<OAuthOutcome> outcome;
     coordinator->startOAuthFlow("polar", true, [&](OAuthOutcome o) { outcome = std::move(o); });
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value() && !opened.isEmpty(); }));
-    EXPECT_TRUE(opened.front().path().endsWith("/oauth-start/polar")) << opened.front().toString().toStdString();
+    EXPECT_TRUE(opened.front().path().endsWith("/oauth-start/polar"))
+        << opened.front().toString().toStdString();
     const auto *result = std::get_if<OAuthResult>(&*outcome);
     ASSERT_NE(result, nullptr);
     EXPECT_FALSE(result->success);
 }
 
-TEST_F(IntegrationServicesTest, the_window_side_reads_the_settings_holder_from_a_worker_and_stores_the_backup_time)
+TEST_F(IntegrationServicesTest,
+    the_window_side_reads_the_settings_holder_from_a_worker_and_stores_the_backup_time)
 {
     int shown = 0;
     RegistrySyncShell shell(registry, [&](const QString &, const QString &) { ++shown; });
     // No holder yet: nothing to read, so no backup would be made.
     EXPECT_FALSE(onWorker([&] { return shell.currentSettings(); }));
-    EXPECT_FALSE(onWorker([&] { return shell.backupDatabases(); })) << "no backup service is registered";
+    EXPECT_FALSE(onWorker([&] { return shell.backupDatabases(); }))
+        << "no backup service is registered";
 
-    auto directories = std::make_shared<VelmoraDirectories>(preferences, ICloudService::instance(),
-        [this] { return path("Documents"); });
+    auto directories = std::make_shared<VelmoraDirectories>(
+        preferences, ICloudService::instance(), [this] { return path("Documents"); });
     SettingsModel settings;
     settings.backupFrequency = ICloudBackupFrequency::daily;
     auto holder = registry.put(std::make_shared<SettingsNotifier>(settings, nullptr, directories));
@@ -235,14 +254,16 @@ TEST_F(IntegrationServicesTest, the_window_side_reads_the_settings_holder_from_a
 
 TEST(LocalLinkChannelTest, a_second_listener_leaves_the_running_one_its_name)
 {
-    const QString name = QStringLiteral("velmora-links-test-%1").arg(QCoreApplication::applicationPid());
+    const QString name
+        = QStringLiteral("velmora-links-test-%1").arg(QCoreApplication::applicationPid());
     LocalLinkChannel first;
     ASSERT_TRUE(first.listen(name));
     LocalLinkChannel second;
     EXPECT_FALSE(second.listen(name));
     QSignalSpy received(&first, &LocalLinkChannel::linkReceived);
     std::future<bool> sent = std::async(std::launch::async, [&] {
-        return LocalLinkChannel::forwardToRunningInstance(name, "velmora://oauth/callback/oura?code=c&state=s");
+        return LocalLinkChannel::forwardToRunningInstance(
+            name, "velmora://oauth/callback/oura?code=c&state=s");
     });
     ASSERT_TRUE(waitUntil([&] { return received.count() == 1; }));
     EXPECT_TRUE(sent.get());

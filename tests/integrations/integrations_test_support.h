@@ -16,7 +16,8 @@ public:
     void log(Level level, const QString &message, const QString &error, const QString &) override
     {
         std::lock_guard lock(m_mutex);
-        m_lines.push_back({level, error.isEmpty() ? message : message + QStringLiteral(" | ") + error});
+        m_lines.push_back(
+            {level, error.isEmpty() ? message : message + QStringLiteral(" | ") + error});
     }
     std::vector<std::pair<Level, QString>> lines() const
     {
@@ -91,8 +92,8 @@ public:
         std::lock_guard lock(m_mutex);
         statuses.push_back(message);
     }
-    void updateSyncProgress(const QString &, DomainType domain, int count, SyncDataTypeStatus status,
-                            std::optional<int> total) override
+    void updateSyncProgress(const QString &, DomainType domain, int count,
+        SyncDataTypeStatus status, std::optional<int> total) override
     {
         const SyncDataTypeProgress p {domain, count, total, status};
         add("progress " + p.getDisplayText());

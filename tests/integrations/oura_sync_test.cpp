@@ -16,7 +16,8 @@ class OuraSyncTest : public test::SyncStoresTest
 protected:
     SyncOutcome sync(DateTimeRange range)
     {
-        return ouraBaseSync({*client, registry, *db, *sleepSamples, reporter, &shell, logger}, range);
+        return ouraBaseSync(
+            {*client, registry, *db, *sleepSamples, reporter, &shell, logger}, range);
     }
     OuraFakeService oura {backend, 24};
 };
@@ -32,9 +33,12 @@ TEST_F(OuraSyncTest, chunk_counts_and_status_lines)
         {{DateTime::local(2025, 3, 1), DateTime::local(2025, 3, 29)}, 1,
             {"Initializing Oura sync...", "Syncing chunk 1/1 (1/3 - 29/3)"}},
         {{DateTime::local(2025, 3, 1), DateTime::local(2025, 3, 30)}, 2,
-            {"Initializing Oura sync...", "Syncing chunk 1/2 (2/3 - 30/3)", "Syncing chunk 2/2 (2/2 - 2/3)"}},
-        {{DateTime::local(2025, 3, 1), DateTime::local(2025, 3, 1)}, 0, {"Initializing Oura sync..."}},
-        {{DateTime::local(2025, 3, 2), DateTime::local(2025, 3, 1)}, 0, {"Initializing Oura sync..."}},
+            {"Initializing Oura sync...", "Syncing chunk 1/2 (2/3 - 30/3)",
+                "Syncing chunk 2/2 (2/2 - 2/3)"}},
+        {{DateTime::local(2025, 3, 1), DateTime::local(2025, 3, 1)}, 0,
+            {"Initializing Oura sync..."}},
+        {{DateTime::local(2025, 3, 2), DateTime::local(2025, 3, 1)}, 0,
+            {"Initializing Oura sync..."}},
     };
     oura.lastDay = QDate(1999, 1, 1); // no data: only the walk
     for (const Case &c : cases) {
@@ -46,7 +50,8 @@ TEST_F(OuraSyncTest, chunk_counts_and_status_lines)
     const QStringList lines = reporter.lines();
     EXPECT_EQ(lines.front(), "start oura");
     EXPECT_EQ(lines.back(), "finish oura");
-    EXPECT_EQ(lines[lines.size() - 2], "progress 0 sleep records synced"); // an empty range completes with 0
+    EXPECT_EQ(lines[lines.size() - 2],
+        "progress 0 sleep records synced"); // an empty range completes with 0
 }
 
 TEST_F(OuraSyncTest, a_range_lands_in_both_stores_and_an_overlapping_second_run_stores_the_same)
@@ -69,7 +74,8 @@ TEST_F(OuraSyncTest, a_range_lands_in_both_stores_and_an_overlapping_second_run_
     EXPECT_EQ(digest(kOuraTables, kSampleTables), first);
 }
 
-TEST_F(OuraSyncTest, sleep_progress_every_fifth_record_and_failed_saves_are_counted_and_logged_without_values)
+TEST_F(OuraSyncTest,
+    sleep_progress_every_fifth_record_and_failed_saves_are_counted_and_logged_without_values)
 {
     oura.firstDay = QDate(2025, 2, 20);
     oura.lastDay = QDate(2025, 2, 26); // 7 nights
@@ -78,25 +84,31 @@ TEST_F(OuraSyncTest, sleep_progress_every_fifth_record_and_failed_saves_are_coun
     for (const QString &l : reporter.lines())
         if (l.contains("sleep records"))
             sleepLines << l;
-    EXPECT_EQ(sleepLines, (QStringList {"progress Syncing sleep records (0)", "progress Syncing sleep records (1)",
-                              "progress Syncing sleep records (6)", "progress Syncing sleep records (7)",
-                              "progress 7 sleep records synced"}));
+    EXPECT_EQ(sleepLines,
+        (QStringList {"progress Syncing sleep records (0)", "progress Syncing sleep records (1)",
+            "progress Syncing sleep records (6)", "progress Syncing sleep records (7)",
+            "progress 7 sleep records synced"}));
 
     // One record among ten that cannot be saved.
-    backend.onRequest("GET", "/api/oura/proxy/v2/usercollection/sleep", [](const test::RecordedRequest &) {
-        QByteArrayList items;
-        for (int d = 1; d <= 10; ++d)
-            items << (d == 4 ? QByteArray(R"({"id":42,"day":"2025-02-04","average_heart_rate":61})")
-                             : OuraFakeService::sleep(QDate(2025, 2, d)));
-        return test::FakeResponse::json(200, "{\"data\":[" + items.join(',') + "]}");
-    });
+    backend.onRequest(
+        "GET", "/api/oura/proxy/v2/usercollection/sleep", [](const test::RecordedRequest &) {
+            QByteArrayList items;
+            for (int d = 1; d <= 10; ++d)
+                items << (d == 4
+                        ? QByteArray(R"({"id":42,"day":"2025-02-04","average_heart_rate":61})")
+                        : OuraFakeService::sleep(QDate(2025, 2, d)));
+            return test::FakeResponse::json(200, "{\"data\":[" + items.join(',') + "]}");
+        });
     reporter.statuses.clear();
     EXPECT_FALSE(sync({DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 28)}));
-    EXPECT_EQ(reporter.lines().filter("sleep records synced").last(), "progress 9 sleep records synced");
+    EXPECT_EQ(
+        reporter.lines().filter("sleep records synced").last(), "progress 9 sleep records synced");
     EXPECT_TRUE(logger.contains(Logger::Level::Error,
-        "Failed to save Oura sleep record at chunk 1/1 index=3 payload={id: 42, keys: [id, day, average_heart_rate"));
+        "Failed to save Oura sleep record at chunk 1/1 index=3 payload={id: 42, keys: [id, day, "
+        "average_heart_rate"));
     for (const auto &[level, line] : logger.lines())
-        EXPECT_FALSE(line.contains("61")) << line.toStdString(); // the heart rate stays out of the log
+        EXPECT_FALSE(line.contains("61"))
+            << line.toStdString(); // the heart rate stays out of the log
 }
 
 TEST_F(OuraSyncTest, a_failing_domain_is_reported_failed_and_leaves_the_others_and_later_chunks)
@@ -108,17 +120,27 @@ TEST_F(OuraSyncTest, a_failing_domain_is_reported_failed_and_leaves_the_others_a
         const char *warning;
         const char *stored; // a table that still fills
     } cases[] = {
-        {"enhanced_tag", {"progress 1 sensing records synced", "progress 1 activity summaries synced",
-                             "progress 1 sensing records synced"}, "Failed to sync tags for period", "oura_activity_summary"},
-        {"daily_activity", {"progress 1 sensing records synced", "progress activity summaries sync failed",
-                               "progress 1 sensing records synced"}, "Failed to sync activity summaries for period", "tags"},
-        {"heartrate", {"progress sensing records sync failed", "progress 1 activity summaries synced",
-                          "progress 1 sensing records synced"}, "Failed to sync continuous HR data for period", "tags"},
-        {"daily_spo2", {"progress 1 sensing records synced", "progress 1 activity summaries synced",
-                           "progress sensing records sync failed"}, "Failed to sync sensing data for period", "tags"},
-        {"daily_stress", {"progress 1 sensing records synced", "progress 1 activity summaries synced",
-                             "progress 1 sensing records synced", "progress Syncing stress records (0)",
-                             "progress stress records sync failed"}, "Failed to sync stress data", "tags"},
+        {"enhanced_tag",
+            {"progress 1 sensing records synced", "progress 1 activity summaries synced",
+                "progress 1 sensing records synced"},
+            "Failed to sync tags for period", "oura_activity_summary"},
+        {"daily_activity",
+            {"progress 1 sensing records synced", "progress activity summaries sync failed",
+                "progress 1 sensing records synced"},
+            "Failed to sync activity summaries for period", "tags"},
+        {"heartrate",
+            {"progress sensing records sync failed", "progress 1 activity summaries synced",
+                "progress 1 sensing records synced"},
+            "Failed to sync continuous HR data for period", "tags"},
+        {"daily_spo2",
+            {"progress 1 sensing records synced", "progress 1 activity summaries synced",
+                "progress sensing records sync failed"},
+            "Failed to sync sensing data for period", "tags"},
+        {"daily_stress",
+            {"progress 1 sensing records synced", "progress 1 activity summaries synced",
+                "progress 1 sensing records synced", "progress Syncing stress records (0)",
+                "progress stress records sync failed"},
+            "Failed to sync stress data", "tags"},
     };
     oura.firstDay = QDate(2025, 1, 29); // a few days on each side of the chunks' edge
     oura.lastDay = QDate(2025, 2, 3);
@@ -126,7 +148,8 @@ TEST_F(OuraSyncTest, a_failing_domain_is_reported_failed_and_leaves_the_others_a
         SCOPED_TRACE(c.failing.toStdString());
         oura.failing = QStringList {c.failing};
         const qsizetype before = reporter.lines().size();
-        EXPECT_FALSE(sync({DateTime::local(2025, 1, 20), DateTime::local(2025, 3, 1)})); // two chunks
+        EXPECT_FALSE(
+            sync({DateTime::local(2025, 1, 20), DateTime::local(2025, 3, 1)})); // two chunks
         const QStringList run = reporter.lines().mid(before);
         qsizetype at = 0; // the first report after the first chunk's nights
         while (at < run.size() && !run[at].contains("sensing"))
@@ -148,7 +171,8 @@ TEST_F(OuraSyncTest, a_failed_sleep_fetch_reports_and_shows_its_message_once_per
     EXPECT_FALSE(sync({DateTime::local(2025, 1, 20), DateTime::local(2025, 3, 1)}));
     ASSERT_EQ(shell.snackbars.size(), 2u);
     EXPECT_EQ(shell.snackbars[0].first, "Error");
-    EXPECT_EQ(shell.snackbars[0].second, "The Oura service is temporarily unavailable. Please try again.");
+    EXPECT_EQ(shell.snackbars[0].second,
+        "The Oura service is temporarily unavailable. Please try again.");
     EXPECT_TRUE(reporter.lines().contains("progress sleep records sync failed"));
     EXPECT_EQ(reporter.lines().filter("sleep records").last(), "progress 0 sleep records synced");
     EXPECT_GT(count("oura_activity_summary"), 0); // the chunk went on
@@ -165,9 +189,9 @@ TEST_F(OuraSyncTest, stress_and_heart_rate_failures_that_need_the_user_show_one_
     } cases[] = {
         {"daily_stress", 403, "{}", "You need to grant additional permissions for Oura"},
         {"daily_resilience", 400, R"({"errorCode":"integrationTokenExpired","message":"expired"})",
-         "Your Oura connection has expired. Please reconnect."},
+            "Your Oura connection has expired. Please reconnect."},
         {"heartrate", 401, R"({"errorCode":"integrationNotActive","message":"not connected"})",
-         "Please connect your Oura account first"},
+            "Please connect your Oura account first"},
         {"daily_stress", 500, R"({"errorCode":"providerApiError"})", ""},
         {"heartrate", 429, "{}", ""},
     };

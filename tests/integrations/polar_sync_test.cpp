@@ -22,11 +22,13 @@ TEST(PolarChunks, calendar_day_chunks_newest_first)
         std::vector<PolarChunk> chunks;
     } cases[] = {
         {{2025, 1, 1}, {2025, 3, 10},
-            {{{2025, 2, 10}, {2025, 3, 10}}, {{2025, 1, 13}, {2025, 2, 10}}, {{2025, 1, 1}, {2025, 1, 13}}}},
+            {{{2025, 2, 10}, {2025, 3, 10}}, {{2025, 1, 13}, {2025, 2, 10}},
+                {{2025, 1, 1}, {2025, 1, 13}}}},
         {{2025, 3, 10}, {2025, 3, 10}, {}},
         {{2025, 3, 11}, {2025, 3, 10}, {}},
         {{2025, 2, 10}, {2025, 3, 10}, {{{2025, 2, 10}, {2025, 3, 10}}}},
-        {{2025, 2, 9}, {2025, 3, 10}, {{{2025, 2, 10}, {2025, 3, 10}}, {{2025, 2, 9}, {2025, 2, 10}}}},
+        {{2025, 2, 9}, {2025, 3, 10},
+            {{{2025, 2, 10}, {2025, 3, 10}}, {{2025, 2, 9}, {2025, 2, 10}}}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(polarChunks(c.start, c.end), c.chunks) << c.start.toString().toStdString();
@@ -44,8 +46,10 @@ TEST(PolarChunks, the_training_window_is_28_calendar_days_also_across_a_clock_ch
 QByteArray activityDay(QDate d)
 {
     const QByteArray day = d.toString("yyyy-MM-dd").toUtf8();
-    return R"({"date":")" + day + R"(","created":")" + day + R"(T23:00:00","calories":2500,"active-calories":600,)"
-        R"("active-steps":8000,"duration":"PT1H","samples":{"steps":{"samples":[{"timestamp":")" + day + R"(T10:00:00","steps":120}]}}})";
+    return R"({"date":")" + day + R"(","created":")" + day
+        + R"(T23:00:00","calories":2500,"active-calories":600,)"
+          R"("active-steps":8000,"duration":"PT1H","samples":{"steps":{"samples":[{"timestamp":")"
+        + day + R"(T10:00:00","steps":120}]}}})";
 }
 
 class PolarSyncTest : public test::SyncStoresTest
@@ -62,20 +66,28 @@ protected:
                 const QUrlQuery q(r.query);
                 QByteArrayList items;
                 for (QDate d = QDate::fromString(q.queryItemValue("from"), "yyyy-MM-dd");
-                     d.isValid() && d <= QDate::fromString(q.queryItemValue("to"), "yyyy-MM-dd"); d = d.addDays(1))
+                     d.isValid() && d <= QDate::fromString(q.queryItemValue("to"), "yyyy-MM-dd");
+                     d = d.addDays(1))
                     if (d >= firstDay && d <= lastDay)
                         items << item(d);
                 return FakeResponse::json(200, "[" + items.join(',') + "]");
             };
         };
-        backend.onRequest("GET", kProxy + "users/activities", byRange(&activityDay, &failActivities));
-        backend.onRequest("GET", kProxy + "users/cardio-load/date", byRange([](QDate d) {
-            return R"({"date":")" + d.toString("yyyy-MM-dd").toUtf8() + R"(","cardio_load_status":"productive","cardio_load":55.5,"strain":40,"tolerance":60,"cardio_load_ratio":0.9})";
-        }, &failCardio));
+        backend.onRequest(
+            "GET", kProxy + "users/activities", byRange(&activityDay, &failActivities));
+        backend.onRequest("GET", kProxy + "users/cardio-load/date",
+            byRange(
+                [](QDate d) {
+                    return R"({"date":")" + d.toString("yyyy-MM-dd").toUtf8()
+                        + R"(","cardio_load_status":"productive","cardio_load":55.5,"strain":40,"tolerance":60,"cardio_load_ratio":0.9})";
+                },
+                &failCardio));
         backend.on("GET", kProxy + "exercises", FakeResponse::json(200, "[]"));
         backend.on("GET", kProxy + "users/sleep", FakeResponse::json(200, R"({"nights":[]})"));
-        backend.on("GET", kProxy + "users/nightly-recharge", FakeResponse::json(200, R"({"recharges":[]})"));
-        backend.on("GET", kProxy + "users/continuous-heart-rate", FakeResponse::json(200, R"({"heart_rates":[]})"));
+        backend.on("GET", kProxy + "users/nightly-recharge",
+            FakeResponse::json(200, R"({"recharges":[]})"));
+        backend.on("GET", kProxy + "users/continuous-heart-rate",
+            FakeResponse::json(200, R"({"heart_rates":[]})"));
         for (const char *kind : {"bodytemperature", "skintemperature", "spo2"})
             backend.on("GET", kProxy + "users/biosensing/" + kind, FakeResponse::json(200, "[]"));
     }
@@ -102,20 +114,25 @@ protected:
     bool failCardio = false;
 };
 
-TEST_F(PolarSyncTest, a_28_day_range_ending_today_is_one_chunk_that_fetches_training_and_stores_the_same_twice)
+TEST_F(PolarSyncTest,
+    a_28_day_range_ending_today_is_one_chunk_that_fetches_training_and_stores_the_same_twice)
 {
     EXPECT_FALSE(sync(daysBeforeToday(28)));
     EXPECT_EQ(backend.requestCount(kProxy + "exercises"), 1);
-    EXPECT_EQ(reporter.statuses, (QStringList {"Initializing Polar sync...", "Syncing chunk 1/1 (29/9 - 27/10)"}));
+    EXPECT_EQ(reporter.statuses,
+        (QStringList {"Initializing Polar sync...", "Syncing chunk 1/1 (29/9 - 27/10)"}));
     EXPECT_EQ(reporter.lines().filter("progress").last(), "progress 1/1 stress records synced");
-    const auto first = digest({"polar_activity_summary", "polar_cardio_load_entities"}, {"activity_samples"});
+    const auto first
+        = digest({"polar_activity_summary", "polar_cardio_load_entities"}, {"activity_samples"});
     EXPECT_EQ(first.at("polar_activity_summary"), 27);
     EXPECT_EQ(first.at("polar_cardio_load_entities"), 27);
     EXPECT_GT(first.at("samples.activity_samples"), 0);
 
     EXPECT_FALSE(sync(daysBeforeToday(20)));
     EXPECT_FALSE(sync(daysBeforeToday(40)));
-    EXPECT_EQ(digest({"polar_activity_summary", "polar_cardio_load_entities"}, {"activity_samples"}), first);
+    EXPECT_EQ(
+        digest({"polar_activity_summary", "polar_cardio_load_entities"}, {"activity_samples"}),
+        first);
 }
 
 TEST_F(PolarSyncTest, a_year_fetches_training_in_the_newest_chunk_only)
@@ -123,7 +140,8 @@ TEST_F(PolarSyncTest, a_year_fetches_training_in_the_newest_chunk_only)
     EXPECT_FALSE(sync(daysBeforeToday(365)));
     EXPECT_EQ(backend.requestCount(kProxy + "exercises"), 1);
     EXPECT_EQ(reporter.statuses.size(), 1 + 14);
-    EXPECT_TRUE(logger.contains(Logger::Level::Info, "Polar training data can be fetched only from the past 28 days..."));
+    EXPECT_TRUE(logger.contains(
+        Logger::Level::Info, "Polar training data can be fetched only from the past 28 days..."));
     EXPECT_TRUE(reporter.lines().contains("progress Syncing training sessions (3/14)"));
 }
 
@@ -143,12 +161,14 @@ TEST_F(PolarSyncTest, a_failed_cardio_load_or_activity_save_ends_the_run_and_sti
         backend.clearRequests();
         failCardio = c.cardio;
         if (c.activities)
-            backend.on("GET", kProxy + "users/activities", FakeResponse::json(200, R"([{"date":"2025-10-20","calories":1}])"));
+            backend.on("GET", kProxy + "users/activities",
+                FakeResponse::json(200, R"([{"date":"2025-10-20","calories":1}])"));
         const SyncOutcome outcome = sync(daysBeforeToday(60)); // three chunks: only the first runs
         ASSERT_TRUE(outcome);
         EXPECT_TRUE(logger.contains(Logger::Level::Error, "Error syncing Polar data: "));
         EXPECT_EQ(backend.requestCount(kProxy + "users/activities"), c.activityRequests);
-        EXPECT_EQ(reporter.lines().filter("status Syncing chunk").size(), reporter.lines().filter("status Syncing chunk 1/").size());
+        EXPECT_EQ(reporter.lines().filter("status Syncing chunk").size(),
+            reporter.lines().filter("status Syncing chunk 1/").size());
         EXPECT_EQ(reporter.lines().mid(reporter.lines().size() - 2),
             (QStringList {"progress sleep records sync failed", "finish polar"}));
     }

@@ -47,14 +47,15 @@ protected:
     LinesLogger logger;
 };
 
-TEST_F(SyncFunctionTest, a_second_call_for_a_syncing_kind_is_skipped_while_another_kind_runs_beside_it)
+TEST_F(
+    SyncFunctionTest, a_second_call_for_a_syncing_kind_is_skipped_while_another_kind_runs_beside_it)
 {
     Gate oura;
     int polarRuns = 0;
     auto sync = make({.oura = oura.sync(), .polar = [&](const DateTimeRange &) -> SyncOutcome {
-        ++polarRuns;
-        return std::nullopt;
-    }});
+                          ++polarRuns;
+                          return std::nullopt;
+                      }});
     auto first = std::async(std::launch::async, [&] { return (*sync)(OuraIntegration(), kRange); });
     oura.entered.get_future().wait();
 
@@ -67,10 +68,12 @@ TEST_F(SyncFunctionTest, a_second_call_for_a_syncing_kind_is_skipped_while_anoth
     oura.release.set_value();
     EXPECT_FALSE(first.get());
     EXPECT_FALSE(sync->isSyncing(OuraIntegration()));
-    EXPECT_TRUE(logger.contains(Logger::Level::Debug, "Starting sync for oura, start time: 2025-01-29 12:00:00"));
+    EXPECT_TRUE(logger.contains(
+        Logger::Level::Debug, "Starting sync for oura, start time: 2025-01-29 12:00:00"));
 }
 
-TEST_F(SyncFunctionTest, provider_errors_reach_the_caller_with_a_snackbar_only_when_the_user_must_act)
+TEST_F(
+    SyncFunctionTest, provider_errors_reach_the_caller_with_a_snackbar_only_when_the_user_must_act)
 {
     struct Case
     {
@@ -116,7 +119,8 @@ TEST_F(SyncFunctionTest, backup_after_a_sync_follows_the_settings_and_never_fail
         {BackupLocation::iCloud, ICloudBackupFrequency::afterSync, false, false, 1, false},
         {BackupLocation::iCloud, ICloudBackupFrequency::daily, true, false, 0, false},
         {BackupLocation::none, ICloudBackupFrequency::afterSync, true, false, 0, false},
-        {BackupLocation::iCloud, ICloudBackupFrequency::afterSync, true, true, 0, false}, // a failed sync
+        {BackupLocation::iCloud, ICloudBackupFrequency::afterSync, true, true, 0,
+            false}, // a failed sync
     };
     for (const Case &c : cases) {
         shell = std::make_shared<RecordingShell>();
@@ -139,7 +143,8 @@ TEST_F(SyncFunctionTest, backup_after_a_sync_follows_the_settings_and_never_fail
     EXPECT_TRUE(logger.contains(Logger::Level::Warning, "iCloud backup failed after sync"));
 }
 
-TEST_F(SyncFunctionTest, the_own_kind_runs_no_provider_but_still_backs_up_and_without_a_window_nothing_happens)
+TEST_F(SyncFunctionTest,
+    the_own_kind_runs_no_provider_but_still_backs_up_and_without_a_window_nothing_happens)
 {
     SettingsModel settings;
     settings.backupLocation = BackupLocation::iCloud;
@@ -155,7 +160,8 @@ TEST_F(SyncFunctionTest, the_own_kind_runs_no_provider_but_still_backs_up_and_wi
 
     auto noShell = statefulBaseSync({}, nullptr, clock, logger);
     EXPECT_FALSE((*noShell)(AppleHealthIntegration(), kRange));
-    EXPECT_TRUE(logger.contains(Logger::Level::Warning, "AppleHealthIntegrationInfoController not found"));
+    EXPECT_TRUE(
+        logger.contains(Logger::Level::Warning, "AppleHealthIntegrationInfoController not found"));
 }
 
 TEST(SyncProgressTexts, display_texts_by_domain_status_and_total)
@@ -165,11 +171,16 @@ TEST(SyncProgressTexts, display_texts_by_domain_status_and_total)
         SyncDataTypeProgress progress;
         const char *text;
     } cases[] = {
-        {{DomainType::training, 3, 10, SyncDataTypeStatus::inProgress}, "Syncing training sessions (3/10)"},
-        {{DomainType::sleep, 12, std::nullopt, SyncDataTypeStatus::completed}, "12 sleep records synced"},
-        {{DomainType::stress, 0, std::nullopt, SyncDataTypeStatus::failed}, "stress records sync failed"},
-        {{DomainType::activity, 2, 3, SyncDataTypeStatus::completed}, "2/3 activity summaries synced"},
-        {{DomainType::sensing, 1, std::nullopt, SyncDataTypeStatus::inProgress}, "Syncing sensing records (1)"},
+        {{DomainType::training, 3, 10, SyncDataTypeStatus::inProgress},
+            "Syncing training sessions (3/10)"},
+        {{DomainType::sleep, 12, std::nullopt, SyncDataTypeStatus::completed},
+            "12 sleep records synced"},
+        {{DomainType::stress, 0, std::nullopt, SyncDataTypeStatus::failed},
+            "stress records sync failed"},
+        {{DomainType::activity, 2, 3, SyncDataTypeStatus::completed},
+            "2/3 activity summaries synced"},
+        {{DomainType::sensing, 1, std::nullopt, SyncDataTypeStatus::inProgress},
+            "Syncing sensing records (1)"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.progress.getDisplayText(), c.text);
@@ -203,8 +214,10 @@ TEST_F(SyncLoadingStateTest, start_report_and_finish)
     state.setSyncStatus("oura", "Syncing chunk 1/1 (1/3 - 29/3)");
     auto all = state.getAllSyncProgress();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all["oura"], (std::vector<SyncDataTypeProgress> {{DomainType::sleep, 7, std::nullopt, SyncDataTypeStatus::completed},
-                               {DomainType::training, 1, 3, SyncDataTypeStatus::inProgress}}));
+    EXPECT_EQ(all["oura"],
+        (std::vector<SyncDataTypeProgress> {
+            {DomainType::sleep, 7, std::nullopt, SyncDataTypeStatus::completed},
+            {DomainType::training, 1, 3, SyncDataTypeStatus::inProgress}}));
     EXPECT_EQ(state.syncStatus("oura"), "Syncing chunk 1/1 (1/3 - 29/3)");
 
     state.finishSync(OuraIntegration());
@@ -224,27 +237,36 @@ TEST_F(SyncLoadingStateTest, every_finished_run_stamps_its_time_and_the_times_co
     state.startSync(IntervalsIntegration());
     state.finishSync(IntervalsIntegration());
     ASSERT_TRUE(preferences.getString(LastSyncTimes::key(OuraIntegration())).isSuccess());
-    ASSERT_TRUE(preferences.setString(LastSyncTimes::key(OuraIntegration()), "not a time").isSuccess());
+    ASSERT_TRUE(
+        preferences.setString(LastSyncTimes::key(OuraIntegration()), "not a time").isSuccess());
 
     SyncLoadingState restarted {LastSyncTimes(preferences), clock};
     restarted.loadLastSyncTimestamps();
     EXPECT_EQ(restarted.getLastSyncTimestamp(GarminIntegration()), clock.now());
     EXPECT_FALSE(restarted.getLastSyncTimestamp(OuraIntegration())); // unreadable text
-    EXPECT_FALSE(restarted.getLastSyncTimestamp(IntervalsIntegration())); // its kind is never read back
+    EXPECT_FALSE(
+        restarted.getLastSyncTimestamp(IntervalsIntegration())); // its kind is never read back
 
     const AppLocalizationsEn en;
     const AppLocalizationsFi fi;
     EXPECT_EQ(lastSyncDisplayText(std::nullopt, en, clock), "Never synced");
     EXPECT_EQ(lastSyncDisplayText(std::nullopt, fi, clock), "Ei koskaan synkronoitu");
-    EXPECT_EQ(lastSyncDisplayText(clock.now().subtract(Duration::minutes(5)), en, clock), "5 minutes ago");
+    EXPECT_EQ(lastSyncDisplayText(clock.now().subtract(Duration::minutes(5)), en, clock),
+        "5 minutes ago");
 }
 
 /// A preferences store whose writes fail.
 class ReadOnlyPreferences final : public PreferencesStore
 {
 public:
-    Result<std::optional<QString>> getString(const QString &) const override { return std::optional<QString>(); }
-    VoidResult setString(const QString &, const QString &) override { return Failure("read-only", FailureKind::io); }
+    Result<std::optional<QString>> getString(const QString &) const override
+    {
+        return std::optional<QString>();
+    }
+    VoidResult setString(const QString &, const QString &) override
+    {
+        return Failure("read-only", FailureKind::io);
+    }
     VoidResult remove(const QString &) override { return {}; }
     bool contains(const QString &) const override { return false; }
 };

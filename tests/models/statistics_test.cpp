@@ -169,9 +169,11 @@ TEST(RowDates, keys_in_priority_order_and_failures)
         ASSERT_TRUE(result.isSuccess()) << c.row;
         EXPECT_EQ(result.value(), c.expected) << c.row;
     }
-    EXPECT_TRUE(getSuitableDateTimeFromDataPoint({{"date", "Tuesday"}}).error().is(FailureKind::format));
     EXPECT_TRUE(
-        getSuitableDateTimeFromDataPoint({{"date", Value(int64_t(9e15))}}).error().is(FailureKind::range));
+        getSuitableDateTimeFromDataPoint({{"date", "Tuesday"}}).error().is(FailureKind::format));
+    EXPECT_TRUE(getSuitableDateTimeFromDataPoint({{"date", Value(int64_t(9e15))}})
+                    .error()
+                    .is(FailureKind::range));
 }
 
 TEST(RowLookups, find_value_group_and_id_key)

@@ -17,7 +17,8 @@ TEST(MetricAvailabilitySpecs, statements_bind_arguments_and_name_only_fixed_colu
     EXPECT_EQ(availabilityStatement(training->integrationChecks.front().second.front()),
         QStringLiteral("SELECT 1 FROM training_sessions WHERE integration = ? LIMIT 1"));
     EXPECT_EQ(availabilityStatement(findMetricAvailabilitySpec(QStringLiteral("sleep"))
-                                        ->integrationChecks.front().second.front()),
+                                        ->integrationChecks.front()
+                                        .second.front()),
         QStringLiteral("SELECT 1 FROM oura_sleeps  LIMIT 1"));
     const auto *position = findConditionalCheck(*training, QStringLiteral("position_samples"));
     ASSERT_NE(position, nullptr);
@@ -27,14 +28,16 @@ TEST(MetricAvailabilitySpecs, statements_bind_arguments_and_name_only_fixed_colu
     EXPECT_EQ(position->check.databaseType, DatabaseType::duckdb);
 
     // The zone variables share the probes of the sample columns they are computed from.
-    const std::pair<const char *, const char *> shared[] = {
-        {"hr_zone_2", "training|training_samples|hr"}, {"hr_samples", "training|training_samples|hr"},
-        {"pace_zone_1", "training|training_samples|speed"},
-        {"power_zones", "training|training_samples|power"}};
+    const std::pair<const char *, const char *> shared[]
+        = {{"hr_zone_2", "training|training_samples|hr"},
+            {"hr_samples", "training|training_samples|hr"},
+            {"pace_zone_1", "training|training_samples|speed"},
+            {"power_zones", "training|training_samples|power"}};
     for (const auto &[field, key] : shared) {
         const auto *c = findConditionalCheck(*training, QString::fromLatin1(field));
         ASSERT_NE(c, nullptr) << field;
-        EXPECT_EQ(conditionalCacheKey(QStringLiteral("training"), c->check), QString::fromLatin1(key));
+        EXPECT_EQ(
+            conditionalCacheKey(QStringLiteral("training"), c->check), QString::fromLatin1(key));
     }
     EXPECT_EQ(findConditionalCheck(*training, QStringLiteral("distance")), nullptr);
 }
@@ -53,17 +56,19 @@ protected:
 
     void addSession(const QString &id, const QString &integration, const Value &powerAverage = {})
     {
-        auto done = database->execute(
-            QStringLiteral("INSERT INTO training_sessions (id, type, integration, power_average) VALUES (?, ?, ?, ?)"),
-            {id, QStringLiteral("cycling"), integration, powerAverage});
+        auto done
+            = database->execute(QStringLiteral("INSERT INTO training_sessions (id, type, "
+                                               "integration, power_average) VALUES (?, ?, ?, ?)"),
+                {id, QStringLiteral("cycling"), integration, powerAverage});
         ASSERT_TRUE(done) << done.error().message.toStdString();
     }
 
     void addHrSample()
     {
         auto done = samples->executeWithConnection([](DuckDBConnection &c) {
-            return c.execute(QStringLiteral(
-                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr) VALUES (1, TIMESTAMP '2024-01-01 10:00:00', 150)"));
+            return c.execute(
+                QStringLiteral("INSERT INTO training_samples (duckdb_session_id, timestamp, hr) "
+                               "VALUES (1, TIMESTAMP '2024-01-01 10:00:00', 150)"));
         });
         ASSERT_TRUE(done.isSuccess()) << done.error().message.toStdString();
     }
@@ -92,7 +97,8 @@ TEST_F(MetricAvailabilityTest, sessions_without_samples_offer_session_values_onl
         EXPECT_FALSE(a.value(QString::fromLatin1(v))) << v;
     // No sleep of any source: every sleep variable is unavailable, other domains unaffected.
     for (auto it = a.begin(); it != a.end(); ++it) {
-        if (it.key().startsWith(QLatin1String("sleep.")) || it.key().startsWith(QLatin1String("stress."))) {
+        if (it.key().startsWith(QLatin1String("sleep."))
+            || it.key().startsWith(QLatin1String("stress."))) {
             EXPECT_FALSE(it.value()) << it.key().toStdString();
         }
     }
@@ -121,9 +127,10 @@ TEST_F(MetricAvailabilityTest, power_of_any_source_counts_on_sessions_or_laps)
         {"polar lap power",
             [&] {
                 addSession("p", "polar");
-                ASSERT_TRUE(database->execute(QStringLiteral(
-                    "INSERT INTO training_session_laps (id, session_id, sub_session_id, power_average, power_max) "
-                    "VALUES ('l1', 'p', 'p', 190.0, 400.0)")));
+                ASSERT_TRUE(database->execute(
+                    QStringLiteral("INSERT INTO training_session_laps (id, session_id, "
+                                   "sub_session_id, power_average, power_max) "
+                                   "VALUES ('l1', 'p', 'p', 190.0, 400.0)")));
             },
             true},
         {"no power anywhere", [&] { addSession("o", "garmin"); }, false},
@@ -152,7 +159,8 @@ TEST_F(MetricAvailabilityTest, refresh_sees_new_data_and_notifies_twice)
 {
     QueryableMetricsProvider provider(registry);
     int notifications = 0;
-    QObject::connect(&provider, &QueryableMetricsProvider::changed, &provider, [&] { ++notifications; });
+    QObject::connect(
+        &provider, &QueryableMetricsProvider::changed, &provider, [&] { ++notifications; });
     provider.initialize();
     EXPECT_EQ(notifications, 2);
     EXPECT_FALSE(provider.metricAvailability().value(QStringLiteral("training.distance")));

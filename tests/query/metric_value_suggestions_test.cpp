@@ -18,10 +18,13 @@ struct SuggestionsFixture
 
     MetricValueSuggestionsProvider make()
     {
-        return MetricValueSuggestionsProvider(readers, [this]() -> Result<QStringList> {
-            ++tagReads;
-            return QStringList {QStringLiteral("Race"), QStringLiteral("Base")};
-        }, clock);
+        return MetricValueSuggestionsProvider(
+            readers,
+            [this]() -> Result<QStringList> {
+                ++tagReads;
+                return QStringList {QStringLiteral("Race"), QStringLiteral("Base")};
+            },
+            clock);
     }
 
     FixedClock clock {DateTime::local(2024, 6, 1, 12)};
@@ -33,7 +36,8 @@ struct SuggestionsFixture
 
 ValueMap typed(const Value &v)
 {
-    return ValueMap {{QStringLiteral("training.type"), v}, {QStringLiteral("domainType"), QStringLiteral("training")}};
+    return ValueMap {{QStringLiteral("training.type"), v},
+        {QStringLiteral("domainType"), QStringLiteral("training")}};
 }
 
 TEST(MetricValueSuggestions, distinct_non_empty_texts_sorted_by_code_unit)
@@ -54,7 +58,8 @@ TEST(MetricValueSuggestions, numbers_come_back_as_text_sorted_as_text)
 {
     SuggestionsFixture f({typed(int64_t(9)), typed(int64_t(10))});
     auto provider = f.make();
-    EXPECT_EQ(provider.getDistinctValues(QStringLiteral("training.type")).value(), (QStringList {"10", "9"}));
+    EXPECT_EQ(provider.getDistinctValues(QStringLiteral("training.type")).value(),
+        (QStringList {"10", "9"}));
 }
 
 TEST(MetricValueSuggestions, answers_are_kept_five_minutes)
@@ -74,7 +79,8 @@ TEST(MetricValueSuggestions, tag_variables_come_from_the_tag_store)
     SuggestionsFixture f({typed(QStringLiteral("Running"))});
     auto provider = f.make();
     for (const char *v : {"tags", "sleep.tags"})
-        EXPECT_EQ(provider.getDistinctValues(QString::fromLatin1(v)).value(), (QStringList {"Race", "Base"}));
+        EXPECT_EQ(provider.getDistinctValues(QString::fromLatin1(v)).value(),
+            (QStringList {"Race", "Base"}));
     EXPECT_EQ(f.reads, 0);
     EXPECT_EQ(f.tagReads, 2);
 }
@@ -90,7 +96,8 @@ TEST(MetricValueSuggestions, failures_are_returned_and_not_cached)
     };
     auto provider = f.make();
     EXPECT_TRUE(provider.getDistinctValues(QStringLiteral("training.type")).isFailure());
-    EXPECT_EQ(provider.getDistinctValues(QStringLiteral("training.type")).value(), QStringList {"Swim"});
+    EXPECT_EQ(
+        provider.getDistinctValues(QStringLiteral("training.type")).value(), QStringList {"Swim"});
 }
 
 TEST(MetricValueSuggestions, value_lookup_by_key_last_part_and_suffix)
@@ -101,16 +108,19 @@ TEST(MetricValueSuggestions, value_lookup_by_key_last_part_and_suffix)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {ValueMap {{QStringLiteral("training.type"), QStringLiteral("Run")}}, QStringLiteral("Run")},
+        {ValueMap {{QStringLiteral("training.type"), QStringLiteral("Run")}},
+            QStringLiteral("Run")},
         {ValueMap {{QStringLiteral("type"), QStringLiteral("Ride")}}, QStringLiteral("Ride")},
-        {ValueMap {{QStringLiteral("garmin.training.type"), QStringLiteral("Swim")}}, QStringLiteral("Swim")},
+        {ValueMap {{QStringLiteral("garmin.training.type"), QStringLiteral("Swim")}},
+            QStringLiteral("Swim")},
         {ValueMap {{QStringLiteral("garmin.training.type"), Value()},
              {QStringLiteral("polar.training.type"), QStringLiteral("Row")}},
             std::nullopt},
         {ValueMap {{QStringLiteral("training.types"), QStringLiteral("x")}}, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MetricValueSuggestionsProvider::extractValue(c.row, QStringLiteral("training.type")),
+        EXPECT_EQ(
+            MetricValueSuggestionsProvider::extractValue(c.row, QStringLiteral("training.type")),
             c.expected)
             << c.row.keys().join(QLatin1Char(',')).toStdString();
 }

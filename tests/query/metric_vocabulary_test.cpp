@@ -10,14 +10,16 @@ struct ParseCase
 {
     const char *text;
     const char *printed; // the normal form, or null when parsing fails
-    const char *error;   // the failure message when it fails
+    const char *error; // the failure message when it fails
 };
 
 TEST(VelmoraVariableString, parses_suffixes_in_any_order_and_prints_the_normal_form)
 {
     const ParseCase cases[] = {
-        {"sleep.duration.rollup(avg, week).lookback(28)", "sleep.duration.rollup(avg, week).lookback(28)", nullptr},
-        {"sleep.duration.lookback(28).rollup(avg,week)", "sleep.duration.rollup(avg, week).lookback(28)", nullptr},
+        {"sleep.duration.rollup(avg, week).lookback(28)",
+            "sleep.duration.rollup(avg, week).lookback(28)", nullptr},
+        {"sleep.duration.lookback(28).rollup(avg,week)",
+            "sleep.duration.rollup(avg, week).lookback(28)", nullptr},
         {".rollup(max, 5min)training.hr_average", "training.hr_average.rollup(max, 5min)", nullptr},
         {"custom.score.lookback(7)", "custom.score.lookback(7)", nullptr},
         {"training.", "training.", nullptr},
@@ -52,7 +54,8 @@ TEST(VelmoraVariableString, parses_suffixes_in_any_order_and_prints_the_normal_f
 
 TEST(VelmoraVariableString, parsed_fields_hold_the_enumerations)
 {
-    const auto v = VelmoraVariableString::fromString(QStringLiteral("stress.stress.rollup(count, 5second)"));
+    const auto v
+        = VelmoraVariableString::fromString(QStringLiteral("stress.stress.rollup(count, 5second)"));
     ASSERT_TRUE(v.isSuccess());
     EXPECT_EQ(v.value().type, QStringLiteral("stress"));
     EXPECT_EQ(v.value().metric, QStringLiteral("stress"));
@@ -76,13 +79,15 @@ TEST(QueryableMetricCatalogue, order_counts_and_fixed_descriptions)
     const QStringList names = allQueryableVariables();
     EXPECT_EQ(names.first(), QStringLiteral("training.distance"));
     EXPECT_EQ(names.mid(names.size() - 2), (QStringList {"activity.tags", "tags"}));
-    EXPECT_EQ(findQueryableMetric(u"training.distance")->description, QStringLiteral("Total distance covered"));
+    EXPECT_EQ(findQueryableMetric(u"training.distance")->description,
+        QStringLiteral("Total distance covered"));
     EXPECT_EQ(findQueryableMetric(u"training.hr_zone_3")->description,
         QStringLiteral("HR zone 3. This is the duration of time in the third HR zone. You can set "
                        "your custom HR zone limits in the settings page."));
     EXPECT_EQ(findQueryableMetric(u"sleep.type")->description,
-        QStringLiteral("Sleep type, e.g: long_sleep (a night of sleep), sleep or rest. When you want "
-                       "to view only full nights sleeps and not naps, filter for long_sleep."));
+        QStringLiteral(
+            "Sleep type, e.g: long_sleep (a night of sleep), sleep or rest. When you want "
+            "to view only full nights sleeps and not naps, filter for long_sleep."));
     EXPECT_EQ(trainingTagsMetric().variable, QStringLiteral("tags"));
     EXPECT_EQ(trainingTagsMetric().kind, MetricKind::dimension);
 }
@@ -96,16 +101,18 @@ TEST(QueryableMetricCatalogue, entries_read_back_from_their_maps)
     }
     const auto *distance = findQueryableMetric(u"training.distance");
     EXPECT_EQ(distance->toString(),
-        QStringLiteral("VelmoraQuerableData(variable: training.distance, description: Total distance "
-                       "covered, isIntraDay: false, kind: MetricKind.measure, supportedIntegrations: "
-                       "{garmin, polar, intervals, apple_health})"));
+        QStringLiteral(
+            "VelmoraQuerableData(variable: training.distance, description: Total distance "
+            "covered, isIntraDay: false, kind: MetricKind.measure, supportedIntegrations: "
+            "{garmin, polar, intervals, apple_health})"));
 }
 
 TEST(QueryableMetricCatalogue, from_map_kinds_and_type_errors)
 {
     auto base = [] {
         return ValueMap {{QStringLiteral("variable"), QStringLiteral("x.y")},
-            {QStringLiteral("description"), QStringLiteral("d")}, {QStringLiteral("isIntraDay"), false}};
+            {QStringLiteral("description"), QStringLiteral("d")},
+            {QStringLiteral("isIntraDay"), false}};
     };
     ValueMap unknownKind = base();
     unknownKind.insert(QStringLiteral("kind"), QStringLiteral("unknown"));
@@ -131,7 +138,8 @@ TEST(QueryableMetricCatalogue, integration_order_does_not_change_equality)
     VelmoraQuerableMetric b = a;
     b.supportedIntegrations = {QStringLiteral("garmin"), QStringLiteral("polar")};
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.toMap()[QStringLiteral("supportedIntegrations")].toList().front().toString(), QStringLiteral("polar"));
+    EXPECT_EQ(a.toMap()[QStringLiteral("supportedIntegrations")].toList().front().toString(),
+        QStringLiteral("polar"));
     b.supportedIntegrations << QStringLiteral("oura");
     EXPECT_FALSE(a == b);
 }

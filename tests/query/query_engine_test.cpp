@@ -105,7 +105,8 @@ TEST(HttpApiChain, SecurityCases)
     BasicAuthConfig auth {QStringLiteral("u"), QStringLiteral("p:q")};
     auto health = get(QStringLiteral("/health"));
     EXPECT_EQ(handleHttpApiRequest(health, services, auth, 19001).status, 401);
-    health.headers[QStringLiteral("authorization")] = QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("u:p:q").toBase64());
+    health.headers[QStringLiteral("authorization")]
+        = QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("u:p:q").toBase64());
     EXPECT_EQ(handleHttpApiRequest(health, services, auth, 19001).status, 200);
     EXPECT_EQ(handleHttpApiRequest(get(QStringLiteral("/")), services, auth, 19001).status, 200);
 }
@@ -122,7 +123,8 @@ TEST(HttpApiChain, QueryParameterErrorsAnswer400)
     EXPECT_EQ(tooLong.status, 400);
     EXPECT_TRUE(tooLong.body.contains("Date range cannot exceed 365 days"));
     q.query[QStringLiteral("start")] = QStringLiteral("2024-01-02");
-    q.query[QStringLiteral("filters")] = QStringLiteral(R"([{"field":"training.distance","operator":"gte","value":1300}])");
+    q.query[QStringLiteral("filters")]
+        = QStringLiteral(R"([{"field":"training.distance","operator":"gte","value":1300}])");
     auto ok = handleHttpApiRequest(q, services, std::nullopt, 19001);
     EXPECT_EQ(ok.status, 200);
     EXPECT_TRUE(ok.body.contains("\"dataPoints\":66"));

@@ -7,11 +7,14 @@
 namespace velmora {
 namespace {
 
-ValueMap session(const DateTime &start, int64_t distance, int64_t hrAverage, int64_t hrMax, const char *type)
+ValueMap session(
+    const DateTime &start, int64_t distance, int64_t hrAverage, int64_t hrMax, const char *type)
 {
     return ValueMap {{QStringLiteral("training.start_time"), start},
-        {QStringLiteral("training.distance"), distance}, {QStringLiteral("training.hr_average"), hrAverage},
-        {QStringLiteral("training.hr_max"), hrMax}, {QStringLiteral("training.type"), QString::fromLatin1(type)},
+        {QStringLiteral("training.distance"), distance},
+        {QStringLiteral("training.hr_average"), hrAverage},
+        {QStringLiteral("training.hr_max"), hrMax},
+        {QStringLiteral("training.type"), QString::fromLatin1(type)},
         {QStringLiteral("domainType"), QStringLiteral("training")}};
 }
 
@@ -23,12 +26,15 @@ TEST(DayMerge, two_sessions_of_one_day_aggregate_by_kind_and_other_domains_join)
             session(DateTime::local(2024, 6, 3, 18), 7000, 150, 180, "Ride")};
     };
     readers.sleep = [](const MetricReadRequest &) -> Result<QueryRows> {
-        return QueryRows {ValueMap {{QStringLiteral("sleep.start_time"), DateTime::local(2024, 6, 3, 1)},
-            {QStringLiteral("sleep.duration"), int64_t(28000)}, {QStringLiteral("domainType"), QStringLiteral("sleep")}}};
+        return QueryRows {
+            ValueMap {{QStringLiteral("sleep.start_time"), DateTime::local(2024, 6, 3, 1)},
+                {QStringLiteral("sleep.duration"), int64_t(28000)},
+                {QStringLiteral("domainType"), QStringLiteral("sleep")}}};
     };
     const auto rows = velmoraMetricQuery(readers,
-        {QStringLiteral("training.distance"), QStringLiteral("training.hr_average"), QStringLiteral("training.hr_max"),
-            QStringLiteral("training.type"), QStringLiteral("sleep.duration")},
+        {QStringLiteral("training.distance"), QStringLiteral("training.hr_average"),
+            QStringLiteral("training.hr_max"), QStringLiteral("training.type"),
+            QStringLiteral("sleep.duration")},
         DateTime::local(2024, 6, 1), DateTime::local(2024, 6, 8));
     ASSERT_TRUE(rows.isSuccess());
     ASSERT_EQ(rows.value().size(), size_t(1));
@@ -38,7 +44,8 @@ TEST(DayMerge, two_sessions_of_one_day_aggregate_by_kind_and_other_domains_join)
     EXPECT_EQ(day["training.hr_max"].toInt(), 180);
     EXPECT_EQ(day["training.type"].toString(), QStringLiteral("Run"));
     EXPECT_EQ(day["sleep.duration"].toInt(), 28000);
-    EXPECT_EQ(day["domainType"].toString(), QStringLiteral("sleep")); // the later domain wins a clash
+    EXPECT_EQ(
+        day["domainType"].toString(), QStringLiteral("sleep")); // the later domain wins a clash
     EXPECT_EQ(day["date"].toDateTime(), DateTime::local(2024, 6, 3));
 }
 
@@ -49,8 +56,9 @@ TEST(DayMerge, expanded_sample_points_stay_rows_of_their_own)
         ValueMap row = session(DateTime::local(2024, 6, 3, 7), 5000, 140, 170, "Run");
         ValueList points;
         for (int s = 0; s < 3; ++s)
-            points.push_back(Value(ValueMap {{QStringLiteral("time"), DateTime::local(2024, 6, 3, 7, 0, s)},
-                {QStringLiteral("hr"), int64_t(120 + s)}}));
+            points.push_back(
+                Value(ValueMap {{QStringLiteral("time"), DateTime::local(2024, 6, 3, 7, 0, s)},
+                    {QStringLiteral("hr"), int64_t(120 + s)}}));
         row.insert(QStringLiteral("training.hr_samples"), Value(points));
         return QueryRows {row};
     };
@@ -73,9 +81,10 @@ TEST(Rollup, single_rows_are_bucketed_and_buckets_hold_every_key)
     ASSERT_TRUE(single.isSuccess());
     EXPECT_EQ(single.value()[0]["date"].toDateTime(), DateTime::local(2024, 4, 29));
 
-    const QueryRows two {ValueMap {{QStringLiteral("date"), DateTime::local(2024, 6, 3)}, {QStringLiteral("a"), int64_t(1)}},
-        ValueMap {{QStringLiteral("date"), DateTime::local(2024, 6, 9)}, {QStringLiteral("b"), int64_t(2)},
-            {QStringLiteral("a"), int64_t(2)}}};
+    const QueryRows two {ValueMap {{QStringLiteral("date"), DateTime::local(2024, 6, 3)},
+                             {QStringLiteral("a"), int64_t(1)}},
+        ValueMap {{QStringLiteral("date"), DateTime::local(2024, 6, 9)},
+            {QStringLiteral("b"), int64_t(2)}, {QStringLiteral("a"), int64_t(2)}}};
     const auto bucket = applyRollup(two, RollupType::sum, RollupTimeframe::week);
     ASSERT_TRUE(bucket.isSuccess());
     ASSERT_EQ(bucket.value().size(), size_t(1));
@@ -136,7 +145,9 @@ TEST(Wellness, days_step_by_calendar_date_across_daylight_saving)
     EXPECT_EQ(rows[2]["date"].toDateTime(), DateTime::local(2024, 4, 1));
     EXPECT_DOUBLE_EQ(rows[0]["wellness.readiness_score"].toDouble(), 70.0);
     EXPECT_TRUE(rows[0]["wellness.readiness_hrv"].isNull());
-    EXPECT_TRUE(queryWellnessMetrics(readers, {}, DateTime::local(2024, 3, 30), DateTime::local(2024, 3, 30)).empty());
+    EXPECT_TRUE(queryWellnessMetrics(
+        readers, {}, DateTime::local(2024, 3, 30), DateTime::local(2024, 3, 30))
+                    .empty());
 }
 
 TEST(RowFilters, integration_filters_match_the_integration_and_honour_the_comparison)
@@ -149,12 +160,14 @@ TEST(RowFilters, integration_filters_match_the_integration_and_honour_the_compar
     using C = QuerableItemFilterComparison;
     const std::pair<C, size_t> cases[] = {{C::equal, 2}, {C::notEqual, 2}, {C::lessThan, 0}};
     for (const auto &[comparison, kept] : cases) {
-        const auto out = applyFiltersToMaps(rows, {VelmoraFilter(QStringLiteral("integration"), comparison,
-                                                      ValueList {QStringLiteral("garmin")})});
+        const auto out = applyFiltersToMaps(rows,
+            {VelmoraFilter(
+                QStringLiteral("integration"), comparison, ValueList {QStringLiteral("garmin")})});
         EXPECT_EQ(out.size(), kept) << int(comparison);
     }
-    const auto notGarmin = applyFiltersToMaps(rows, {VelmoraFilter(QStringLiteral("integration"),
-                                                        C::notEqual, ValueList {QStringLiteral("garmin")})});
+    const auto notGarmin = applyFiltersToMaps(rows,
+        {VelmoraFilter(
+            QStringLiteral("integration"), C::notEqual, ValueList {QStringLiteral("garmin")})});
     EXPECT_TRUE(notGarmin[0].contains(u"polar.sleep.note"));
 }
 
@@ -166,8 +179,10 @@ TEST(RowFilters, row_days_come_from_known_date_keys_only)
         std::optional<QDate> day;
     };
     const Case cases[] = {
-        {ValueMap {{QStringLiteral("garmin.sleep.day"), QStringLiteral("2024-06-03")}}, QDate(2024, 6, 3)},
-        {ValueMap {{QStringLiteral("training.start_time"), DateTime::local(2024, 6, 4, 23, 30)}}, QDate(2024, 6, 4)},
+        {ValueMap {{QStringLiteral("garmin.sleep.day"), QStringLiteral("2024-06-03")}},
+            QDate(2024, 6, 3)},
+        {ValueMap {{QStringLiteral("training.start_time"), DateTime::local(2024, 6, 4, 23, 30)}},
+            QDate(2024, 6, 4)},
         {ValueMap {{QStringLiteral("date"), DateTime::local(2024, 6, 5)}}, QDate(2024, 6, 5)},
         // Fields that merely mention a day are no dates.
         {ValueMap {{QStringLiteral("activity.days_active"), int64_t(3)},
@@ -182,7 +197,8 @@ TEST(RowFilters, row_days_come_from_known_date_keys_only)
 TEST(RowFilters, value_comparisons_by_kind)
 {
     const ValueMap row {{QStringLiteral("training.start_time"), DateTime::local(2024, 1, 15, 9)},
-        {QStringLiteral("oura.sleep.duration"), int64_t(28800)}, {QStringLiteral("training.type"), QStringLiteral("abc")}};
+        {QStringLiteral("oura.sleep.duration"), int64_t(28800)},
+        {QStringLiteral("training.type"), QStringLiteral("abc")}};
     using C = QuerableItemFilterComparison;
     struct Case
     {
@@ -202,7 +218,8 @@ TEST(RowFilters, value_comparisons_by_kind)
         {"training.missing", C::notEqual, QStringLiteral("x"), false},
     };
     for (const Case &c : cases) {
-        const auto out = applyFiltersToMaps({row}, {VelmoraFilter(QString::fromLatin1(c.metric), c.comparison, ValueList {c.value})});
+        const auto out = applyFiltersToMaps({row},
+            {VelmoraFilter(QString::fromLatin1(c.metric), c.comparison, ValueList {c.value})});
         EXPECT_EQ(out.size() == 1, c.kept) << c.metric << " " << int(c.comparison);
     }
 }

@@ -17,10 +17,13 @@ namespace {
 class ColumnSelector : public PickerWindowTest
 {
 protected:
-    IntegrationAwareColumnSelector *make(DomainType domain, QStringList selected, QStringList required = {})
+    IntegrationAwareColumnSelector *make(
+        DomainType domain, QStringList selected, QStringList required = {})
     {
-        auto *s = new IntegrationAwareColumnSelector(domain, std::move(selected),
-            [this](const QStringList &next) { reports.push_back(next); }, std::move(required), window.get());
+        auto *s = new IntegrationAwareColumnSelector(
+            domain, std::move(selected),
+            [this](const QStringList &next) { reports.push_back(next); }, std::move(required),
+            window.get());
         s->setGeometry(16, 16, 600, 300);
         s->show();
         return s;
@@ -31,7 +34,8 @@ protected:
 TEST_P(ColumnSelector, ShowsProgressUntilTheIntegrationsArriveThenThePickerAndChips)
 {
     auto *s = make(DomainType::training,
-        {QStringLiteral("training.distance"), QStringLiteral("custom.my_load"), QStringLiteral("training.duration")},
+        {QStringLiteral("training.distance"), QStringLiteral("custom.my_load"),
+            QStringLiteral("training.duration")},
         {QStringLiteral("training.duration")});
     EXPECT_FALSE(s->isLoaded());
     EXPECT_NE(s->findChild<QWidget *>(QStringLiteral("column_selector_loading")), nullptr);
@@ -42,13 +46,15 @@ TEST_P(ColumnSelector, ShowsProgressUntilTheIntegrationsArriveThenThePickerAndCh
 
     const auto chips = s->chips();
     ASSERT_EQ(chips.size(), 3u);
-    EXPECT_EQ(chips[0]->property("column").toString(), QStringLiteral("training.duration")) << "required first";
+    EXPECT_EQ(chips[0]->property("column").toString(), QStringLiteral("training.duration"))
+        << "required first";
     EXPECT_TRUE(chips[0]->isRequired());
     EXPECT_EQ(chips[0]->removeButton(), nullptr);
     ASSERT_NE(chips[0]->requiredMarker(), nullptr);
     EXPECT_EQ(chips[0]->requiredMarker()->toolTip(), QStringLiteral("Required column"));
     EXPECT_EQ(chips[1]->property("column").toString(), QStringLiteral("custom.my_load"));
-    EXPECT_EQ(chips[1]->label(), QStringLiteral("My_load")) << "the field name of an unknown column";
+    EXPECT_EQ(chips[1]->label(), QStringLiteral("My_load"))
+        << "the field name of an unknown column";
     EXPECT_NE(chips[2]->removeButton(), nullptr);
     for (ColumnChip *c : chips)
         c->entryAnimation()->setCurrentTime(300);
@@ -89,12 +95,14 @@ TEST_P(ColumnSelector, PicksAddAtTheEndAndDuplicatesAreIgnored)
     const auto &offered = s->offeredMetrics();
     EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end(),
         [](const auto &a, const auto &b) { return a.variable < b.variable; }));
-    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(), [](const auto &m) { return m.variable == QLatin1String("tags"); }));
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+        [](const auto &m) { return m.variable == QLatin1String("tags"); }));
 }
 
 TEST_P(ColumnSelector, RemovalIsReportedOnlyAfterTheChipShrankAway)
 {
-    auto *s = make(DomainType::sleep, {QStringLiteral("sleep.duration"), QStringLiteral("sleep.hrv")});
+    auto *s
+        = make(DomainType::sleep, {QStringLiteral("sleep.duration"), QStringLiteral("sleep.hrv")});
     flush();
     ColumnChip *chip = s->chips()[0];
     ASSERT_NE(chip->removeButton(), nullptr);
@@ -123,17 +131,23 @@ TEST(ColumnRules, OfferedMetricsFollowDomainAndIntegrations)
     ASSERT_FALSE(training.empty());
     EXPECT_EQ(training.back().variable, QStringLiteral("tags"));
     for (size_t i = 0; i + 1 < training.size(); ++i) {
-        EXPECT_TRUE(training[i].variable.startsWith(QLatin1String("training."))) << training[i].variable.toStdString();
-        EXPECT_TRUE(std::any_of(training[i].supportedIntegrations.begin(), training[i].supportedIntegrations.end(),
-            [](const QString &s) { return s == QLatin1String("polar") || s == QLatin1String("garmin") || s == QLatin1String("oura"); }));
+        EXPECT_TRUE(training[i].variable.startsWith(QLatin1String("training.")))
+            << training[i].variable.toStdString();
+        EXPECT_TRUE(std::any_of(training[i].supportedIntegrations.begin(),
+            training[i].supportedIntegrations.end(), [](const QString &s) {
+                return s == QLatin1String("polar") || s == QLatin1String("garmin")
+                    || s == QLatin1String("oura");
+            }));
     }
     const MetricList stress = getAvailableColumns(DomainType::stress, integrations);
     for (const auto &m : stress)
         EXPECT_TRUE(m.variable.startsWith(QLatin1String("stress."))) << m.variable.toStdString();
-    EXPECT_TRUE(std::none_of(stress.begin(), stress.end(), [](const auto &m) { return m.variable == QLatin1String("tags"); }));
+    EXPECT_TRUE(std::none_of(stress.begin(), stress.end(),
+        [](const auto &m) { return m.variable == QLatin1String("tags"); }));
     // No connected integration: every entry of the domain and no tags column.
     const MetricList all = getAvailableColumns(DomainType::training, {});
-    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const auto &m) { return m.variable == QLatin1String("tags"); }));
+    EXPECT_TRUE(std::none_of(
+        all.begin(), all.end(), [](const auto &m) { return m.variable == QLatin1String("tags"); }));
     EXPECT_GE(all.size() + 1, training.size());
 }
 
@@ -145,12 +159,15 @@ TEST(ColumnRules, ShortDescriptions)
     };
     const QString forty = QStringLiteral("abcdefghij").repeated(4);
     const QString fortyOne = forty + QLatin1Char('k');
-    for (const Case &c : {Case {QStringLiteral("Start time of the training session"), QStringLiteral("Start time")},
-             Case {QStringLiteral("Number of steps"), QStringLiteral("Number")},
-             Case {QStringLiteral("Total distance covered"), QStringLiteral("Total distance covered")},
-             Case {forty, forty}, Case {fortyOne, forty.left(37) + QStringLiteral("...")},
-             Case {QStringLiteral(" of the x"), QStringLiteral(" of the x")},
-             Case {QStringLiteral("x").repeated(45) + QStringLiteral(" of y"), QStringLiteral("x").repeated(37) + QStringLiteral("...")}})
+    for (const Case &c :
+        {Case {QStringLiteral("Start time of the training session"), QStringLiteral("Start time")},
+            Case {QStringLiteral("Number of steps"), QStringLiteral("Number")},
+            Case {
+                QStringLiteral("Total distance covered"), QStringLiteral("Total distance covered")},
+            Case {forty, forty}, Case {fortyOne, forty.left(37) + QStringLiteral("...")},
+            Case {QStringLiteral(" of the x"), QStringLiteral(" of the x")},
+            Case {QStringLiteral("x").repeated(45) + QStringLiteral(" of y"),
+                QStringLiteral("x").repeated(37) + QStringLiteral("...")}})
         EXPECT_EQ(shortMetricDescription(c.text), c.expected) << c.text.toStdString();
 }
 
@@ -158,7 +175,8 @@ TEST(ColumnRules, OrderAddAndRemove)
 {
     EXPECT_EQ(chipColumnOrder({"b", "z", "a", "y"}, {"z", "y"}), QStringList({"y", "z", "a", "b"}));
     EXPECT_EQ(columnsWithAdded({"a"}, QStringLiteral("a")), std::nullopt);
-    EXPECT_EQ(columnsWithAdded({"a"}, QStringLiteral("b")), std::optional<QStringList>(QStringList({"a", "b"})));
+    EXPECT_EQ(columnsWithAdded({"a"}, QStringLiteral("b")),
+        std::optional<QStringList>(QStringList({"a", "b"})));
     EXPECT_EQ(columnsWithRemoved({"a", "b", "a"}, QStringLiteral("a")), QStringList({"b", "a"}));
     EXPECT_DOUBLE_EQ(columnChipScale(0, 0, 0), 0.95);
     EXPECT_DOUBLE_EQ(columnChipScale(1, 0, 1), 1.05);

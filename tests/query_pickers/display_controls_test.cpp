@@ -23,7 +23,8 @@ protected:
     static void hover(QWidget *w, bool in)
     {
         if (in) {
-            QEnterEvent enter(QPointF(5, 5), w->mapTo(w->window(), QPointF(5, 5)), w->mapToGlobal(QPointF(5, 5)));
+            QEnterEvent enter(
+                QPointF(5, 5), w->mapTo(w->window(), QPointF(5, 5)), w->mapToGlobal(QPointF(5, 5)));
             QApplication::sendEvent(w, &enter);
         } else {
             QEvent leave(QEvent::Leave);
@@ -33,7 +34,8 @@ protected:
     }
     static void finish(LabeledData *d)
     {
-        d->hoverAnimation()->setCurrentTime(d->hoverAnimation()->direction() == QAbstractAnimation::Forward ? 200 : 0);
+        d->hoverAnimation()->setCurrentTime(
+            d->hoverAnimation()->direction() == QAbstractAnimation::Forward ? 200 : 0);
         d->hoverAnimation()->stop();
         flush();
     }
@@ -44,8 +46,8 @@ TEST_P(DisplayControls, TheHoverCardFloatsOverNeighboursWithTheMonthsAverage)
     // A clipping parent and a neighbour below: the card must stand over both.
     auto *box = new QWidget(window.get());
     box->setGeometry(40, 40, 260, 60);
-    auto *data = new LabeledData(QStringLiteral("Heart rate"), QStringLiteral("70 bpm"), QStringLiteral("72 bpm"),
-        DataOrientation::vertical, box);
+    auto *data = new LabeledData(QStringLiteral("Heart rate"), QStringLiteral("70 bpm"),
+        QStringLiteral("72 bpm"), DataOrientation::vertical, box);
     data->setGeometry(0, 0, 220, 56);
     auto *neighbour = new QLabel(QStringLiteral("neighbour"), window.get());
     neighbour->setGeometry(40, 100, 260, 60);
@@ -98,8 +100,10 @@ TEST_P(DisplayControls, CompactDataOutlinedTextAndChipsShowTheirTexts)
 {
     auto *row = new QWidget(window.get());
     auto *layout = new QHBoxLayout(row);
-    auto *withUnit = new CompactLabeledData(QStringLiteral("Distance"), QStringLiteral("12.4"), QStringLiteral("km"), row);
-    auto *bare = new CompactLabeledData(QStringLiteral("Sessions"), QStringLiteral("5"), std::nullopt, row);
+    auto *withUnit = new CompactLabeledData(
+        QStringLiteral("Distance"), QStringLiteral("12.4"), QStringLiteral("km"), row);
+    auto *bare = new CompactLabeledData(
+        QStringLiteral("Sessions"), QStringLiteral("5"), std::nullopt, row);
     auto *outlined = new OutlinedText(QStringLiteral("training.distance"), QColor(0x3B82F6), row);
     auto *garmin = new IntegrationChip(QStringLiteral("garmin"), std::nullopt, row);
     auto *labelled = new IntegrationChip(QStringLiteral("garmin"), QStringLiteral("My watch"), row);
@@ -111,16 +115,19 @@ TEST_P(DisplayControls, CompactDataOutlinedTextAndChipsShowTheirTexts)
     row->setGeometry(10, 10, 820, 80);
     row->show();
     flush();
-    EXPECT_EQ(withUnit->findChild<QLabel *>(QStringLiteral("compact_unit"))->text(), QStringLiteral("km"));
+    EXPECT_EQ(withUnit->findChild<QLabel *>(QStringLiteral("compact_unit"))->text(),
+        QStringLiteral("km"));
     EXPECT_EQ(bare->findChild<QLabel *>(QStringLiteral("compact_unit")), nullptr);
-    EXPECT_EQ(bare->findChild<QLabel *>(QStringLiteral("compact_value"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(
+        bare->findChild<QLabel *>(QStringLiteral("compact_value"))->text(), QStringLiteral("5"));
     EXPECT_EQ(garmin->text(), QStringLiteral("GARMIN CONNECT"));
     EXPECT_EQ(labelled->text(), QStringLiteral("MY WATCH"));
     EXPECT_EQ(unknown->text(), QStringLiteral("APPLE_HEALTH"));
     // The outline is drawn in the given colour.
     const QImage image = grab();
     const QPoint edge = outlined->mapTo(window.get(), QPoint(outlined->width() / 2, 0));
-    EXPECT_TRUE(near(image.pixelColor(edge), QColor(0x3B82F6), 40)) << image.pixelColor(edge).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(edge), QColor(0x3B82F6), 40))
+        << image.pixelColor(edge).name().toStdString();
     const QPoint chip = garmin->mapTo(window.get(), QPoint(3, garmin->height() / 2));
     EXPECT_TRUE(near(image.pixelColor(chip), appThemeOf(window.get()).scheme.primaryContainer, 10));
     keepPicture(QStringLiteral("small_controls"));
@@ -134,8 +141,9 @@ TEST_P(DisplayControls, TheTimeRangePickerReadsTheThemesDatePattern)
     theme.dateFormat = QStringLiteral("dd.MM.yyyy HH:mm");
     provider.setActiveTheme(theme);
     std::vector<VelmoraTimeRange> changes;
-    auto *picker = new VelmoraWidgetTimeRangePickerWithSettings(VelmoraTimeRange(DateTime::local(2026, 12, 1),
-        DateTime::local(2026, 12, 13), VelmoraTimeRangeQuickSelection::custom),
+    auto *picker = new VelmoraWidgetTimeRangePickerWithSettings(
+        VelmoraTimeRange(DateTime::local(2026, 12, 1), DateTime::local(2026, 12, 13),
+            VelmoraTimeRangeQuickSelection::custom),
         [&](const VelmoraTimeRange &r) { changes.push_back(r); }, true, &provider);
     picker->setGeometry(20, 20, 400, 60);
     provider.show();
@@ -160,19 +168,23 @@ struct PatternCase
 
 TEST(WidgetTimeRangeDatePattern, DropsTheTimeParts)
 {
-    for (const PatternCase c : {PatternCase {"dd.MM.yyyy HH:mm", "dd.MM.yyyy"}, PatternCase {"HH:mm", "yyyy-MM-dd"},
-             PatternCase {"yyyy-MM-dd", "yyyy-MM-dd"}, PatternCase {"MM/dd/yyyy hh:mm a", "MM/dd/yyyy"},
-             PatternCase {"", "yyyy-MM-dd"}})
-        EXPECT_EQ(widgetTimeRangeDatePattern(QString::fromUtf8(c.theme)), QString::fromUtf8(c.pattern)) << c.theme;
+    for (const PatternCase c : {PatternCase {"dd.MM.yyyy HH:mm", "dd.MM.yyyy"},
+             PatternCase {"HH:mm", "yyyy-MM-dd"}, PatternCase {"yyyy-MM-dd", "yyyy-MM-dd"},
+             PatternCase {"MM/dd/yyyy hh:mm a", "MM/dd/yyyy"}, PatternCase {"", "yyyy-MM-dd"}})
+        EXPECT_EQ(
+            widgetTimeRangeDatePattern(QString::fromUtf8(c.theme)), QString::fromUtf8(c.pattern))
+            << c.theme;
 }
 
 TEST(LabeledDataCard, SitsBelowAndLeftAndStaysInTheWindow)
 {
-    EXPECT_EQ(labeledDataCardRect(QRect(100, 50, 200, 40), QSize(800, 600), 220, 1.0), QRect(92, 90, 220, 62));
+    EXPECT_EQ(labeledDataCardRect(QRect(100, 50, 200, 40), QSize(800, 600), 220, 1.0),
+        QRect(92, 90, 220, 62));
     EXPECT_EQ(labeledDataCardRect(QRect(100, 50, 200, 40), QSize(800, 600), 220, 0.5).height(), 31);
     EXPECT_EQ(labeledDataCardRect(QRect(0, 50, 200, 40), QSize(800, 600), 220, 1.0).left(), 0);
     EXPECT_EQ(labeledDataCardRect(QRect(700, 50, 100, 40), QSize(800, 600), 220, 1.0).right(), 799);
-    EXPECT_EQ(dataOrientationText(DataOrientation::vertical), QStringLiteral("DataOrientation.vertical"));
+    EXPECT_EQ(
+        dataOrientationText(DataOrientation::vertical), QStringLiteral("DataOrientation.vertical"));
     EXPECT_EQ(getIntegrationDisplayName(QStringLiteral("oura")), QStringLiteral("Oura"));
     EXPECT_EQ(getIntegrationDisplayName(QStringLiteral("nope")), QStringLiteral("nope"));
 }

@@ -60,19 +60,25 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, VariableDataText,
         ValueCase {"sleep_duration_nan", "sleep.duration", kNaN, "0"},
         ValueCase {"sleep_duration_infinite", "sleep.duration", kInf, "Infinity"},
         ValueCase {"sleep_start_epoch_ms", "sleep.start_time", int64_t(1781373900000), "21:05"},
-        ValueCase {"sleep_start_real_is_unusable", "sleep.start_time", 1781373900000.0, "1781373900000.0"},
+        ValueCase {
+            "sleep_start_real_is_unusable", "sleep.start_time", 1781373900000.0, "1781373900000.0"},
         ValueCase {"sleep_start_text", "sleep.start_time", "late", "late"},
-        ValueCase {"from_midnight_hours", "garmin.sleep.start_time_from_midnight_hours", 22.25, "22:15"},
-        ValueCase {"from_midnight_hours_wraps", "garmin.sleep.end_time_from_midnight_hours", 25.5, "01:30"},
-        ValueCase {"from_midnight_hours_rounds", "garmin.sleep.end_time_from_midnight_hours", 7.999, "08:00"},
-        ValueCase {"two_part_from_midnight_is_no_key", "sleep.start_time_from_midnight_hours", 22.25, "22.25"},
-        ValueCase {"from_midnight_minutes", "oura.sleep.start_time_from_midnight_minutes", 90.7, "01:30"},
-        ValueCase {"from_midnight_seconds", "oura.sleep.end_time_from_midnight_seconds", 3661, "01:01"},
+        ValueCase {
+            "from_midnight_hours", "garmin.sleep.start_time_from_midnight_hours", 22.25, "22:15"},
+        ValueCase {"from_midnight_hours_wraps", "garmin.sleep.end_time_from_midnight_hours", 25.5,
+            "01:30"},
+        ValueCase {"from_midnight_hours_rounds", "garmin.sleep.end_time_from_midnight_hours", 7.999,
+            "08:00"},
+        ValueCase {"two_part_from_midnight_is_no_key", "sleep.start_time_from_midnight_hours",
+            22.25, "22.25"},
+        ValueCase {
+            "from_midnight_minutes", "oura.sleep.start_time_from_midnight_minutes", 90.7, "01:30"},
+        ValueCase {
+            "from_midnight_seconds", "oura.sleep.end_time_from_midnight_seconds", 3661, "01:01"},
         ValueCase {"from_midnight_text", "oura.sleep.end_time_from_midnight_seconds", "x", "x"},
         ValueCase {"small_real", "hrv", 0.05, "0.0500"},
         ValueCase {"negative_small_real", "hrv", -0.05, "-0.0500"},
-        ValueCase {"zero_real", "hrv", 0.0, "0.00"},
-        ValueCase {"zero_int", "hrv", 0, "0"},
+        ValueCase {"zero_real", "hrv", 0.0, "0.00"}, ValueCase {"zero_int", "hrv", 0, "0"},
         ValueCase {"plain_real", "hrv", 42.126, "42.13"},
         ValueCase {"speed_int_is_unusable", "speed_max", 3, "3"},
         ValueCase {"speed_real", "speed_max", 3.0, "10.80 km/h"},
@@ -104,13 +110,14 @@ TEST_P(FormattersDiffer, EachKeepsItsOwnRule)
 {
     const DifferenceCase &c = GetParam();
     const QString metric = QString::fromUtf8(c.metric);
-    EXPECT_EQ(display::attemptToFormatVariableData(metric, c.value), QString::fromUtf8(c.queryViews));
+    EXPECT_EQ(
+        display::attemptToFormatVariableData(metric, c.value), QString::fromUtf8(c.queryViews));
     EXPECT_EQ(attemptToFormatVariableData(metric, c.value), QString::fromUtf8(c.widgetModels));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormattersDiffer,
-    ::testing::Values(
-        DifferenceCase {"distance_in_metres", "polar.training.distance", 12345.0, "12345.00", "12.3 km"},
+    ::testing::Values(DifferenceCase {"distance_in_metres", "polar.training.distance", 12345.0,
+                          "12345.00", "12.3 km"},
         DifferenceCase {"two_part_distance", "training.distance", 5000.0, "5000.00", "5.0 km"},
         DifferenceCase {"two_part_speed", "training.speed_max", 3.0, "3.00", "10.8 km/h"},
         DifferenceCase {"speed_decimals", "speed_max", 3.0, "10.80 km/h", "10.8 km/h"},
@@ -177,9 +184,8 @@ TEST_P(ThemeDates, FollowTheThemeFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutProvider, ThemeDates,
-    ::testing::Values(
-        DateCase {"no_provider", std::nullopt, "2026-12-13", "2026-12-13 21:05",
-            "2026-12-13 21:05:09", "2026-12-13"},
+    ::testing::Values(DateCase {"no_provider", std::nullopt, "2026-12-13", "2026-12-13 21:05",
+                          "2026-12-13 21:05:09", "2026-12-13"},
         DateCase {"finnish_dots", QStringLiteral("dd.MM.yyyy"), "13.12.2026", "13.12.2026 21:05",
             "13.12.2026 21:05:09", "13.12.2026"},
         DateCase {"empty_format_falls_back", QString(), "2026-12-13", "2026-12-13 21:05",
@@ -211,9 +217,11 @@ TEST(ThemeDateListening, ListeningCallsRegisterTheViewOnceAndOthersDoNot)
 TEST(ThemeDateListening, AViewWithoutProviderHasNothingToHear)
 {
     ThemedView v(std::nullopt);
-    EXPECT_EQ(DateFormatHelper::formatDate(v.view, DateTime::local(2026, 1, 2)), QStringLiteral("2026-01-02"));
+    EXPECT_EQ(DateFormatHelper::formatDate(v.view, DateTime::local(2026, 1, 2)),
+        QStringLiteral("2026-01-02"));
     EXPECT_EQ(DateFormatHelper::watch(nullptr), nullptr);
-    EXPECT_EQ(DateFormatHelper::formatDate(nullptr, DateTime::local(2026, 1, 2)), QStringLiteral("2026-01-02"));
+    EXPECT_EQ(DateFormatHelper::formatDate(nullptr, DateTime::local(2026, 1, 2)),
+        QStringLiteral("2026-01-02"));
 }
 
 } // namespace

@@ -29,7 +29,8 @@ protected:
     QuerableMetricsDropdown2 *make(QuerableMetricsDropdownOptions options)
     {
         if (!options.onMetricSelected)
-            options.onMetricSelected = [this](const VelmoraQuerableMetric &m) { picked.push_back(m.variable); };
+            options.onMetricSelected
+                = [this](const VelmoraQuerableMetric &m) { picked.push_back(m.variable); };
         auto *d = new QuerableMetricsDropdown2(std::move(options), window.get());
         d->move(20, 20);
         d->setMetricsSource(&source);
@@ -102,19 +103,22 @@ TEST_P(MetricsDropdown, NarrowWindowsOpenTheSheetAndWideOnesThePopover)
         QStringList flat;
         for (const auto &m : sheet()->filteredMetrics())
             flat << m.variable;
-        EXPECT_EQ(flat, QStringList({"custom.my_load", "garmin.training.distance", "sleep.duration",
-                            "tags", "training.distance"}));
+        EXPECT_EQ(flat,
+            QStringList({"custom.my_load", "garmin.training.distance", "sleep.duration", "tags",
+                "training.distance"}));
         keepPicture(QStringLiteral("metric_picker_sheet"));
     } else {
         ASSERT_TRUE(d->isPopoverOpen());
         EXPECT_EQ(sheet(), nullptr);
         EXPECT_EQ(d->popover()->width(), 600);
         EXPECT_LE(d->popover()->height(), 400);
-        EXPECT_EQ(d->popover()->geometry().top(), d->trigger()->mapTo(window.get(), QPoint(0, 0)).y() + d->trigger()->height() + 4);
+        EXPECT_EQ(d->popover()->geometry().top(),
+            d->trigger()->mapTo(window.get(), QPoint(0, 0)).y() + d->trigger()->height() + 4);
         // The popover's surface is the kit's popover colour.
         const QColor surface = kitThemeOf(window.get()).popover;
         const QPoint inside = d->popover()->geometry().bottomRight() - QPoint(20, 20);
-        EXPECT_TRUE(near(grab().pixelColor(inside), surface)) << grab().pixelColor(inside).name().toStdString();
+        EXPECT_TRUE(near(grab().pixelColor(inside), surface))
+            << grab().pixelColor(inside).name().toStdString();
         keepPicture(QStringLiteral("metric_picker_popover"));
     }
 }
@@ -126,8 +130,9 @@ TEST_P(MetricsDropdown, PopoverGroupsAllSourcesAndIntegrationsAndLeavesOutDotles
     auto *d = makeWith(groupedMetrics());
     d->openPopover();
     flush();
-    EXPECT_EQ(rows(d), QStringList({"All Sources", "sleep.duration", "training.distance",
-                           "By Integration", "custom.my_load", "garmin.training.distance"}));
+    EXPECT_EQ(rows(d),
+        QStringList({"All Sources", "sleep.duration", "training.distance", "By Integration",
+            "custom.my_load", "garmin.training.distance"}));
     EXPECT_TRUE(d->listView()->model()->index(3, 0).data(Qt::UserRole + 2).toBool()) << "divider";
     EXPECT_EQ(d->listView()->model()->index(1, 0).data(Qt::SizeHintRole).toSize().height(), 40);
 
@@ -136,7 +141,8 @@ TEST_P(MetricsDropdown, PopoverGroupsAllSourcesAndIntegrationsAndLeavesOutDotles
     d->openPopover();
     flush();
     EXPECT_EQ(rows(d), QStringList({"By Integration", "custom.x", "garmin.sleep.duration"}));
-    EXPECT_FALSE(d->listView()->model()->index(0, 0).data(Qt::UserRole + 2).toBool()) << "no divider first";
+    EXPECT_FALSE(d->listView()->model()->index(0, 0).data(Qt::UserRole + 2).toBool())
+        << "no divider first";
 }
 
 TEST_P(MetricsDropdown, DescriptionsAreSearchedInThePopoverButNotInTheSheet)
@@ -219,8 +225,9 @@ TEST_P(MetricsDropdown, HoverShowsTheDescriptionAndATapPicksOnce)
     auto *list = d->listView();
     const QRect row = list->visualRect(list->model()->index(2, 0));
     QTest::mouseMove(list->viewport(), row.center());
-    QMouseEvent move(QEvent::MouseMove, QPointF(row.center()), list->viewport()->mapToGlobal(QPointF(row.center())),
-        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(row.center()),
+        list->viewport()->mapToGlobal(QPointF(row.center())), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &move);
     flush();
     EXPECT_EQ(d->sidePanelText(), QStringLiteral("Total distance covered"));

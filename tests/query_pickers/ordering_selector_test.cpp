@@ -124,7 +124,8 @@ TEST_P(Ordering, ShowsTheOwnersValuesAndReportsPicks)
     QTest::keyClick(s->orderByPicker()->searchField()->editor(), Qt::Key_Return);
     flush();
     EXPECT_EQ(orderBys, std::vector<QString>({"sleep.duration"}));
-    EXPECT_EQ(s->orderByPicker()->triggerText(), QStringLiteral("training.duration")) << "the owner rebuilds";
+    EXPECT_EQ(s->orderByPicker()->triggerText(), QStringLiteral("training.duration"))
+        << "the owner rebuilds";
     delete s;
 }
 

@@ -107,7 +107,9 @@ protected:
             return;
         QDir().mkpath(QString::fromLocal8Bit(dir));
         grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name
-            + QStringLiteral("_%1_%2.png").arg(GetParam().widthPx).arg(GetParam().dark ? "dark" : "light"));
+            + QStringLiteral("_%1_%2.png")
+                  .arg(GetParam().widthPx)
+                  .arg(GetParam().dark ? "dark" : "light"));
     }
 
     bool dark() const { return GetParam().dark; }

@@ -17,9 +17,12 @@ class FakeSettings final : public BackupSettingsAccess
 {
 public:
     std::optional<BackupSchedule> current() const override { return schedule; }
-    void recordLastICloudBackup(const DateTime &when) override { schedule->lastICloudBackup = when; }
-    std::optional<BackupSchedule> schedule =
-        BackupSchedule{BackupLocation::iCloud, ICloudBackupFrequency::daily, std::nullopt};
+    void recordLastICloudBackup(const DateTime &when) override
+    {
+        schedule->lastICloudBackup = when;
+    }
+    std::optional<BackupSchedule> schedule
+        = BackupSchedule {BackupLocation::iCloud, ICloudBackupFrequency::daily, std::nullopt};
 };
 
 struct ObserverCase
@@ -48,9 +51,11 @@ TEST(BackupLifecycleObserver, daily_check_on_resume)
         settings.schedule->location = c.location;
         settings.schedule->frequency = c.frequency;
         if (c.minutesSinceLast >= 0)
-            settings.schedule->lastICloudBackup = clock.now().subtract(Duration::minutes(c.minutesSinceLast));
+            settings.schedule->lastICloudBackup
+                = clock.now().subtract(Duration::minutes(c.minutesSinceLast));
         int backups = 0;
-        BackupLifecycleObserver observer(settings, [&] { return ++backups, true; }, clock);
+        BackupLifecycleObserver observer(
+            settings, [&] { return ++backups, true; }, clock);
         observer.didChangeAppLifecycleState(AppLifecycleState::resumed);
         EXPECT_EQ(backups, c.expectedBackups);
         EXPECT_FALSE(observer.isBusy());
@@ -63,7 +68,8 @@ TEST(BackupLifecycleObserver, success_is_remembered_and_failure_retried)
     FakeSettings settings;
     bool succeed = false;
     int backups = 0;
-    BackupLifecycleObserver observer(settings, [&] { return ++backups, succeed; }, clock);
+    BackupLifecycleObserver observer(
+        settings, [&] { return ++backups, succeed; }, clock);
     observer.didChangeAppLifecycleState(AppLifecycleState::resumed);
     observer.didChangeAppLifecycleState(AppLifecycleState::resumed);
     EXPECT_EQ(backups, 2);
@@ -87,7 +93,8 @@ TEST(SampleStoreServices, day_frame_is_one_instance_and_converter_is_lazy)
     registerSampleStoreServices(registry);
     auto a = registry.find<DataFrame>();
     EXPECT_EQ(a, registry.find<DataFrame>());
-    EXPECT_TRUE(a->activitiesByDay.empty() && a->sleepsByDay.empty() && a->trainingSessionsByDay.empty());
+    EXPECT_TRUE(
+        a->activitiesByDay.empty() && a->sleepsByDay.empty() && a->trainingSessionsByDay.empty());
     EXPECT_EQ(registry.find<IntegrationTypeConverter>()->toSql("garmin"), 2);
 }
 
@@ -100,7 +107,7 @@ TEST_F(SaveVelmoraFileTest, files_land_in_their_day_folder_and_replace_older_con
     QFile f(path("files/2024-05-01/ride.fit"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("two"));
-    for (const auto &[name, folder] : std::vector<std::pair<QString, QString>>{
+    for (const auto &[name, folder] : std::vector<std::pair<QString, QString>> {
              {"../x.fit", "2024-05-01"}, {"x.fit", ".."}, {"x.fit", "a/b"}, {"", "d"}})
         EXPECT_TRUE(saveVelmoraFile(path(), name, "x", folder).isFailure()) << name.toStdString();
 }

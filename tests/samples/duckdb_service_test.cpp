@@ -19,44 +19,44 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_and_all_colum
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
     ASSERT_EQ(m.rows.size(), 6u);
-    const std::vector<std::pair<int, QString>> expected = {
-        {1, "create_all_tables"},
-        {3, "create_route_points_table"},
-        {4, "add_running_biomechanics_columns"},
-        {5, "add_cycling_biomechanics_columns"},
-        {6, "compact_training_samples"},
-        {7, "nanodegree_training_positions"}};
+    const std::vector<std::pair<int, QString>> expected
+        = {{1, "create_all_tables"}, {3, "create_route_points_table"},
+            {4, "add_running_biomechanics_columns"}, {5, "add_cycling_biomechanics_columns"},
+            {6, "compact_training_samples"}, {7, "nanodegree_training_positions"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
     }
-    auto cols = rows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
-                                    "WHERE table_name = 'training_samples' ORDER BY ordinal_position"));
+    auto cols
+        = rows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                              "WHERE table_name = 'training_samples' ORDER BY ordinal_position"));
     QStringList names;
     for (const auto &r : cols.rows)
         names << r[0].toString();
-    EXPECT_EQ(names, (QStringList{"duckdb_session_id", "timestamp", "hr", "altitude", "latitude_e9",
-                                  "longitude_e9", "latitude", "longitude", "distance", "speed", "cadence", "power", "rr_interval",
-                                  "steps", "active_energy", "effort_score", "estimated_effort_score",
-                                  "physical_effort", "running_stride_length",
-                                  "running_ground_contact_time", "running_vertical_oscillation",
-                                  "stance_time_balance", "left_right_balance",
-                                  "left_torque_effectiveness", "right_torque_effectiveness",
-                                  "left_pedal_smoothness", "right_pedal_smoothness"}));
+    EXPECT_EQ(names,
+        (QStringList {"duckdb_session_id", "timestamp", "hr", "altitude", "latitude_e9",
+            "longitude_e9", "latitude", "longitude", "distance", "speed", "cadence", "power",
+            "rr_interval", "steps", "active_energy", "effort_score", "estimated_effort_score",
+            "physical_effort", "running_stride_length", "running_ground_contact_time",
+            "running_vertical_oscillation", "stance_time_balance", "left_right_balance",
+            "left_torque_effectiveness", "right_torque_effectiveness", "left_pedal_smoothness",
+            "right_pedal_smoothness"}));
     EXPECT_EQ(cols.rows[2][1].toString(), "UTINYINT");
     EXPECT_EQ(cols.rows[4][1].toString(), "BIGINT");
     EXPECT_EQ(cols.rows[6][1].toString(), "DOUBLE");
     EXPECT_EQ(cols.rows[10][1].toString(), "USMALLINT");
 
-    auto tables = rows(QStringLiteral("SELECT table_name FROM information_schema.tables ORDER BY table_name"));
+    auto tables = rows(
+        QStringLiteral("SELECT table_name FROM information_schema.tables ORDER BY table_name"));
     QStringList tableNames;
     for (const auto &r : tables.rows)
         tableNames << r[0].toString();
-    for (const char *t : {"schema_migrations", "session_mapping", "training_samples", "activity_mapping",
-                          "activity_samples", "sleep_mapping", "sleep_samples", "generic_period_samples",
-                          "hr_samples", "met_samples", "step_samples", "route_points"})
+    for (const char *t : {"schema_migrations", "session_mapping", "training_samples",
+             "activity_mapping", "activity_samples", "sleep_mapping", "sleep_samples",
+             "generic_period_samples", "hr_samples", "met_samples", "step_samples", "route_points"})
         EXPECT_TRUE(tableNames.contains(t)) << t;
-    auto seqs = rows(QStringLiteral("SELECT sequence_name FROM duckdb_sequences() ORDER BY sequence_name"));
+    auto seqs = rows(
+        QStringLiteral("SELECT sequence_name FROM duckdb_sequences() ORDER BY sequence_name"));
     ASSERT_EQ(seqs.rows.size(), 3u);
     EXPECT_EQ(seqs.rows[0][0].toString(), "activity_id_seq");
     auto indexes = rows(QStringLiteral("SELECT index_name FROM duckdb_indexes()"));
@@ -65,13 +65,14 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_and_all_colum
         indexNames << r[0].toString();
     // The training samples keep no index: the writer keeps one row per session and time.
     EXPECT_FALSE(indexNames.contains("idx_training_time"));
-    auto keys = rows(QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name = "
-                                    "'training_samples' AND constraint_type IN ('PRIMARY KEY', 'UNIQUE')"));
+    auto keys = rows(
+        QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name = "
+                       "'training_samples' AND constraint_type IN ('PRIMARY KEY', 'UNIQUE')"));
     EXPECT_EQ(keys.rows[0][0].toInt(), 0);
-    for (const char *i : {"idx_activity_time", "idx_activity_mapping_source",
-                          "idx_sleep_time", "idx_generic_period_time", "idx_generic_period_type_integration",
-                          "idx_hr_time", "idx_hr_source", "idx_met_time", "idx_met_integration",
-                          "idx_steps_time", "idx_steps_integration", "idx_route_points_route_id"})
+    for (const char *i : {"idx_activity_time", "idx_activity_mapping_source", "idx_sleep_time",
+             "idx_generic_period_time", "idx_generic_period_type_integration", "idx_hr_time",
+             "idx_hr_source", "idx_met_time", "idx_met_integration", "idx_steps_time",
+             "idx_steps_integration", "idx_route_points_route_id"})
         EXPECT_TRUE(indexNames.contains(i)) << i;
     EXPECT_TRUE(service->isInitialized());
 }
@@ -85,17 +86,19 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
         ASSERT_TRUE(old.initialize().isSuccess());
         auto ok = old.executeWithConnection([](DuckDBConnection &c) -> VoidResult {
             // Back to what a build with only the first migration left behind.
-            for (const char *sql : {"DROP TABLE route_points", "DELETE FROM schema_migrations WHERE version > 1",
-                                    "DROP TABLE training_samples",
-                                    "CREATE TABLE training_samples (duckdb_session_id INTEGER NOT NULL, "
-                                    "timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL, latitude DOUBLE, "
-                                    "longitude DOUBLE, distance REAL, speed REAL, cadence USMALLINT, power USMALLINT, "
-                                    "rr_interval REAL, steps INTEGER, active_energy REAL, effort_score REAL, "
-                                    "estimated_effort_score REAL, physical_effort REAL, "
-                                    "PRIMARY KEY (duckdb_session_id, timestamp))",
-                                    "CREATE INDEX idx_training_time ON training_samples(timestamp)",
-                                    "INSERT INTO training_samples (duckdb_session_id, timestamp, hr) "
-                                    "VALUES (7, TIMESTAMP '2024-05-01 06:30:00', 140)"})
+            for (const char *sql :
+                {"DROP TABLE route_points", "DELETE FROM schema_migrations WHERE version > 1",
+                    "DROP TABLE training_samples",
+                    "CREATE TABLE training_samples (duckdb_session_id INTEGER NOT NULL, "
+                    "timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL, latitude DOUBLE, "
+                    "longitude DOUBLE, distance REAL, speed REAL, cadence USMALLINT, power "
+                    "USMALLINT, "
+                    "rr_interval REAL, steps INTEGER, active_energy REAL, effort_score REAL, "
+                    "estimated_effort_score REAL, physical_effort REAL, "
+                    "PRIMARY KEY (duckdb_session_id, timestamp))",
+                    "CREATE INDEX idx_training_time ON training_samples(timestamp)",
+                    "INSERT INTO training_samples (duckdb_session_id, timestamp, hr) "
+                    "VALUES (7, TIMESTAMP '2024-05-01 06:30:00', 140)"})
                 if (auto r = c.execute(sql); r.isFailure())
                     return r;
             return {};
@@ -104,7 +107,8 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
     }
     ASSERT_TRUE(service->initialize().isSuccess());
     EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 7);
-    auto r = rows("SELECT hr, running_stride_length FROM training_samples WHERE duckdb_session_id = 7");
+    auto r = rows(
+        "SELECT hr, running_stride_length FROM training_samples WHERE duckdb_session_id = 7");
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0][0].toInt(), 140);
     EXPECT_TRUE(r.rows[0][1].isNull());
@@ -154,8 +158,10 @@ TEST_F(SampleStoreTest, concurrent_transactions_land_side_by_side_and_a_conflict
         writers.emplace_back([&, t] {
             for (int i = 0; i < 10; ++i) {
                 const int id = t * 100 + i;
-                auto r = service->executeInConcurrentTransaction([id](DuckDBConnection &c) -> VoidResult {
-                    return c.execute(QStringLiteral("INSERT INTO session_mapping VALUES (%1, 's%1')").arg(id));
+                auto r = service->executeInConcurrentTransaction([id](DuckDBConnection &c)
+                                                                     -> VoidResult {
+                    return c.execute(
+                        QStringLiteral("INSERT INTO session_mapping VALUES (%1, 's%1')").arg(id));
                 });
                 failures += r.isFailure();
             }
@@ -171,7 +177,8 @@ TEST_F(SampleStoreTest, concurrent_transactions_land_side_by_side_and_a_conflict
     int secondRuns = 0;
     std::thread first([&] {
         auto r = service->executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
-            auto u = c.execute("UPDATE session_mapping SET sqlite_session_id = 'first' WHERE duckdb_session_id = 0");
+            auto u = c.execute("UPDATE session_mapping SET sqlite_session_id = 'first' WHERE "
+                               "duckdb_session_id = 0");
             firstChanged = true;
             for (int i = 0; i < 500 && !secondTried; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -183,15 +190,18 @@ TEST_F(SampleStoreTest, concurrent_transactions_land_side_by_side_and_a_conflict
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto second = service->executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
         ++secondRuns;
-        auto u = c.execute("UPDATE session_mapping SET sqlite_session_id = 'second' WHERE duckdb_session_id = 0");
+        auto u = c.execute(
+            "UPDATE session_mapping SET sqlite_session_id = 'second' WHERE duckdb_session_id = 0");
         secondTried = true;
         return u;
     });
     first.join();
     EXPECT_TRUE(second.isSuccess()) << second.error().message.toStdString();
     EXPECT_EQ(secondRuns, 2);
-    EXPECT_EQ(rows("SELECT sqlite_session_id FROM session_mapping WHERE duckdb_session_id = 0").rows[0][0].toString(),
-              "second");
+    EXPECT_EQ(rows("SELECT sqlite_session_id FROM session_mapping WHERE duckdb_session_id = 0")
+                  .rows[0][0]
+                  .toString(),
+        "second");
 }
 
 TEST_F(SampleStoreTest, a_stream_of_concurrent_writes_does_not_hold_off_a_checkpoint)
@@ -204,10 +214,11 @@ TEST_F(SampleStoreTest, a_stream_of_concurrent_writes_does_not_hold_off_a_checkp
         writers.emplace_back([&, t] {
             std::this_thread::sleep_for(std::chrono::milliseconds(10 * t));
             for (int i = 0; i < 150 && !checkpointed; ++i)
-                (void)service->executeInConcurrentTransaction([](DuckDBConnection &c) -> VoidResult {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    return c.execute("SELECT 1");
-                });
+                (void)service->executeInConcurrentTransaction(
+                    [](DuckDBConnection &c) -> VoidResult {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        return c.execute("SELECT 1");
+                    });
             ++finished;
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -225,10 +236,12 @@ TEST_F(SampleStoreTest, deferred_checkpoints_fold_every_write_into_the_file_once
     auto walBytes = [&] { return QFileInfo::exists(wal) ? QFileInfo(wal).size() : 0; };
     auto write = [&](int id, bool concurrent) {
         auto body = [id](DuckDBConnection &c) -> VoidResult {
-            return c.execute(QStringLiteral("INSERT INTO session_mapping VALUES (%1, 'x%1')").arg(id));
+            return c.execute(
+                QStringLiteral("INSERT INTO session_mapping VALUES (%1, 'x%1')").arg(id));
         };
         ASSERT_TRUE((concurrent ? service->executeInConcurrentTransaction(body)
-                                : service->executeInTransaction(body)).isSuccess());
+                                : service->executeInTransaction(body))
+                        .isSuccess());
     };
     service->setCheckpointAfterWrites(true);
     write(1, false);
@@ -302,9 +315,11 @@ TEST_F(SampleStoreTest, unopenable_file_fails_without_touching_files)
 
 TEST_F(SampleStoreTest, connections_per_thread_see_committed_writes)
 {
-    ASSERT_TRUE(service->executeInTransaction([](DuckDBConnection &c) {
-                           return c.execute("INSERT INTO session_mapping VALUES (1, 'a')");
-                       }).isSuccess());
+    ASSERT_TRUE(service
+                    ->executeInTransaction([](DuckDBConnection &c) {
+                        return c.execute("INSERT INTO session_mapping VALUES (1, 'a')");
+                    })
+                    .isSuccess());
     int64_t seen = -1;
     std::thread other([&] {
         auto r = service->executeWithConnection(
@@ -364,7 +379,8 @@ TEST_F(SampleStoreTest, a_store_opened_on_a_thread_that_ended_stays_usable)
     ASSERT_TRUE(gone->initialize().isSuccess());
     std::atomic<bool> used = false, release = false;
     std::thread late([&] {
-        (void)gone->executeWithConnection([](DuckDBConnection &c) { return c.execute("SELECT 1"); });
+        (void)gone->executeWithConnection(
+            [](DuckDBConnection &c) { return c.execute("SELECT 1"); });
         used = true;
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -22,16 +22,19 @@
 namespace velmora {
 namespace {
 
-const char *const kTables[] = {"session_mapping", "training_samples", "sleep_mapping", "sleep_samples",
-                               "activity_mapping", "activity_samples", "hr_samples", "met_samples",
-                               "step_samples", "route_points"};
+const char *const kTables[]
+    = {"session_mapping", "training_samples", "sleep_mapping", "sleep_samples", "activity_mapping",
+        "activity_samples", "hr_samples", "met_samples", "step_samples", "route_points"};
 
 // Every training column of version 5 but the positions.
-const char kTrainingColumns[] = "duckdb_session_id, timestamp, hr, altitude, distance, speed, cadence, power, "
-    "rr_interval, steps, active_energy, effort_score, estimated_effort_score, physical_effort, "
-    "running_stride_length, running_ground_contact_time, running_vertical_oscillation, stance_time_balance, "
-    "left_right_balance, left_torque_effectiveness, right_torque_effectiveness, left_pedal_smoothness, "
-    "right_pedal_smoothness";
+const char kTrainingColumns[]
+    = "duckdb_session_id, timestamp, hr, altitude, distance, speed, cadence, power, "
+      "rr_interval, steps, active_energy, effort_score, estimated_effort_score, physical_effort, "
+      "running_stride_length, running_ground_contact_time, running_vertical_oscillation, "
+      "stance_time_balance, "
+      "left_right_balance, left_torque_effectiveness, right_torque_effectiveness, "
+      "left_pedal_smoothness, "
+      "right_pedal_smoothness";
 
 // A raw connection, so the store can be made and read at any version.
 class RawStore
@@ -40,7 +43,8 @@ public:
     explicit RawStore(const QString &file)
     {
         const QByteArray f = file.toUtf8();
-        m_ok = duckdb_open(f.constData(), &m_db) == DuckDBSuccess && duckdb_connect(m_db, &m_con) == DuckDBSuccess;
+        m_ok = duckdb_open(f.constData(), &m_db) == DuckDBSuccess
+            && duckdb_connect(m_db, &m_con) == DuckDBSuccess;
     }
     ~RawStore()
     {
@@ -82,17 +86,26 @@ public:
         std::map<QString, QString> out;
         for (const char *t : kTables) {
             const QString from = QLatin1String(t) == QLatin1String("training_samples")
-                ? QStringLiteral("(SELECT %1, round(latitude, 9) AS lat, round(longitude, 9) AS lon FROM training_samples) t")
+                ? QStringLiteral("(SELECT %1, round(latitude, 9) AS lat, round(longitude, 9) AS "
+                                 "lon FROM training_samples) t")
                       .arg(QLatin1String(kTrainingColumns))
                 : QStringLiteral("%1 t").arg(QLatin1String(t));
-            out[t] = text(QStringLiteral("SELECT COUNT(*) || ' ' || coalesce(md5(string_agg(t::VARCHAR, '|' ORDER BY "
-                                         "t::VARCHAR)), '') FROM %1")
+            out[t] = text(QStringLiteral(
+                "SELECT COUNT(*) || ' ' || coalesce(md5(string_agg(t::VARCHAR, '|' ORDER BY "
+                "t::VARCHAR)), '') FROM %1")
                               .arg(from));
         }
         return out;
     }
-    qint64 fileSize() { return text(QStringLiteral("SELECT total_blocks * block_size FROM pragma_database_size()")).toLongLong(); }
-    int version() { return text(QStringLiteral("SELECT MAX(version) FROM schema_migrations")).toInt(); }
+    qint64 fileSize()
+    {
+        return text(QStringLiteral("SELECT total_blocks * block_size FROM pragma_database_size()"))
+            .toLongLong();
+    }
+    int version()
+    {
+        return text(QStringLiteral("SELECT MAX(version) FROM schema_migrations")).toInt();
+    }
 
 private:
     duckdb_database m_db = nullptr;
@@ -109,40 +122,57 @@ protected:
         m_v5 = DuckDBService(path(QStringLiteral("v5"))).getDatabasePath().value();
         RawStore store(m_v5);
         ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-                               "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+        ASSERT_TRUE(
+            store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                       "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
         for (const DuckDBMigration &m : duckDBMigrations()) {
             if (m.version > 5)
                 break;
             ASSERT_TRUE(store.exec(m.sql));
-            ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (%1, '%2')")
-                                       .arg(m.version)
-                                       .arg(m.name)));
+            ASSERT_TRUE(store.exec(
+                QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (%1, '%2')")
+                    .arg(m.version)
+                    .arg(m.name)));
         }
-        for (const char *sql : {
-                 "INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 21) r(s)",
-                 "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, latitude, longitude, "
-                 "distance, speed, cadence, power, steps, active_energy, running_stride_length, "
-                 "left_pedal_smoothness) SELECT s, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(s * 86400 + k), "
-                 "(100 + k % 90)::UTINYINT, 50 + k / 10.0, 60 + k / 1e5, 24 + k / 1e5, k * 3.1, 10 + k % 7, "
-                 "(80 + k % 20)::USMALLINT, CASE WHEN k % 13 = 0 THEN NULL ELSE (150 + k % 200)::USMALLINT END, "
-                 "k % 3, k / 100.0, CASE WHEN s % 2 = 0 THEN 1.1 END, CASE WHEN s % 3 = 0 THEN 22.5 END "
-                 "FROM range(1, 21) a(s), range(0, 1200) b(k)",
-                 "INSERT INTO sleep_mapping SELECT n, n % 3, '2024-02-' || lpad(n::VARCHAR, 2, '0') FROM range(1, 8) r(n)",
-                 "INSERT INTO sleep_samples SELECT n, TIMESTAMP '2024-02-01 23:00:00' + to_seconds(n * 86400 + k * 30), "
-                 "(50 + k % 20)::UTINYINT, (40 + k % 60)::USMALLINT, 14.5, (k % 5)::UTINYINT, 97, 20, 0.5 "
-                 "FROM range(1, 8) a(n), range(0, 300) b(k)",
-                 "INSERT INTO activity_mapping SELECT d, 1, '2024-03-' || lpad(d::VARCHAR, 2, '0') FROM range(1, 8) r(d)",
-                 "INSERT INTO activity_samples SELECT d, TIMESTAMP '2024-03-01 00:00:00' + to_seconds(d * 86400 + k * 60), "
-                 "1.5 + k % 4, (k % 6)::UTINYINT, (k % 100)::USMALLINT, (k % 6)::UTINYINT, k, (60 + k % 90)::UTINYINT "
-                 "FROM range(1, 8) a(d), range(0, 300) b(k)",
-                 "INSERT INTO hr_samples SELECT 2, TIMESTAMP '2024-03-01' + to_seconds(k * 60), (60 + k % 50)::UTINYINT "
-                 "FROM range(0, 2000) r(k)",
-                 "INSERT INTO met_samples SELECT 1, TIMESTAMP '2024-03-01' + to_seconds(k * 60), 1.2 + k % 5 FROM range(0, 2000) r(k)",
-                 "INSERT INTO step_samples SELECT 0, TIMESTAMP '2024-03-01' + to_seconds(k * 60), (k % 120)::USMALLINT "
-                 "FROM range(0, 2000) r(k)",
-                 "INSERT INTO route_points SELECT 'route-1', k, 60 + k / 1e4, 24 + k / 1e4, 10, k * 5.0 FROM range(0, 300) r(k)",
-                 "CHECKPOINT"})
+        for (const char *sql :
+            {"INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 21) r(s)",
+                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
+                "latitude, longitude, "
+                "distance, speed, cadence, power, steps, active_energy, running_stride_length, "
+                "left_pedal_smoothness) SELECT s, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(s * "
+                "86400 + k), "
+                "(100 + k % 90)::UTINYINT, 50 + k / 10.0, 60 + k / 1e5, 24 + k / 1e5, k * 3.1, 10 "
+                "+ k % 7, "
+                "(80 + k % 20)::USMALLINT, CASE WHEN k % 13 = 0 THEN NULL ELSE (150 + k % "
+                "200)::USMALLINT END, "
+                "k % 3, k / 100.0, CASE WHEN s % 2 = 0 THEN 1.1 END, CASE WHEN s % 3 = 0 THEN 22.5 "
+                "END "
+                "FROM range(1, 21) a(s), range(0, 1200) b(k)",
+                "INSERT INTO sleep_mapping SELECT n, n % 3, '2024-02-' || lpad(n::VARCHAR, 2, '0') "
+                "FROM range(1, 8) r(n)",
+                "INSERT INTO sleep_samples SELECT n, TIMESTAMP '2024-02-01 23:00:00' + "
+                "to_seconds(n * 86400 + k * 30), "
+                "(50 + k % 20)::UTINYINT, (40 + k % 60)::USMALLINT, 14.5, (k % 5)::UTINYINT, 97, "
+                "20, 0.5 "
+                "FROM range(1, 8) a(n), range(0, 300) b(k)",
+                "INSERT INTO activity_mapping SELECT d, 1, '2024-03-' || lpad(d::VARCHAR, 2, '0') "
+                "FROM range(1, 8) r(d)",
+                "INSERT INTO activity_samples SELECT d, TIMESTAMP '2024-03-01 00:00:00' + "
+                "to_seconds(d * 86400 + k * 60), "
+                "1.5 + k % 4, (k % 6)::UTINYINT, (k % 100)::USMALLINT, (k % 6)::UTINYINT, k, (60 + "
+                "k % 90)::UTINYINT "
+                "FROM range(1, 8) a(d), range(0, 300) b(k)",
+                "INSERT INTO hr_samples SELECT 2, TIMESTAMP '2024-03-01' + to_seconds(k * 60), (60 "
+                "+ k % 50)::UTINYINT "
+                "FROM range(0, 2000) r(k)",
+                "INSERT INTO met_samples SELECT 1, TIMESTAMP '2024-03-01' + to_seconds(k * 60), "
+                "1.2 + k % 5 FROM range(0, 2000) r(k)",
+                "INSERT INTO step_samples SELECT 0, TIMESTAMP '2024-03-01' + to_seconds(k * 60), "
+                "(k % 120)::USMALLINT "
+                "FROM range(0, 2000) r(k)",
+                "INSERT INTO route_points SELECT 'route-1', k, 60 + k / 1e4, 24 + k / 1e4, 10, k * "
+                "5.0 FROM range(0, 300) r(k)",
+                "CHECKPOINT"})
             ASSERT_TRUE(store.exec(QString::fromUtf8(sql)));
         ASSERT_EQ(store.version(), 5);
         m_before = store.fingerprint();
@@ -173,15 +203,21 @@ TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
     RawStore store(DuckDBService(dir).getDatabasePath().value());
     EXPECT_EQ(store.version(), 7);
     EXPECT_EQ(store.fingerprint(), m_before);
-    EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_indexes() WHERE table_name = 'training_samples'"), "0");
-    EXPECT_EQ(store.text("SELECT data_type FROM duckdb_columns() WHERE table_name = 'training_samples' AND "
-                         "column_name = 'latitude_e9'"),
-              "BIGINT");
+    EXPECT_EQ(
+        store.text("SELECT COUNT(*) FROM duckdb_indexes() WHERE table_name = 'training_samples'"),
+        "0");
+    EXPECT_EQ(
+        store.text(
+            "SELECT data_type FROM duckdb_columns() WHERE table_name = 'training_samples' AND "
+            "column_name = 'latitude_e9'"),
+        "BIGINT");
     // The other tables keep their keys: the readings upsert on them.
-    EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_constraints() WHERE constraint_type = 'PRIMARY KEY' AND "
-                         "table_name IN ('hr_samples', 'met_samples', 'step_samples', 'sleep_samples', "
-                         "'activity_samples', 'session_mapping')"),
-              "6");
+    EXPECT_EQ(
+        store.text(
+            "SELECT COUNT(*) FROM duckdb_constraints() WHERE constraint_type = 'PRIMARY KEY' AND "
+            "table_name IN ('hr_samples', 'met_samples', 'step_samples', 'sleep_samples', "
+            "'activity_samples', 'session_mapping')"),
+        "6");
 }
 
 TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_6_or_7)
@@ -192,8 +228,8 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
         QProcess child;
         QByteArray err;
         ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
-                                                 {dir, QStringLiteral("open")},
-                                                 QStringLiteral("sample-store-migration-before-commit"), err))
+            {dir, QStringLiteral("open")}, QStringLiteral("sample-store-migration-before-commit"),
+            err))
             << err.toStdString();
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
@@ -236,21 +272,24 @@ qint64 makeBigVersion6Store(const QString &file)
 {
     RawStore store(file);
     EXPECT_TRUE(store.ok());
-    EXPECT_TRUE(store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-                           "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+    EXPECT_TRUE(
+        store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                   "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
     for (const DuckDBMigration &m : duckDBMigrations()) {
         if (m.version > 6)
             break;
-        EXPECT_TRUE(store.exec(QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
-                                              "VALUES (%2, '%3'); COMMIT")
-                                   .arg(m.sql)
-                                   .arg(m.version)
-                                   .arg(m.name)));
+        EXPECT_TRUE(store.exec(
+            QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
+                           "VALUES (%2, '%3'); COMMIT")
+                .arg(m.sql)
+                .arg(m.version)
+                .arg(m.name)));
     }
-    EXPECT_TRUE(store.exec("INSERT INTO training_samples (duckdb_session_id, timestamp, hr, latitude, longitude, "
-                           "distance) SELECT k // 10000, TIMESTAMP '2024-01-01' + to_seconds(k), "
-                           "(100 + k % 90)::UTINYINT, 60 + (k % 9973) * 1.37e-6, 24 + (k % 7919) * 2.11e-6, k * 3.5 "
-                           "FROM range(0, 600000) r(k)"));
+    EXPECT_TRUE(store.exec(
+        "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, latitude, longitude, "
+        "distance) SELECT k // 10000, TIMESTAMP '2024-01-01' + to_seconds(k), "
+        "(100 + k % 90)::UTINYINT, 60 + (k % 9973) * 1.37e-6, 24 + (k % 7919) * 2.11e-6, k * 3.5 "
+        "FROM range(0, 600000) r(k)"));
     EXPECT_TRUE(store.exec("CHECKPOINT"));
     EXPECT_EQ(store.version(), 6);
     return store.fileSize();
@@ -287,8 +326,8 @@ TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_t
     QProcess child;
     QByteArray err;
     ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
-                                             {dir, QStringLiteral("open")},
-                                             QStringLiteral("sample-store-compaction-before-rename"), err))
+        {dir, QStringLiteral("open")}, QStringLiteral("sample-store-compaction-before-rename"),
+        err))
         << err.toStdString();
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();

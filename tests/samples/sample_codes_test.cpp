@@ -10,8 +10,8 @@ using test::SampleStoreTest;
 
 TEST(SampleCodes, source_keys_and_codes_round_trip)
 {
-    const std::vector<std::pair<QString, int>> table = {
-        {"polar", 0}, {"oura", 1}, {"garmin", 2}, {"velmora", 3}, {"apple_health", 4}, {"intervals", 5}};
+    const std::vector<std::pair<QString, int>> table = {{"polar", 0}, {"oura", 1}, {"garmin", 2},
+        {"velmora", 3}, {"apple_health", 4}, {"intervals", 5}};
     for (const auto &[key, code] : table) {
         EXPECT_EQ(sourceToInt(key), code);
         EXPECT_EQ(intToSource(code), key);
@@ -37,8 +37,8 @@ TEST(SampleCodes, sleep_phase_codes_round_trip_from_every_input_form)
 
 TEST(SampleCodes, activity_class_names_and_digits_share_one_code)
 {
-    const std::vector<std::pair<QString, int>> table = {
-        {"non_wear", 0}, {"rest", 1}, {"inactive", 2}, {"low", 3}, {"medium", 4}, {"high", 5}};
+    const std::vector<std::pair<QString, int>> table
+        = {{"non_wear", 0}, {"rest", 1}, {"inactive", 2}, {"low", 3}, {"medium", 4}, {"high", 5}};
     for (const auto &[name, code] : table) {
         EXPECT_EQ(activityClassToCode(*activityClassFromText(name)), code);
         EXPECT_EQ(activityClassToCode(*activityClassFromText(QString::number(code))), code);
@@ -67,8 +67,9 @@ TEST_F(SampleStoreTest, mapping_ids_are_stable_per_key_and_scoped_by_source)
     EXPECT_NE(oura, garmin);
     EXPECT_EQ(getOrCreateDuckDbSleepId(*con, "oura", "n1").value(), oura);
     const int64_t quoted = getOrCreateDuckDbActivityId(*con, "polar", "a'b").value();
-    auto r = rows("SELECT sqlite_activity_id, source FROM activity_mapping WHERE duckdb_activity_id = ?",
-                  {Value(quoted)});
+    auto r = rows(
+        "SELECT sqlite_activity_id, source FROM activity_mapping WHERE duckdb_activity_id = ?",
+        {Value(quoted)});
     EXPECT_EQ(r.rows[0][0].toString(), "a'b");
     EXPECT_EQ(r.rows[0][1].toInt(), 0);
 }

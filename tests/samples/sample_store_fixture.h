@@ -25,9 +25,10 @@ protected:
     /// Rows of a query on the store, failing the test on an error.
     DuckDBRows rows(const QString &sql, const ValueList &params = {})
     {
-        auto r = service->executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, params); });
+        auto r = service->executeWithConnection(
+            [&](DuckDBConnection &c) { return c.query(sql, params); });
         EXPECT_TRUE(r.isSuccess()) << r.error().message.toStdString();
-        return r.isSuccess() ? r.value() : DuckDBRows{};
+        return r.isSuccess() ? r.value() : DuckDBRows {};
     }
     int64_t count(const QString &table)
     {

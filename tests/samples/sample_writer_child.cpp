@@ -28,18 +28,22 @@ int main(int argc, char **argv)
     const QByteArray file = QDir(dir).filePath("rows.sqlite").toLocal8Bit();
     if (sqlite3_open(file.constData(), &db) != SQLITE_OK)
         return 4;
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS r (id INTEGER PRIMARY KEY, v INTEGER);",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+        "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS r (id INTEGER PRIMARY KEY, v "
+        "INTEGER);",
+        nullptr, nullptr, nullptr);
     for (int i = 1;; ++i) {
         LapSampleMaps lap;
         // Every round writes a different number of rows, all with the round's value.
         const int rows = 3000 + (i % 7) * 500;
         for (int s = 0; s < rows; ++s)
             lap.hrSamples[DateTime::utc(2024, 5, 1, 6).add(Duration::seconds(s))] = 1 + i % 250;
-        if (saveTrainingSessionSamplesToDuckDB(service, TrainingSessionSamples{"s", {TrainingSubSessionSamples{{lap}}}})
+        if (saveTrainingSessionSamplesToDuckDB(
+                service, TrainingSessionSamples {"s", {TrainingSubSessionSamples {{lap}}}})
                 .isFailure())
             return 5;
-        const QByteArray sql = QStringLiteral("INSERT OR REPLACE INTO r VALUES (1, %1)").arg(i).toLatin1();
+        const QByteArray sql
+            = QStringLiteral("INSERT OR REPLACE INTO r VALUES (1, %1)").arg(i).toLatin1();
         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
         std::printf("%d\n", i);
         std::fflush(stdout);

@@ -10,30 +10,34 @@ namespace {
 using test::SampleStoreTest;
 
 const DateTime kNight = DateTime::utc(2024, 5, 1, 22, 30);
-QString ms(const DateTime &t) { return QString::number(t.millisecondsSinceEpoch()); }
+QString ms(const DateTime &t)
+{
+    return QString::number(t.millisecondsSinceEpoch());
+}
 
 SleepSamplesData night(DuckDBService &s, const QString &source, const QString &id)
 {
-    auto r = getMultipleSleepSamplesFromDuckDB(s, {SleepKey{source, id}});
+    auto r = getMultipleSleepSamplesFromDuckDB(s, {SleepKey {source, id}});
     EXPECT_TRUE(r.isSuccess());
-    return r.isSuccess() ? r.value().at(SleepKey{source, id}) : SleepSamplesData{};
+    return r.isSuccess() ? r.value().at(SleepKey {source, id}) : SleepSamplesData {};
 }
 
 TEST_F(SampleStoreTest, sleep_phases_round_trip_for_every_source)
 {
     SleepSamplesRepository repo(registry);
     const DateTime t1 = kNight.add(Duration::minutes(5));
-    ASSERT_TRUE(repo.saveAppleHealthSleepSamples("a1", {{0, kNight}, {3, t1}}, {{14.5, kNight}}, {{55, kNight}},
-                                                 {{42, t1}})
+    ASSERT_TRUE(repo.saveAppleHealthSleepSamples(
+                        "a1", {{0, kNight}, {3, t1}}, {{14.5, kNight}}, {{55, kNight}}, {{42, t1}})
                     .isSuccess());
-    ASSERT_TRUE(repo.saveGarminSleepSamples("g1", std::nullopt, QString("{\"%1\": 20}").arg(ms(kNight)),
-                                            QString("{\"%1\": 55, \"%2\": \"56\", \"x\": 1, \"%3\": 55.5}")
-                                                .arg(ms(kNight), ms(t1), ms(t1.add(Duration::minutes(1)))),
-                                            QString("{\"%1\": 2, \"%2\": \"rem\"}").arg(ms(kNight), ms(t1)))
-                    .isSuccess());
-    ASSERT_TRUE(repo.savePolarSleepSamples("2024-05-01", QString("{\"%1\": 55}").arg(ms(kNight)), "{}",
-                                           QString("{\"%1\": 14.5}").arg(ms(kNight)),
-                                           QString("{\"%1\": 1, \"%2\": 2, \"22:30\": 0}").arg(ms(kNight), ms(t1)))
+    ASSERT_TRUE(
+        repo.saveGarminSleepSamples("g1", std::nullopt, QString("{\"%1\": 20}").arg(ms(kNight)),
+                QString("{\"%1\": 55, \"%2\": \"56\", \"x\": 1, \"%3\": 55.5}")
+                    .arg(ms(kNight), ms(t1), ms(t1.add(Duration::minutes(1)))),
+                QString("{\"%1\": 2, \"%2\": \"rem\"}").arg(ms(kNight), ms(t1)))
+            .isSuccess());
+    ASSERT_TRUE(repo.savePolarSleepSamples("2024-05-01", QString("{\"%1\": 55}").arg(ms(kNight)),
+                        "{}", QString("{\"%1\": 14.5}").arg(ms(kNight)),
+                        QString("{\"%1\": 1, \"%2\": 2, \"22:30\": 0}").arg(ms(kNight), ms(t1)))
                     .isSuccess());
 
     auto apple = night(*service, "apple_health", "a1");
@@ -54,16 +58,17 @@ TEST_F(SampleStoreTest, sleep_phases_round_trip_for_every_source)
     EXPECT_EQ(polar.sleepPhaseSamples.at(kNight.toLocal()), SleepPhase::deep);
     EXPECT_EQ(polar.sleepPhaseSamples.at(t1.toLocal()), SleepPhase::light);
     EXPECT_EQ(polar.sleepPhaseSamples.size(), 2u); // a clock-time key is left out
-    auto stored = rows("SELECT strftime(timestamp, '%Y-%m-%dT%H:%M') FROM sleep_samples ss JOIN sleep_mapping sm "
-                       "USING (duckdb_sleep_id) WHERE sm.source = 0 ORDER BY timestamp");
+    auto stored = rows(
+        "SELECT strftime(timestamp, '%Y-%m-%dT%H:%M') FROM sleep_samples ss JOIN sleep_mapping sm "
+        "USING (duckdb_sleep_id) WHERE sm.source = 0 ORDER BY timestamp");
     EXPECT_EQ(stored.rows[0][0].toString(), "2024-05-01T22:30");
 }
 
 TEST_F(SampleStoreTest, oura_sleep_lists_keep_positions_and_split_movement_digits)
 {
     SleepSamplesRepository repo(registry);
-    ASSERT_TRUE(repo.saveOuraSleepSamples("o1", QString("null,55,56"), QString("40"), QString("1234"), kNight,
-                                          std::nullopt, 300.0, 300.0)
+    ASSERT_TRUE(repo.saveOuraSleepSamples("o1", QString("null,55,56"), QString("40"),
+                        QString("1234"), kNight, std::nullopt, 300.0, 300.0)
                     .isSuccess());
     auto o = night(*service, "oura", "o1");
     EXPECT_EQ(o.hrSamples.size(), 2u);
@@ -77,17 +82,23 @@ TEST_F(SampleStoreTest, oura_sleep_lists_keep_positions_and_split_movement_digit
 TEST_F(SampleStoreTest, nights_of_two_sources_with_one_id_stay_apart_and_resave_replaces)
 {
     SleepSamplesRepository repo(registry);
-    ASSERT_TRUE(repo.savePolarSleepSamples("n'1", QString("{\"%1\": 50}").arg(ms(kNight)), {}, {}, {}).isSuccess());
-    ASSERT_TRUE(repo.saveGarminSleepSamples("n'1", {}, {}, QString("{\"%1\": 70}").arg(ms(kNight.add(Duration::hours(1)))), {})
+    ASSERT_TRUE(
+        repo.savePolarSleepSamples("n'1", QString("{\"%1\": 50}").arg(ms(kNight)), {}, {}, {})
+            .isSuccess());
+    ASSERT_TRUE(repo.saveGarminSleepSamples("n'1", {}, {},
+                        QString("{\"%1\": 70}").arg(ms(kNight.add(Duration::hours(1)))), {})
                     .isSuccess());
-    auto both = getMultipleSleepSamplesFromDuckDB(*service, {{"polar", "n'1"}, {"garmin", "n'1"}, {"oura", "n'1"}});
+    auto both = getMultipleSleepSamplesFromDuckDB(
+        *service, {{"polar", "n'1"}, {"garmin", "n'1"}, {"oura", "n'1"}});
     ASSERT_TRUE(both.isSuccess());
     EXPECT_EQ(both.value().at({"polar", "n'1"}).hrSamples.size(), 1u);
     EXPECT_EQ(both.value().at({"garmin", "n'1"}).hrSamples.begin()->second, 70);
     EXPECT_TRUE(both.value().at({"oura", "n'1"}).isEmpty());
 
-    ASSERT_TRUE(repo.savePolarSleepSamples("n'1", QString("{\"%1\": 300, \"%2\": 51}").arg(ms(kNight), ms(kNight.add(Duration::minutes(1)))),
-                                           {}, {}, {})
+    ASSERT_TRUE(repo.savePolarSleepSamples("n'1",
+                        QString("{\"%1\": 300, \"%2\": 51}")
+                            .arg(ms(kNight), ms(kNight.add(Duration::minutes(1)))),
+                        {}, {}, {})
                     .isSuccess());
     auto polar = night(*service, "polar", "n'1");
     EXPECT_EQ(polar.hrSamples.size(), 1u); // 300 is nulled, the old row is gone
@@ -100,11 +111,14 @@ TEST_F(SampleStoreTest, activity_samples_round_trip_for_every_source)
     ActivitySamplesRepository repo(registry);
     const DateTime day = DateTime::local(2024, 5, 1);
     const DateTime start = DateTime::local(2024, 5, 1, 6, 0);
-    ASSERT_TRUE(repo.saveGarminActivitySamples("g", day, R"({"0": 60, "60": 71.9, "x": 80, "120": 90})",
-                                                start.secondsSinceEpoch(), 10800)
-                    .isSuccess());
+    ASSERT_TRUE(
+        repo.saveGarminActivitySamples("g", day, R"({"0": 60, "60": 71.9, "x": 80, "120": 90})",
+                start.secondsSinceEpoch(), 10800)
+            .isSuccess());
     const QString t = QString::number(DateTime::local(2024, 5, 1, 8, 15).millisecondsSinceEpoch());
-    ASSERT_TRUE(repo.savePolarActivitySamples(day, t + ";120," + t + ";1;2", t + ";2;300," + t + ";9").isSuccess());
+    ASSERT_TRUE(
+        repo.savePolarActivitySamples(day, t + ";120," + t + ";1;2", t + ";2;300," + t + ";9")
+            .isSuccess());
     ASSERT_TRUE(repo.saveOuraActivitySamples("o", "1.2,null,1.5", "0125", start, 60).isSuccess());
 
     auto garmin = getMultipleActivitySamplesFromDuckDB(*service, {day}, "garmin").value().at(day);
@@ -121,17 +135,20 @@ TEST_F(SampleStoreTest, activity_samples_round_trip_for_every_source)
     EXPECT_EQ(entries[1].value(u"metric").toString(), "zone_index");
     EXPECT_EQ(entries[2].value(u"value").toInt(), 300);
 
-    auto oura = getMultipleActivitySamplesFromDuckDB(*service, {day, day.addDays(2)}, "oura").value();
+    auto oura
+        = getMultipleActivitySamplesFromDuckDB(*service, {day, day.addDays(2)}, "oura").value();
     ASSERT_EQ(oura.size(), 2u);
     EXPECT_TRUE(oura.at(day.addDays(2)).isEmpty());
     const auto &o = oura.at(day);
     EXPECT_EQ(o.metSamples.size(), 2u);
     EXPECT_FLOAT_EQ(float(o.metSamples.at(start.add(Duration::seconds(120)))), 1.5f);
     EXPECT_EQ(o.activityClassSamples.at(start), 0);
-    EXPECT_EQ(o.activityClassSamples.at(start.add(Duration::minutes(15))), int(ActivityClass::high));
+    EXPECT_EQ(
+        o.activityClassSamples.at(start.add(Duration::minutes(15))), int(ActivityClass::high));
 
     // Names and digits give the same codes.
-    ASSERT_TRUE(repo.saveOuraActivitySamples("o", "", "non_wear,rest,inactive,high", start, 60).isSuccess());
+    ASSERT_TRUE(repo.saveOuraActivitySamples("o", "", "non_wear,rest,inactive,high", start, 60)
+                    .isSuccess());
     auto named = getMultipleActivitySamplesFromDuckDB(*service, {day}, "oura").value().at(day);
     EXPECT_EQ(named.activityClassSamples, o.activityClassSamples);
     EXPECT_TRUE(named.metSamples.empty());
@@ -141,9 +158,14 @@ TEST(ActivitySamplesWithoutStore, writers_leave_nothing_and_readers_are_empty)
 {
     ServiceRegistry empty;
     ActivitySamplesRepository repo(empty);
-    EXPECT_TRUE(repo.saveOuraActivitySamples("o", "1.0", "", DateTime::local(2024, 5, 1), 60).isSuccess());
-    EXPECT_TRUE(repo.getActivitySamplesForRange(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 2), "oura").empty());
-    EXPECT_TRUE(SleepSamplesRepository(empty).savePolarSleepSamples("d", QString("{}"), {}, {}, {}).isSuccess());
+    EXPECT_TRUE(
+        repo.saveOuraActivitySamples("o", "1.0", "", DateTime::local(2024, 5, 1), 60).isSuccess());
+    EXPECT_TRUE(repo.getActivitySamplesForRange(
+                        DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 2), "oura")
+                    .empty());
+    EXPECT_TRUE(SleepSamplesRepository(empty)
+                    .savePolarSleepSamples("d", QString("{}"), {}, {}, {})
+                    .isSuccess());
 }
 
 } // namespace

@@ -15,7 +15,7 @@ protected:
         LapSampleMaps lap;
         lap.effortScoreSamples[t] = score;
         ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(
-                        *service, TrainingSessionSamples{session, {TrainingSubSessionSamples{{lap}}}})
+            *service, TrainingSessionSamples {session, {TrainingSubSessionSamples {{lap}}}})
                         .isSuccess());
     }
 };
@@ -43,15 +43,18 @@ TEST_F(TrainingLoadTest, a_sessions_total_adds_the_last_running_total_of_each_la
     const DateTime t0 = DateTime::local(2024, 5, 1, 9, 0);
     LapSampleMaps first, second;
     for (int k = 0; k < 3; ++k)
-        first.effortScoreSamples[t0.add(Duration::seconds(k))] = std::vector<double>{2, 5, 9}[size_t(k)];
+        first.effortScoreSamples[t0.add(Duration::seconds(k))]
+            = std::vector<double> {2, 5, 9}[size_t(k)];
     for (int k = 0; k < 2; ++k)
-        second.effortScoreSamples[t0.add(Duration::seconds(10 + k))] = std::vector<double>{1, 4}[size_t(k)];
+        second.effortScoreSamples[t0.add(Duration::seconds(10 + k))]
+            = std::vector<double> {1, 4}[size_t(k)];
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(
-                    *service, TrainingSessionSamples{"laps", {TrainingSubSessionSamples{{first, second}}}})
+        *service, TrainingSessionSamples {"laps", {TrainingSubSessionSamples {{first, second}}}})
                     .isSuccess());
     effort("later", DateTime::local(2024, 5, 1, 19, 0), 7);
     TrainingLoadRepository repo(*service);
-    auto efforts = repo.getDailyEfforts(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 1, 23));
+    auto efforts
+        = repo.getDailyEfforts(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 1, 23));
     ASSERT_TRUE(efforts.isSuccess()) << efforts.error().message.toStdString();
     ASSERT_EQ(efforts.value().size(), 1u);
     EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 1)), 9 + 4 + 7);
@@ -72,7 +75,8 @@ TEST_F(TrainingLoadTest, days_without_efforts_count_as_zero_in_the_averages)
 {
     effort("a", DateTime::local(2024, 5, 1, 8, 0), 100);
     TrainingLoadRepository repo(*service);
-    auto data = repo.getTrainingLoadData(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 8, 12));
+    auto data
+        = repo.getTrainingLoadData(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 8, 12));
     ASSERT_TRUE(data.isSuccess());
     const auto &atl = data.value().atl;
     // Every day of the lead-in and the window is present: 60 × 86400 s before local midnight
@@ -106,10 +110,11 @@ TEST_F(TrainingLoadTest, empty_store_gives_zero_snapshot_and_closed_store_fails)
 
 TEST(TrainingLoadSnapshot, json_and_text_forms)
 {
-    TrainingLoadSnapshot s{DateTime::local(2024, 5, 1), 80, 12.345, 40, -27.66, 0.31};
-    EXPECT_EQ(s.toString(), "TrainingLoadSnapshot(date: 2024-05-01 00:00:00.000, ATL: 12.3, CTL: 40.0, TSB: -27.7)");
+    TrainingLoadSnapshot s {DateTime::local(2024, 5, 1), 80, 12.345, 40, -27.66, 0.31};
+    EXPECT_EQ(s.toString(),
+        "TrainingLoadSnapshot(date: 2024-05-01 00:00:00.000, ATL: 12.3, CTL: 40.0, TSB: -27.7)");
     const ValueMap json = s.toJson();
-    EXPECT_EQ(json.keys(), (QStringList{"date", "dailyEffort", "atl", "ctl", "tsb", "acwr"}));
+    EXPECT_EQ(json.keys(), (QStringList {"date", "dailyEffort", "atl", "ctl", "tsb", "acwr"}));
     EXPECT_EQ(json["date"].toString(), "2024-05-01T00:00:00.000");
     EXPECT_TRUE(json["ctl"].isDouble());
 }
@@ -117,11 +122,9 @@ TEST(TrainingLoadSnapshot, json_and_text_forms)
 TEST(TrainingLoadRows, unreadable_rows_are_skipped)
 {
     const auto totals = TrainingLoadRepository::parseSessionTotalRows(
-        {{Value(DateTime::utc(2024, 5, 1, 6)), Value(3)},
-         {Value("not a time"), Value(5.0)},
-         {Value("2024-05-02T10:00:00Z"), Value(7.5)},
-         {Value(DateTime::utc(2024, 5, 3)), Value("x")},
-         {Value(DateTime::utc(2024, 5, 4))}});
+        {{Value(DateTime::utc(2024, 5, 1, 6)), Value(3)}, {Value("not a time"), Value(5.0)},
+            {Value("2024-05-02T10:00:00Z"), Value(7.5)},
+            {Value(DateTime::utc(2024, 5, 3)), Value("x")}, {Value(DateTime::utc(2024, 5, 4))}});
     ASSERT_EQ(totals.size(), 2u);
     EXPECT_EQ(totals[0].first, DateTime::utc(2024, 5, 1, 6));
     EXPECT_DOUBLE_EQ(totals[0].second, 3);

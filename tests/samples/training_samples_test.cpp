@@ -15,7 +15,7 @@ const DateTime kT0 = DateTime::utc(2024, 5, 1, 6, 30);
 
 TrainingSessionSamples sessionWith(const QString &id, std::vector<LapSampleMaps> laps)
 {
-    return TrainingSessionSamples{id, {TrainingSubSessionSamples{std::move(laps)}}};
+    return TrainingSessionSamples {id, {TrainingSubSessionSamples {std::move(laps)}}};
 }
 
 // Two threads save 600 samples of one session at once, one set at 100 bpm and one at 150.
@@ -27,24 +27,24 @@ void saveTwoSetsAtOnce(DuckDBService &service, const QString &id)
         b.hrSamples[kT0.add(Duration::seconds(i))] = 150;
     }
     VoidResult ra, rb;
-    std::thread other([&] { ra = saveTrainingSessionSamplesToDuckDB(service, sessionWith(id, {a})); });
+    std::thread other(
+        [&] { ra = saveTrainingSessionSamplesToDuckDB(service, sessionWith(id, {a})); });
     rb = saveTrainingSessionSamplesToDuckDB(service, sessionWith(id, {b}));
     other.join();
     EXPECT_TRUE(ra.isSuccess()) << ra.error().message.toStdString();
     EXPECT_TRUE(rb.isSuccess()) << rb.error().message.toStdString();
 }
 
-const std::set<SampleColumn> kAllColumns = {
-    SampleColumn::hr, SampleColumn::altitude, SampleColumn::position, SampleColumn::distance,
-    SampleColumn::speed, SampleColumn::steps, SampleColumn::activeEnergy, SampleColumn::cadence,
-    SampleColumn::power};
+const std::set<SampleColumn> kAllColumns = {SampleColumn::hr, SampleColumn::altitude,
+    SampleColumn::position, SampleColumn::distance, SampleColumn::speed, SampleColumn::steps,
+    SampleColumn::activeEnergy, SampleColumn::cadence, SampleColumn::power};
 
 TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_session)
 {
     LapSampleMaps lap;
     lap.hrSamples[kT0] = 142;
     lap.altitudeSamples[kT0] = 120.5;
-    lap.positionSamples[kT0] = GeoPosition{60.1699, 24.9384};
+    lap.positionSamples[kT0] = GeoPosition {60.1699, 24.9384};
     lap.distanceSamples[kT0] = 1000.25;
     lap.speedSamples[kT0] = 3.5;
     lap.stepSamples[kT0] = 12;
@@ -65,16 +65,17 @@ TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_sess
     lap.rightPedalSmoothnessSamples[kT0] = 21.5;
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s1", {lap})).isSuccess());
 
-    auto stored = rows("SELECT * EXCLUDE (duckdb_session_id, rr_interval, latitude_e9, longitude_e9) FROM training_samples");
+    auto stored = rows("SELECT * EXCLUDE (duckdb_session_id, rr_interval, latitude_e9, "
+                       "longitude_e9) FROM training_samples");
     ASSERT_EQ(stored.rows.size(), 1u);
     const ValueList &r = stored.rows[0];
     EXPECT_EQ(r[0].toDateTime(), kT0);
     const std::vector<double> expected = {142, 120.5, 60.1699, 24.9384, 1000.25, 3.5, 88, 250, 12,
-                                          4.25, 55.5, 54.5, 6.5, 1.25, 240.5, 8.5, 50.5, 49.5,
-                                          70.5, 71.5, 20.5, 21.5};
+        4.25, 55.5, 54.5, 6.5, 1.25, 240.5, 8.5, 50.5, 49.5, 70.5, 71.5, 20.5, 21.5};
     ASSERT_EQ(r.size(), expected.size() + 1);
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_FLOAT_EQ(float(r[i + 1].toDouble()), float(expected[i])) << stored.columns[int(i) + 1].toStdString();
+        EXPECT_FLOAT_EQ(float(r[i + 1].toDouble()), float(expected[i]))
+            << stored.columns[int(i) + 1].toStdString();
 
     auto read = getSessionSamplesFromDuckDB(*service, {"s1", "s1", "none"}, kAllColumns);
     ASSERT_TRUE(read.isSuccess());
@@ -82,7 +83,7 @@ TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_sess
     const LapSamplesData &d = read.value().at("s1");
     EXPECT_EQ(d.hrSamples.at(kT0), 142);
     EXPECT_FLOAT_EQ(float(d.altitudeSamples.at(kT0)), 120.5f);
-    EXPECT_EQ(d.positionSamples.at(kT0), (GeoPosition{60.1699, 24.9384}));
+    EXPECT_EQ(d.positionSamples.at(kT0), (GeoPosition {60.1699, 24.9384}));
     EXPECT_DOUBLE_EQ(d.cadenceSamples.at(kT0), 88);
     EXPECT_DOUBLE_EQ(d.powerSamples.at(kT0), 250);
     EXPECT_TRUE(d.stepSamples.empty());
@@ -149,7 +150,7 @@ TEST_F(SampleStoreTest, training_samples_first_lap_wins_and_sparse_columns_stay_
     a.hrSamples[kT0] = 100;
     b.hrSamples[kT0] = 150;
     b.powerSamples[kT0.add(Duration::seconds(1))] = 300;
-    a.positionSamples[kT0.add(Duration::seconds(2))] = GeoPosition{1.5, 2.5};
+    a.positionSamples[kT0.add(Duration::seconds(2))] = GeoPosition {1.5, 2.5};
     a.hrSamples[kT0.add(Duration::seconds(3))] = std::nullopt; // a time with no value
     b.hrSamples[kT0.add(Duration::seconds(3))] = 90;
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {a, b})).isSuccess());
@@ -163,7 +164,8 @@ TEST_F(SampleStoreTest, training_samples_first_lap_wins_and_sparse_columns_stay_
     EXPECT_DOUBLE_EQ(r.rows[2][2].toDouble(), 1.5);
     EXPECT_EQ(r.rows[3][0].toInt(), 90);
 
-    auto read = getSessionSamplesFromDuckDB(*service, {"s"}, {SampleColumn::hr, SampleColumn::position});
+    auto read
+        = getSessionSamplesFromDuckDB(*service, {"s"}, {SampleColumn::hr, SampleColumn::position});
     const LapSamplesData &d = read.value().at("s");
     EXPECT_EQ(d.hrSamples.size(), 2u);
     EXPECT_EQ(d.positionSamples.size(), 1u);
@@ -181,24 +183,29 @@ TEST_F(SampleStoreTest, training_samples_first_lap_wins_and_sparse_columns_stay_
 TEST_F(SampleStoreTest, training_rows_stored_out_of_time_order_read_back_in_time_order)
 {
     rows("INSERT INTO session_mapping VALUES (41, 'old')");
-    rows("INSERT INTO training_samples (duckdb_session_id, timestamp, hr, power, latitude_e9, longitude_e9) "
-         "SELECT 41, TIMESTAMP '2024-05-01 06:30:00' + to_seconds((k * 7919) % 3000), (100 + k % 50)::UTINYINT, "
-         "CASE WHEN k % 3 = 0 THEN NULL ELSE 200 END, 60000000000 + k, 24000000000 - k FROM range(0, 3000) r(k)");
-    auto read = getSessionSamplesFromDuckDB(*service, {"old"}, {SampleColumn::hr, SampleColumn::power, SampleColumn::position});
+    rows("INSERT INTO training_samples (duckdb_session_id, timestamp, hr, power, latitude_e9, "
+         "longitude_e9) "
+         "SELECT 41, TIMESTAMP '2024-05-01 06:30:00' + to_seconds((k * 7919) % 3000), (100 + k % "
+         "50)::UTINYINT, "
+         "CASE WHEN k % 3 = 0 THEN NULL ELSE 200 END, 60000000000 + k, 24000000000 - k FROM "
+         "range(0, 3000) r(k)");
+    auto read = getSessionSamplesFromDuckDB(
+        *service, {"old"}, {SampleColumn::hr, SampleColumn::power, SampleColumn::position});
     ASSERT_TRUE(read.isSuccess());
     const LapSamplesData &d = read.value().at("old");
     EXPECT_EQ(d.hrSamples.size(), 3000u);
     EXPECT_EQ(d.powerSamples.size(), 2000u);
     EXPECT_EQ(d.positionSamples.size(), 3000u);
     EXPECT_TRUE(std::is_sorted(d.hrSamples.begin(), d.hrSamples.end(),
-                               [](const auto &a, const auto &b) { return a.first < b.first; }));
+        [](const auto &a, const auto &b) { return a.first < b.first; }));
     EXPECT_EQ(d.hrSamples.begin()->first, kT0);
     // Second 7919 mod 3000 = 1919 came from row 1.
     EXPECT_EQ(d.hrSamples.at(kT0.add(Duration::seconds(1919))), 101);
     EXPECT_DOUBLE_EQ(d.positionSamples.at(kT0.add(Duration::seconds(1919))).latitude, 60.000000001);
 }
 
-TEST_F(SampleStoreTest, training_samples_of_laps_out_of_order_are_stored_once_per_time_in_time_order)
+TEST_F(
+    SampleStoreTest, training_samples_of_laps_out_of_order_are_stored_once_per_time_in_time_order)
 {
     LapSampleMaps late, early, overlap;
     for (int i = 100; i < 200; ++i)
@@ -208,13 +215,16 @@ TEST_F(SampleStoreTest, training_samples_of_laps_out_of_order_are_stored_once_pe
     for (int i = 1; i < 100; i += 2)
         early.powerSamples[kT0.add(Duration::seconds(i))] = 250;
     for (int i = 90; i < 110; ++i) {
-        overlap.hrSamples[kT0.add(Duration::seconds(i))] = 199; // kept only where nothing came before
+        overlap.hrSamples[kT0.add(Duration::seconds(i))]
+            = 199; // kept only where nothing came before
         overlap.cadenceSamples[kT0.add(Duration::seconds(i))] = 85;
     }
     ASSERT_TRUE(
-        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {late, early, overlap})).isSuccess());
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {late, early, overlap}))
+            .isSuccess());
 
-    auto r = rows("SELECT epoch(timestamp)::BIGINT - epoch(TIMESTAMP '2024-05-01 06:30:00')::BIGINT, hr, power, "
+    auto r = rows("SELECT epoch(timestamp)::BIGINT - epoch(TIMESTAMP '2024-05-01 "
+                  "06:30:00')::BIGINT, hr, power, "
                   "cadence FROM training_samples ORDER BY rowid");
     ASSERT_EQ(r.rows.size(), 200u);
     for (size_t k = 0; k < r.rows.size(); ++k) {
@@ -250,14 +260,17 @@ TEST_F(SampleStoreTest, training_samples_resave_replaces_and_empty_save_clears)
     for (int i = 0; i < 10; ++i)
         first.hrSamples[kT0.add(Duration::seconds(i))] = 100 + i;
     second.hrSamples[kT0.add(Duration::seconds(5))] = 77;
-    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {first})).isSuccess());
-    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {second})).isSuccess());
+    ASSERT_TRUE(
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {first})).isSuccess());
+    ASSERT_TRUE(
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {second})).isSuccess());
     auto r = rows("SELECT hr FROM training_samples");
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0][0].toInt(), 77);
     EXPECT_EQ(count("session_mapping"), 1);
 
-    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {LapSampleMaps{}})).isSuccess());
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {LapSampleMaps {}}))
+                    .isSuccess());
     EXPECT_EQ(count("training_samples"), 0);
 }
 
@@ -267,23 +280,31 @@ TEST_F(SampleStoreTest, training_samples_of_one_session_saved_at_once_from_two_t
     for (int round = 0; round < 5; ++round) {
         const QString id = QStringLiteral("same-%1").arg(round);
         saveTwoSetsAtOnce(*service, id);
-        auto r = rows("SELECT COUNT(*), COUNT(DISTINCT hr) FROM training_samples ts JOIN session_mapping m "
-                      "USING (duckdb_session_id) WHERE m.sqlite_session_id = ?", {Value(id)});
+        auto r = rows(
+            "SELECT COUNT(*), COUNT(DISTINCT hr) FROM training_samples ts JOIN session_mapping m "
+            "USING (duckdb_session_id) WHERE m.sqlite_session_id = ?",
+            {Value(id)});
         EXPECT_EQ(r.rows[0][0].toInt(), 600);
         EXPECT_EQ(r.rows[0][1].toInt(), 1);
     }
     EXPECT_EQ(count("session_mapping"), 5);
 }
 
-TEST_F(SampleStoreTest, training_samples_of_a_session_with_an_id_and_no_rows_saved_from_two_threads_keep_one_set)
+TEST_F(SampleStoreTest,
+    training_samples_of_a_session_with_an_id_and_no_rows_saved_from_two_threads_keep_one_set)
 {
     // Neither writer finds a row to delete, and the table has no key to catch a second set.
     for (int round = 0; round < 5; ++round) {
         const QString id = QStringLiteral("empty-%1").arg(round);
-        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {LapSampleMaps{}})).isSuccess());
+        ASSERT_TRUE(
+            saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {LapSampleMaps {}}))
+                .isSuccess());
         saveTwoSetsAtOnce(*service, id);
-        auto r = rows("SELECT COUNT(*), COUNT(DISTINCT hr), COUNT(DISTINCT timestamp) FROM training_samples ts "
-                      "JOIN session_mapping m USING (duckdb_session_id) WHERE m.sqlite_session_id = ?", {Value(id)});
+        auto r
+            = rows("SELECT COUNT(*), COUNT(DISTINCT hr), COUNT(DISTINCT timestamp) FROM "
+                   "training_samples ts "
+                   "JOIN session_mapping m USING (duckdb_session_id) WHERE m.sqlite_session_id = ?",
+                {Value(id)});
         EXPECT_EQ(r.rows[0][0].toInt(), 600);
         EXPECT_EQ(r.rows[0][1].toInt(), 1);
         EXPECT_EQ(r.rows[0][2].toInt(), 600);
@@ -297,29 +318,39 @@ TEST_F(SampleStoreTest, training_samples_save_racing_a_delete_leaves_one_set_or_
         lap.hrSamples[kT0.add(Duration::seconds(i))] = 120;
     for (int round = 0; round < 10; ++round) {
         const QString id = QStringLiteral("raced-%1").arg(round);
-        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {lap})).isSuccess());
+        ASSERT_TRUE(
+            saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {lap})).isSuccess());
         VoidResult saved, deleted;
-        std::thread saver([&] { saved = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {lap})); });
+        std::thread saver(
+            [&] { saved = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {lap})); });
         // What the session store's delete runs: the samples and the id together.
         deleted = service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-            auto d = c.query("DELETE FROM training_samples WHERE duckdb_session_id IN (SELECT duckdb_session_id "
-                             "FROM session_mapping WHERE sqlite_session_id = ?)", {Value(id)});
+            auto d = c.query(
+                "DELETE FROM training_samples WHERE duckdb_session_id IN (SELECT duckdb_session_id "
+                "FROM session_mapping WHERE sqlite_session_id = ?)",
+                {Value(id)});
             if (d.isFailure())
                 return d.error();
-            auto m = c.query("DELETE FROM session_mapping WHERE sqlite_session_id = ?", {Value(id)});
+            auto m
+                = c.query("DELETE FROM session_mapping WHERE sqlite_session_id = ?", {Value(id)});
             return m.isFailure() ? VoidResult(m.error()) : VoidResult();
         });
         saver.join();
         EXPECT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
         EXPECT_TRUE(deleted.isSuccess()) << deleted.error().message.toStdString();
-        auto r = rows("SELECT COUNT(*) FROM training_samples ts JOIN session_mapping m USING (duckdb_session_id) "
-                      "WHERE m.sqlite_session_id = ?", {Value(id)});
+        auto r = rows("SELECT COUNT(*) FROM training_samples ts JOIN session_mapping m USING "
+                      "(duckdb_session_id) "
+                      "WHERE m.sqlite_session_id = ?",
+            {Value(id)});
         const int64_t n = r.rows[0][0].toInt();
         EXPECT_TRUE(n == 0 || n == 600) << n;
     }
     // No sample row outlives its id.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM training_samples WHERE duckdb_session_id NOT IN "
-                   "(SELECT duckdb_session_id FROM session_mapping)").rows[0][0].toInt(), 0);
+                   "(SELECT duckdb_session_id FROM session_mapping)")
+                  .rows[0][0]
+                  .toInt(),
+        0);
 }
 
 TEST_F(SampleStoreTest, training_samples_out_of_range_values_are_nulled_not_failing_the_write)
@@ -341,7 +372,7 @@ TEST_F(SampleStoreTest, training_samples_out_of_range_values_are_nulled_not_fail
 TEST_F(SampleStoreTest, training_samples_writer_and_reader_on_a_closed_store)
 {
     service->close();
-    auto saved = saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {LapSampleMaps{}}));
+    auto saved = saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {LapSampleMaps {}}));
     ASSERT_TRUE(saved.isFailure());
     EXPECT_EQ(saved.error().message, "DuckDB is not initialized");
     // The reader opens the store again.

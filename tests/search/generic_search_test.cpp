@@ -15,27 +15,36 @@ protected:
         addType(tagType("sick", "sick"));
         addType(tagType("travel", "travel"));
         addSession("s1", DateTime::local(2024, 3, 15, 8));
-        ASSERT_TRUE(db->execute(QStringLiteral("UPDATE training_sessions SET day = '2024-03-15' WHERE id = 's1'")));
+        ASSERT_TRUE(db->execute(
+            QStringLiteral("UPDATE training_sessions SET day = '2024-03-15' WHERE id = 's1'")));
         addSession("s2", DateTime::local(2024, 3, 10, 18), "cycling");
         addSession("s3", DateTime::local(2024, 2, 1, 7), "swimming");
         addSession("s4", std::nullopt);
         addSession("s5", DateTime::local(2024, 3, 20, 6));
         addTag(dayTag("sick-days", "sick", QDate(2024, 3, 15), QDate(2024, 3, 16)));
-        addTag(dayTag("race-tag", "race", QDate(2024, 1, 31), QDate(2024, 1, 31), QStringLiteral("s3")));
+        addTag(dayTag(
+            "race-tag", "race", QDate(2024, 1, 31), QDate(2024, 1, 31), QStringLiteral("s3")));
         addTag(dayTag("trip", "travel", QDate(2024, 1, 5), QDate(2024, 1, 5)));
-        row(VelmoraDatabase::polarSleeps(), {{"date", Value("2024-03-16")}, {"device_id", Value("dev1")},
-                                                {"light_sleep", Value(100)}, {"deep_sleep", Value(20)},
-                                                {"rem_sleep", Value(3)}, {"sleep_score", Value(80)}});
-        row(VelmoraDatabase::polarSleeps(), {{"date", Value("2024-01-05")}, {"device_id", Value("dev1")}});
-        row(VelmoraDatabase::ouraSleeps(), {{"id", Value("os1")}, {"type", Value("long_sleep")}, {"day", Value("2024-03-15")},
-                                               {"bedtime_start", Value(DateTime::local(2024, 3, 14, 23))},
-                                               {"total_sleep_duration", Value(27000)}});
-        row(VelmoraDatabase::ouraActivitySummary(), {{"id", Value("oa1")}, {"day", Value(DateTime::local(2024, 3, 16))},
-                                                        {"steps", Value(9000)}, {"total_calories", Value(2500)}});
-        row(VelmoraDatabase::ouraActivitySummary(), {{"id", Value("oa2")}, {"day", Value(DateTime::local(2024, 2, 2))}});
-        row(VelmoraDatabase::polarActivitySummary(), {{"id", Value(1234)}, {"date", Value(DateTime::local(2024, 3, 15))},
-                                                         {"calories", Value(2100)}, {"active_steps", Value(8000)}});
-        row(VelmoraDatabase::polarActivitySummary(), {{"id", Value(999)}, {"date", Value(DateTime::local(2024, 1, 1))}});
+        row(VelmoraDatabase::polarSleeps(),
+            {{"date", Value("2024-03-16")}, {"device_id", Value("dev1")},
+                {"light_sleep", Value(100)}, {"deep_sleep", Value(20)}, {"rem_sleep", Value(3)},
+                {"sleep_score", Value(80)}});
+        row(VelmoraDatabase::polarSleeps(),
+            {{"date", Value("2024-01-05")}, {"device_id", Value("dev1")}});
+        row(VelmoraDatabase::ouraSleeps(),
+            {{"id", Value("os1")}, {"type", Value("long_sleep")}, {"day", Value("2024-03-15")},
+                {"bedtime_start", Value(DateTime::local(2024, 3, 14, 23))},
+                {"total_sleep_duration", Value(27000)}});
+        row(VelmoraDatabase::ouraActivitySummary(),
+            {{"id", Value("oa1")}, {"day", Value(DateTime::local(2024, 3, 16))},
+                {"steps", Value(9000)}, {"total_calories", Value(2500)}});
+        row(VelmoraDatabase::ouraActivitySummary(),
+            {{"id", Value("oa2")}, {"day", Value(DateTime::local(2024, 2, 2))}});
+        row(VelmoraDatabase::polarActivitySummary(),
+            {{"id", Value(1234)}, {"date", Value(DateTime::local(2024, 3, 15))},
+                {"calories", Value(2100)}, {"active_steps", Value(8000)}});
+        row(VelmoraDatabase::polarActivitySummary(),
+            {{"id", Value(999)}, {"date", Value(DateTime::local(2024, 1, 1))}});
     }
     void row(const TableDescriptor &table, const ValueMap &values)
     {
@@ -93,8 +102,9 @@ TEST_F(GenericSearchTest, HitsOfEveryTableNewestFirst)
         {"15.3.2024", {"training:s1", "sleep:os1"}},
         {"%ycl%", {"training:s2"}}, // typed wildcards stay wildcards
         // "_" is any one character: every session id, the Oura night and the tag "sick-days".
-        {"s_", {"training:s5", "{activity:oa1,sleep:2024-03-16}", "training:s1", "sleep:os1", "training:s2",
-                   "training:s3", "training:s4"}},
+        {"s_",
+            {"training:s5", "{activity:oa1,sleep:2024-03-16}", "training:s1", "sleep:os1",
+                "training:s2", "training:s3", "training:s4"}},
         {"nothing at all", {}},
     };
     for (const Case &c : cases) {
@@ -128,7 +138,9 @@ TEST_F(GenericSearchTest, DayTagsAndSessionTagsAreAttachedOnce)
 {
     // A tag on the session and on its day, and one whose day column carries a time of day.
     addTag(dayTag("both", "race", QDate(2024, 3, 15), QDate(2024, 3, 15), QStringLiteral("s1")));
-    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO tags VALUES ('afternoon', 'travel', ?, ?, ?, ?, NULL, NULL, 'velmora')"),
+    ASSERT_TRUE(db->execute(
+        QStringLiteral(
+            "INSERT INTO tags VALUES ('afternoon', 'travel', ?, ?, ?, ?, NULL, NULL, 'velmora')"),
         {Value(DateTime::local(2024, 3, 15, 14)), Value(DateTime::local(2024, 3, 15, 15)),
             Value(DateTime::local(2024, 3, 15, 14)), Value(DateTime::local(2024, 3, 15, 14))}));
     const auto found = search("sick");
@@ -143,8 +155,9 @@ TEST_F(GenericSearchTest, DayTagsAndSessionTagsAreAttachedOnce)
     EXPECT_EQ(tagIds(hit(search("race"), "training:s3")), QStringList {"race-tag"});
 
     const ValueMap &tag = hit(found, "training:s1")["tags"].toList().front().toMap();
-    EXPECT_EQ(tag.keys(), (QStringList {"type", "id", "tagTypeCode", "customName", "color", "startTime", "endTime",
-                              "startDay", "endDay", "integration"}));
+    EXPECT_EQ(tag.keys(),
+        (QStringList {"type", "id", "tagTypeCode", "customName", "color", "startTime", "endTime",
+            "startDay", "endDay", "integration"}));
     EXPECT_TRUE(tag["startDay"].isDateTime());
 }
 
@@ -152,8 +165,9 @@ TEST_F(GenericSearchTest, TheEmptyTextListsEveryRowAndPolarDaysOnlyUnderATag)
 {
     const auto found = search("");
     const QStringList all = hits(found);
-    for (const char *expected : {"training:s1", "training:s2", "training:s3", "training:s4", "training:s5",
-             "sleep:2024-03-16", "sleep:2024-01-05", "sleep:os1", "activity:oa1", "activity:oa2", "activity:1234"})
+    for (const char *expected : {"training:s1", "training:s2", "training:s3", "training:s4",
+             "training:s5", "sleep:2024-03-16", "sleep:2024-01-05", "sleep:os1", "activity:oa1",
+             "activity:oa2", "activity:1234"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(expected))) << expected;
     EXPECT_EQ(all.size(), 11); // Polar day 999 has no tag
     EXPECT_EQ(all.back(), "training:s4");
@@ -190,7 +204,8 @@ TEST_F(GenericSearchTest, ThousandsOfMatchingTagsKeepTheStatementsSmall)
             return t;
         for (int i = 0; i < 3000; ++i) {
             const QDate day = QDate(2020, 1, 1).addDays(i);
-            if (auto t = insertTag(tx, dayTag(QStringLiteral("camp%1").arg(i), "camp", day, day)); !t)
+            if (auto t = insertTag(tx, dayTag(QStringLiteral("camp%1").arg(i), "camp", day, day));
+                !t)
                 return t;
         }
         return {};

@@ -5,10 +5,12 @@
 namespace velmora::test {
 namespace {
 
-QStringList dateForms(const QString &d, const QString &m, const QString &y, const QString &dd, const QString &mm)
+QStringList dateForms(
+    const QString &d, const QString &m, const QString &y, const QString &dd, const QString &mm)
 {
-    return {"%" + y + "-" + m + "-" + d + "%", "%" + y + "/" + m + "/" + d + "%", "%" + d + "-" + m + "-" + y + "%",
-        "%" + d + "/" + m + "/" + y + "%", "%" + y + "-" + mm + "-" + dd + "%", "%" + y + "/" + mm + "/" + dd + "%",
+    return {"%" + y + "-" + m + "-" + d + "%", "%" + y + "/" + m + "/" + d + "%",
+        "%" + d + "-" + m + "-" + y + "%", "%" + d + "/" + m + "/" + y + "%",
+        "%" + y + "-" + mm + "-" + dd + "%", "%" + y + "/" + mm + "/" + dd + "%",
         "%" + dd + "-" + mm + "-" + y + "%", "%" + dd + "/" + mm + "/" + y + "%"};
 }
 
@@ -20,15 +22,10 @@ TEST(SearchPatterns, TheTypedTextAndItsDateForms)
         const char *typed;
         QStringList patterns;
     } cases[] = {
-        {"run", {"%run%"}},
-        {"15.3.2024", QStringList {"%15.3.2024%"} + march15},
-        {"15.3-2024", QStringList {"%15.3-2024%"} + march15},
-        {"2024-03-15", {"%2024-03-15%"}},
-        {"15/3/2024", {"%15/3/2024%"}},
-        {"1.2.24", {"%1.2.24%"}},
-        {"15.3.2024 ", {"%15.3.2024 %"}},
-        {"15.3.2024\n", {"%15.3.2024\n%"}},
-        {"", {"%%"}},
+        {"run", {"%run%"}}, {"15.3.2024", QStringList {"%15.3.2024%"} + march15},
+        {"15.3-2024", QStringList {"%15.3-2024%"} + march15}, {"2024-03-15", {"%2024-03-15%"}},
+        {"15/3/2024", {"%15/3/2024%"}}, {"1.2.24", {"%1.2.24%"}}, {"15.3.2024 ", {"%15.3.2024 %"}},
+        {"15.3.2024\n", {"%15.3.2024\n%"}}, {"", {"%%"}},
         {"50%_a", {"%50%_a%"}}, // typed wildcards stay
         {"١٥.٣.٢٠٢٤", {"%١٥.٣.٢٠٢٤%"}}, // only ASCII digits make a date
     };
@@ -44,7 +41,8 @@ TEST(SearchPatterns, DayAndMonthGiveElevenYearsWithoutTheTextItself)
     ASSERT_EQ(patterns.size(), 88);
     for (int i = 0; i < 11; ++i) {
         const QString year = QString::number(2021 + i);
-        EXPECT_EQ(patterns.mid(i * 8, 8), dateForms("1", "2", year, "01", "02")) << year.toStdString();
+        EXPECT_EQ(patterns.mid(i * 8, 8), dateForms("1", "2", year, "01", "02"))
+            << year.toStdString();
     }
     EXPECT_FALSE(patterns.contains("%1.2%"));
     EXPECT_EQ(generateSearchPatterns("31-12", 2026).front(), "%2021-12-31%");

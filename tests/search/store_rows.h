@@ -12,7 +12,8 @@ namespace velmora::test {
 
 /// Inserts a row with the given columns; every other required column gets a neutral value, so
 /// a test names only what it is about.
-inline VoidResult insertFilled(DatabaseExecutor &db, const TableDescriptor &table, const ValueMap &values)
+inline VoidResult insertFilled(
+    DatabaseExecutor &db, const TableDescriptor &table, const ValueMap &values)
 {
     QStringList names;
     QStringList marks;
@@ -33,16 +34,17 @@ inline VoidResult insertFilled(DatabaseExecutor &db, const TableDescriptor &tabl
         marks << QStringLiteral("?");
         params.push_back(value);
     }
-    auto done = db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoteIdentifier(table.sqlName()), names.join(u','), marks.join(u',')),
-        params);
+    auto done
+        = db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(quoteIdentifier(table.sqlName()), names.join(u','), marks.join(u',')),
+            params);
     if (!done)
         return done.error();
     return {};
 }
 
-inline AbstractTag tagType(const QString &id, const QString &code, std::optional<QString> customName = {},
-    const QString &integration = QStringLiteral("velmora"))
+inline AbstractTag tagType(const QString &id, const QString &code,
+    std::optional<QString> customName = {}, const QString &integration = QStringLiteral("velmora"))
 {
     return AbstractTag {id, code, std::move(customName), integration, QStringLiteral("#ff336699")};
 }

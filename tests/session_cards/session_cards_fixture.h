@@ -36,8 +36,14 @@ public:
         settings = s;
         return {};
     }
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
 
     AthleteSettings settings = AthleteSettings::defaultSettings();
 };
@@ -45,12 +51,12 @@ public:
 /// One stored session row; unset figures stay NULL.
 struct StoredRow
 {
-    QString id{};
+    QString id {};
     QString type = QStringLiteral("running");
-    std::optional<DateTime> start{};
+    std::optional<DateTime> start {};
     int64_t durationSec = 3600;
-    std::optional<double> distanceM{};
-    std::optional<int64_t> hrAverage{};
+    std::optional<double> distanceM {};
+    std::optional<int64_t> hrAverage {};
     QString integration = QStringLiteral("garmin");
 };
 
@@ -64,7 +70,8 @@ protected:
         loadUiFonts();
         athlete = std::make_shared<TestAthleteSettings>();
         registry.put<AbstractAthleteSettingsRepository>(athlete);
-        database = registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
+        database = registry.put<VelmoraDatabase>(
+            std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
         auto opened = initializeSampleStore(registry, dir.filePath(QStringLiteral("samples")));
         ASSERT_TRUE(opened.isSuccess()) << opened.error().message.toStdString();
         samples = opened.value();
@@ -107,12 +114,15 @@ protected:
         Value start = r.start ? Value(storedSeconds(*r.start)) : Value();
         Value end = r.start ? Value(storedSeconds(*r.start) + r.durationSec) : Value();
         // The day column as the session store writes it.
-        Value day = r.start ? Value(r.start->toLocal().date().toString(QStringLiteral("yyyy-MM-dd"))) : Value();
+        Value day = r.start
+            ? Value(r.start->toLocal().date().toString(QStringLiteral("yyyy-MM-dd")))
+            : Value();
         auto done = database->execute(
-            QStringLiteral("INSERT INTO training_sessions (id, type, integration, day, start_time, end_time, "
-                           "duration_seconds, total_distance, hr_average) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {Value(r.id), Value(r.type), Value(r.integration), day, start, end, Value(r.durationSec),
-                opt(r.distanceM), opt(r.hrAverage)});
+            QStringLiteral(
+                "INSERT INTO training_sessions (id, type, integration, day, start_time, end_time, "
+                "duration_seconds, total_distance, hr_average) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Value(r.id), Value(r.type), Value(r.integration), day, start, end,
+                Value(r.durationSec), opt(r.distanceM), opt(r.hrAverage)});
         ASSERT_TRUE(done.isSuccess()) << done.error().message.toStdString();
     }
 

@@ -7,7 +7,8 @@
 namespace velmora {
 namespace {
 
-TrainingSession session(const QString &type, double metres, const QString &units = QStringLiteral("km"))
+TrainingSession session(
+    const QString &type, double metres, const QString &units = QStringLiteral("km"))
 {
     TrainingSession s;
     s.type = type;
@@ -19,8 +20,8 @@ TrainingSession session(const QString &type, double metres, const QString &units
 
 TEST(SessionCardRules, type_text_capitalises_the_first_letter_only)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"trail run", "Trail run"}, {"RUNNING", "Running"}, {"cycling", "Cycling"}, {"", ""}, {"   ", "   "}};
+    const std::pair<const char *, const char *> cases[] = {{"trail run", "Trail run"},
+        {"RUNNING", "Running"}, {"cycling", "Cycling"}, {"", ""}, {"   ", "   "}};
     for (const auto &[type, shown] : cases)
         EXPECT_EQ(session_card::typeText(type), shown) << type;
 }
@@ -44,7 +45,8 @@ TEST(SessionCardRules, figures_read_duration_heart_rate_and_distance_in_the_athl
         {"a broken distance reads 0", std::nan(""), "km", "0.0 km"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(session_card::distanceText(session("running", c.metres, c.units)), c.distance) << c.name;
+        EXPECT_EQ(session_card::distanceText(session("running", c.metres, c.units)), c.distance)
+            << c.name;
 
     TrainingSession s = session("running", 0);
     s.duration = Duration::seconds(3930);
@@ -80,9 +82,12 @@ TEST(SessionCardRules, the_recent_card_takes_the_latest_start)
 
 TEST(SessionSearchRules, display_texts_of_sessions_and_hits)
 {
-    EXPECT_EQ(session_search::sessionDisplayText(session("running", 10200)), "RUNNING - 2024-05-01 07:30 (10.2km)");
-    EXPECT_EQ(session_search::sessionDisplayText(session("Trail Run", 0)), "TRAIL RUN - 2024-05-01 07:30 (0.0km)");
-    EXPECT_EQ(session_search::sessionDisplayText(session("running", 10250)), "RUNNING - 2024-05-01 07:30 (10.3km)")
+    EXPECT_EQ(session_search::sessionDisplayText(session("running", 10200)),
+        "RUNNING - 2024-05-01 07:30 (10.2km)");
+    EXPECT_EQ(session_search::sessionDisplayText(session("Trail Run", 0)),
+        "TRAIL RUN - 2024-05-01 07:30 (0.0km)");
+    EXPECT_EQ(session_search::sessionDisplayText(session("running", 10250)),
+        "RUNNING - 2024-05-01 07:30 (10.3km)")
         << "ties away from zero";
     // A start kept in UTC reads in local time, as every other start does.
     TrainingSession utc = session("running", 5000);
@@ -95,11 +100,12 @@ TEST(SessionSearchRules, display_texts_of_sessions_and_hits)
     hit.duration = 3630;
     hit.integration = "garmin";
     EXPECT_EQ(session_search::resultDisplayText(hit), "CYCLING - Unknown time (42.0km)");
-    EXPECT_FALSE(session_search::resultDetailText(hit).has_value()) << "no second line without a start";
+    EXPECT_FALSE(session_search::resultDetailText(hit).has_value())
+        << "no second line without a start";
     hit.startTime = DateTime::local(2024, 5, 1, 18, 5);
     EXPECT_EQ(session_search::resultDisplayText(hit), "CYCLING - 2024-05-01 18:05 (42.0km)");
-    const std::pair<int64_t, const char *> minutes[] = {
-        {3630, "Duration: 61min | garmin"}, {89, "Duration: 1min | garmin"}, {0, "Duration: 0min | garmin"}};
+    const std::pair<int64_t, const char *> minutes[] = {{3630, "Duration: 61min | garmin"},
+        {89, "Duration: 1min | garmin"}, {0, "Duration: 0min | garmin"}};
     for (const auto &[seconds, text] : minutes) {
         hit.duration = seconds;
         EXPECT_EQ(session_search::resultDetailText(hit), QString(text)) << seconds;
@@ -129,12 +135,14 @@ TEST(SessionSearchRules, summary_session_from_a_row)
 {
     const DateTime now = DateTime::local(2024, 6, 1, 12, 0);
     const DateTime start = DateTime::local(2024, 5, 1, 7, 30);
-    const ValueMap full {{"id", Value("s1")}, {"type", Value("running")}, {"integration", Value("polar")},
-        {"start_time", Value(start)}, {"end_time", Value(start.add(Duration::seconds(4000)))},
+    const ValueMap full {{"id", Value("s1")}, {"type", Value("running")},
+        {"integration", Value("polar")}, {"start_time", Value(start)},
+        {"end_time", Value(start.add(Duration::seconds(4000)))},
         {"duration_seconds", Value(int64_t(3900))}, {"total_distance", Value(10200.0)},
-        {"calories_total", Value(int64_t(640))}, {"cadence_average", Value(172.0)}, {"speed_max", Value(15.5)},
-        {"speed_avg", Value(10.1)}, {"power_average", Value(250.0)}, {"power_max", Value(410.0)},
-        {"hr_average", Value(int64_t(148))}, {"hr_max", Value(int64_t(171))}, {"pace_average", Value(5.9)},
+        {"calories_total", Value(int64_t(640))}, {"cadence_average", Value(172.0)},
+        {"speed_max", Value(15.5)}, {"speed_avg", Value(10.1)}, {"power_average", Value(250.0)},
+        {"power_max", Value(410.0)}, {"hr_average", Value(int64_t(148))},
+        {"hr_max", Value(int64_t(171))}, {"pace_average", Value(5.9)},
         {"notes", Value("kept out")}};
     const TrainingSession s = session_search::sessionSummaryFromRow(full, now);
     EXPECT_EQ(s.id, "s1");
@@ -171,7 +179,9 @@ TEST(SessionSearchRules, summary_session_from_a_row)
     EXPECT_EQ(bare.hrAverage, 0);
     EXPECT_EQ(bare.caloriesTotal, 0);
     const TrainingSession noEnd = session_search::sessionSummaryFromRow(
-        ValueMap {{"id", Value("s3")}, {"start_time", Value(start)}, {"duration_seconds", Value(int64_t(60))}}, now);
+        ValueMap {{"id", Value("s3")}, {"start_time", Value(start)},
+            {"duration_seconds", Value(int64_t(60))}},
+        now);
     EXPECT_EQ(noEnd.endTime, start.add(Duration::seconds(60)));
 }
 

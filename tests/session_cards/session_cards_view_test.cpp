@@ -52,7 +52,8 @@ protected:
     {
         auto *card = new TrainingCardWithFuture(std::move(s), window.get());
         window->layout()->addWidget(card);
-        EXPECT_TRUE(waitUntil([card] { return card->state() != TrainingCardWithFuture::State::loading; }));
+        EXPECT_TRUE(
+            waitUntil([card] { return card->state() != TrainingCardWithFuture::State::loading; }));
         return card;
     }
 
@@ -72,10 +73,13 @@ TEST_F(SessionCards, card_shows_the_sessions_figures_in_both_themes_and_width_cl
         int width;
         bool dark;
     };
-    for (const Case c : {Case {320, false}, Case {320, true}, Case {1000, false}, Case {1000, true}}) {
-        const QString name = QStringLiteral("session_card_%1_%2").arg(c.width).arg(c.dark ? "dark" : "light");
+    for (const Case c :
+        {Case {320, false}, Case {320, true}, Case {1000, false}, Case {1000, true}}) {
+        const QString name
+            = QStringLiteral("session_card_%1_%2").arg(c.width).arg(c.dark ? "dark" : "light");
         page(c.width, c.dark, 640);
-        auto *button = new VelmoraIconButton(0xE0B9, [] {}, QStringLiteral("View"), 16);
+        auto *button = new VelmoraIconButton(
+            0xE0B9, [] {}, QStringLiteral("View"), 16);
         auto *card = new TrainingSessionCard(trailRun(), button, window.get());
         TrainingSession quiet = trailRun();
         quiet.type = "RUNNING";
@@ -89,9 +93,11 @@ TEST_F(SessionCards, card_shows_the_sessions_figures_in_both_themes_and_width_cl
 
         EXPECT_EQ(card->dateText(), "2024-03-04") << name.toStdString();
         EXPECT_EQ(card->typeText(), "Trail run");
-        EXPECT_EQ(card->figureTexts(), (QStringList {"duration=01:05:30", "hr avg=152", "distance=10.23 km"}));
+        EXPECT_EQ(card->figureTexts(),
+            (QStringList {"duration=01:05:30", "hr avg=152", "distance=10.23 km"}));
         EXPECT_EQ(second->typeText(), "Running");
-        EXPECT_EQ(second->figureTexts(), (QStringList {"duration=00:00:45", "hr avg=-", "distance=0.0 km"}))
+        EXPECT_EQ(second->figureTexts(),
+            (QStringList {"duration=00:00:45", "hr avg=-", "distance=0.0 km"}))
             << "a missing heart rate and no distance";
         ASSERT_EQ(card->trailingButton(), button);
         EXPECT_TRUE(button->isVisible());
@@ -104,18 +110,23 @@ TEST_F(SessionCards, card_shows_the_sessions_figures_in_both_themes_and_width_cl
         auto *type = card->findChild<QLabel *>("training_session_card_type");
         ASSERT_TRUE(type);
         if (c.width >= 850)
-            EXPECT_GT(type->width(), type->fontMetrics().horizontalAdvance("Trail run")) << "the type is not cut";
+            EXPECT_GT(type->width(), type->fontMetrics().horizontalAdvance("Trail run"))
+                << "the type is not cut";
         else
-            EXPECT_EQ(type->toolTip(), "Trail run") << "cut to one line, the whole type in its tooltip";
-        EXPECT_EQ(type->text(), type->fontMetrics().elidedText("Trail run", Qt::ElideRight, type->width()));
+            EXPECT_EQ(type->toolTip(), "Trail run")
+                << "cut to one line, the whole type in its tooltip";
+        EXPECT_EQ(type->text(),
+            type->fontMetrics().elidedText("Trail run", Qt::ElideRight, type->width()));
         // The figures wrap on a narrow card and nothing below the divider is cut.
         auto *figures = card->findChild<QWidget *>("training_session_card_figures");
         ASSERT_TRUE(figures);
         EXPECT_GE(figures->height(), figures->heightForWidth(figures->width()))
-            << card->hasHeightForWidth() << " " << card->heightForWidth(card->width()) << " " << card->height() << " "
-            << card->sizeHint().height() << " " << figures->hasHeightForWidth();
+            << card->hasHeightForWidth() << " " << card->heightForWidth(card->width()) << " "
+            << card->height() << " " << card->sizeHint().height() << " "
+            << figures->hasHeightForWidth();
         for (auto *data : card->findChildren<QWidget *>("LabeledData"))
-            EXPECT_TRUE(card->rect().contains(QRect(data->mapTo(card, QPoint(0, 0)), data->size())));
+            EXPECT_TRUE(
+                card->rect().contains(QRect(data->mapTo(card, QPoint(0, 0)), data->size())));
         grabTo(window.get(), name);
         window.reset();
     }
@@ -143,11 +154,13 @@ TEST_F(SessionCards, recent_card_reads_the_empty_week)
 {
     page(700, false, 160);
     store({.id = "old", .start = DateTime::local(2024, 2, 20, 8, 0), .distanceM = 5000.0});
-    auto *card = new TrainingCardWithFuture(services(DateTime::local(2024, 3, 5, 9, 0)), window.get());
+    auto *card
+        = new TrainingCardWithFuture(services(DateTime::local(2024, 3, 5, 9, 0)), window.get());
     EXPECT_EQ(card->state(), TrainingCardWithFuture::State::loading);
     EXPECT_EQ(card->minimumSizeHint().height(), 100);
     window->layout()->addWidget(card);
-    ASSERT_TRUE(waitUntil([card] { return card->state() != TrainingCardWithFuture::State::loading; }));
+    ASSERT_TRUE(
+        waitUntil([card] { return card->state() != TrainingCardWithFuture::State::loading; }));
     EXPECT_EQ(card->state(), TrainingCardWithFuture::State::empty);
     EXPECT_EQ(card->stateText(), "No training sessions for past week");
     EXPECT_FALSE(card->card());
@@ -159,19 +172,33 @@ TEST_F(SessionCards, recent_card_shows_the_latest_start_and_its_view_button_open
 {
     // Shown on a wide window, so the details open in a floating window titled "Training Session".
     page(1000, true, 700);
-    auto manager = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+    auto manager = registry.put<VelmoraWindowManagerController>(
+        std::make_shared<VelmoraWindowManagerController>());
     QStringList opened;
-    registry.put(std::make_shared<SessionDetailsOpener>(SessionDetailsOpener {[this, &opened](const QString &id) {
-        opened << id;
-        openTrainingSessionDetailsById(registry, id);
-    }}));
+    registry.put(std::make_shared<SessionDetailsOpener>(
+        SessionDetailsOpener {[this, &opened](const QString &id) {
+            opened << id;
+            openTrainingSessionDetailsById(registry, id);
+        }}));
     const DateTime now = DateTime::local(2024, 3, 5, 9, 0);
-    store({.id = "week_old", .start = DateTime::local(2024, 2, 27, 8, 0), .distanceM = 9000.0, .hrAverage = 140});
-    store({.id = "sunday", .start = DateTime::local(2024, 3, 3, 10, 0), .distanceM = 21100.0, .hrAverage = 150});
+    store({.id = "week_old",
+        .start = DateTime::local(2024, 2, 27, 8, 0),
+        .distanceM = 9000.0,
+        .hrAverage = 140});
+    store({.id = "sunday",
+        .start = DateTime::local(2024, 3, 3, 10, 0),
+        .distanceM = 21100.0,
+        .hrAverage = 150});
     // Tomorrow evening lies past now + 1 day but within the query's extra day.
-    store({.id = "tomorrow_evening", .type = "cycling", .start = DateTime::local(2024, 3, 6, 19, 30),
-        .durationSec = 5400, .distanceM = 40000.0});
-    store({.id = "monday", .start = DateTime::local(2024, 3, 4, 18, 0), .distanceM = 8000.0, .hrAverage = 155});
+    store({.id = "tomorrow_evening",
+        .type = "cycling",
+        .start = DateTime::local(2024, 3, 6, 19, 30),
+        .durationSec = 5400,
+        .distanceM = 40000.0});
+    store({.id = "monday",
+        .start = DateTime::local(2024, 3, 4, 18, 0),
+        .distanceM = 8000.0,
+        .hrAverage = 155});
 
     auto *card = loaded(services(now));
     ASSERT_EQ(card->state(), TrainingCardWithFuture::State::loaded);
@@ -179,7 +206,8 @@ TEST_F(SessionCards, recent_card_shows_the_latest_start_and_its_view_button_open
     EXPECT_EQ(card->card()->session().id, "tomorrow_evening");
     EXPECT_EQ(card->card()->typeText(), "Cycling");
     EXPECT_EQ(card->card()->dateText(), "2024-03-06");
-    EXPECT_EQ(card->card()->figureTexts(), (QStringList {"duration=01:30:00", "hr avg=-", "distance=40.0 km"}));
+    EXPECT_EQ(card->card()->figureTexts(),
+        (QStringList {"duration=01:30:00", "hr avg=-", "distance=40.0 km"}));
     EXPECT_TRUE(card->stateText().isEmpty());
 
     auto *layer = new VelmoraWindowManagerWidget(new QLabel("page"), manager, window.get());
@@ -199,7 +227,8 @@ TEST_F(SessionCards, recent_card_shows_the_latest_start_and_its_view_button_open
     auto *details = window->findChild<TrainingSessionDetailsWithQuery *>();
     ASSERT_TRUE(details);
     EXPECT_EQ(details->sessionId(), "tomorrow_evening");
-    ASSERT_TRUE(waitUntil([details] { return details->state() != QLatin1String("loading"); }, 30000));
+    ASSERT_TRUE(
+        waitUntil([details] { return details->state() != QLatin1String("loading"); }, 30000));
     manager->onClose();
     window.reset();
     QApplication::processEvents();
@@ -210,11 +239,15 @@ TEST_F(SessionCards, recent_card_writes_distance_in_miles_for_a_miles_athlete)
 {
     page(420, false, 200);
     athlete->settings.speedUnit = SpeedUnit::miles;
-    store({.id = "run", .start = DateTime::local(2024, 3, 4, 7, 0), .durationSec = 2700, .distanceM = 8046.7,
+    store({.id = "run",
+        .start = DateTime::local(2024, 3, 4, 7, 0),
+        .durationSec = 2700,
+        .distanceM = 8046.7,
         .hrAverage = 149});
     auto *card = loaded(services(DateTime::local(2024, 3, 5, 9, 0)));
     ASSERT_TRUE(card->card());
-    EXPECT_EQ(card->card()->figureTexts(), (QStringList {"duration=00:45:00", "hr avg=149", "distance=5.0 mi"}));
+    EXPECT_EQ(card->card()->figureTexts(),
+        (QStringList {"duration=00:45:00", "hr avg=149", "distance=5.0 mi"}));
     show();
     grabTo(window.get(), "recent_card_miles_420_light");
 }
@@ -232,7 +265,8 @@ TEST_F(SessionCards, recent_card_reads_failed_to_load_on_a_failing_store)
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), "Failed to load training data");
         show();
-        grabTo(window.get(), QStringLiteral("recent_card_failed_700_%1").arg(dark ? "dark" : "light"));
+        grabTo(
+            window.get(), QStringLiteral("recent_card_failed_700_%1").arg(dark ? "dark" : "light"));
         window.reset();
     }
 }
@@ -244,14 +278,16 @@ TEST_F(SessionCards, sleep_page_lists_a_session_card_per_session_of_the_day_befo
         new QVBoxLayout(window.get());
         window->layout()->setContentsMargins(0, 0, 0, 0);
         SleepViewServices s = sleepViewServicesFrom(registry);
-        s.loaders.trainingSessions = [](const DateTime &, const DateTime &) -> Result<std::vector<TrainingSession>> {
+        s.loaders.trainingSessions
+            = [](const DateTime &, const DateTime &) -> Result<std::vector<TrainingSession>> {
             TrainingSession ride = trailRun();
             ride.id = "ride";
             ride.type = "cycling";
             ride.hrAverage = 0;
             return std::vector<TrainingSession> {trailRun(), ride};
         };
-        s.loaders.dailyActivities = [](const DateTime &, const DateTime &) -> Result<std::vector<DailyActivity>> {
+        s.loaders.dailyActivities
+            = [](const DateTime &, const DateTime &) -> Result<std::vector<DailyActivity>> {
             return std::vector<DailyActivity> {};
         };
         Sleep night;
@@ -274,7 +310,8 @@ TEST_F(SessionCards, sleep_page_lists_a_session_card_per_session_of_the_day_befo
         EXPECT_FALSE(first->trailingButton()) << "no button on the sleep page";
         EXPECT_EQ(second->typeText(), "Cycling");
         EXPECT_TRUE(first->isVisible());
-        grabTo(window.get(), QStringLiteral("sleep_page_sessions_%1_%2").arg(width).arg(dark ? "dark" : "light"));
+        grabTo(window.get(),
+            QStringLiteral("sleep_page_sessions_%1_%2").arg(width).arg(dark ? "dark" : "light"));
         window.reset();
         QCoreApplication::processEvents();
     }

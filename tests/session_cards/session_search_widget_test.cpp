@@ -18,8 +18,8 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <atomic>
 #include <future>
@@ -36,19 +36,35 @@ protected:
         SessionCardsTest::SetUp();
         if (HasFatalFailure())
             return;
-        store({.id = "r1", .start = DateTime::local(2024, 5, 1, 7, 30), .durationSec = 3630, .distanceM = 10200.0,
+        store({.id = "r1",
+            .start = DateTime::local(2024, 5, 1, 7, 30),
+            .durationSec = 3630,
+            .distanceM = 10200.0,
             .hrAverage = 148});
-        store({.id = "c1", .type = "cycling", .start = DateTime::local(2024, 5, 2, 17, 0), .durationSec = 5400,
-            .distanceM = 40000.0, .integration = "polar"});
-        store({.id = "r2", .start = DateTime::local(2024, 5, 3, 18, 0), .durationSec = 1500, .distanceM = 5000.0});
+        store({.id = "c1",
+            .type = "cycling",
+            .start = DateTime::local(2024, 5, 2, 17, 0),
+            .durationSec = 5400,
+            .distanceM = 40000.0,
+            .integration = "polar"});
+        store({.id = "r2",
+            .start = DateTime::local(2024, 5, 3, 18, 0),
+            .durationSec = 1500,
+            .distanceM = 5000.0});
         store({.id = "undated", .type = "rowing", .durationSec = 1200});
-        ASSERT_TRUE(insertAbstractTag(*database, tagType("t-race", "race", QStringLiteral("Race"))));
-        ASSERT_TRUE(insertAbstractTag(*database, tagType("t-sick", "sick", QStringLiteral("Sick"))));
-        ASSERT_TRUE(insertTag(*database, dayTag("race-c1", "t-race", QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("c1"))));
-        ASSERT_TRUE(insertTag(*database, dayTag("sick-day", "t-sick", QDate(2024, 5, 1), QDate(2024, 5, 1))));
+        ASSERT_TRUE(
+            insertAbstractTag(*database, tagType("t-race", "race", QStringLiteral("Race"))));
+        ASSERT_TRUE(
+            insertAbstractTag(*database, tagType("t-sick", "sick", QStringLiteral("Sick"))));
+        ASSERT_TRUE(insertTag(*database,
+            dayTag(
+                "race-c1", "t-race", QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("c1"))));
+        ASSERT_TRUE(insertTag(
+            *database, dayTag("sick-day", "t-sick", QDate(2024, 5, 1), QDate(2024, 5, 1))));
         ASSERT_TRUE(insertFilled(*database, VelmoraDatabase::ouraSleeps(),
             {{"id", Value("night")}, {"type", Value("long_sleep")}, {"day", Value("2024-05-01")},
-                {"bedtime_start", Value(DateTime::local(2024, 4, 30, 23))}, {"total_sleep_duration", Value(27000)}}));
+                {"bedtime_start", Value(DateTime::local(2024, 4, 30, 23))},
+                {"total_sleep_duration", Value(27000)}}));
     }
 
     /// The real services, recording each searched text.
@@ -72,11 +88,13 @@ protected:
         return m_searched;
     }
 
-    TrainingSessionSimpleSearchWidget *field(SessionSearchServices s, std::optional<TrainingSession> initial = {})
+    TrainingSessionSimpleSearchWidget *field(
+        SessionSearchServices s, std::optional<TrainingSession> initial = {})
     {
         auto timer = std::make_unique<ManualToastTimer>();
         clock = timer.get();
-        auto *w = new TrainingSessionSimpleSearchWidget(std::move(s), std::move(initial),
+        auto *w = new TrainingSessionSimpleSearchWidget(
+            std::move(s), std::move(initial),
             [this](const std::optional<TrainingSession> &chosen) { reported.push_back(chosen); },
             QStringLiteral("Search for training sessions..."), std::move(timer), window.get());
         window->layout()->addWidget(w);
@@ -141,7 +159,8 @@ TEST_F(SessionSearch, typing_within_the_pause_searches_once_for_the_last_text)
     ASSERT_TRUE(settled(w));
     EXPECT_EQ(searched(), QStringList {"runn"});
     EXPECT_EQ(w->lastQuery(), "runn");
-    EXPECT_EQ(w->panelTexts(), (QStringList {kR2, kR1})) << "newest first, as the search sorts them";
+    EXPECT_EQ(w->panelTexts(), (QStringList {kR2, kR1}))
+        << "newest first, as the search sorts them";
     EXPECT_TRUE(w->resultsPanel()->isVisible());
     EXPECT_LE(w->resultsPanel()->height(), TrainingSessionSimpleSearchWidget::kPanelMaxHeight);
     EXPECT_TRUE(w->clearButton()->isVisible());
@@ -180,9 +199,9 @@ TEST_F(SessionSearch, only_training_hits_are_listed_with_tags_and_days_matching)
         QStringList shown;
     };
     const Case cases[] = {
-        {"sick", {kR1}},              // a day tag: the session of that day, not the night
-        {"race", {kC1}},              // the tag linked to the session
-        {"1.5.2024", {kR1}},          // a written date
+        {"sick", {kR1}}, // a day tag: the session of that day, not the night
+        {"race", {kC1}}, // the tag linked to the session
+        {"1.5.2024", {kR1}}, // a written date
         {"rowing", {"ROWING - Unknown time (0.0km)"}}, // no start: no second line
         {"nothing like it", {"No training sessions found"}},
     };
@@ -192,7 +211,8 @@ TEST_F(SessionSearch, only_training_hits_are_listed_with_tags_and_days_matching)
         clock->advance(TrainingSessionSimpleSearchWidget::kDebounceMs);
         ASSERT_TRUE(settled(w)) << c.typed;
         EXPECT_EQ(w->text(), QString(c.typed));
-        EXPECT_EQ(w->panelTexts(), c.shown) << c.typed << ": " << w->panelTexts().join(" | ").toStdString();
+        EXPECT_EQ(w->panelTexts(), c.shown)
+            << c.typed << ": " << w->panelTexts().join(" | ").toStdString();
         if (QString(c.typed) == "race")
             grabTo(window.get(), "search_results_1000_dark");
         if (QString(c.typed) == "nothing like it")
@@ -215,10 +235,12 @@ TEST_F(SessionSearch, choosing_a_hit_reports_its_stored_summary_and_clearing_rep
     const QRect row = list->visualRect(list->model()->index(1, 0));
     ASSERT_TRUE(row.isValid());
     // The row under the pointer takes the primary colour's tint.
-    const QColor before = list->viewport()->grab().toImage().pixelColor(row.left() + 4, row.center().y());
+    const QColor before
+        = list->viewport()->grab().toImage().pixelColor(row.left() + 4, row.center().y());
     QTest::mouseMove(list->viewport(), row.center());
     QCoreApplication::processEvents();
-    const QColor hovered = list->viewport()->grab().toImage().pixelColor(row.left() + 4, row.center().y());
+    const QColor hovered
+        = list->viewport()->grab().toImage().pixelColor(row.left() + 4, row.center().y());
     EXPECT_NE(hovered, before) << "hover highlight";
     grabTo(window.get(), "search_hover_420_light");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
@@ -263,7 +285,8 @@ TEST_F(SessionSearch, a_hit_whose_row_is_gone_does_nothing_when_tapped)
     clock->advance(300);
     ASSERT_TRUE(settled(w));
     ASSERT_EQ(w->results().size(), 1u);
-    ASSERT_TRUE(database->execute("DELETE FROM training_sessions WHERE id = 'undated'").isSuccess());
+    ASSERT_TRUE(
+        database->execute("DELETE FROM training_sessions WHERE id = 'undated'").isSuccess());
     QSignalSpy loaded(w, &TrainingSessionSimpleSearchWidget::selectionLoaded);
     w->selectResult(0);
     ASSERT_TRUE(waitUntil([&loaded] { return loaded.count() == 1; }));
@@ -287,8 +310,10 @@ TEST_F(SessionSearch, a_failing_search_closes_the_panel_and_shows_search_failed)
     EXPECT_TRUE(w->lastQuery().isEmpty()) << "a failed search can be tried again";
     ASSERT_TRUE(toaster->hasToast());
     EXPECT_EQ(toaster->title(), "Search failed");
-    EXPECT_TRUE(toaster->message().startsWith("Error searching training sessions: ")) << toaster->message().toStdString();
-    EXPECT_GT(toaster->message().size(), QStringLiteral("Error searching training sessions: ").size());
+    EXPECT_TRUE(toaster->message().startsWith("Error searching training sessions: "))
+        << toaster->message().toStdString();
+    EXPECT_GT(
+        toaster->message().size(), QStringLiteral("Error searching training sessions: ").size());
     EXPECT_EQ(toaster->type(), SnackbarType::error);
 }
 
@@ -372,7 +397,8 @@ TEST_F(SessionSearch, an_initial_session_shows_in_the_field)
         // The editor spans the laid-out field, so the whole text reads from its start.
         EXPECT_GT(w->field()->lineEdit()->width(), w->field()->width() - 60);
         EXPECT_EQ(w->field()->lineEdit()->cursorPosition(), 0);
-        grabTo(window.get(), QStringLiteral("search_initial_%1_%2").arg(width).arg(dark ? "dark" : "light"));
+        grabTo(window.get(),
+            QStringLiteral("search_initial_%1_%2").arg(width).arg(dark ? "dark" : "light"));
         window.reset();
     }
 }

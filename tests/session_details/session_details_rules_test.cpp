@@ -17,15 +17,16 @@ const DateTime kStart = DateTime::utc(2024, 6, 1, 6, 0);
 Lap lapOf(int index, int seconds, double metres)
 {
     const DateTime start = kStart.add(Duration::seconds(int64_t(index) * 600));
-    Lap lap(QStringLiteral("lap%1").arg(index), start, start.add(Duration::seconds(seconds)), Duration::seconds(seconds));
+    Lap lap(QStringLiteral("lap%1").arg(index), start, start.add(Duration::seconds(seconds)),
+        Duration::seconds(seconds));
     lap.totalDistance = metres;
     return lap;
 }
 
 TrainingSession sessionWith(std::vector<Lap> laps, QString type = QStringLiteral("running"))
 {
-    TrainingSession s(QStringLiteral("s1"), type, QStringLiteral("garmin"), kStart, kStart, kStart.add(Duration::hours(1)),
-        Duration::hours(1));
+    TrainingSession s(QStringLiteral("s1"), type, QStringLiteral("garmin"), kStart, kStart,
+        kStart.add(Duration::hours(1)), Duration::hours(1));
     TrainingSubSession segment;
     segment.laps = std::move(laps);
     s.sessions.push_back(std::move(segment));
@@ -113,15 +114,18 @@ TEST(SessionDetailsRules, ZoneBarsShareTheTotalAndPowerZonesComeFromSamples)
     EXPECT_EQ(empty[0].durationText, "00:00:00  0%");
     EXPECT_DOUBLE_EQ(heartRateZoneBars({}, Duration::milliseconds(900), hrZones)[0].percentage, 0);
 
-    ZoneList<PowerZone> powerZones {makeZone<PowerZone>("Endurance", 0, 75), makeZone<PowerZone>("Tempo", 76, 200)};
+    ZoneList<PowerZone> powerZones {
+        makeZone<PowerZone>("Endurance", 0, 75), makeZone<PowerZone>("Tempo", 76, 200)};
     Lap lap = lapOf(0, 600, 0);
     for (int s = 0; s < 600; ++s)
-        lap.powerSamples[kStart.add(Duration::seconds(s))] = s < 300 ? 100.0 : 250.0; // 50 % and 125 % of 200 W
+        lap.powerSamples[kStart.add(Duration::seconds(s))]
+            = s < 300 ? 100.0 : 250.0; // 50 % and 125 % of 200 W
     const auto durations = powerDurationInZones(sessionWith({lap}), powerZones, 200);
     ASSERT_EQ(durations.size(), 2u);
     EXPECT_EQ(durations[0].second.inSeconds(), 300);
     EXPECT_EQ(durations[1].second.inSeconds(), 299);
-    EXPECT_EQ(powerZoneBars(durations, Duration::seconds(600), powerZones)[0].label, "Endurance (0-75%)");
+    EXPECT_EQ(
+        powerZoneBars(durations, Duration::seconds(600), powerZones)[0].label, "Endurance (0-75%)");
     EXPECT_TRUE(powerDurationInZones(sessionWith({lap}), powerZones, 0).empty());
 }
 
@@ -290,8 +294,8 @@ TEST(SessionDetailsRules, TrimmingCutsEverySeries)
     const DateTime from = kStart.add(Duration::minutes(10)), to = kStart.add(Duration::minutes(20));
     const TrainingSession trimmed = trimTrainingSession(sessionWith({lap}), from, to);
     const Lap &kept = trimmed.sessions[0].laps[0];
-    for (const auto *series : {&kept.effortScoreSamples, &kept.runningStrideLengthSamples, &kept.paceSamples,
-             &kept.leftPedalSmoothnessSamples}) {
+    for (const auto *series : {&kept.effortScoreSamples, &kept.runningStrideLengthSamples,
+             &kept.paceSamples, &kept.leftPedalSmoothnessSamples}) {
         ASSERT_EQ(series->size(), 11u);
         EXPECT_EQ(series->begin()->first, from);
         EXPECT_EQ(series->rbegin()->first, to);

@@ -46,12 +46,12 @@
 #include "views/tags/assign_tag_dialog.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -64,10 +64,19 @@ namespace {
 class DefaultAthleteSettings : public AbstractAthleteSettingsRepository
 {
 public:
-    Result<AthleteSettings> loadAthleteSettings() override { return AthleteSettings::defaultSettings(); }
+    Result<AthleteSettings> loadAthleteSettings() override
+    {
+        return AthleteSettings::defaultSettings();
+    }
     VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
 };
 
 const DateTime kRunStart = DateTime::utc(2024, 6, 3, 7, 0);
@@ -115,7 +124,8 @@ protected:
         loadUiFonts();
         applyApplicationTheme(false);
         registry.put<AbstractAthleteSettingsRepository>(std::make_shared<DefaultAthleteSettings>());
-        database = registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
+        database = registry.put<VelmoraDatabase>(
+            std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
         auto opened = initializeSampleStore(registry, dir.filePath(QStringLiteral("samples")));
         ASSERT_TRUE(opened.isSuccess()) << opened.error().message.toStdString();
         samples = opened.value();
@@ -123,7 +133,8 @@ protected:
         registerTrainingAnalyticsServices(registry);
         registerTrainingQueryServices(registry);
         repository = registry.find<TrainingSessionRepository>();
-        manager = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+        manager = registry.put<VelmoraWindowManagerController>(
+            std::make_shared<VelmoraWindowManagerController>());
     }
 
     void TearDown() override
@@ -153,13 +164,15 @@ protected:
         window->show();
     }
 
-    TrainingSessionDetailsWithQuery *openById(const QString &id, int width = 1200, bool dark = false)
+    TrainingSessionDetailsWithQuery *openById(
+        const QString &id, int width = 1200, bool dark = false)
     {
         openWindow(width, dark);
         auto *view = new TrainingSessionDetailsWithQuery(
             id, SessionDetailsServices::fromRegistry(registry), window.get());
         window->layout()->addWidget(view);
-        EXPECT_TRUE(test::waitUntil([view] { return view->state() != QLatin1String("loading"); }, 30000));
+        EXPECT_TRUE(
+            test::waitUntil([view] { return view->state() != QLatin1String("loading"); }, 30000));
         return view;
     }
 
@@ -167,16 +180,22 @@ protected:
     static void settle(TrainingSessionDetails *details)
     {
         auto loading = [details] {
-            for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
-                if (s->isLoading()) return true;
+            for (auto *s :
+                details->findChildren<session_details::TrainingSessionEfficiencySection *>())
+                if (s->isLoading())
+                    return true;
             for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
-                if (s->isLoading()) return true;
+                if (s->isLoading())
+                    return true;
             for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
-                if (s->isLoading()) return true;
+                if (s->isLoading())
+                    return true;
             for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
-                if (!g->rowsReady() || !g->isSetUp()) return true;
+                if (!g->rowsReady() || !g->isSetUp())
+                    return true;
             for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
-                if (z->isLoading()) return true;
+                if (z->isLoading())
+                    return true;
             return details->controller()->isLoadingSettings();
         };
         EXPECT_TRUE(test::waitUntil([&] { return !loading(); }, 30000));
@@ -235,7 +254,6 @@ QString labelText(QWidget *root, const QString &name)
     return label ? label->text() : QString();
 }
 
-
 /// The impact tiles: each shows the snapshot's values, the old one crossed by a line that runs
 /// past its digits on both sides (a "0" crossed only inside its outline reads as a theta).
 void expectStruckImpactValues(QWidget *section, const session_details::EffortSnapshots &s)
@@ -246,8 +264,8 @@ void expectStruckImpactValues(QWidget *section, const session_details::EffortSna
         const char *name;
         double before, after;
     };
-    const Tile tiles[] {{"impact_atl", s.before->atl, s.after->atl}, {"impact_ctl", s.before->ctl, s.after->ctl},
-        {"impact_tsb", s.before->tsb, s.after->tsb}};
+    const Tile tiles[] {{"impact_atl", s.before->atl, s.after->atl},
+        {"impact_ctl", s.before->ctl, s.after->ctl}, {"impact_tsb", s.before->tsb, s.after->tsb}};
     for (const Tile &t : tiles) {
         SCOPED_TRACE(t.name);
         auto *tile = section->findChild<QWidget *>(QString::fromLatin1(t.name));
@@ -261,7 +279,9 @@ void expectStruckImpactValues(QWidget *section, const session_details::EffortSna
         const QColor bg = image.pixelColor(0, 0);
         const auto inked = [&](int x, int y) {
             const QColor c = image.pixelColor(x, y);
-            return std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 60;
+            return std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green())
+                + std::abs(c.blue() - bg.blue())
+                > 60;
         };
         // The widest inked row is the line; the digits are what is inked off it.
         std::vector<std::pair<int, int>> rows(size_t(image.height()), {-1, -1});
@@ -271,7 +291,9 @@ void expectStruckImpactValues(QWidget *section, const session_details::EffortSna
                 if (inked(x, y))
                     rows[size_t(y)] = {rows[size_t(y)].first < 0 ? x : rows[size_t(y)].first, x};
             if (rows[size_t(y)].first >= 0
-                && (lineRow < 0 || rows[size_t(y)].second - rows[size_t(y)].first > rows[size_t(lineRow)].second - rows[size_t(lineRow)].first))
+                && (lineRow < 0
+                    || rows[size_t(y)].second - rows[size_t(y)].first
+                        > rows[size_t(lineRow)].second - rows[size_t(lineRow)].first))
                 lineRow = y;
         }
         ASSERT_GE(lineRow, 0) << "no strike drawn";
@@ -300,7 +322,8 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     settle(details);
     EXPECT_TRUE(details->controller()->session().hasPositionSamples());
     EXPECT_EQ(details->sectionNames().join(' ').toStdString(),
-        "section_map section_actions section_title section_key_figures section_statistics section_notes section_efficiency "
+        "section_map section_actions section_title section_key_figures section_statistics "
+        "section_notes section_efficiency "
         "section_graph section_hr_zones section_pace_zones section_power_zones section_power_curve "
         "section_training_load section_laps");
     const TrainingSession &shown = details->controller()->session();
@@ -318,15 +341,19 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     // Key figures from the stored session.
     bool distance = false;
     for (auto *label : details->section("section_key_figures")->findChildren<QLabel *>())
-        distance = distance || label->text() == QString::number(shown.totalDistance / 1000.0, 'f', 2);
+        distance
+            = distance || label->text() == QString::number(shown.totalDistance / 1000.0, 'f', 2);
     EXPECT_TRUE(distance);
     // The power curve's eFTP is the stored best efforts' estimate.
     auto *curve = details->findChild<session_details::SessionPowerCurveSection *>();
     ASSERT_TRUE(curve && curve->chart());
-    auto summary = PowerCurveRepository(*database).getSessionCurve(ride.id, normalizePowerCurveSportType(shown.sessionType()));
+    auto summary = PowerCurveRepository(*database).getSessionCurve(
+        ride.id, normalizePowerCurveSportType(shown.sessionType()));
     ASSERT_TRUE(summary.isSuccess() && summary.value().eftp);
-    EXPECT_TRUE(curve->pillTexts().contains(QStringLiteral("eFTP: %1 W").arg(std::llround(*summary.value().eftp))));
-    // A 2024 ride has no curve in the last 90 days or the previous season: empty curves are left out.
+    EXPECT_TRUE(curve->pillTexts().contains(
+        QStringLiteral("eFTP: %1 W").arg(std::llround(*summary.value().eftp))));
+    // A 2024 ride has no curve in the last 90 days or the previous season: empty curves are left
+    // out.
     ASSERT_EQ(curve->chart()->series().size(), 2u);
     EXPECT_EQ(curve->chart()->series()[0].label, "Session");
     EXPECT_EQ(curve->chart()->series()[1].label, "All-Time");
@@ -366,8 +393,11 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     EXPECT_DOUBLE_EQ(map->map()->zoom(), fitted - 1);
     map->fitCameraToSessionBounds();
     details->showMapFullScreen();
-    ASSERT_TRUE(test::waitUntil([this] { return window->findChild<TrainingSessionMap *>("fullscreen_map") != nullptr; }, 5000));
-    EXPECT_EQ(window->findChild<TrainingSessionMap *>("fullscreen_map")->selectionNotifier(), map->selectionNotifier());
+    ASSERT_TRUE(test::waitUntil(
+        [this] { return window->findChild<TrainingSessionMap *>("fullscreen_map") != nullptr; },
+        5000));
+    EXPECT_EQ(window->findChild<TrainingSessionMap *>("fullscreen_map")->selectionNotifier(),
+        map->selectionNotifier());
     // The page's current time moves the map's marker.
     const DateTime someTime = shown.startTime.add(Duration::minutes(30));
     details->controller()->updateCurrentTime(someTime);
@@ -377,7 +407,10 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     window->resize(800, 1000);
     QApplication::processEvents();
     settle(details);
-    EXPECT_EQ(details->findChild<session_details::SessionLapsTable *>()->visibleColumns().join(' ').toStdString(),
+    EXPECT_EQ(details->findChild<session_details::SessionLapsTable *>()
+                  ->visibleColumns()
+                  .join(' ')
+                  .toStdString(),
         "index duration distance");
     grab(QStringLiteral("ride_page_light"));
 }
@@ -400,16 +433,20 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
             for (auto &lap : segment.laps) {
                 lap.startTime = lap.startTime.add(back);
                 lap.endTime = lap.endTime.add(back);
-                for (auto *series : {&lap.runningStrideLengthSamples, &lap.runningGroundContactTimeSamples, &lap.stanceTimeBalanceSamples})
+                for (auto *series : {&lap.runningStrideLengthSamples,
+                         &lap.runningGroundContactTimeSamples, &lap.stanceTimeBalanceSamples})
                     series->clear();
                 SampleMap<int64_t> hr;
                 for (const auto &[t, v] : lap.hrSamples)
                     hr[t.add(back)] = v;
                 lap.hrSamples = hr;
                 SampleMap<double> speed, distance, altitude;
-                for (const auto &[t, v] : lap.speedSamples) speed[t.add(back)] = v;
-                for (const auto &[t, v] : lap.distanceSamples) distance[t.add(back)] = v;
-                for (const auto &[t, v] : lap.altitudeSamples) altitude[t.add(back)] = v;
+                for (const auto &[t, v] : lap.speedSamples)
+                    speed[t.add(back)] = v;
+                for (const auto &[t, v] : lap.distanceSamples)
+                    distance[t.add(back)] = v;
+                for (const auto &[t, v] : lap.altitudeSamples)
+                    altitude[t.add(back)] = v;
                 lap.speedSamples = speed;
                 lap.distanceSamples = distance;
                 lap.altitudeSamples = altitude;
@@ -425,12 +462,14 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
         EXPECT_TRUE(names.contains("section_biomechanics"));
         EXPECT_FALSE(names.contains("section_power_curve"));
         EXPECT_EQ(labelText(view->details(), "notes_text"), run.notes);
-        const auto tiles = view->details()->findChildren<session_details::BiomechanicsMetricTile *>();
+        const auto tiles
+            = view->details()->findChildren<session_details::BiomechanicsMetricTile *>();
         ASSERT_EQ(tiles.size(), 3);
         auto *zone = view->details()->findChild<session_details::OptimalZoneRecommendation *>();
         ASSERT_TRUE(zone);
         EXPECT_TRUE(zone->showsCard());
-        auto *efficiency = view->details()->findChild<session_details::TrainingSessionEfficiencySection *>();
+        auto *efficiency
+            = view->details()->findChild<session_details::TrainingSessionEfficiencySection *>();
         ASSERT_TRUE(efficiency && efficiency->data());
         // The stored factor is shown, as the save's analytics computed it.
         auto stored = repository->getById(run.id, false);
@@ -442,7 +481,9 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
         ASSERT_TRUE(effort);
         if (effort->snapshots().after)
             expectStruckImpactValues(effort, effort->snapshots());
-        grabWidget(effort, dark ? QStringLiteral("run_training_load_dark") : QStringLiteral("run_training_load_light"));
+        grabWidget(effort,
+            dark ? QStringLiteral("run_training_load_dark")
+                 : QStringLiteral("run_training_load_light"));
         grab(dark ? QStringLiteral("run_floating_dark") : QStringLiteral("run_floating_light"));
         window.reset();
     }
@@ -455,7 +496,8 @@ TEST_F(SessionDetailsTest, NotFoundErrorAndRetry)
 {
     auto *missing = openById(QStringLiteral("nope"));
     EXPECT_EQ(missing->state(), "not_found");
-    EXPECT_EQ(labelText(missing, "details_not_found_text"), "The requested training session (ID: nope) could not be found.");
+    EXPECT_EQ(labelText(missing, "details_not_found_text"),
+        "The requested training session (ID: nope) could not be found.");
     grab(QStringLiteral("not_found_light"));
     window.reset();
 
@@ -476,7 +518,8 @@ TEST_F(SessionDetailsTest, NotFoundErrorAndRetry)
     EXPECT_EQ(labelText(view, "details_error_text"), "disk I/O error");
     grab(QStringLiteral("error_dark"));
     view->retry();
-    ASSERT_TRUE(test::waitUntil([view] { return view->state() == QLatin1String("details"); }, 10000));
+    ASSERT_TRUE(
+        test::waitUntil([view] { return view->state() == QLatin1String("details"); }, 10000));
     EXPECT_EQ(*calls, 2);
 }
 
@@ -502,7 +545,11 @@ TEST_F(SessionDetailsTest, NotesWriteTheNotesColumnOnly)
     const TrainingSession run = dynamicRun();
     ASSERT_TRUE(repository->save(run).isSuccess());
     // The stored figures change behind the view's back; saving notes must not put them back.
-    ASSERT_TRUE(database->execute(QStringLiteral("UPDATE training_sessions SET hr_max = 199 WHERE id = ?"), {Value(run.id)}).isSuccess());
+    ASSERT_TRUE(
+        database
+            ->execute(QStringLiteral("UPDATE training_sessions SET hr_max = 199 WHERE id = ?"),
+                {Value(run.id)})
+            .isSuccess());
     openWindow(1200, false);
     auto *details = new TrainingSessionDetails(
         run, SessionDetailsServices::fromRegistry(registry), window.get());
@@ -517,7 +564,9 @@ TEST_F(SessionDetailsTest, NotesWriteTheNotesColumnOnly)
     EXPECT_EQ(stored.value()->notes, "New notes");
     EXPECT_EQ(stored.value()->hrMax, 199);
     EXPECT_EQ(labelText(details, "notes_text"), "New notes");
-    EXPECT_TRUE(session_details::updateSessionNotes(*database, QStringLiteral("gone"), QStringLiteral("x")).isFailure());
+    EXPECT_TRUE(
+        session_details::updateSessionNotes(*database, QStringLiteral("gone"), QStringLiteral("x"))
+            .isFailure());
 }
 
 TEST_F(SessionDetailsTest, TagsAreAddedInOneTransactionAndShownAsChips)
@@ -536,15 +585,21 @@ TEST_F(SessionDetailsTest, TagsAreAddedInOneTransactionAndShownAsChips)
     ASSERT_TRUE(tags.isSuccess());
     ASSERT_EQ(tags.value().size(), 1u);
     EXPECT_EQ(tags.value()[0].tagTypeCode, "long_run");
-    ASSERT_TRUE(test::waitUntil([details] {
-        auto chips = details->findChildren<QWidget *>("tag_chip");
-        return chips.size() == 1;
-    }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [details] {
+            auto chips = details->findChildren<QWidget *>("tag_chip");
+            return chips.size() == 1;
+        },
+        10000));
 
     // A type insert that fails leaves no tag behind.
-    ASSERT_TRUE(database->execute(QStringLiteral(
-        "CREATE TRIGGER refuse_types BEFORE INSERT ON abstract_tags BEGIN SELECT RAISE(ABORT, 'refused'); END")).isSuccess());
-    auto failed = session_details::addTagToSession(*database, run, QStringLiteral("Hills"), 42, QStringLiteral("tag-2"));
+    ASSERT_TRUE(
+        database
+            ->execute(QStringLiteral("CREATE TRIGGER refuse_types BEFORE INSERT ON abstract_tags "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+            .isSuccess());
+    auto failed = session_details::addTagToSession(
+        *database, run, QStringLiteral("Hills"), 42, QStringLiteral("tag-2"));
     EXPECT_TRUE(failed.isFailure());
     auto after = database->select(QStringLiteral("SELECT id FROM tags WHERE id = 'tag-2'"));
     ASSERT_TRUE(after.isSuccess());
@@ -555,7 +610,8 @@ TEST_F(SessionDetailsTest, TrimsSaveAsNewAndOverwriteWithNothingOutsideTheBounds
 {
     const TrainingSession run = dynamicRun();
     ASSERT_TRUE(repository->save(run).isSuccess());
-    const DateTime from = kRunStart.add(Duration::minutes(2)), to = kRunStart.add(Duration::minutes(7));
+    const DateTime from = kRunStart.add(Duration::minutes(2)),
+                   to = kRunStart.add(Duration::minutes(7));
     const TrainingSession trimmed = trimTrainingSession(run, from, to);
 
     auto asNew = session_details::saveTrimmedSession(*repository, true, trimmed, 1717400000000);
@@ -599,7 +655,9 @@ TEST_F(SessionDetailsTest, TheTrimViewDebouncesAndEnablesApplyAfterTheFirstTrim)
     EXPECT_EQ(changes[0].startTime, view->timeAt(0.2));
     EXPECT_EQ(view->graphRange(), (std::pair {0.2, 0.8}));
     // A lap starting exactly at the range start is not counted.
-    EXPECT_DOUBLE_EQ(view->trimmedDistance(kRunStart.add(Duration::seconds(300)), kRunStart.add(Duration::seconds(900))), 2100);
+    EXPECT_DOUBLE_EQ(view->trimmedDistance(kRunStart.add(Duration::seconds(300)),
+                         kRunStart.add(Duration::seconds(900))),
+        2100);
 }
 
 TEST_F(SessionDetailsTest, TheTrimSliderTakesTheNearerThumbAndFollowsARangeFromOutside)
@@ -658,7 +716,11 @@ TEST_F(SessionDetailsTest, WithNoTagTypesTheTagMenuOpensTheAssignDialogOnTheSess
     ASSERT_TRUE(button);
     details->showTagMenu();
     ModalOverlay *overlay = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (overlay = window->findChild<ModalOverlay *>("VelmoraMenuOverlay")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return (overlay = window->findChild<ModalOverlay *>("VelmoraMenuOverlay")) != nullptr;
+        },
+        5000));
     QStringList labels;
     QWidget *tagSession = nullptr;
     for (QLabel *l : overlay->findChildren<QLabel *>("menu_label")) {
@@ -669,7 +731,12 @@ TEST_F(SessionDetailsTest, WithNoTagTypesTheTagMenuOpensTheAssignDialogOnTheSess
     ASSERT_TRUE(tagSession);
     QTest::mouseClick(tagSession, Qt::LeftButton);
     AssignTagView *assign = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (assign = window->findChild<AssignTagView *>("assign_tag_view")) && assign->tagsLoaded(); }, 5000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return (assign = window->findChild<AssignTagView *>("assign_tag_view"))
+                && assign->tagsLoaded();
+        },
+        5000));
     EXPECT_TRUE(assign->cards().empty());
     EXPECT_EQ(assign->state().selectedDate, run.startTime);
 }
@@ -689,7 +756,9 @@ TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAn
         b.write("not a fit file at all");
     }
     openWindow(1200, false);
-    setManualImportPicker([good, bad](QWidget *, std::function<void(QStringList)> done) { done({good, bad}); });
+    setManualImportPicker([good, bad](QWidget *, std::function<void(QStringList)> done) {
+        done({good, bad});
+    });
     QStringList titles;
     QObject::connect(toaster.get(), &VelmoraToaster::toastChanged, [&] {
         if (toaster->hasToast())
@@ -698,9 +767,11 @@ TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAn
     auto *action = createImportTrainingFileAction(window.get(), registry);
     EXPECT_EQ(action->text(), QStringLiteral("Import Training File…"));
     action->trigger();
-    ASSERT_TRUE(test::waitUntil([this] { return toaster->title() == QLatin1String("Imported"); }, 60000));
+    ASSERT_TRUE(
+        test::waitUntil([this] { return toaster->title() == QLatin1String("Imported"); }, 60000));
     EXPECT_EQ(titles.front(), "Importing: Importing your session");
-    EXPECT_TRUE(titles.contains("Importing: Importing your sessions (2 of 2)") || titles.contains("Importing: Importing your sessions (1 of 2)"));
+    EXPECT_TRUE(titles.contains("Importing: Importing your sessions (2 of 2)")
+        || titles.contains("Importing: Importing your sessions (1 of 2)"));
     EXPECT_TRUE(toaster->message().contains("broken.fit"));
     EXPECT_EQ(toaster->actionLabel(), "View Session");
     // The one stored session is the one the action shows.
@@ -717,7 +788,8 @@ TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAn
         shown = content->findChild<TrainingSessionDetailsWithQuery *>();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->sessionId(), importedId);
-    EXPECT_TRUE(test::waitUntil([shown] { return shown->state() == QLatin1String("details"); }, 20000));
+    EXPECT_TRUE(
+        test::waitUntil([shown] { return shown->state() == QLatin1String("details"); }, 20000));
 }
 
 } // namespace velmora
@@ -810,7 +882,8 @@ TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasI
 {
     const TrainingSession run = dynamicRun();
     ASSERT_TRUE(repository->save(run).isSuccess());
-    AbstractTag type {QStringLiteral("type-1"), QStringLiteral("race"), std::nullopt, QStringLiteral("velmora"), QStringLiteral("0xFFFF0000")};
+    AbstractTag type {QStringLiteral("type-1"), QStringLiteral("race"), std::nullopt,
+        QStringLiteral("velmora"), QStringLiteral("0xFFFF0000")};
     ASSERT_TRUE(insertAbstractTag(*database, type).isSuccess());
     openWindow(1200, false);
     auto *details = new TrainingSessionDetails(
@@ -823,8 +896,10 @@ TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasI
     auto tags = getTagsForSessions(*database, {run.id});
     ASSERT_TRUE(tags.isSuccess());
     ASSERT_EQ(tags.value().size(), 1u);
-    EXPECT_EQ(tags.value()[0].startTime.millisecondsSinceEpoch(), run.startTime.millisecondsSinceEpoch());
-    EXPECT_EQ(tags.value()[0].endTime.millisecondsSinceEpoch(), run.startTime.millisecondsSinceEpoch());
+    EXPECT_EQ(
+        tags.value()[0].startTime.millisecondsSinceEpoch(), run.startTime.millisecondsSinceEpoch());
+    EXPECT_EQ(
+        tags.value()[0].endTime.millisecondsSinceEpoch(), run.startTime.millisecondsSinceEpoch());
 
     TrainingSession untyped = run;
     untyped.type.clear();
@@ -867,8 +942,10 @@ TEST_F(SessionDetailsTest, SaveOptionsChooseAndTheBackgroundSaveStoresTheTrim)
     auto stored = repository->getById(run.id, true);
     ASSERT_TRUE(stored.isSuccess() && stored.value());
     // The store keeps whole seconds.
-    EXPECT_EQ(stored.value()->startTime.millisecondsSinceEpoch() / 1000, trim->timeAt(0.25).millisecondsSinceEpoch() / 1000);
-    EXPECT_EQ(stored.value()->duration.inSeconds(), trim->timeAt(0.75).difference(trim->timeAt(0.25)).inSeconds());
+    EXPECT_EQ(stored.value()->startTime.millisecondsSinceEpoch() / 1000,
+        trim->timeAt(0.25).millisecondsSinceEpoch() / 1000);
+    EXPECT_EQ(stored.value()->duration.inSeconds(),
+        trim->timeAt(0.75).difference(trim->timeAt(0.25)).inSeconds());
 }
 
 TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZonePlaces)
@@ -876,7 +953,8 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
     TrainingSession run = dynamicRun();
     run.sessions[0].laps[1].powerAverage = 200; // one lap with power offers the power columns
     openWindow(1200, false);
-    session_details::SessionLapsTable table(std::make_shared<const TrainingSession>(run), false, false, window.get());
+    session_details::SessionLapsTable table(
+        std::make_shared<const TrainingSession>(run), false, false, window.get());
     EXPECT_TRUE(table.visibleColumns().contains("avgPower"));
     EXPECT_EQ(table.table()->item(0, int(table.visibleColumns().indexOf("avgPower")))->text(), "-");
     EXPECT_EQ(table.addableColumns(), (QStringList {"avgCadence", "maxCadence", "calories"}));
@@ -888,10 +966,19 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
     class FailingSettings : public AbstractAthleteSettingsRepository
     {
     public:
-        Result<AthleteSettings> loadAthleteSettings() override { return Result<AthleteSettings>::failure("no profile"); }
+        Result<AthleteSettings> loadAthleteSettings() override
+        {
+            return Result<AthleteSettings>::failure("no profile");
+        }
         VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
-        VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-        VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+        VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+        {
+            return {};
+        }
+        VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+        {
+            return {};
+        }
     };
     ServiceRegistry failing;
     failing.put<AbstractAthleteSettingsRepository>(std::make_shared<FailingSettings>());
@@ -899,7 +986,8 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
     auto *details = new TrainingSessionDetails(
         run, SessionDetailsServices::fromRegistry(failing), window.get());
     window->layout()->addWidget(details);
-    ASSERT_TRUE(test::waitUntil([details] { return details->section("section_hr_zones") != nullptr; }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [details] { return details->section("section_hr_zones") != nullptr; }, 10000));
     bool shown = false;
     for (auto *label : details->section("section_hr_zones")->findChildren<QLabel *>())
         shown = shown || label->text() == "Error: Failed to load athlete settings: no profile";
@@ -911,7 +999,6 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
 }
 
 } // namespace velmora
-
 
 namespace velmora {
 
@@ -929,8 +1016,8 @@ TEST_F(SessionDetailsTest, ByIdOpensAFloatingWindowFrom850PxAndAPushedPageBelow)
         bool dark;
         QString png;
     };
-    std::vector<Case> cases {{run.id, 1440, false, "run_window_light"}, {run.id, 1440, true, "run_window_dark"},
-        {run.id, 800, false, "run_pushed_page_light"}};
+    std::vector<Case> cases {{run.id, 1440, false, "run_window_light"},
+        {run.id, 1440, true, "run_window_dark"}, {run.id, 800, false, "run_pushed_page_light"}};
     if (haveRide) {
         cases.push_back({"six_hour_ride", 1440, true, "ride_window_dark"});
         cases.push_back({"six_hour_ride", 800, true, "ride_pushed_page_dark"});
@@ -960,7 +1047,8 @@ TEST_F(SessionDetailsTest, ByIdOpensAFloatingWindowFrom850PxAndAPushedPageBelow)
             EXPECT_TRUE(host->findChild<QWidget *>(QStringLiteral("PushedPage")));
         }
         ASSERT_TRUE(view);
-        ASSERT_TRUE(test::waitUntil([view] { return view->state() == QLatin1String("details"); }, 30000));
+        ASSERT_TRUE(
+            test::waitUntil([view] { return view->state() == QLatin1String("details"); }, 30000));
         settle(view->details());
         QApplication::processEvents();
         if (const QString folder = qEnvironmentVariable("VELMORA_PNG_DIR"); !folder.isEmpty())
@@ -970,7 +1058,8 @@ TEST_F(SessionDetailsTest, ByIdOpensAFloatingWindowFrom850PxAndAPushedPageBelow)
         QApplication::processEvents();
         BackgroundWork::instance().drain();
         registry.remove<VelmoraWindowManagerController>();
-        manager = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+        manager = registry.put<VelmoraWindowManagerController>(
+            std::make_shared<VelmoraWindowManagerController>());
     }
 }
 
@@ -988,7 +1077,8 @@ TEST_F(SessionDetailsTest, OnASmallWindowTheTrimIsAPageSheetWhoseSaveWaitsForATr
     QApplication::processEvents();
     std::optional<TrainingSession> saved;
     openTrimView(anchor, registry, run, [&saved](const TrainingSession &s) { saved = s; });
-    ASSERT_TRUE(test::waitUntil([this] { return window->findChild<QuickTrimView *>() != nullptr; }, 5000));
+    ASSERT_TRUE(
+        test::waitUntil([this] { return window->findChild<QuickTrimView *>() != nullptr; }, 5000));
     auto *view = window->findChild<QuickTrimView *>();
     EXPECT_EQ(view->applyButton(), nullptr); // the sheet's header saves
     auto *save = window->findChild<VelmoraIconButton *>(QStringLiteral("trim_sheet_save"));

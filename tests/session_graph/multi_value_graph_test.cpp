@@ -23,8 +23,8 @@
 #include <QGraphicsItem>
 #include <QLineSeries>
 #include <QTest>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,10 @@ class SharedTimer final : public ToastTimer
 public:
     explicit SharedTimer(std::shared_ptr<ManualToastTimer> timer) : m_timer(std::move(timer)) { }
     ~SharedTimer() override { m_timer->stop(); }
-    void start(int ms, std::function<void()> onTimeout) override { m_timer->start(ms, std::move(onTimeout)); }
+    void start(int ms, std::function<void()> onTimeout) override
+    {
+        m_timer->start(ms, std::move(onTimeout));
+    }
     void stop() override { m_timer->stop(); }
 
 private:
@@ -88,14 +91,17 @@ protected:
         config.session = session;
         config.lapColors = TrainingSessionDetailsController::lapColorsFor(*session);
         config.onTimeHovered = [this](const DateTime &t) { hovered.push_back(t); };
-        config.onTrim = [this](const TrainingSession &, const DateTime &a, const DateTime &b) { trims.emplace_back(a, b); };
+        config.onTrim = [this](const TrainingSession &, const DateTime &a, const DateTime &b) {
+            trims.emplace_back(a, b);
+        };
         config.trimStart = trimStart;
         config.trimEnd = trimEnd;
         config.detailsController = details;
         config.graphId = QStringLiteral("session_1");
         config.showFullScreenOption = true;
         config.onFullScreen = [this] { ++fullScreens; };
-        graph = new TrainingMultiValueGraph(config, settings, selection, &registry,
+        graph = new TrainingMultiValueGraph(
+            config, settings, selection, &registry,
             [this]() -> std::unique_ptr<ToastTimer> {
                 auto timer = std::make_shared<ManualToastTimer>();
                 timers.push_back(timer);
@@ -105,7 +111,8 @@ protected:
         layout->addWidget(graph);
         layout->addStretch();
         window->show();
-        ASSERT_TRUE(test::waitUntil([this] { return graph->rowsReady() && graph->isSetUp(); }, 20000));
+        ASSERT_TRUE(
+            test::waitUntil([this] { return graph->rowsReady() && graph->isSetUp(); }, 20000));
         QApplication::processEvents();
     }
 
@@ -135,28 +142,32 @@ protected:
     void savePng(const QString &name)
     {
         QDir().mkpath(kPngDir);
-        window->grab().save(kPngDir + u'/' + name + (m_dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
+        window->grab().save(kPngDir + u'/' + name
+            + (m_dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
             + QStringLiteral("_%1.png").arg(window->width()));
     }
 
     static QPoint viewPoint(SessionSampleChart *chart, double fraction)
     {
         const QRectF plot = chart->chart()->plotArea();
-        const QPointF scene = chart->chart()->mapToScene(QPointF(plot.left() + plot.width() * fraction, plot.center().y()));
+        const QPointF scene = chart->chart()->mapToScene(
+            QPointF(plot.left() + plot.width() * fraction, plot.center().y()));
         return chart->chartView()->mapFromScene(scene);
     }
 
     /// The time the chart's own mapping gives under a view point.
     static DateTime timeUnder(SessionSampleChart *chart, const QPoint &viewPos)
     {
-        const QPointF inChart = chart->chart()->mapFromScene(chart->chartView()->mapToScene(viewPos));
+        const QPointF inChart
+            = chart->chart()->mapFromScene(chart->chartView()->mapToScene(viewPos));
         const QPointF value = chart->chart()->mapToValue(inChart, chart->chart()->series().front());
         return DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(value.x())));
     }
 
     static void enter(QWidget *viewport)
     {
-        QEnterEvent event(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), viewport->mapToGlobal(QPointF(5, 5)));
+        QEnterEvent event(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)),
+            viewport->mapToGlobal(QPointF(5, 5)));
         QApplication::sendEvent(viewport, &event);
     }
 
@@ -186,7 +197,8 @@ protected:
         }
         for (std::size_t i = 0; i < badges.size(); ++i)
             for (std::size_t j = i + 1; j < badges.size(); ++j)
-                EXPECT_FALSE(badges[i].intersects(badges[j])) << "badges " << i << " and " << j << " overlap";
+                EXPECT_FALSE(badges[i].intersects(badges[j]))
+                    << "badges " << i << " and " << j << " overlap";
         EXPECT_TRUE(badges.empty() || firstLap);
         const QRect inView = view->viewport()->rect();
         int labels = 0;
@@ -195,7 +207,8 @@ protected:
                 continue;
             ++labels;
             const QRect r = view->mapFromScene(item->sceneBoundingRect()).boundingRect();
-            EXPECT_GE(r.left(), inView.left()) << static_cast<QGraphicsSimpleTextItem *>(item)->text().toStdString();
+            EXPECT_GE(r.left(), inView.left())
+                << static_cast<QGraphicsSimpleTextItem *>(item)->text().toStdString();
             EXPECT_LE(r.right(), inView.right() + 1);
         }
         EXPECT_GT(labels, 1);
@@ -266,22 +279,27 @@ TEST_P(SixHourRideTest, SingleAndMultipleModesDrawTheirSeriesBandsAndZones)
     EXPECT_EQ(countOf(chart, "value_band"), 0);
 
     auto pixelAt = [&](double time, double value, bool right) {
-        const auto p = chart->viewPositionOf(DateTime::fromMillisecondsSinceEpoch(qint64(time)), value, right);
+        const auto p = chart->viewPositionOf(
+            DateTime::fromMillisecondsSinceEpoch(qint64(time)), value, right);
         return chart->chartView()->grab().toImage().pixelColor(p->toPoint());
     };
     auto distance = [](const QColor &a, const QColor &b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+            + std::abs(a.blue() - b.blue());
     };
     // The trimmed-away start shows the primary colour's band: the nearest of a few places.
-    const QColor primary = (GetParam().dark ? velmoraThemeDark() : velmoraThemeLight()).scheme.primary;
+    const QColor primary
+        = (GetParam().dark ? velmoraThemeDark() : velmoraThemeLight()).scheme.primary;
     const QColor bg = window->palette().color(QPalette::Window);
-    const QColor blend(int(0.6 * primary.red() + 0.4 * bg.red()), int(0.6 * primary.green() + 0.4 * bg.green()),
-        int(0.6 * primary.blue() + 0.4 * bg.blue()));
+    const QColor blend(int(0.6 * primary.red() + 0.4 * bg.red()),
+        int(0.6 * primary.green() + 0.4 * bg.green()), int(0.6 * primary.blue() + 0.4 * bg.blue()));
     int nearestTrim = 1000;
     for (int k = 1; k < 8; ++k)
         for (double v : {112.0, 150.0, 178.0})
-            nearestTrim = std::min(nearestTrim, distance(pixelAt(double(laps[0]->startTime.millisecondsSinceEpoch() + k * 100000), v, false),
-                blend));
+            nearestTrim = std::min(nearestTrim,
+                distance(pixelAt(double(laps[0]->startTime.millisecondsSinceEpoch() + k * 100000),
+                             v, false),
+                    blend));
     EXPECT_LT(nearestTrim, 90);
 
     // Heart-rate zones: five bands on the primary axis; zone 5 tints the plot.
@@ -299,13 +317,17 @@ TEST_P(SixHourRideTest, SingleAndMultipleModesDrawTheirSeriesBandsAndZones)
     settings->addThresholdLine({"t1", "LT", 110, 0xFFEF4444, "hr", false, LineStyle::solid});
     settle();
     EXPECT_EQ(countOf(chart, "value_band"), 1);
-    const auto lineAt = chart->viewPositionOf(DateTime::fromMillisecondsSinceEpoch(qint64(mid)), 110);
+    const auto lineAt
+        = chart->viewPositionOf(DateTime::fromMillisecondsSinceEpoch(qint64(mid)), 110);
     ASSERT_TRUE(lineAt.has_value());
     const QImage image = chart->chartView()->grab().toImage();
     int best = 1000;
     for (int dx = 0; dx < 40; dx += 4)
         for (int dy = -1; dy <= 1; ++dy)
-            best = std::min(best, distance(image.pixelColor(QPoint(lineAt->toPoint().x() + dx, lineAt->toPoint().y() + dy)), QColor(0xFFEF4444)));
+            best = std::min(best,
+                distance(image.pixelColor(
+                             QPoint(lineAt->toPoint().x() + dx, lineAt->toPoint().y() + dy)),
+                    QColor(0xFFEF4444)));
     EXPECT_LT(best, 120);
     savePng(QStringLiteral("ride_single"));
 
@@ -336,7 +358,8 @@ class SmallSessionGraphTest : public GraphHarness
 protected:
     void openSmall(int widthPx, bool dark, test::SmallSessionShape shape = {})
     {
-        session = std::make_shared<const TrainingSession>(test::smallSession(shape, DateTime::local(2024, 5, 1, 10, 0)));
+        session = std::make_shared<const TrainingSession>(
+            test::smallSession(shape, DateTime::local(2024, 5, 1, 10, 0)));
         open(session, widthPx, dark);
     }
     std::shared_ptr<const TrainingSession> session;
@@ -344,7 +367,8 @@ protected:
 
 TEST_P(SmallSessionGraphTest, DragOnAZoomedPannedChartSelectsWhatIsUnderThePointer)
 {
-    openSmall(GetParam().widthPx, GetParam().dark, {.laps = 3, .secondsPerLap = 600, .distance = true});
+    openSmall(
+        GetParam().widthPx, GetParam().dark, {.laps = 3, .secondsPerLap = 600, .distance = true});
     SessionSampleChart *chart = graph->charts().front();
     // Zoom into the middle third, then pan a little to the right.
     chart->zoomToViewRange(viewPoint(chart, 0.33).x(), viewPoint(chart, 0.66).x());
@@ -359,13 +383,17 @@ TEST_P(SmallSessionGraphTest, DragOnAZoomedPannedChartSelectsWhatIsUnderThePoint
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
     EXPECT_TRUE(graph->isSelectingFlag());
     QTest::mouseMove(viewport, to);
-    EXPECT_EQ(selection->selectionStart()->millisecondsSinceEpoch(), expectedStart.millisecondsSinceEpoch());
-    EXPECT_EQ(selection->selectionEnd()->millisecondsSinceEpoch(), expectedEnd.millisecondsSinceEpoch());
+    EXPECT_EQ(selection->selectionStart()->millisecondsSinceEpoch(),
+        expectedStart.millisecondsSinceEpoch());
+    EXPECT_EQ(
+        selection->selectionEnd()->millisecondsSinceEpoch(), expectedEnd.millisecondsSinceEpoch());
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
     settle();
     // Dragged right to left: the release puts the ends in order.
-    EXPECT_EQ(selection->selectionStart()->millisecondsSinceEpoch(), expectedEnd.millisecondsSinceEpoch());
-    EXPECT_EQ(selection->selectionEnd()->millisecondsSinceEpoch(), expectedStart.millisecondsSinceEpoch());
+    EXPECT_EQ(selection->selectionStart()->millisecondsSinceEpoch(),
+        expectedEnd.millisecondsSinceEpoch());
+    EXPECT_EQ(selection->selectionEnd()->millisecondsSinceEpoch(),
+        expectedStart.millisecondsSinceEpoch());
     EXPECT_FALSE(graph->isSelectingFlag());
     EXPECT_EQ(countOf(chart, "selection_band"), 1);
 
@@ -384,7 +412,8 @@ TEST_P(SmallSessionGraphTest, DragOnAZoomedPannedChartSelectsWhatIsUnderThePoint
     ASSERT_GT(count, 0);
     const Statistics stats = graph->currentStatistics();
     ASSERT_GE(stats.size(), 4u);
-    EXPECT_EQ(stats[0], (Statistic {"Avg HR", QString::number(std::llround(hrSum / count)), "bpm"}));
+    EXPECT_EQ(
+        stats[0], (Statistic {"Avg HR", QString::number(std::llround(hrSum / count)), "bpm"}));
     EXPECT_EQ(stats[1], (Statistic {"Max HR", QString::number(std::llround(hrMax)), "bpm"}));
     EXPECT_EQ(stats.back().label, "Duration");
     ASSERT_NE(graph->statsCard(), nullptr);
@@ -500,7 +529,8 @@ TEST_P(SmallSessionGraphTest, MenusChangeTheOneSettingsNotifierAndZoomEveryChart
     tap("Variables/Power/Right");
     EXPECT_TRUE(settings->isSelected("power"));
     EXPECT_EQ(graph->axisSides()["power"], YAxisSide::right);
-    EXPECT_TRUE(graph->charts().front()->seriesFor("power").front()->attachedAxes().contains(graph->charts().front()->secondaryAxis()));
+    EXPECT_TRUE(graph->charts().front()->seriesFor("power").front()->attachedAxes().contains(
+        graph->charts().front()->secondaryAxis()));
     tap("Variables/Power/None");
     tap("Variables/Speed/None");
     EXPECT_EQ(settings->selectedMetrics(), QStringList {"hr"});
@@ -518,11 +548,17 @@ TEST_P(SmallSessionGraphTest, MenusChangeTheOneSettingsNotifierAndZoomEveryChart
     EXPECT_EQ(graph->axisSides()["hr_zones"], YAxisSide::right);
     tap("Zones/Show Optimal HR Zone");
     EXPECT_TRUE(settings->showOptimalHRZone());
-    EXPECT_NE(findMenuEntry(buildMultiValueGraphMenus(*graph, *settings), "Zones/Hide Optimal HR Zone"), nullptr);
-    EXPECT_EQ(findMenuEntry(buildMultiValueGraphMenus(*graph, *settings), "Zones/Pace Zones"), nullptr);
+    EXPECT_NE(
+        findMenuEntry(buildMultiValueGraphMenus(*graph, *settings), "Zones/Hide Optimal HR Zone"),
+        nullptr);
+    EXPECT_EQ(
+        findMenuEntry(buildMultiValueGraphMenus(*graph, *settings), "Zones/Pace Zones"), nullptr);
 
-    EXPECT_EQ(findMenuEntry(buildMultiValueGraphMenus(*graph, *settings), "Thresholds/Clear All"), nullptr);
-    EXPECT_NE(findMenuEntry(buildMultiValueGraphMenus(*graph, *settings), "Thresholds/Manage Thresholds (0)"), nullptr);
+    EXPECT_EQ(findMenuEntry(buildMultiValueGraphMenus(*graph, *settings), "Thresholds/Clear All"),
+        nullptr);
+    EXPECT_NE(findMenuEntry(
+                  buildMultiValueGraphMenus(*graph, *settings), "Thresholds/Manage Thresholds (0)"),
+        nullptr);
     tap("Thresholds/Hide Threshold Lines");
     EXPECT_FALSE(settings->showThresholdLines());
     tap("Thresholds/Show Threshold Lines");
@@ -538,10 +574,12 @@ TEST_P(SmallSessionGraphTest, MenusChangeTheOneSettingsNotifierAndZoomEveryChart
     EXPECT_TRUE(outline().contains("  ✓ Zoom: 150% (disabled)"));
     EXPECT_TRUE(outline().contains("  Zoom In (disabled)"));
     chart = graph->charts().front();
-    EXPECT_NEAR(chart->visibleTimeRange().second - chart->visibleTimeRange().first, (fullHi - fullLo) / 1.5, 2);
+    EXPECT_NEAR(chart->visibleTimeRange().second - chart->visibleTimeRange().first,
+        (fullHi - fullLo) / 1.5, 2);
     tap("View/Zoom Out");
     EXPECT_DOUBLE_EQ(graph->zoomLevel(), 1.0);
-    EXPECT_NEAR(chart->visibleTimeRange().second - chart->visibleTimeRange().first, fullHi - fullLo, 2);
+    EXPECT_NEAR(
+        chart->visibleTimeRange().second - chart->visibleTimeRange().first, fullHi - fullLo, 2);
     // A gesture zoom enables Reset at level 1.0, and Reset restores the full range.
     chart->zoomToViewRange(viewPoint(chart, 0.4).x(), viewPoint(chart, 0.5).x());
     tap("View/Reset Zoom");
@@ -646,8 +684,9 @@ TEST_P(CompactGraphTest, BelowTheShellWidthTheCompactModesHaveNoDragSelection)
     settle();
     auto *sheet = window->findChild<VariableSelectionSheet *>(VariableSelectionSheet::kObjectName);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->rowLabels(), (QStringList {"Heart Rate", "Axis", "Speed", "Axis", "Show HR Zones",
-                                      "Show Threshold Lines", "Multiple Graphs", "Manage Thresholds (0)"}));
+    EXPECT_EQ(sheet->rowLabels(),
+        (QStringList {"Heart Rate", "Axis", "Speed", "Axis", "Show HR Zones",
+            "Show Threshold Lines", "Multiple Graphs", "Manage Thresholds (0)"}));
     sheet->toggleRow("Multiple Graphs");
     EXPECT_FALSE(settings->multiGraphMode());
     sheet->toggleRow("Show HR Zones");

@@ -45,8 +45,9 @@ TEST_P(SamplesGraphTest, ChipsMoveAndHideSeriesAndTheAxisTitlesFollow)
 {
     auto rows = hrAndSpeedRows();
     const DateTime start = rows->front().timestamp, end = start.add(Duration::seconds(3909));
-    auto graph = std::make_unique<TrainingSessionSamplesGraph>(rows, AthleteSettings::defaultSettings(),
-        QStringLiteral("Snapshot - 14:00:00 to 14:10:00"), start, end, &registry);
+    auto graph
+        = std::make_unique<TrainingSessionSamplesGraph>(rows, AthleteSettings::defaultSettings(),
+            QStringLiteral("Snapshot - 14:00:00 to 14:10:00"), start, end, &registry);
     graph->resize(900, 700);
     graph->show();
     QApplication::processEvents();
@@ -62,9 +63,11 @@ TEST_P(SamplesGraphTest, ChipsMoveAndHideSeriesAndTheAxisTitlesFollow)
     QApplication::processEvents();
     ASSERT_NE(graph->chart()->secondaryAxis(), nullptr);
     EXPECT_EQ(graph->chart()->secondaryAxis()->titleText(), "Speed (km/h)");
-    EXPECT_TRUE(graph->chart()->seriesFor("speed").front()->attachedAxes().contains(graph->chart()->secondaryAxis()));
+    EXPECT_TRUE(graph->chart()->seriesFor("speed").front()->attachedAxes().contains(
+        graph->chart()->secondaryAxis()));
     QDir().mkpath("/work/notes/png/session-graph");
-    graph->grab().save(QStringLiteral("/work/notes/png/session-graph/samples_graph_%1_900.png").arg(GetParam() ? "dark" : "light"));
+    graph->grab().save(QStringLiteral("/work/notes/png/session-graph/samples_graph_%1_900.png")
+                           .arg(GetParam() ? "dark" : "light"));
 
     // Hiding speed while it is on the right keeps the right axis, titled "Right Axis".
     controller->toggleVariable("speed");
@@ -87,13 +90,16 @@ TEST_P(SamplesGraphTest, ChipsMoveAndHideSeriesAndTheAxisTitlesFollow)
 
 TEST_P(SamplesGraphTest, NoRowsShowTheEmptyText)
 {
-    TrainingSessionSamplesGraph graph(std::make_shared<const ChartRows>(), std::nullopt, "x", DateTime(), DateTime(), &registry);
+    TrainingSessionSamplesGraph graph(
+        std::make_shared<const ChartRows>(), std::nullopt, "x", DateTime(), DateTime(), &registry);
     EXPECT_NE(graph.findChild<QWidget *>("samples_graph_empty"), nullptr);
     EXPECT_TRUE(graph.statistics().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SamplesGraphTest, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool> &info) { return info.param ? std::string("dark") : std::string("light"); });
+    [](const ::testing::TestParamInfo<bool> &info) {
+        return info.param ? std::string("dark") : std::string("light");
+    });
 
 } // namespace
 } // namespace velmora

@@ -26,10 +26,19 @@ namespace {
 class DefaultAthleteSettingsSessionGraphFixture : public AbstractAthleteSettingsRepository
 {
 public:
-    Result<AthleteSettings> loadAthleteSettings() override { return AthleteSettings::defaultSettings(); }
+    Result<AthleteSettings> loadAthleteSettings() override
+    {
+        return AthleteSettings::defaultSettings();
+    }
     VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
 };
 
 } // namespace
@@ -50,7 +59,8 @@ QByteArray sixHourRideFit()
 
 std::shared_ptr<const TrainingSession> sixHourRide()
 {
-    static std::shared_ptr<const TrainingSession> ride = [] () -> std::shared_ptr<const TrainingSession> {
+    static std::shared_ptr<const TrainingSession> ride
+        = []() -> std::shared_ptr<const TrainingSession> {
         const QByteArray bytes = sixHourRideFit();
         if (bytes.isEmpty())
             return nullptr;
@@ -71,7 +81,8 @@ std::shared_ptr<const TrainingSession> sixHourRide()
         if (repository.save(session).isFailure())
             return nullptr;
         auto read = getTrainingSessionByIdWithSamples(database, session.id,
-            {"altitudeSamples", "distanceSamples", "speedSamples", "cadenceSamples", "powerSamples", "hrSamples"},
+            {"altitudeSamples", "distanceSamples", "speedSamples", "cadenceSamples", "powerSamples",
+                "hrSamples"},
             registry)();
         if (read.isFailure() || !read.value())
             return nullptr;
@@ -84,14 +95,16 @@ std::shared_ptr<const TrainingSession> sixHourRide()
 
 TrainingSession smallSession(const SmallSessionShape &shape, const DateTime &start)
 {
-    TrainingSession session(QStringLiteral("small"), QStringLiteral("cycling"), QStringLiteral("garmin"), start, start,
+    TrainingSession session(QStringLiteral("small"), QStringLiteral("cycling"),
+        QStringLiteral("garmin"), start, start,
         start.add(Duration::seconds(int64_t(shape.laps) * shape.secondsPerLap)),
         Duration::seconds(int64_t(shape.laps) * shape.secondsPerLap));
     TrainingSubSession sub;
     int second = 0;
     for (int l = 0; l < shape.laps; ++l) {
         const DateTime lapStart = start.add(Duration::seconds(int64_t(l) * shape.secondsPerLap));
-        Lap lap(QStringLiteral("lap%1").arg(l), lapStart, lapStart.add(Duration::seconds(shape.secondsPerLap)),
+        Lap lap(QStringLiteral("lap%1").arg(l), lapStart,
+            lapStart.add(Duration::seconds(shape.secondsPerLap)),
             Duration::seconds(shape.secondsPerLap));
         for (int s = 0; s < shape.secondsPerLap; ++s, ++second) {
             const DateTime t = lapStart.add(Duration::seconds(s));

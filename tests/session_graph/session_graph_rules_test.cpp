@@ -20,7 +20,8 @@ ChartRow row(int second, std::array<std::optional<double>, 7> values, int lap = 
 
 TEST(SessionGraphRows, OneRowPerLapTimeSortedAndTakenUnchanged)
 {
-    TrainingSession session = test::smallSession({.laps = 2, .secondsPerLap = 3, .pace = true}, t0());
+    TrainingSession session
+        = test::smallSession({.laps = 2, .secondsPerLap = 3, .pace = true}, t0());
     // A time present in both laps gives two rows.
     Lap &second = session.sessions[0].laps[1];
     second.hrSamples[t0()] = int64_t(99);
@@ -49,8 +50,10 @@ TEST(SessionGraphRows, AvailableVariablesAndDefaultSelection)
     };
     const Case cases[] = {
         {{.hr = true, .speed = false}, {"hr"}, {}, false},
-        {{.hr = false, .speed = false, .power = true, .cadence = true}, {"power", "cadence"}, {"power", "cadence"}, false},
-        {{.hr = true, .speed = true, .altitude = true}, {"hr", "speed", "altitude"}, {"altitude"}, true},
+        {{.hr = false, .speed = false, .power = true, .cadence = true}, {"power", "cadence"},
+            {"power", "cadence"}, false},
+        {{.hr = true, .speed = true, .altitude = true}, {"hr", "speed", "altitude"}, {"altitude"},
+            true},
     };
     for (const Case &c : cases) {
         const QStringList available = availableVariables(test::smallSession(c.shape, t0()));
@@ -67,9 +70,11 @@ TEST(SessionGraphRules, HeightsIntervalsAndTexts)
     EXPECT_EQ(mainGraphHeight(true, 1), 200);
     EXPECT_EQ(mainGraphHeight(true, 0), 200);
     EXPECT_EQ(mainGraphHeight(false, 7), 400);
-    const std::pair<int, int> intervals[] = {{30, 1}, {31, 5}, {120, 5}, {121, 10}, {240, 10}, {241, 15}};
+    const std::pair<int, int> intervals[]
+        = {{30, 1}, {31, 5}, {120, 5}, {121, 10}, {240, 10}, {241, 15}};
     for (auto [minutes, interval] : intervals)
-        EXPECT_EQ(xAxisIntervalMinutes(t0(), t0().add(Duration::minutes(minutes))), interval) << minutes;
+        EXPECT_EQ(xAxisIntervalMinutes(t0(), t0().add(Duration::minutes(minutes))), interval)
+            << minutes;
     EXPECT_EQ(xAxisIntervalMinutes(ChartRows {}), 1);
 
     const DateTime start = DateTime::local(2024, 5, 1, 12, 57, 3);
@@ -123,18 +128,19 @@ TEST(SessionGraphRules, StatisticsFollowTheTable)
             {{"Avg HR", "151", "bpm"}, {"Max HR", "151", "bpm"}, {"Min HR", "150", "bpm"}}},
         {"pace as minutes", {V {n, n, 5.0}, V {n, n, 5.5}}, {"pace"},
             {{"Avg Pace", "5:15", "min/km"}, {"Best Pace", "5:00", "min/km"}}},
-        {"distance first to last", {V {n, n, n, n, n, 1000.0}, V {}, V {n, n, n, n, n, 3500.0}}, {"distance"},
-            {{"Distance", "2.50", "km"}}},
+        {"distance first to last", {V {n, n, n, n, n, 1000.0}, V {}, V {n, n, n, n, n, 3500.0}},
+            {"distance"}, {{"Distance", "2.50", "km"}}},
         {"speed one decimal", {V {n, 12.0}, V {n, 14.0}}, {"speed"},
             {{"Avg Speed", "13.0", "km/h"}, {"Max Speed", "14.0", "km/h"}}},
         {"unselected hr adds nothing", {V {150.0, 12.0}}, {"speed"},
             {{"Avg Speed", "12.0", "km/h"}, {"Max Speed", "12.0", "km/h"}}},
         {"no variable", {V {150.0}}, {}, {}},
-        {"power, cadence, altitude", {V {n, n, n, 200.4, 80.5, n, 10.0}, V {n, n, n, 301.0, 90.0, n, 20.5}},
+        {"power, cadence, altitude",
+            {V {n, n, n, 200.4, 80.5, n, 10.0}, V {n, n, n, 301.0, 90.0, n, 20.5}},
             {"power", "cadence", "altitude"},
             {{"Avg Power", "251", "W"}, {"Max Power", "301", "W"}, {"Avg Cadence", "85", "rpm"},
-                {"Max Cadence", "90", "rpm"}, {"Avg Altitude", "15", "m"}, {"Max Altitude", "21", "m"},
-                {"Min Altitude", "10", "m"}}},
+                {"Max Cadence", "90", "rpm"}, {"Avg Altitude", "15", "m"},
+                {"Max Altitude", "21", "m"}, {"Min Altitude", "10", "m"}}},
     };
     for (const Case &c : cases) {
         ChartRows rows;
@@ -150,7 +156,8 @@ TEST(SessionGraphRules, StatisticsFollowTheTable)
 TEST(SessionGraphBands, LapsTrimAndSelection)
 {
     TrainingSession session = test::smallSession({.laps = 10, .secondsPerLap = 60}, t0());
-    const std::vector<QColor> palette {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow, Qt::gray, Qt::black};
+    const std::vector<QColor> palette {
+        Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow, Qt::gray, Qt::black};
     const auto laps = lapBands(session, palette);
     ASSERT_EQ(laps.size(), 10u);
     EXPECT_EQ(laps[0].start, laps[0].end);
@@ -163,7 +170,8 @@ TEST(SessionGraphBands, LapsTrimAndSelection)
     const QColor primary(0xFF1976D2);
     EXPECT_TRUE(trimBands(session, t0(), std::nullopt, primary).empty());
     EXPECT_TRUE(trimLines(t0(), std::nullopt).empty());
-    const auto whole = trimBands(session, session.getLaps().front()->startTime, session.getLaps().back()->endTime, primary);
+    const auto whole = trimBands(
+        session, session.getLaps().front()->startTime, session.getLaps().back()->endTime, primary);
     ASSERT_EQ(whole.size(), 2u);
     EXPECT_EQ(whole[0].start, whole[0].end);
     EXPECT_EQ(whole[1].start, whole[1].end);
@@ -188,7 +196,8 @@ TEST(SessionGraphBands, BadgesThatWouldOverlapAKeptOneAreSkipped)
         {"touching within the gap", {{0, 40}, {41, 81}, {90, 130}}, 2, {0, 2}},
         {"exactly the gap", {{0, 40}, {42, 82}}, 2, {0, 1}},
         // Dense laps: every other one, then every third as they crowd in.
-        {"dense strip", {{0, 40}, {20, 60}, {44, 84}, {60, 100}, {80, 120}, {100, 140}}, 2, {0, 2, 5}},
+        {"dense strip", {{0, 40}, {20, 60}, {44, 84}, {60, 100}, {80, 120}, {100, 140}}, 2,
+            {0, 2, 5}},
         // A skipped badge does not block the next: only kept ones count.
         {"skip does not block", {{0, 40}, {30, 70}, {45, 85}}, 2, {0, 2}},
         {"same place", {{10, 50}, {10, 50}, {10, 50}}, 0, {0}},
@@ -212,7 +221,8 @@ TEST(SessionGraphBands, ZonesAndThresholds)
     EXPECT_EQ(paceAxisMaximum(nullptr), 20);
 
     {
-        const std::vector<ThresholdLine> lines {{"a", "LT", 170, 0xFFEF4444, "hr", false, LineStyle::dashed},
+        const std::vector<ThresholdLine> lines {
+            {"a", "LT", 170, 0xFFEF4444, "hr", false, LineStyle::dashed},
             {"b", "Dot", 160, 0xFF3B82F6, "hr", false, LineStyle::dotted}};
         const auto bands = thresholdBands(lines);
         ASSERT_EQ(bands.size(), 2u);

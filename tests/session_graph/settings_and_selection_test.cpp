@@ -136,7 +136,8 @@ TEST(ThresholdValueValidation, Rules)
         {"12345", "vo2", std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(GraphUtils::validateThresholdValue(c.text, c.metric), c.error) << c.text << " " << c.metric;
+        EXPECT_EQ(GraphUtils::validateThresholdValue(c.text, c.metric), c.error)
+            << c.text << " " << c.metric;
 }
 
 TEST(ThresholdValueValidation, NamesAndPresets)

@@ -2,8 +2,8 @@
 #include "views/session_graph/graph/graph_settings_notifier.h"
 #include "views/session_graph/graph/threshold_line_dialog.h"
 
-#include <QPushButton>
 #include <QApplication>
+#include <QPushButton>
 
 namespace velmora {
 namespace {
@@ -13,19 +13,27 @@ using test::KitWindowCase;
 class ThresholdDialogTest : public test::KitWindowTest
 {
 protected:
-    ThresholdLineDialog *dialog() const { return window->findChild<ThresholdLineDialog *>(ThresholdLineDialog::kObjectName); }
-    ThresholdLinesPanel *panel() const { return window->findChild<ThresholdLinesPanel *>(ThresholdLinesPanel::kObjectName); }
+    ThresholdLineDialog *dialog() const
+    {
+        return window->findChild<ThresholdLineDialog *>(ThresholdLineDialog::kObjectName);
+    }
+    ThresholdLinesPanel *panel() const
+    {
+        return window->findChild<ThresholdLinesPanel *>(ThresholdLinesPanel::kObjectName);
+    }
 };
 
 TEST_P(ThresholdDialogTest, SubmitValidatesBothFieldsAndKeepsTheFormOpen)
 {
     std::optional<std::optional<ThresholdLine>> result;
-    showAddThresholdLineDialog({}, anchor, [&](std::optional<ThresholdLine> line) { result = line; });
+    showAddThresholdLineDialog(
+        {}, anchor, [&](std::optional<ThresholdLine> line) { result = line; });
     flush();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->title(), "Add Threshold Line");
     EXPECT_EQ(dialog()->variable(), "hr"); // no metrics: heart rate and its presets
-    EXPECT_EQ(dialog()->presetLabels(), (QStringList {"LT HR", "Max HR", "Aerobic HR", "Recovery HR"}));
+    EXPECT_EQ(
+        dialog()->presetLabels(), (QStringList {"LT HR", "Max HR", "Aerobic HR", "Recovery HR"}));
     EXPECT_EQ(dialog()->lineStyle(), LineStyle::dashed);
     EXPECT_EQ(dialog()->color(), 0xFFEF4444u);
 
@@ -64,7 +72,8 @@ TEST_P(ThresholdDialogTest, EditKeepsTheIdAndResetsTheAlert)
 {
     ThresholdLine existing {"42", "FTP", 250, 0xFF22C55E, "power", true, LineStyle::solid};
     std::optional<ThresholdLine> result;
-    showEditThresholdLineDialog({"hr", "power"}, anchor, existing, [&](std::optional<ThresholdLine> l) { result = l; });
+    showEditThresholdLineDialog(
+        {"hr", "power"}, anchor, existing, [&](std::optional<ThresholdLine> l) { result = l; });
     flush();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->title(), "Edit Threshold Line");
@@ -97,7 +106,9 @@ TEST_P(ThresholdDialogTest, PanelListsLinesAndAsksBeforeClearing)
     flush();
     ASSERT_NE(overlay(), nullptr);
     // "Cancel" changes nothing.
-    auto action = [this](int i) { return window->findChild<QPushButton *>(QStringLiteral("dialog_action_%1").arg(i)); };
+    auto action = [this](int i) {
+        return window->findChild<QPushButton *>(QStringLiteral("dialog_action_%1").arg(i));
+    };
     ASSERT_NE(action(0), nullptr);
     EXPECT_EQ(action(0)->text(), "Cancel");
     click(action(0));

@@ -313,9 +313,10 @@ TEST(SlippyMapFling, release_velocity_from_the_last_moments_of_a_drag)
         std::optional<QPointF> velocity;
     };
     const Case cases[] = {
-        {"steady 1000 px/s", {{0, {0, 0}}, {20, {20, 0}}, {40, {40, 0}}, {60, {60, 0}}}, 61, QPointF(1000, 0)},
-        {"only the last 100 ms count", {{0, {0, 0}}, {100, {0, 0}}, {150, {0, 50}}, {200, {0, 100}}}, 201,
-            QPointF(0, 1000)},
+        {"steady 1000 px/s", {{0, {0, 0}}, {20, {20, 0}}, {40, {40, 0}}, {60, {60, 0}}}, 61,
+            QPointF(1000, 0)},
+        {"only the last 100 ms count",
+            {{0, {0, 0}}, {100, {0, 0}}, {150, {0, 50}}, {200, {0, 100}}}, 201, QPointF(0, 1000)},
         {"rested 50 ms before the release", {{0, {0, 0}}, {20, {40, 0}}}, 70, std::nullopt},
         {"one sample tells nothing", {{0, {0, 0}}}, 1, std::nullopt},
         {"capped at 8000 px/s", {{0, {0, 0}}, {1, {30, 40}}}, 2, QPointF(4800, 6400)},

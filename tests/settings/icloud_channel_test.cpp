@@ -111,7 +111,8 @@ TEST_F(ICloudChannelTest, client_reads_error_replies_as_no_and_wrong_kinds_as_fa
     channels.setMethodCallHandler(
         kICloudChannelName, [](const QString &method, const Value &) -> Result<Value> {
             if (method == QLatin1String("isICloudAvailable"))
-                return Failure(QStringLiteral("boom"), FailureKind::channel, QStringLiteral("SOME_ERROR"));
+                return Failure(
+                    QStringLiteral("boom"), FailureKind::channel, QStringLiteral("SOME_ERROR"));
             return Value(42);
         });
     EXPECT_FALSE(client.isICloudAvailable().value());

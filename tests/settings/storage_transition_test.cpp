@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 
@@ -284,7 +284,8 @@ TEST_F(StorageTransitionTest, manual_backup_records_its_time_only_when_it_succee
     EXPECT_EQ(holder->settings().lastICloudBackup, clock.now());
 }
 
-TEST_F(StorageTransitionTest, a_slow_backup_leaves_the_interface_free_and_a_closed_view_gets_nothing)
+TEST_F(
+    StorageTransitionTest, a_slow_backup_leaves_the_interface_free_and_a_closed_view_gets_nothing)
 {
     view.action = StorageTransitionAction::useLocalAndUpload;
     holder->useICloudDrive(&view);

@@ -27,20 +27,24 @@ TEST(StartLink, the_first_link_of_the_own_scheme_is_the_start_link_of_a_main_win
     const Case cases[] = {
         {{}, std::nullopt},
         {{"--verbose"}, std::nullopt},
-        {{"velmora://oauth/callback/oura?code=c&state=s"}, "velmora://oauth/callback/oura?code=c&state=s"},
-        {{"-x", "VELMORA://oauth/callback/polar", "velmora://second"}, "VELMORA://oauth/callback/polar"},
+        {{"velmora://oauth/callback/oura?code=c&state=s"},
+            "velmora://oauth/callback/oura?code=c&state=s"},
+        {{"-x", "VELMORA://oauth/callback/polar", "velmora://second"},
+            "VELMORA://oauth/callback/polar"},
         {{"https://example.com/velmora://x"}, std::nullopt},
         {{"multi_window", "1", "{}", "velmora://oauth/callback/oura"}, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StartArguments::parse(c.arguments).deepLink, c.link) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(StartArguments::parse(c.arguments).deepLink, c.link)
+            << c.arguments.join(' ').toStdString();
 }
 
 class StartLinkChannelTest : public ::testing::Test
 {
 protected:
     void TearDown() override { registry.clear(); }
-    const QString name = QStringLiteral("velmora-start-link-test-%1").arg(QCoreApplication::applicationPid());
+    const QString name
+        = QStringLiteral("velmora-start-link-test-%1").arg(QCoreApplication::applicationPid());
     ServiceRegistry registry;
 };
 
@@ -54,7 +58,8 @@ TEST_F(StartLinkChannelTest, a_second_process_hands_its_link_to_the_listening_on
     auto channel = registry.find<LocalLinkChannel>();
     QSignalSpy received(channel.get(), &LocalLinkChannel::linkReceived);
     // The second process runs elsewhere; here a thread of its own stands in for it.
-    auto handed = std::async(std::launch::async, [&] { return forwardStartLinkToRunningInstance(arguments, name); });
+    auto handed = std::async(
+        std::launch::async, [&] { return forwardStartLinkToRunningInstance(arguments, name); });
     ASSERT_TRUE(test::waitUntil([&] { return received.count() == 1; }));
     EXPECT_TRUE(handed.get());
     EXPECT_EQ(received.at(0).at(0).toString(), arguments.front());
@@ -62,7 +67,8 @@ TEST_F(StartLinkChannelTest, a_second_process_hands_its_link_to_the_listening_on
     EXPECT_FALSE(forwardStartLinkToRunningInstance({"--verbose"}, name));
 }
 
-TEST_F(StartLinkChannelTest, the_systems_open_event_reaches_the_channel_and_a_sub_window_does_not_listen)
+TEST_F(StartLinkChannelTest,
+    the_systems_open_event_reaches_the_channel_and_a_sub_window_does_not_listen)
 {
     startReceivingDeepLinks(registry, {"multi_window", "1", "{}"}, name);
     EXPECT_FALSE(registry.isRegistered<LocalLinkChannel>());

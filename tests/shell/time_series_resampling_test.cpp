@@ -95,13 +95,14 @@ TEST(Resampling, counting_puts_each_count_in_its_own_second_so_the_series_sums_a
         P expected;
     } cases[] = {
         {"counts per interval", {{atMs(0), 10}, {atMs(2000), 20}, {atMs(4000), 15}},
-            P{{0, 10}, {1000, 0}, {2000, 20}, {3000, 0}, {4000, 15}}},
+            P {{0, 10}, {1000, 0}, {2000, 20}, {3000, 0}, {4000, 15}}},
         // Off the grid: an entry goes to the step at or before it; two in one second add up.
-        {"off the grid", {{atMs(300), 3}, {atMs(1200), 4}, {atMs(1250), 1}, {atMs(2400), 5}, {atMs(5100), 2}},
-            P{{300, 8}, {1300, 0}, {2300, 5}, {3300, 0}, {4300, 2}}},
-        {"too short to resample", {{atMs(0), 7}, {atMs(1500), 8}}, P{{0, 7}, {1500, 8}}},
-        {"one entry", {{atMs(0), 7}}, P{{0, 7}}},
-        {"empty", {}, P{}},
+        {"off the grid",
+            {{atMs(300), 3}, {atMs(1200), 4}, {atMs(1250), 1}, {atMs(2400), 5}, {atMs(5100), 2}},
+            P {{300, 8}, {1300, 0}, {2300, 5}, {3300, 0}, {4300, 2}}},
+        {"too short to resample", {{atMs(0), 7}, {atMs(1500), 8}}, P {{0, 7}, {1500, 8}}},
+        {"one entry", {{atMs(0), 7}}, P {{0, 7}}},
+        {"empty", {}, P {}},
     };
     for (const auto &c : cases) {
         const auto out = resampleTimeSeriesSum(c.in);
@@ -125,7 +126,7 @@ TEST(Resampling, workout_series_use_their_own_resampler)
     EXPECT_DOUBLE_EQ(out.runningSpeed.at(atMs(1000)), 3.0);
     EXPECT_EQ(out.steps.at(atMs(1000)), 0); // counted, not held
     EXPECT_EQ(sum(out.steps), 15);
-    EXPECT_TRUE(resampleAllWorkoutSamples(WorkoutSampleSeries{}).steps.empty());
+    EXPECT_TRUE(resampleAllWorkoutSamples(WorkoutSampleSeries {}).steps.empty());
 }
 
 } // namespace

@@ -121,7 +121,8 @@ TEST_P(ClickablePathTest, copying_from_the_menu_shows_the_success_snackbar_for_a
     QWidget *openEntry = host->findChild<QWidget *>(QStringLiteral("menu_row_0_1"));
     ASSERT_NE(copyEntry, nullptr);
     ASSERT_NE(openEntry, nullptr);
-    EXPECT_EQ(copyEntry->findChild<QLabel *>(QStringLiteral("menu_label"))->text(), "Copy to clipboard");
+    EXPECT_EQ(
+        copyEntry->findChild<QLabel *>(QStringLiteral("menu_label"))->text(), "Copy to clipboard");
     EXPECT_EQ(openEntry->findChild<QLabel *>(QStringLiteral("menu_label"))->text(),
         "Open in file explorer");
     QTest::mouseClick(copyEntry, Qt::LeftButton);

@@ -70,9 +70,8 @@ protected:
             signInOpenedWhileDialogShown = dialog() && dialog()->isVisible();
             signInContext = context;
         };
-        s->welcome.settingsPage = [](QWidget *parent) {
-            return new QLabel(QStringLiteral("settings page"), parent);
-        };
+        s->welcome.settingsPage
+            = [](QWidget *parent) { return new QLabel(QStringLiteral("settings page"), parent); };
         s->welcome.integrationsPage = [](QWidget *parent) {
             return new QLabel(QStringLiteral("integrations page"), parent);
         };
@@ -146,8 +145,9 @@ TEST_P(WelcomeDialogTest, rows_follow_the_sign_in_state_while_open)
 {
     WelcomeDialog *d = open();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->rowTitles(), (QStringList {"Sign in or register", "Add integration", "Settings",
-                                  "Add widget", "Open onboarding"}));
+    EXPECT_EQ(d->rowTitles(),
+        (QStringList {"Sign in or register", "Add integration", "Settings", "Add widget",
+            "Open onboarding"}));
     EXPECT_EQ(d->rowSubtitles().front(), "Required for integrations & cloud sync");
     QTest::qWait(400); // the entrance, for the picture
     host->grab().save(QStringLiteral("/work/notes/png/shell-frame/welcome_signed_out_%1.png")

@@ -15,16 +15,16 @@
 namespace velmora {
 namespace {
 
-VelmoraWidgetSpecV2 doc(const QString &id, int64_t x, int64_t y, int64_t z, int64_t width,
-    const char *view = "chart")
+VelmoraWidgetSpecV2 doc(
+    const QString &id, int64_t x, int64_t y, int64_t z, int64_t width, const char *view = "chart")
 {
     WidgetLayout layout;
     layout.x = x;
     layout.y = y;
     layout.z = z;
     layout.width = width;
-    auto base = VelmoraWidgetSpecV2::fromMap(
-        {{QStringLiteral("presentation"), ValueMap{{QStringLiteral("view"), QString::fromUtf8(view)}}}});
+    auto base = VelmoraWidgetSpecV2::fromMap({{QStringLiteral("presentation"),
+        ValueMap {{QStringLiteral("view"), QString::fromUtf8(view)}}}});
     EXPECT_TRUE(base.isSuccess());
     return base.value().copyWith({.id = id, .layout = layout});
 }
@@ -50,7 +50,8 @@ struct RecordingOwner
             updates.push_back(d);
         };
         a.onRemoveWidget = [this](const QString &id) { calls << QStringLiteral("remove ") + id; };
-        a.onRemoveEmptyLane = [this](int64_t l) { calls << QStringLiteral("removeLane %1").arg(l); };
+        a.onRemoveEmptyLane
+            = [this](int64_t l) { calls << QStringLiteral("removeLane %1").arg(l); };
         a.onRemoveEmptySection = [this](int64_t l, int64_t s) {
             calls << QStringLiteral("removeSection %1 %2").arg(l).arg(s);
         };
@@ -113,7 +114,10 @@ protected:
                 out.push_back(w);
         return out;
     }
-    QWidget *lane(int64_t index) const { return view->findChild<QWidget *>(QStringLiteral("lane_%1").arg(index)); }
+    QWidget *lane(int64_t index) const
+    {
+        return view->findChild<QWidget *>(QStringLiteral("lane_%1").arg(index));
+    }
     LaneArrowButtons *bar(const QString &id) const
     {
         auto *frame = view->findChild<QWidget *>(QStringLiteral("widget_") + id);
@@ -129,8 +133,9 @@ protected:
         return label ? label->text() : QString();
     }
 
-    const std::vector<VelmoraWidgetSpecV2> docs{doc("a", 0, 0, 0, 4), doc("b", 0, 1, 0, 2, "statCard"),
-        doc("c", 0, 1, 1, 2, "statCard"), doc("d", 1, 0, 0, 4, "table")};
+    const std::vector<VelmoraWidgetSpecV2> docs {doc("a", 0, 0, 0, 4),
+        doc("b", 0, 1, 0, 2, "statCard"), doc("c", 0, 1, 1, 2, "statCard"),
+        doc("d", 1, 0, 0, 4, "table")};
     RecordingOwner owner;
     std::unique_ptr<QWidget> window;
     LaneDashboardView *view = nullptr;
@@ -194,7 +199,7 @@ TEST_P(LaneDashboardTest, MovesReachTheOwnerAsOneUpdatePerChangedDocument)
     flush();
     // a to lane 1: d is shifted down one order, then a lands at order 0.
     click(bar(QStringLiteral("a"))->button(QStringLiteral("Move right")));
-    EXPECT_EQ(owner.calls, (QStringList{"update d", "update a"}));
+    EXPECT_EQ(owner.calls, (QStringList {"update d", "update a"}));
     ASSERT_EQ(owner.updates.size(), 2u);
     EXPECT_EQ(owner.updates[0].layout().z, 1);
     EXPECT_EQ(owner.updates[1].layout().x, 1);
@@ -202,7 +207,7 @@ TEST_P(LaneDashboardTest, MovesReachTheOwnerAsOneUpdatePerChangedDocument)
 
     owner.calls.clear();
     click(bar(QStringLiteral("c"))->button(QStringLiteral("Move up")));
-    EXPECT_EQ(owner.calls, (QStringList{"update c", "update b"}));
+    EXPECT_EQ(owner.calls, (QStringList {"update c", "update b"}));
 
     owner.calls.clear();
     click(view->findChild<QWidget *>(QStringLiteral("add_lane_button")));
@@ -210,7 +215,7 @@ TEST_P(LaneDashboardTest, MovesReachTheOwnerAsOneUpdatePerChangedDocument)
     click(all<QWidget>(QStringLiteral("add_widget_button")).front());
     click(all<QWidget>(QStringLiteral("describe_widget_button")).front());
     EXPECT_EQ(owner.calls,
-        (QStringList{"addLane", "addSection 0", "addWidget 0 0 0", "describe 0 0 1"}));
+        (QStringList {"addLane", "addSection 0", "addWidget 0 0 0", "describe 0 0 1"}));
 }
 
 TEST_P(LaneDashboardTest, DeletionsConfirmWithTheirCounts)
@@ -225,7 +230,7 @@ TEST_P(LaneDashboardTest, DeletionsConfirmWithTheirCounts)
         QStringLiteral("Are you sure you want to delete this lane? This will also remove all 2 "
                        "sections and their widgets."));
     click(dialogAction(1));
-    EXPECT_EQ(owner.calls, (QStringList{"remove a", "remove b", "remove c"}));
+    EXPECT_EQ(owner.calls, (QStringList {"remove a", "remove b", "remove c"}));
 
     // A section of two widgets: Cancel changes nothing.
     owner.calls.clear();
@@ -243,7 +248,7 @@ TEST_P(LaneDashboardTest, DeletionsConfirmWithTheirCounts)
     auto *emptySection = view->findChild<QWidget *>(QStringLiteral("section_1_4"));
     ASSERT_NE(emptySection, nullptr);
     click(emptySection->findChild<QWidget *>(QStringLiteral("delete_section_button")));
-    EXPECT_EQ(owner.calls, (QStringList{"removeLane 3", "removeSection 1 4"}));
+    EXPECT_EQ(owner.calls, (QStringList {"removeLane 3", "removeSection 1 4"}));
     EXPECT_EQ(dialogAction(0), nullptr);
 }
 
@@ -266,12 +271,13 @@ TEST_P(LaneDashboardTest, TheActionButtonFollowsHoverEditAndLongPress)
     std::vector<QRect> positions;
     auto content = new QLabel(QStringLiteral("x"));
     const auto d = doc("a", 0, 0, 0, 4);
-    DashboardWidgetWithActionButtons frame(d, content,
+    DashboardWidgetWithActionButtons frame(
+        d, content,
         [&](const VelmoraWidgetSpecV2 &, bool, bool, int64_t, int64_t) {
             DashboardActionButtonMenuItem item;
             item.id = QStringLiteral("refresh");
             item.onTapWithPosition = [&](QRect r) { positions.push_back(r); };
-            return std::vector<DashboardActionButtonMenuItem>{item};
+            return std::vector<DashboardActionButtonMenuItem> {item};
         },
         [](QWidget *, std::vector<DashboardActionButtonMenuItem> items, QRect position) {
             items.front().invokeTap(position);
@@ -294,11 +300,13 @@ TEST_P(LaneDashboardTest, TheActionButtonFollowsHoverEditAndLongPress)
     QTest::mouseClick(content, Qt::LeftButton);
     EXPECT_FALSE(frame.isRevealed());
 
-    const auto common = DashboardMenuHelper::buildCommonItems(true, {}, doc("n", 0, 0, 0, 4, "note"));
+    const auto common
+        = DashboardMenuHelper::buildCommonItems(true, {}, doc("n", 0, 0, 0, 4, "note"));
     QStringList labels;
     for (const auto &item : common)
         labels << item.label;
-    EXPECT_EQ(labels, (QStringList{"Refresh widget", "Edit widget", "Export widget", "Remove widget"}));
+    EXPECT_EQ(
+        labels, (QStringList {"Refresh widget", "Edit widget", "Export widget", "Remove widget"}));
     EXPECT_EQ(DashboardMenuHelper::buildCommonItems(false, {}, d).size(), 7u);
     EXPECT_TRUE(common.back().isDestructive);
 }

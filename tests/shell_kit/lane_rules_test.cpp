@@ -44,7 +44,8 @@ std::vector<std::string> shape(const std::vector<DashboardLaneRenderable> &lanes
     std::vector<std::string> out;
     for (const auto &lane : lanes)
         for (const auto &section : lane.sections) {
-            std::string line = std::to_string(lane.laneIndex) + ":" + std::to_string(section.index) + "[";
+            std::string line
+                = std::to_string(lane.laneIndex) + ":" + std::to_string(section.index) + "[";
             for (const auto &w : section.widgets)
                 line += w.widgetId.toStdString() + "/" + std::to_string(w.order)
                     + (w.size == LaneWidgetSize::full ? "F " : "H ");
@@ -92,7 +93,8 @@ TEST(LaneBuilding, LanesAndSectionsFromDocumentsAndEmptyEntries)
     EXPECT_NE(first, LanesFromWidgets::buildLanes(one, {}, {}));
     const auto &slot = first[0].sections[0].widgets[0];
     EXPECT_EQ(slot.toString(),
-        QStringLiteral("DashboardSectionWidget(id: %1, widgetId: a, size: LaneWidgetSize.half, order: 0)")
+        QStringLiteral(
+            "DashboardSectionWidget(id: %1, widgetId: a, size: LaneWidgetSize.half, order: 0)")
             .arg(slot.id));
     EXPECT_TRUE(first[0].sections[0].toString().startsWith(
         QStringLiteral("DashboardSection(laneIndex: 0, index: 0, title: , widgets: [")));
@@ -105,8 +107,8 @@ TEST(LaneMoveRules, DerivedValues)
         docLaneRules("b", 0, 0, 1, 2), docLaneRules("c", 0, 1, 3), docLaneRules("d", 2, 0, 0, 4),
         docLaneRules("e", 2, 0, 1, 2)};
     LaneMoves moves(all[0], LaneWidgetSize::half, all, 0, 0, true, false);
-    EXPECT_EQ(moves.laneIndices(), (std::vector<int64_t>{0, 2}));
-    EXPECT_EQ(moves.sectionIndices(0), (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(moves.laneIndices(), (std::vector<int64_t> {0, 2}));
+    EXPECT_EQ(moves.sectionIndices(0), (std::vector<int64_t> {0, 1}));
     EXPECT_EQ(moves.maxZInSection(0, 1), 3);
     EXPECT_EQ(moves.maxZInSection(5, 5), -1);
     EXPECT_EQ(moves.nextLaneIndex(2), 0);
@@ -126,10 +128,10 @@ TEST(LaneMoveRules, DerivedValues)
         bool preferLeft;
         int64_t expected;
     } best[] = {
-        {5, 0, true, 0},  // empty section
-        {0, 0, true, 2},  // half at 0 and something at 1
-        {2, 0, true, 1},  // full at 0
-        {0, 1, true, 0},  // no order 0
+        {5, 0, true, 0}, // empty section
+        {0, 0, true, 2}, // half at 0 and something at 1
+        {2, 0, true, 1}, // full at 0
+        {0, 1, true, 0}, // no order 0
         {0, 0, false, 2}, // has order 1: after the last
         {0, 1, false, 4},
     };
@@ -175,8 +177,8 @@ TEST(LaneMoveRules, SidewaysMoves)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto &w = c.all[size_t(c.moving)];
-        LaneMoves moves(w, laneWidgetSizeOf(w.layout().width), c.all, w.layout().x, w.layout().y,
-            true, false);
+        LaneMoves moves(
+            w, laneWidgetSizeOf(w.layout().width), c.all, w.layout().x, w.layout().y, true, false);
         const auto result = c.right ? moves.moveRight() : moves.moveLeft();
         EXPECT_EQ(result.addLaneAt, c.addLane);
         EXPECT_EQ(placed(result.updates), c.expected);
@@ -185,7 +187,7 @@ TEST(LaneMoveRules, SidewaysMoves)
     // there, so the one-lane form shows it: moved into the new, empty lane it takes order 0.
     const Docs pair {docLaneRules("a", 0, 0, 0, 2), docLaneRules("b", 0, 0, 1, 2)};
     LaneMoves right(pair[1], LaneWidgetSize::half, pair, 0, 0, true, false);
-    EXPECT_EQ(placed(right.moveRight().updates), (std::vector<Placed>{{"b", 1, 0, 0, 2}}));
+    EXPECT_EQ(placed(right.moveRight().updates), (std::vector<Placed> {{"b", 1, 0, 0, 2}}));
     // Narrow screens have no sideways moves, even when called.
     LaneMoves narrow(pair[1], LaneWidgetSize::half, pair, 0, 0, true, true);
     EXPECT_FALSE(narrow.canMoveLeft());
@@ -231,8 +233,8 @@ TEST(LaneMoveRules, UpDownAndWidth)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto &w = c.all[size_t(c.moving)];
-        LaneMoves moves(w, laneWidgetSizeOf(w.layout().width), c.all, w.layout().x, w.layout().y,
-            true, false);
+        LaneMoves moves(
+            w, laneWidgetSizeOf(w.layout().width), c.all, w.layout().x, w.layout().y, true, false);
         EXPECT_EQ(placed((c.up ? moves.moveUp() : moves.moveDown()).updates), c.expected);
     }
 
@@ -242,7 +244,7 @@ TEST(LaneMoveRules, UpDownAndWidth)
     EXPECT_FALSE(only.canMoveDown());
     EXPECT_TRUE(only.moveUp().isEmpty());
 
-    for (auto [from, to] : std::vector<std::pair<int, int>>{{2, 4}, {4, 2}, {1, 4}, {3, 2}}) {
+    for (auto [from, to] : std::vector<std::pair<int, int>> {{2, 4}, {4, 2}, {1, 4}, {3, 2}}) {
         const Docs one {docLaneRules("a", 0, 0, 0, from)};
         LaneMoves toggle(one[0], laneWidgetSizeOf(from), one, 0, 0, true, true);
         const auto result = toggle.toggleWidgetWidth();
@@ -260,8 +262,12 @@ TEST(LaneGeometry, WidthsRowsAndHeights)
         int n;
         double W;
     } cases[] = {
-        {600, true, 1, 584}, {601, false, 1, 585}, {992, false, 2, 480}, {1000, false, 2, 484},
-        {1200, false, 2, 584}, {1500, false, 3, 484},
+        {600, true, 1, 584},
+        {601, false, 1, 585},
+        {992, false, 2, 480},
+        {1000, false, 2, 484},
+        {1200, false, 2, 584},
+        {1500, false, 3, 484},
     };
     for (const auto &c : cases) {
         const auto m = laneLayoutFor(c.width, false);
@@ -279,15 +285,15 @@ TEST(LaneGeometry, WidthsRowsAndHeights)
     EXPECT_EQ(laneWidgetHeight(WidgetView::readiness), 300.0);
     EXPECT_FALSE(laneWidgetHeight(WidgetView::markdown).has_value());
 
-    EXPECT_EQ(laneRows(5, 2), (std::vector<std::vector<int>>{{0, 1}, {2, 3}, {4}}));
+    EXPECT_EQ(laneRows(5, 2), (std::vector<std::vector<int>> {{0, 1}, {2, 3}, {4}}));
 
     auto slot = [](int64_t order, LaneWidgetSize size) {
-        return DashboardSectionWidget{QString(), QString::number(order), size, order};
+        return DashboardSectionWidget {QString(), QString::number(order), size, order};
     };
     using S = LaneWidgetSize;
     // Half slots 0, 1, 2, 4: a pair, then two alone; a half before a full stands alone.
-    const auto rows = sectionRows({slot(0, S::half), slot(1, S::half), slot(2, S::half),
-        slot(4, S::half), slot(5, S::full)});
+    const auto rows = sectionRows(
+        {slot(0, S::half), slot(1, S::half), slot(2, S::half), slot(4, S::half), slot(5, S::full)});
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].second, 1);
     EXPECT_FALSE(rows[1].second.has_value());

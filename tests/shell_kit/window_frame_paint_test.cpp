@@ -79,7 +79,8 @@ TEST(WindowFramePaint, CachedFrameMatchesTheFrameDrawnWhole)
             whole.fill(Qt::transparent);
             QPainter p(&whole);
             p.setRenderHint(QPainter::Antialiasing);
-            drawFloatingWindowFrame(p, QRectF(QPoint(), size), window.frameStyle(), kitThemeOf(&window));
+            drawFloatingWindowFrame(
+                p, QRectF(QPoint(), size), window.frameStyle(), kitThemeOf(&window));
             p.end();
             QPoint where;
             // Composing the copy rounds differently from drawing in place: a step or two.

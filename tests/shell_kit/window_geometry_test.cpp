@@ -23,7 +23,7 @@ void expectRect(const WindowRect &actual, const WindowRect &expected)
     EXPECT_NEAR(actual.bottom, expected.bottom, kEps) << ::testing::PrintToString(actual);
 }
 
-const QSizeF k1440{1440, 900};
+const QSizeF k1440 {1440, 900};
 
 TEST(WindowWorkspace, SizesAndTheirFloors)
 {
@@ -46,10 +46,11 @@ TEST(WindowPlacement, CentredCascadeAndClamp)
 {
     const WindowRect ws = workspaceRectForScreen(k1440);
     // The first window of a 1440 × 900 main window: 998.64 × 688.16.
-    expectRect(centeredRect(ws, 0.72 * ws.width(), 0.88 * ws.height()),
-        {198.18, 80.92, 1196.82, 769.08});
+    expectRect(
+        centeredRect(ws, 0.72 * ws.width(), 0.88 * ws.height()), {198.18, 80.92, 1196.82, 769.08});
     // Sizes clamp to [200, workspace].
-    expectRect(centeredRect(ws, 50, 5000), WindowRect::fromLTWH(4 + (1387 - 200) / 2.0, 34, 200, 782));
+    expectRect(
+        centeredRect(ws, 50, 5000), WindowRect::fromLTWH(4 + (1387 - 200) / 2.0, 34, 200, 782));
     // A workspace under 200 pixels wins over the minimum: the window stays inside it.
     const WindowRect small = WindowRect::fromLTWH(4, 34, 150, 120);
     expectRect(centeredRect(small, 500, 500), small);
@@ -169,7 +170,7 @@ TEST(WindowDrag, KeepsAHundredPixelsAndTheTitleBarInside)
     } cases[] = {
         {10, -20, WindowRect::fromLTWH(310, 180, 600, 400)},
         {-5000, 0, WindowRect::fromLTWH(-500, 200, 600, 400)}, // 100 px stay on the left
-        {5000, 0, WindowRect::fromLTWH(1340, 200, 600, 400)},  // and on the right
+        {5000, 0, WindowRect::fromLTWH(1340, 200, 600, 400)}, // and on the right
         {0, -5000, WindowRect::fromLTWH(300, 30, 600, 400)},
         {0, 5000, WindowRect::fromLTWH(300, 840, 600, 400)},
     };
@@ -179,7 +180,7 @@ TEST(WindowDrag, KeepsAHundredPixelsAndTheTitleBarInside)
 
 TEST(WindowResize, EdgesMoveWithinTheirLimits)
 {
-    const WindowRect r{300, 200, 900, 600}; // 600 × 400
+    const WindowRect r {300, 200, 900, 600}; // 600 × 400
     using D = ResizeDirection;
     struct Case
     {
@@ -218,8 +219,8 @@ TEST(WindowResize, EdgesMoveWithinTheirLimits)
 
 TEST(WindowTitles, NumberedByCreationOrder)
 {
-    const std::vector<QString> titles{"Run", "Sleep", "Run", "Run", "Sleep"};
-    const std::vector<QString> expected{"Run", "Sleep", "Run 2", "Run 3", "Sleep 2"};
+    const std::vector<QString> titles {"Run", "Sleep", "Run", "Run", "Sleep"};
+    const std::vector<QString> expected {"Run", "Sleep", "Run 2", "Run 3", "Sleep 2"};
     EXPECT_EQ(numberedTitles(titles), expected);
     EXPECT_TRUE(numberedTitles({}).empty());
 }

@@ -77,7 +77,7 @@ TEST_F(WindowManagerTest, OpeningTilesTheVisibleWindows)
     const WindowRect base = centeredRect(ws, 0.72 * ws.width(), 0.88 * ws.height());
     for (int i = 0; i < 4; ++i)
         expectRectWindowManagerController(rectOf(i), cascadeRectForIndex(base, i, ws));
-    EXPECT_EQ(ids(), (std::vector<QString>{"window_0", "window_1", "window_2", "window_3"}));
+    EXPECT_EQ(ids(), (std::vector<QString> {"window_0", "window_1", "window_2", "window_3"}));
 }
 
 TEST_F(WindowManagerTest, MobileSizePushesAPageAndKeepsTheCounters)
@@ -90,11 +90,11 @@ TEST_F(WindowManagerTest, MobileSizePushesAPageAndKeepsTheCounters)
     open(QStringLiteral("First"));
     mainWindow->resize(849, 900);
     open(QStringLiteral("Pushed"));
-    EXPECT_EQ(pushed, QStringList{QStringLiteral("Pushed")});
+    EXPECT_EQ(pushed, QStringList {QStringLiteral("Pushed")});
     EXPECT_EQ(controller->windowCount(), 1);
     mainWindow->resize(850, 900);
     open(QStringLiteral("Second"));
-    EXPECT_EQ(ids(), (std::vector<QString>{"window_0", "window_1"}));
+    EXPECT_EQ(ids(), (std::vector<QString> {"window_0", "window_1"}));
     EXPECT_EQ(controller->windows()[1].zIndex, 1);
 }
 
@@ -107,7 +107,7 @@ TEST_F(WindowManagerTest, HideRestoreFocusAndClose)
 
     // Focus moves the record to the top; the stack order changes, the ids and zIndex do not.
     controller->focusWindow(QStringLiteral("window_0"));
-    EXPECT_EQ(ids(), (std::vector<QString>{"window_1", "window_2", "window_0"}));
+    EXPECT_EQ(ids(), (std::vector<QString> {"window_1", "window_2", "window_0"}));
     EXPECT_TRUE(controller->isWindowActive(2));
     EXPECT_EQ(controller->windows()[2].zIndex, 0);
     EXPECT_EQ(updates.count(), 1);
@@ -128,7 +128,7 @@ TEST_F(WindowManagerTest, HideRestoreFocusAndClose)
     controller->hideDetailViewWindow(2);
     const WindowRect before = rectOf(0);
     controller->closeTopDetailView();
-    EXPECT_EQ(ids(), (std::vector<QString>{"window_1", "window_2"}));
+    EXPECT_EQ(ids(), (std::vector<QString> {"window_1", "window_2"}));
     expectRectWindowManagerController(rectOf(0), before);
 
     controller->removeDetailViewWindow(7);

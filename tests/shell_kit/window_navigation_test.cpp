@@ -76,7 +76,8 @@ TEST_F(DetailNavigationTest, WideWindowsOpenAFloatingWindowAndCtrlWClosesIt)
 TEST_F(DetailNavigationTest, NarrowWindowsPushAPage)
 {
     start(849, 800);
-    VelmoraNavigator::to(ServiceRegistry::instance(), new QLabel(QStringLiteral("details")), QStringLiteral("Night"));
+    VelmoraNavigator::to(ServiceRegistry::instance(), new QLabel(QStringLiteral("details")),
+        QStringLiteral("Night"));
     flush();
     EXPECT_EQ(windows()->windowCount(), 0);
     QWidget *page = pushedPage();
@@ -85,8 +86,8 @@ TEST_F(DetailNavigationTest, NarrowWindowsPushAPage)
     auto *title = page->findChild<QLabel *>(QStringLiteral("pushed_page_title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Night"));
-    QTest::mouseClick(page->findChild<VelmoraIconButton *>(QStringLiteral("pushed_page_back")),
-        Qt::LeftButton);
+    QTest::mouseClick(
+        page->findChild<VelmoraIconButton *>(QStringLiteral("pushed_page_back")), Qt::LeftButton);
     flush();
     EXPECT_EQ(pushedPage(), nullptr);
 

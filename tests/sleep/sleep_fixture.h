@@ -24,18 +24,21 @@ public:
     bool fail = false;
     int calls = 0;
 
-    VoidResult saveGarmin(const QString &a, const std::optional<QString> &b, const std::optional<QString> &c,
-        const std::optional<QString> &d, const std::optional<QString> &e) override
+    VoidResult saveGarmin(const QString &a, const std::optional<QString> &b,
+        const std::optional<QString> &c, const std::optional<QString> &d,
+        const std::optional<QString> &e) override
     {
         return gate() ? m_real->saveGarmin(a, b, c, d, e) : failure();
     }
-    VoidResult savePolar(const QString &a, const std::optional<QString> &b, const std::optional<QString> &c,
-        const std::optional<QString> &d, const std::optional<QString> &e) override
+    VoidResult savePolar(const QString &a, const std::optional<QString> &b,
+        const std::optional<QString> &c, const std::optional<QString> &d,
+        const std::optional<QString> &e) override
     {
         return gate() ? m_real->savePolar(a, b, c, d, e) : failure();
     }
-    VoidResult saveOura(const QString &a, const std::optional<QString> &b, const std::optional<QString> &c,
-        const std::optional<QString> &d, const std::optional<DateTime> &e, const std::optional<DateTime> &f,
+    VoidResult saveOura(const QString &a, const std::optional<QString> &b,
+        const std::optional<QString> &c, const std::optional<QString> &d,
+        const std::optional<DateTime> &e, const std::optional<DateTime> &f,
         const std::optional<double> &g, const std::optional<double> &h) override
     {
         return gate() ? m_real->saveOura(a, b, c, d, e, f, g, h) : failure();
@@ -115,6 +118,9 @@ protected:
     std::unique_ptr<SwitchableSink> sink;
 };
 
-inline QString ms(const DateTime &t) { return QString::number(t.millisecondsSinceEpoch()); }
+inline QString ms(const DateTime &t)
+{
+    return QString::number(t.millisecondsSinceEpoch());
+}
 
 } // namespace velmora::test

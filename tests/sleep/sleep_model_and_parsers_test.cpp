@@ -26,13 +26,16 @@ TEST(SleepProvider, keys_and_labels_follow_source_and_apple_health_device)
         {"my__source", {}, {}, "integration:my_source", "My  Source"},
         {"", {}, {}, "integration:unknown", "Unknown"},
         {"apple_health", {}, {}, "apple_health:unknown", "Apple Health / Unknown Source"},
-        {"apple_health", QString("  "), QString(" Jane's Watch "), "apple_health:Jane_s_Watch", "Apple Health / Jane's Watch"},
+        {"apple_health", QString("  "), QString(" Jane's Watch "), "apple_health:Jane_s_Watch",
+            "Apple Health / Jane's Watch"},
         {"apple_health", QString("ABC"), QString(""), "apple_health:ABC", "Apple Health / ABC"},
         {"apple_health", {}, QString("!!!"), "apple_health:", "Apple Health / !!!"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(buildSleepProviderKey(c.integration, c.sourceId, c.sourceName), c.key) << c.integration.toStdString();
-        EXPECT_EQ(buildSleepProviderLabel(c.integration, c.sourceId, c.sourceName), c.label) << c.integration.toStdString();
+        EXPECT_EQ(buildSleepProviderKey(c.integration, c.sourceId, c.sourceName), c.key)
+            << c.integration.toStdString();
+        EXPECT_EQ(buildSleepProviderLabel(c.integration, c.sourceId, c.sourceName), c.label)
+            << c.integration.toStdString();
     }
 }
 
@@ -61,7 +64,8 @@ Sleep sampleNight()
     s.remDuration = 5400;
     s.breathingAvg = 14.5;
     s.hrSamples = {{s.startTime, 60}, {s.startTime.add(Duration::minutes(5)), 55}};
-    s.hypnogram = {{s.startTime, SleepPhase::light}, {s.startTime.add(Duration::minutes(30)), SleepPhase::rem}};
+    s.hypnogram = {{s.startTime, SleepPhase::light},
+        {s.startTime.add(Duration::minutes(30)), SleepPhase::rem}};
     SleepDevice device;
     device.id = 7;
     s.device = device;
@@ -70,15 +74,21 @@ Sleep sampleNight()
     return s;
 }
 
-TEST(SleepMaps, domain_prefixed_form_reads_back_and_integration_data_never_replaces_the_calendar_date)
+TEST(SleepMaps,
+    domain_prefixed_form_reads_back_and_integration_data_never_replaces_the_calendar_date)
 {
     const Sleep s = sampleNight();
     const ValueMap map = s.toMapDomainPrefixed();
     EXPECT_EQ(map.value(u"sleep.duration"), Value(1)); // integration data wins over the field
     EXPECT_EQ(map.value(u"sleep.calendar_date"), Value("2024-03-05"));
     // The map forms number phases as the sample store does: light 1, deep 2, rem 3, awake 4.
-    EXPECT_EQ(s.toMap().value(u"hypnogram").toMap().value(sleepSampleKeyText(s.startTime.add(Duration::minutes(30)))), Value(3));
-    EXPECT_EQ(map.value(u"sleep.hypnogram").toMap().value(sleepSampleKeyText(s.startTime)), Value(1));
+    EXPECT_EQ(s.toMap()
+                  .value(u"hypnogram")
+                  .toMap()
+                  .value(sleepSampleKeyText(s.startTime.add(Duration::minutes(30)))),
+        Value(3));
+    EXPECT_EQ(
+        map.value(u"sleep.hypnogram").toMap().value(sleepSampleKeyText(s.startTime)), Value(1));
 
     Sleep plain = s;
     plain.integrationData.reset();
@@ -112,11 +122,13 @@ TEST(GarminHypnogram, offsets_levels_and_bad_entries)
     const DateTime start = DateTime::local(2024, 3, 4, 23, 0);
     const auto map = parseGarminHypnogram(
         R"({"0": "light", "60": " DEEP ", "120": "nap", "86401": "rem", "abc": "awake"})", start);
-    const PhaseSamples expected {{start, SleepPhase::light}, {start.add(Duration::minutes(1)), SleepPhase::deep},
+    const PhaseSamples expected {{start, SleepPhase::light},
+        {start.add(Duration::minutes(1)), SleepPhase::deep},
         {start.add(Duration::minutes(2)), SleepPhase::awake}};
     EXPECT_EQ(map, expected);
     // The form the sample store is handed: epoch milliseconds.
-    EXPECT_EQ(parseGarminHypnogram(QString(R"({"%1": "rem"})").arg(start.millisecondsSinceEpoch()), start),
+    EXPECT_EQ(parseGarminHypnogram(
+                  QString(R"({"%1": "rem"})").arg(start.millisecondsSinceEpoch()), start),
         (PhaseSamples {{start, SleepPhase::rem}}));
 }
 
@@ -124,16 +136,21 @@ TEST(PolarHypnogram, early_hours_put_evening_times_on_the_day_before)
 {
     const DateTime reference = DateTime::local(2024, 3, 4, 23, 10);
     const auto map = parsePolarHypnogram(
-        R"({"23:30": 1, "00:15": "2", "01:00": 3, "02:00": 0, "24:00": 1, "1:2:3": 2, "03:00": 2.5})", reference);
+        R"({"23:30": 1, "00:15": "2", "01:00": 3, "02:00": 0, "24:00": 1, "1:2:3": 2, "03:00": 2.5})",
+        reference);
     const PhaseSamples expected {{DateTime::local(2024, 3, 3, 23, 30), SleepPhase::light},
-        {DateTime::local(2024, 3, 4, 0, 15), SleepPhase::deep}, {DateTime::local(2024, 3, 4, 1, 0), SleepPhase::rem},
-        {DateTime::local(2024, 3, 4, 2, 0), SleepPhase::awake}, {DateTime::local(2024, 3, 4, 3, 0), SleepPhase::awake}};
+        {DateTime::local(2024, 3, 4, 0, 15), SleepPhase::deep},
+        {DateTime::local(2024, 3, 4, 1, 0), SleepPhase::rem},
+        {DateTime::local(2024, 3, 4, 2, 0), SleepPhase::awake},
+        {DateTime::local(2024, 3, 4, 3, 0), SleepPhase::awake}};
     EXPECT_EQ(map, expected);
     EXPECT_EQ(parsePolarHypnogram(R"({"22:00": 1, "23:00": 2})", reference),
-        (PhaseSamples {{DateTime::local(2024, 3, 4, 22, 0), SleepPhase::light}, {DateTime::local(2024, 3, 4, 23, 0), SleepPhase::deep}}));
+        (PhaseSamples {{DateTime::local(2024, 3, 4, 22, 0), SleepPhase::light},
+            {DateTime::local(2024, 3, 4, 23, 0), SleepPhase::deep}}));
     // A saved night's form: epoch milliseconds and phase positions.
     const DateTime t = DateTime::local(2024, 3, 4, 0, 30);
-    EXPECT_EQ(parsePolarHypnogram(QString(R"({"%1": 0})").arg(t.millisecondsSinceEpoch()), reference),
+    EXPECT_EQ(
+        parsePolarHypnogram(QString(R"({"%1": 0})").arg(t.millisecondsSinceEpoch()), reference),
         (PhaseSamples {{t, SleepPhase::rem}}));
 }
 
@@ -141,17 +158,20 @@ TEST(OuraHypnogram, one_digit_per_five_minutes)
 {
     const DateTime start = DateTime::local(2024, 3, 4, 23, 0);
     EXPECT_EQ(parseOuraHypnogram("4321", start),
-        (PhaseSamples {{start, SleepPhase::awake}, {start.add(Duration::minutes(5)), SleepPhase::rem},
-            {start.add(Duration::minutes(10)), SleepPhase::light}, {start.add(Duration::minutes(15)), SleepPhase::deep}}));
-    EXPECT_EQ(parseOuraHypnogram("1x1", start).at(start.add(Duration::minutes(5))), SleepPhase::awake);
+        (PhaseSamples {{start, SleepPhase::awake},
+            {start.add(Duration::minutes(5)), SleepPhase::rem},
+            {start.add(Duration::minutes(10)), SleepPhase::light},
+            {start.add(Duration::minutes(15)), SleepPhase::deep}}));
+    EXPECT_EQ(
+        parseOuraHypnogram("1x1", start).at(start.add(Duration::minutes(5))), SleepPhase::awake);
     EXPECT_EQ(parseOuraHypnogram(QString(10000, u'2'), start).size(), 10000u);
 }
 
 TEST(HypnogramParsers, empty_null_and_oversized_inputs_give_empty_maps)
 {
     const DateTime start = DateTime::local(2024, 3, 4, 23, 0);
-    for (const QString &text : {QString(), QString("   "), QString("null"), QString("[1, 2]"), QString("{broken"),
-             QString(R"({"a": ")") + QString(100001, u'x') + "\"}"}) {
+    for (const QString &text : {QString(), QString("   "), QString("null"), QString("[1, 2]"),
+             QString("{broken"), QString(R"({"a": ")") + QString(100001, u'x') + "\"}"}) {
         EXPECT_TRUE(parseGarminHypnogram(text, start).empty());
         EXPECT_TRUE(parsePolarHypnogram(text, start).empty());
     }
@@ -162,14 +182,15 @@ TEST(HypnogramParsers, empty_null_and_oversized_inputs_give_empty_maps)
 TEST(SleepFromMap, detects_source_prefix_and_parses_the_phase_text)
 {
     const DateTime start = DateTime::local(2024, 3, 4, 23, 0);
-    auto oura = sleepFromMap({{"integration", "oura"}, {"sleep.start_time", start.millisecondsSinceEpoch()},
-        {"sleep.sleep_phase", "2222"}});
+    auto oura = sleepFromMap({{"integration", "oura"},
+        {"sleep.start_time", start.millisecondsSinceEpoch()}, {"sleep.sleep_phase", "2222"}});
     ASSERT_TRUE(oura.isSuccess());
     EXPECT_EQ(oura.value().integration, "oura");
     EXPECT_EQ(oura.value().hypnogram.size(), 4u);
     EXPECT_EQ(oura.value().deviceId, QString());
 
-    auto garmin = sleepFromMap({{"garmin.sleep.integration", "garmin"}, {"garmin.sleep.duration", 3600}});
+    auto garmin
+        = sleepFromMap({{"garmin.sleep.integration", "garmin"}, {"garmin.sleep.duration", 3600}});
     ASSERT_TRUE(garmin.isSuccess());
     EXPECT_EQ(garmin.value().duration, 3600);
 

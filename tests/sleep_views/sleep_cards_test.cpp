@@ -16,12 +16,14 @@
 namespace velmora::test {
 namespace {
 
-void insertOura(VelmoraDatabase &db, const QString &id, const DateTime &end, double hr, double breath)
+void insertOura(
+    VelmoraDatabase &db, const QString &id, const DateTime &end, double hr, double breath)
 {
     auto r = db.upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
-        {{"id", id}, {"average_breath", breath}, {"average_heart_rate", hr}, {"awake_time", 600}, {"bedtime_end", end},
-            {"bedtime_start", end.subtract(Duration::seconds(8 * 3600))}, {"day", sleepCalendarDateString(end)},
-            {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300}, {"light_sleep_duration", 14400},
+        {{"id", id}, {"average_breath", breath}, {"average_heart_rate", hr}, {"awake_time", 600},
+            {"bedtime_end", end}, {"bedtime_start", end.subtract(Duration::seconds(8 * 3600))},
+            {"day", sleepCalendarDateString(end)}, {"deep_sleep_duration", 3600},
+            {"efficiency", 90}, {"latency", 300}, {"light_sleep_duration", 14400},
             {"low_battery_alert", false}, {"rem_sleep_duration", 5400}, {"restless_periods", 1},
             {"sleep_phase5_min", "4321"}, {"time_in_bed", 30000}, {"total_sleep_duration", 27000},
             {"type", "long_sleep"}}));
@@ -53,7 +55,8 @@ TEST_F(SleepCards, card_shows_loading_then_values_beside_their_28_day_averages)
     EXPECT_EQ(card->headerTexts(), (QStringList {"2024-03-05", "8h 0m", "Garmin"}));
     ASSERT_TRUE(waitUntil([&] { return card->state() != SleepCard::State::loading; }));
     ASSERT_EQ(card->state(), SleepCard::State::loaded);
-    EXPECT_EQ(card->averageTexts(), (QStringList {"hr=52|53", "hrv=61|0", "breath/min=14|15", "score=81|0"}));
+    EXPECT_EQ(card->averageTexts(),
+        (QStringList {"hr=52|53", "hrv=61|0", "breath/min=14|15", "score=81|0"}));
     card->resize(700, 160);
     show();
     grabTo(card, "sleep_card_light");
@@ -106,7 +109,8 @@ TEST_F(SleepCards, last_nights_card_in_its_four_states)
     for (const Sleep &n : nights.value())
         ids << n.integration + ":" + n.id;
     ASSERT_EQ(nights.value().size(), 2u) << ids.join(",").toStdString();
-    EXPECT_EQ(two->card()->headerTexts().last(), nights.value().front().providerLabel()) << "the first of the list";
+    EXPECT_EQ(two->card()->headerTexts().last(), nights.value().front().providerLabel())
+        << "the first of the list";
     EXPECT_EQ(two->findChildren<SleepCard *>().size(), 1);
 
     ASSERT_TRUE(database->execute("DROP TABLE oura_sleeps").isSuccess());
@@ -131,12 +135,14 @@ TEST_F(SleepCards, full_screen_page_reads_the_day_before_and_fills_its_list)
     run.startTime = DateTime::local(2024, 3, 4, 18, 0);
     run.duration = Duration::seconds(3600);
     SleepViewServices s = services();
-    s.loaders.trainingSessions = [&ranges, run](const DateTime &a, const DateTime &b) -> Result<std::vector<TrainingSession>> {
+    s.loaders.trainingSessions = [&ranges, run](const DateTime &a,
+                                     const DateTime &b) -> Result<std::vector<TrainingSession>> {
         ranges.emplace_back(a, b);
         return std::vector<TrainingSession> {run, run};
     };
     bool activityAsked = false;
-    s.loaders.dailyActivities = [&activityAsked](const DateTime &, const DateTime &) -> Result<std::vector<DailyActivity>> {
+    s.loaders.dailyActivities = [&activityAsked](const DateTime &,
+                                    const DateTime &) -> Result<std::vector<DailyActivity>> {
         activityAsked = true;
         return std::vector<DailyActivity> {};
     };
@@ -145,10 +151,12 @@ TEST_F(SleepCards, full_screen_page_reads_the_day_before_and_fills_its_list)
         ++sessionCards;
         return new QLabel("session", parent);
     };
-    auto *page = new FullScreenSleep(garminNight(), std::make_shared<FullScreenSleepController>(s.loaders), s, window.get());
+    auto *page = new FullScreenSleep(
+        garminNight(), std::make_shared<FullScreenSleepController>(s.loaders), s, window.get());
     page->resize(1440, 1000);
     show();
-    ASSERT_TRUE(waitUntil([&] { return page->controller()->trainingSessions().size() == 2 && activityAsked; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return page->controller()->trainingSessions().size() == 2 && activityAsked; }));
     BackgroundWork::instance().drain();
     QCoreApplication::processEvents();
     ASSERT_EQ(ranges.size(), 1u);
@@ -159,7 +167,8 @@ TEST_F(SleepCards, full_screen_page_reads_the_day_before_and_fills_its_list)
     EXPECT_EQ(page->listItems().size(), 2u);
     EXPECT_EQ(sessionCards, 2);
     ASSERT_TRUE(page->findChild<QLabel *>("full_screen_sleep_heading"));
-    EXPECT_EQ(page->findChild<QLabel *>("full_screen_sleep_heading")->text(), "Previous day activity");
+    EXPECT_EQ(
+        page->findChild<QLabel *>("full_screen_sleep_heading")->text(), "Previous day activity");
     ASSERT_TRUE(page->details());
     EXPECT_LE(page->details()->width(), FullScreenSleep::kDetailsMaxWidth);
 }
@@ -169,7 +178,8 @@ TEST_F(SleepCards, full_screen_activity_comes_first_and_a_failed_read_keeps_the_
     open(1440, true, 1000);
     SleepViewServices s = services();
     int calls = 0;
-    s.loaders.dailyActivities = [&calls](const DateTime &, const DateTime &b) -> Result<std::vector<DailyActivity>> {
+    s.loaders.dailyActivities
+        = [&calls](const DateTime &, const DateTime &b) -> Result<std::vector<DailyActivity>> {
         if (++calls > 1)
             return Failure(QStringLiteral("disk"), FailureKind::io);
         DailyActivity day;
@@ -178,19 +188,23 @@ TEST_F(SleepCards, full_screen_activity_comes_first_and_a_failed_read_keeps_the_
         day.integration = "oura";
         return std::vector<DailyActivity> {day};
     };
-    s.loaders.trainingSessions = [](const DateTime &, const DateTime &) -> Result<std::vector<TrainingSession>> {
+    s.loaders.trainingSessions
+        = [](const DateTime &, const DateTime &) -> Result<std::vector<TrainingSession>> {
         TrainingSession ride;
         ride.type = "cycling";
         ride.startTime = DateTime::local(2024, 3, 4, 17, 30);
         ride.duration = Duration::seconds(5400);
         return std::vector<TrainingSession> {ride};
     };
-    s.cards.activityCard = [](const DailyActivity &d, QWidget *parent) -> QWidget * { return new ActivityCard(d, parent); };
+    s.cards.activityCard = [](const DailyActivity &d, QWidget *parent) -> QWidget * {
+        return new ActivityCard(d, parent);
+    };
     auto controller = std::make_shared<FullScreenSleepController>(s.loaders);
     auto *page = new FullScreenSleep(garminNight(), controller, s, window.get());
     page->resize(1440, 1000);
     show();
-    ASSERT_TRUE(waitUntil([&] { return page->listItems().size() == 2 && controller->dailyActivity(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return page->listItems().size() == 2 && controller->dailyActivity(); }));
     EXPECT_TRUE(qobject_cast<ActivityCard *>(page->listItems()[0])) << "the activity comes first";
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->listItems()[0]->isVisible());

@@ -41,7 +41,8 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 class SleepDetailsPage : public SleepViewsTest, public ::testing::WithParamInterface<Case>
 {
 protected:
-    std::shared_ptr<SleepChartsController> charts = std::make_shared<SleepChartsController>(std::make_shared<ChartHoverBus>());
+    std::shared_ptr<SleepChartsController> charts
+        = std::make_shared<SleepChartsController>(std::make_shared<ChartHoverBus>());
 
     SleepDetails *page(const Sleep &sleep)
     {
@@ -65,9 +66,9 @@ TEST_P(SleepDetailsPage, garmin_night_with_stages_and_samples)
     EXPECT_TRUE(waitUntil([&] { return !details->hypnogramChart()->barItems().empty(); }));
     EXPECT_EQ(details->titleText(), "Long sleep");
     EXPECT_EQ(details->metricTexts(),
-        (QStringList {"Date=2024-03-05", "Device=Forerunner 965", "Provider=Garmin", "Duration=08:00:00",
-            "Deep Sleep=01:30:00", "REM Sleep=01:40:00", "Light Sleep=04:10:00", "Awake Time=00:40:00",
-            "Sleep Score=81"}));
+        (QStringList {"Date=2024-03-05", "Device=Forerunner 965", "Provider=Garmin",
+            "Duration=08:00:00", "Deep Sleep=01:30:00", "REM Sleep=01:40:00",
+            "Light Sleep=04:10:00", "Awake Time=00:40:00", "Sleep Score=81"}));
     EXPECT_EQ(details->sectionHeadings(),
         (QStringList {"STATISTICS", "HEART RATE", "HEART RATE VARIABILITY", "BREATHING RATE"}));
     ASSERT_TRUE(details->statisticsTable());
@@ -112,15 +113,17 @@ TEST_P(SleepDetailsPage, oura_night_without_stages_or_samples)
     EXPECT_FALSE(details->statisticsTable());
     EXPECT_TRUE(details->sectionHeadings().isEmpty());
     EXPECT_EQ(details->metricTexts(),
-        (QStringList {"Date=2024-03-06", "Provider=Oura", "Duration=07:30:00", "Deep Sleep=01:00:00",
-            "REM Sleep=00:00:00", "Light Sleep=04:00:00", "Readiness=77"}));
-    EXPECT_EQ(details->findChildren<QFrame *>("sleep_divider").size(), 1) << "the divider after the metrics stays";
+        (QStringList {"Date=2024-03-06", "Provider=Oura", "Duration=07:30:00",
+            "Deep Sleep=01:00:00", "REM Sleep=00:00:00", "Light Sleep=04:00:00", "Readiness=77"}));
+    EXPECT_EQ(details->findChildren<QFrame *>("sleep_divider").size(), 1)
+        << "the divider after the metrics stays";
     EXPECT_TRUE(charts->bus()->subscribers().empty());
     grabTo(details, "details_oura_" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SleepDetailsPage,
-    ::testing::Values(Case {849, false}, Case {849, true}, Case {1200, false}, Case {1200, true}), caseName);
+    ::testing::Values(Case {849, false}, Case {849, true}, Case {1200, false}, Case {1200, true}),
+    caseName);
 
 TEST_F(SleepViewsTest, hypnogram_without_points_and_sample_chart_without_data)
 {
@@ -130,7 +133,8 @@ TEST_F(SleepViewsTest, hypnogram_without_points_and_sample_chart_without_data)
     SleepHypnogramChart hypnogram(s, "sleep_hypnogramo1", charts, window.get());
     EXPECT_FALSE(hypnogram.chartView());
     ASSERT_TRUE(hypnogram.findChild<QLabel *>("sleep_hypnogram_empty"));
-    EXPECT_EQ(hypnogram.findChild<QLabel *>("sleep_hypnogram_empty")->text(), "No sleep stage data available");
+    EXPECT_EQ(hypnogram.findChild<QLabel *>("sleep_hypnogram_empty")->text(),
+        "No sleep stage data available");
 
     SleepMultiTypeChart none(s, "hr_charto1", charts, {"hr"}, window.get());
     EXPECT_FALSE(none.chartView());
@@ -175,10 +179,10 @@ void insertOuraSleepDetails(VelmoraDatabase &db, const QString &id)
     auto r = db.upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
         {{"id", id}, {"average_breath", 14.0}, {"average_heart_rate", 57.9}, {"awake_time", 600},
             {"bedtime_end", at(5, 7, 0)}, {"bedtime_start", at(4, 23, 0)}, {"day", "2024-03-05"},
-            {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300}, {"light_sleep_duration", 14400},
-            {"low_battery_alert", false}, {"rem_sleep_duration", 5400}, {"restless_periods", 1},
-            {"sleep_phase5_min", "4321"}, {"time_in_bed", 30000}, {"total_sleep_duration", 27000},
-            {"type", "long_sleep"}}));
+            {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300},
+            {"light_sleep_duration", 14400}, {"low_battery_alert", false},
+            {"rem_sleep_duration", 5400}, {"restless_periods", 1}, {"sleep_phase5_min", "4321"},
+            {"time_in_bed", 30000}, {"total_sleep_duration", 27000}, {"type", "long_sleep"}}));
     ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
 }
 
@@ -189,19 +193,23 @@ TEST_F(SleepViewsTest, page_by_id_loads_then_shows_the_night_not_found_or_the_er
     insertOuraSleepDetails(*db, "night-1");
     auto charts = std::make_shared<SleepChartsController>(std::make_shared<ChartHoverBus>());
 
-    auto *found = new SleepDetailsViewWithQuery("night-1", QString("oura"), db, charts, window.get());
+    auto *found
+        = new SleepDetailsViewWithQuery("night-1", QString("oura"), db, charts, window.get());
     EXPECT_EQ(found->state(), SleepDetailsViewWithQuery::State::loading);
-    ASSERT_TRUE(waitUntil([&] { return found->state() != SleepDetailsViewWithQuery::State::loading; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return found->state() != SleepDetailsViewWithQuery::State::loading; }));
     ASSERT_EQ(found->state(), SleepDetailsViewWithQuery::State::loaded);
     ASSERT_TRUE(found->details());
     EXPECT_EQ(found->details()->sleep().id, "night-1");
     EXPECT_EQ(found->details()->titleText(), "Long sleep");
 
     auto *missing = new SleepDetailsViewWithQuery("nobody", std::nullopt, db, charts, window.get());
-    ASSERT_TRUE(waitUntil([&] { return missing->state() != SleepDetailsViewWithQuery::State::loading; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return missing->state() != SleepDetailsViewWithQuery::State::loading; }));
     EXPECT_EQ(missing->state(), SleepDetailsViewWithQuery::State::notFound);
     EXPECT_EQ(missing->stateTexts(),
-        (QStringList {"Sleep session not found", "The requested sleep session (ID: nobody) could not be found."}));
+        (QStringList {"Sleep session not found",
+            "The requested sleep session (ID: nobody) could not be found."}));
     missing->resize(500, 400);
     missing->show();
     grabTo(missing, "details_query_not_found");
@@ -209,8 +217,10 @@ TEST_F(SleepViewsTest, page_by_id_loads_then_shows_the_night_not_found_or_the_er
     // A store that fails its reads: the table is gone.
     auto broken = std::make_shared<VelmoraDatabase>(dir.filePath("broken"));
     ASSERT_TRUE(broken->execute("DROP TABLE oura_sleeps").isSuccess());
-    auto *failed = new SleepDetailsViewWithQuery("night-1", QString("oura"), broken, charts, window.get());
-    ASSERT_TRUE(waitUntil([&] { return failed->state() != SleepDetailsViewWithQuery::State::loading; }));
+    auto *failed
+        = new SleepDetailsViewWithQuery("night-1", QString("oura"), broken, charts, window.get());
+    ASSERT_TRUE(
+        waitUntil([&] { return failed->state() != SleepDetailsViewWithQuery::State::loading; }));
     EXPECT_EQ(failed->state(), SleepDetailsViewWithQuery::State::failed);
     const QStringList texts = failed->stateTexts();
     ASSERT_EQ(texts.size(), 2);
@@ -226,10 +236,13 @@ TEST_F(SleepViewsTest, page_by_id_loads_then_shows_the_night_not_found_or_the_er
     failed->show();
     grabTo(failed, "details_query_error");
     std::vector<SleepDetailsViewWithQuery::State> states;
-    QObject::connect(failed, &SleepDetailsViewWithQuery::stateChanged, [&](auto state) { states.push_back(state); });
+    QObject::connect(failed, &SleepDetailsViewWithQuery::stateChanged,
+        [&](auto state) { states.push_back(state); });
     QTest::mouseClick(retry, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return states.size() == 2; }));
-    EXPECT_EQ(states, (std::vector {SleepDetailsViewWithQuery::State::loading, SleepDetailsViewWithQuery::State::failed}));
+    EXPECT_EQ(states,
+        (std::vector {
+            SleepDetailsViewWithQuery::State::loading, SleepDetailsViewWithQuery::State::failed}));
 }
 
 TEST_F(SleepViewsTest, a_result_for_a_closed_page_is_dropped)
@@ -249,7 +262,8 @@ TEST_F(SleepViewsTest, a_result_for_a_closed_page_is_dropped)
 
 void enter(QWidget *viewport)
 {
-    QEnterEvent e(QPointF(5, 5), viewport->mapTo(viewport->window(), QPointF(5, 5)), viewport->mapToGlobal(QPointF(5, 5)));
+    QEnterEvent e(QPointF(5, 5), viewport->mapTo(viewport->window(), QPointF(5, 5)),
+        viewport->mapToGlobal(QPointF(5, 5)));
     QCoreApplication::sendEvent(viewport, &e);
 }
 
@@ -278,17 +292,22 @@ TEST_F(SleepViewsTest, pointing_at_one_chart_moves_the_others_to_the_same_minute
     enter(viewport);
     EXPECT_EQ(bus->activeChartId(), "hr_chartg1");
     const QRectF plot = hr->chart()->plotArea();
-    const QPoint p = hr->chartView()->mapFromScene(hr->chart()->mapToScene(QPointF(plot.center().x(), plot.center().y())));
+    const QPoint p = hr->chartView()->mapFromScene(
+        hr->chart()->mapToScene(QPointF(plot.center().x(), plot.center().y())));
     QTest::mouseMove(viewport, p);
     ASSERT_TRUE(hr->trackballVisible());
     const DateTime t = *hr->trackballTime();
-    ASSERT_TRUE(waitUntil([&] { return hrv->trackballVisible() && breathing->trackballVisible() && stages->trackballVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return hrv->trackballVisible() && breathing->trackballVisible()
+            && stages->trackballVisible();
+    }));
     EXPECT_EQ(*hrv->trackballTime(), t);
     EXPECT_EQ(*breathing->trackballTime(), t);
     // The hypnogram snaps to its minute.
     EXPECT_LE(std::abs(stages->trackballTime()->difference(t).inSeconds()), 60);
     EXPECT_EQ(stages->trackballTexts().size(), 1);
-    EXPECT_TRUE(stages->trackballTexts().front().contains(VelmoraDateFormatter {"HH:mm"}.format(*stages->trackballTime())));
+    EXPECT_TRUE(stages->trackballTexts().front().contains(
+        VelmoraDateFormatter {"HH:mm"}.format(*stages->trackballTime())));
 
     grabTo(details, "details_trackballs_in_step");
     leave(viewport);
@@ -309,14 +328,23 @@ TEST_F(SleepViewsTest, pointing_at_one_chart_moves_the_others_to_the_same_minute
 struct RecordingTrackball : ChartTrackball
 {
     std::vector<QString> calls;
-    void showAtPoint(const DateTime &x, double y) override { calls.push_back("point " + x.toString() + " " + QString::number(y)); }
-    void showAtPixel(const QPointF &p) override { calls.push_back(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y())); }
+    void showAtPoint(const DateTime &x, double y) override
+    {
+        calls.push_back("point " + x.toString() + " " + QString::number(y));
+    }
+    void showAtPixel(const QPointF &p) override
+    {
+        calls.push_back(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y()));
+    }
     void hide() override { calls.push_back("hide"); }
 };
 
 struct FixedHandle : ChartSeriesController
 {
-    std::optional<QPointF> pointToPixel(const DateTime &, double) override { return QPointF(12, 34); }
+    std::optional<QPointF> pointToPixel(const DateTime &, double) override
+    {
+        return QPointF(12, 34);
+    }
 };
 
 TEST(SleepChartsControllerTest, pending_handle_publishing_and_close)
@@ -343,7 +371,8 @@ TEST(SleepChartsControllerTest, pending_handle_publishing_and_close)
     controller.handleTrackballPositionChanging("a", {});
     QCoreApplication::processEvents();
     EXPECT_EQ(forwarded, 0) << "no point publishes nothing";
-    controller.handleTrackballPositionChanging("a", {SleepTrackballArguments::Point {at(5, 1, 0), std::nullopt}});
+    controller.handleTrackballPositionChanging(
+        "a", {SleepTrackballArguments::Point {at(5, 1, 0), std::nullopt}});
     EXPECT_TRUE(waitUntil([&] { return forwarded == 1; }));
     EXPECT_EQ(b->calls, (std::vector<QString> {"pixel 12,34"}));
 

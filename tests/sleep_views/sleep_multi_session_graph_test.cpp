@@ -16,9 +16,15 @@
 namespace velmora::test {
 namespace {
 
-QString key(const DateTime &t) { return QString::number(t.millisecondsSinceEpoch()); }
+QString key(const DateTime &t)
+{
+    return QString::number(t.millisecondsSinceEpoch());
+}
 
-Value defaultHr(int m) { return Value(50 + m % 10); }
+Value defaultHr(int m)
+{
+    return Value(50 + m % 10);
+}
 
 struct NightShape
 {
@@ -90,7 +96,8 @@ TEST(SleepMultiSessionGraphState, empty_nights_initialise_without_variables_or_s
 TEST(SleepMultiSessionGraphState, nights_offer_their_variables_and_give_one_series_each)
 {
     SleepMultiSessionGraphProvider p;
-    p.initialize({night({"a", "oura", DateTime::local(2025, 3, 13, 23, 0), 30, defaultHr, [](int) { return Value("deep"); }, true}),
+    p.initialize({night({"a", "oura", DateTime::local(2025, 3, 13, 23, 0), 30, defaultHr,
+                      [](int) { return Value("deep"); }, true}),
                      night({"b", "garmin", DateTime::local(2025, 3, 14, 23, 30)})},
         std::map<QString, QRgb> {{"b", 0xFF123456}});
     EXPECT_EQ(p.availableVariables(), (QStringList {"hr", "hrv", "hypnogram"}));
@@ -119,7 +126,8 @@ TEST(SleepMultiSessionGraphState, a_stored_nights_map_form_draws_each_phase_at_i
     night.date = DateTime::local(2024, 3, 5);
     night.startTime = DateTime::local(2024, 3, 4, 23, 0);
     night.endTime = DateTime::local(2024, 3, 5, 7, 0);
-    const SleepPhase order[] = {SleepPhase::awake, SleepPhase::light, SleepPhase::deep, SleepPhase::rem};
+    const SleepPhase order[]
+        = {SleepPhase::awake, SleepPhase::light, SleepPhase::deep, SleepPhase::rem};
     for (int i = 0; i < 4; ++i)
         night.hypnogram[night.startTime.add(Duration::minutes(i))] = order[i];
     SleepMultiSessionGraphProvider p;
@@ -143,11 +151,13 @@ TEST(SleepMultiSessionGraphState, hypnogram_phases_are_drawn_at_deep_1_light_2_r
         std::optional<double> code;
     };
     // Numbers are the stores' phase codes (light 1, deep 2, rem 3, awake 4), read whole.
-    const Case cases[] = {{"deep", 1}, {"light", 2}, {"rem", 3}, {"awake", 4}, {Value(0), std::nullopt},
-        {Value(5), std::nullopt}, {Value(2.7), 1}, {Value(1), 2}, {Value(3), 3}, {Value(4), 4}, {"snoring", std::nullopt}};
+    const Case cases[] = {{"deep", 1}, {"light", 2}, {"rem", 3}, {"awake", 4},
+        {Value(0), std::nullopt}, {Value(5), std::nullopt}, {Value(2.7), 1}, {Value(1), 2},
+        {Value(3), 3}, {Value(4), 4}, {"snoring", std::nullopt}};
     const int n = int(std::size(cases));
     SleepMultiSessionGraphProvider p;
-    p.initialize({night({"a", "polar", DateTime::local(2024, 3, 4, 23, 0), n, {}, [&](int i) { return cases[i].value; }})},
+    p.initialize({night({"a", "polar", DateTime::local(2024, 3, 4, 23, 0), n, {},
+                     [&](int i) { return cases[i].value; }})},
         std::nullopt);
     EXPECT_EQ(p.selectedVariables(), QStringList {}) << "the hypnogram is never chosen by default";
     p.toggleVariable("hypnogram");
@@ -168,7 +178,8 @@ TEST(SleepMultiSessionGraphState, hypnogram_phases_are_drawn_at_deep_1_light_2_r
 TEST(SleepMultiSessionGraphState, values_dropped_and_kept_and_bad_keys_skipped)
 {
     SleepMultiSessionGraphProvider p;
-    ValueMap n = night({"a", "oura", DateTime::local(2024, 3, 4, 23, 0), 4, [](int m) { return Value(m == 1 ? 0 : 60); }});
+    ValueMap n = night({"a", "oura", DateTime::local(2024, 3, 4, 23, 0), 4,
+        [](int m) { return Value(m == 1 ? 0 : 60); }});
     ValueMap hr = n.value(u"oura.sleep.hr_samples").toMap();
     hr.insert("not-a-time", 70);
     n.insert("oura.sleep.hr_samples", hr);
@@ -204,7 +215,9 @@ TEST(SleepMultiSessionGraphState, combined_and_individual_averages)
     QStringList names;
     for (const SleepGraphSeries &x : p.chartSeries())
         names << x.name;
-    EXPECT_EQ(names, (QStringList {"Hr avg", "05.03.2024 oura - Hr (avg: 50.0)", "06.03.2024 polar - Hr (avg: 60.0)"}));
+    EXPECT_EQ(names,
+        (QStringList {
+            "Hr avg", "05.03.2024 oura - Hr (avg: 50.0)", "06.03.2024 polar - Hr (avg: 60.0)"}));
     const SleepGraphSeries *nightAvg = named(p, "06.03.2024 polar - Hr (avg: 60.0)");
     ASSERT_TRUE(nightAvg);
     EXPECT_EQ(nightAvg->legendText, "06.03.2024 polar - Hr avg");
@@ -213,7 +226,9 @@ TEST(SleepMultiSessionGraphState, combined_and_individual_averages)
 
     // Nights whose seconds never meet, and a single night, give no combined average.
     SleepMultiSessionGraphProvider apart;
-    apart.initialize({night({"a", "oura", s, 3}), night({"b", "polar", s.add(Duration::seconds(1)), 3})}, std::nullopt);
+    apart.initialize(
+        {night({"a", "oura", s, 3}), night({"b", "polar", s.add(Duration::seconds(1)), 3})},
+        std::nullopt);
     apart.setXAxisMode(SleepXAxisDisplayMode::timeOfDay);
     apart.toggleShowAverages();
     EXPECT_FALSE(named(apart, "Hr avg"));
@@ -231,11 +246,15 @@ TEST(SleepMultiSessionGraphState, time_of_day_lays_nights_onto_the_reference_day
         std::nullopt);
     p.setXAxisMode(SleepXAxisDisplayMode::timeOfDay);
     const auto &a = p.chartSeries()[0].points;
-    EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(a.front().x), DateTime::local(2024, 1, 1, 23, 30));
+    EXPECT_EQ(
+        DateTime::fromMillisecondsSinceEpoch(a.front().x), DateTime::local(2024, 1, 1, 23, 30));
     EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(a.back().x), DateTime::local(2024, 1, 2, 1, 10));
     const auto &b = p.chartSeries()[1].points;
-    EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(b.front().x), DateTime::local(2024, 1, 1, 0, 40));
-    EXPECT_EQ(sleepGraphTooltipLines(p.chartSeries(), b.front().x, SleepXAxisDisplayMode::timeOfDay).front(), "00:40:00");
+    EXPECT_EQ(
+        DateTime::fromMillisecondsSinceEpoch(b.front().x), DateTime::local(2024, 1, 1, 0, 40));
+    EXPECT_EQ(sleepGraphTooltipLines(p.chartSeries(), b.front().x, SleepXAxisDisplayMode::timeOfDay)
+                  .front(),
+        "00:40:00");
     // Back: the start times stayed.
     p.setXAxisMode(SleepXAxisDisplayMode::timeFromStart);
     EXPECT_EQ(p.chartSeries()[0].points.back().x, 100 * 60);
@@ -284,7 +303,8 @@ TEST(SleepMultiSessionGraphRules, value_range_labels_and_titles)
     {
         double lo, hi, min, max;
     };
-    for (const Case &c : {Case {40, 90, 35, 95}, Case {2, 12, 1, 13}, Case {0, 10, 0, 11}, Case {-10, 10, -12, 12}}) {
+    for (const Case &c : {Case {40, 90, 35, 95}, Case {2, 12, 1, 13}, Case {0, 10, 0, 11},
+             Case {-10, 10, -12, 12}}) {
         SleepGraphSeries s;
         s.points = {{0, c.lo, {}}, {1, c.hi, {}}};
         const auto r = sleepGraphValueRange({s});
@@ -297,7 +317,8 @@ TEST(SleepMultiSessionGraphRules, value_range_labels_and_titles)
     EXPECT_EQ(sleepGraphPhaseAxisLabel(3), "REM");
     EXPECT_EQ(sleepGraphPhaseAxisLabel(0), "");
     EXPECT_EQ(sleepGraphVariableTitle("hrv"), "Hrv");
-    EXPECT_EQ(sleepXAxisDisplayModeText(SleepXAxisDisplayMode::timeOfDay), "SleepXAxisDisplayMode.timeOfDay");
+    EXPECT_EQ(sleepXAxisDisplayModeText(SleepXAxisDisplayMode::timeOfDay),
+        "SleepXAxisDisplayMode.timeOfDay");
     EXPECT_EQ(sleepGraphYAxisSideText(SleepGraphYAxisSide::right), "SleepGraphYAxisSide.right");
 }
 
@@ -346,7 +367,8 @@ TEST_F(SleepGraphView, bodies_by_state)
     EXPECT_EQ(g->leftAxis()->min(), 0);
     EXPECT_EQ(g->leftAxis()->max(), 100);
 
-    provider.initialize({night({"b", "oura", DateTime::local(2024, 3, 4, 23, 0), 3})}, std::nullopt);
+    provider.initialize(
+        {night({"b", "oura", DateTime::local(2024, 3, 4, 23, 0), 3})}, std::nullopt);
     EXPECT_EQ(provider.selectedVariables(), (QStringList {"hr"}));
     provider.toggleVariable("hr");
     g->rebuildNow();
@@ -371,20 +393,26 @@ TEST_F(SleepGraphView, popover_switches_axes_and_trackball)
 {
     SleepMultiSessionGraph *g = graph(1200, false);
     const DateTime s = DateTime::local(2024, 3, 4, 23, 0);
-    provider.initialize({night({"a", "oura", s, 120, defaultHr, [](int m) { return Value(m < 60 ? "light" : "deep"); }, true})},
+    provider.initialize({night({"a", "oura", s, 120, defaultHr,
+                            [](int m) { return Value(m < 60 ? "light" : "deep"); }, true})},
         std::nullopt);
     g->rebuildNow();
     g->toggleVisualizations();
-    EXPECT_EQ(popoverTexts(g), (QStringList {"Show individual averages", "Hide individual sessions"}));
+    EXPECT_EQ(
+        popoverTexts(g), (QStringList {"Show individual averages", "Hide individual sessions"}));
     g->toggleVisualizations();
     EXPECT_FALSE(g->visualizationsPopover());
 
-    provider.initialize({night({"a", "oura", s, 120, defaultHr, [](int m) { return Value(m < 60 ? "light" : "deep"); }, true}),
-                            night({"b", "polar", s.addDays(1), 100, [](int m) { return Value(55 + m % 7); }})},
+    provider.initialize(
+        {night({"a", "oura", s, 120, defaultHr,
+             [](int m) { return Value(m < 60 ? "light" : "deep"); }, true}),
+            night({"b", "polar", s.addDays(1), 100, [](int m) { return Value(55 + m % 7); }})},
         std::map<QString, QRgb> {{"a", 0xFF4CAF50}});
     g->rebuildNow();
     g->toggleVisualizations();
-    EXPECT_EQ(popoverTexts(g), (QStringList {"Show combined average", "Show individual averages", "Hide individual sessions"}));
+    EXPECT_EQ(popoverTexts(g),
+        (QStringList {
+            "Show combined average", "Show individual averages", "Hide individual sessions"}));
     g->toggleVisualizations();
     EXPECT_EQ(g->leftAxis()->titleText(), "Hr");
     EXPECT_EQ(g->timeAxisTitle(), "Time from Start (HH:mm:ss)");
@@ -426,8 +454,9 @@ TEST_F(SleepGraphView, a_change_is_built_once_on_the_next_turn)
     SleepMultiSessionGraph *g = graph(700, true);
     std::vector<ValueMap> nights;
     for (int i = 0; i < 6; ++i)
-        nights.push_back(night({QStringLiteral("n%1").arg(i), i % 2 ? "polar" : "oura", DateTime::local(2024, 3, 1 + i, 23, 10 * i),
-            240, [i](int m) { return Value(48 + (m / 10 + i) % 12); }, {}, true}));
+        nights.push_back(night({QStringLiteral("n%1").arg(i), i % 2 ? "polar" : "oura",
+            DateTime::local(2024, 3, 1 + i, 23, 10 * i), 240,
+            [i](int m) { return Value(48 + (m / 10 + i) % 12); }, {}, true}));
     provider.initialize(nights, std::nullopt);
     const int before = g->rebuilds();
     provider.toggleVariable("hrv");
@@ -457,21 +486,24 @@ TEST_F(SleepGraphView, a_crowded_graph_draws_every_night_as_a_thin_line)
     std::vector<ValueMap> nights;
     for (int i = 0; i < 90; ++i)
         nights.push_back(night({QStringLiteral("n%1").arg(i), i % 2 ? "garmin" : "oura",
-            DateTime::local(2024, 1, 1, 23, 0).addDays(i / 2), 480, [i](int m) { return Value(45 + (m / 20 + i) % 20); }}));
+            DateTime::local(2024, 1, 1, 23, 0).addDays(i / 2), 480,
+            [i](int m) { return Value(45 + (m / 20 + i) % 20); }}));
     provider.initialize(nights, std::nullopt);
     provider.setHoveredSessionId(QString("n0"));
     g->rebuildNow();
     QCoreApplication::processEvents();
     ASSERT_EQ(g->drawnSeries(), 90u);
     QGraphicsView *view = g->chart()->scene()->views().front();
-    const QRect plot(view->mapTo(g, g->chart()->plotArea().topLeft().toPoint()), g->chart()->plotArea().size().toSize());
+    const QRect plot(view->mapTo(g, g->chart()->plotArea().topLeft().toPoint()),
+        g->chart()->plotArea().size().toSize());
     const QImage image = g->grab(plot).toImage();
     // Inside the plot: the other nights' thin lines and the highlighted night in full blue.
     int dimmed = 0, blue = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            const int hi = std::max({c.red(), c.green(), c.blue()}), lo = std::min({c.red(), c.green(), c.blue()});
+            const int hi = std::max({c.red(), c.green(), c.blue()}),
+                      lo = std::min({c.red(), c.green(), c.blue()});
             if (hi - lo > 25 && c.rgb() != QColor(0x21, 0x96, 0xF3).rgb())
                 ++dimmed; // the other nights, dimmed and blended where they cross
             if (c.rgb() == QColor(0x21, 0x96, 0xF3).rgb())

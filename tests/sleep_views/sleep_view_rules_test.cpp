@@ -21,20 +21,22 @@ TEST(SleepViewRules, hypnogram_minutes_take_the_latest_entry_at_or_before_them)
         PhaseSamples hypnogram;
         std::vector<SleepStageData> expected;
     };
-    const auto L = SleepPhase::light, D = SleepPhase::deep, A = SleepPhase::awake, R = SleepPhase::rem;
+    const auto L = SleepPhase::light, D = SleepPhase::deep, A = SleepPhase::awake,
+               R = SleepPhase::rem;
     const Case cases[] = {
         {"empty", {}, {}},
         {"single entry", {{hm(4, 23, 0), L}}, {{hm(4, 23, 0), L}}},
         {"entries on minutes, the last off a minute step",
             {{hm(4, 23, 0), L}, {hm(4, 23, 5), D}, {hm(4, 23, 7, 30), A}},
-            {{hm(4, 23, 0), L}, {hm(4, 23, 1), L}, {hm(4, 23, 2), L}, {hm(4, 23, 3), L}, {hm(4, 23, 4), L},
-                {hm(4, 23, 5), D}, {hm(4, 23, 6), D}, {hm(4, 23, 7), D}}},
+            {{hm(4, 23, 0), L}, {hm(4, 23, 1), L}, {hm(4, 23, 2), L}, {hm(4, 23, 3), L},
+                {hm(4, 23, 4), L}, {hm(4, 23, 5), D}, {hm(4, 23, 6), D}, {hm(4, 23, 7), D}}},
         // Garmin and Apple Health phases start at arbitrary seconds: each still shows from the
         // next minute step on.
         {"phases starting between minute steps",
-            {{hm(4, 23, 0, 17), L}, {hm(4, 23, 2, 40), D}, {hm(4, 23, 4, 5), R}, {hm(4, 23, 5, 17), A}},
-            {{hm(4, 23, 0, 17), L}, {hm(4, 23, 1, 17), L}, {hm(4, 23, 2, 17), L}, {hm(4, 23, 3, 17), D},
-                {hm(4, 23, 4, 17), R}, {hm(4, 23, 5, 17), A}}},
+            {{hm(4, 23, 0, 17), L}, {hm(4, 23, 2, 40), D}, {hm(4, 23, 4, 5), R},
+                {hm(4, 23, 5, 17), A}},
+            {{hm(4, 23, 0, 17), L}, {hm(4, 23, 1, 17), L}, {hm(4, 23, 2, 17), L},
+                {hm(4, 23, 3, 17), D}, {hm(4, 23, 4, 17), R}, {hm(4, 23, 5, 17), A}}},
         {"across midnight", {{hm(4, 23, 59), D}, {hm(5, 0, 1), R}},
             {{hm(4, 23, 59), D}, {hm(5, 0, 0), D}, {hm(5, 0, 1), R}}},
     };
@@ -44,10 +46,11 @@ TEST(SleepViewRules, hypnogram_minutes_take_the_latest_entry_at_or_before_them)
 
 TEST(SleepViewRules, hypnogram_bars_join_equal_minutes_and_the_axis_names_the_levels)
 {
-    const auto points = processHypnogramData(
-        {{hm(4, 23, 0), SleepPhase::light}, {hm(4, 23, 3), SleepPhase::deep}, {hm(4, 23, 5), SleepPhase::deep}});
-    EXPECT_EQ(hypnogramBars(points), (std::vector<HypnogramBar> {{hm(4, 23, 0), hm(4, 23, 3), SleepPhase::light},
-                                         {hm(4, 23, 3), hm(4, 23, 6), SleepPhase::deep}}));
+    const auto points = processHypnogramData({{hm(4, 23, 0), SleepPhase::light},
+        {hm(4, 23, 3), SleepPhase::deep}, {hm(4, 23, 5), SleepPhase::deep}});
+    EXPECT_EQ(hypnogramBars(points),
+        (std::vector<HypnogramBar> {{hm(4, 23, 0), hm(4, 23, 3), SleepPhase::light},
+            {hm(4, 23, 3), hm(4, 23, 6), SleepPhase::deep}}));
     EXPECT_EQ(hypnogramAxisLabel(0), "Awake");
     EXPECT_EQ(hypnogramAxisLabel(1), "REM");
     EXPECT_EQ(hypnogramAxisLabel(2), "Light");
@@ -72,11 +75,14 @@ TEST(SleepViewRules, statistics_rows_with_and_without_breathing)
             [](Sleep &s) {
                 s.hrAvg = 50;
                 s.hrMax = 80;
-                s.hrSamples = {{hm(5, 1, 0), 0}, {hm(5, 1, 1), 48}, {hm(5, 1, 2), 52}, {hm(5, 1, 3), 61}};
+                s.hrSamples
+                    = {{hm(5, 1, 0), 0}, {hm(5, 1, 1), 48}, {hm(5, 1, 2), 52}, {hm(5, 1, 3), 61}};
             },
             {{"Heart Rate", "48", "61", "53", "bpm"}}},
-        {"maximum only: average is a dash", [](Sleep &s) { s.hrMax = 70; }, {{"Heart Rate", "-", "70", "-", "bpm"}}},
-        {"HRV from its minimum alone", [](Sleep &s) { s.hrvMin = 20; }, {{"HRV", "20", "-", "-", "ms"}}},
+        {"maximum only: average is a dash", [](Sleep &s) { s.hrMax = 70; },
+            {{"Heart Rate", "-", "70", "-", "bpm"}}},
+        {"HRV from its minimum alone", [](Sleep &s) { s.hrvMin = 20; },
+            {{"HRV", "20", "-", "-", "ms"}}},
         {"breathing without average is left out",
             [](Sleep &s) {
                 s.breathingMin = 12.0;
@@ -125,7 +131,8 @@ TEST(SleepViewRules, texts_of_types_durations_and_card_numbers)
 TEST(SleepViewRules, sample_chart_rows_means_and_labels)
 {
     Sleep s;
-    s.hrSamples = {{hm(5, 1, 0), 58}, {hm(5, 1, 1), 0}, {hm(5, 1, 2), -5}, {hm(5, 1, 3), 61}, {hm(5, 1, 4), 63}};
+    s.hrSamples = {{hm(5, 1, 0), 58}, {hm(5, 1, 1), 0}, {hm(5, 1, 2), -5}, {hm(5, 1, 3), 61},
+        {hm(5, 1, 4), 63}};
     s.hrvSamples = {{hm(5, 1, 0), 40}, {hm(5, 1, 1), 45}};
     s.breathingSamples = {{hm(5, 1, 0), 14.2}, {hm(5, 1, 1), 15.0}, {hm(5, 1, 2), 0.0}};
     EXPECT_EQ(sleepChartRowsFor(s, "hr").size(), 3u);
@@ -152,7 +159,8 @@ TEST(SleepViewRules, thinned_lines_keep_each_slice_extremes_in_time_order)
         rows.push_back({DateTime::fromSecondsSinceEpoch(i), i == 4321 ? 500.0 : double(i % 10)});
     const auto thin = thinSleepChartRows(rows, 100);
     EXPECT_LE(thin.size(), 301u);
-    EXPECT_TRUE(std::is_sorted(thin.begin(), thin.end(), [](auto &a, auto &b) { return a.timestamp < b.timestamp; }));
+    EXPECT_TRUE(std::is_sorted(
+        thin.begin(), thin.end(), [](auto &a, auto &b) { return a.timestamp < b.timestamp; }));
     EXPECT_TRUE(std::any_of(thin.begin(), thin.end(), [](auto &r) { return r.value == 500.0; }));
     EXPECT_EQ(thin.back().timestamp, rows.back().timestamp);
     EXPECT_EQ(thinSleepChartRows({rows.begin(), rows.begin() + 50}, 100).size(), 50u);
@@ -168,7 +176,8 @@ struct RangeCase
     bool wraps;
 };
 
-void expectRanges(const std::vector<ClockGraphItem> &items, const std::vector<RangeCase> &expected, const char *name)
+void expectRanges(const std::vector<ClockGraphItem> &items, const std::vector<RangeCase> &expected,
+    const char *name)
 {
     ASSERT_EQ(items.size(), expected.size()) << name;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -199,9 +208,11 @@ TEST(ClockGraphSleepAdapter, ranges_of_a_night_that_crosses_midnight)
     expectRanges(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepDisruptions),
         {{hm(5, 0, 40), hm(5, 0, 45), awake, false}}, "awake");
     expectRanges(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::lightSleep),
-        {{hm(4, 23, 0), hm(4, 23, 30), light, false}, {hm(5, 0, 10), hm(5, 0, 40), light, false}}, "light");
+        {{hm(4, 23, 0), hm(4, 23, 30), light, false}, {hm(5, 0, 10), hm(5, 0, 40), light, false}},
+        "light");
     EXPECT_TRUE(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::remSleep).empty());
-    const auto deepRange = std::get<ClockGraphRange>(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::deepSleep)[0]);
+    const auto deepRange = std::get<ClockGraphRange>(
+        ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::deepSleep)[0]);
     EXPECT_EQ(deepRange.color, 0xFF1E40AFu);
 }
 
@@ -214,7 +225,8 @@ TEST(ClockGraphSleepAdapter, wrap_rule_at_twelve_hours_and_month_ends)
     };
     const Case cases[] = {
         {DateTime::local(2024, 3, 4, 20, 0), DateTime::local(2024, 3, 5, 8, 0), false}, // 12 h
-        {DateTime::local(2024, 3, 4, 20, 30), DateTime::local(2024, 3, 5, 8, 0), true}, // 11 whole hours
+        {DateTime::local(2024, 3, 4, 20, 30), DateTime::local(2024, 3, 5, 8, 0),
+            true}, // 11 whole hours
         {DateTime::local(2024, 3, 31, 23, 0), DateTime::local(2024, 4, 1, 1, 0), true},
         {DateTime::local(2024, 3, 5, 1, 0), DateTime::local(2024, 3, 5, 3, 0), false},
     };
@@ -223,7 +235,8 @@ TEST(ClockGraphSleepAdapter, wrap_rule_at_twelve_hours_and_month_ends)
         s.hypnogram = {{c.start, SleepPhase::deep}, {c.end, SleepPhase::awake}};
         const auto items = ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::deepSleep);
         ASSERT_EQ(items.size(), 1u);
-        EXPECT_EQ(std::get<ClockGraphRange>(items[0]).wrapsAround, c.wraps) << c.start.toString().toStdString();
+        EXPECT_EQ(std::get<ClockGraphRange>(items[0]).wrapsAround, c.wraps)
+            << c.start.toString().toStdString();
     }
 }
 
@@ -234,8 +247,10 @@ TEST(ClockGraphSleepAdapter, start_and_end_points_without_a_hypnogram)
     s.endTime = hm(5, 6, 50);
     const auto both = ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepStartAndEnd);
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(std::get<ClockGraphPoint>(both[0]), (ClockGraphPoint {hm(4, 23, 10), 0xFF2196F3, "Start"}));
-    EXPECT_EQ(std::get<ClockGraphPoint>(both[1]), (ClockGraphPoint {hm(5, 6, 50), 0xFFFF9800, "End"}));
+    EXPECT_EQ(
+        std::get<ClockGraphPoint>(both[0]), (ClockGraphPoint {hm(4, 23, 10), 0xFF2196F3, "Start"}));
+    EXPECT_EQ(
+        std::get<ClockGraphPoint>(both[1]), (ClockGraphPoint {hm(5, 6, 50), 0xFFFF9800, "End"}));
     EXPECT_EQ(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepStartTime).size(), 1u);
     EXPECT_EQ(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepEndTime).size(), 1u);
     EXPECT_TRUE(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepPhases).empty());

@@ -45,8 +45,10 @@ inline Sleep garminNight(int stepS = 60)
     s.hrvAvg = 61;
     s.hrvMax = 90;
     s.breathingAvg = 14.2;
-    s.device = SleepDevice {7, std::nullopt, 1, QStringLiteral("Garmin"), QStringLiteral("Forerunner 965"), QStringLiteral("watch")};
-    const SleepPhase cycle[] = {SleepPhase::light, SleepPhase::deep, SleepPhase::light, SleepPhase::rem, SleepPhase::awake};
+    s.device = SleepDevice {7, std::nullopt, 1, QStringLiteral("Garmin"),
+        QStringLiteral("Forerunner 965"), QStringLiteral("watch")};
+    const SleepPhase cycle[] = {
+        SleepPhase::light, SleepPhase::deep, SleepPhase::light, SleepPhase::rem, SleepPhase::awake};
     DateTime t = at(4, 23, 0, 17);
     for (int i = 0; t < at(5, 7, 0); ++i) {
         s.hypnogram[t] = cycle[i % 5];

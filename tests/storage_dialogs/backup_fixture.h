@@ -18,7 +18,7 @@ namespace velmora::test {
 class FolderCloud final : public CloudDocumentsFolder
 {
 public:
-    explicit FolderCloud(QString path) : m_path(std::move(path)) {}
+    explicit FolderCloud(QString path) : m_path(std::move(path)) { }
     Result<bool> isICloudAvailable() const override { return true; }
     Result<std::optional<QString>> getICloudDocumentsPath() const override
     {
@@ -57,8 +57,8 @@ struct BackupWorld
 
     void setMark(const QString &value)
     {
-        (void)db()->execute(QStringLiteral("INSERT OR REPLACE INTO restore_marks VALUES (1, ?)"),
-            {Value(value)});
+        (void)db()->execute(
+            QStringLiteral("INSERT OR REPLACE INTO restore_marks VALUES (1, ?)"), {Value(value)});
     }
     QString mark()
     {

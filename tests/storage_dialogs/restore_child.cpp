@@ -41,10 +41,11 @@ int main(int argc, char **argv)
         window.show();
 
         RestoreDialogServices services;
-        services.backups = world.service(QStringLiteral("child-mac"), std::nullopt, Clock::system());
+        services.backups
+            = world.service(QStringLiteral("child-mac"), std::nullopt, Clock::system());
         bool answered = false;
-        RestoreBackupDialog::show(&window, BackupLocation::iCloud, services,
-            [&answered](std::optional<bool> restored) {
+        RestoreBackupDialog::show(
+            &window, BackupLocation::iCloud, services, [&answered](std::optional<bool> restored) {
                 answered = true;
                 std::fprintf(stderr, "restore answered %d\n", restored.value_or(false) ? 1 : 0);
             });
@@ -59,7 +60,8 @@ int main(int argc, char **argv)
                     step = 1;
                 }
             } else if (step == 1) {
-                for (auto *b : window.findChildren<QPushButton *>(QStringLiteral("dialog_action_1")))
+                for (auto *b :
+                    window.findChildren<QPushButton *>(QStringLiteral("dialog_action_1")))
                     if (b->isVisible() && b->text() == QLatin1String("Restore")) {
                         b->click();
                         step = 2;

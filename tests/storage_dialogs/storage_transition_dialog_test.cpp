@@ -170,7 +170,8 @@ TEST_P(StorageTransitionDialogTest, desktop_form_shows_the_cards_and_answers_by_
 
     // A few pixels: the card's surface differs from the scrim behind the dialog.
     const QImage image = grab();
-    const QPoint inCard = find<QWidget>("storage_transition_local_card")->mapTo(window.get(), QPoint(6, 6));
+    const QPoint inCard
+        = find<QWidget>("storage_transition_local_card")->mapTo(window.get(), QPoint(6, 6));
     EXPECT_NE(image.pixelColor(inCard), image.pixelColor(QPoint(2, 2)));
 
     click(find<QWidget>("storage_transition_use_backup"));
@@ -231,8 +232,8 @@ TEST_P(StorageTransitionDialogTest, compact_sheet_in_finnish_answers_its_actions
     EXPECT_EQ(local->text(), "Käytä tämän laitteen tietoja");
     EXPECT_EQ(find<QAbstractButton>("storage_transition_sheet_use_backup")->text(),
         "Käytä iCloud-varmuuskopiota");
-    EXPECT_EQ(find<QAbstractButton>("storage_transition_sheet_decide_later")->text(),
-        "Päätä myöhemmin");
+    EXPECT_EQ(
+        find<QAbstractButton>("storage_transition_sheet_decide_later")->text(), "Päätä myöhemmin");
     click(local);
     EXPECT_EQ(answer, StorageTransitionAction::useLocalAndUpload);
 }

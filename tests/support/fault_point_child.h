@@ -13,7 +13,7 @@ namespace velmora::test {
 
 /// True once the child reports the fault point (within a minute); `err` gets its error output.
 inline bool startChildToFaultPoint(QProcess &child, const QString &program, const QStringList &args,
-                                   const QString &point, QByteArray &err)
+    const QString &point, QByteArray &err)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_FAULT_POINT"), point);
@@ -23,7 +23,8 @@ inline bool startChildToFaultPoint(QProcess &child, const QString &program, cons
         return false;
     QElapsedTimer timer;
     timer.start();
-    while (!err.contains("fault point") && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+    while (!err.contains("fault point") && timer.elapsed() < 60000
+        && child.state() == QProcess::Running) {
         child.waitForReadyRead(100);
         err += child.readAllStandardError();
     }

@@ -27,7 +27,8 @@ protected:
     std::shared_ptr<Opened> show(const DateTime &date, std::optional<QString> sessionId = {})
     {
         auto opened = std::make_shared<Opened>();
-        AssignTagDialog::show(window.get(), services(), date, sessionId,
+        AssignTagDialog::show(
+            window.get(), services(), date, sessionId,
             [opened](const std::vector<TagModel> &models) {
                 ++opened->saves;
                 opened->models = models;
@@ -91,8 +92,8 @@ protected:
     void addSession(const QString &id, const DateTime &start)
     {
         auto done = insertFilled(*database, VelmoraDatabase::trainingSessions(),
-            {{"id", Value(id)}, {"type", Value(QStringLiteral("running"))}, {"integration", Value("garmin")},
-                {"start_time", Value(start)}});
+            {{"id", Value(id)}, {"type", Value(QStringLiteral("running"))},
+                {"integration", Value("garmin")}, {"start_time", Value(start)}});
         ASSERT_TRUE(done) << done.error().message.toStdString();
     }
 };
@@ -105,7 +106,8 @@ TEST_P(AssignTagDialogTest, AssignWithNothingSelectedComesBackWithTheErrorCommen
     ASSERT_TRUE(waitForView());
     typeComment(QStringLiteral("legs heavy"));
     pressAssign();
-    ASSERT_TRUE(waitUntil([&] { return view() && view()->tagsLoaded() && !errorText().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return view() && view()->tagsLoaded() && !errorText().isEmpty(); }));
     EXPECT_EQ(errorText(), QStringLiteral("Please select a tag to assign"));
     EXPECT_EQ(commentText(), QStringLiteral("legs heavy"));
     EXPECT_EQ(view()->state().selectedDate, date);
@@ -121,7 +123,8 @@ TEST_P(AssignTagDialogTest, AssignWithNothingSelectedComesBackWithTheErrorCommen
 TEST_P(AssignTagDialogTest, TwoTypesOnASessionWriteTwoRowsAtItsStartAndLocalMidnight)
 {
     addType(QStringLiteral("t1"), QStringLiteral("easy"), QStringLiteral("Easy"));
-    addType(QStringLiteral("t2"), QStringLiteral("hills"), std::nullopt, QStringLiteral("oura"), QStringLiteral("zzz"));
+    addType(QStringLiteral("t2"), QStringLiteral("hills"), std::nullopt, QStringLiteral("oura"),
+        QStringLiteral("zzz"));
     const DateTime start = DateTime::local(2026, 3, 10, 14, 30, 12);
     addSession(QStringLiteral("s1"), start);
     auto opened = show(start, QStringLiteral("s1"));
@@ -152,7 +155,8 @@ TEST_P(AssignTagDialogTest, TwoTypesOnASessionWriteTwoRowsAtItsStartAndLocalMidn
     }
     ASSERT_EQ(opened->models.size(), 2u);
     for (const TagModel &model : opened->models) {
-        auto stored = std::find_if(rows.begin(), rows.end(), [&](const TypedTag &r) { return r.tag.id == model.id; });
+        auto stored = std::find_if(
+            rows.begin(), rows.end(), [&](const TypedTag &r) { return r.tag.id == model.id; });
         ASSERT_NE(stored, rows.end());
         EXPECT_EQ(model, TagModel::fromEntity(*stored));
         EXPECT_EQ(model.abstractTagId, stored->abstractTag.id);
@@ -233,7 +237,9 @@ TEST_P(AssignTagDialogTest, AFailingStoreShowsItsTexts)
     selectCard(QStringLiteral("t1"));
     ASSERT_TRUE(database->execute(QStringLiteral("DROP TABLE tags")));
     pressAssign();
-    ASSERT_TRUE(waitUntil([&] { return view() && errorText().startsWith(QStringLiteral("Failed to assign tag: ")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return view() && errorText().startsWith(QStringLiteral("Failed to assign tag: "));
+    }));
     EXPECT_EQ(opened->saves, 0);
     EXPECT_FALSE(opened->closed);
     // The selection survives the failure.
@@ -247,7 +253,8 @@ TEST_P(AssignTagDialogTest, UnreadableTypesShowTheLoadFailure)
     ASSERT_TRUE(database->execute(QStringLiteral("DROP TABLE abstract_tags")));
     show(DateTime::local(2026, 5, 1, 8, 0));
     ASSERT_TRUE(waitForView());
-    EXPECT_TRUE(errorText().startsWith(QStringLiteral("Failed to load tags: "))) << errorText().toStdString();
+    EXPECT_TRUE(errorText().startsWith(QStringLiteral("Failed to load tags: ")))
+        << errorText().toStdString();
 }
 
 TEST_P(AssignTagDialogTest, TitlesAreFinnishInFinnish)
@@ -256,12 +263,14 @@ TEST_P(AssignTagDialogTest, TitlesAreFinnishInFinnish)
     const DateTime start = DateTime::local(2026, 3, 10, 14, 30);
     addSession(QStringLiteral("s1"), start);
     for (const bool withSession : {false, true}) {
-        auto opened = show(start, withSession ? std::optional<QString>(QStringLiteral("s1")) : std::nullopt);
+        auto opened = show(
+            start, withSession ? std::optional<QString>(QStringLiteral("s1")) : std::nullopt);
         ASSERT_TRUE(waitForView());
         auto *title = find<QLabel>(QStringLiteral("dialog_title"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->toolTip().isEmpty() ? title->text() : title->toolTip(),
-            withSession ? QStringLiteral("Määritä tunniste harjoitukselle") : QStringLiteral("Määritä tunniste päivälle"));
+            withSession ? QStringLiteral("Määritä tunniste harjoitukselle")
+                        : QStringLiteral("Määritä tunniste päivälle"));
         topOverlay()->closeOverlay();
         flush();
         ASSERT_TRUE(waitUntil([&] { return opened->closed; }));
@@ -269,7 +278,8 @@ TEST_P(AssignTagDialogTest, TitlesAreFinnishInFinnish)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, AssignTagDialogTest,
-    ::testing::Values(ScreenCase{849, false}, ScreenCase{849, true}, ScreenCase{850, false}, ScreenCase{850, true}),
+    ::testing::Values(ScreenCase {849, false}, ScreenCase {849, true}, ScreenCase {850, false},
+        ScreenCase {850, true}),
     screenCaseName);
 
 } // namespace

@@ -40,11 +40,12 @@ TEST(SimilarSessionRules, TheRoundedPercentageDecidesTheBadge)
 
 TEST(SimilarSessionRules, TypeLabelsAndMetrics)
 {
-    EXPECT_EQ(similarSessionTypeLabel(QStringLiteral("TRAIL running")), QStringLiteral("Trail running"));
+    EXPECT_EQ(
+        similarSessionTypeLabel(QStringLiteral("TRAIL running")), QStringLiteral("Trail running"));
     EXPECT_EQ(similarSessionTypeLabel(QStringLiteral("   ")), QStringLiteral("   "));
     EXPECT_EQ(similarSessionTypeLabel(QString()), std::nullopt);
-    TrainingSession s(QStringLiteral("x"), QStringLiteral("running"), QStringLiteral("garmin"), DateTime(), DateTime(),
-        DateTime(), Duration::seconds(3725));
+    TrainingSession s(QStringLiteral("x"), QStringLiteral("running"), QStringLiteral("garmin"),
+        DateTime(), DateTime(), DateTime(), Duration::seconds(3725));
     s.hrAverage = 151;
     s.totalDistance = 10340;
     EXPECT_EQ(similarSessionMetricsLine(s), QStringLiteral("151 bpm • 10.3 km • 1h 2m"));
@@ -59,9 +60,12 @@ TEST(SimilarSessionRules, FooterSummaryInBothLanguages)
     const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
     EXPECT_EQ(similarSessionsAssignSummary(en, 1, 0), QStringLiteral("Assign 1 tag to 0 sessions"));
     EXPECT_EQ(similarSessionsAssignSummary(en, 3, 1), QStringLiteral("Assign 3 tags to 1 session"));
-    EXPECT_EQ(similarSessionsAssignSummary(fi, 1, 0), QStringLiteral("Määritä 1 tunniste kohteeseen 0 harjoitusta"));
-    EXPECT_EQ(similarSessionsAssignSummary(fi, 2, 1), QStringLiteral("Määritä 2 tunnistetta kohteeseen 1 harjoitus"));
-    EXPECT_EQ(en.plural(l10n::similarSessionsAssigned, 1), QStringLiteral("1 tag assigned to selected sessions."));
+    EXPECT_EQ(similarSessionsAssignSummary(fi, 1, 0),
+        QStringLiteral("Määritä 1 tunniste kohteeseen 0 harjoitusta"));
+    EXPECT_EQ(similarSessionsAssignSummary(fi, 2, 1),
+        QStringLiteral("Määritä 2 tunnistetta kohteeseen 1 harjoitus"));
+    EXPECT_EQ(en.plural(l10n::similarSessionsAssigned, 1),
+        QStringLiteral("1 tag assigned to selected sessions."));
     EXPECT_EQ(fi.plural(l10n::similarSessionsAssigned, 6),
         QStringLiteral("6 tunnistetta määritettiin valituille harjoituksille."));
 }
@@ -79,14 +83,15 @@ protected:
         repository = std::make_unique<TrainingSessionRepository>(*database, samples);
         store({QStringLiteral("target")});
         for (int i = 1; i <= 3; ++i) {
-            SessionSpec spec{QStringLiteral("run%1").arg(i)};
+            SessionSpec spec {QStringLiteral("run%1").arg(i)};
             spec.startSec = route_test::kDayStart + i * 86400;
             spec.durationSec = 3600 + i * 30;
             spec.distanceM = 10000 + i * 50;
             store(spec);
         }
         addType(QStringLiteral("t1"), QStringLiteral("easy"), QStringLiteral("Easy"));
-        addType(QStringLiteral("t2"), QStringLiteral("hills"), std::nullopt, QStringLiteral("velmora"), QStringLiteral("bad"));
+        addType(QStringLiteral("t2"), QStringLiteral("hills"), std::nullopt,
+            QStringLiteral("velmora"), QStringLiteral("bad"));
         addType(QStringLiteral("t3"), QStringLiteral("race"), QStringLiteral("Race"));
     }
 
@@ -100,10 +105,12 @@ protected:
     {
         bool closed = false;
     };
-    std::shared_ptr<Flow> open(std::vector<TagModel> tags = {}, const QString &sessionId = QStringLiteral("target"))
+    std::shared_ptr<Flow> open(
+        std::vector<TagModel> tags = {}, const QString &sessionId = QStringLiteral("target"))
     {
         auto flow = std::make_shared<Flow>();
-        showSimilarSessionsTaggingFlow(window.get(), services(), std::move(tags), sessionId, [flow] { flow->closed = true; });
+        showSimilarSessionsTaggingFlow(
+            window.get(), services(), std::move(tags), sessionId, [flow] { flow->closed = true; });
         flush();
         return flow;
     }
@@ -131,7 +138,8 @@ protected:
     {
         for (const AbstractTag &t : storedTypes())
             if (t.id == typeId)
-                return tagModelForType(AbstractTagModel::fromEntity(t), QStringLiteral("pre"), DateTime::nowLocal());
+                return tagModelForType(
+                    AbstractTagModel::fromEntity(t), QStringLiteral("pre"), DateTime::nowLocal());
         ADD_FAILURE() << "no type " << typeId.toStdString();
         return {};
     }
@@ -143,7 +151,8 @@ TEST_P(SimilarSessionsFlowTest, TwoSessionsTimesThreeTagsInsertSixRows)
 {
     // The answer arrives through the event loop: until it runs, the flow shows its loading state.
     auto flow = std::make_shared<Flow>();
-    showSimilarSessionsTaggingFlow(window.get(), services(), {}, QStringLiteral("target"), [flow] { flow->closed = true; });
+    showSimilarSessionsTaggingFlow(
+        window.get(), services(), {}, QStringLiteral("target"), [flow] { flow->closed = true; });
     auto *body = window->findChild<SimilarSessionsQueryBody *>();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->state(), SimilarSessionsQueryBody::State::loading);
@@ -162,7 +171,8 @@ TEST_P(SimilarSessionsFlowTest, TwoSessionsTimesThreeTagsInsertSixRows)
     EXPECT_EQ(content()->footerText(), QStringLiteral("Assign 3 tags to 0 sessions"));
     EXPECT_FALSE(content()->canAssign());
     click(row(QStringLiteral("run2")));
-    click(row(QStringLiteral("run1"))->findChild<QWidget *>(QStringLiteral("similar_session_check")));
+    click(
+        row(QStringLiteral("run1"))->findChild<QWidget *>(QStringLiteral("similar_session_check")));
     EXPECT_EQ(content()->footerText(), QStringLiteral("Assign 3 tags to 2 sessions"));
     EXPECT_TRUE(row(QStringLiteral("run1"))->hasRoutePreview());
     grab(QStringLiteral("similar_selected"), dark());
@@ -176,7 +186,8 @@ TEST_P(SimilarSessionsFlowTest, TwoSessionsTimesThreeTagsInsertSixRows)
         ids.insert(r.tag.id);
     EXPECT_EQ(ids.size(), 6u);
     // Selection order: run2 first, then run1, each with the three tags in order.
-    auto run2 = std::find_if(rows.begin(), rows.end(), [](const TypedTag &r) { return r.tag.sessionId == QStringLiteral("run2"); });
+    auto run2 = std::find_if(rows.begin(), rows.end(),
+        [](const TypedTag &r) { return r.tag.sessionId == QStringLiteral("run2"); });
     ASSERT_NE(run2, rows.end());
     const DateTime start = route_test::utcAt(route_test::kDayStart + 2 * 86400);
     EXPECT_EQ(run2->tag.startTime.secondsSinceEpoch(), start.secondsSinceEpoch());
@@ -198,10 +209,11 @@ TEST_P(SimilarSessionsFlowTest, BadgesOfTheRealSessionsFollowTheirScores)
     data.result.scores[QStringLiteral("run1")] = 0.8;
     data.result.scores[QStringLiteral("run2")] = 0.79;
     data.result.scores[QStringLiteral("run3")] = 0.599;
-    SessionSpec absent{QStringLiteral("absent")};
-    data.result.sessions.push_back(TrainingSessionWithTags{route_test::buildSession(absent), {}});
+    SessionSpec absent {QStringLiteral("absent")};
+    data.result.sessions.push_back(TrainingSessionWithTags {route_test::buildSession(absent), {}});
     data.routes.erase(QStringLiteral("run3"));
-    auto *view = new SimilarSessionsContent(services(), data, {}, true, window.get(), {}, window.get());
+    auto *view
+        = new SimilarSessionsContent(services(), data, {}, true, window.get(), {}, window.get());
     view->setGeometry(0, 0, 500, 460);
     view->show();
     flush();
@@ -237,7 +249,9 @@ TEST_P(SimilarSessionsFlowTest, BadgesOfTheRealSessionsFollowTheirScores)
     EXPECT_FALSE(run3->hasRoutePreview());
     EXPECT_EQ(run3->findChild<QWidget *>(QStringLiteral("similar_session_route")), nullptr);
     const std::vector<SimilarSessionRow *> rows = view->rows();
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](SimilarSessionRow *r) { return r->hasRoutePreview(); }), 2);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                  [](SimilarSessionRow *r) { return r->hasRoutePreview(); }),
+        2);
     delete view;
 }
 
@@ -248,7 +262,8 @@ TEST_P(SimilarSessionsFlowTest, APreselectedTagIsNotOfferedUntilItsChipGoes)
     ASSERT_EQ(content()->selectedTags().size(), 1u);
     auto offered = content()->offeredTypes();
     EXPECT_EQ(offered.size(), 2u);
-    EXPECT_TRUE(std::none_of(offered.begin(), offered.end(), [](const AbstractTagModel &t) { return t.id == "t1"; }));
+    EXPECT_TRUE(std::none_of(
+        offered.begin(), offered.end(), [](const AbstractTagModel &t) { return t.id == "t1"; }));
     EXPECT_EQ(content()->footerText(), QStringLiteral("Assign 1 tag to 0 sessions"));
     EXPECT_FALSE(content()->canAssign());
     EXPECT_FALSE(find<VelmoraButton>(QStringLiteral("similar_sessions_assign"))->isEnabled());
@@ -262,7 +277,8 @@ TEST_P(SimilarSessionsFlowTest, TheFooterSpeaksFinnish)
     finnish();
     open({preselected(QStringLiteral("t2"))});
     ASSERT_TRUE(waitForContent());
-    EXPECT_EQ(content()->footerText(), QStringLiteral("Määritä 1 tunniste kohteeseen 0 harjoitusta"));
+    EXPECT_EQ(
+        content()->footerText(), QStringLiteral("Määritä 1 tunniste kohteeseen 0 harjoitusta"));
     click(row(QStringLiteral("run1")));
     EXPECT_EQ(content()->footerText(), QStringLiteral("Määritä 1 tunniste kohteeseen 1 harjoitus"));
     // An unreadable colour gives a grey chip.
@@ -294,8 +310,10 @@ TEST_P(SimilarSessionsFlowTest, AMissingSessionShowsItsErrorText)
         auto *body = find<SimilarSessionsQueryBody>();
         return body && body->state() == SimilarSessionsQueryBody::State::error;
     }));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("similar_sessions_error_title"))->text(), QStringLiteral("Error loading sessions"));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("similar_sessions_error_text"))->text(), QStringLiteral("Session with ID nope not found"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("similar_sessions_error_title"))->text(),
+        QStringLiteral("Error loading sessions"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("similar_sessions_error_text"))->text(),
+        QStringLiteral("Session with ID nope not found"));
     grab(QStringLiteral("similar_error"), dark());
 }
 
@@ -308,7 +326,8 @@ TEST_P(SimilarSessionsFlowTest, AnInsertFailureKeepsTheFlowOpenWithTheErrorToast
     click(find<QWidget>(QStringLiteral("similar_sessions_assign")));
     ASSERT_TRUE(waitUntil([&] { return toaster->hasToast(); }));
     EXPECT_EQ(toaster->title(), QStringLiteral("Error"));
-    EXPECT_TRUE(toaster->message().startsWith(QStringLiteral("Failed to assign tags: "))) << toaster->message().toStdString();
+    EXPECT_TRUE(toaster->message().startsWith(QStringLiteral("Failed to assign tags: ")))
+        << toaster->message().toStdString();
     EXPECT_FALSE(flow->closed);
     ASSERT_NE(content(), nullptr);
     EXPECT_FALSE(content()->isAssigning());
@@ -327,7 +346,8 @@ TEST_P(SimilarSessionsFlowTest, WithoutTypesTheHintAsksForOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SimilarSessionsFlowTest,
-    ::testing::Values(ScreenCase{849, false}, ScreenCase{849, true}, ScreenCase{850, false}, ScreenCase{850, true}),
+    ::testing::Values(ScreenCase {849, false}, ScreenCase {849, true}, ScreenCase {850, false},
+        ScreenCase {850, true}),
     screenCaseName);
 
 } // namespace

@@ -21,16 +21,17 @@ TEST(TagInputFieldGeometry, TheFieldShrinksToTheSpaceLeftAndToZero)
         double expected;
     };
     const std::vector<Case> cases = {
-        {120, std::nullopt, true, 26, 120},  // unbounded: the animation's width
-        {120, 400, true, 26, 120},           // room enough
-        {120, 100, true, 26, 42},            // 100 - (4 + 26 + 2 + 26)
-        {120, 58, true, 26, 0},              // just the buttons
-        {120, 20, true, 26, 0},              // less than the buttons: never negative
-        {140, 150, true, 38, 68},            // narrow window's buttons
-        {60, 400, false, 26, 60},            // closing: the animation's width
+        {120, std::nullopt, true, 26, 120}, // unbounded: the animation's width
+        {120, 400, true, 26, 120}, // room enough
+        {120, 100, true, 26, 42}, // 100 - (4 + 26 + 2 + 26)
+        {120, 58, true, 26, 0}, // just the buttons
+        {120, 20, true, 26, 0}, // less than the buttons: never negative
+        {140, 150, true, 38, 68}, // narrow window's buttons
+        {60, 400, false, 26, 60}, // closing: the animation's width
     };
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(tagInputFieldWidth(c.animated, c.available, c.expanded, c.button), c.expected)
+        EXPECT_DOUBLE_EQ(
+            tagInputFieldWidth(c.animated, c.available, c.expanded, c.button), c.expected)
             << c.animated << " in " << c.available.value_or(-1);
     EXPECT_EQ(tagInputButtonSize(true), 38);
     EXPECT_EQ(tagInputButtonSize(false), 26);
@@ -49,8 +50,10 @@ protected:
         registry.put<VelmoraDatabase>(database);
         controller = std::make_unique<TagController>(registry);
         ASSERT_TRUE(controller->initialize());
-        ASSERT_TRUE(waitUntil([&] { return controller->abstractTags().size() == 3 && !controller->isLoading(); }));
-        field = new TagInputField(controller.get(), [this](const QString &name) { added << name; }, 120, std::nullopt,
+        ASSERT_TRUE(waitUntil(
+            [&] { return controller->abstractTags().size() == 3 && !controller->isLoading(); }));
+        field = new TagInputField(
+            controller.get(), [this](const QString &name) { added << name; }, 120, std::nullopt,
             window.get());
         field->move(20, 20);
         field->resize(field->sizeHint());
@@ -68,7 +71,8 @@ protected:
     {
         click(field->addButton());
         ASSERT_TRUE(field->isExpanded());
-        ASSERT_TRUE(waitUntil([&] { return field->animation()->state() == QAbstractAnimation::Stopped; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return field->animation()->state() == QAbstractAnimation::Stopped; }));
         field->resize(field->sizeHint());
         flush();
     }
@@ -114,7 +118,7 @@ TEST_P(TagInputFieldTest, ATypedNameIsHandedOverTrimmedAndTheFieldCloses)
     type(QStringLiteral("  Long run "));
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     flush();
-    EXPECT_EQ(added, QStringList{QStringLiteral("Long run")});
+    EXPECT_EQ(added, QStringList {QStringLiteral("Long run")});
     EXPECT_FALSE(field->isExpanded());
     EXPECT_TRUE(field->lineEdit()->text().isEmpty());
 }
@@ -150,7 +154,7 @@ TEST_P(TagInputFieldTest, TappingASuggestionAddsItsNameOnceAndCloses)
     click(field->suggestionPanel()->chips()[0]);
     ASSERT_TRUE(waitUntil([&] { return !added.isEmpty(); }));
     flush();
-    EXPECT_EQ(added, QStringList{QStringLiteral("Recovery")});
+    EXPECT_EQ(added, QStringList {QStringLiteral("Recovery")});
     EXPECT_FALSE(field->isExpanded());
     EXPECT_FALSE(field->isShowingSuggestions());
 }
@@ -181,7 +185,8 @@ TEST_P(TagInputFieldTest, CancelClosesAndClears)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TagInputFieldTest,
-    ::testing::Values(ScreenCase{599, false}, ScreenCase{599, true}, ScreenCase{600, false}, ScreenCase{600, true}),
+    ::testing::Values(ScreenCase {599, false}, ScreenCase {599, true}, ScreenCase {600, false},
+        ScreenCase {600, true}),
     screenCaseName);
 
 } // namespace

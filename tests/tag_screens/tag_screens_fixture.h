@@ -81,7 +81,10 @@ protected:
         samples->setCheckpointAfterWrites(false);
     }
 
-    static void finnish() { AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi"))); }
+    static void finnish()
+    {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    }
 
     TagScreenServices services()
     {
@@ -90,9 +93,11 @@ protected:
     }
 
     void addType(const QString &id, const QString &code, std::optional<QString> name = {},
-        const QString &integration = QStringLiteral("velmora"), const QString &color = QStringLiteral("#ff336699"))
+        const QString &integration = QStringLiteral("velmora"),
+        const QString &color = QStringLiteral("#ff336699"))
     {
-        auto done = insertAbstractTag(*database, AbstractTag{id, code, std::move(name), integration, color});
+        auto done = insertAbstractTag(
+            *database, AbstractTag {id, code, std::move(name), integration, color});
         ASSERT_TRUE(done) << done.error().message.toStdString();
     }
 
@@ -100,14 +105,14 @@ protected:
     {
         auto rows = getAbstractTags(*database);
         EXPECT_TRUE(rows.isSuccess());
-        return rows.isSuccess() ? rows.value() : std::vector<AbstractTag>{};
+        return rows.isSuccess() ? rows.value() : std::vector<AbstractTag> {};
     }
 
     std::vector<TypedTag> storedTags()
     {
         auto rows = getAllTypedTags(*database);
         EXPECT_TRUE(rows.isSuccess());
-        return rows.isSuccess() ? rows.value() : std::vector<TypedTag>{};
+        return rows.isSuccess() ? rows.value() : std::vector<TypedTag> {};
     }
 
     /// The modal layers that are open, bottom first.
@@ -156,9 +161,9 @@ protected:
         QDir().mkpath(QString::fromLocal8Bit(folder));
         flush();
         window->grab().toImage().save(QStringLiteral("%1/%2_%3_%4.png")
-                .arg(QString::fromLocal8Bit(folder), name)
-                .arg(window->width())
-                .arg(dark ? "dark" : "light"));
+                                          .arg(QString::fromLocal8Bit(folder), name)
+                                          .arg(window->width())
+                                          .arg(dark ? "dark" : "light"));
     }
 
     std::shared_ptr<int> m_ids = std::make_shared<int>(0);

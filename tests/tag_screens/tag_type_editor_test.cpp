@@ -28,7 +28,8 @@ TEST(TagTypeRules, UnreadableColoursFallBackAsEachScreenSays)
     EXPECT_EQ(tagColorOr(QStringLiteral("4294198070"), kTagGrey).rgba(), 0xFFF44336u);
     EXPECT_EQ(TagColorContainer(QStringLiteral("#zz")).color().rgba(), kTagGrey);
     // The kit's chip keeps its own blue.
-    EXPECT_EQ(TagChipSquared(QStringLiteral("#zz"), QStringLiteral("x")).color().rgba(), 0xFF3B82F6u);
+    EXPECT_EQ(
+        TagChipSquared(QStringLiteral("#zz"), QStringLiteral("x")).color().rgba(), 0xFF3B82F6u);
 }
 
 TEST(TagTypeRules, ANewTypeNeverTakesTheIdOfAnother)
@@ -42,8 +43,10 @@ TEST(TagTypeRules, ANewTypeNeverTakesTheIdOfAnother)
         {{}, QStringLiteral("custom_Run")},
         {{QStringLiteral("custom_run")}, QStringLiteral("custom_Run")},
         {{QStringLiteral("custom_Run")}, QStringLiteral("custom_Run_2")},
-        {{QStringLiteral("custom_Run"), QStringLiteral("custom_Run_2")}, QStringLiteral("custom_Run_3")},
-        {{QStringLiteral("custom_Run"), QStringLiteral("custom_Run_3")}, QStringLiteral("custom_Run_2")},
+        {{QStringLiteral("custom_Run"), QStringLiteral("custom_Run_2")},
+            QStringLiteral("custom_Run_3")},
+        {{QStringLiteral("custom_Run"), QStringLiteral("custom_Run_3")},
+            QStringLiteral("custom_Run_2")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(freeCustomTagId(QStringLiteral("Run"), c.taken), c.expected);
@@ -80,7 +83,8 @@ protected:
     {
         done = 0;
         saved = 0;
-        m_view = new AddTagView(services(), [this] { ++done; }, std::move(tag), [this] { ++saved; }, window.get());
+        m_view = new AddTagView(
+            services(), [this] { ++done; }, std::move(tag), [this] { ++saved; }, window.get());
         m_view->setGeometry(0, 0, 600, 600);
         m_view->show();
         flush();
@@ -107,7 +111,8 @@ protected:
 TEST_F(AddTagViewTest, ANameOfBlanksIsRefusedAndNothingIsWritten)
 {
     form();
-    EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("add_tag_title"))->text(), QStringLiteral("Add Tag"));
+    EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("add_tag_title"))->text(),
+        QStringLiteral("Add Tag"));
     typeName(QStringLiteral("   "));
     ASSERT_TRUE(saveAndWait());
     EXPECT_EQ(m_view->errorMessage(), QStringLiteral("Tag name cannot be empty"));
@@ -126,17 +131,20 @@ TEST_F(AddTagViewTest, ANewNameIsStoredTrimmedWithTheChosenColour)
     EXPECT_EQ(saved, 1);
     const std::vector<AbstractTag> rows = storedTypes();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (AbstractTag{QStringLiteral("custom_Long run"), QStringLiteral("Long run"),
-                           QStringLiteral("Long run"), QStringLiteral("velmora"), QStringLiteral("#ff112233")}));
+    EXPECT_EQ(rows[0],
+        (AbstractTag {QStringLiteral("custom_Long run"), QStringLiteral("Long run"),
+            QStringLiteral("Long run"), QStringLiteral("velmora"), QStringLiteral("#ff112233")}));
 }
 
 TEST_F(AddTagViewTest, AnExistingNameInAnotherCaseIsRefused)
 {
-    addType(QStringLiteral("custom_Recovery"), QStringLiteral("Recovery"), QStringLiteral("Recovery"));
+    addType(
+        QStringLiteral("custom_Recovery"), QStringLiteral("Recovery"), QStringLiteral("Recovery"));
     form();
     typeName(QStringLiteral(" recovery "));
     ASSERT_TRUE(saveAndWait());
-    EXPECT_EQ(m_view->errorMessage(), QStringLiteral("A tag with the name \"recovery\" already exists"));
+    EXPECT_EQ(
+        m_view->errorMessage(), QStringLiteral("A tag with the name \"recovery\" already exists"));
     EXPECT_EQ(done, 0);
     EXPECT_EQ(storedTypes().size(), 1u);
 }
@@ -144,18 +152,20 @@ TEST_F(AddTagViewTest, AnExistingNameInAnotherCaseIsRefused)
 TEST_F(AddTagViewTest, ANewTypeNeverReplacesOneRenamedSince)
 {
     // "Run" was created, then renamed to "Jog": its id still reads custom_Run.
-    addType(QStringLiteral("custom_Run"), QStringLiteral("Jog"), QStringLiteral("Jog"), QStringLiteral("velmora"),
-        QStringLiteral("#ff00ff00"));
-    ASSERT_TRUE(insertTag(*database, Tag{QStringLiteral("k"), QStringLiteral("custom_Run"), DateTime::local(2026, 1, 1),
-        DateTime::local(2026, 1, 1), DateTime::local(2026, 1, 1), DateTime::local(2026, 1, 1), std::nullopt,
-        std::nullopt, QStringLiteral("velmora")}));
+    addType(QStringLiteral("custom_Run"), QStringLiteral("Jog"), QStringLiteral("Jog"),
+        QStringLiteral("velmora"), QStringLiteral("#ff00ff00"));
+    ASSERT_TRUE(insertTag(*database,
+        Tag {QStringLiteral("k"), QStringLiteral("custom_Run"), DateTime::local(2026, 1, 1),
+            DateTime::local(2026, 1, 1), DateTime::local(2026, 1, 1), DateTime::local(2026, 1, 1),
+            std::nullopt, std::nullopt, QStringLiteral("velmora")}));
     form();
     typeName(QStringLiteral("Run"));
     ASSERT_TRUE(saveAndWait());
     ASSERT_EQ(done, 1);
     const std::vector<AbstractTag> rows = storedTypes();
     ASSERT_EQ(rows.size(), 2u);
-    auto jog = std::find_if(rows.begin(), rows.end(), [](const AbstractTag &t) { return t.id == "custom_Run"; });
+    auto jog = std::find_if(
+        rows.begin(), rows.end(), [](const AbstractTag &t) { return t.id == "custom_Run"; });
     ASSERT_NE(jog, rows.end());
     EXPECT_EQ(jog->customName, QStringLiteral("Jog"));
     EXPECT_EQ(jog->color, QStringLiteral("#ff00ff00"));
@@ -171,13 +181,16 @@ TEST_F(AddTagViewTest, RenamingToAnExistingNameIsAccepted)
     addType(QStringLiteral("a"), QStringLiteral("Alpha"), QStringLiteral("Alpha"));
     addType(QStringLiteral("b"), QStringLiteral("Beta"), QStringLiteral("Beta"));
     form(storedTypes()[1]);
-    EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("add_tag_title"))->text(), QStringLiteral("Edit Tag"));
-    EXPECT_EQ(m_view->findChild<VelmoraButton *>(QStringLiteral("add_tag_save"))->text(), QStringLiteral("Update"));
+    EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("add_tag_title"))->text(),
+        QStringLiteral("Edit Tag"));
+    EXPECT_EQ(m_view->findChild<VelmoraButton *>(QStringLiteral("add_tag_save"))->text(),
+        QStringLiteral("Update"));
     typeName(QStringLiteral("Alpha"));
     ASSERT_TRUE(saveAndWait());
     ASSERT_EQ(done, 1);
     auto rows = storedTypes();
-    auto b = std::find_if(rows.begin(), rows.end(), [](const AbstractTag &t) { return t.id == "b"; });
+    auto b
+        = std::find_if(rows.begin(), rows.end(), [](const AbstractTag &t) { return t.id == "b"; });
     ASSERT_NE(b, rows.end());
     EXPECT_EQ(b->customName, QStringLiteral("Alpha"));
     EXPECT_EQ(b->tagTypeCode, QStringLiteral("Alpha"));
@@ -185,25 +198,28 @@ TEST_F(AddTagViewTest, RenamingToAnExistingNameIsAccepted)
 
 TEST_F(AddTagViewTest, AnOuraTypeKeepsItsIdCodeAndIntegration)
 {
-    addType(QStringLiteral("tag_generic_nap"), QStringLiteral("tag_generic_nap"), std::nullopt, QStringLiteral("oura"),
-        QStringLiteral("4294198070"));
+    addType(QStringLiteral("tag_generic_nap"), QStringLiteral("tag_generic_nap"), std::nullopt,
+        QStringLiteral("oura"), QStringLiteral("4294198070"));
     form(storedTypes()[0]);
     EXPECT_EQ(m_view->nameField()->text(), QString());
     EXPECT_EQ(m_view->selectedColor().rgba(), 0xFFF44336u);
     auto *note = m_view->findChild<QLabel *>(QStringLiteral("add_tag_note"));
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(), QStringLiteral("Can't edit the tag type code for tags from other integrations"));
+    EXPECT_EQ(note->text(),
+        QStringLiteral("Can't edit the tag type code for tags from other integrations"));
     typeName(QStringLiteral("Nap"));
     m_view->setSelectedColor(QColor::fromRgba(0xFF123456));
     ASSERT_TRUE(saveAndWait());
     ASSERT_EQ(done, 1);
-    EXPECT_EQ(storedTypes()[0], (AbstractTag{QStringLiteral("tag_generic_nap"), QStringLiteral("tag_generic_nap"),
-                                    QStringLiteral("Nap"), QStringLiteral("oura"), QStringLiteral("#ff123456")}));
+    EXPECT_EQ(storedTypes()[0],
+        (AbstractTag {QStringLiteral("tag_generic_nap"), QStringLiteral("tag_generic_nap"),
+            QStringLiteral("Nap"), QStringLiteral("oura"), QStringLiteral("#ff123456")}));
 }
 
 TEST_F(AddTagViewTest, AnUnreadableStoredColourStartsTheFormInBlue)
 {
-    addType(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("velmora"), QStringLiteral("zzz"));
+    addType(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("X"),
+        QStringLiteral("velmora"), QStringLiteral("zzz"));
     form(storedTypes()[0]);
     EXPECT_EQ(m_view->selectedColor().rgba(), kTagFormDefaultColor);
     EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("add_tag_note")), nullptr);
@@ -217,7 +233,8 @@ TEST_F(AddTagViewTest, AFailingWriteKeepsTheFormOpenWithItsText)
     ASSERT_TRUE(database->execute(QStringLiteral("DROP TABLE abstract_tags")));
     typeName(QStringLiteral("Hills"));
     ASSERT_TRUE(saveAndWait());
-    EXPECT_TRUE(m_view->errorMessage().startsWith(QStringLiteral("Failed to create tag: "))) << m_view->errorMessage().toStdString();
+    EXPECT_TRUE(m_view->errorMessage().startsWith(QStringLiteral("Failed to create tag: ")))
+        << m_view->errorMessage().toStdString();
     EXPECT_EQ(done, 0);
 }
 
@@ -228,7 +245,8 @@ TEST_F(AddTagViewTest, ThePickerChangesTheSelectedColour)
     const HsvPickerLayout layout = picker->pickerLayout();
     EXPECT_LE(picker->height(), 300);
     EXPECT_LE(picker->width(), 300);
-    QTest::mouseClick(picker, Qt::LeftButton, {}, layout.square.topRight().toPoint() + QPoint(-1, 1));
+    QTest::mouseClick(
+        picker, Qt::LeftButton, {}, layout.square.topRight().toPoint() + QPoint(-1, 1));
     flush();
     EXPECT_GT(m_view->selectedColor().hsvSaturationF(), 0.95);
     EXPECT_EQ(m_view->selectedColor().alpha(), 255);
@@ -239,7 +257,8 @@ class TagListTest : public TagScreensTest
 protected:
     TagList *list()
     {
-        m_list = new TagList(database, [this](const AbstractTag &t) { edited.push_back(t); }, window.get());
+        m_list = new TagList(
+            database, [this](const AbstractTag &t) { edited.push_back(t); }, window.get());
         m_list->setGeometry(0, 0, 700, 600);
         m_list->show();
         return m_list;
@@ -253,28 +272,32 @@ TEST_F(TagListTest, FollowsTheTableAndKeepsTheTilesOfUnchangedRows)
     list();
     EXPECT_EQ(m_list->state(), TagList::State::loading);
     ASSERT_TRUE(waitUntil([&] { return m_list->state() == TagList::State::empty; }));
-    EXPECT_EQ(m_list->findChild<QLabel *>(QStringLiteral("tag_list_empty"))->text(), QStringLiteral("No tags yet"));
+    EXPECT_EQ(m_list->findChild<QLabel *>(QStringLiteral("tag_list_empty"))->text(),
+        QStringLiteral("No tags yet"));
     grab(QStringLiteral("tag_list_empty"), false);
 
     addType(QStringLiteral("a"), QStringLiteral("alpha"), QStringLiteral("Alpha"));
     addType(QStringLiteral("b"), QStringLiteral("sleep_tag"), std::nullopt, QStringLiteral("oura"));
     ASSERT_TRUE(waitUntil([&] { return m_list->tiles().size() == 2; }));
     TagListTile *kept = m_list->tiles()[0];
-    EXPECT_EQ(m_list->tiles()[1]->findChild<QLabel *>(QStringLiteral("tag_list_name"))->text(), QStringLiteral("sleep_tag"));
+    EXPECT_EQ(m_list->tiles()[1]->findChild<QLabel *>(QStringLiteral("tag_list_name"))->text(),
+        QStringLiteral("sleep_tag"));
 
     ASSERT_TRUE(updateAbstractTag(*database, QStringLiteral("b"),
-        AbstractTag{QStringLiteral("b"), QStringLiteral("sleep_tag"), QStringLiteral("Sleep"), QStringLiteral("oura"),
-            QStringLiteral("#ff00aa00")}));
+        AbstractTag {QStringLiteral("b"), QStringLiteral("sleep_tag"), QStringLiteral("Sleep"),
+            QStringLiteral("oura"), QStringLiteral("#ff00aa00")}));
     ASSERT_TRUE(waitUntil([&] {
-        return m_list->tiles().size() == 2 && m_list->tiles()[1]->tag().customName == QStringLiteral("Sleep");
+        return m_list->tiles().size() == 2
+            && m_list->tiles()[1]->tag().customName == QStringLiteral("Sleep");
     }));
     EXPECT_EQ(m_list->tiles()[0], kept);
     EXPECT_EQ(m_list->lastBuiltCount(), 1);
 
     click(m_list->tiles()[1]->findChild<QLabel *>(QStringLiteral("tag_list_name")));
     ASSERT_EQ(edited.size(), 1u);
-    EXPECT_EQ(edited[0], (AbstractTag{QStringLiteral("b"), QStringLiteral("sleep_tag"), QStringLiteral("Sleep"),
-                             QStringLiteral("oura"), QStringLiteral("#ff00aa00")}));
+    EXPECT_EQ(edited[0],
+        (AbstractTag {QStringLiteral("b"), QStringLiteral("sleep_tag"), QStringLiteral("Sleep"),
+            QStringLiteral("oura"), QStringLiteral("#ff00aa00")}));
     grab(QStringLiteral("tag_list"), false);
 }
 
@@ -282,9 +305,10 @@ TEST_F(TagListTest, DeletingATypeTakesItOffTheListThroughTheWatch)
 {
     addType(QStringLiteral("a"), QStringLiteral("alpha"), QStringLiteral("Alpha"));
     addType(QStringLiteral("b"), QStringLiteral("beta"), QStringLiteral("Beta"));
-    ASSERT_TRUE(insertTag(*database, Tag{QStringLiteral("k"), QStringLiteral("a"), DateTime::local(2026, 1, 1),
-        DateTime::local(2026, 1, 1), DateTime::local(2026, 1, 1), DateTime::local(2026, 1, 1), std::nullopt,
-        std::nullopt, QStringLiteral("velmora")}));
+    ASSERT_TRUE(insertTag(*database,
+        Tag {QStringLiteral("k"), QStringLiteral("a"), DateTime::local(2026, 1, 1),
+            DateTime::local(2026, 1, 1), DateTime::local(2026, 1, 1), DateTime::local(2026, 1, 1),
+            std::nullopt, std::nullopt, QStringLiteral("velmora")}));
     list();
     ASSERT_TRUE(waitUntil([&] { return m_list->tiles().size() == 2; }));
     click(m_list->tiles()[0]->deleteButton());
@@ -329,7 +353,8 @@ class TagListDialogLooks : public TagScreensWidthTest
 TEST_P(TagListDialogLooks, ListAndFormFitTheDialog)
 {
     addType(QStringLiteral("a"), QStringLiteral("alpha"), QStringLiteral("Alpha"));
-    addType(QStringLiteral("b"), QStringLiteral("tag_generic_nap"), std::nullopt, QStringLiteral("oura"), QStringLiteral("4294198070"));
+    addType(QStringLiteral("b"), QStringLiteral("tag_generic_nap"), std::nullopt,
+        QStringLiteral("oura"), QStringLiteral("4294198070"));
     TagListDialog::show(window.get(), services());
     flush();
     auto *content = find<TagListDialogContent>(QStringLiteral("tag_list_dialog"));
@@ -346,7 +371,8 @@ TEST_P(TagListDialogLooks, ListAndFormFitTheDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TagListDialogLooks,
-    ::testing::Values(ScreenCase{599, false}, ScreenCase{599, true}, ScreenCase{900, false}, ScreenCase{900, true}),
+    ::testing::Values(ScreenCase {599, false}, ScreenCase {599, true}, ScreenCase {900, false},
+        ScreenCase {900, true}),
     screenCaseName);
 
 } // namespace

@@ -16,12 +16,13 @@ QByteArray page(const QByteArray &data, const QByteArray &nextToken = "null")
     return "{\"data\": " + data + ", \"next_token\": " + nextToken + "}";
 }
 
-QByteArray tagJson(const char *id, const char *code, const char *customName, const char *day = "2024-03-15",
-    const char *comment = "null")
+QByteArray tagJson(const char *id, const char *code, const char *customName,
+    const char *day = "2024-03-15", const char *comment = "null")
 {
     auto text = [](const char *v) { return v ? "\"" + QByteArray(v) + "\"" : QByteArray("null"); };
-    return "{\"id\": " + text(id) + ", \"tag_type_code\": " + text(code) + ", \"custom_name\": " + text(customName)
-        + ", \"start_time\": \"" + day + "T07:30:00+02:00\", \"end_time\": null, \"start_day\": \"" + day
+    return "{\"id\": " + text(id) + ", \"tag_type_code\": " + text(code)
+        + ", \"custom_name\": " + text(customName) + ", \"start_time\": \"" + day
+        + "T07:30:00+02:00\", \"end_time\": null, \"start_day\": \"" + day
         + "\", \"end_day\": null, \"comment\": " + comment + "}";
 }
 
@@ -30,8 +31,8 @@ class OuraTagImportTest : public TagStoreTest
 protected:
     VoidResult sync()
     {
-        return syncOuraTagsForRange(client, *db, DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 31, 23, 59),
-            [] { return 0; });
+        return syncOuraTagsForRange(client, *db, DateTime::local(2024, 3, 1),
+            DateTime::local(2024, 3, 31, 23, 59), [] { return 0; });
     }
     std::vector<AbstractTag> types()
     {
@@ -47,7 +48,11 @@ protected:
     }
     int64_t tagRows()
     {
-        return db->select(QStringLiteral("SELECT COUNT(*) AS n FROM tags")).value().front().value(u"n").toInt();
+        return db->select(QStringLiteral("SELECT COUNT(*) AS n FROM tags"))
+            .value()
+            .front()
+            .value(u"n")
+            .toInt();
     }
 
     FakeBackend backend;
@@ -57,28 +62,33 @@ protected:
 TEST_F(OuraTagImportTest, PagesAreFollowedUntilTheLastWithTheTokenEncoded)
 {
     backend.onSequence("GET", kPath,
-        {FakeResponse::json(200, page("[" + tagJson("o1", "tag_generic_cold", nullptr) + "]", "\"a+b/c=\"")),
+        {FakeResponse::json(
+             200, page("[" + tagJson("o1", "tag_generic_cold", nullptr) + "]", "\"a+b/c=\"")),
             FakeResponse::json(200, page("null")),
-            FakeResponse::json(200, page("[" + tagJson("o2", "tag_generic_cold", nullptr, "2024-03-16") + "]"))});
+            FakeResponse::json(
+                200, page("[" + tagJson("o2", "tag_generic_cold", nullptr, "2024-03-16") + "]"))});
     ASSERT_TRUE(sync());
     const auto requests = backend.requestsTo(kPath);
     ASSERT_EQ(requests.size(), 2); // the null data page is the last
     EXPECT_EQ(requests[0].query, "start_date=2024-03-01&end_date=2024-03-31");
-    EXPECT_EQ(requests[1].query, "start_date=2024-03-01&end_date=2024-03-31&next_token=a%2Bb%2Fc%3D");
+    EXPECT_EQ(
+        requests[1].query, "start_date=2024-03-01&end_date=2024-03-31&next_token=a%2Bb%2Fc%3D");
     EXPECT_EQ(tagRows(), 1);
 }
 
 TEST_F(OuraTagImportTest, TypesAreFoundByKeyThenByNameAndMadeOnlyWhenBothMiss)
 {
     addType(tagType("custom_fever", "fever", QStringLiteral("Fever"))); // made in the app
-    addType(tagType("tag_generic_alcohol", "drinks", std::nullopt, "garmin")); // another source owns the key
+    addType(tagType(
+        "tag_generic_alcohol", "drinks", std::nullopt, "garmin")); // another source owns the key
     backend.on("GET", kPath,
         FakeResponse::json(200,
-            page("[" + tagJson("o1", "tag_generic_cold", nullptr) + "," + tagJson("o2", "custom", "Knee") + ","
-                + tagJson("o3", "custom", "Ankle") + "," + tagJson("o4", "custom", "FEVER") + ","
-                + tagJson("o5", "tag_generic_alcohol", nullptr) + "," + tagJson("o6", nullptr, nullptr, "2024-03-15",
-                    "\"private words\"")
-                + "," + tagJson("o7", "custom", "Knee", "2024-03-17") + "]")));
+            page("[" + tagJson("o1", "tag_generic_cold", nullptr) + ","
+                + tagJson("o2", "custom", "Knee") + "," + tagJson("o3", "custom", "Ankle") + ","
+                + tagJson("o4", "custom", "FEVER") + ","
+                + tagJson("o5", "tag_generic_alcohol", nullptr) + ","
+                + tagJson("o6", nullptr, nullptr, "2024-03-15", "\"private words\"") + ","
+                + tagJson("o7", "custom", "Knee", "2024-03-17") + "]")));
     ASSERT_TRUE(sync());
 
     std::map<QString, AbstractTag> byId;
@@ -86,7 +96,8 @@ TEST_F(OuraTagImportTest, TypesAreFoundByKeyThenByNameAndMadeOnlyWhenBothMiss)
         byId[t.id] = t;
     ASSERT_TRUE(byId.count("tag_generic_cold"));
     EXPECT_EQ(byId["tag_generic_cold"],
-        (AbstractTag {"tag_generic_cold", "tag_generic_cold", QStringLiteral("generic_cold"), "oura", "4294198070"}));
+        (AbstractTag {"tag_generic_cold", "tag_generic_cold", QStringLiteral("generic_cold"),
+            "oura", "4294198070"}));
     ASSERT_TRUE(byId.count("custom_Knee"));
     ASSERT_TRUE(byId.count("custom_Ankle"));
     EXPECT_EQ(byId["custom_Ankle"].customName, QStringLiteral("Ankle"));
@@ -117,7 +128,9 @@ TEST_F(OuraTagImportTest, TypesAreFoundByKeyThenByNameAndMadeOnlyWhenBothMiss)
 TEST_F(OuraTagImportTest, StoredTagsKeepTheirPeriodAndComment)
 {
     backend.on("GET", kPath,
-        FakeResponse::json(200, page("[" + tagJson("o1", "tag_generic_cold", nullptr, "2024-03-15", "\"sore\"") + "]")));
+        FakeResponse::json(200,
+            page(
+                "[" + tagJson("o1", "tag_generic_cold", nullptr, "2024-03-15", "\"sore\"") + "]")));
     ASSERT_TRUE(sync());
     const auto tags = joined();
     ASSERT_EQ(tags.size(), 1u);
@@ -147,7 +160,8 @@ TEST_F(OuraTagImportTest, FailedFetchesStoreNothingAndCarryTheUsersText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
         backend.on("GET", kPath, FakeResponse::json(c.status, "{\"detail\": \"no\"}"));
-        auto fetched = fetchOuraTagsForRange(client, DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 31));
+        auto fetched = fetchOuraTagsForRange(
+            client, DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 31));
         ASSERT_FALSE(fetched);
         EXPECT_EQ(fetched.error().code, QString::fromLatin1(c.code));
         EXPECT_EQ(fetched.error().message, QString::fromLatin1(c.text));
@@ -159,8 +173,10 @@ TEST_F(OuraTagImportTest, FailedFetchesStoreNothingAndCarryTheUsersText)
 
 TEST_F(OuraTagImportTest, ARepeatedTokenEndsTheFetchAsAFailure)
 {
-    backend.on("GET", kPath, FakeResponse::json(200, page("[" + tagJson("o1", "x", nullptr) + "]", "\"same\"")));
-    auto fetched = fetchOuraTagsForRange(client, DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 31));
+    backend.on("GET", kPath,
+        FakeResponse::json(200, page("[" + tagJson("o1", "x", nullptr) + "]", "\"same\"")));
+    auto fetched
+        = fetchOuraTagsForRange(client, DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 31));
     ASSERT_FALSE(fetched);
     EXPECT_EQ(fetched.error().message, "Failed to fetch Oura tags data");
     EXPECT_LE(backend.requestCount(kPath), 3);
@@ -170,7 +186,8 @@ TEST_F(OuraTagImportTest, AnUnreadableDateSkipsThatTagOnlyAndFailsTheRun)
 {
     backend.on("GET", kPath,
         FakeResponse::json(200,
-            page("[" + tagJson("o1", "tag_a", nullptr) + "," + tagJson("bad", "tag_b", nullptr, "15.3.2024") + ","
+            page("[" + tagJson("o1", "tag_a", nullptr) + ","
+                + tagJson("bad", "tag_b", nullptr, "15.3.2024") + ","
                 + tagJson("o3", "tag_c", nullptr, "2024-03-16") + "]")));
     auto run = sync();
     ASSERT_FALSE(run);

@@ -72,8 +72,7 @@ TEST_F(TagControllerTest, SuggestionsFollowTheWatchedTypes)
         const char *query;
         QStringList ids;
     } cases[] = {
-        {"", {"fever", "alt", "other"}},
-        {"FEV", {"fever"}},
+        {"", {"fever", "alt", "other"}}, {"FEV", {"fever"}},
         {"titu", {"alt"}}, // no custom name: matched on the code
         {"tag_", {}}, // a custom name hides the code
         {" fever", {}}, // the query is not trimmed
@@ -85,7 +84,9 @@ TEST_F(TagControllerTest, SuggestionsFollowTheWatchedTypes)
     EXPECT_FALSE(controller->errorMessage());
 
     QSignalSpy changed(controller.get(), &TagController::abstractTagsChanged);
-    EXPECT_EQ(written([&](auto done) { controller->insertAbstractTag(tagType("new", "new_one"), done); }), true);
+    EXPECT_EQ(
+        written([&](auto done) { controller->insertAbstractTag(tagType("new", "new_one"), done); }),
+        true);
     ASSERT_TRUE(waitUntil([this] { return controller->abstractTags().size() == 4; }));
     EXPECT_GE(changed.count(), 1);
 }
@@ -102,29 +103,39 @@ TEST_F(TagControllerTest, TypedTagsAreLoadedOnStart)
 TEST_F(TagControllerTest, FailuresBecomeTheirTextsAndWritesAnswerFalse)
 {
     // Before initialize: the store is not set.
-    EXPECT_EQ(written([&](auto done) { controller->insertAbstractTag(tagType("a", "a"), done); }), false);
+    EXPECT_EQ(
+        written([&](auto done) { controller->insertAbstractTag(tagType("a", "a"), done); }), false);
     EXPECT_TRUE(controller->errorMessageText().startsWith("Failed to insert tag: "));
-    EXPECT_EQ(written([&](auto done) { controller->updateAbstractTag("a", tagType("a", "a"), done); }), false);
+    EXPECT_EQ(
+        written([&](auto done) { controller->updateAbstractTag("a", tagType("a", "a"), done); }),
+        false);
     EXPECT_TRUE(controller->errorMessageText().startsWith("Failed to update tag: "));
 
     initialized();
     EXPECT_FALSE(controller->initialize()); // once only
-    EXPECT_EQ(written([&](auto done) { controller->updateAbstractTag("nobody", tagType("nobody", "x"), done); }), false);
-    EXPECT_TRUE(controller->errorMessageText().startsWith("Failed to update tag: No tag type has the id nobody"));
+    EXPECT_EQ(written([&](auto done) {
+        controller->updateAbstractTag("nobody", tagType("nobody", "x"), done);
+    }),
+        false);
+    EXPECT_TRUE(controller->errorMessageText().startsWith(
+        "Failed to update tag: No tag type has the id nobody"));
     addType(tagType("b", "b"));
     ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON abstract_tags "
                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON abstract_tags "
-                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(
+        db->execute(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON abstract_tags "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     struct Case
     {
         const char *name;
         std::function<void(TagController &, std::function<void(bool)>)> write;
         const char *prefix;
     } cases[] = {
-        {"insert", [](TagController &c, auto done) { c.insertAbstractTag(tagType("b", "b"), done); },
+        {"insert",
+            [](TagController &c, auto done) { c.insertAbstractTag(tagType("b", "b"), done); },
             "Failed to insert tag: "},
-        {"update", [](TagController &c, auto done) { c.updateAbstractTag("b", tagType("b", "b"), done); },
+        {"update",
+            [](TagController &c, auto done) { c.updateAbstractTag("b", tagType("b", "b"), done); },
             "Failed to update tag: "},
     };
     for (const Case &c : cases) {

@@ -8,16 +8,17 @@ namespace {
 
 TagModel sample()
 {
-    return TagModel {"velmora", "id1", "sick", DateTime::local(2024, 3, 15, 8), DateTime::local(2024, 3, 15, 9),
-        DateTime::local(2024, 3, 15), DateTime::local(2024, 3, 16), std::nullopt, QStringLiteral("Sick"),
-        std::nullopt, "#ff112233", "type1"};
+    return TagModel {"velmora", "id1", "sick", DateTime::local(2024, 3, 15, 8),
+        DateTime::local(2024, 3, 15, 9), DateTime::local(2024, 3, 15), DateTime::local(2024, 3, 16),
+        std::nullopt, QStringLiteral("Sick"), std::nullopt, "#ff112233", "type1"};
 }
 
 TEST(TagModels, FromEntityFoldsTheTypeIn)
 {
-    const TypedTag typed {Tag {"id1", "type1", DateTime::local(2024, 3, 15, 8), DateTime::local(2024, 3, 15, 9),
-                              DateTime::local(2024, 3, 15), DateTime::local(2024, 3, 16), QStringLiteral("s1"),
-                              QStringLiteral("note"), "oura"},
+    const TypedTag typed {
+        Tag {"id1", "type1", DateTime::local(2024, 3, 15, 8), DateTime::local(2024, 3, 15, 9),
+            DateTime::local(2024, 3, 15), DateTime::local(2024, 3, 16), QStringLiteral("s1"),
+            QStringLiteral("note"), "oura"},
         AbstractTag {"type1", "tag_generic_cold", QStringLiteral("Cold"), "velmora", "4294198070"}};
     const TagModel m = TagModel::fromEntity(typed);
     EXPECT_EQ(m.integration, "oura"); // the typed tag's source, not the type's
@@ -33,8 +34,9 @@ TEST(TagModels, MapsKeepNullsAndTheirKeyOrder)
 {
     const TagModel m = sample();
     const ValueMap map = m.toMap();
-    EXPECT_EQ(map.keys(), (QStringList {"integration", "id", "tag_type_code", "start_time", "end_time", "start_day",
-                              "end_day", "comment", "custom_name", "color", "abstract_tag_id", "session_id"}));
+    EXPECT_EQ(map.keys(),
+        (QStringList {"integration", "id", "tag_type_code", "start_time", "end_time", "start_day",
+            "end_day", "comment", "custom_name", "color", "abstract_tag_id", "session_id"}));
     EXPECT_TRUE(map["session_id"].isNull());
     EXPECT_TRUE(map["comment"].isNull());
     EXPECT_EQ(map["start_day"].toInt(), DateTime::local(2024, 3, 15).millisecondsSinceEpoch());
@@ -64,8 +66,10 @@ TEST(TagModels, EqualityIgnoresTheSessionAndTheTypeId)
     u.customName = std::nullopt;
     EXPECT_EQ(t, u);
     EXPECT_EQ(t.hash(), u.hash());
-    EXPECT_EQ(t.toMap().keys(), (QStringList {"id", "tagTypeCode", "customName", "integration", "color"}));
-    EXPECT_EQ(t.toString(), "AbstractTagModel(id: 1, tagTypeCode: code, integration: velmora, color: #808080)");
+    EXPECT_EQ(t.toMap().keys(),
+        (QStringList {"id", "tagTypeCode", "customName", "integration", "color"}));
+    EXPECT_EQ(t.toString(),
+        "AbstractTagModel(id: 1, tagTypeCode: code, integration: velmora, color: #808080)");
 }
 
 TEST(TagModels, ColoursOfEveryStoredForm)
@@ -96,10 +100,12 @@ TEST(TagModels, RowsOfQueryResultsBecomeModels)
 {
     const DateTime day = DateTime::local(2024, 3, 15);
     const ValueMap row {{"_tagObjects",
-        Value(ValueList {Value(ValueMap {{"id", Value("a")}, {"customName", Value("Sick")}, {"tagTypeCode", Value("sick")},
-                             {"color", Value()}, {"sessionId", Value("s1")}, {"startDay", Value(day)},
-                             {"endDay", Value(day)}, {"abstractTagId", Value("t")}}),
-            Value(ValueMap {{"id", Value("b")}, {"startDay", Value(day.millisecondsSinceEpoch())}})})}};
+        Value(ValueList {
+            Value(ValueMap {{"id", Value("a")}, {"customName", Value("Sick")},
+                {"tagTypeCode", Value("sick")}, {"color", Value()}, {"sessionId", Value("s1")},
+                {"startDay", Value(day)}, {"endDay", Value(day)}, {"abstractTagId", Value("t")}}),
+            Value(ValueMap {
+                {"id", Value("b")}, {"startDay", Value(day.millisecondsSinceEpoch())}})})}};
     const DateTime before = DateTime::nowLocal();
     const auto tags = tagModelsFromSessionDataRow(row);
     ASSERT_EQ(tags.size(), 2u);

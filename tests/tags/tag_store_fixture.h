@@ -28,7 +28,8 @@ protected:
         auto done = insertTag(*db, tag);
         ASSERT_TRUE(done) << done.error().message.toStdString();
     }
-    void addSession(const QString &id, std::optional<DateTime> start, const QString &type = QStringLiteral("running"))
+    void addSession(const QString &id, std::optional<DateTime> start,
+        const QString &type = QStringLiteral("running"))
     {
         ValueMap row {{"id", Value(id)}, {"type", Value(type)}, {"integration", Value("garmin")}};
         if (start)

@@ -21,7 +21,8 @@ TEST_F(TagStoreTest, RangeTestsOnlyTheStartDayWithBothEndsIncluded)
     const QStringList found = ids(tags.value());
     EXPECT_EQ(QSet<QString>(found.begin(), found.end()), (QSet<QString> {"on-end", "on-start"}));
     // A day column at midnight: one second past the range's end is outside it.
-    auto before = getTagsForRange(*db, DateTime::local(2024, 3, 10), end.subtract(Duration::seconds(1)));
+    auto before
+        = getTagsForRange(*db, DateTime::local(2024, 3, 10), end.subtract(Duration::seconds(1)));
     ASSERT_TRUE(before);
     EXPECT_EQ(ids(before.value()), QStringList {"on-start"});
 }
@@ -36,7 +37,8 @@ TEST_F(TagStoreTest, DaysAreStoredAtLocalMidnightWhateverTimeTheRecordCarries)
         DateTime endDay;
     } cases[] = {
         {"afternoon", DateTime::local(2024, 3, 15, 14, 30), DateTime::local(2024, 3, 16, 9, 5)},
-        {"utc value", DateTime::utc(2024, 3, 15, 23, 30), DateTime::utc(2024, 3, 15, 23, 30)}, // 01:30 local, next day
+        {"utc value", DateTime::utc(2024, 3, 15, 23, 30),
+            DateTime::utc(2024, 3, 15, 23, 30)}, // 01:30 local, next day
         {"dst change day", DateTime::local(2024, 3, 31, 12), DateTime::local(2024, 10, 27, 23)},
     };
     for (const Case &c : cases) {
@@ -64,7 +66,8 @@ TEST_F(TagStoreTest, InsertingAnExistingIdReplacesEveryColumn)
     first.comment = QStringLiteral("first");
     addTag(first);
     Tag second {"x", "b", DateTime::local(2024, 4, 1, 8), DateTime::local(2024, 4, 2, 9),
-        DateTime::local(2024, 4, 1), DateTime::local(2024, 4, 2), std::nullopt, std::nullopt, "oura"};
+        DateTime::local(2024, 4, 1), DateTime::local(2024, 4, 2), std::nullopt, std::nullopt,
+        "oura"};
     addTag(second);
     auto all = getAllTypedTags(*db);
     ASSERT_TRUE(all);
@@ -92,7 +95,8 @@ TEST_F(TagStoreTest, SessionReadsAndLinks)
 
     auto links = getTrainingSessionIdsByTags(*db, {"on-s1", "on-s2", "on-days"});
     ASSERT_TRUE(links);
-    EXPECT_EQ(links.value(), (std::map<QString, QStringList> {{"on-s1", {"s1"}}, {"on-s2", {"s2"}}}));
+    EXPECT_EQ(
+        links.value(), (std::map<QString, QStringList> {{"on-s1", {"s1"}}, {"on-s2", {"s2"}}}));
 }
 
 TEST_F(TagStoreTest, ThousandsOfSessionIdsAreOneStatement)
@@ -149,7 +153,8 @@ TEST_F(TagStoreTest, NameLookupIgnoresCaseAndTheTypedBlanksOnly)
         SCOPED_TRACE(c.typed);
         auto found = findAbstractTagByName(*db, QString::fromLatin1(c.typed));
         ASSERT_TRUE(found);
-        EXPECT_EQ(found.value() ? std::optional<QString>(found.value()->id) : std::nullopt, c.found);
+        EXPECT_EQ(
+            found.value() ? std::optional<QString>(found.value()->id) : std::nullopt, c.found);
     }
     auto unique = validateTagNameUnique(*db, "FEVER");
     ASSERT_FALSE(unique);
@@ -162,14 +167,16 @@ TEST_F(TagStoreTest, GetOrCreateByNameMakesOneTypePerName)
 {
     int made = 0;
     auto newId = [&made] { return QStringLiteral("uuid-%1").arg(++made); };
-    auto result = getOrCreateAbstractTagIdsByName(*db, {"  Hill Repeats ", "", "hill repeats"}, newId);
+    auto result
+        = getOrCreateAbstractTagIdsByName(*db, {"  Hill Repeats ", "", "hill repeats"}, newId);
     ASSERT_TRUE(result) << result.error().message.toStdString();
     EXPECT_EQ(result.value(), (QStringList {"uuid-1", "uuid-1"}));
     auto types = getAbstractTags(*db);
     ASSERT_TRUE(types);
     ASSERT_EQ(types.value().size(), 1u);
     EXPECT_EQ(types.value().front(),
-        (AbstractTag {"uuid-1", "hill_repeats", QStringLiteral("Hill Repeats"), "velmora", "#808080"}));
+        (AbstractTag {
+            "uuid-1", "hill_repeats", QStringLiteral("Hill Repeats"), "velmora", "#808080"}));
 
     // Two rows answering one name: nothing of that name is made.
     addType(tagType("a", "tempo"));

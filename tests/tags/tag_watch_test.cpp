@@ -109,8 +109,11 @@ TEST_P(EveryWatch, EmitsTheCurrentRowsThenOncePerCommitAndNothingAfterARollback)
 
 INSTANTIATE_TEST_SUITE_P(TagStreams, EveryWatch,
     ::testing::Values(
-        WatchCase {"session", [](std::shared_ptr<VelmoraDatabase> db) { return getTagsForSessionStream(db, "s1"); }, 1},
-        WatchCase {"types", [](std::shared_ptr<VelmoraDatabase> db) { return watchAbstractTags(db); }, 0}),
+        WatchCase {"session",
+            [](std::shared_ptr<VelmoraDatabase> db) { return getTagsForSessionStream(db, "s1"); },
+            1},
+        WatchCase {
+            "types", [](std::shared_ptr<VelmoraDatabase> db) { return watchAbstractTags(db); }, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TagWatchTest, TheSessionStreamCarriesTheSessionsTagsWithTheirTypes)

@@ -32,10 +32,22 @@ void setDistinct(DateTime &v, int n)
 {
     v = atMetricFields(kStart + 5000 + n);
 }
-void setDistinct(Duration &v, int n) { v = Duration::seconds(7000 + n); }
-void setDistinct(double &v, int n) { v = 0.5 + n; }
-void setDistinct(int64_t &v, int n) { v = 9000 + n; }
-void setDistinct(QString &v, int n) { v = QStringLiteral("value %1").arg(n); }
+void setDistinct(Duration &v, int n)
+{
+    v = Duration::seconds(7000 + n);
+}
+void setDistinct(double &v, int n)
+{
+    v = 0.5 + n;
+}
+void setDistinct(int64_t &v, int n)
+{
+    v = 9000 + n;
+}
+void setDistinct(QString &v, int n)
+{
+    v = QStringLiteral("value %1").arg(n);
+}
 
 // The encodings the map forms and the rows promise, spelled out independently of the writers.
 Value mapValue(const DateTime &v)

@@ -14,7 +14,10 @@
 
 namespace velmora::route_test {
 
-inline DateTime utcAt(int64_t secondsSinceEpoch) { return DateTime::fromSecondsSinceEpoch(secondsSinceEpoch, true); }
+inline DateTime utcAt(int64_t secondsSinceEpoch)
+{
+    return DateTime::fromSecondsSinceEpoch(secondsSinceEpoch, true);
+}
 
 constexpr int64_t kDayStart = 1767254400; // 2026-01-01 08:00 UTC
 
@@ -41,8 +44,9 @@ struct SessionSpec
 inline TrainingSession buildSession(const SessionSpec &spec)
 {
     const int64_t end = spec.startSec + spec.durationSec;
-    TrainingSession s(spec.id, spec.type, spec.integration, DateTime::fromLocalDate(QDate(2026, 1, 1)),
-        utcAt(spec.startSec), utcAt(end), Duration::seconds(spec.durationSec));
+    TrainingSession s(spec.id, spec.type, spec.integration,
+        DateTime::fromLocalDate(QDate(2026, 1, 1)), utcAt(spec.startSec), utcAt(end),
+        Duration::seconds(spec.durationSec));
     s.totalDistance = spec.distanceM;
     s.hrAverage = spec.hrAverage;
     s.caloriesTotal = spec.calories;
@@ -60,10 +64,12 @@ inline TrainingSession buildSession(const SessionSpec &spec)
     }
     // Each position goes to the lap its time falls in.
     for (int i = 0; i < spec.positionCount; ++i) {
-        const int64_t t = spec.startSec + (spec.durationSec - 1) * i / std::max(1, spec.positionCount);
-        const size_t lap = std::min<size_t>(size_t((t - spec.startSec) / lapLength), segment.laps.size() - 1);
-        segment.laps[lap].positionSamples[utcAt(t)] =
-            GeoPosition{spec.startLatitude + spec.stepDeg * i, spec.startLongitude + spec.stepDeg * i};
+        const int64_t t
+            = spec.startSec + (spec.durationSec - 1) * i / std::max(1, spec.positionCount);
+        const size_t lap
+            = std::min<size_t>(size_t((t - spec.startSec) / lapLength), segment.laps.size() - 1);
+        segment.laps[lap].positionSamples[utcAt(t)] = GeoPosition {
+            spec.startLatitude + spec.stepDeg * i, spec.startLongitude + spec.stepDeg * i};
         segment.laps[lap].hrSamples[utcAt(t)] = spec.hrAverage;
     }
     if (spec.withSegmentRow)

@@ -19,22 +19,34 @@ protected:
     {
         route_test::RouteSessionsTest::SetUp();
         // Newest first: trail_run is the latest.
-        store(SessionSpec{.id = "run", .type = "running", .integration = "garmin", .startSec = route_test::kDayStart,
+        store(SessionSpec {.id = "run",
+            .type = "running",
+            .integration = "garmin",
+            .startSec = route_test::kDayStart,
             .calories = 500});
-        store(SessionSpec{.id = "ride", .type = "cycling", .integration = "polar",
-            .startSec = route_test::kDayStart + kDay, .calories = 800});
-        store(SessionSpec{.id = "trailx", .type = "trailxrun", .integration = "garmin",
-            .startSec = route_test::kDayStart + 2 * kDay, .calories = 300});
-        store(SessionSpec{.id = "trail", .type = "trail_run", .integration = "polar",
-            .startSec = route_test::kDayStart + 3 * kDay, .calories = 650});
+        store(SessionSpec {.id = "ride",
+            .type = "cycling",
+            .integration = "polar",
+            .startSec = route_test::kDayStart + kDay,
+            .calories = 800});
+        store(SessionSpec {.id = "trailx",
+            .type = "trailxrun",
+            .integration = "garmin",
+            .startSec = route_test::kDayStart + 2 * kDay,
+            .calories = 300});
+        store(SessionSpec {.id = "trail",
+            .type = "trail_run",
+            .integration = "polar",
+            .startSec = route_test::kDayStart + 3 * kDay,
+            .calories = 650});
     }
 
     std::vector<TrainingSessionWithRoute> query(const std::vector<VelmoraFilter> &filters,
         std::optional<int> limit = std::nullopt, int64_t fromSec = route_test::kDayStart,
         int64_t toSec = route_test::kDayStart + 10 * kDay)
     {
-        return getSessionsWithRoutesForMap(
-            *m_db, m_samples.get(), route_test::utcAt(fromSec), route_test::utcAt(toSec), filters, limit);
+        return getSessionsWithRoutesForMap(*m_db, m_samples.get(), route_test::utcAt(fromSec),
+            route_test::utcAt(toSec), filters, limit);
     }
 
     static QStringList ids(const std::vector<TrainingSessionWithRoute> &sessions)
@@ -54,33 +66,46 @@ TEST_F(SessionsWithRoutesTest, EachFilterHonoursItsComparisonWithBoundValues)
         std::vector<VelmoraFilter> filters;
         QStringList expected;
     };
-    auto f = [](const char *metric, C c, ValueList values) { return VelmoraFilter(metric, c, values, "f"); };
+    auto f = [](const char *metric, C c, ValueList values) {
+        return VelmoraFilter(metric, c, values, "f");
+    };
     const std::vector<Case> cases = {
         {"no filters", {}, {"trail", "trailx", "ride", "run"}},
         {"type equal", {f("training.type", C::equal, {"running"})}, {"run"}},
         {"type equal ignores case", {f("type", C::equal, {"RUNNING"})}, {"run"}},
-        {"type equal either value", {f("training.type", C::equal, {"running", "cycling"})}, {"ride", "run"}},
-        {"type not equal", {f("training.type", C::notEqual, {"running"})}, {"trail", "trailx", "ride"}},
-        // "_" and "%" are literal: not equal to trail_run keeps trailxrun, not equal to % keeps all.
+        {"type equal either value", {f("training.type", C::equal, {"running", "cycling"})},
+            {"ride", "run"}},
+        {"type not equal", {f("training.type", C::notEqual, {"running"})},
+            {"trail", "trailx", "ride"}},
+        // "_" and "%" are literal: not equal to trail_run keeps trailxrun, not equal to % keeps
+        // all.
         {"type not equal with underscore", {f("training.type", C::notEqual, {"trail_run"})},
             {"trailx", "ride", "run"}},
-        {"type not equal to percent", {f("training.type", C::notEqual, {"%"})}, {"trail", "trailx", "ride", "run"}},
+        {"type not equal to percent", {f("training.type", C::notEqual, {"%"})},
+            {"trail", "trailx", "ride", "run"}},
         {"type equal with underscore", {f("training.type", C::equal, {"trail_run"})}, {"trail"}},
         {"type equal to percent", {f("training.type", C::equal, {"%"})}, {}},
         {"integration equal", {f("integration", C::equal, {"polar"})}, {"trail", "ride"}},
-        {"integration equal ignores case", {f("integration", C::equal, {"Polar"})}, {"trail", "ride"}},
+        {"integration equal ignores case", {f("integration", C::equal, {"Polar"})},
+            {"trail", "ride"}},
         {"integration not equal", {f("integration", C::notEqual, {"polar"})}, {"trailx", "run"}},
         {"calories more than", {f("training.calories", C::moreThan, {600})}, {"trail", "ride"}},
-        {"calories at most", {f("training.calories", C::lessThanOrEqual, {500})}, {"trailx", "run"}},
-        {"calories not equal", {f("training.calories", C::notEqual, {500})}, {"trail", "trailx", "ride"}},
-        {"calories not equal text value", {f("training.calories", C::notEqual, {"800"})}, {"trail", "trailx", "run"}},
+        {"calories at most", {f("training.calories", C::lessThanOrEqual, {500})},
+            {"trailx", "run"}},
+        {"calories not equal", {f("training.calories", C::notEqual, {500})},
+            {"trail", "trailx", "ride"}},
+        {"calories not equal text value", {f("training.calories", C::notEqual, {"800"})},
+            {"trail", "trailx", "run"}},
         {"distance base column", {f("training.distance", C::moreThanOrEqual, {10000})},
             {"trail", "trailx", "ride", "run"}},
-        {"two filters and", {f("integration", C::equal, {"garmin"}), f("training.calories", C::lessThan, {400})},
+        {"two filters and",
+            {f("integration", C::equal, {"garmin"}), f("training.calories", C::lessThan, {400})},
             {"trailx"}},
         {"unmapped metric still filters", {f("training.nothing_here", C::equal, {"x"})}, {}},
-        {"metric text never reaches SQL", {f("training.calories_total) OR (1=1", C::equal, {"x"})}, {}},
-        {"empty value list is ignored", {f("training.type", C::equal, {})}, {"trail", "trailx", "ride", "run"}},
+        {"metric text never reaches SQL", {f("training.calories_total) OR (1=1", C::equal, {"x"})},
+            {}},
+        {"empty value list is ignored", {f("training.type", C::equal, {})},
+            {"trail", "trailx", "ride", "run"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ids(query(c.filters)), c.expected) << c.name;
@@ -119,10 +144,12 @@ TEST_F(SessionsWithRoutesTest, FilteredColumnReachesExtraDataAndTheFilterableMap
 
 TEST_F(SessionsWithRoutesTest, ListsSessionsWithRouteAndSegmentRowOnceInTheRangeNewestFirst)
 {
-    store(SessionSpec{.id = "no_gps", .startSec = route_test::kDayStart + 4 * kDay, .positionCount = 0});
-    store(SessionSpec{.id = "no_segment", .startSec = route_test::kDayStart + 5 * kDay, .withSegmentRow = false});
-    TrainingSession twoSegments = route_test::buildSession(SessionSpec{.id = "two_segments",
-        .startSec = route_test::kDayStart + 6 * kDay, .lapCount = 2});
+    store(SessionSpec {
+        .id = "no_gps", .startSec = route_test::kDayStart + 4 * kDay, .positionCount = 0});
+    store(SessionSpec {
+        .id = "no_segment", .startSec = route_test::kDayStart + 5 * kDay, .withSegmentRow = false});
+    TrainingSession twoSegments = route_test::buildSession(SessionSpec {
+        .id = "two_segments", .startSec = route_test::kDayStart + 6 * kDay, .lapCount = 2});
     TrainingSubSession second = twoSegments.sessions.front();
     second.id = QStringLiteral("seg2");
     second.laps.clear();
@@ -131,15 +158,20 @@ TEST_F(SessionsWithRoutesTest, ListsSessionsWithRouteAndSegmentRowOnceInTheRange
 
     EXPECT_EQ(ids(query({})), QStringList({"two_segments", "trail", "trailx", "ride", "run"}));
     // Both bounds are included.
-    EXPECT_EQ(ids(query({}, std::nullopt, route_test::kDayStart + kDay, route_test::kDayStart + 2 * kDay)),
+    EXPECT_EQ(ids(query({}, std::nullopt, route_test::kDayStart + kDay,
+                  route_test::kDayStart + 2 * kDay)),
         QStringList({"trailx", "ride"}));
     EXPECT_EQ(ids(query({}, 2)), QStringList({"two_segments", "trail"}));
 }
 
 TEST_F(SessionsWithRoutesTest, RouteIsSplitByLapAndKeyedByItsStart)
 {
-    store(SessionSpec{.id = "laps", .startSec = route_test::kDayStart + 7 * kDay, .positionCount = 40,
-        .startLatitude = 60.1, .startLongitude = 24.9, .lapCount = 2});
+    store(SessionSpec {.id = "laps",
+        .startSec = route_test::kDayStart + 7 * kDay,
+        .positionCount = 40,
+        .startLatitude = 60.1,
+        .startLongitude = 24.9,
+        .lapCount = 2});
     const auto sessions = query({}, 1);
     ASSERT_EQ(sessions.size(), 1u);
     const TrainingSessionWithRoute &s = sessions.front();
@@ -149,23 +181,27 @@ TEST_F(SessionsWithRoutesTest, RouteIsSplitByLapAndKeyedByItsStart)
     EXPECT_EQ(s.routePoints[0].second.size() + s.routePoints[1].second.size(), 40u);
     EXPECT_EQ(s.routeHash, std::optional<QString>("60.10000_24.90000"));
     ASSERT_TRUE(s.startPosition());
-    EXPECT_EQ(*s.startPosition(), (GeoPosition{60.1, 24.9}));
-    EXPECT_EQ(s.toMap().keys(), QStringList({"id", "type", "integration", "startTime", "endTime", "totalDistance",
-                                    "durationSeconds", "routePoints", "tags", "routeHash", "extraData"}));
+    EXPECT_EQ(*s.startPosition(), (GeoPosition {60.1, 24.9}));
+    EXPECT_EQ(s.toMap().keys(),
+        QStringList({"id", "type", "integration", "startTime", "endTime", "totalDistance",
+            "durationSeconds", "routePoints", "tags", "routeHash", "extraData"}));
 }
 
 TEST_F(SessionsWithRoutesTest, TagsAttachToTheirOwnSessionInRowOrder)
 {
-    for (const char *sql : {
-             "INSERT INTO abstract_tags (id, tag_type_code, custom_name, integration, color) VALUES "
-             "('a1', 'race', 'Race day', 'velmora', '#ff0000'), ('a2', 'sick', NULL, 'velmora', '#00ff00')",
-             "INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, session_id, "
-             "comment, integration) VALUES "
-             "('t1', 'a1', 1, 2, 0, 0, 'run', NULL, 'velmora'), "
-             "('t2', 'a2', 1, 2, 0, 0, 'run', 'cold', 'velmora'), "
-             "('t3', 'a2', 1, 2, 0, 0, 'ride', NULL, 'velmora'), "
-             "('t4', 'a1', 1, 2, 0, 0, NULL, NULL, 'velmora')",
-         })
+    for (const char *sql :
+        {
+            "INSERT INTO abstract_tags (id, tag_type_code, custom_name, integration, color) VALUES "
+            "('a1', 'race', 'Race day', 'velmora', '#ff0000'), ('a2', 'sick', NULL, 'velmora', "
+            "'#00ff00')",
+            "INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, "
+            "session_id, "
+            "comment, integration) VALUES "
+            "('t1', 'a1', 1, 2, 0, 0, 'run', NULL, 'velmora'), "
+            "('t2', 'a2', 1, 2, 0, 0, 'run', 'cold', 'velmora'), "
+            "('t3', 'a2', 1, 2, 0, 0, 'ride', NULL, 'velmora'), "
+            "('t4', 'a1', 1, 2, 0, 0, NULL, NULL, 'velmora')",
+        })
         ASSERT_TRUE(m_db->execute(sql).isSuccess()) << sql;
     const auto sessions = query({});
     std::map<QString, QStringList> tagIds;
@@ -181,8 +217,10 @@ TEST_F(SessionsWithRoutesTest, TagsAttachToTheirOwnSessionInRowOrder)
     EXPECT_EQ(run.tags[1].tagTypeCode, QStringLiteral("sick"));
     EXPECT_EQ(run.tags[1].sessionId, std::optional<QString>("run"));
     // Tag names, custom name first, filter the summaries too.
-    EXPECT_EQ(run.toFilterableMap().value(QStringLiteral("tags")), Value(QStringList({"Race day", "sick"})));
-    EXPECT_EQ(ids(query({VelmoraFilter("training.tags", C::equal, {"Race day"}, "f")})), QStringList({"run"}));
+    EXPECT_EQ(run.toFilterableMap().value(QStringLiteral("tags")),
+        Value(QStringList({"Race day", "sick"})));
+    EXPECT_EQ(ids(query({VelmoraFilter("training.tags", C::equal, {"Race day"}, "f")})),
+        QStringList({"run"}));
 }
 
 TEST_F(SessionsWithRoutesTest, FailingTagLookupKeepsEverySessionUntagged)
@@ -196,24 +234,32 @@ TEST_F(SessionsWithRoutesTest, FailingTagLookupKeepsEverySessionUntagged)
 
 TEST(TrainingSessionWithTags, EqualSessionsWithEqualDistinctTagListsAreEqualAndHashEqual)
 {
-    const TrainingSession session = route_test::buildSession(SessionSpec{.id = "s"});
-    TagModel tag{.integration = "velmora", .id = "t1", .tagTypeCode = "race", .startTime = route_test::utcAt(1),
-        .endTime = route_test::utcAt(2), .startDay = route_test::utcAt(0), .endDay = route_test::utcAt(0), .comment = {},
-        .customName = QStringLiteral("Race"), .sessionId = QStringLiteral("s"), .color = "#ff0000",
+    const TrainingSession session = route_test::buildSession(SessionSpec {.id = "s"});
+    TagModel tag {.integration = "velmora",
+        .id = "t1",
+        .tagTypeCode = "race",
+        .startTime = route_test::utcAt(1),
+        .endTime = route_test::utcAt(2),
+        .startDay = route_test::utcAt(0),
+        .endDay = route_test::utcAt(0),
+        .comment = {},
+        .customName = QStringLiteral("Race"),
+        .sessionId = QStringLiteral("s"),
+        .color = "#ff0000",
         .abstractTagId = "a1"};
     TagModel sameButOtherSession = tag;
     sameButOtherSession.sessionId = QStringLiteral("other");
-    const TrainingSessionWithTags a{session, {tag}};
-    const TrainingSessionWithTags b{session, {sameButOtherSession}};
+    const TrainingSessionWithTags a {session, {tag}};
+    const TrainingSessionWithTags b {session, {sameButOtherSession}};
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.hash(), b.hash());
     TrainingSessionWithTags c = a;
     c.tags[0].customName = QStringLiteral("Other");
     EXPECT_NE(a, c);
     EXPECT_EQ(a.toMap().keys(), QStringList({"trainingSession", "tags"}));
-    EXPECT_EQ(tag.toMap().keys(), QStringList({"integration", "id", "tag_type_code", "start_time", "end_time",
-                                      "start_day", "end_day", "comment", "custom_name", "color",
-                                      "abstract_tag_id", "session_id"}));
+    EXPECT_EQ(tag.toMap().keys(),
+        QStringList({"integration", "id", "tag_type_code", "start_time", "end_time", "start_day",
+            "end_day", "comment", "custom_name", "color", "abstract_tag_id", "session_id"}));
     EXPECT_TRUE(tag.toMap().value(QStringLiteral("comment")).isNull());
     EXPECT_TRUE(a.toString().startsWith("TrainingSessionWithTags(trainingSession: "));
 }

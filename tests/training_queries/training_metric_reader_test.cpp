@@ -22,11 +22,14 @@ protected:
                             for (QDate d = kFirst; d < kFirst.addYears(1); d = d.addDays(1)) {
                                 storeSession({.id = "run-" + d.toString(Qt::ISODate),
                                     .start = DateTime::fromLocalDate(d, QTime(7, 0)),
-                                    .distanceM = 1000.0, .hrAverage = 140});
+                                    .distanceM = 1000.0,
+                                    .hrAverage = 140});
                                 if (d.dayOfWeek() == 7)
                                     storeSession({.id = "ride-" + d.toString(Qt::ISODate),
                                         .start = DateTime::fromLocalDate(d, QTime(18, 0)),
-                                        .integration = "polar", .distanceM = 500.0, .hrAverage = 120});
+                                        .integration = "polar",
+                                        .distanceM = 500.0,
+                                        .hrAverage = 120});
                             }
                             return {};
                         })
@@ -34,7 +37,7 @@ protected:
         m_readers.training = makeTrainingMetricReader(*m_db, {m_samples, nullptr});
     }
 
-    const QDate kFirst{2025, 1, 1};
+    const QDate kFirst {2025, 1, 1};
     const DateTime m_start = DateTime::fromLocalDate(kFirst);
     const DateTime m_end = DateTime::fromLocalDate(QDate(2025, 12, 31));
     MetricQueryReaders m_readers;
@@ -42,7 +45,8 @@ protected:
 
 TEST_F(TrainingMetricReaderTest, YearOfSessionsGivesOneRowPerDayWithSameDaySessionsAggregated)
 {
-    auto days = velmoraMetricQuery(m_readers, {"training.distance", "training.hr_average"}, m_start, m_end);
+    auto days = velmoraMetricQuery(
+        m_readers, {"training.distance", "training.hr_average"}, m_start, m_end);
     ASSERT_TRUE(days.isSuccess()) << days.error().message.toStdString();
     ASSERT_EQ(days.value().size(), size_t(365));
     double total = 0;
@@ -79,7 +83,7 @@ TEST_F(TrainingMetricReaderTest, IntegrationFilterReachesTheReaderAsBoundValue)
 {
     MetricQueryOptions options;
     options.filters.emplace_back(QStringLiteral("integration"), QuerableItemFilterComparison::equal,
-        ValueList{Value("polar")});
+        ValueList {Value("polar")});
     options.performDateCombining = false;
     auto rows = velmoraMetricQuery(m_readers, {"training.distance"}, m_start, m_end, options);
     ASSERT_TRUE(rows.isSuccess()) << rows.error().message.toStdString();
@@ -91,7 +95,8 @@ TEST_F(TrainingMetricReaderTest, IntegrationFilterReachesTheReaderAsBoundValue)
 TEST_F(TrainingMetricReaderTest, RegisteredReadersReadTheRegisteredDatabase)
 {
     ServiceRegistry registry;
-    registry.put<VelmoraDatabase>(std::shared_ptr<VelmoraDatabase>(m_db.get(), [](VelmoraDatabase *) {}));
+    registry.put<VelmoraDatabase>(
+        std::shared_ptr<VelmoraDatabase>(m_db.get(), [](VelmoraDatabase *) {}));
     registerTrainingQueryServices(registry);
     const MetricQueryReaders readers = metricQueryReadersFromRegistry(registry);
     ASSERT_TRUE(bool(readers.training));

@@ -41,15 +41,16 @@ TEST(SessionColumnMapping, VariableAndColumnMapsAreInverseRowForRow)
         EXPECT_EQ(findVariableColumn(entry.field)->column, entry.column);
     }
     EXPECT_EQ(findVariableColumn(QStringLiteral("notes")), nullptr);
-    EXPECT_EQ(findVariableColumn(QStringLiteral("distance; DROP TABLE training_sessions")), nullptr);
+    EXPECT_EQ(
+        findVariableColumn(QStringLiteral("distance; DROP TABLE training_sessions")), nullptr);
 }
 
 TEST(SessionColumnMapping, ColumnTypesComeFromTheTableDescription)
 {
-    const std::vector<std::pair<const char *, SessionColumnType>> cases{{"id", SessionColumnType::text},
-        {"start_time", SessionColumnType::time}, {"total_distance", SessionColumnType::real},
-        {"running_index", SessionColumnType::integer}, {"vo2_max", SessionColumnType::real},
-        {"no_such_column", SessionColumnType::text}};
+    const std::vector<std::pair<const char *, SessionColumnType>> cases {
+        {"id", SessionColumnType::text}, {"start_time", SessionColumnType::time},
+        {"total_distance", SessionColumnType::real}, {"running_index", SessionColumnType::integer},
+        {"vo2_max", SessionColumnType::real}, {"no_such_column", SessionColumnType::text}};
     for (const auto &[column, type] : cases)
         EXPECT_EQ(getColumnType(QString::fromLatin1(column)), type) << column;
 }
@@ -63,19 +64,22 @@ TEST(TrainingSampleColumns, VariablesAndFlagsPickTheSampleColumns)
         bool hr, position, speed;
         std::optional<std::set<SampleColumn>> expected;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {std::nullopt, true, true, true, std::nullopt},
-        {QStringList{}, true, false, false, std::nullopt},
-        {QStringList{"training.distance"}, false, false, false, std::set<C>{}},
-        {QStringList{"training.hr_zone_2"}, false, false, false, std::set<C>{C::hr}},
-        {QStringList{"garmin.training.pace_zone_1", "training.pace_max"}, false, false, false, std::set<C>{C::speed}},
-        {QStringList{"training.altitude_samples", "training.cadence_samples", "training.power_zones"},
-            false, false, false, std::set<C>{C::altitude, C::cadence, C::power}},
-        {QStringList{"training.distance_samples"}, true, true, true,
-            std::set<C>{C::distance, C::hr, C::position, C::speed}},
+        {QStringList {}, true, false, false, std::nullopt},
+        {QStringList {"training.distance"}, false, false, false, std::set<C> {}},
+        {QStringList {"training.hr_zone_2"}, false, false, false, std::set<C> {C::hr}},
+        {QStringList {"garmin.training.pace_zone_1", "training.pace_max"}, false, false, false,
+            std::set<C> {C::speed}},
+        {QStringList {
+             "training.altitude_samples", "training.cadence_samples", "training.power_zones"},
+            false, false, false, std::set<C> {C::altitude, C::cadence, C::power}},
+        {QStringList {"training.distance_samples"}, true, true, true,
+            std::set<C> {C::distance, C::hr, C::position, C::speed}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(trainingSampleColumnsForRangeQuery(c.variables, c.hr, c.position, c.speed), c.expected)
+        EXPECT_EQ(
+            trainingSampleColumnsForRangeQuery(c.variables, c.hr, c.position, c.speed), c.expected)
             << (c.variables ? c.variables->join(",").toStdString() : "none");
 }
 
@@ -88,7 +92,7 @@ TEST(TrainingRangePlan, StatementHoldsOnlyWhitelistedColumnsAndBoundValues)
         QStringList variables;
         QStringList extraColumns;
     };
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         {{"training.distance"}, {"total_distance"}},
         {{"training.speed_average", "training.speed_average"}, {"speed_avg"}},
         {{hostile, "training.notes", "sleep.duration", "nodot"}, {}},
@@ -100,9 +104,12 @@ TEST(TrainingRangePlan, StatementHoldsOnlyWhitelistedColumnsAndBoundValues)
         QStringList columns;
         for (const auto &selected : plan.columns)
             columns << selected.column;
-        EXPECT_EQ(columns, QStringList({"id", "start_time", "end_time", "integration", "device_id", "type"}) + c.extraColumns)
+        EXPECT_EQ(columns,
+            QStringList({"id", "start_time", "end_time", "integration", "device_id", "type"})
+                + c.extraColumns)
             << c.variables.join(",").toStdString();
-        const auto statement = trainingRangeStatement(plan, local(3, 1), local(3, 7), {"garmin", "o'hara"});
+        const auto statement
+            = trainingRangeStatement(plan, local(3, 1), local(3, 7), {"garmin", "o'hara"});
         for (const QString &v : c.variables) {
             if (!findVariableColumn(v.mid(v.indexOf('.') + 1))) {
                 EXPECT_FALSE(statement.sql.contains(v)) << v.toStdString();
@@ -133,7 +140,7 @@ protected:
     {
         auto r = query(start, end, variables, integrations, settings);
         EXPECT_TRUE(r.isSuccess()) << (r.isFailure() ? r.error().message.toStdString() : "");
-        return r.isSuccess() ? r.value() : std::vector<ValueMap>{};
+        return r.isSuccess() ? r.value() : std::vector<ValueMap> {};
     }
 };
 
@@ -147,7 +154,8 @@ TEST_F(TrainingRangeQueryTest, RangeIsHalfOpenSoAMidnightSessionCountsOnce)
     storeSession({.id = "before", .start = local(2, 28, 23, 59, 59)});
     storeSession({.id = "on-14th", .start = local(3, 14, 12)});
 
-    EXPECT_EQ(idsOf(rows(local(3, 1), local(3, 7))), QStringList({"late-on-7th", "first-midnight"}));
+    EXPECT_EQ(
+        idsOf(rows(local(3, 1), local(3, 7))), QStringList({"late-on-7th", "first-midnight"}));
     EXPECT_EQ(idsOf(rows(local(3, 8), local(3, 14))), QStringList({"on-14th", "midnight-8th"}));
     EXPECT_EQ(idsOf(rows(local(3, 1), local(3, 14))).size(), 4);
 }
@@ -155,16 +163,18 @@ TEST_F(TrainingRangeQueryTest, RangeIsHalfOpenSoAMidnightSessionCountsOnce)
 TEST_F(TrainingRangeQueryTest, BaseRowsWithoutVariablesCarryColumnsDeviceAndNoSampleKeys)
 {
     const int64_t device = storeDevice("Edge", "bike_computer", "acme");
-    storeSession({.id = "with-device", .start = local(3, 2, 8), .distanceM = 10000, .deviceId = device});
+    storeSession(
+        {.id = "with-device", .start = local(3, 2, 8), .distanceM = 10000, .deviceId = device});
     storeSession({.id = "no-device", .start = local(3, 3, 8), .distanceM = 5000});
     storeSamples("with-device", everySecond(local(3, 2, 8).toUtc(), 30, 150, 10));
 
     const auto result = rows(local(3, 1), local(3, 7));
     ASSERT_EQ(result.size(), size_t(2));
     EXPECT_EQ(keysOf(result[1]),
-        QStringList({"training.id", "training.start_time", "training.end_time", "training.integration",
-            "training.device_id", "training.type", "training.device_name", "training.device_type",
-            "training.device_manufacturer", "crumbTrailLocations", "id", "integration", "domainType"}));
+        QStringList({"training.id", "training.start_time", "training.end_time",
+            "training.integration", "training.device_id", "training.type", "training.device_name",
+            "training.device_type", "training.device_manufacturer", "crumbTrailLocations", "id",
+            "integration", "domainType"}));
     EXPECT_EQ(result[1].value(u"training.device_name"), Value("Edge"));
     EXPECT_EQ(result[1].value(u"training.start_time").toDateTime(), local(3, 2, 8));
     EXPECT_EQ(result[1].value(u"domainType"), Value("training"));
@@ -175,9 +185,12 @@ TEST_F(TrainingRangeQueryTest, BaseRowsWithoutVariablesCarryColumnsDeviceAndNoSa
 
 TEST_F(TrainingRangeQueryTest, UnknownAndHostileVariablesAreIgnoredAndTheTableSurvives)
 {
-    storeSession({.id = "s", .start = local(3, 2, 8), .distanceM = 10000, .notes = QStringLiteral("secret")});
-    const QStringList variables{"training.distance\"; DROP TABLE training_sessions; --", "training.notes",
-        "training.no_such_field", "training.distance"};
+    storeSession({.id = "s",
+        .start = local(3, 2, 8),
+        .distanceM = 10000,
+        .notes = QStringLiteral("secret")});
+    const QStringList variables {"training.distance\"; DROP TABLE training_sessions; --",
+        "training.notes", "training.no_such_field", "training.distance"};
     const auto result = rows(local(3, 1), local(3, 7), variables);
     ASSERT_EQ(result.size(), size_t(1));
     EXPECT_EQ(result[0].value(u"training.distance"), Value(10000.0));
@@ -191,7 +204,8 @@ TEST_F(TrainingRangeQueryTest, DistanceStaysInMetresInMilesMode)
     storeSession({.id = "s", .start = local(3, 2, 8), .distanceM = 10000});
     AthleteSettings miles = AthleteSettings::defaultSettings();
     miles.speedUnit = SpeedUnit::miles;
-    const auto result = rows(local(3, 1), local(3, 7), QStringList{"training.distance"}, {}, miles);
+    const auto result
+        = rows(local(3, 1), local(3, 7), QStringList {"training.distance"}, {}, miles);
     ASSERT_EQ(result.size(), size_t(1));
     EXPECT_EQ(result[0].value(u"training.distance"), Value(10000.0));
 }
@@ -207,7 +221,7 @@ TEST_F(TrainingRangeQueryTest, ZoneKeysOnlyWhenZoneVariablesAreAsked)
         QStringList variables;
         bool hrZones, paceZones;
     };
-    const std::vector<Case> cases{{{"training.hr_average"}, false, false},
+    const std::vector<Case> cases {{{"training.hr_average"}, false, false},
         {{"training.hr_zone_2"}, true, false}, {{"training.pace_zone_4"}, false, true},
         {{"training.hr_samples"}, true, false},
         // Other domains' variables reach every reader of the engine; they load nothing here.
@@ -216,8 +230,10 @@ TEST_F(TrainingRangeQueryTest, ZoneKeysOnlyWhenZoneVariablesAreAsked)
         const auto result = rows(local(3, 1), local(3, 7), c.variables);
         ASSERT_EQ(result.size(), size_t(1));
         const ValueMap &row = result[0];
-        EXPECT_EQ(row.contains(u"training.hr_zone_1"), c.hrZones) << c.variables.join(",").toStdString();
-        EXPECT_EQ(row.contains(u"training.pace_zone_1"), c.paceZones) << c.variables.join(",").toStdString();
+        EXPECT_EQ(row.contains(u"training.hr_zone_1"), c.hrZones)
+            << c.variables.join(",").toStdString();
+        EXPECT_EQ(row.contains(u"training.pace_zone_1"), c.paceZones)
+            << c.variables.join(",").toStdString();
         EXPECT_FALSE(row.contains(u"training.hr_zone1"));
         EXPECT_FALSE(row.contains(u"training.duration"));
         if (c.hrZones) {
@@ -243,11 +259,13 @@ TEST_F(TrainingRangeQueryTest, PowerZonesComeFromTheStoredPowerAndTheAthletesFtp
     EXPECT_EQ(asked[0].value(u"training.power_zone_1"), Value(int64_t(0)));
     EXPECT_FALSE(asked[0].contains(u"training.hr_zone_1"));
     // Not asked for: no power is read and no keys are made.
-    EXPECT_FALSE(rows(local(3, 1), local(3, 7), QStringList {"training.hr_average"})[0].contains(u"training.power_zone_3"));
+    EXPECT_FALSE(rows(local(3, 1), local(3, 7), QStringList {"training.hr_average"})[0].contains(
+        u"training.power_zone_3"));
     // Without an FTP there are no zones to count.
     AthleteSettings noFtp = AthleteSettings::defaultSettings();
     noFtp.ftp = 0;
-    EXPECT_FALSE(rows(local(3, 1), local(3, 7), QStringList {"training.power_zone_3"}, {}, noFtp)[0].contains(u"training.power_zone_3"));
+    EXPECT_FALSE(rows(local(3, 1), local(3, 7), QStringList {"training.power_zone_3"}, {}, noFtp)[0]
+                     .contains(u"training.power_zone_3"));
 }
 
 TEST_F(TrainingRangeQueryTest, PaceMaxIsTheSlowestMovingPaceInMinutesPerKilometre)
@@ -263,7 +281,8 @@ TEST_F(TrainingRangeQueryTest, PaceMaxIsTheSlowestMovingPaceInMinutesPerKilometr
     AthleteSettings miles = AthleteSettings::defaultSettings();
     miles.speedUnit = SpeedUnit::miles;
     for (const auto &settings : {AthleteSettings::defaultSettings(), miles}) {
-        const auto result = rows(local(3, 1), local(3, 7), QStringList{"training.pace_max"}, {}, settings);
+        const auto result
+            = rows(local(3, 1), local(3, 7), QStringList {"training.pace_max"}, {}, settings);
         ASSERT_EQ(result.size(), size_t(2));
         EXPECT_EQ(result[1].value(u"training.pace_max"), Value(6.0));
         EXPECT_FALSE(result[0].contains(u"training.pace_max"));
@@ -280,7 +299,7 @@ TEST_F(TrainingRangeQueryTest, SampleVariablesReturnPointListsAndTheCrumbTrail)
     storeSamples("s", everySecond(t0, 5, 140, 9));
 
     const auto result = rows(local(3, 1), local(3, 7),
-        QStringList{"training.hr_samples", "training.position_samples", "training.rr_samples"});
+        QStringList {"training.hr_samples", "training.position_samples", "training.rr_samples"});
     ASSERT_EQ(result.size(), size_t(2));
     const ValueMap &row = result[1];
     const ValueList hr = row.value(u"training.hr_samples").toList();
@@ -309,7 +328,7 @@ TEST_F(TrainingRangeQueryTest, IntegrationFilterIsBoundAndMatchesWholeKeys)
         QStringList integrations;
         QStringList ids;
     };
-    const std::vector<Case> cases{{{}, {"gx", "p", "g"}}, {{"garmin"}, {"g"}},
+    const std::vector<Case> cases {{{}, {"gx", "p", "g"}}, {{"garmin"}, {"g"}},
         {{"polar", "garmin"}, {"p", "g"}}, {{"garmin' OR '1'='1"}, {}}, {{"garmin%"}, {}}};
     for (const Case &c : cases)
         EXPECT_EQ(idsOf(rows(local(3, 1), local(3, 7), std::nullopt, c.integrations)), c.ids)
@@ -330,10 +349,10 @@ TEST_F(TrainingRangeQueryTest, SplitKeysOnlyWhenAsked)
         distance += speed / 3.6;
     }
     storeSamples("s", samples);
-    const auto plain = rows(local(3, 1), local(3, 7), QStringList{"training.distance"});
+    const auto plain = rows(local(3, 1), local(3, 7), QStringList {"training.distance"});
     ASSERT_EQ(plain.size(), size_t(1));
     EXPECT_FALSE(plain[0].contains(u"training.split_type"));
-    const auto split = rows(local(3, 1), local(3, 7), QStringList{"training.split_type"});
+    const auto split = rows(local(3, 1), local(3, 7), QStringList {"training.split_type"});
     ASSERT_EQ(split.size(), size_t(1));
     EXPECT_EQ(split[0].value(u"training.split_type"), Value("negative"));
     EXPECT_LT(split[0].value(u"training.split_difference_percent").toDouble(), 0.0);
@@ -342,7 +361,7 @@ TEST_F(TrainingRangeQueryTest, SplitKeysOnlyWhenAsked)
 TEST_F(TrainingRangeQueryTest, EmptyRangeGivesNoRows)
 {
     storeSession({.id = "s", .start = local(3, 2, 8)});
-    EXPECT_TRUE(rows(local(4, 1), local(4, 30), QStringList{"training.hr_zone_1"}).empty());
+    EXPECT_TRUE(rows(local(4, 1), local(4, 30), QStringList {"training.hr_zone_1"}).empty());
 }
 
 TEST_F(TrainingRangeQueryTest, BatchSampleReaderNeverFails)
@@ -365,7 +384,7 @@ TEST_F(TrainingRangeQueryTest, BatchSampleReaderNeverFails)
     m_samples->close();
     EXPECT_TRUE(getTrainingSamples(m_samples.get(), {"s"}).empty());
     // Without a sample store the range rows still come, without sample-derived keys.
-    const auto result = rows(local(3, 1), local(3, 7), QStringList{"training.hr_zone_1"});
+    const auto result = rows(local(3, 1), local(3, 7), QStringList {"training.hr_zone_1"});
     ASSERT_EQ(result.size(), size_t(1));
     EXPECT_FALSE(result[0].contains(u"training.hr_zone_1"));
 }
@@ -376,10 +395,12 @@ TEST(TrainingSamplesData, FilterByTimeRangeKeepsBothBounds)
     const DateTime t0 = DateTime::utc(2026, 3, 1, 8);
     for (int i = 0; i < 10; ++i)
         data.hrSamples[t0.add(Duration::seconds(i))] = 100 + i;
-    const auto cut = filterByTimeRange(data, t0.add(Duration::seconds(2)), t0.add(Duration::seconds(5)));
+    const auto cut
+        = filterByTimeRange(data, t0.add(Duration::seconds(2)), t0.add(Duration::seconds(5)));
     ASSERT_EQ(cut.hrSamples.size(), size_t(4));
     EXPECT_EQ(cut.hrSamples.begin()->second, 102);
-    EXPECT_TRUE(filterByTimeRange(data, t0.add(Duration::seconds(5)), t0.add(Duration::seconds(2))).isEmpty());
+    EXPECT_TRUE(filterByTimeRange(data, t0.add(Duration::seconds(5)), t0.add(Duration::seconds(2)))
+                    .isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
-#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "shell/navigation/main_navigation_controller.h"
 #include "shell/navigation/sidebar_geometry.h"

@@ -39,7 +39,7 @@ public:
     RegistryWrites initializeSampleStore() override
     {
         fail("sampleStore");
-        return [](ServiceRegistry &) { };
+        return [](ServiceRegistry &) {};
     }
     void initializeDependencies(ServiceRegistry &) override { fail("dependencies"); }
     void loadSettingsHolder(ServiceRegistry &) override { fail("settings"); }

@@ -73,8 +73,8 @@ TEST_F(WindowTest, missing_authentication_shows_the_error_toast)
     ASSERT_TRUE(snackbar.wait(5000));
     EXPECT_EQ(app->toaster()->type(), SnackbarType::error);
     EXPECT_EQ(app->toaster()->title(), "Authentication Error");
-    EXPECT_EQ(app->toaster()->message(),
-        "Failed to check sign-in state. Running in local-only mode.");
+    EXPECT_EQ(
+        app->toaster()->message(), "Failed to check sign-in state. Running in local-only mode.");
 }
 
 } // namespace

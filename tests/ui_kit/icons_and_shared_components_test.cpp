@@ -66,7 +66,8 @@ TEST_P(KitPictures, a_spinning_icon_removed_mid_cycle_starts_no_new_cycle)
     EXPECT_GT(spin->rotation(), 0.0);
     spin->hide();
     EXPECT_FALSE(spin->isAnimating());
-    QTest::qWait(VelmoraIconSvgBouncySpinAnimated::cycleMs + VelmoraIconSvgBouncySpinAnimated::pauseMs);
+    QTest::qWait(
+        VelmoraIconSvgBouncySpinAnimated::cycleMs + VelmoraIconSvgBouncySpinAnimated::pauseMs);
     EXPECT_EQ(spin->cyclesStarted(), 1);
 }
 
@@ -77,10 +78,11 @@ TEST_P(KitPictures, crumb_trail_draws_its_dots_and_takes_no_space_when_empty)
     auto *map = new CrumbTrailMap(points, kitTheme(window.get()).scheme.primary);
     map->setFixedSize(100, 50);
     add(map);
-    auto *empty = add(new CrumbTrailMap(
-        std::make_shared<const std::vector<CrumbTrailLocation>>(), Qt::white));
+    auto *empty = add(
+        new CrumbTrailMap(std::make_shared<const std::vector<CrumbTrailLocation>>(), Qt::white));
     auto *single = new CrumbTrailMap(std::make_shared<const std::vector<CrumbTrailLocation>>(
-        std::vector<CrumbTrailLocation> {{60, 24, 0}}), Qt::white);
+                                         std::vector<CrumbTrailLocation> {{60, 24, 0}}),
+        Qt::white);
     single->setFixedSize(100, 50);
     add(single);
     showAt(800);
@@ -110,7 +112,8 @@ TEST_P(KitPictures, sport_icon_draws_in_its_fixed_colour)
     bool found = false;
     for (int x = 0; x < image.width() && !found; ++x)
         for (int y = 0; y < image.height() && !found; ++y)
-            found = image.pixelColor(x, y).rgb() == SportTypeIcon::getDefaultColor(WorkoutType::run).rgb();
+            found = image.pixelColor(x, y).rgb()
+                == SportTypeIcon::getDefaultColor(WorkoutType::run).rgb();
     EXPECT_TRUE(found) << "the badge colour matches the glyph";
 }
 
@@ -152,7 +155,7 @@ TEST_P(KitPictures, status_card_platform_card_and_list_tile)
     auto *plain = add(new VelmoraPlatformCard(new QLabel("inside"), 4, std::nullopt, false, 10000));
     VelmoraListTileOptions tile;
     tile.title = "Oura";
-    tile.onTap = [] { };
+    tile.onTap = [] {};
     auto *row = add(new VelmoraListTile(tile));
     showAt(1200);
 

@@ -26,13 +26,15 @@ TEST_P(KitControls, buttons_take_their_form_from_the_window_width)
     int presses = 0;
     auto *primary = add(new VelmoraButton("Save", [&] { ++presses; }));
     primary->setTooltipText("Saves the widget");
-    auto *destructive = add(new VelmoraButtonDestructive("Delete", [] { }));
-    auto *outlined = add(new VelmoraOutlinedButton("Cancel", [] { }));
-    auto *outlinedIcon = add(new VelmoraOutlinedIconButton(0xE13D, "Add", [] { }));
+    auto *destructive = add(new VelmoraButtonDestructive("Delete", [] {}));
+    auto *outlined = add(new VelmoraOutlinedButton("Cancel", [] {}));
+    auto *outlinedIcon = add(new VelmoraOutlinedIconButton(0xE13D, "Add", [] {}));
     outlinedIcon->setTooltipText("Adds one");
-    auto *icon = add(new VelmoraIconButton(0xE1B2, [] { }, "Close", 16));
+    auto *icon = add(new VelmoraIconButton(
+        0xE1B2, [] {}, "Close", 16));
     icon->setBorderless(false);
-    auto *borderless = add(new VelmoraIconButton(0xE1B2, [] { }, "Close", 16));
+    auto *borderless = add(new VelmoraIconButton(
+        0xE1B2, [] {}, "Close", 16));
 
     showAt(600);
     EXPECT_FALSE(primary->isMobileForm());
@@ -71,12 +73,14 @@ TEST_P(KitControls, a_button_without_action_or_flag_is_disabled_and_silent)
     flagOff->setEnabledFlag(false);
     auto *noAction = add(new VelmoraButton("Save"));
     noAction->setTooltipText("tip");
-    auto *iconOff = add(new VelmoraIconButton(0xE1B2, [&] { ++presses; }, "Close"));
+    auto *iconOff = add(new VelmoraIconButton(
+        0xE1B2, [&] { ++presses; }, "Close"));
     iconOff->setEnabledFlag(false);
     auto *enabled = add(new VelmoraButton("Save", [&] { ++presses; }));
     showAt(800);
 
-    for (QAbstractButton *b : std::initializer_list<QAbstractButton *> {flagOff, noAction, iconOff}) {
+    for (QAbstractButton *b :
+        std::initializer_list<QAbstractButton *> {flagOff, noAction, iconOff}) {
         EXPECT_FALSE(b->isEnabled());
         EXPECT_EQ(b->toolTip(), "");
         QTest::mouseClick(b, Qt::LeftButton);
@@ -92,7 +96,7 @@ TEST_P(KitControls, a_button_without_action_or_flag_is_disabled_and_silent)
 
 TEST_P(KitControls, primary_button_colours_follow_the_theme)
 {
-    auto *primary = add(new VelmoraButton("OK", [] { }));
+    auto *primary = add(new VelmoraButton("OK", [] {}));
     showAt(800);
     const ComponentKitTheme kit = dark() ? componentKitThemeDark() : componentKitThemeLight();
     EXPECT_EQ(pixel(primary, QPoint(3, primary->height() / 2)).rgb(), kit.primary.rgb());
@@ -120,7 +124,8 @@ TEST_P(KitControls, card_border_follows_hover_and_selection)
 TEST_P(KitControls, checkbox_progress_and_tag_chip)
 {
     std::vector<bool> changes;
-    auto *box = add(new VelmoraCheckbox(false, [&](bool v) { changes.push_back(v); }, "Show laps"));
+    auto *box = add(new VelmoraCheckbox(
+        false, [&](bool v) { changes.push_back(v); }, "Show laps"));
     auto *indeterminate = add(new VelmoraProgressIndicator("Loading", 0));
     auto *half = add(new VelmoraProgressIndicator("Importing", 0.5));
     int removed = 0;
@@ -151,8 +156,9 @@ struct Picked
 TEST_P(KitControls, dropdown_desktop_form_chooses_from_its_pop_up)
 {
     std::vector<QString> chosen;
-    auto *dropdown = add(new VelmoraDropdownButton<QString>(std::nullopt,
-        [&](const QString &v) { chosen.push_back(v); }, {"Day", "Week", "Month"}, "Period"));
+    auto *dropdown = add(new VelmoraDropdownButton<QString>(
+        std::nullopt, [&](const QString &v) { chosen.push_back(v); }, {"Day", "Week", "Month"},
+        "Period"));
     dropdown->setFieldWidth(200);
     showAt(600);
     EXPECT_FALSE(dropdown->isMobileForm());
@@ -180,11 +186,11 @@ TEST_P(KitControls, dropdown_mobile_form_opens_the_picker)
 {
     std::vector<int> chosen;
     Picked picked;
-    auto *dropdown = add(new VelmoraDropdownButton<int>(std::nullopt,
-        [&](const int &v) { chosen.push_back(v); }, {5, 10, 15}, "Minutes"));
+    auto *dropdown = add(new VelmoraDropdownButton<int>(
+        std::nullopt, [&](const int &v) { chosen.push_back(v); }, {5, 10, 15}, "Minutes"));
     dropdown->setLabel("Interval");
-    dropdown->setPicker([&](QWidget *, const QString &title, const QStringList &labels, int selected,
-                            std::function<void(std::optional<int>)> done) {
+    dropdown->setPicker([&](QWidget *, const QString &title, const QStringList &labels,
+                            int selected, std::function<void(std::optional<int>)> done) {
         ++picked.calls;
         picked.title = title;
         picked.labels = labels;
@@ -219,12 +225,13 @@ TEST_P(KitControls, dropdown_mobile_form_opens_the_picker)
 TEST_P(KitControls, chip_with_dropdown_shows_the_axis_choice_only_while_checked)
 {
     std::vector<bool> checks;
-    VelmoraChipWithDropdown<QString> *chip = add(new VelmoraChipWithDropdown<QString>("HR", false,
-        [&](bool v) { checks.push_back(v); }, std::nullopt, [](const QString &) { },
+    VelmoraChipWithDropdown<QString> *chip = add(new VelmoraChipWithDropdown<QString>(
+        "HR", false, [&](bool v) { checks.push_back(v); }, std::nullopt, [](const QString &) {},
         {"Left", "Right"}));
     showAt(800);
     EXPECT_FALSE(chip->dropdown()->isVisible());
-    QTest::mouseClick(chip->checkbox(), Qt::LeftButton, {}, QPoint(8, chip->checkbox()->height() / 2));
+    QTest::mouseClick(
+        chip->checkbox(), Qt::LeftButton, {}, QPoint(8, chip->checkbox()->height() / 2));
     EXPECT_EQ(checks, std::vector<bool> {true});
     chip->setChecked(true);
     EXPECT_TRUE(chip->dropdown()->isVisible());
@@ -233,8 +240,8 @@ TEST_P(KitControls, chip_with_dropdown_shows_the_axis_choice_only_while_checked)
 
 TEST_P(KitControls, settings_sections_tiles_and_rows)
 {
-    auto *three = add(new IosSettingsSection("Units", "Used everywhere",
-        {new QLabel("a"), new QLabel("b"), new QLabel("c")}));
+    auto *three = add(new IosSettingsSection(
+        "Units", "Used everywhere", {new QLabel("a"), new QLabel("b"), new QLabel("c")}));
     auto *one = add(new IosSettingsSection("", "", {new QLabel("only")}));
     IosSettingsListTileOptions toggle;
     toggle.title = "Sync";

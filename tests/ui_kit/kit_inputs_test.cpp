@@ -73,8 +73,9 @@ TEST_P(KitInputs, save_button_follows_the_difference_from_the_stored_value)
 TEST_P(KitInputs, a_note_field_adds_lines_on_enter_and_keeps_its_focus)
 {
     std::vector<QString> saved;
-    auto *note = add(new VelmoraTextFieldWithSave("", [&](const QString &t) { saved.push_back(t); },
-        "Note", "", VelmoraTextFieldType::text, 2, false));
+    auto *note = add(new VelmoraTextFieldWithSave(
+        "", [&](const QString &t) { saved.push_back(t); }, "Note", "", VelmoraTextFieldType::text,
+        2, false));
     auto *other = add(new QLabel("elsewhere"));
     showAt(800);
     QPlainTextEdit *edit = note->field()->plainTextEdit();

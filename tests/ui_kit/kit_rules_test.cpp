@@ -170,11 +170,11 @@ TEST(InputRules, number_filter_keeps_the_leading_number)
         const char *typed;
         const char *kept;
     };
-    const Row rows[] = {{"12.5", "12.5"}, {"12.5.", "12.5"}, {"3a4", "3"}, {"-", ""},
-        {"-12", ""}, {".5", ".5"}, {"", ""}, {"007", "007"}, {"1,5", "1"}, {"1e3", "1"},
-        {"\u0663", ""}};
+    const Row rows[] = {{"12.5", "12.5"}, {"12.5.", "12.5"}, {"3a4", "3"}, {"-", ""}, {"-12", ""},
+        {".5", ".5"}, {"", ""}, {"007", "007"}, {"1,5", "1"}, {"1e3", "1"}, {"\u0663", ""}};
     for (const Row &r : rows)
-        EXPECT_EQ(keepLeadingNumber(QString::fromUtf8(r.typed)), QString::fromUtf8(r.kept)) << r.typed;
+        EXPECT_EQ(keepLeadingNumber(QString::fromUtf8(r.typed)), QString::fromUtf8(r.kept))
+            << r.typed;
 }
 
 TEST(InputRules, date_field_characters_and_length)
@@ -208,7 +208,8 @@ TEST(InputRules, dense_field_box_heights)
         {false, 1, false, 54, false, 54},
     };
     for (const Row &r : rows)
-        EXPECT_EQ(denseFieldFixedHeight(r.narrow, r.minLines, r.hasWidth, r.height, r.error), r.fixed);
+        EXPECT_EQ(
+            denseFieldFixedHeight(r.narrow, r.minLines, r.hasWidth, r.height, r.error), r.fixed);
     EXPECT_EQ(textInputMetrics(TextInputKind::dense, true, true).contentPadding.top(), 16);
     EXPECT_EQ(textInputMetrics(TextInputKind::dense, false, false).contentPadding.top(), 8);
     EXPECT_EQ(textInputMetrics(TextInputKind::textField, true, false).textPx, 14);
@@ -224,7 +225,8 @@ TEST(ToastRules, border_colours_and_placement)
     EXPECT_EQ(snackbarBorderColor(SnackbarType::success, dark).rgba(), 0xFF69F0AEu);
     EXPECT_EQ(snackbarBorderColor(SnackbarType::info, light), light.scheme.primary);
 
-    EXPECT_EQ(toastRect(QSize(1200, 800), 60, false), QRect(1200 - 16 - 356, 800 - 16 - 60, 356, 60));
+    EXPECT_EQ(
+        toastRect(QSize(1200, 800), 60, false), QRect(1200 - 16 - 356, 800 - 16 - 60, 356, 60));
     EXPECT_EQ(toastRect(QSize(500, 800), 60, true), QRect(16, 724, 468, 60));
     EXPECT_EQ(toastWidth(QSize(200, 100), false), 168) << "never wider than the host";
 }
@@ -329,11 +331,12 @@ TEST(SportIconRules, glyph_and_colour_per_sport)
         char32_t glyph;
         quint32 color;
     };
-    const Row rows[] = {{WorkoutType::swim, 0xE283, 0xFF00ACC1}, {WorkoutType::bike, 0xE1D2, 0xFF1E88E5},
-        {WorkoutType::run, 0xE1B4, 0xFFE53935}, {WorkoutType::xTrain, 0xE180, 0xFF8E24AA},
-        {WorkoutType::mtb, 0xE231, 0xFF6D4C41}, {WorkoutType::strength, 0xE3A1, 0xFFFB8C00},
-        {WorkoutType::xcSki, 0xE165, 0xFF039BE5}, {WorkoutType::rowing, 0xE283, 0xFF00897B},
-        {WorkoutType::walk, 0xE3B9, 0xFF43A047}, {WorkoutType::other, 0xE038, 0xFF757575}};
+    const Row rows[]
+        = {{WorkoutType::swim, 0xE283, 0xFF00ACC1}, {WorkoutType::bike, 0xE1D2, 0xFF1E88E5},
+            {WorkoutType::run, 0xE1B4, 0xFFE53935}, {WorkoutType::xTrain, 0xE180, 0xFF8E24AA},
+            {WorkoutType::mtb, 0xE231, 0xFF6D4C41}, {WorkoutType::strength, 0xE3A1, 0xFFFB8C00},
+            {WorkoutType::xcSki, 0xE165, 0xFF039BE5}, {WorkoutType::rowing, 0xE283, 0xFF00897B},
+            {WorkoutType::walk, 0xE3B9, 0xFF43A047}, {WorkoutType::other, 0xE038, 0xFF757575}};
     for (const Row &r : rows) {
         EXPECT_EQ(SportTypeIcon::glyphFor(r.sport), r.glyph) << int(r.sport);
         EXPECT_EQ(SportTypeIcon::getDefaultColor(r.sport).rgba(), r.color) << int(r.sport);
@@ -344,7 +347,8 @@ TEST(NotificationRules, stack_corner_and_kinds)
 {
     EXPECT_EQ(notificationStackRect(QSize(1200, 800), QSize(400, 300)), QRect(784, 484, 400, 300));
     EXPECT_EQ(notificationColor(NotificationType::update, Qt::white), QColor(Qt::white));
-    EXPECT_NE(notificationGlyph(NotificationType::warning), notificationGlyph(NotificationType::error));
+    EXPECT_NE(
+        notificationGlyph(NotificationType::warning), notificationGlyph(NotificationType::error));
 }
 
 TEST(NotificationRules, two_notices_in_one_millisecond_keep_their_own_ids)

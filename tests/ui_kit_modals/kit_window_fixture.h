@@ -62,10 +62,7 @@ protected:
         return nullptr;
     }
 
-    template<typename W> W *find(const QString &name) const
-    {
-        return window->findChild<W *>(name);
-    }
+    template<typename W> W *find(const QString &name) const { return window->findChild<W *>(name); }
 
     /// Lets queued calls run and closed layers go.
     static void flush()

@@ -24,11 +24,11 @@ TEST(TimeRangePickerRules, TypedDatesReadByTheFirstPatternThatFits)
         {"2024-03-01", QDate(2024, 3, 1)},
         {"  2024-03-01  ", QDate(2024, 3, 1)},
         {"2024-1-5", QDate(2024, 1, 5)},
-        {"03/04/2024", QDate(2024, 4, 3)},   // day first wins
-        {"02/13/2024", QDate(2024, 2, 13)},  // falls through to month first
+        {"03/04/2024", QDate(2024, 4, 3)}, // day first wins
+        {"02/13/2024", QDate(2024, 2, 13)}, // falls through to month first
         {"15.01.2024", QDate(2024, 1, 15)},
         {"01.13.2024", QDate(2024, 1, 13)},
-        {"03/04/24", QDate(24, 4, 3)},       // the year as written
+        {"03/04/24", QDate(24, 4, 3)}, // the year as written
         {"2024-03-01T10:00", QDate(2024, 3, 1)}, // what follows is ignored
         {"03/04/2024 extra", QDate(2024, 4, 3)},
         {"29/02/2024", QDate(2024, 2, 29)},
@@ -113,7 +113,8 @@ TEST(TimeRangePickerState, QuickSelectionsResolveOnTheClockAndReportOncePerRange
 TEST(TimeRangePickerState, CalendarReportsAtOnceAndItsCloseOnlyWhatIsNew)
 {
     Owner owner;
-    const VelmoraTimeRange given(DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), QS::custom);
+    const VelmoraTimeRange given(
+        DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), QS::custom);
     VelmoraTimeRangePickerState state(given, owner.onChanged(), owner.clock);
     state.calendarClosed();
     EXPECT_TRUE(owner.reported.empty());
@@ -125,7 +126,8 @@ TEST(TimeRangePickerState, CalendarReportsAtOnceAndItsCloseOnlyWhatIsNew)
     EXPECT_EQ(owner.reported.size(), 1u);
 
     // A range given by the owner is shown, not counted as reported: the next close reports it.
-    const VelmoraTimeRange later(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 2), QS::custom);
+    const VelmoraTimeRange later(
+        DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 2), QS::custom);
     state.setGivenRange(later);
     EXPECT_EQ(state.timeRange(), later);
     EXPECT_EQ(owner.reported.size(), 1u);
@@ -137,7 +139,8 @@ TEST(TimeRangePickerState, CalendarReportsAtOnceAndItsCloseOnlyWhatIsNew)
 TEST(TimeRangePickerState, TypedDatesWaitForSaveAndCancelForgetsThem)
 {
     Owner owner;
-    const VelmoraTimeRange given(DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), std::nullopt);
+    const VelmoraTimeRange given(
+        DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), std::nullopt);
     VelmoraTimeRangePickerState state(given, owner.onChanged(), owner.clock);
     EXPECT_EQ(state.selectedQuickSelection(), QS::customDynamicFromCurrentDate);
 
@@ -192,7 +195,8 @@ protected:
 
 TEST_P(TimeRangePickerTest, CompactFormShowsTheTypedRowOnlyOnWideWindows)
 {
-    const VelmoraTimeRange given(DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), QS::custom);
+    const VelmoraTimeRange given(
+        DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), QS::custom);
     VelmoraTimeRangePicker *picker = make(true, given);
     auto *dateButton = picker->findChild<QPushButton *>("date_button");
     EXPECT_EQ(dateButton->toolTip(), "2024-01-01 - 2024-01-31");
@@ -244,7 +248,8 @@ TEST_P(TimeRangePickerTest, QuickOptionsMenuChoosesAndCloses)
 {
     VelmoraTimeRangePicker *picker
         = make(true, VelmoraTimeRange(std::nullopt, std::nullopt, QS::pastRolling28Days));
-    EXPECT_EQ(picker->findChild<QPushButton *>("date_button")->toolTip(), "2024-05-15 - 2024-06-12");
+    EXPECT_EQ(
+        picker->findChild<QPushButton *>("date_button")->toolTip(), "2024-05-15 - 2024-06-12");
     click(picker->findChild<QToolButton *>("quick_options_button"));
     ASSERT_NE(picker->quickOptionsPopover(), nullptr);
     auto *panel = picker->quickOptionsPopover()->findChild<QWidget *>("time_range_quick_options");
@@ -259,8 +264,8 @@ TEST_P(TimeRangePickerTest, QuickOptionsMenuChoosesAndCloses)
 
 TEST_P(TimeRangePickerTest, WideFormSelectAndCalendarPopover)
 {
-    VelmoraTimeRangePicker *picker
-        = make(false, VelmoraTimeRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), QS::custom));
+    VelmoraTimeRangePicker *picker = make(false,
+        VelmoraTimeRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), QS::custom));
     auto *select = picker->findChild<QComboBox *>("quick_select");
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->currentText(), "Custom");

@@ -99,7 +99,10 @@ class DialogTest : public KitWindowTest
 protected:
     bool mobile() const { return GetParam().widthPx < 600; }
     P presentation() const { return P(overlay()->property("presentation").toInt()); }
-    QPushButton *action(int i) const { return find<QPushButton>(QStringLiteral("dialog_action_%1").arg(i)); }
+    QPushButton *action(int i) const
+    {
+        return find<QPushButton>(QStringLiteral("dialog_action_%1").arg(i));
+    }
     QWidget *card() const { return find<QWidget>(QStringLiteral("VelmoraDialogCard")); }
 };
 
@@ -125,7 +128,8 @@ TEST_P(DialogTest, AlertShowsItsFormAndReturnsThePressedValueOnce)
         ? (GetParam().dark ? velmoraThemeDark() : velmoraThemeLight()).scheme.surfaceContainerHigh
         : (GetParam().dark ? componentKitThemeDark() : componentKitThemeLight()).background;
     const QColor inside = image.pixelColor(c.left() + 12, c.center().y());
-    EXPECT_NEAR(inside.red(), surface.red(), 3) << inside.name().toStdString() << " " << surface.name().toStdString();
+    EXPECT_NEAR(inside.red(), surface.red(), 3)
+        << inside.name().toStdString() << " " << surface.name().toStdString();
     EXPECT_NEAR(inside.green(), surface.green(), 3);
 
     click(action(1));
@@ -190,7 +194,8 @@ TEST_P(DialogTest, ContentWithActionsShowsButtonsBelowAndMayCloseWithItsOwnValue
     VelmoraDialogOptions options;
     options.title = "Rename";
     options.message = "Shown on wide windows only";
-    VelmoraDialog::show<QString>(anchor,
+    VelmoraDialog::show<QString>(
+        anchor,
         [](QWidget *parent, DialogCloser<QString> close) {
             auto *b = new QPushButton("Pick", parent);
             b->setObjectName("content_button");
@@ -212,9 +217,9 @@ TEST_P(DialogTest, BarrierFlagHoldsOnlyOnNarrowWindows)
     Completions<int> done;
     VelmoraDialogOptions options;
     options.barrierDismissible = false;
-    VelmoraDialog::show<int>(anchor,
-        [](QWidget *parent, DialogCloser<int>) { return new QLabel("Body", parent); }, options,
-        {{"OK", 1}}, done.callback());
+    VelmoraDialog::show<int>(
+        anchor, [](QWidget *parent, DialogCloser<int>) { return new QLabel("Body", parent); },
+        options, {{"OK", 1}}, done.callback());
     clickBarrier();
     if (mobile()) {
         EXPECT_EQ(done.count, 0);
@@ -234,9 +239,9 @@ TEST_P(DialogTest, BottomSheetFlagIgnoresMessageAndActionsOnNarrowWindowsOnly)
     options.title = "Sheet";
     options.message = "Not on the sheet";
     options.useBottomSheet = true;
-    VelmoraDialog::show<int>(anchor,
-        [](QWidget *parent, DialogCloser<int>) { return new QLabel("Body", parent); }, options,
-        {{"OK", 1}}, done.callback());
+    VelmoraDialog::show<int>(
+        anchor, [](QWidget *parent, DialogCloser<int>) { return new QLabel("Body", parent); },
+        options, {{"OK", 1}}, done.callback());
     EXPECT_EQ(presentation(), mobile() ? P::mobileBottomSheet : P::framedDialog);
     EXPECT_EQ(action(0) != nullptr, !mobile());
     EXPECT_EQ(find<QLabel>("dialog_message") != nullptr, !mobile());
@@ -291,9 +296,9 @@ TEST_P(DialogTest, PageSheetHeaderFollowsItsOptions)
         VelmoraPageSheetOptions options;
         options.title = c.title;
         options.showCloseButton = c.close;
-        VelmoraDialog::showPageSheet<int>(anchor,
-            [](QWidget *parent, DialogCloser<int>) { return new QLabel("Body", parent); }, options,
-            done.callback());
+        VelmoraDialog::showPageSheet<int>(
+            anchor, [](QWidget *parent, DialogCloser<int>) { return new QLabel("Body", parent); },
+            options, done.callback());
         auto *sheet = find<QWidget>("VelmoraPageSheet");
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->height(), sheetHeightPx(window->height(), 0.92));
@@ -303,7 +308,8 @@ TEST_P(DialogTest, PageSheetHeaderFollowsItsOptions)
         EXPECT_EQ(find<QWidget>("page_sheet_right_space") != nullptr, c.right);
         // The sheet is the same dark surface in both themes.
         const QImage image = grab();
-        EXPECT_EQ(image.pixelColor(sheet->x() + 4, sheet->y() + sheet->height() - 4), QColor(0x1C, 0x1C, 0x1E));
+        EXPECT_EQ(image.pixelColor(sheet->x() + 4, sheet->y() + sheet->height() - 4),
+            QColor(0x1C, 0x1C, 0x1E));
         if (c.closeButton)
             click(find<QToolButton>("page_sheet_close"));
         else
@@ -317,7 +323,8 @@ TEST_P(DialogTest, PageSheetHeaderFollowsItsOptions)
 TEST_P(DialogTest, ListPickerMarksTheSelectedItemAndGivesTheTappedOne)
 {
     const std::vector<QString> units {"km/h", "min/km", "mph"};
-    const auto builder = [](const QString &item, QWidget *parent) { return new QLabel(item, parent); };
+    const auto builder
+        = [](const QString &item, QWidget *parent) { return new QLabel(item, parent); };
     Completions<QString> done;
     VelmoraDialog::showPicker<QString>(anchor, units, QString("min/km"), builder, done.callback());
     EXPECT_EQ(find<QLabel>("dialog_title")->text(), "Select Speed Unit");
@@ -329,7 +336,8 @@ TEST_P(DialogTest, ListPickerMarksTheSelectedItemAndGivesTheTappedOne)
     EXPECT_EQ(done.last, QString("mph"));
 
     Completions<QString> unmarked;
-    VelmoraDialog::showPicker<QString>(anchor, units, QString("knots"), builder, unmarked.callback());
+    VelmoraDialog::showPicker<QString>(
+        anchor, units, QString("knots"), builder, unmarked.callback());
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(find<QWidget>(QStringLiteral("picker_row_%1").arg(i))
                          ->findChild<QLabel *>("picker_check")
@@ -358,7 +366,8 @@ TEST_P(DialogTest, LabelPickerSheetGivesTheTappedItemOrNothing)
     EXPECT_EQ(done.last, 1);
 
     Completions<int> dismissed;
-    VelmoraDialog::showPickerWithLabel<int>(anchor, items, std::nullopt, "", label, dismissed.callback());
+    VelmoraDialog::showPickerWithLabel<int>(
+        anchor, items, std::nullopt, "", label, dismissed.callback());
     clickBarrier();
     EXPECT_EQ(dismissed.count, 1);
     EXPECT_EQ(dismissed.last, std::nullopt);

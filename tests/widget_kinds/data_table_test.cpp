@@ -367,17 +367,20 @@ TEST(DataTableRowMenu, TrainingRowEntriesByWidth)
         &context, row, "s1", {}, types, false, services, {}, [](const ValueMap &) {});
     EXPECT_EQ(labels(withDelete).last(), "Remove session");
     auto narrow = buildTrainingRowMenuItems(&context, row, "s1", {}, types, true, services, {}, {});
-    EXPECT_EQ(
-        labels(narrow), (QStringList {"Show details", "Find similar sessions", "Tag session", "Quick add tag"}));
+    EXPECT_EQ(labels(narrow),
+        (QStringList {"Show details", "Find similar sessions", "Tag session", "Quick add tag"}));
     auto noTypes = buildTrainingRowMenuItems(&context, row, "s1", {}, {}, true, services, {}, {});
-    EXPECT_EQ(labels(noTypes), (QStringList {"Show details", "Find similar sessions", "Tag session"}));
+    EXPECT_EQ(
+        labels(noTypes), (QStringList {"Show details", "Find similar sessions", "Tag session"}));
     // "Show details" opens the row's session through the application's opener; without one
     // it would open nothing and is left out.
     buildTrainingRowMenuItems(&context, row, "s1", {}, {}, false, services, {}, {}).front().onTap();
     EXPECT_EQ(opened, "s1");
     DataTableMenuServices noOpener = services;
     noOpener.openSessionDetails = {};
-    EXPECT_EQ(labels(buildTrainingRowMenuItems(&context, row, "s1", {}, {}, false, noOpener, {}, {})).front(),
+    EXPECT_EQ(
+        labels(buildTrainingRowMenuItems(&context, row, "s1", {}, {}, false, noOpener, {}, {}))
+            .front(),
         "Find similar sessions");
     TagModel tag;
     tag.id = "t1";
@@ -404,7 +407,8 @@ TEST(DataTableRowMenu, OtherTablesOfferTheDaysMenuAndNothingThatOpensNothing)
     const Case cases[] = {
         {"dated sleep row", ValueMap {{"date", day}, {"sleep.id", "n1"}}, DomainType::sleep, true,
             {"2024-03-01", "Open sleep"}},
-        {"dated activity row", ValueMap {{"date", day}}, DomainType::activity, true, {"2024-03-01", "Open sleep"}},
+        {"dated activity row", ValueMap {{"date", day}}, DomainType::activity, true,
+            {"2024-03-01", "Open sleep"}},
         {"dated sleep row, no day menu", ValueMap {{"date", day}}, DomainType::sleep, false, {}},
         {"sleep row without a date", ValueMap {{"sleep.score", 80}}, DomainType::sleep, true, {}},
         {"training row without id", ValueMap {{"date", day}}, DomainType::training, true, {}},
@@ -417,7 +421,8 @@ TEST(DataTableRowMenu, OtherTablesOfferTheDaysMenuAndNothingThatOpensNothing)
         std::vector<DateTime> asked;
         services.openSessionDetails = [&](const QString &) { opened = true; };
         if (c.dayMenu)
-            services.dateMenuItems = [&](QWidget *, const DateTime &date, std::function<void(std::vector<VelmoraMenuItem>)> done) {
+            services.dateMenuItems = [&](QWidget *, const DateTime &date,
+                                         std::function<void(std::vector<VelmoraMenuItem>)> done) {
                 asked.push_back(date);
                 VelmoraMenuItem header, sleep;
                 header.label = date.toLocal().toQDateTime().toString("yyyy-MM-dd");
@@ -451,8 +456,8 @@ TEST(ListWidgetDomain, FromTheDataSource)
     EXPECT_EQ(listWidgetDomainTypeFromSpec(sleep.copyWith({.data = StaticContentData::shared()})),
         DomainType::training);
     const std::pair<const char *, DomainType> names[] = {{"ACTIVITY", DomainType::activity},
-        {"stress", DomainType::stress}, {"sensing", DomainType::sensing}, {"training", DomainType::training},
-        {"workouts", DomainType::training}};
+        {"stress", DomainType::stress}, {"sensing", DomainType::sensing},
+        {"training", DomainType::training}, {"workouts", DomainType::training}};
     for (const auto &[name, type] : names) {
         auto named = std::make_shared<AnalyticsQueryData>();
         named->dataset = QString::fromLatin1(name);

@@ -4,6 +4,9 @@
 namespace velmora {
 
 /// Kilometres (per hour) to miles (per hour).
-inline double convertValueToMiles(double value) { return value * 0.621371; }
+inline double convertValueToMiles(double value)
+{
+    return value * 0.621371;
+}
 
 } // namespace velmora

@@ -11,8 +11,8 @@ SyncError SyncError::fromApi(ApiError error)
     return {std::move(message), std::move(error)};
 }
 
-SyncFunction::SyncFunction(SyncProviders providers, std::shared_ptr<SyncShell> shell, const Clock &clock,
-                           Logger &logger)
+SyncFunction::SyncFunction(
+    SyncProviders providers, std::shared_ptr<SyncShell> shell, const Clock &clock, Logger &logger)
     : m_providers(std::move(providers)), m_shell(std::move(shell)), m_clock(clock), m_log(logger)
 {
 }
@@ -24,7 +24,8 @@ bool SyncFunction::isSyncing(const AvailableIntegration &integration) const
     return it != m_guard.end() && it->second;
 }
 
-SyncOutcome SyncFunction::operator()(const AvailableIntegration &integration, const DateTimeRange &range)
+SyncOutcome SyncFunction::operator()(
+    const AvailableIntegration &integration, const DateTimeRange &range)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -35,7 +36,8 @@ SyncOutcome SyncFunction::operator()(const AvailableIntegration &integration, co
         }
         it->second = true; // set before anything can wait, so two calls never both pass
     }
-    m_log.debug(QStringLiteral("Starting sync for %1, start time: %2").arg(integration.name(), m_clock.now().toString()));
+    m_log.debug(QStringLiteral("Starting sync for %1, start time: %2")
+                    .arg(integration.name(), m_clock.now().toString()));
     SyncOutcome outcome;
     try {
         outcome = baseSync(integration, range);
@@ -53,7 +55,8 @@ SyncOutcome SyncFunction::operator()(const AvailableIntegration &integration, co
     return outcome;
 }
 
-SyncOutcome SyncFunction::baseSync(const AvailableIntegration &integration, const DateTimeRange &range)
+SyncOutcome SyncFunction::baseSync(
+    const AvailableIntegration &integration, const DateTimeRange &range)
 {
     const ProviderSync *provider = nullptr;
     if (integration == OuraIntegration())
@@ -65,8 +68,10 @@ SyncOutcome SyncFunction::baseSync(const AvailableIntegration &integration, cons
     else if (integration == IntervalsIntegration())
         provider = &m_providers.intervals;
     else if (integration == AppleHealthIntegration()) {
-        m_log.warning(QStringLiteral("AppleHealthIntegrationInfoController not found, creating new Health instance: ")
-                      + QStringLiteral("not registered"));
+        m_log.warning(
+            QStringLiteral(
+                "AppleHealthIntegrationInfoController not found, creating new Health instance: ")
+            + QStringLiteral("not registered"));
         provider = &m_providers.appleHealth;
     }
     if (provider && *provider) {
@@ -82,7 +87,8 @@ void SyncFunction::handleIntegrationError(const ApiError &error, const QString &
 {
     if (!needsUserAction(error) || !m_shell)
         return;
-    m_shell->showErrorSnackbar(service + QStringLiteral(" Sync Error"), getUserFriendlyMessage(error.errorCode, service));
+    m_shell->showErrorSnackbar(
+        service + QStringLiteral(" Sync Error"), getUserFriendlyMessage(error.errorCode, service));
 }
 
 void SyncFunction::triggerBackupIfNeeded()
@@ -103,8 +109,8 @@ void SyncFunction::triggerBackupIfNeeded()
     }
 }
 
-std::shared_ptr<SyncFunction> statefulBaseSync(SyncProviders providers, std::shared_ptr<SyncShell> shell,
-                                               const Clock &clock, Logger &logger)
+std::shared_ptr<SyncFunction> statefulBaseSync(
+    SyncProviders providers, std::shared_ptr<SyncShell> shell, const Clock &clock, Logger &logger)
 {
     return std::make_shared<SyncFunction>(std::move(providers), std::move(shell), clock, logger);
 }

@@ -66,7 +66,7 @@ class SyncFunction
 {
 public:
     SyncFunction(SyncProviders providers, std::shared_ptr<SyncShell> shell, const Clock &clock,
-                 Logger &logger = getLogger("integrations"));
+        Logger &logger = getLogger("integrations"));
 
     /// Runs the integration's sync over the range, then the backup the settings ask for.
     /// Completes at once, without error, when that integration is already syncing.
@@ -88,7 +88,8 @@ private:
 };
 
 /// A new sync function with its own, empty guard.
-std::shared_ptr<SyncFunction> statefulBaseSync(SyncProviders providers, std::shared_ptr<SyncShell> shell,
-                                               const Clock &clock, Logger &logger = getLogger("integrations"));
+std::shared_ptr<SyncFunction> statefulBaseSync(SyncProviders providers,
+    std::shared_ptr<SyncShell> shell, const Clock &clock,
+    Logger &logger = getLogger("integrations"));
 
 } // namespace velmora

@@ -63,7 +63,8 @@ SaveTrainingSession sessionSaver(ServiceRegistry &registry)
     return [&registry](const TrainingSession &session) -> VoidResult {
         auto sessions = registry.tryFind<TrainingSessionRepository>();
         if (!sessions)
-            return Failure(QStringLiteral("The training session store is not registered"), FailureKind::state);
+            return Failure(
+                QStringLiteral("The training session store is not registered"), FailureKind::state);
         return sessions->save(session);
     };
 }
@@ -89,7 +90,8 @@ void registerOAuth(ServiceRegistry &registry, const IntegrationWindowHooks &hook
         handler = std::make_shared<DeepLinkHandler>();
         handler->initialize(StartArguments::current().deepLink);
         if (auto links = registry.tryFind<LocalLinkChannel>())
-            QObject::connect(links.get(), &LocalLinkChannel::linkReceived, handler.get(), &DeepLinkHandler::receiveLink);
+            QObject::connect(links.get(), &LocalLinkChannel::linkReceived, handler.get(),
+                &DeepLinkHandler::receiveLink);
         handler = registry.put(handler);
     }
     auto client = registry.tryFind<HttpClient>();
@@ -97,13 +99,15 @@ void registerOAuth(ServiceRegistry &registry, const IntegrationWindowHooks &hook
         auto openUrl = hooks.openUrl;
         // The web fallback starts on a worker; the browser is opened from the interface thread.
         auto startWebFlow = [openUrl](const QString &service) {
-            const QUrl address = webFallbackAddress(QUrl(VelmoraConfig::beta().webBaseUrl), service);
+            const QUrl address
+                = webFallbackAddress(QUrl(VelmoraConfig::beta().webBaseUrl), service);
             BackgroundWork::instance().deliver([openUrl, address] {
                 if (openUrl)
                     (void)openUrl(address);
             });
         };
-        registry.put(std::make_shared<OAuthCoordinator>(client, handler.get(), BackgroundWork::instance(),
+        registry.put(std::make_shared<OAuthCoordinator>(
+            client, handler.get(), BackgroundWork::instance(),
             [openUrl](const QUrl &address) { return openUrl && openUrl(address); }, startWebFlow));
     }
     (void)registerUrlProtocol();
@@ -112,7 +116,7 @@ void registerOAuth(ServiceRegistry &registry, const IntegrationWindowHooks &hook
 /// The intervals.icu run over the registry: the connection's stored credentials, the session
 /// store, the profile holder, the wellness tables and the process-wide metric catalogue.
 ProviderSync intervalsProvider(ServiceRegistry &registry, std::shared_ptr<SyncReporter> reporter,
-                               std::shared_ptr<SyncShell> shell)
+    std::shared_ptr<SyncShell> shell)
 {
     return [&registry, reporter, shell](const DateTimeRange &range) -> SyncOutcome {
         auto database = registry.find<VelmoraDatabase>();
@@ -129,12 +133,15 @@ ProviderSync intervalsProvider(ServiceRegistry &registry, std::shared_ptr<SyncRe
         c.saveSession = [&registry](TrainingSession &&session) -> VoidResult {
             auto sessions = registry.tryFind<TrainingSessionRepository>();
             if (!sessions)
-                return Failure(QStringLiteral("The training session store is not registered"), FailureKind::state);
+                return Failure(QStringLiteral("The training session store is not registered"),
+                    FailureKind::state);
             // A later run over the same range replaces what an earlier one stored.
-            return sessions->save(std::move(session), {.requireDuckDbSamples = false, .shouldOverride = true});
+            return sessions->save(
+                std::move(session), {.requireDuckDbSamples = false, .shouldOverride = true});
         };
         c.syncZones = [&registry](IntervalsApiClient &client) {
-            return SyncIntervalsZonesUseCase(client, registry.tryFind<AthleteSettingsNotifier>()).call();
+            return SyncIntervalsZonesUseCase(client, registry.tryFind<AthleteSettingsNotifier>())
+                .call();
         };
         c.syncWellness = [database](IntervalsApiClient &client, const DateTimeRange &r) {
             return IntervalsWellnessSyncService(client).syncWellness(*database, r);
@@ -149,7 +156,8 @@ ProviderSync intervalsProvider(ServiceRegistry &registry, std::shared_ptr<SyncRe
         c.stopRequested = [] { return BackgroundWork::instance().isShutDown(); };
         c.pause = [](Duration wait) {
             // Short slices, so closing the program never waits for a whole pause.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(wait.inMicroseconds());
+            const auto until = std::chrono::steady_clock::now()
+                + std::chrono::microseconds(wait.inMicroseconds());
             while (std::chrono::steady_clock::now() < until) {
                 if (BackgroundWork::instance().isShutDown())
                     return false;
@@ -164,23 +172,25 @@ ProviderSync intervalsProvider(ServiceRegistry &registry, std::shared_ptr<SyncRe
 } // namespace
 
 SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncReporter> reporter,
-                                std::shared_ptr<SyncShell> shell)
+    std::shared_ptr<SyncShell> shell)
 {
     SyncProviders p;
     p.oura = [&registry, reporter, shell](const DateTimeRange &range) -> SyncOutcome {
         RunStores s = RunStores::lookUp(registry);
-        return ouraBaseSync({*s.client, registry, *s.database, *s.sleepSamples, *reporter, shell.get()}, range);
+        return ouraBaseSync(
+            {*s.client, registry, *s.database, *s.sleepSamples, *reporter, shell.get()}, range);
     };
     p.polar = [&registry, reporter](const DateTimeRange &range) -> SyncOutcome {
         RunStores s = RunStores::lookUp(registry);
-        return polarBaseSync(
-            {*s.client, registry, *s.database, *s.sleepSamples, *reporter, sessionSaver(registry), Clock::system()},
+        return polarBaseSync({*s.client, registry, *s.database, *s.sleepSamples, *reporter,
+                                 sessionSaver(registry), Clock::system()},
             range);
     };
     p.garmin = [&registry, reporter, shell](const DateTimeRange &range) -> SyncOutcome {
         RunStores s = RunStores::lookUp(registry);
-        return garminBaseSync({s.client, registry, *s.database, *s.sleepSamples, *reporter, sessionSaver(registry),
-                                  getVelmoraAppDirectory(registry), shell.get()},
+        return garminBaseSync(
+            {s.client, registry, *s.database, *s.sleepSamples, *reporter, sessionSaver(registry),
+                getVelmoraAppDirectory(registry), shell.get()},
             range);
     };
     p.appleHealth = [&registry, reporter](const DateTimeRange &range) -> SyncOutcome {
@@ -189,7 +199,8 @@ SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncR
         if (!preferences)
             preferences = std::make_shared<InMemoryPreferencesStore>(); // the default data types
         HealthKitChannelClient channelClient;
-        // This host has no health store: every read answers "not available" and the run saves nothing.
+        // This host has no health store: every read answers "not available" and the run saves
+        // nothing.
         return appleHealthBaseSyncNew({*database, registry, *reporter, *preferences,
             [] { return std::make_unique<UnavailableHealthDataReader>(); }, channelClient})(range);
     };
@@ -204,10 +215,11 @@ void registerIntegrationServices(ServiceRegistry &registry, IntegrationWindowHoo
     registerAppleWorkoutKit(registry);
     if (registry.isRegistered<SyncFunction>(kSyncFunctionTag))
         return;
-    auto shell = std::make_shared<RegistrySyncShell>(registry, std::move(hooks.showError), getLogger("integrations"),
-                                                     std::move(hooks.showSuccess), std::move(hooks.showInfo));
-    registry.put(statefulBaseSync(makeSyncProviders(registry, progress, shell), shell, Clock::system()),
-                 kSyncFunctionTag);
+    auto shell = std::make_shared<RegistrySyncShell>(registry, std::move(hooks.showError),
+        getLogger("integrations"), std::move(hooks.showSuccess), std::move(hooks.showInfo));
+    registry.put(
+        statefulBaseSync(makeSyncProviders(registry, progress, shell), shell, Clock::system()),
+        kSyncFunctionTag);
 }
 
 } // namespace velmora

@@ -41,6 +41,6 @@ void registerIntegrationServices(ServiceRegistry &registry, IntegrationWindowHoo
 /// database, sample store and clients, looked up at each run. Apple Health reads through the
 /// unavailable reader, as this host has no health store.
 SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncReporter> reporter,
-                                std::shared_ptr<SyncShell> shell);
+    std::shared_ptr<SyncShell> shell);
 
 } // namespace velmora

@@ -10,9 +10,9 @@
 namespace velmora {
 
 RegistrySyncShell::RegistrySyncShell(ServiceRegistry &registry, ShowError showError, Logger &logger,
-                                     ShowToast showSuccess, ShowToast showInfo)
-    : m_registry(registry), m_showError(std::move(showError)), m_showSuccess(std::move(showSuccess)),
-      m_showInfo(std::move(showInfo)), m_log(logger),
+    ShowToast showSuccess, ShowToast showInfo)
+    : m_registry(registry), m_showError(std::move(showError)),
+      m_showSuccess(std::move(showSuccess)), m_showInfo(std::move(showInfo)), m_log(logger),
       m_context(std::make_unique<QObject>())
 {
 }
@@ -21,10 +21,13 @@ RegistrySyncShell::~RegistrySyncShell() = default;
 
 void RegistrySyncShell::post(const ShowToast &show, const QString &title, const QString &message)
 {
-    QMetaObject::invokeMethod(m_context.get(), [show, title, message] {
-        if (show)
-            show(title, message);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [show, title, message] {
+            if (show)
+                show(title, message);
+        },
+        Qt::QueuedConnection);
 }
 
 void RegistrySyncShell::showErrorSnackbar(const QString &title, const QString &message)
@@ -59,7 +62,8 @@ std::optional<SettingsModel> RegistrySyncShell::currentSettings()
             done();
         });
     } catch (const std::exception &e) {
-        m_log.warning(QStringLiteral("Settings not readable after sync"), QString::fromUtf8(e.what()));
+        m_log.warning(
+            QStringLiteral("Settings not readable after sync"), QString::fromUtf8(e.what()));
         return std::nullopt;
     }
     return *copy;
@@ -81,11 +85,14 @@ void RegistrySyncShell::recordICloudBackup(const DateTime &at)
     if (!notifier)
         return;
     SettingsNotifier *holder = notifier.get();
-    QMetaObject::invokeMethod(holder, [holder, at] {
-        SettingsModelChanges changes;
-        changes.lastICloudBackup = at;
-        holder->updateSettings(holder->settings().copyWith(changes));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        holder,
+        [holder, at] {
+            SettingsModelChanges changes;
+            changes.lastICloudBackup = at;
+            holder->updateSettings(holder->settings().copyWith(changes));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace velmora

@@ -24,8 +24,9 @@ public:
     using ShowError = std::function<void(const QString &title, const QString &message)>;
     using ShowToast = ShowError;
 
-    RegistrySyncShell(ServiceRegistry &registry, ShowError showError, Logger &logger = getLogger("integrations"),
-                      ShowToast showSuccess = {}, ShowToast showInfo = {});
+    RegistrySyncShell(ServiceRegistry &registry, ShowError showError,
+        Logger &logger = getLogger("integrations"), ShowToast showSuccess = {},
+        ShowToast showInfo = {});
     ~RegistrySyncShell() override;
 
     void showErrorSnackbar(const QString &title, const QString &message) override;

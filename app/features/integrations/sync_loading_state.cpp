@@ -49,13 +49,14 @@ void SyncLoadingState::setSyncStatus(const QString &name, const QString &message
 }
 
 void SyncLoadingState::updateSyncProgress(const QString &name, DomainType domain, int count,
-                                          SyncDataTypeStatus status, std::optional<int> totalCount)
+    SyncDataTypeStatus status, std::optional<int> totalCount)
 {
     {
         std::lock_guard lock(m_mutex);
         auto &entries = m_progress[name];
         const SyncDataTypeProgress progress {domain, count, totalCount, status};
-        auto it = std::find_if(entries.begin(), entries.end(), [&](const auto &e) { return e.domain == domain; });
+        auto it = std::find_if(
+            entries.begin(), entries.end(), [&](const auto &e) { return e.domain == domain; });
         if (it == entries.end())
             entries.push_back(progress);
         else
@@ -114,7 +115,8 @@ std::map<QString, std::vector<SyncDataTypeProgress>> SyncLoadingState::getAllSyn
     return all;
 }
 
-std::optional<DateTime> SyncLoadingState::getLastSyncTimestamp(const AvailableIntegration &integration) const
+std::optional<DateTime> SyncLoadingState::getLastSyncTimestamp(
+    const AvailableIntegration &integration) const
 {
     std::lock_guard lock(m_mutex);
     auto it = m_lastSync.find(integration.name());

@@ -26,7 +26,8 @@ public:
     void startSync(const AvailableIntegration &integration) override;
     void setSyncStatus(const QString &name, const QString &message) override;
     void updateSyncProgress(const QString &name, DomainType domain, int count,
-        SyncDataTypeStatus status = SyncDataTypeStatus::inProgress, std::optional<int> totalCount = {}) override;
+        SyncDataTypeStatus status = SyncDataTypeStatus::inProgress,
+        std::optional<int> totalCount = {}) override;
     void finishSync(const AvailableIntegration &integration) override;
 
     bool isSyncing() const;

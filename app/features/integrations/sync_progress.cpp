@@ -14,11 +14,16 @@ namespace {
 QString kindText(DomainType domain)
 {
     switch (domain) {
-    case DomainType::training: return QStringLiteral("training sessions");
-    case DomainType::sleep: return QStringLiteral("sleep records");
-    case DomainType::activity: return QStringLiteral("activity summaries");
-    case DomainType::sensing: return QStringLiteral("sensing records");
-    case DomainType::stress: return QStringLiteral("stress records");
+    case DomainType::training:
+        return QStringLiteral("training sessions");
+    case DomainType::sleep:
+        return QStringLiteral("sleep records");
+    case DomainType::activity:
+        return QStringLiteral("activity summaries");
+    case DomainType::sensing:
+        return QStringLiteral("sensing records");
+    case DomainType::stress:
+        return QStringLiteral("stress records");
     }
     return {};
 }
@@ -28,21 +33,28 @@ QString kindText(DomainType domain)
 QString syncDataTypeStatusText(SyncDataTypeStatus status)
 {
     switch (status) {
-    case SyncDataTypeStatus::inProgress: return QStringLiteral("SyncDataTypeStatus.inProgress");
-    case SyncDataTypeStatus::completed: return QStringLiteral("SyncDataTypeStatus.completed");
-    case SyncDataTypeStatus::failed: return QStringLiteral("SyncDataTypeStatus.failed");
+    case SyncDataTypeStatus::inProgress:
+        return QStringLiteral("SyncDataTypeStatus.inProgress");
+    case SyncDataTypeStatus::completed:
+        return QStringLiteral("SyncDataTypeStatus.completed");
+    case SyncDataTypeStatus::failed:
+        return QStringLiteral("SyncDataTypeStatus.failed");
     }
     return {};
 }
 
 QString SyncDataTypeProgress::getDisplayText() const
 {
-    const QString countText = totalCount ? QStringLiteral("%1/%2").arg(count).arg(*totalCount) : QString::number(count);
+    const QString countText
+        = totalCount ? QStringLiteral("%1/%2").arg(count).arg(*totalCount) : QString::number(count);
     const QString kind = kindText(domain);
     switch (status) {
-    case SyncDataTypeStatus::inProgress: return QStringLiteral("Syncing %1 (%2)").arg(kind, countText);
-    case SyncDataTypeStatus::completed: return QStringLiteral("%1 %2 synced").arg(countText, kind);
-    case SyncDataTypeStatus::failed: return kind + QStringLiteral(" sync failed");
+    case SyncDataTypeStatus::inProgress:
+        return QStringLiteral("Syncing %1 (%2)").arg(kind, countText);
+    case SyncDataTypeStatus::completed:
+        return QStringLiteral("%1 %2 synced").arg(countText, kind);
+    case SyncDataTypeStatus::failed:
+        return kind + QStringLiteral(" sync failed");
     }
     return {};
 }
@@ -63,12 +75,15 @@ void SyncRun::status(const QString &message)
     m_reporter.setSyncStatus(m_integration.name(), message);
 }
 
-void SyncRun::progress(DomainType domain, int count, SyncDataTypeStatus status, std::optional<int> totalCount)
+void SyncRun::progress(
+    DomainType domain, int count, SyncDataTypeStatus status, std::optional<int> totalCount)
 {
     m_reporter.updateSyncProgress(m_integration.name(), domain, count, status, totalCount);
 }
 
-LastSyncTimes::LastSyncTimes(PreferencesStore &preferences) : m_preferences(preferences) { }
+LastSyncTimes::LastSyncTimes(PreferencesStore &preferences) : m_preferences(preferences)
+{
+}
 
 QString LastSyncTimes::key(const AvailableIntegration &integration)
 {
@@ -77,7 +92,8 @@ QString LastSyncTimes::key(const AvailableIntegration &integration)
 
 bool LastSyncTimes::save(const AvailableIntegration &integration, const DateTime &time)
 {
-    const VoidResult written = m_preferences.setString(key(integration), time.toLocal().toIso8601String());
+    const VoidResult written
+        = m_preferences.setString(key(integration), time.toLocal().toIso8601String());
     if (written.isFailure()) {
         getLogger("integrations")
             .warning(QStringLiteral("Failed to save last sync timestamp for %1: %2")
@@ -93,7 +109,7 @@ bool LastSyncTimes::save(const AvailableIntegration &integration, const DateTime
 std::optional<DateTime> LastSyncTimes::load(const AvailableIntegration &integration) const
 {
     const bool kept = integration == AppleHealthIntegration() || integration == PolarIntegration()
-                      || integration == GarminIntegration() || integration == OuraIntegration();
+        || integration == GarminIntegration() || integration == OuraIntegration();
     if (!kept)
         return std::nullopt;
     const auto text = m_preferences.getString(key(integration));
@@ -109,12 +125,13 @@ std::optional<DateTime> LastSyncTimes::load(const AvailableIntegration &integrat
     return time ? std::optional(time->toLocal()) : std::nullopt;
 }
 
-QString lastSyncDisplayText(const std::optional<DateTime> &time, const AppLocalizations &localizations,
-                            const Clock &clock)
+QString lastSyncDisplayText(
+    const std::optional<DateTime> &time, const AppLocalizations &localizations, const Clock &clock)
 {
     if (!time)
-        return localizations.language() == AppLocalizations::Language::fi ? QStringLiteral("Ei koskaan synkronoitu")
-                                                                           : QStringLiteral("Never synced");
+        return localizations.language() == AppLocalizations::Language::fi
+            ? QStringLiteral("Ei koskaan synkronoitu")
+            : QStringLiteral("Never synced");
     return formatPastRelativeTime(localizations, *time, {}, clock);
 }
 

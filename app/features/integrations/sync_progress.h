@@ -42,7 +42,9 @@ public:
     virtual void startSync(const AvailableIntegration &integration) = 0;
     virtual void setSyncStatus(const QString &name, const QString &message) = 0;
     virtual void updateSyncProgress(const QString &name, DomainType domain, int count,
-        SyncDataTypeStatus status = SyncDataTypeStatus::inProgress, std::optional<int> totalCount = {}) = 0;
+        SyncDataTypeStatus status = SyncDataTypeStatus::inProgress,
+        std::optional<int> totalCount = {})
+        = 0;
     virtual void finishSync(const AvailableIntegration &integration) = 0;
 };
 
@@ -57,8 +59,9 @@ public:
     SyncRun &operator=(const SyncRun &) = delete;
 
     void status(const QString &message);
-    void progress(DomainType domain, int count, SyncDataTypeStatus status = SyncDataTypeStatus::inProgress,
-                  std::optional<int> totalCount = {});
+    void progress(DomainType domain, int count,
+        SyncDataTypeStatus status = SyncDataTypeStatus::inProgress,
+        std::optional<int> totalCount = {});
 
 private:
     SyncReporter &m_reporter;
@@ -84,7 +87,7 @@ private:
 };
 
 /// "Never synced" (or its Finnish form) without a time, else the relative past-time text.
-QString lastSyncDisplayText(const std::optional<DateTime> &time, const AppLocalizations &localizations,
-                            const Clock &clock);
+QString lastSyncDisplayText(
+    const std::optional<DateTime> &time, const AppLocalizations &localizations, const Clock &clock);
 
 } // namespace velmora

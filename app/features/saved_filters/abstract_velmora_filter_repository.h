@@ -19,7 +19,8 @@ public:
     /// store cannot be read.
     virtual std::vector<SavedVelmoraFilter> getFilters() = 0;
     /// Appends a new entry with a fresh time-based id.
-    virtual VoidResult saveFilter(const QString &name, const std::vector<VelmoraFilter> &filters) = 0;
+    virtual VoidResult saveFilter(const QString &name, const std::vector<VelmoraFilter> &filters)
+        = 0;
     /// Removes every entry of that id.
     virtual VoidResult deleteFilter(const QString &id) = 0;
 };

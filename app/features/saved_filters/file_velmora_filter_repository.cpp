@@ -32,8 +32,9 @@ FileVelmoraFilterRepository::FileContent FileVelmoraFilterRepository::read() con
         return content;
     }
     for (const Value &element : value.value().toList()) {
-        auto filter = element.isMap() ? SavedVelmoraFilter::fromMap(element.toMap())
-                                      : Result<SavedVelmoraFilter>(Failure(QStringLiteral("not an object")));
+        auto filter = element.isMap()
+            ? SavedVelmoraFilter::fromMap(element.toMap())
+            : Result<SavedVelmoraFilter>(Failure(QStringLiteral("not an object")));
         if (!filter) {
             // One bad entry makes the whole file unreadable: showing the rest would let the
             // next save drop the bad one for good.
@@ -63,7 +64,8 @@ VoidResult FileVelmoraFilterRepository::keepAsideIfUnreadable(const FileContent 
                 + aside.error().message,
             FailureKind::io);
     }
-    m_logger.warning(QStringLiteral("Kept the unreadable saved filters file aside as ") + aside.value());
+    m_logger.warning(
+        QStringLiteral("Kept the unreadable saved filters file aside as ") + aside.value());
     return {};
 }
 

@@ -22,8 +22,8 @@ public:
     /// hands in another.
     using KeepAside = std::function<Result<QString>(const QString &path)>;
 
-    explicit FileVelmoraFilterRepository(QString directory, Logger &logger = getLogger("filters"),
-        KeepAside keepAside = {});
+    explicit FileVelmoraFilterRepository(
+        QString directory, Logger &logger = getLogger("filters"), KeepAside keepAside = {});
 
     const QString &directory() const { return m_directory; }
     QString filePath() const;

@@ -16,16 +16,19 @@ void registerFilterServices(ServiceRegistry &registry)
         const QString directory = getVelmoraSettingsDirectory(registry);
         if (directory.isEmpty()) {
             // A store on "" would write below the file system's root.
-            getLogger("filters").error(QStringLiteral("No settings directory: saved filters unavailable"));
+            getLogger("filters").error(
+                QStringLiteral("No settings directory: saved filters unavailable"));
             throw std::runtime_error("No settings directory for the saved filters");
         }
         return std::make_shared<FileVelmoraFilterRepository>(directory);
     });
     registry.lazyPut<SaveFilterUseCase>([&registry] {
-        return std::make_shared<SaveFilterUseCase>(registry.find<AbstractVelmoraFilterRepository>());
+        return std::make_shared<SaveFilterUseCase>(
+            registry.find<AbstractVelmoraFilterRepository>());
     });
     registry.lazyPut<DeleteFilterUseCase>([&registry] {
-        return std::make_shared<DeleteFilterUseCase>(registry.find<AbstractVelmoraFilterRepository>());
+        return std::make_shared<DeleteFilterUseCase>(
+            registry.find<AbstractVelmoraFilterRepository>());
     });
     registry.lazyPut<SyncFiltersUseCase>([] { return std::make_shared<SyncFiltersUseCase>(); });
 }

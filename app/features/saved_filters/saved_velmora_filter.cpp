@@ -29,7 +29,8 @@ std::optional<QString> filterShapeError(const ValueMap &map)
     if (values.isList()) {
         for (const Value &v : values.toList())
             if (!isScalar(v))
-                return QStringLiteral("filter \"values\" holds something other than texts and numbers");
+                return QStringLiteral(
+                    "filter \"values\" holds something other than texts and numbers");
     } else if (!values.isNull() && !isScalar(values)) {
         return QStringLiteral("filter \"values\" is neither a list nor a value");
     }
@@ -70,7 +71,8 @@ Result<SavedVelmoraFilter> SavedVelmoraFilter::fromMap(const ValueMap &map)
     auto version = Versionable::parseVersion(map);
     if (!version)
         return version.error();
-    return SavedVelmoraFilter(id.toString(), name.toString(), std::move(filters), std::move(version).value());
+    return SavedVelmoraFilter(
+        id.toString(), name.toString(), std::move(filters), std::move(version).value());
 }
 
 ValueMap SavedVelmoraFilter::toMap() const

@@ -15,8 +15,8 @@ namespace velmora {
 class SavedVelmoraFilter : public Versionable
 {
 public:
-    SavedVelmoraFilter(QString id, QString name, std::vector<VelmoraFilter> filters,
-        VersionFields version = {});
+    SavedVelmoraFilter(
+        QString id, QString name, std::vector<VelmoraFilter> filters, VersionFields version = {});
 
     /// Needs "id" and "name" as texts and "filters" as an array of filter objects; the version
     /// keys are optional. Any other shape is a failure.

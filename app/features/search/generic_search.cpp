@@ -68,9 +68,10 @@ ValueMap tagRowMap(const TypedTag &typed)
 {
     const Tag &t = typed.tag;
     const AbstractTag &a = typed.abstractTag;
-    return ValueMap {{"type", Value("tag")}, {"id", Value(t.id)}, {"tagTypeCode", Value(a.tagTypeCode)},
-        {"customName", Value(a.customName)}, {"color", Value(a.color)}, {"startTime", Value(t.startTime)},
-        {"endTime", Value(t.endTime)}, {"startDay", Value(t.startDay)}, {"endDay", Value(t.endDay)},
+    return ValueMap {{"type", Value("tag")}, {"id", Value(t.id)},
+        {"tagTypeCode", Value(a.tagTypeCode)}, {"customName", Value(a.customName)},
+        {"color", Value(a.color)}, {"startTime", Value(t.startTime)}, {"endTime", Value(t.endTime)},
+        {"startDay", Value(t.startDay)}, {"endDay", Value(t.endDay)},
         {"integration", Value(t.integration)}};
 }
 
@@ -100,13 +101,18 @@ QString anyPatternMatches(const QStringList &columns)
     QStringList terms;
     for (const QString &c : columns)
         terms << c + QStringLiteral(" LIKE p.value");
-    return QStringLiteral("EXISTS (SELECT 1 FROM pat p WHERE %1)").arg(terms.join(QStringLiteral(" OR ")));
+    return QStringLiteral("EXISTS (SELECT 1 FROM pat p WHERE %1)")
+        .arg(terms.join(QStringLiteral(" OR ")));
 }
 
 // Binds the patterns (the statement's first parameter) once per statement, not once per row.
-const QString kWithPatterns = QStringLiteral("WITH pat(value) AS MATERIALIZED (SELECT value FROM json_each(?)) ");
+const QString kWithPatterns
+    = QStringLiteral("WITH pat(value) AS MATERIALIZED (SELECT value FROM json_each(?)) ");
 
-QString inList(const QString &column) { return column + QStringLiteral(" IN (SELECT value FROM json_each(?))"); }
+QString inList(const QString &column)
+{
+    return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+}
 
 Result<QDate> dayOfText(const Value &v, const char *table)
 {
@@ -116,7 +122,8 @@ Result<QDate> dayOfText(const Value &v, const char *table)
         if (const auto t = DateTime::tryParse(text))
             day = t->toLocal().date();
     if (!day.isValid())
-        return Failure(QStringLiteral("A %1 row has an unreadable date: %2").arg(QLatin1String(table), text),
+        return Failure(
+            QStringLiteral("A %1 row has an unreadable date: %2").arg(QLatin1String(table), text),
             FailureKind::unreadable);
     return day;
 }
@@ -136,7 +143,7 @@ struct Search
     QStringList patternTexts;
     std::vector<TagHit> tags;
     IntervalSet<int64_t> tagTimes; // seconds
-    IntervalSet<int64_t> tagDays;  // Julian days
+    IntervalSet<int64_t> tagDays; // Julian days
 
     Result<std::vector<Hit>> trainings()
     {
@@ -151,18 +158,21 @@ struct Search
             for (const QString &s : sessions)
                 ids.insert(s);
         if (!tagTimes.isEmpty()) {
-            auto starts = db.select(QStringLiteral("SELECT id, start_time FROM training_sessions WHERE start_time IS NOT NULL"));
+            auto starts = db.select(QStringLiteral(
+                "SELECT id, start_time FROM training_sessions WHERE start_time IS NOT NULL"));
             if (!starts)
                 return starts.error();
             for (const ValueMap &row : starts.value())
                 if (tagTimes.contains(row["start_time"].toInt()))
                     ids.insert(row["id"].toString());
         }
-        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, type, total_distance, duration_seconds, hr_average, "
-                                             "integration, start_time FROM training_sessions ts WHERE %1 OR %2 "
-                                             "ORDER BY start_time DESC")
-                                  .arg(anyPatternMatches({QStringLiteral("ts.id"), QStringLiteral("ts.type"), QStringLiteral("ts.day")}),
-                                      inList(QStringLiteral("ts.id"))),
+        auto rows = db.select(kWithPatterns
+                + QStringLiteral("SELECT id, type, total_distance, duration_seconds, hr_average, "
+                                 "integration, start_time FROM training_sessions ts WHERE %1 OR %2 "
+                                 "ORDER BY start_time DESC")
+                      .arg(anyPatternMatches({QStringLiteral("ts.id"), QStringLiteral("ts.type"),
+                               QStringLiteral("ts.day")}),
+                          inList(QStringLiteral("ts.id"))),
             {patterns, jsonListParameter(QStringList(ids.begin(), ids.end()))});
         if (!rows)
             return rows.error();
@@ -190,13 +200,14 @@ struct Search
     }
 
     // The keys (by keyColumn) of the rows whose calendar day a tag covers.
-    Result<QStringList> keysOnTaggedDays(const QString &table, const QString &keyColumn,
-        const QString &dayColumn, bool dayIsText)
+    Result<QStringList> keysOnTaggedDays(
+        const QString &table, const QString &keyColumn, const QString &dayColumn, bool dayIsText)
     {
         QStringList keys;
         if (tagDays.isEmpty())
             return keys;
-        auto rows = db.select(QStringLiteral("SELECT %1 AS k, %2 AS d FROM %3").arg(keyColumn, dayColumn, table));
+        auto rows = db.select(
+            QStringLiteral("SELECT %1 AS k, %2 AS d FROM %3").arg(keyColumn, dayColumn, table));
         if (!rows)
             return rows.error();
         for (const ValueMap &row : rows.value()) {
@@ -217,13 +228,16 @@ struct Search
 
     Result<std::vector<Hit>> polarSleeps()
     {
-        auto tagged = keysOnTaggedDays(QStringLiteral("polar_sleeps"), QStringLiteral("date"), QStringLiteral("date"), true);
+        auto tagged = keysOnTaggedDays(
+            QStringLiteral("polar_sleeps"), QStringLiteral("date"), QStringLiteral("date"), true);
         if (!tagged)
             return tagged.error();
-        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT date, light_sleep, deep_sleep, rem_sleep, sleep_score "
-                                             "FROM polar_sleeps s WHERE %1 OR %2 ORDER BY date DESC")
-                                  .arg(anyPatternMatches({QStringLiteral("s.date"), QStringLiteral("s.device_id")}),
-                                      inList(QStringLiteral("s.date"))),
+        auto rows = db.select(kWithPatterns
+                + QStringLiteral("SELECT date, light_sleep, deep_sleep, rem_sleep, sleep_score "
+                                 "FROM polar_sleeps s WHERE %1 OR %2 ORDER BY date DESC")
+                      .arg(anyPatternMatches(
+                               {QStringLiteral("s.date"), QStringLiteral("s.device_id")}),
+                          inList(QStringLiteral("s.date"))),
             {patterns, jsonListParameter(tagged.value())});
         if (!rows)
             return rows.error();
@@ -236,7 +250,8 @@ struct Search
             r.id = row["date"].toString();
             r.type = QStringLiteral("long_sleep");
             r.date = DateTime::fromLocalDate(day.value());
-            r.duration = row["light_sleep"].toInt() + row["deep_sleep"].toInt() + row["rem_sleep"].toInt();
+            r.duration
+                = row["light_sleep"].toInt() + row["deep_sleep"].toInt() + row["rem_sleep"].toInt();
             r.sleepScore = row["sleep_score"].asInt();
             r.integration = QStringLiteral("polar");
             out.push_back(Hit {r.toMap(), r.date, day.value(), std::nullopt});
@@ -246,13 +261,16 @@ struct Search
 
     Result<std::vector<Hit>> ouraSleeps()
     {
-        auto tagged = keysOnTaggedDays(QStringLiteral("oura_sleeps"), QStringLiteral("id"), QStringLiteral("day"), true);
+        auto tagged = keysOnTaggedDays(
+            QStringLiteral("oura_sleeps"), QStringLiteral("id"), QStringLiteral("day"), true);
         if (!tagged)
             return tagged.error();
-        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, type, day, total_sleep_duration, sleep_score "
-                                             "FROM oura_sleeps s WHERE %1 OR %2 ORDER BY day DESC")
-                                  .arg(anyPatternMatches({QStringLiteral("s.id"), QStringLiteral("s.type"), QStringLiteral("s.day")}),
-                                      inList(QStringLiteral("s.id"))),
+        auto rows = db.select(kWithPatterns
+                + QStringLiteral("SELECT id, type, day, total_sleep_duration, sleep_score "
+                                 "FROM oura_sleeps s WHERE %1 OR %2 ORDER BY day DESC")
+                      .arg(anyPatternMatches({QStringLiteral("s.id"), QStringLiteral("s.type"),
+                               QStringLiteral("s.day")}),
+                          inList(QStringLiteral("s.id"))),
             {patterns, jsonListParameter(tagged.value())});
         if (!rows)
             return rows.error();
@@ -275,12 +293,15 @@ struct Search
 
     Result<std::vector<Hit>> ouraActivity()
     {
-        auto tagged = keysOnTaggedDays(QStringLiteral("oura_activity_summary"), QStringLiteral("id"), QStringLiteral("day"), false);
+        auto tagged = keysOnTaggedDays(QStringLiteral("oura_activity_summary"),
+            QStringLiteral("id"), QStringLiteral("day"), false);
         if (!tagged)
             return tagged.error();
-        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, day, steps, total_calories FROM oura_activity_summary "
-                                             "d WHERE %1 OR %2 ORDER BY day DESC")
-                                  .arg(anyPatternMatches({QStringLiteral("d.id")}), inList(QStringLiteral("d.id"))),
+        auto rows = db.select(kWithPatterns
+                + QStringLiteral("SELECT id, day, steps, total_calories FROM oura_activity_summary "
+                                 "d WHERE %1 OR %2 ORDER BY day DESC")
+                      .arg(anyPatternMatches({QStringLiteral("d.id")}),
+                          inList(QStringLiteral("d.id"))),
             {patterns, jsonListParameter(tagged.value())});
         if (!rows)
             return rows.error();
@@ -302,8 +323,9 @@ struct Search
         std::vector<Hit> out;
         if (tagDays.isEmpty())
             return out;
-        auto rows = db.select(QStringLiteral("SELECT id, date, calories, active_steps FROM polar_activity_summary "
-                                             "ORDER BY date DESC"));
+        auto rows = db.select(
+            QStringLiteral("SELECT id, date, calories, active_steps FROM polar_activity_summary "
+                           "ORDER BY date DESC"));
         if (!rows)
             return rows.error();
         QStringList needles;
@@ -320,7 +342,8 @@ struct Search
             if (std::none_of(needles.begin(), needles.end(),
                     [&](const QString &n) { return id.contains(n, Qt::CaseInsensitive); }))
                 continue;
-            ActivitySearchResult r {id, date, row["calories"].toInt(), row["active_steps"].toInt(), QStringLiteral("polar")};
+            ActivitySearchResult r {id, date, row["calories"].toInt(), row["active_steps"].toInt(),
+                QStringLiteral("polar")};
             out.push_back(Hit {r.toMap(), r.date, date.toLocal().date(), std::nullopt});
         }
         return out;
@@ -334,13 +357,16 @@ Result<QList<ValueMap>> performGenericSearch(DatabaseExecutor &db, const QString
     return performGenericSearch(db, text, QDate::currentDate().year());
 }
 
-Result<QList<ValueMap>> performGenericSearch(DatabaseExecutor &db, const QString &text, int currentYear)
+Result<QList<ValueMap>> performGenericSearch(
+    DatabaseExecutor &db, const QString &text, int currentYear)
 {
     const QStringList patternTexts = generateSearchPatterns(text, currentYear);
     Search search {db, jsonListParameter(patternTexts), patternTexts, {}, {}, {}};
 
     auto tags = selectTagHits(db,
-        QStringLiteral(" WHERE ") + anyPatternMatches({QStringLiteral("t.id"), QStringLiteral("a.tag_type_code"), QStringLiteral("a.custom_name")}),
+        QStringLiteral(" WHERE ")
+            + anyPatternMatches({QStringLiteral("t.id"), QStringLiteral("a.tag_type_code"),
+                QStringLiteral("a.custom_name")}),
         {search.patterns}, kWithPatterns);
     if (!tags)
         return tags.error();
@@ -374,8 +400,10 @@ Result<QList<ValueMap>> performGenericSearch(DatabaseExecutor &db, const QString
     if (!sessionIds.isEmpty() || !days.isEmpty()) {
         const Value dayList = jsonListParameter(QStringList(days.begin(), days.end()));
         auto found = selectTagHits(db,
-            QStringLiteral(" WHERE %1 OR date(t.start_day, 'unixepoch', 'localtime') IN (SELECT value FROM json_each(?)) "
-                           "OR date(t.end_day, 'unixepoch', 'localtime') IN (SELECT value FROM json_each(?))")
+            QStringLiteral(
+                " WHERE %1 OR date(t.start_day, 'unixepoch', 'localtime') IN (SELECT value FROM "
+                "json_each(?)) "
+                "OR date(t.end_day, 'unixepoch', 'localtime') IN (SELECT value FROM json_each(?))")
                 .arg(inList(QStringLiteral("t.session_id"))),
             {jsonListParameter(sessionIds), dayList, dayList});
         if (!found)

@@ -18,6 +18,7 @@ class DatabaseExecutor;
 /// interface thread.
 Result<QList<ValueMap>> performGenericSearch(DatabaseExecutor &db, const QString &text);
 /// The same with a fixed current year for the day-and-month forms.
-Result<QList<ValueMap>> performGenericSearch(DatabaseExecutor &db, const QString &text, int currentYear);
+Result<QList<ValueMap>> performGenericSearch(
+    DatabaseExecutor &db, const QString &text, int currentYear);
 
 } // namespace velmora

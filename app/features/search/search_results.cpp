@@ -8,22 +8,30 @@ namespace velmora {
 
 namespace {
 
-Value isoOrNull(const std::optional<DateTime> &t) { return t ? Value(t->toIso8601String()) : Value(); }
-Value optionalInt(const std::optional<int64_t> &v) { return v ? Value(*v) : Value(); }
-
+Value isoOrNull(const std::optional<DateTime> &t)
+{
+    return t ? Value(t->toIso8601String()) : Value();
+}
+Value optionalInt(const std::optional<int64_t> &v)
+{
+    return v ? Value(*v) : Value();
+}
 
 } // namespace
-
 
 ValueMap TrainingSessionSearchResult::toMap() const
 {
     return ValueMap {{"id", Value(id)}, {"type", Value(type)}, {"distance", Value(distance)},
         {"duration", Value(duration)}, {"avgHeartRate", optionalInt(avgHeartRate)},
         {"integration", Value(integration)}, {"startTime", isoOrNull(startTime)},
-        {"resultType", Value("training")}, {"tags", Value(tags)}, {"positionSamples", Value(ValueMap {})}};
+        {"resultType", Value("training")}, {"tags", Value(tags)},
+        {"positionSamples", Value(ValueMap {})}};
 }
 
-QString TrainingSessionSearchResult::toJson() const { return toJsonText(Value(toMap())); }
+QString TrainingSessionSearchResult::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 TrainingSessionSearchResult TrainingSessionSearchResult::fromMap(const ValueMap &map)
 {
@@ -43,7 +51,6 @@ TrainingSessionSearchResult TrainingSessionSearchResult::fromMap(const ValueMap 
     return r;
 }
 
-
 ValueMap ActivitySearchResult::toMap() const
 {
     return ValueMap {{"id", Value(id)}, {"date", Value(date.toIso8601String())},
@@ -51,6 +58,9 @@ ValueMap ActivitySearchResult::toMap() const
         {"resultType", Value("activity")}};
 }
 
-QString ActivitySearchResult::toJson() const { return toJsonText(Value(toMap())); }
+QString ActivitySearchResult::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 } // namespace velmora

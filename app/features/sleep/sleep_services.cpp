@@ -15,7 +15,8 @@ void registerSleepQueryServices(ServiceRegistry &registry)
         return [&registry, make](const MetricReadRequest &request) -> Result<QueryRows> {
             auto database = registry.tryFind<VelmoraDatabase>();
             if (!database)
-                return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
+                return Failure(
+                    QStringLiteral("The database is not registered"), FailureKind::state);
             return make(*database)(request);
         };
     };

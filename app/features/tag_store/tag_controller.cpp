@@ -31,7 +31,8 @@ TagController::~TagController()
 VoidResult TagController::initialize()
 {
     if (m_db)
-        return Failure(QStringLiteral("The tag controller is already initialised"), FailureKind::state);
+        return Failure(
+            QStringLiteral("The tag controller is already initialised"), FailureKind::state);
     auto db = m_registry.tryFind<VelmoraDatabase>();
     if (!db)
         return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
@@ -96,14 +97,15 @@ void TagController::insertAbstractTag(const AbstractTag &tag, std::function<void
         QStringLiteral("Failed to insert tag: "), std::move(onDone));
 }
 
-void TagController::updateAbstractTag(const QString &id, const AbstractTag &tag, std::function<void(bool)> onDone)
+void TagController::updateAbstractTag(
+    const QString &id, const AbstractTag &tag, std::function<void(bool)> onDone)
 {
     runWrite([id, tag](VelmoraDatabase &db) { return velmora::updateAbstractTag(db, id, tag); },
         QStringLiteral("Failed to update tag: "), std::move(onDone));
 }
 
-void TagController::runWrite(std::function<VoidResult(VelmoraDatabase &)> write, QString failurePrefix,
-    std::function<void(bool)> onDone)
+void TagController::runWrite(std::function<VoidResult(VelmoraDatabase &)> write,
+    QString failurePrefix, std::function<void(bool)> onDone)
 {
     if (!m_db) {
         setError(failurePrefix + notInitialized().message);

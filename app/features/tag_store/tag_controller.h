@@ -44,7 +44,8 @@ public:
 
     /// Upsert of the type; onDone gets whether it was stored. The watch brings the new list.
     void insertAbstractTag(const AbstractTag &tag, std::function<void(bool ok)> onDone = {});
-    void updateAbstractTag(const QString &id, const AbstractTag &tag, std::function<void(bool ok)> onDone = {});
+    void updateAbstractTag(
+        const QString &id, const AbstractTag &tag, std::function<void(bool ok)> onDone = {});
     /// Stops the watch.
     void dispose();
 

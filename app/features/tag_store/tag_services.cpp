@@ -60,12 +60,13 @@ void registerTagServices(ServiceRegistry &registry)
     registerMetricQueryReaders(registry, std::move(readers));
 
     registry.put<MetricValueSuggestionsProvider::TagNameSuggestions>(
-        std::make_shared<MetricValueSuggestionsProvider::TagNameSuggestions>([&registry]() -> Result<QStringList> {
-            auto db = registry.tryFind<VelmoraDatabase>();
-            if (!db)
-                return noDatabase();
-            return getTagNameSuggestions(*db);
-        }));
+        std::make_shared<MetricValueSuggestionsProvider::TagNameSuggestions>(
+            [&registry]() -> Result<QStringList> {
+                auto db = registry.tryFind<VelmoraDatabase>();
+                if (!db)
+                    return noDatabase();
+                return getTagNameSuggestions(*db);
+            }));
 }
 
 void startTagController(ServiceRegistry &registry)
@@ -74,7 +75,8 @@ void startTagController(ServiceRegistry &registry)
     if (!controller)
         return;
     if (auto started = controller->initialize(); !started)
-        LogManager::logger().error(QStringLiteral("Error initializing tag controller"), started.error().message);
+        LogManager::logger().error(
+            QStringLiteral("Error initializing tag controller"), started.error().message);
 }
 
 } // namespace velmora

@@ -27,8 +27,8 @@ QString filterChipLabel(const VelmoraFilter &filter)
 int filterChipNaturalWidth(int labelWidth, bool hasEdit)
 {
     const int buttons = (hasEdit ? 2 : 1) * kFilterChipButtonPx;
-    return 2 * kFilterChipInsetXPx + kFilterChipPaddingLeftPx + labelWidth + kFilterChipGapPx + buttons
-        + kFilterChipPaddingRightPx;
+    return 2 * kFilterChipInsetXPx + kFilterChipPaddingLeftPx + labelWidth + kFilterChipGapPx
+        + buttons + kFilterChipPaddingRightPx;
 }
 
 int filterChipLabelRoom(int width, bool hasEdit)

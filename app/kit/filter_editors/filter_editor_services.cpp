@@ -14,9 +14,8 @@ FilterEditorServices FilterEditorServices::fromRegistry(ServiceRegistry &registr
 {
     FilterEditorServices services;
     if (auto provider = registry.tryFind<MetricValueSuggestionsProvider>()) {
-        services.valueSuggestions = [provider](const QString &variable) {
-            return provider->getDistinctValues(variable);
-        };
+        services.valueSuggestions
+            = [provider](const QString &variable) { return provider->getDistinctValues(variable); };
     }
     try {
         services.filterRepository = registry.tryFind<AbstractVelmoraFilterRepository>();
@@ -24,7 +23,8 @@ FilterEditorServices FilterEditorServices::fromRegistry(ServiceRegistry &registr
         services.deleteFilterUseCase = registry.tryFind<DeleteFilterUseCase>();
     } catch (const std::exception &e) {
         // No settings directory: the editors work, their saved-filter dialogs report it.
-        getLogger("filters").warning(QStringLiteral("Saved filters unavailable"), QString::fromUtf8(e.what()));
+        getLogger("filters").warning(
+            QStringLiteral("Saved filters unavailable"), QString::fromUtf8(e.what()));
         services.filterRepository.reset();
         services.saveFilterUseCase.reset();
         services.deleteFilterUseCase.reset();

@@ -60,7 +60,10 @@ public:
     const std::optional<VelmoraFilter> &editedFilter() const { return m_filter; }
 
     QuerableMetricsDropdown2 *metricPicker() const { return m_picker; }
-    VelmoraDropdownButton<QuerableItemFilterComparison> *comparisonDropdown() const { return m_comparisonBox; }
+    VelmoraDropdownButton<QuerableItemFilterComparison> *comparisonDropdown() const
+    {
+        return m_comparisonBox;
+    }
     VelmoraDenseTextField *valueField() const { return m_valueField; }
     VelmoraIconButton *addButton() const { return m_addButton; }
     bool isAddButtonPresent() const;

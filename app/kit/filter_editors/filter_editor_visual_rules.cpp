@@ -41,7 +41,8 @@ ValueSuggestionPage loadedValueSuggestions(const QStringList &values)
     return page;
 }
 
-ValueSuggestionPage filteredValueSuggestions(const ValueSuggestionPage &current, const QString &text)
+ValueSuggestionPage filteredValueSuggestions(
+    const ValueSuggestionPage &current, const QString &text)
 {
     ValueSuggestionPage page;
     page.all = current.all;
@@ -71,8 +72,8 @@ ValueSuggestionPage moreValueSuggestions(const ValueSuggestionPage &current)
     return page;
 }
 
-QString textAfterValueSuggestion(QuerableItemFilterComparison comparison, const QString &text,
-    const QString &value)
+QString textAfterValueSuggestion(
+    QuerableItemFilterComparison comparison, const QString &text, const QString &value)
 {
     const QString trimmed = text.trimmed();
     if (!isOrderedComparison(comparison) && !trimmed.isEmpty())
@@ -108,7 +109,8 @@ Result<ValueList> visualFilterValues(QuerableItemFilterComparison comparison, co
         }
     } else {
         if (!isNumberOrDate(trimmed))
-            return Failure(QStringLiteral("Value must be a number or date"), FailureKind::validation);
+            return Failure(
+                QStringLiteral("Value must be a number or date"), FailureKind::validation);
         values.push_back(Value(trimmed));
     }
     if (values.empty())

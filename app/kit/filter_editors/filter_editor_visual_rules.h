@@ -32,8 +32,8 @@ ValueSuggestionPage moreValueSuggestions(const ValueSuggestionPage &page);
 
 /// The value field's text after a suggestion is picked: "=" and "!=" add it as a further
 /// alternative to a non-blank text ("run, bike"), the others replace the text.
-QString textAfterValueSuggestion(QuerableItemFilterComparison comparison, const QString &text,
-    const QString &value);
+QString textAfterValueSuggestion(
+    QuerableItemFilterComparison comparison, const QString &text, const QString &value);
 
 /// Down from none goes to the first row and wraps; Up from none or the first goes to the last.
 int visualHighlightDown(int highlight, int count);

@@ -61,8 +61,8 @@ QStringList metricNameSuggestions(const QString &text, const QStringList &variab
 
 const QStringList &operatorSuggestions()
 {
-    static const QStringList symbols {QStringLiteral("="), QStringLiteral("!="), QStringLiteral("<"),
-        QStringLiteral(">")};
+    static const QStringList symbols {
+        QStringLiteral("="), QStringLiteral("!="), QStringLiteral("<"), QStringLiteral(">")};
     return symbols;
 }
 

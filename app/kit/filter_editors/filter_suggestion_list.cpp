@@ -33,7 +33,8 @@ class SuggestionRowDelegate final : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(
+        QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -155,13 +156,17 @@ FilterSuggestionList::FilterSuggestionList(QWidget *anchor)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     // Chosen on the press: the press takes the field's focus, and the choice gives it back.
-    connect(m_list, &QListView::pressed, this, [this](const QModelIndex &index) { choose(index.row()); });
+    connect(m_list, &QListView::pressed, this,
+        [this](const QModelIndex &index) { choose(index.row()); });
     layout->addWidget(m_list, 1);
 
-    m_loadMore = new VelmoraTextButton(QStringLiteral("Load more..."), [this] {
-        if (m_onLoadMore)
-            m_onLoadMore();
-    }, this);
+    m_loadMore = new VelmoraTextButton(
+        QStringLiteral("Load more..."),
+        [this] {
+            if (m_onLoadMore)
+                m_onLoadMore();
+        },
+        this);
     m_loadMore->setObjectName(QStringLiteral("filter_suggestions_load_more"));
     m_loadMore->setFocusPolicy(Qt::NoFocus);
     m_loadMore->hide();
@@ -272,13 +277,14 @@ void FilterSuggestionList::place()
     if (!m_anchor || !m_window)
         return;
     const QPoint topLeft = m_anchor->mapTo(m_window, QPoint(0, m_anchor->height() + kGapPx));
-    const int width = m_maxWidth ? std::min(*m_maxWidth, std::max(m_anchor->width(), 200))
-                                 : m_anchor->width();
+    const int width
+        = m_maxWidth ? std::min(*m_maxWidth, std::max(m_anchor->width(), 200)) : m_anchor->width();
     int height = 2 * kPaddingPx;
     if (m_loading)
         height += kLoadingHeightPx - 2 * kPaddingPx;
     else
-        height += int(m_model->rows().size()) * kRowHeightPx + (m_loadMoreVisible ? kLoadMoreHeightPx : 0);
+        height += int(m_model->rows().size()) * kRowHeightPx
+            + (m_loadMoreVisible ? kLoadMoreHeightPx : 0);
     height = std::min(height, m_maxHeight);
     // A field near the bottom of the window keeps its box inside the window.
     height = std::max(kRowHeightPx, std::min(height, m_window->height() - topLeft.y()));

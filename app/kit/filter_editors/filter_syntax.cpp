@@ -9,8 +9,8 @@ namespace {
 // No UseUnicodePropertiesOption anywhere: \d, \w and \s stay ASCII.
 const QRegularExpression &linePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*\w+(?:\.\w+)*\s*(?:=|!=|<|>)\s*[-]?[\w\d][\w\d,\s\.-]*[\w\d]\s*$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*\w+(?:\.\w+)*\s*(?:=|!=|<|>)\s*[-]?[\w\d][\w\d,\s\.-]*[\w\d]\s*$)"));
     return pattern;
 }
 

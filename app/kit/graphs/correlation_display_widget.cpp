@@ -4,11 +4,11 @@
 
 namespace velmora {
 
-CorrelationDisplayWidget::CorrelationDisplayWidget(CorrelationMatrix matrix, QStringList selectedMetrics,
-    CorrelationMode mode, std::vector<std::pair<QString, uint32_t>> colors, QStringList names, bool dark,
-    QWidget *parent)
-    : QWidget(parent), m_mode(mode), m_selected(std::move(selectedMetrics)), m_colors(std::move(colors)),
-      m_names(std::move(names))
+CorrelationDisplayWidget::CorrelationDisplayWidget(CorrelationMatrix matrix,
+    QStringList selectedMetrics, CorrelationMode mode,
+    std::vector<std::pair<QString, uint32_t>> colors, QStringList names, bool dark, QWidget *parent)
+    : QWidget(parent), m_mode(mode), m_selected(std::move(selectedMetrics)),
+      m_colors(std::move(colors)), m_names(std::move(names))
 {
     setObjectName(QStringLiteral("correlationDisplay"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -20,9 +20,9 @@ class CorrelationDisplayWidget : public QWidget
 {
     Q_OBJECT
 public:
-    CorrelationDisplayWidget(CorrelationMatrix matrix, QStringList selectedMetrics, CorrelationMode mode,
-        std::vector<std::pair<QString, uint32_t>> colors, QStringList names, bool dark,
-        QWidget *parent = nullptr);
+    CorrelationDisplayWidget(CorrelationMatrix matrix, QStringList selectedMetrics,
+        CorrelationMode mode, std::vector<std::pair<QString, uint32_t>> colors, QStringList names,
+        bool dark, QWidget *parent = nullptr);
 
     CorrelationMode mode() const { return m_mode; }
     /// The heat map shown; none in mode none.

@@ -52,8 +52,8 @@ QColor correlationColor(double r, bool dark)
                               : QColor::fromRgba(dark ? 0xFF4A90D9 : 0xFF5B9BD5);
     const double t = std::clamp(std::abs(r), 0.0, 1.0);
     auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
-    return QColor(mix(base.red(), end.red()), mix(base.green(), end.green()),
-        mix(base.blue(), end.blue()));
+    return QColor(
+        mix(base.red(), end.red()), mix(base.green(), end.green()), mix(base.blue(), end.blue()));
 }
 
 QColor correlationTextColor(const QColor &bg)
@@ -62,8 +62,8 @@ QColor correlationTextColor(const QColor &bg)
         c /= 255.0;
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const double luminance = 0.2126 * channel(bg.red()) + 0.7152 * channel(bg.green())
-        + 0.0722 * channel(bg.blue());
+    const double luminance
+        = 0.2126 * channel(bg.red()) + 0.7152 * channel(bg.green()) + 0.0722 * channel(bg.blue());
     return luminance > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 

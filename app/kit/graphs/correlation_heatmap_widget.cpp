@@ -111,8 +111,8 @@ void CorrelationHeatmapWidget::paintEvent(QPaintEvent *)
         const QString name = heatmapLabel(m_names[i]);
         p.drawText(QRectF(kPadding + s * (i + 1), kPadding + kTitle, s, kLabelHeight),
             Qt::AlignCenter | Qt::TextWordWrap, name);
-        p.drawText(QRectF(kPadding, cellRect(i, 0).top(), s, s), Qt::AlignCenter | Qt::TextWordWrap,
-            name);
+        p.drawText(
+            QRectF(kPadding, cellRect(i, 0).top(), s, s), Qt::AlignCenter | Qt::TextWordWrap, name);
     }
     QFont value = bold;
     value.setPointSizeF(s < 40 ? 9 : font().pointSizeF());

@@ -11,8 +11,8 @@ class CorrelationHeatmapWidget : public QWidget
 {
     Q_OBJECT
 public:
-    CorrelationHeatmapWidget(CorrelationMatrix matrix, QStringList names, bool dark,
-        QWidget *parent = nullptr);
+    CorrelationHeatmapWidget(
+        CorrelationMatrix matrix, QStringList names, bool dark, QWidget *parent = nullptr);
 
     double cellSide() const;
     /// The cell of row a, column b: its rectangle in this widget.

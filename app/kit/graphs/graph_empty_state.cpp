@@ -44,7 +44,8 @@ QStringList graphEmptyTextLines(const QString &text, const QFont &font, double w
 }
 
 GraphEmptyState::GraphEmptyState(QString text, QWidget *parent)
-    : QWidget(parent), m_text(std::move(text)), m_icon(new VelmoraIconSvg(VelmoraSvgVariant::bike, this))
+    : QWidget(parent), m_text(std::move(text)),
+      m_icon(new VelmoraIconSvg(VelmoraSvgVariant::bike, this))
 {
     setObjectName(QStringLiteral("graphEmptyState"));
     QFont f = font();

@@ -10,7 +10,8 @@ class VelmoraIconSvg;
 /// Side of the bike above a graph's empty text: 40 % of the height, within 40..80.
 double graphEmptyIconSide(double availableHeight);
 /// The text as at most maxLines wrapped lines at the width, the last cut with an ellipsis.
-QStringList graphEmptyTextLines(const QString &text, const QFont &font, double width, int maxLines = 3);
+QStringList graphEmptyTextLines(
+    const QString &text, const QFont &font, double width, int maxLines = 3);
 
 /// What a graph shows instead of a chart: the application's bike over a short centred text.
 class GraphEmptyState : public QWidget

@@ -28,7 +28,8 @@ std::vector<QRectF> RichLegendWidget::layoutAt(double width) const
     width -= left + contentsMargins().right();
     double x = 0, y = 1, rowHeight = 0;
     for (const Item &item : m_items) {
-        const QString value = m_style == GraphLegendStyle::classic || m_style == GraphLegendStyle::cards
+        const QString value
+            = m_style == GraphLegendStyle::classic || m_style == GraphLegendStyle::cards
             ? item.value
             : QString();
         const QSizeF size = legendItemSize(m_style, fm.horizontalAdvance(item.name),
@@ -63,7 +64,8 @@ int RichLegendWidget::heightForWidth(int w) const
     const int items = itemsHeight(w);
     if (!m_correlation)
         return items;
-    return items + 12 + m_correlation->heightForWidth(w - contentsMargins().left() - contentsMargins().right());
+    return items + 12
+        + m_correlation->heightForWidth(w - contentsMargins().left() - contentsMargins().right());
 }
 
 void RichLegendWidget::setCorrelationDisplay(CorrelationDisplayWidget *display)

@@ -24,8 +24,8 @@ public:
         QString detail;
     };
 
-    RichLegendWidget(GraphLegendStyle style, std::vector<Item> items, bool dark,
-        QWidget *parent = nullptr);
+    RichLegendWidget(
+        GraphLegendStyle style, std::vector<Item> items, bool dark, QWidget *parent = nullptr);
 
     const std::vector<Item> &items() const { return m_items; }
     GraphLegendStyle style() const { return m_style; }

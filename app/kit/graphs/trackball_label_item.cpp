@@ -62,7 +62,8 @@ void TrackballLabelItem::relayout()
     double w = m_content.header.isEmpty() ? 0 : header.horizontalAdvance(m_content.header);
     double h = m_content.header.isEmpty() ? 0 : header.height();
     for (const TrackballLabelContent::Row &r : m_content.rows) {
-        w = std::max(w, kIcon + 4 + text.horizontalAdvance(r.name + QStringLiteral(": "))
+        w = std::max(w,
+            kIcon + 4 + text.horizontalAdvance(r.name + QStringLiteral(": "))
                 + value.horizontalAdvance(r.value));
         h += (h > 0 ? kRowGap : 0) + std::max(kIcon, text.height());
     }
@@ -174,7 +175,8 @@ void TrackballLabelItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QW
     p->setPen(Qt::NoPen);
     for (int i = 0; i < 3; ++i) {
         p->setBrush(QColor(0, 0, 0, 10));
-        p->drawRoundedRect(box.translated(0, 2).adjusted(-i * 0.7, -i * 0.7, i * 0.7, i * 0.7), 4 + i, 4 + i);
+        p->drawRoundedRect(
+            box.translated(0, 2).adjusted(-i * 0.7, -i * 0.7, i * 0.7, i * 0.7), 4 + i, 4 + i);
     }
     p->setBrush(card);
     p->setPen(QPen(divider, 0.6));
@@ -199,11 +201,12 @@ void TrackballLabelItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QW
         double x = kPadding + kIcon + 4;
         p->setFont(m_text);
         p->setPen(text);
-        p->drawText(QRectF(x, y, plain.horizontalAdvance(name) + 1, rowH), Qt::AlignLeft | Qt::AlignVCenter, name);
+        p->drawText(QRectF(x, y, plain.horizontalAdvance(name) + 1, rowH),
+            Qt::AlignLeft | Qt::AlignVCenter, name);
         x += plain.horizontalAdvance(name);
         p->setFont(m_value);
-        p->drawText(QRectF(x, y, value.horizontalAdvance(r.value) + 1, rowH), Qt::AlignLeft | Qt::AlignVCenter,
-            r.value);
+        p->drawText(QRectF(x, y, value.horizontalAdvance(r.value) + 1, rowH),
+            Qt::AlignLeft | Qt::AlignVCenter, r.value);
         y += rowH;
     }
     const std::vector<QRectF> chips = chipRects();

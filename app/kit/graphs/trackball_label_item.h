@@ -30,8 +30,8 @@ struct TrackballLabelContent
 };
 
 /// Chip rectangles of a label, laid in runs 4 apart within maxWidth, from the label's top left.
-std::vector<QRectF> trackballChipRects(const std::vector<std::pair<QString, QColor>> &chips,
-    double maxWidth, const QFont &chipFont);
+std::vector<QRectF> trackballChipRects(
+    const std::vector<std::pair<QString, QColor>> &chips, double maxWidth, const QFont &chipFont);
 
 /// One floating trackball label, drawn on the card colour with its rows and chips. Its size
 /// follows its content; the chart places it.
@@ -49,7 +49,8 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
-    static void drawIcon(QPainter *painter, TrackballIcon icon, const QRectF &box, const QColor &color);
+    static void drawIcon(
+        QPainter *painter, TrackballIcon icon, const QRectF &box, const QColor &color);
 
 private:
     void relayout();

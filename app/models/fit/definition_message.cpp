@@ -40,8 +40,8 @@ Result<DefinitionMessage> DefinitionMessage::fromBytes(
         const uint8_t *f = body + 5 + 3 * i;
         const auto type = baseTypeFromByte(f[2]);
         if (!type) {
-            return Failure(QStringLiteral("Not a valid base type: %1").arg(f[2]),
-                FailureKind::fitBaseType);
+            return Failure(
+                QStringLiteral("Not a valid base type: %1").arg(f[2]), FailureKind::fitBaseType);
         }
         fields.push_back({f[0], f[1], *type});
     }

@@ -16,8 +16,7 @@ FitFileHeader::FitFileHeader(uint32_t recordsLength, std::optional<uint16_t> crc
 Result<FitFileHeader> FitFileHeader::fromBytes(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
-        return Failure(
-            QStringLiteral("Truncated FIT file: no header"), FailureKind::fitTruncated);
+        return Failure(QStringLiteral("Truncated FIT file: no header"), FailureKind::fitTruncated);
     const int size = static_cast<uint8_t>(bytes[0]);
     if (size != bytes.size()) {
         return Failure(
@@ -25,8 +24,8 @@ Result<FitFileHeader> FitFileHeader::fromBytes(const QByteArray &bytes)
             FailureKind::fitHeader);
     }
     if (size < 12) {
-        return Failure(QStringLiteral("FIT header size %1 is below 12").arg(size),
-            FailureKind::fitHeader);
+        return Failure(
+            QStringLiteral("FIT header size %1 is below 12").arg(size), FailureKind::fitHeader);
     }
     const uint8_t *p = data(bytes);
     std::optional<uint16_t> crc;

@@ -96,22 +96,38 @@ QString GraphConfiguration::toJson() const
 GraphConfiguration GraphConfiguration::copyWith(const Changes &c) const
 {
     GraphConfiguration n = *this;
-    if (c.id) n.id = *c.id;
-    if (c.metrics) n.metrics = *c.metrics;
-    if (c.xAxisType) n.xAxisType = *c.xAxisType;
-    if (c.xAxis) n.xAxis = *c.xAxis;
-    if (c.startYAxisFromZero) n.startYAxisFromZero = *c.startYAxisFromZero;
-    if (c.position) n.position = *c.position;
-    if (c.showLegend) n.showLegend = *c.showLegend;
-    if (c.legendStyle) n.legendStyle = *c.legendStyle;
-    if (c.filters) n.filters = *c.filters;
-    if (c.timeRange) n.timeRange = *c.timeRange;
-    if (c.periodOverPeriodComparison) n.periodOverPeriodComparison = *c.periodOverPeriodComparison;
-    if (c.showCorrelations) n.showCorrelations = *c.showCorrelations;
-    if (c.correlationMode) n.correlationMode = *c.correlationMode;
-    if (c.selectedCorrelationMetrics) n.selectedCorrelationMetrics = *c.selectedCorrelationMetrics;
-    if (c.showTags) n.showTags = *c.showTags;
-    if (c.showMissingPoints) n.showMissingPoints = *c.showMissingPoints;
+    if (c.id)
+        n.id = *c.id;
+    if (c.metrics)
+        n.metrics = *c.metrics;
+    if (c.xAxisType)
+        n.xAxisType = *c.xAxisType;
+    if (c.xAxis)
+        n.xAxis = *c.xAxis;
+    if (c.startYAxisFromZero)
+        n.startYAxisFromZero = *c.startYAxisFromZero;
+    if (c.position)
+        n.position = *c.position;
+    if (c.showLegend)
+        n.showLegend = *c.showLegend;
+    if (c.legendStyle)
+        n.legendStyle = *c.legendStyle;
+    if (c.filters)
+        n.filters = *c.filters;
+    if (c.timeRange)
+        n.timeRange = *c.timeRange;
+    if (c.periodOverPeriodComparison)
+        n.periodOverPeriodComparison = *c.periodOverPeriodComparison;
+    if (c.showCorrelations)
+        n.showCorrelations = *c.showCorrelations;
+    if (c.correlationMode)
+        n.correlationMode = *c.correlationMode;
+    if (c.selectedCorrelationMetrics)
+        n.selectedCorrelationMetrics = *c.selectedCorrelationMetrics;
+    if (c.showTags)
+        n.showTags = *c.showTags;
+    if (c.showMissingPoints)
+        n.showMissingPoints = *c.showMissingPoints;
     return n;
 }
 

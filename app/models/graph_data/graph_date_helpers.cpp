@@ -16,8 +16,8 @@ int getIsoWeekAndYear(const DateTime &date)
 
 QString getDateOnlyFormat(const QString &pattern)
 {
-    static const QRegularExpression timePart(QStringLiteral(
-        "[ ,:.\\-/]*[HhmsS]+[ ,:.\\-/]*[HhmsS]*[ ,:.\\-/]*[HhmsS]*[ ]*a?"));
+    static const QRegularExpression timePart(
+        QStringLiteral("[ ,:.\\-/]*[HhmsS]+[ ,:.\\-/]*[HhmsS]*[ ,:.\\-/]*[HhmsS]*[ ]*a?"));
     static const QRegularExpression trailing(QStringLiteral("[ ,:.\\-/]+$"));
     QString out = pattern;
     out.remove(timePart);

@@ -6,8 +6,8 @@ namespace velmora {
 
 namespace {
 
-template<typename Visit> void forEachQueryVariable(
-    const std::vector<VelmoraVariable> &variables, Visit &&visit)
+template<typename Visit>
+void forEachQueryVariable(const std::vector<VelmoraVariable> &variables, Visit &&visit)
 {
     QSet<QString> seen;
     for (const VelmoraVariable &v : variables)

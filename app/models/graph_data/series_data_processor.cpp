@@ -49,8 +49,8 @@ void sortByDate(Rows &rows)
     rows = std::move(sorted);
 }
 
-bool inRange(const DateTime &t, const std::optional<DateTime> &start,
-    const std::optional<DateTime> &end)
+bool inRange(
+    const DateTime &t, const std::optional<DateTime> &start, const std::optional<DateTime> &end)
 {
     return (!start || !t.isBefore(*start)) && (!end || !t.isAfter(*end));
 }
@@ -116,8 +116,8 @@ Rows sortedByBucket(Rows rows, const QString &bucketKey)
     return rows;
 }
 
-ValueMap seriesRow(const QString &bucketKey, const Value &bucket, const VelmoraVariable &v,
-    const Value &value)
+ValueMap seriesRow(
+    const QString &bucketKey, const Value &bucket, const VelmoraVariable &v, const Value &value)
 {
     ValueMap row;
     row.reserve(4 + v.children.size());
@@ -156,8 +156,8 @@ std::map<DateTime, Rows> groupByDate(const Rows &rows, BucketOf bucketOf)
     return groups;
 }
 
-Rows rowsInRangeWithDate(const Rows &rows, const std::optional<DateTime> &start,
-    const std::optional<DateTime> &end)
+Rows rowsInRangeWithDate(
+    const Rows &rows, const std::optional<DateTime> &start, const std::optional<DateTime> &end)
 {
     Rows kept;
     for (const ValueMap &row : rows) {
@@ -168,14 +168,14 @@ Rows rowsInRangeWithDate(const Rows &rows, const std::optional<DateTime> &start,
     return kept;
 }
 
-Rows bucketRows(const std::map<DateTime, Rows> &groups, const QString &bucketKey,
-    const VelmoraVariable &v)
+Rows bucketRows(
+    const std::map<DateTime, Rows> &groups, const QString &bucketKey, const VelmoraVariable &v)
 {
     Rows out;
     out.reserve(groups.size());
     for (const auto &[bucket, rows] : groups) {
-        ValueMap row = seriesRow(bucketKey, Value(bucket),
-            v, SeriesDataProcessor::calculatedValueForVariable(v, rows));
+        ValueMap row = seriesRow(
+            bucketKey, Value(bucket), v, SeriesDataProcessor::calculatedValueForVariable(v, rows));
         addChildValues(row, v, rows);
         out.push_back(std::move(row));
     }
@@ -227,8 +227,8 @@ Value hourValue(CalculationType type, const ValueList &numbers)
     return Value(0);
 }
 
-Rows clipTimeRows(Rows rows, const std::optional<DateTime> &start,
-    const std::optional<DateTime> &end)
+Rows clipTimeRows(
+    Rows rows, const std::optional<DateTime> &start, const std::optional<DateTime> &end)
 {
     rows = sortedByBucket(std::move(rows), QStringLiteral("time"));
     if (!start && !end)
@@ -240,8 +240,8 @@ Rows clipTimeRows(Rows rows, const std::optional<DateTime> &start,
     return kept;
 }
 
-Rows intraDaySeries(const Rows &raw, const VelmoraVariable &v,
-    const std::optional<DateTime> &start, const std::optional<DateTime> &end)
+Rows intraDaySeries(const Rows &raw, const VelmoraVariable &v, const std::optional<DateTime> &start,
+    const std::optional<DateTime> &end)
 {
     std::optional<QDate> firstDay;
     std::map<int, ValueList> byHour;
@@ -270,8 +270,8 @@ Rows intraDaySeries(const Rows &raw, const VelmoraVariable &v,
     return clipTimeRows(std::move(out), start, end);
 }
 
-Rows minuteSeries(const Rows &raw, const VelmoraVariable &v,
-    const std::optional<DateTime> &start, const std::optional<DateTime> &end)
+Rows minuteSeries(const Rows &raw, const VelmoraVariable &v, const std::optional<DateTime> &start,
+    const std::optional<DateTime> &end)
 {
     Rows out;
     out.reserve(raw.size());
@@ -284,8 +284,8 @@ Rows minuteSeries(const Rows &raw, const VelmoraVariable &v,
     return clipTimeRows(std::move(out), start, end);
 }
 
-Rows hourSeries(const Rows &raw, const VelmoraVariable &v,
-    const std::optional<DateTime> &start, const std::optional<DateTime> &end)
+Rows hourSeries(const Rows &raw, const VelmoraVariable &v, const std::optional<DateTime> &start,
+    const std::optional<DateTime> &end)
 {
     std::map<DateTime, ValueList> byHour;
     for (const ValueMap &row : raw) {
@@ -317,8 +317,7 @@ Rows categorySeries(const Rows &raw, const VelmoraVariable &v, const std::option
     }
     Rows out;
     for (const auto &[category, rows] : groups) {
-        ValueMap row = seriesRow(
-            QStringLiteral("category"), Value(category), v,
+        ValueMap row = seriesRow(QStringLiteral("category"), Value(category), v,
             SeriesDataProcessor::calculatedValueForVariable(v, rows));
         addChildValues(row, v, rows);
         out.push_back(std::move(row));
@@ -413,10 +412,10 @@ SeriesRows SeriesDataProcessor::calculateCumulativeByYear(
     return rows;
 }
 
-SeriesRows SeriesDataProcessor::processRawDataToSeriesData(const SeriesRows &raw,
-    bool fill, bool normalizeYears, const std::optional<DateTime> &end,
-    const std::optional<DateTime> &start, const VelmoraVariable &v,
-    const std::optional<QString> &xAxis, XAxisType axisType, const Clock &clock)
+SeriesRows SeriesDataProcessor::processRawDataToSeriesData(const SeriesRows &raw, bool fill,
+    bool normalizeYears, const std::optional<DateTime> &end, const std::optional<DateTime> &start,
+    const VelmoraVariable &v, const std::optional<QString> &xAxis, XAxisType axisType,
+    const Clock &clock)
 {
     const int currentYear = clock.now().year();
     const bool cumulative = v.calculationType == CalculationType::cumulative;
@@ -466,9 +465,8 @@ SeriesRows SeriesDataProcessor::processRawDataToSeriesData(const SeriesRows &raw
         std::map<DateTime, Rows> groups;
         if (normalizeYears) {
             const Rows kept = (start || end) ? rowsInRangeWithDate(raw, start, end) : raw;
-            groups = groupByDate(kept, [&](const DateTime &d) {
-                return normalizeWeekToReferenceYear(d, currentYear);
-            });
+            groups = groupByDate(kept,
+                [&](const DateTime &d) { return normalizeWeekToReferenceYear(d, currentYear); });
         } else {
             groups = groupByDate(raw, mondayOf);
         }
@@ -524,15 +522,16 @@ SeriesRows SeriesDataProcessor::processRawDataToSeriesData(const SeriesRows &raw
 }
 
 VelmoraVariableWithData SeriesDataProcessor::processVariableData(const Range &callerRange,
-    bool fill, const GraphConfiguration &configuration, SeriesRows raw,
-    const VelmoraVariable &v, const Clock &clock)
+    bool fill, const GraphConfiguration &configuration, SeriesRows raw, const VelmoraVariable &v,
+    const Clock &clock)
 {
     const XAxisType axisType = configuration.xAxisType;
     const bool normalizeYears = configuration.periodOverPeriodComparison;
 
     std::optional<DateTime> start = callerRange.start;
     std::optional<DateTime> end = callerRange.end;
-    const std::optional<VelmoraTimeRange> &own = v.timeRange ? v.timeRange : configuration.timeRange;
+    const std::optional<VelmoraTimeRange> &own
+        = v.timeRange ? v.timeRange : configuration.timeRange;
     if (own) {
         const DateTimeRange r = own->toDateTimeRange(false, clock);
         start = r.start;
@@ -653,8 +652,9 @@ std::vector<DateTime> candidates(Step step, const DateTime &start, const DateTim
     return out;
 }
 
-SeriesRows fillAround(SeriesRows rows, const VelmoraVariable &v, const std::optional<DateTime> &start,
-    const std::optional<DateTime> &end, Step step, const QString &key)
+SeriesRows fillAround(SeriesRows rows, const VelmoraVariable &v,
+    const std::optional<DateTime> &start, const std::optional<DateTime> &end, Step step,
+    const QString &key)
 {
     if (rows.empty() || !start || !end)
         return rows;
@@ -693,8 +693,8 @@ SeriesRows SeriesDataProcessor::fillMissingMonths(SeriesRows rows, const Velmora
     return fillAround(std::move(rows), v, start, end, Step::month, QStringLiteral("month"));
 }
 
-SeriesRows SeriesDataProcessor::fillEmptyDateRangeWithNullValues(const VelmoraVariable &v,
-    XAxisType axisType, const DateTime &start, const DateTime &end)
+SeriesRows SeriesDataProcessor::fillEmptyDateRangeWithNullValues(
+    const VelmoraVariable &v, XAxisType axisType, const DateTime &start, const DateTime &end)
 {
     Step step;
     switch (axisType) {

@@ -31,13 +31,13 @@ public:
 
     /// Never fails for malformed rows: the series is then empty and a debug line is written.
     /// Throws ProcessingError only when the running totals cannot be computed.
-    static VelmoraVariableWithData processVariableData(const Range &range,
-        bool fillMissingPoints, const GraphConfiguration &configuration, SeriesRows rawData,
+    static VelmoraVariableWithData processVariableData(const Range &range, bool fillMissingPoints,
+        const GraphConfiguration &configuration, SeriesRows rawData,
         const VelmoraVariable &variable, const Clock &clock = Clock::system());
 
     /// Throws ProcessingError on malformed rows.
-    static SeriesRows processRawDataToSeriesData(const SeriesRows &rawData,
-        bool fillMissingPoints, bool normalizeYears, const std::optional<DateTime> &end,
+    static SeriesRows processRawDataToSeriesData(const SeriesRows &rawData, bool fillMissingPoints,
+        bool normalizeYears, const std::optional<DateTime> &end,
         const std::optional<DateTime> &start, const VelmoraVariable &variable,
         const std::optional<QString> &xAxis, XAxisType axisType,
         const Clock &clock = Clock::system());

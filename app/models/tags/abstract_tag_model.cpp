@@ -22,12 +22,15 @@ ValueMap AbstractTagModel::toMap() const
     };
 }
 
-QString AbstractTagModel::toJson() const { return toJsonText(Value(toMap())); }
+QString AbstractTagModel::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 bool AbstractTagModel::operator==(const AbstractTagModel &o) const
 {
     return id == o.id && tagTypeCode == o.tagTypeCode && integration == o.integration
-           && color == o.color;
+        && color == o.color;
 }
 
 size_t AbstractTagModel::hash() const

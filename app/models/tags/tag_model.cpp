@@ -11,10 +11,22 @@ namespace velmora {
 
 namespace {
 
-Value optionalText(const std::optional<QString> &v) { return v ? Value(*v) : Value(); }
-Value millis(const DateTime &t) { return Value(t.millisecondsSinceEpoch()); }
-size_t mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
-size_t hashOptional(const std::optional<QString> &v) { return v ? size_t(qHash(*v)) : 0x5bd1e995u; }
+Value optionalText(const std::optional<QString> &v)
+{
+    return v ? Value(*v) : Value();
+}
+Value millis(const DateTime &t)
+{
+    return Value(t.millisecondsSinceEpoch());
+}
+size_t mix(size_t h, size_t v)
+{
+    return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+size_t hashOptional(const std::optional<QString> &v)
+{
+    return v ? size_t(qHash(*v)) : 0x5bd1e995u;
+}
 
 } // namespace
 
@@ -34,7 +46,10 @@ ValueMap TagModel::toMapDomainPrefixed() const
     return out;
 }
 
-uint32_t TagModel::colorAsColor() const { return parseTagColor(color).value_or(kTagFallbackColor); }
+uint32_t TagModel::colorAsColor() const
+{
+    return parseTagColor(color).value_or(kTagFallbackColor);
+}
 
 std::optional<uint32_t> parseTagColor(const QString &input)
 {
@@ -53,7 +68,8 @@ std::optional<uint32_t> parseTagColor(const QString &input)
     if (rest.size() == 6 || rest.size() == 8) {
         bool ok = false;
         const uint32_t v = rest.toUInt(&ok, 16);
-        const bool hexOnly = std::all_of(rest.begin(), rest.end(), [](QChar c) { return isxdigit(c.unicode()) != 0 && c.unicode() < 128; });
+        const bool hexOnly = std::all_of(rest.begin(), rest.end(),
+            [](QChar c) { return isxdigit(c.unicode()) != 0 && c.unicode() < 128; });
         if (ok && hexOnly)
             return rest.size() == 6 ? (0xFF000000u | v) : v;
         if (prefixed)
@@ -70,12 +86,18 @@ std::optional<uint32_t> parseTagColor(const QString &input)
 
 namespace {
 
-QString textOr(const Value &v, const QString &fallback = {}) { return v.isString() ? v.toString() : fallback; }
+QString textOr(const Value &v, const QString &fallback = {})
+{
+    return v.isString() ? v.toString() : fallback;
+}
 std::optional<QString> optionalTextOf(const Value &v)
 {
     return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
-DateTime dateTimeOrNow(const Value &v) { return v.isDateTime() ? v.toDateTime() : DateTime::nowLocal(); }
+DateTime dateTimeOrNow(const Value &v)
+{
+    return v.isDateTime() ? v.toDateTime() : DateTime::nowLocal();
+}
 
 } // namespace
 
@@ -107,7 +129,7 @@ std::vector<TagModel> tagModelsFromSessionDataRow(const ValueMap &row)
 
 ValueMap TagModel::toMap() const
 {
-    return ValueMap{
+    return ValueMap {
         {"integration", Value(integration)},
         {"id", Value(id)},
         {"tag_type_code", Value(tagTypeCode)},
@@ -123,14 +145,17 @@ ValueMap TagModel::toMap() const
     };
 }
 
-QString TagModel::toJson() const { return toJsonText(Value(toMap())); }
+QString TagModel::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 bool TagModel::operator==(const TagModel &o) const
 {
     return integration == o.integration && id == o.id && tagTypeCode == o.tagTypeCode
-           && startTime == o.startTime && endTime == o.endTime && startDay == o.startDay
-           && endDay == o.endDay && comment == o.comment && customName == o.customName
-           && color == o.color;
+        && startTime == o.startTime && endTime == o.endTime && startDay == o.startDay
+        && endDay == o.endDay && comment == o.comment && customName == o.customName
+        && color == o.color;
 }
 
 size_t TagModel::hash() const
@@ -139,7 +164,7 @@ size_t TagModel::hash() const
     for (const QString *text : {&id, &tagTypeCode, &color})
         h = mix(h, size_t(qHash(*text)));
     for (const DateTime *t : {&startTime, &endTime, &startDay, &endDay})
-        h = mix(h, std::hash<int64_t>{}(t->microsecondsSinceEpoch()));
+        h = mix(h, std::hash<int64_t> {}(t->microsecondsSinceEpoch()));
     h = mix(h, hashOptional(comment));
     return mix(h, hashOptional(customName));
 }

@@ -16,8 +16,7 @@ class ModelError : public std::exception
 public:
     // Kinds: type (a value of the wrong kind), invalidArgument (an unknown "type"/"view" or
     // comparison), range (an instant outside the representable span), format (a date text).
-    ModelError(FailureKind kind, QString message)
-        : m_kind(kind), m_message(std::move(message))
+    ModelError(FailureKind kind, QString message) : m_kind(kind), m_message(std::move(message))
     {
         m_what = m_message.toUtf8();
     }

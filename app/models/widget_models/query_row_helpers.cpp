@@ -25,8 +25,8 @@ Result<std::optional<DateTime>> getSuitableDateTimeFromDataPoint(const ValueMap 
             if (v.isString()) {
                 if (auto parsed = parseIsoDateTimeRollingOver(v.toString()))
                     return parsed;
-                throw ModelError(FailureKind::format,
-                    QStringLiteral("Invalid date format: ") + v.toString());
+                throw ModelError(
+                    FailureKind::format, QStringLiteral("Invalid date format: ") + v.toString());
             }
             if (v.isInt())
                 return epochMillis(v.toInt());
@@ -38,7 +38,8 @@ Result<std::optional<DateTime>> getSuitableDateTimeFromDataPoint(const ValueMap 
                 const QLatin1String candidate(name);
                 // The name itself or a prefixed one ("sleep.start_time").
                 if (!key.endsWith(candidate)
-                    || (key.size() != candidate.size() && key[key.size() - candidate.size() - 1] != u'.'))
+                    || (key.size() != candidate.size()
+                        && key[key.size() - candidate.size() - 1] != u'.'))
                     continue;
                 if (v.isString()) {
                     if (auto parsed = parseIsoDateTimeRollingOver(v.toString()))
@@ -64,8 +65,8 @@ Result<std::optional<Value>> findValueFromMap(
         if (wanted == Value::Type::String)
             return std::optional<Value>(v.isString() ? v : Value(v.toDisplayString()));
         if (v.type() != wanted)
-            return Failure(QStringLiteral("\"%1\" holds a value of another kind").arg(key),
-                FailureKind::type);
+            return Failure(
+                QStringLiteral("\"%1\" holds a value of another kind").arg(key), FailureKind::type);
         return std::optional<Value>(v);
     }
     return std::optional<Value>();
@@ -142,8 +143,7 @@ Result<std::vector<std::pair<QString, uint32_t>>> getUniqueTags(const std::vecto
     for (const ValueMap &row : rows) {
         const Value &objects = row.value(u"_tagObjects");
         if (!objects.isNull() && !objects.isList())
-            return Failure(
-                QStringLiteral("\"_tagObjects\" must hold a list"), FailureKind::type);
+            return Failure(QStringLiteral("\"_tagObjects\" must hold a list"), FailureKind::type);
         for (const Value &element : objects.toList()) {
             if (!element.isMap())
                 continue;

@@ -2,7 +2,6 @@
 
 #include "core/foundation/utils/enum_parsing.h"
 
-
 namespace velmora {
 
 // The closed sets of choices that widget documents, variables, filters and time ranges store.

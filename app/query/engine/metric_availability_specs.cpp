@@ -15,9 +15,11 @@ TableCheck samples(QStringList columns)
         DatabaseType::duckdb};
 }
 
-ConditionalTableCheck suffix(const char *s, TableCheck check, std::vector<TableCheck> alternatives = {})
+ConditionalTableCheck suffix(
+    const char *s, TableCheck check, std::vector<TableCheck> alternatives = {})
 {
-    return ConditionalTableCheck {QString::fromLatin1(s), std::nullopt, std::move(check), std::move(alternatives)};
+    return ConditionalTableCheck {
+        QString::fromLatin1(s), std::nullopt, std::move(check), std::move(alternatives)};
 }
 
 ConditionalTableCheck contains(const char *s, TableCheck check)
@@ -126,8 +128,9 @@ QString availabilityStatement(const TableCheck &check)
         conditions << *check.whereClause;
     for (const QString &column : check.requiredColumns)
         conditions << column + QStringLiteral(" IS NOT NULL");
-    const QString where =
-        conditions.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString where = conditions.isEmpty()
+        ? QString()
+        : QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
     return QStringLiteral("SELECT 1 FROM ") + check.table + QLatin1Char(' ') + where
         + QStringLiteral(" LIMIT 1");
 }

@@ -38,7 +38,7 @@ struct ConditionalTableCheck
 struct DomainMetricAvailabilitySpec
 {
     std::vector<std::pair<QString, std::vector<TableCheck>>> integrationChecks; // in order
-    std::vector<ConditionalTableCheck> conditionalChecks;                       // first match
+    std::vector<ConditionalTableCheck> conditionalChecks; // first match
 };
 
 /// The probes per domain, in the order sleep, activity, training, stress, sensing.

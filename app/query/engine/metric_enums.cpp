@@ -13,9 +13,12 @@ constexpr std::array kTimeframeNames {
 QString metricKindName(MetricKind kind)
 {
     switch (kind) {
-    case MetricKind::dimension: return QStringLiteral("dimension");
-    case MetricKind::measure: return QStringLiteral("measure");
-    case MetricKind::sample: return QStringLiteral("sample");
+    case MetricKind::dimension:
+        return QStringLiteral("dimension");
+    case MetricKind::measure:
+        return QStringLiteral("measure");
+    case MetricKind::sample:
+        return QStringLiteral("sample");
     }
     return {};
 }

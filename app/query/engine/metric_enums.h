@@ -9,7 +9,18 @@ namespace velmora {
 /// How a catalogue metric behaves: a category, one number per record, or a series.
 enum class MetricKind { dimension, measure, sample };
 enum class RollupType { avg, min, max, count, sum };
-enum class RollupTimeframe { record, second, fiveSecond, min, fiveMin, hour, day, week, month, year };
+enum class RollupTimeframe {
+    record,
+    second,
+    fiveSecond,
+    min,
+    fiveMin,
+    hour,
+    day,
+    week,
+    month,
+    year
+};
 
 QString metricKindName(MetricKind kind);
 QString rollupTypeName(RollupType type);

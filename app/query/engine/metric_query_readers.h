@@ -20,8 +20,8 @@ struct MetricReadRequest
 {
     DateTime start;
     DateTime end;
-    QStringList variables;     // catalogue names only
-    QStringList integrations;  // empty: every source
+    QStringList variables; // catalogue names only
+    QStringList integrations; // empty: every source
     bool getSamples = false;
 };
 

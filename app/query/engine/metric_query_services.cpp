@@ -12,8 +12,10 @@ void registerMetricQueryServices(ServiceRegistry &registry)
     // Built on first use, so readers registered later in start-up are the ones it reads.
     registry.lazyPut<MetricValueSuggestionsProvider>([&registry] {
         // The tag store registers the tag names when it is part of the process.
-        const auto tagNames = registry.tryFind<MetricValueSuggestionsProvider::TagNameSuggestions>();
-        return std::make_shared<MetricValueSuggestionsProvider>(metricQueryReadersFromRegistry(registry),
+        const auto tagNames
+            = registry.tryFind<MetricValueSuggestionsProvider::TagNameSuggestions>();
+        return std::make_shared<MetricValueSuggestionsProvider>(
+            metricQueryReadersFromRegistry(registry),
             tagNames ? *tagNames : MetricValueSuggestionsProvider::TagNameSuggestions());
     });
 }

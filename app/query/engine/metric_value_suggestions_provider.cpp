@@ -53,8 +53,8 @@ Result<QStringList> MetricValueSuggestionsProvider::getDistinctValues(const QStr
         const DateTime now = m_clock.now();
         MetricQueryOptions options;
         options.performDateCombining = false;
-        auto rows = velmoraMetricQuery(m_readers, {variable},
-            now.subtract(Duration::seconds(kLookbackSec)), now, options);
+        auto rows = velmoraMetricQuery(
+            m_readers, {variable}, now.subtract(Duration::seconds(kLookbackSec)), now, options);
         if (!rows)
             return rows.error();
         QSet<QString> seen;

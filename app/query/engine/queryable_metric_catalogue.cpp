@@ -22,20 +22,26 @@ constexpr DomainList kDomains[] = {
 QString integrationForLetter(QChar letter)
 {
     switch (letter.toLatin1()) {
-    case 'G': return QStringLiteral("garmin");
-    case 'P': return QStringLiteral("polar");
-    case 'O': return QStringLiteral("oura");
-    case 'I': return QStringLiteral("intervals");
-    case 'H': return QStringLiteral("apple_health");
-    case 'V': return QStringLiteral("velmora");
+    case 'G':
+        return QStringLiteral("garmin");
+    case 'P':
+        return QStringLiteral("polar");
+    case 'O':
+        return QStringLiteral("oura");
+    case 'I':
+        return QStringLiteral("intervals");
+    case 'H':
+        return QStringLiteral("apple_health");
+    case 'V':
+        return QStringLiteral("velmora");
     }
     return {};
 }
 
 QString ordinal(int n)
 {
-    static const char *names[] = {
-        "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth"};
+    static const char *names[]
+        = {"first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth"};
     return QString::fromLatin1(names[n - 1]);
 }
 
@@ -130,11 +136,13 @@ const QStringList &tagVariables()
 std::vector<RollupType> VelmoraQuerableMetric::validRollupTypes() const
 {
     switch (kind) {
-    case MetricKind::dimension: return {RollupType::count};
+    case MetricKind::dimension:
+        return {RollupType::count};
     case MetricKind::measure:
-        return {RollupType::avg, RollupType::min, RollupType::max, RollupType::sum,
-            RollupType::count};
-    case MetricKind::sample: return {RollupType::avg, RollupType::min, RollupType::max};
+        return {
+            RollupType::avg, RollupType::min, RollupType::max, RollupType::sum, RollupType::count};
+    case MetricKind::sample:
+        return {RollupType::avg, RollupType::min, RollupType::max};
     }
     return {};
 }
@@ -155,8 +163,9 @@ QString VelmoraQuerableMetric::toJson() const
 
 QString VelmoraQuerableMetric::toString() const
 {
-    return QStringLiteral("VelmoraQuerableData(variable: %1, description: %2, isIntraDay: %3, kind: "
-                          "MetricKind.%4, supportedIntegrations: {%5})")
+    return QStringLiteral(
+        "VelmoraQuerableData(variable: %1, description: %2, isIntraDay: %3, kind: "
+        "MetricKind.%4, supportedIntegrations: {%5})")
         .arg(variable, description, isIntraDay ? QStringLiteral("true") : QStringLiteral("false"),
             metricKindName(kind), supportedIntegrations.join(QStringLiteral(", ")));
 }
@@ -164,7 +173,8 @@ QString VelmoraQuerableMetric::toString() const
 Result<VelmoraQuerableMetric> VelmoraQuerableMetric::fromMap(const ValueMap &map)
 {
     auto typeError = [](const char *key, const char *expected) {
-        return Failure(QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(expected)),
+        return Failure(
+            QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(expected)),
             FailureKind::type);
     };
     VelmoraQuerableMetric m;

@@ -51,7 +51,8 @@ private:
         bool available = false;
         for (const auto &[integration, checks] : spec.integrationChecks) {
             for (const TableCheck &check : checks) {
-                const QString key = integration + QLatin1Char('.') + domain + QLatin1Char('.') + check.table;
+                const QString key
+                    = integration + QLatin1Char('.') + domain + QLatin1Char('.') + check.table;
                 auto it = m_tables.find(key);
                 if (it == m_tables.end())
                     it = m_tables.insert(key, run(check));
@@ -83,7 +84,8 @@ private:
             const bool useArgs = check.whereClause && !check.whereClause->trimmed().isEmpty();
             auto rows = m_database.select(sql, useArgs ? check.whereArgs : ValueList {});
             if (!rows) {
-                getLogger("query").debug(QStringLiteral("Metric availability check failed for ") + check.table,
+                getLogger("query").debug(
+                    QStringLiteral("Metric availability check failed for ") + check.table,
                     rows.error().message);
                 return false;
             }
@@ -91,12 +93,14 @@ private:
         }
         if (!m_samples) {
             getLogger("query").debug(
-                QStringLiteral("DuckDB service not registered - skipping table check for ") + check.table);
+                QStringLiteral("DuckDB service not registered - skipping table check for ")
+                + check.table);
             return false;
         }
         if (!m_samples->isInitialized()) {
             getLogger("query").debug(
-                QStringLiteral("DuckDB service not initialized - skipping table check for ") + check.table);
+                QStringLiteral("DuckDB service not initialized - skipping table check for ")
+                + check.table);
             return false;
         }
         auto rows = m_samples->executeWithConnection(
@@ -126,7 +130,8 @@ QueryableMetricsProvider::QueryableMetricsProvider(ServiceRegistry &registry, QO
 
 QueryableMetricsProvider &QueryableMetricsProvider::instance()
 {
-    static QueryableMetricsProvider *provider = new QueryableMetricsProvider(ServiceRegistry::instance());
+    static QueryableMetricsProvider *provider
+        = new QueryableMetricsProvider(ServiceRegistry::instance());
     return *provider;
 }
 
@@ -172,7 +177,8 @@ void QueryableMetricsProvider::load(std::unique_lock<std::mutex> &lock)
                 available.push_back(m);
         ok = true;
     } catch (const std::exception &e) {
-        getLogger("query").error(QStringLiteral("Error loading metrics: "), QString::fromUtf8(e.what()));
+        getLogger("query").error(
+            QStringLiteral("Error loading metrics: "), QString::fromUtf8(e.what()));
     }
 
     lock.lock();

@@ -18,18 +18,29 @@ DateTime rollupBucketStart(const DateTime &date, RollupTimeframe timeframe)
     const int h = local.hour();
     const int m = local.minute();
     const int s = local.second();
-    auto at = [](QDate d, int hh, int mm, int ss) { return DateTime::fromLocalDate(d, QTime(hh, mm, ss)); };
+    auto at = [](QDate d, int hh, int mm, int ss) {
+        return DateTime::fromLocalDate(d, QTime(hh, mm, ss));
+    };
     switch (timeframe) {
     case RollupTimeframe::record:
-    case RollupTimeframe::second: return at(day, h, m, s);
-    case RollupTimeframe::fiveSecond: return at(day, h, m, s - s % 5);
-    case RollupTimeframe::min: return at(day, h, m, 0);
-    case RollupTimeframe::fiveMin: return at(day, h, m - m % 5, 0);
-    case RollupTimeframe::hour: return at(day, h, 0, 0);
-    case RollupTimeframe::day: return at(day, 0, 0, 0);
-    case RollupTimeframe::week: return at(day.addDays(1 - day.dayOfWeek()), 0, 0, 0);
-    case RollupTimeframe::month: return at(QDate(day.year(), day.month(), 1), 0, 0, 0);
-    case RollupTimeframe::year: return at(QDate(day.year(), 1, 1), 0, 0, 0);
+    case RollupTimeframe::second:
+        return at(day, h, m, s);
+    case RollupTimeframe::fiveSecond:
+        return at(day, h, m, s - s % 5);
+    case RollupTimeframe::min:
+        return at(day, h, m, 0);
+    case RollupTimeframe::fiveMin:
+        return at(day, h, m - m % 5, 0);
+    case RollupTimeframe::hour:
+        return at(day, h, 0, 0);
+    case RollupTimeframe::day:
+        return at(day, 0, 0, 0);
+    case RollupTimeframe::week:
+        return at(day.addDays(1 - day.dayOfWeek()), 0, 0, 0);
+    case RollupTimeframe::month:
+        return at(QDate(day.year(), day.month(), 1), 0, 0, 0);
+    case RollupTimeframe::year:
+        return at(QDate(day.year(), 1, 1), 0, 0, 0);
     }
     return local;
 }
@@ -49,7 +60,8 @@ Value aggregate(RollupType type, const std::vector<const ValueMap *> &rows, cons
     }
     if (nums.empty())
         return first;
-    const bool allWhole = std::all_of(nums.begin(), nums.end(), [](const Value &v) { return v.isInt(); });
+    const bool allWhole
+        = std::all_of(nums.begin(), nums.end(), [](const Value &v) { return v.isInt(); });
     switch (type) {
     case RollupType::avg: {
         double sum = 0;
@@ -75,7 +87,8 @@ Value aggregate(RollupType type, const std::vector<const ValueMap *> &rows, cons
             sum += v.toDouble();
         return sum;
     }
-    case RollupType::count: break;
+    case RollupType::count:
+        break;
     }
     return first;
 }
@@ -110,9 +123,12 @@ int compareValues(const Value &a, const Value &b)
         const auto c = a.toDateTime() <=> b.toDateTime();
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    case 2: return a.toString().compare(b.toString());
-    case 3: return int(a.toBool()) - int(b.toBool());
-    default: return a.toDisplayString().compare(b.toDisplayString());
+    case 2:
+        return a.toString().compare(b.toString());
+    case 3:
+        return int(a.toBool()) - int(b.toBool());
+    default:
+        return a.toDisplayString().compare(b.toDisplayString());
     }
 }
 
@@ -131,7 +147,7 @@ Result<QueryRows> applyRollup(const QueryRows &rows, RollupType type, RollupTime
             return date.error();
         if (!date.value()) {
             getLogger("query").warning(QStringLiteral("Skipping data point without date: [%1]")
-                                    .arg(row.keys().join(QStringLiteral(", "))));
+                                           .arg(row.keys().join(QStringLiteral(", "))));
             continue;
         }
         const DateTime start = rollupBucketStart(*date.value(), timeframe);

@@ -81,12 +81,18 @@ Value locateValue(const ValueMap &row, const QString &metric)
 template<typename T> bool compareBy(QuerableItemFilterComparison c, const T &a, const T &b)
 {
     switch (c) {
-    case QuerableItemFilterComparison::lessThan: return a < b;
-    case QuerableItemFilterComparison::moreThan: return a > b;
-    case QuerableItemFilterComparison::equal: return a == b;
-    case QuerableItemFilterComparison::notEqual: return a != b;
-    case QuerableItemFilterComparison::lessThanOrEqual: return a <= b;
-    case QuerableItemFilterComparison::moreThanOrEqual: return a >= b;
+    case QuerableItemFilterComparison::lessThan:
+        return a < b;
+    case QuerableItemFilterComparison::moreThan:
+        return a > b;
+    case QuerableItemFilterComparison::equal:
+        return a == b;
+    case QuerableItemFilterComparison::notEqual:
+        return a != b;
+    case QuerableItemFilterComparison::lessThanOrEqual:
+        return a <= b;
+    case QuerableItemFilterComparison::moreThanOrEqual:
+        return a >= b;
     }
     return false;
 }
@@ -97,8 +103,8 @@ const QRegularExpression &dateRegex()
     return re;
 }
 
-bool valuePasses(const ValueMap &row, const VelmoraFilter &f, const Value &rowValue,
-    const Value &filterValue)
+bool valuePasses(
+    const ValueMap &row, const VelmoraFilter &f, const Value &rowValue, const Value &filterValue)
 {
     const QString filterText = textOf(filterValue);
     if (f.metric().endsWith(QLatin1String("tags")) && rowValue.isList()) {
@@ -114,23 +120,25 @@ bool valuePasses(const ValueMap &row, const VelmoraFilter &f, const Value &rowVa
         return false;
     }
     if (rowValue.isDateTime() && dateRegex().match(filterText.trimmed()).hasMatch()) {
-        const QStringList parts =
-            filterText.trimmed().split(QRegularExpression(QStringLiteral("[\\.-]")));
+        const QStringList parts
+            = filterText.trimmed().split(QRegularExpression(QStringLiteral("[\\.-]")));
         // Out-of-range parts roll over as calendar arithmetic does.
-        const QDate filterDay =
-            QDate(parts[2].toInt(), 1, 1).addMonths(parts[1].toInt() - 1).addDays(parts[0].toInt() - 1);
+        const QDate filterDay = QDate(parts[2].toInt(), 1, 1)
+                                    .addMonths(parts[1].toInt() - 1)
+                                    .addDays(parts[0].toInt() - 1);
         const QDate rowDay = rowValue.toDateTime().toLocal().date();
         return compareBy(f.comparison(), rowDay, filterDay);
     }
     if (rowValue.isNumber()) {
         bool ok = false;
-        const double x = filterValue.isNumber() ? filterValue.toDouble() : filterText.trimmed().toDouble(&ok);
+        const double x
+            = filterValue.isNumber() ? filterValue.toDouble() : filterText.trimmed().toDouble(&ok);
         if (!filterValue.isNumber() && !ok)
             return false;
         return compareBy(f.comparison(), rowValue.toDouble(), x);
     }
-    const QString rowText = rowValue.isDateTime() ? rowValue.toDateTime().toIso8601String()
-                                                  : textOf(rowValue);
+    const QString rowText
+        = rowValue.isDateTime() ? rowValue.toDateTime().toIso8601String() : textOf(rowValue);
     return compareBy(f.comparison(), rowText.toLower(), filterText.toLower());
 }
 
@@ -319,7 +327,8 @@ Result<QueryRows> enrichWithTags(QueryRows rows, const MetricQueryReaders &reade
         ValueList objects;
         for (const ValueMap &t : mine) {
             const Value &custom = t["customName"];
-            const Value name = custom.isString() && !custom.toString().isEmpty() ? custom : t["tagTypeCode"];
+            const Value name
+                = custom.isString() && !custom.toString().isEmpty() ? custom : t["tagTypeCode"];
             if (name.isString())
                 names.push_back(name);
             objects.push_back(Value(t));

@@ -25,7 +25,8 @@ const QStringList &variableDomains()
 
 Result<VelmoraVariableString> VelmoraVariableString::fromString(const QString &text)
 {
-    static const QRegularExpression rollupPattern(QStringLiteral("\\.rollup\\((\\w+),\\s*(\\w+)\\)"));
+    static const QRegularExpression rollupPattern(
+        QStringLiteral("\\.rollup\\((\\w+),\\s*(\\w+)\\)"));
     static const QRegularExpression lookbackPattern(QStringLiteral("\\.lookback\\((\\d+)\\)"));
     VelmoraVariableString out;
     QString rest = text;

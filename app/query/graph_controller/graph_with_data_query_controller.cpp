@@ -412,7 +412,8 @@ void GraphWithDataQueryController::setHasData(bool hasData)
 void GraphWithDataQueryController::fetchData()
 {
     if (m_isFetching) {
-        getLogger("graphs").info(QStringLiteral("fetchData called while already fetching, skipping"));
+        getLogger("graphs").info(
+            QStringLiteral("fetchData called while already fetching, skipping"));
         // Not dropped: an edit made during a fetch must still reach the chart.
         m_fetchAgain = true;
         return;
@@ -451,7 +452,8 @@ void GraphWithDataQueryController::fetchData()
         },
         [this](Result<GraphFetchOutcome> outcome) {
             if (outcome.isFailure()) {
-                getLogger("graphs").error(QStringLiteral("Error fetching graph data: ") + outcome.error().message,
+                getLogger("graphs").error(
+                    QStringLiteral("Error fetching graph data: ") + outcome.error().message,
                     outcome.error().message);
                 setError(true, kFailedMessage);
                 setHasData(false);

@@ -20,7 +20,9 @@ namespace {
 class OpenLinkEventFilter final : public QObject
 {
 public:
-    explicit OpenLinkEventFilter(LocalLinkChannel *channel) : QObject(channel), m_channel(channel) { }
+    explicit OpenLinkEventFilter(LocalLinkChannel *channel) : QObject(channel), m_channel(channel)
+    {
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -73,14 +75,15 @@ bool forwardStartLinkToRunningInstance(const QStringList &arguments, const QStri
     return true;
 }
 
-void startReceivingDeepLinks(ServiceRegistry &registry, const QStringList &arguments, const QString &serverName)
+void startReceivingDeepLinks(
+    ServiceRegistry &registry, const QStringList &arguments, const QString &serverName)
 {
     if (arguments.contains(QStringLiteral("multi_window")))
         return;
     auto channel = std::make_shared<LocalLinkChannel>();
     if (!channel->listen(serverName))
-        getLogger("startup").warning(QStringLiteral("Links of other processes are not received: ") + serverName
-                                     + QStringLiteral(" is taken"));
+        getLogger("startup").warning(QStringLiteral("Links of other processes are not received: ")
+            + serverName + QStringLiteral(" is taken"));
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(new OpenLinkEventFilter(channel.get()));
     registry.put(channel);

@@ -21,6 +21,7 @@ bool forwardStartLinkToRunningInstance(const QStringList &arguments, const QStri
 /// system's open-link events, and registers the channel so that the deep-link handler receives
 /// them. Nothing for a sub-window. Interface thread, before start-up; a name another process
 /// holds leaves the channel deaf (logged).
-void startReceivingDeepLinks(ServiceRegistry &registry, const QStringList &arguments, const QString &serverName);
+void startReceivingDeepLinks(
+    ServiceRegistry &registry, const QStringList &arguments, const QString &serverName);
 
 } // namespace velmora

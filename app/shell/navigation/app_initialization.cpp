@@ -18,7 +18,8 @@ namespace {
 
 void notBuilt(const char *what)
 {
-    getLogger("startup").debug(QStringLiteral("%1: not available in this build").arg(QLatin1String(what)));
+    getLogger("startup").debug(
+        QStringLiteral("%1: not available in this build").arg(QLatin1String(what)));
 }
 
 QString describe(std::exception_ptr error)
@@ -235,7 +236,8 @@ AppInitializationData finishInitialization(AppInitializationSteps &steps, Servic
         [&] { steps.initializeTags(registry); });
     runStep(data, QStringLiteral("workoutScheduling"), kCritical, [&] {
         steps.createWorkoutSchedulingHolder(registry);
-        getLogger("startup").info(QStringLiteral("Apple WorkoutKit notifier created (lazy initialization)"));
+        getLogger("startup").info(
+            QStringLiteral("Apple WorkoutKit notifier created (lazy initialization)"));
     });
     data.authenticationAvailable = runStep(data, QStringLiteral("authentication"),
         QStringLiteral("Error initializing authentication"), [&] {
@@ -254,7 +256,8 @@ AppInitializationData finishInitialization(AppInitializationSteps &steps, Servic
     if (data.failedSteps.isEmpty())
         getLogger("startup").info(QStringLiteral("App initialization completed successfully"));
     else
-        getLogger("startup").warning(QStringLiteral("App initialization completed with failed steps: ")
+        getLogger("startup").warning(
+            QStringLiteral("App initialization completed with failed steps: ")
             + data.failedSteps.join(QStringLiteral(", ")));
     return data;
 }

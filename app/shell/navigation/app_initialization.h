@@ -59,7 +59,8 @@ public:
     /// True while the first-run wizard must be the only screen. Passes until onboarding lands.
     virtual bool isOnboardingRequired(ServiceRegistry &registry);
     /// The first-run wizard, shown when isOnboardingRequired holds.
-    virtual QWidget *createOnboardingScreen(ServiceRegistry &registry, UiLanguage *language, QWidget *parent);
+    virtual QWidget *createOnboardingScreen(
+        ServiceRegistry &registry, UiLanguage *language, QWidget *parent);
     /// Opens the sign-in view over context (the window's sign-in action).
     virtual void showSignIn(ServiceRegistry &registry, QWidget *context);
     /// The settings' AI flag; none when it cannot be read.

@@ -8,12 +8,8 @@
 #include "kit/shell_kit/window/velmora_window_manager_widget.h"
 
 #include "kit/shell_kit/navigation/navigation_pages.h"
-#include "kit/shell_kit/navigation/navigation_pages.h"
-#include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/shell_kit/navigation/placeholder_page.h"
-#include "kit/shell_kit/navigation/placeholder_page.h"
-#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/theme_style.h"

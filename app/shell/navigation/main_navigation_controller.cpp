@@ -133,10 +133,12 @@ void MainNavigationController::runDashboardRefreshAction()
         },
         [this, context](const QString &error) {
             if (!error.isNull()) {
-                getLogger("shell").error(QStringLiteral("Dashboard refresh shortcut failed"), error);
+                getLogger("shell").error(
+                    QStringLiteral("Dashboard refresh shortcut failed"), error);
                 if (context) {
                     const QString lang = context->property("velmoraLanguage").toString();
-                    showVelmoraErrorSnackbar(context, navigationText(u"dashboardRefreshTitle", lang),
+                    showVelmoraErrorSnackbar(context,
+                        navigationText(u"dashboardRefreshTitle", lang),
                         navigationText(u"dashboardRefreshFailed", lang));
                 }
             }

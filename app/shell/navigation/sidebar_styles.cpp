@@ -30,8 +30,8 @@ std::shared_ptr<FSidebarItemStyle> rowStyle(const AppTheme &theme)
     };
     style->textStyle = [primary, onSurface, body](FSidebarItemStates states) {
         const bool selected = states.testFlag(FSidebarItemState::selected);
-        return FSidebarTextLook {sidebarFontOf(body, selected ? 500 : 400),
-            selected ? primary : onSurface};
+        return FSidebarTextLook {
+            sidebarFontOf(body, selected ? 500 : 400), selected ? primary : onSurface};
     };
     style->arrowLook = [primary, onSurface](FSidebarItemStates states) {
         return FSidebarIconLook {16,
@@ -43,8 +43,8 @@ std::shared_ptr<FSidebarItemStyle> rowStyle(const AppTheme &theme)
 
 } // namespace
 
-std::shared_ptr<const FSidebarStyle> desktopSidebarStyle(const SidebarFrame &frame,
-    const AppTheme &theme)
+std::shared_ptr<const FSidebarStyle> desktopSidebarStyle(
+    const SidebarFrame &frame, const AppTheme &theme)
 {
     const SidebarStyle &s = frame.style;
     auto item = rowStyle(theme);

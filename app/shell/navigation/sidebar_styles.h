@@ -8,8 +8,8 @@ namespace velmora {
 /// The sidebar's look at one animation value: the spacings of the frame and the row colours
 /// (selected rows in the primary colour at 10 %, hovered rows at 5 %). A new object each time,
 /// so every row follows the tick.
-std::shared_ptr<const FSidebarStyle> desktopSidebarStyle(const SidebarFrame &frame,
-    const AppTheme &theme);
+std::shared_ptr<const FSidebarStyle> desktopSidebarStyle(
+    const SidebarFrame &frame, const AppTheme &theme);
 
 /// The look of a collapsed group's popup entries: 16 px across, 10 px down, 12 px gap.
 std::shared_ptr<const FSidebarGroupStyle> subNavigationEntryStyle(const AppTheme &theme);

@@ -108,8 +108,7 @@ Failure SqliteConnection::lastError(const QString &context) const
 Result<sqlite3_stmt *> SqliteConnection::prepare(const QString &sql, const ValueList &params)
 {
     if (!m_db)
-        return Failure(
-            QStringLiteral("The database connection is closed"), FailureKind::closed);
+        return Failure(QStringLiteral("The database connection is closed"), FailureKind::closed);
     sqlite3_stmt *stmt = m_statements.value(sql, nullptr);
     if (!stmt) {
         const QByteArray text = sql.toUtf8();
@@ -226,12 +225,10 @@ Result<StatementOutcome> SqliteConnection::execute(const QString &sql, const Val
 VoidResult SqliteConnection::executeScript(const QString &sql)
 {
     if (!m_db)
-        return Failure(
-            QStringLiteral("The database connection is closed"), FailureKind::closed);
+        return Failure(QStringLiteral("The database connection is closed"), FailureKind::closed);
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        Failure failure(
-            QString::fromUtf8(error ? error : "SQLite error"), FailureKind::sqlite);
+        Failure failure(QString::fromUtf8(error ? error : "SQLite error"), FailureKind::sqlite);
         sqlite3_free(error);
         return failure;
     }

@@ -284,7 +284,8 @@ void VelmoraDatabase::removeTableChangeListener(int id)
     std::erase_if(m_impl->m_listeners, [id](const auto &entry) { return entry.first == id; });
 }
 
-VoidResult VelmoraDatabase::runTransaction(const std::function<VoidResult(DatabaseExecutor &)> &work)
+VoidResult VelmoraDatabase::runTransaction(
+    const std::function<VoidResult(DatabaseExecutor &)> &work)
 {
     SqliteConnection &writer = m_impl->m_writer;
     if (!writer.isOpen())

@@ -11,21 +11,17 @@ namespace velmora {
 WatchedSelect::WatchedSelect(std::shared_ptr<VelmoraDatabase> database, QString sql,
     ValueList params, QStringList tables, QObject *parent)
     : WatchedSelect(
-          std::move(database),
-          [sql = std::move(sql), params = std::move(params)](DatabaseExecutor &db) {
-              return db.select(sql, params);
-          },
-          std::move(tables), parent)
+        std::move(database),
+        [sql = std::move(sql), params = std::move(params)](
+            DatabaseExecutor &db) { return db.select(sql, params); },
+        std::move(tables), parent)
 {
 }
 
 WatchedSelect::WatchedSelect(
     std::shared_ptr<VelmoraDatabase> database, Read read, QStringList tables, QObject *parent)
-    : QObject(parent)
-    , m_database(std::move(database))
-    , m_read(std::move(read))
-    , m_tables(tables.begin(), tables.end())
-    , m_requests(new QObject(this))
+    : QObject(parent), m_database(std::move(database)), m_read(std::move(read)),
+      m_tables(tables.begin(), tables.end()), m_requests(new QObject(this))
 {
 }
 

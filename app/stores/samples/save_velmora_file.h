@@ -11,6 +11,6 @@ namespace velmora {
 /// already there. The folder and file name must be plain names (no separators, not "." or
 /// ".."): they come from outside data.
 VoidResult saveVelmoraFile(const QString &dataDirectory, const QString &fileName,
-                           const QByteArray &bytes, const QString &folderName);
+    const QByteArray &bytes, const QString &folderName);
 
 } // namespace velmora

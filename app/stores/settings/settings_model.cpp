@@ -81,8 +81,8 @@ std::optional<Failure> readEnum(
         return wrongType(key, QStringLiteral("an enumeration text"));
     auto parsed = parse(v.toString());
     if (!parsed)
-        return Failure(QStringLiteral("\"%1\" names no value: %2").arg(key, v.toString()),
-            FailureKind::type);
+        return Failure(
+            QStringLiteral("\"%1\" names no value: %2").arg(key, v.toString()), FailureKind::type);
     out = *parsed;
     return std::nullopt;
 }

@@ -99,7 +99,8 @@ private:
     void report(SettingsContext *context, const QString &title, const QString &message,
         SnackbarType type) const;
     /// What follows a store's answer to a save: the holder's record, the notification, the report.
-    VoidResult applySaved(const SettingsModel &normalized, VoidResult saved, SettingsContext *context);
+    VoidResult applySaved(
+        const SettingsModel &normalized, VoidResult saved, SettingsContext *context);
     VoidResult persistStorageTransitionSettings(const SettingsModel &settings,
         SettingsContext *context, const QString &title, const QString &message,
         bool showSuccessSnackbar);

@@ -26,7 +26,8 @@ struct StorageTransitionDatabaseInfo
     DateTime timestamp; // the file's modification time, or when the backup was made
     QString dbChecksum; // SHA-256
     int64_t dbSizeBytes = 0;
-    std::optional<int64_t> duckDbSizeBytes = std::nullopt; // the sample store's file, when there is one
+    std::optional<int64_t> duckDbSizeBytes
+        = std::nullopt; // the sample store's file, when there is one
 };
 
 /// What the switch to iCloud Drive needs of the backup service.

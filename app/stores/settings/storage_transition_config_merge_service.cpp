@@ -309,9 +309,9 @@ private:
             // clash with another file is refused.
             if (!isFileNameSafeId(record.value().key)) {
                 const QString name = QStringLiteral("dashboards/") + record.value().key;
-                getLogger("settings").warning(
-                    QStringLiteral("Dashboard refused: its id is not a plain file name: ")
-                    + entry.filePath());
+                getLogger("settings")
+                    .warning(QStringLiteral("Dashboard refused: its id is not a plain file name: ")
+                        + entry.filePath());
                 if (!m_result.refusedRecords.contains(name))
                     m_result.refusedRecords.append(name);
                 continue;

@@ -27,7 +27,8 @@ QString downloadPercentText(double progress);
 /// allowed, for a loopback stand-in), carry no user-info, name the API base URL's host and port,
 /// and lie under its path segment by segment without "." or ".." segments. The failure says
 /// which rule it broke.
-VoidResult checkUpdateDownloadUrl(const QString &url, const QUrl &apiBase, bool allowPlainHttp = false);
+VoidResult checkUpdateDownloadUrl(
+    const QString &url, const QUrl &apiBase, bool allowPlainHttp = false);
 
 /// The snackbar message of a failed or cancelled download.
 QString updateDownloadFailureMessage(std::optional<HttpErrorKind> kind);

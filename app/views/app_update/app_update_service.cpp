@@ -93,7 +93,8 @@ AppUpdateService::AppUpdateService(std::shared_ptr<HttpClient> client,
     if (!m_options.quit)
         m_options.quit = [] {
             if (auto *app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         };
     if (m_options.downloadDirectory.isEmpty())
         m_options.downloadDirectory = QDir::tempPath();
@@ -249,19 +250,18 @@ void AppUpdateService::postUpdateNotice(const QString &version, const QString &u
     }
     QPointer<AppUpdateService> self(this);
     std::weak_ptr<NotificationController> weakNotices = notices;
-    notices->show(
-        {NotificationAction {QStringLiteral("Update Now"),
-             [self, url] {
-                 if (self)
-                     self->downloadAndInstall(url);
-             }},
-            NotificationAction {QStringLiteral("Later"),
-                [self, weakNotices] {
-                    if (auto n = weakNotices.lock())
-                        n->dismissAll();
-                    if (self)
-                        self->m_promptsEnabled = false;
-                }}},
+    notices->show({NotificationAction {QStringLiteral("Update Now"),
+                       [self, url] {
+                           if (self)
+                               self->downloadAndInstall(url);
+                       }},
+                      NotificationAction {QStringLiteral("Later"),
+                          [self, weakNotices] {
+                              if (auto n = weakNotices.lock())
+                                  n->dismissAll();
+                              if (self)
+                                  self->m_promptsEnabled = false;
+                          }}},
         QStringLiteral("A new version (") + version + QStringLiteral(") is available."));
 }
 
@@ -319,8 +319,10 @@ void AppUpdateService::downloadAndInstall(const QString &url)
                 request.sendTimeout = timeouts->send;
                 request.receiveTimeout = timeouts->receive;
             }
-            const HttpResult result = client->download(request, path,
-                [&report](qint64 received, std::optional<qint64> total) { report({received, total}); });
+            const HttpResult result = client->download(
+                request, path, [&report](qint64 received, std::optional<qint64> total) {
+                    report({received, total});
+                });
             if (result.isFailure()) {
                 out.error = result.error().toString();
                 out.kind = result.error().kind;
@@ -350,7 +352,8 @@ void AppUpdateService::downloadAndInstall(const QString &url)
             const auto installer = m_options.installer;
             runInBackgroundWithProgress<QString>(
                 m_options.work ? *m_options.work : BackgroundWork::instance(), m_downloadRequests,
-                [installer, path](const std::function<void(QString)> &report) -> std::optional<QString> {
+                [installer, path](
+                    const std::function<void(QString)> &report) -> std::optional<QString> {
                     if (auto verified = installer->verify(path); verified.isFailure()) {
                         // A file that is not accepted is never left for anything to open.
                         QFile::remove(path);
@@ -393,9 +396,10 @@ void AppUpdateService::openProgressDialog()
         bar->setTextVisible(false);
         bar->setFixedHeight(6);
         const AppTheme theme = appThemeOf(parent);
-        bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                          " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                               .arg(cssColor(QColor(0xE0, 0xE0, 0xE0)), cssColor(theme.scheme.primary)));
+        bar->setStyleSheet(
+            QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                           " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                .arg(cssColor(QColor(0xE0, 0xE0, 0xE0)), cssColor(theme.scheme.primary)));
         auto *status = new QLabel(body);
         status->setObjectName(QStringLiteral("update_progress_status"));
         auto *percent = new QLabel(body);
@@ -483,7 +487,8 @@ void AppUpdateService::showUpdateReady()
             empty->setFixedHeight(0);
             return empty;
         };
-    VelmoraDialog::show<bool>(window(), std::move(holdOpen), options, {{QStringLiteral("Continue"), true, VelmoraDialogActionStyle::primary}},
+    VelmoraDialog::show<bool>(window(), std::move(holdOpen), options,
+        {{QStringLiteral("Continue"), true, VelmoraDialogActionStyle::primary}},
         [quit](std::optional<bool>) { quit(); });
     m_exitTimer = makeTimer();
     m_exitTimer->start(kUpdateReadyExitDelayMs, quit);

@@ -66,8 +66,9 @@ class AppUpdateService : public QObject, public LifecycleService
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
     Q_PROPERTY(QString downloadStatus READ downloadStatus NOTIFY downloadStatusChanged)
 public:
-    AppUpdateService(std::shared_ptr<HttpClient> client, std::shared_ptr<PreferencesStore> preferences,
-        ServiceRegistry &registry, AppUpdateServiceOptions options = {});
+    AppUpdateService(std::shared_ptr<HttpClient> client,
+        std::shared_ptr<PreferencesStore> preferences, ServiceRegistry &registry,
+        AppUpdateServiceOptions options = {});
     ~AppUpdateService() override;
 
     /// Schedules the checks; returns the service.

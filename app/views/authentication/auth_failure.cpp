@@ -5,11 +5,16 @@ namespace velmora {
 QString authFailureKindName(AuthFailureKind kind)
 {
     switch (kind) {
-    case AuthFailureKind::invalidCredentials: return QStringLiteral("InvalidCredentialsFailure");
-    case AuthFailureKind::sessionExpired: return QStringLiteral("SessionExpiredFailure");
-    case AuthFailureKind::network: return QStringLiteral("NetworkFailure");
-    case AuthFailureKind::noSession: return QStringLiteral("NoSessionFailure");
-    case AuthFailureKind::unknown: return QStringLiteral("UnknownAuthFailure");
+    case AuthFailureKind::invalidCredentials:
+        return QStringLiteral("InvalidCredentialsFailure");
+    case AuthFailureKind::sessionExpired:
+        return QStringLiteral("SessionExpiredFailure");
+    case AuthFailureKind::network:
+        return QStringLiteral("NetworkFailure");
+    case AuthFailureKind::noSession:
+        return QStringLiteral("NoSessionFailure");
+    case AuthFailureKind::unknown:
+        return QStringLiteral("UnknownAuthFailure");
     }
     return QStringLiteral("UnknownAuthFailure");
 }

@@ -32,7 +32,8 @@ AuthNotifier::AuthNotifier(
         inBackground([repository] { return repository->refreshSession(); },
             [this](const VoidResult &refreshed) {
                 if (refreshed.isFailure())
-                    m_log.warning(QStringLiteral("Scheduled session refresh failed"), refreshed.error().message);
+                    m_log.warning(QStringLiteral("Scheduled session refresh failed"),
+                        refreshed.error().message);
             });
     });
 }
@@ -88,7 +89,8 @@ void AuthNotifier::initialize(std::function<void()> done)
                     refreshed.error().message);
                 state.session.reset();
                 if (const VoidResult out = repository->signOut(); out.isFailure())
-                    log->error(QStringLiteral("Failed to sign out after refresh error"), out.error().message);
+                    log->error(QStringLiteral("Failed to sign out after refresh error"),
+                        out.error().message);
                 return state;
             }
             state.session = repository->getCurrentSession();
@@ -104,14 +106,19 @@ void AuthNotifier::initialize(std::function<void()> done)
             m_userInfo = std::move(state.userInfo);
             scheduleRefresh(state.session);
             QPointer<AuthNotifier> self(this);
-            m_authSubscription = m_repository->authStateChanges([self](const AuthStateChange &change) {
-                // Events come from the thread that raised them; the holder handles them on its own.
-                if (AuthNotifier *target = self.data())
-                    QMetaObject::invokeMethod(target, [self, change] {
-                        if (self)
-                            self->handleAuthStateChange(change);
-                    }, Qt::QueuedConnection);
-            });
+            m_authSubscription
+                = m_repository->authStateChanges([self](const AuthStateChange &change) {
+                      // Events come from the thread that raised them; the holder handles them on
+                      // its own.
+                      if (AuthNotifier *target = self.data())
+                          QMetaObject::invokeMethod(
+                              target,
+                              [self, change] {
+                                  if (self)
+                                      self->handleAuthStateChange(change);
+                              },
+                              Qt::QueuedConnection);
+                  });
             markInitialized();
             if (done)
                 done();
@@ -137,7 +144,8 @@ void AuthNotifier::clearState()
 void AuthNotifier::handleAuthStateChange(const AuthStateChange &change)
 {
     m_log.debug(QStringLiteral("Auth state changed: %1, session: %2")
-            .arg(authChangeEventName(change.event), change.session ? QStringLiteral("true") : QStringLiteral("false")));
+                    .arg(authChangeEventName(change.event),
+                        change.session ? QStringLiteral("true") : QStringLiteral("false")));
     const bool signInKind = change.event == AuthChangeEvent::initialSession
         || change.event == AuthChangeEvent::signedIn;
     if (signInKind && change.session) {
@@ -196,8 +204,8 @@ void AuthNotifier::scheduleRefresh(const std::optional<AuthSession> &session)
     m_refreshTimer->start(int(std::min<int64_t>(waitMs, 24LL * 3600 * 1000)));
 }
 
-void AuthNotifier::signInWithEmailAndPassword(const QString &email, const QString &password,
-    std::function<void(Result<AuthResponse>)> done)
+void AuthNotifier::signInWithEmailAndPassword(
+    const QString &email, const QString &password, std::function<void(Result<AuthResponse>)> done)
 {
     struct Outcome
     {
@@ -251,7 +259,8 @@ void AuthNotifier::signOut(std::function<void()> done)
 void AuthNotifier::reload(bool notify, std::function<void()> done)
 {
     const DateTime now = m_clock.now();
-    if (m_lastReloadAt && m_lastReloadAt->isAfter(now.subtract(Duration::seconds(kReloadIntervalSeconds)))) {
+    if (m_lastReloadAt
+        && m_lastReloadAt->isAfter(now.subtract(Duration::seconds(kReloadIntervalSeconds)))) {
         if (done)
             done();
         return;
@@ -294,7 +303,8 @@ void AuthNotifier::runReload(bool notify, std::function<void()> done)
         });
 }
 
-void AuthNotifier::getActiveIntegrations(std::function<void(std::vector<IntegrationWithMethod>)> done)
+void AuthNotifier::getActiveIntegrations(
+    std::function<void(std::vector<IntegrationWithMethod>)> done)
 {
     if (!m_isInitialized) {
         m_log.warning(QStringLiteral("getActiveIntegrations() called before initialization"));
@@ -328,37 +338,40 @@ std::optional<QString> AuthNotifier::idToken() const
 
 void AuthNotifier::syncAllIntegrations(std::function<void()> done)
 {
-    getActiveIntegrations([this, done = std::move(done)](std::vector<IntegrationWithMethod> active) mutable {
-        auto sync = m_services.syncFunction;
-        const Clock *clock = &m_clock;
-        Logger *log = &m_log;
-        inBackground(
-            [active = std::move(active), sync, clock, log] {
-                const auto catalogue = getAvailableIntegrationsMap();
-                for (const IntegrationWithMethod &entry : active) {
-                    IntegrationPtr descriptor;
-                    for (const auto &[key, integration] : catalogue)
-                        if (key == entry.name)
-                            descriptor = integration;
-                    if (!descriptor)
-                        continue;
-                    const DateTime now = clock->now();
-                    const DateTimeRange range {now.subtract(Duration::days(kSyncDays)), now};
-                    // One failing integration must not keep the others from syncing.
-                    try {
-                        if (const SyncOutcome outcome = (*sync)(*descriptor, range))
-                            log->error(QStringLiteral("Sync of %1 failed").arg(entry.name), outcome->message);
-                    } catch (const std::exception &e) {
-                        log->error(QStringLiteral("Sync of %1 failed").arg(entry.name), QString::fromUtf8(e.what()));
+    getActiveIntegrations(
+        [this, done = std::move(done)](std::vector<IntegrationWithMethod> active) mutable {
+            auto sync = m_services.syncFunction;
+            const Clock *clock = &m_clock;
+            Logger *log = &m_log;
+            inBackground(
+                [active = std::move(active), sync, clock, log] {
+                    const auto catalogue = getAvailableIntegrationsMap();
+                    for (const IntegrationWithMethod &entry : active) {
+                        IntegrationPtr descriptor;
+                        for (const auto &[key, integration] : catalogue)
+                            if (key == entry.name)
+                                descriptor = integration;
+                        if (!descriptor)
+                            continue;
+                        const DateTime now = clock->now();
+                        const DateTimeRange range {now.subtract(Duration::days(kSyncDays)), now};
+                        // One failing integration must not keep the others from syncing.
+                        try {
+                            if (const SyncOutcome outcome = (*sync)(*descriptor, range))
+                                log->error(QStringLiteral("Sync of %1 failed").arg(entry.name),
+                                    outcome->message);
+                        } catch (const std::exception &e) {
+                            log->error(QStringLiteral("Sync of %1 failed").arg(entry.name),
+                                QString::fromUtf8(e.what()));
+                        }
                     }
-                }
-                return true;
-            },
-            [done = std::move(done)](bool) {
-                if (done)
-                    done();
-            });
-    });
+                    return true;
+                },
+                [done = std::move(done)](bool) {
+                    if (done)
+                        done();
+                });
+        });
 }
 
 namespace {
@@ -388,12 +401,15 @@ VoidResult AuthNotifier::deleteSelfBlocking()
         deleted.isFailure())
         return deleted;
     QPointer<AuthNotifier> self(this);
-    QMetaObject::invokeMethod(this, [self] {
-        if (!self)
-            return;
-        self->clearState();
-        Q_EMIT self->changed();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self)
+                return;
+            self->clearState();
+            Q_EMIT self->changed();
+        },
+        Qt::QueuedConnection);
     return {};
 }
 
@@ -406,7 +422,8 @@ void AuthNotifier::deleteSelf(std::function<void(VoidResult)> done)
     auto backend = m_services.backend;
     auto repository = m_repository;
     Logger *log = &m_log;
-    inBackground([backend, repository, log] { return deleteAccount(backend.get(), *repository, *log); },
+    inBackground(
+        [backend, repository, log] { return deleteAccount(backend.get(), *repository, *log); },
         [this, done = std::move(done)](VoidResult result) {
             if (result.isSuccess()) {
                 clearState();

@@ -21,7 +21,8 @@ namespace {
 class AuthSignInState final : public SignInState
 {
 public:
-    explicit AuthSignInState(std::shared_ptr<AuthNotifier> notifier) : m_notifier(std::move(notifier))
+    explicit AuthSignInState(std::shared_ptr<AuthNotifier> notifier)
+        : m_notifier(std::move(notifier))
     {
         connect(m_notifier.get(), &AuthNotifier::changed, this, &SignInState::changed);
     }
@@ -49,7 +50,8 @@ void initializeSupabase(ServiceRegistry &registry, std::shared_ptr<SecureStorage
     if (config.authServiceUrl.isEmpty() || !url.isValid())
         throw std::runtime_error("no authentication service URL in this build");
     if (!secureStorage)
-        secureStorage = std::make_shared<KeychainSecureStorage>(namespacedStorageName(QStringLiteral("velmora")));
+        secureStorage = std::make_shared<KeychainSecureStorage>(
+            namespacedStorageName(QStringLiteral("velmora")));
     auto client = registry.put(std::make_shared<HostedAuthClient>(
         url, config.authAnonKey, std::move(secureStorage), Clock::system()));
     registry.put<AuthRepository>(

@@ -15,7 +15,8 @@ class HostedAuthClient;
 /// secureStorage (the keychain when null), and the AuthRepository over it, both registered
 /// before the backend client is built. Reads nothing yet: the stored session is restored by
 /// the first worker that needs it. Throws when the build sets no service URL.
-void initializeSupabase(ServiceRegistry &registry, std::shared_ptr<SecureStorage> secureStorage = nullptr);
+void initializeSupabase(
+    ServiceRegistry &registry, std::shared_ptr<SecureStorage> secureStorage = nullptr);
 
 /// Builds the authentication holder over the registered repository, registers it (replacing an
 /// earlier one), links the settings holder and starts its initialisation, which runs on

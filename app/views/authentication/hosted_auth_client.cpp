@@ -45,7 +45,8 @@ AuthServiceError serviceError(const HttpResponse &response)
         error.message = QStringLiteral("Request failed with status %1").arg(response.statusCode);
     if (const QString code = textOf(map.value(u"error_code")); !code.isEmpty())
         error.code = code;
-    else if (const Value &e = map.value(u"error"); e.isString() && map.contains(u"error_description"))
+    else if (const Value &e = map.value(u"error");
+             e.isString() && map.contains(u"error_description"))
         error.code = e.toString();
     return error;
 }
@@ -70,7 +71,8 @@ std::optional<AuthSession> sessionFromMap(const ValueMap &map, const DateTime &n
     if (const auto at = map.value(u"expires_at").asInt())
         session.expiresAt = DateTime::fromSecondsSinceEpoch(*at, true);
     else
-        session.expiresAt = now.toUtc().add(Duration::seconds(map.value(u"expires_in").toInt(3600)));
+        session.expiresAt
+            = now.toUtc().add(Duration::seconds(map.value(u"expires_in").toInt(3600)));
     if (auto user = userFromMap(map.value(u"user").toMap()))
         session.user = *user;
     else
@@ -87,7 +89,8 @@ QString authClientErrorText(const AuthClientError &error)
 
 QString sessionToStorageText(const AuthSession &session)
 {
-    ValueMap user {{QStringLiteral("id"), session.user.id}, {QStringLiteral("email"), session.user.email}};
+    ValueMap user {
+        {QStringLiteral("id"), session.user.id}, {QStringLiteral("email"), session.user.email}};
     ValueMap map {{QStringLiteral("access_token"), session.accessToken},
         {QStringLiteral("refresh_token"), session.refreshToken},
         {QStringLiteral("expires_at"), session.expiresAt.toUtc().secondsSinceEpoch()},
@@ -166,7 +169,8 @@ AuthClientResult<AuthResponse> HostedAuthClient::postForSession(
         return serviceError(response);
     const auto parsed = response.json();
     if (parsed.isFailure() || !parsed.value().isMap())
-        return UnexpectedAuthError {QStringLiteral("The authentication service sent an unreadable answer")};
+        return UnexpectedAuthError {
+            QStringLiteral("The authentication service sent an unreadable answer")};
     const ValueMap &map = parsed.value().toMap();
     AuthResponse answer;
     answer.session = sessionFromMap(map, m_clock.now());
@@ -179,7 +183,8 @@ AuthClientResult<AuthResponse> HostedAuthClient::postForSession(
 
 static QByteArray credentialsBody(const QString &email, const QString &password)
 {
-    return toJsonBytes(Value(ValueMap {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}));
+    return toJsonBytes(
+        Value(ValueMap {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}));
 }
 
 AuthClientResult<AuthResponse> HostedAuthClient::signInWithPassword(
@@ -192,9 +197,11 @@ AuthClientResult<AuthResponse> HostedAuthClient::signInWithPassword(
     return result;
 }
 
-AuthClientResult<AuthResponse> HostedAuthClient::signUp(const QString &email, const QString &password)
+AuthClientResult<AuthResponse> HostedAuthClient::signUp(
+    const QString &email, const QString &password)
 {
-    auto result = postForSession(QStringLiteral("/auth/v1/signup"), credentialsBody(email, password));
+    auto result
+        = postForSession(QStringLiteral("/auth/v1/signup"), credentialsBody(email, password));
     if (const auto *answer = std::get_if<AuthResponse>(&result); answer && answer->session)
         setSession(answer->session, AuthChangeEvent::signedIn);
     return result;
@@ -206,8 +213,8 @@ AuthClientStatus HostedAuthClient::refreshSession()
     if (!session || session->refreshToken.isEmpty())
         return AuthServiceError {QStringLiteral("Auth session missing!"), std::nullopt,
             QStringLiteral("session_missing")};
-    const QByteArray body = toJsonBytes(
-        Value(ValueMap {{QStringLiteral("refresh_token"), session->refreshToken}}));
+    const QByteArray body
+        = toJsonBytes(Value(ValueMap {{QStringLiteral("refresh_token"), session->refreshToken}}));
     auto result = postForSession(QStringLiteral("/auth/v1/token?grant_type=refresh_token"), body);
     if (auto *error = std::get_if<AuthClientError>(&result))
         return *error;

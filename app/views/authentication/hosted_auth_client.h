@@ -63,7 +63,8 @@ public:
 
     std::optional<AuthSession> currentSession() const;
 
-    AuthClientResult<AuthResponse> signInWithPassword(const QString &email, const QString &password);
+    AuthClientResult<AuthResponse> signInWithPassword(
+        const QString &email, const QString &password);
     /// A new account; the response carries a session only when the service signs it in at once.
     AuthClientResult<AuthResponse> signUp(const QString &email, const QString &password);
     /// A new session from the current one's refresh token.
@@ -74,8 +75,8 @@ public:
     AuthSubscription onAuthStateChange(AuthStateListener listener);
 
 private:
-    AuthClientResult<AuthResponse> postForSession(const QString &path, const QByteArray &body,
-        std::optional<QString> bearer = {});
+    AuthClientResult<AuthResponse> postForSession(
+        const QString &path, const QByteArray &body, std::optional<QString> bearer = {});
     void setSession(std::optional<AuthSession> session, AuthChangeEvent event);
     void storeSession(const std::optional<AuthSession> &session);
 

@@ -13,10 +13,11 @@ namespace velmora {
 template<typename Work, typename Done> void runOwnedTask(QObject *owner, Work work, Done done)
 {
     auto *context = new QObject(owner);
-    runInBackground(context, std::move(work), [context, done = std::move(done)](auto &&...result) mutable {
-        context->deleteLater();
-        done(std::forward<decltype(result)>(result)...);
-    });
+    runInBackground(
+        context, std::move(work), [context, done = std::move(done)](auto &&...result) mutable {
+            context->deleteLater();
+            done(std::forward<decltype(result)>(result)...);
+        });
 }
 
 } // namespace velmora

@@ -71,11 +71,14 @@ Result<AuthResponse> SupabaseAuthRepository::signInWithEmailAndPassword(
     const auto &error = std::get<AuthClientError>(result);
     if (const auto *service = std::get_if<AuthServiceError>(&error)) {
         // The service's text and status only: they name neither the e-mail nor the password.
-        m_log.error(QStringLiteral("Authentication failed"), redactCredentials(service->message, email, password));
-        return failureOf(classifyAuthError(service->message, service->statusCode), service->message);
+        m_log.error(QStringLiteral("Authentication failed"),
+            redactCredentials(service->message, email, password));
+        return failureOf(
+            classifyAuthError(service->message, service->statusCode), service->message);
     }
     const QString text = authClientErrorText(error);
-    m_log.error(QStringLiteral("Unexpected error during sign in"), redactCredentials(text, email, password));
+    m_log.error(QStringLiteral("Unexpected error during sign in"),
+        redactCredentials(text, email, password));
     return failureOf(AuthFailureKind::unknown, QStringLiteral("Unexpected error: ") + text);
 }
 
@@ -86,7 +89,8 @@ VoidResult SupabaseAuthRepository::signOut()
         return {};
     if (const auto *service = std::get_if<AuthServiceError>(&*error)) {
         m_log.error(QStringLiteral("Sign out failed"), service->message);
-        return failureOf(classifyAuthError(service->message, service->statusCode), service->message);
+        return failureOf(
+            classifyAuthError(service->message, service->statusCode), service->message);
     }
     const QString text = authClientErrorText(*error);
     m_log.error(QStringLiteral("Unexpected error during sign out"), text);
@@ -98,14 +102,17 @@ AuthSubscription SupabaseAuthRepository::authStateChanges(AuthStateListener list
     return ready().onAuthStateChange(std::move(listener));
 }
 
-DemoAuthRepository::DemoAuthRepository() : m_events(std::make_shared<AuthStateBroadcast>()) { }
+DemoAuthRepository::DemoAuthRepository() : m_events(std::make_shared<AuthStateBroadcast>())
+{
+}
 
 VoidResult DemoAuthRepository::refreshSession()
 {
     return Failure(kDemoMessage);
 }
 
-Result<AuthResponse> DemoAuthRepository::signInWithEmailAndPassword(const QString &, const QString &)
+Result<AuthResponse> DemoAuthRepository::signInWithEmailAndPassword(
+    const QString &, const QString &)
 {
     return Failure(kDemoMessage);
 }

@@ -18,7 +18,8 @@ class Logger;
 class SupabaseAuthRepository final : public AuthRepository
 {
 public:
-    SupabaseAuthRepository(std::shared_ptr<HostedAuthClient> client, const Clock &clock, Logger &logger);
+    SupabaseAuthRepository(
+        std::shared_ptr<HostedAuthClient> client, const Clock &clock, Logger &logger);
 
     std::optional<AuthSession> getCurrentSession() const override;
     Result<std::optional<QString>> getCurrentToken() const override;
@@ -46,7 +47,10 @@ class DemoAuthRepository final : public AuthRepository
 public:
     DemoAuthRepository();
 
-    Result<std::optional<QString>> getCurrentToken() const override { return std::optional<QString>(); }
+    Result<std::optional<QString>> getCurrentToken() const override
+    {
+        return std::optional<QString>();
+    }
     VoidResult refreshSession() override;
     Result<AuthResponse> signInWithEmailAndPassword(
         const QString &email, const QString &password) override;

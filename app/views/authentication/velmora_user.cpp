@@ -38,11 +38,11 @@ Result<VelmoraUser> VelmoraUser::fromMap(const ValueMap &map)
     const auto displayName = optionalText(map, u"displayName");
     const auto createdAt = requiredDate(map, u"createdAt");
     const auto updatedAt = requiredDate(map, u"updatedAt");
-    for (const Failure *f : {id.isFailure() ? &id.error() : nullptr,
-             email.isFailure() ? &email.error() : nullptr,
-             displayName.isFailure() ? &displayName.error() : nullptr,
-             createdAt.isFailure() ? &createdAt.error() : nullptr,
-             updatedAt.isFailure() ? &updatedAt.error() : nullptr})
+    for (const Failure *f :
+        {id.isFailure() ? &id.error() : nullptr, email.isFailure() ? &email.error() : nullptr,
+            displayName.isFailure() ? &displayName.error() : nullptr,
+            createdAt.isFailure() ? &createdAt.error() : nullptr,
+            updatedAt.isFailure() ? &updatedAt.error() : nullptr})
         if (f)
             return *f;
     VelmoraUser user {id.value(), email.value(), displayName.value(), createdAt.value(),
@@ -77,7 +77,8 @@ QString VelmoraUser::toString() const
 bool VelmoraUser::operator==(const VelmoraUser &other) const
 {
     return id == other.id && email == other.email && displayName == other.displayName
-        && createdAt.isAtSameMomentAs(other.createdAt) && updatedAt.isAtSameMomentAs(other.updatedAt);
+        && createdAt.isAtSameMomentAs(other.createdAt)
+        && updatedAt.isAtSameMomentAs(other.updatedAt);
 }
 
 size_t VelmoraUser::hash() const
@@ -111,7 +112,8 @@ ValueMap VelmoraUserInfo::toMap() const
     ValueList list;
     for (const auto &i : integrations)
         list.push_back(Value(i.toMap()));
-    return {{QStringLiteral("user"), Value(user.toMap())}, {QStringLiteral("integrations"), Value(list)}};
+    return {{QStringLiteral("user"), Value(user.toMap())},
+        {QStringLiteral("integrations"), Value(list)}};
 }
 
 QString VelmoraUserInfo::toJson() const

@@ -33,8 +33,8 @@ struct DateMenuActions
 
 /// The common menu of a day: a disabled header with the date, "Open <source> activity" per daily
 /// activity, "Open <provider> sleep" per night, then "Assign Tag"; dates in dateFormat.
-std::vector<GraphMenuItem> defaultDateMenuItems(
-    const DateTime &date, const DateMenuDay &day, const QString &dateFormat, const DateMenuActions &actions);
+std::vector<GraphMenuItem> defaultDateMenuItems(const DateTime &date, const DateMenuDay &day,
+    const QString &dateFormat, const DateMenuActions &actions);
 
 /// Reads the day's activity and sleep from the stores; run on a worker. Either failing fails it.
 Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &date);
@@ -42,10 +42,11 @@ Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &d
 /// The common menu of the day of date for a view: the day is read on a worker; done gets the
 /// entries on the interface thread, and never when the view has gone or the day could not be read
 /// (that is logged).
-void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime &date, QWidget *context,
-    std::function<void(std::vector<GraphMenuItem>)> done);
+void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime &date,
+    QWidget *context, std::function<void(std::vector<GraphMenuItem>)> done);
 
-/// Registers getVelmoraContextMenuItemsDefault as the menu charts show for the day under the pointer.
+/// Registers getVelmoraContextMenuItemsDefault as the menu charts show for the day under the
+/// pointer.
 void registerDefaultDateContextMenu(ServiceRegistry &registry);
 
 } // namespace velmora

@@ -11,7 +11,8 @@ std::vector<QRectF> progressSegmentRects(double width, double top, int count)
         return rects;
     const double segment = std::max(0.0, (width - kProgressSegmentSpacingPx * (count - 1)) / count);
     for (int i = 0; i < count; ++i)
-        rects.emplace_back(i * (segment + kProgressSegmentSpacingPx), top, segment, kProgressSegmentHeightPx);
+        rects.emplace_back(
+            i * (segment + kProgressSegmentSpacingPx), top, segment, kProgressSegmentHeightPx);
     return rects;
 }
 

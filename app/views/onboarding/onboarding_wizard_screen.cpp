@@ -3,8 +3,6 @@
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
-#include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
-#include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"

@@ -50,7 +50,8 @@ class OnboardingSkipForNowButton : public QWidget
 {
     Q_OBJECT
 public:
-    OnboardingSkipForNowButton(const QString &text, std::function<void()> onPressed, QWidget *parent = nullptr);
+    OnboardingSkipForNowButton(
+        const QString &text, std::function<void()> onPressed, QWidget *parent = nullptr);
 };
 
 /// The full-width "Continue" ("Finish" on the last step) and, unless last, "Skip for now".
@@ -68,7 +69,8 @@ class OnboardingWizardScreen : public QWidget
 {
     Q_OBJECT
 public:
-    OnboardingWizardScreen(OnboardingServices services, UiLanguage *language, QWidget *parent = nullptr);
+    OnboardingWizardScreen(
+        OnboardingServices services, UiLanguage *language, QWidget *parent = nullptr);
     ~OnboardingWizardScreen() override;
 
     OnboardingController *controller() const { return m_controller; }

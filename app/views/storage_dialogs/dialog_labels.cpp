@@ -21,7 +21,8 @@ QLabel *makeStyledLabel(const QString &text, const TextStyle &style, const QColo
     label->setFont(font);
     const QColor c = color.isValid() ? color : style.color;
     if (c.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)));
+        label->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)));
     return label;
 }
 

@@ -44,7 +44,8 @@ void WidgetSettingsContext::showRestoreDialog(std::function<void(bool restored)>
     if (!m_view)
         return done(false);
     if (isShellMobileSize(m_view)) {
-        RestoreBackupDialogMobile::show(m_view, BackupLocation::iCloud, m_services, std::move(done));
+        RestoreBackupDialogMobile::show(
+            m_view, BackupLocation::iCloud, m_services, std::move(done));
         return;
     }
     RestoreBackupDialog::show(m_view, BackupLocation::iCloud, m_services,

@@ -160,9 +160,8 @@ void StorageTransitionDialog::showDesktop(QWidget *context,
         return body;
     };
     VelmoraDialog::show<Action>(context, std::move(content), options, {},
-        [done = std::move(done)](std::optional<Action> action) {
-            done(action.value_or(Action::decideLater));
-        });
+        [done = std::move(done)](
+            std::optional<Action> action) { done(action.value_or(Action::decideLater)); });
 }
 
 void StorageTransitionDialog::showMobile(QWidget *context,
@@ -206,9 +205,10 @@ void StorageTransitionDialog::showMobile(QWidget *context,
         };
         for (const Row &row : rows) {
             VelmoraButtonBase *button = row.isDefault
-                ? static_cast<VelmoraButtonBase *>(
-                      new VelmoraButton(row.label, [close, a = row.action] { close(a); }, body))
-                : new VelmoraOutlinedButton(row.label, [close, a = row.action] { close(a); }, body);
+                ? static_cast<VelmoraButtonBase *>(new VelmoraButton(
+                    row.label, [close, a = row.action] { close(a); }, body))
+                : new VelmoraOutlinedButton(
+                    row.label, [close, a = row.action] { close(a); }, body);
             button->setObjectName(row.name);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             layout->addWidget(button);
@@ -216,9 +216,8 @@ void StorageTransitionDialog::showMobile(QWidget *context,
         return body;
     };
     VelmoraDialog::show<Action>(context, std::move(content), options, {},
-        [analysis, done = std::move(done)](std::optional<Action> action) {
-            done(compactTransitionResult(action, analysis));
-        });
+        [analysis, done = std::move(done)](
+            std::optional<Action> action) { done(compactTransitionResult(action, analysis)); });
 }
 
 } // namespace velmora

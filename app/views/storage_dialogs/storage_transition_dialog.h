@@ -15,8 +15,8 @@ class DesktopSummaryCard : public QWidget
 {
     Q_OBJECT
 public:
-    DesktopSummaryCard(const QString &title, const QString &body, const QString &badge,
-        QWidget *parent = nullptr);
+    DesktopSummaryCard(
+        const QString &title, const QString &body, const QString &badge, QWidget *parent = nullptr);
 };
 
 /// Shows the analysis of a switch to iCloud Drive and asks how to go on. It changes nothing:

@@ -68,7 +68,8 @@ QString buildBackupSummary(const StorageTransitionAnalysis &analysis, const AppL
         + l10n(analysis.isICloudBackupNewer ? l10n::stBackupNewer : l10n::stBackupNotNewer);
 }
 
-QString buildConflictSummary(const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n)
+QString buildConflictSummary(
+    const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n)
 {
     // The lines follow the merge order, whatever order the analysis lists them in.
     QStringList lines;
@@ -80,13 +81,15 @@ QString buildConflictSummary(const StorageTransitionAnalysis &analysis, const Ap
     return lines.isEmpty() ? l10n(l10n::stNoConflicts) : lines.join(u'\n');
 }
 
-QString desktopConflictCardBody(const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n)
+QString desktopConflictCardBody(
+    const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n)
 {
     return analysis.totalConflictCount() < 1 ? l10n(l10n::stNoConflicts)
                                              : buildConflictSummary(analysis, l10n);
 }
 
-QString compactTransitionMessage(const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n)
+QString compactTransitionMessage(
+    const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n)
 {
     QStringList parts;
     for (const QString &part : {buildDatabaseSummary(analysis.localDatabase, l10n),

@@ -18,12 +18,15 @@ QString storageTransitionSizeMb(const StorageTransitionDatabaseInfo &info);
 QString buildDatabaseSummary(
     const std::optional<StorageTransitionDatabaseInfo> &local, const AppLocalizations &l10n);
 QString buildBackupSummary(const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n);
-QString buildConflictSummary(const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n);
+QString buildConflictSummary(
+    const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n);
 /// The desktop conflict card: the "none" text whenever the total is below 1.
-QString desktopConflictCardBody(const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n);
+QString desktopConflictCardBody(
+    const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n);
 
 /// The compact sheet's message: the non-empty summaries with an empty line between them.
-QString compactTransitionMessage(const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n);
+QString compactTransitionMessage(
+    const StorageTransitionAnalysis &analysis, const AppLocalizations &l10n);
 /// What the compact sheet answers: no answer, or the backup without a backup, is decideLater.
 StorageTransitionAction compactTransitionResult(
     std::optional<StorageTransitionAction> answer, const StorageTransitionAnalysis &analysis);

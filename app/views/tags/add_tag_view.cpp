@@ -18,7 +18,6 @@
 
 namespace velmora {
 
-
 TagColorContainer::TagColorContainer(const QString &colorText, int sizePx, QWidget *parent)
     : QWidget(parent), m_color(tagColorOr(colorText, kTagGrey)), m_size(sizePx)
 {
@@ -37,7 +36,8 @@ void TagColorContainer::paintEvent(QPaintEvent *)
 AddTagView::AddTagView(TagScreenServices services, std::function<void()> onDone,
     std::optional<AbstractTag> tag, std::function<void()> onSaved, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_onDone(std::move(onDone)),
-      m_onSaved(std::move(onSaved)), m_tag(std::move(tag)), m_color(QColor::fromRgba(kTagFormDefaultColor))
+      m_onSaved(std::move(onSaved)), m_tag(std::move(tag)),
+      m_color(QColor::fromRgba(kTagFormDefaultColor))
 {
     setObjectName(QStringLiteral("add_tag_view"));
     if (m_tag)
@@ -47,8 +47,9 @@ AddTagView::AddTagView(TagScreenServices services, std::function<void()> onDone,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(tagStyledLabel(isEditing() ? QStringLiteral("Edit Tag") : QStringLiteral("Add Tag"),
-        theme.titleMedium, theme.scheme.onSurface, this, QStringLiteral("add_tag_title")));
+    layout->addWidget(
+        tagStyledLabel(isEditing() ? QStringLiteral("Edit Tag") : QStringLiteral("Add Tag"),
+            theme.titleMedium, theme.scheme.onSurface, this, QStringLiteral("add_tag_title")));
 
     TextInputOptions nameOptions;
     nameOptions.label = QStringLiteral("Tag Name");
@@ -62,27 +63,33 @@ AddTagView::AddTagView(TagScreenServices services, std::function<void()> onDone,
     layout->addWidget(m_name);
 
     if (m_tag && m_tag->integration != QStringLiteral("velmora"))
-        layout->addWidget(tagStyledLabel(QStringLiteral("Can't edit the tag type code for tags from other integrations"),
+        layout->addWidget(tagStyledLabel(
+            QStringLiteral("Can't edit the tag type code for tags from other integrations"),
             theme.bodySmall, theme.iconColor, this, QStringLiteral("add_tag_note")));
 
-    layout->addWidget(tagStyledLabel(QStringLiteral("Tag Color"), theme.titleSmall, theme.scheme.onSurface, this,
-        QStringLiteral("add_tag_color_title")));
+    layout->addWidget(tagStyledLabel(QStringLiteral("Tag Color"), theme.titleSmall,
+        theme.scheme.onSurface, this, QStringLiteral("add_tag_color_title")));
     m_picker = new HsvColorPicker(m_color, this);
     m_picker->setObjectName(QStringLiteral("add_tag_color_picker"));
-    connect(m_picker, &HsvColorPicker::colorChanged, this, [this](const QColor &c) { m_color = c; });
+    connect(
+        m_picker, &HsvColorPicker::colorChanged, this, [this](const QColor &c) { m_color = c; });
     layout->addWidget(m_picker);
     layout->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto *cancel = new VelmoraTextButton(QStringLiteral("Cancel"), [this] {
-        if (m_onDone)
-            m_onDone();
-    }, this);
+    auto *cancel = new VelmoraTextButton(
+        QStringLiteral("Cancel"),
+        [this] {
+            if (m_onDone)
+                m_onDone();
+        },
+        this);
     cancel->setObjectName(QStringLiteral("add_tag_cancel"));
-    m_saveButton = new VelmoraButton(isEditing() ? QStringLiteral("Update") : QStringLiteral("Create"),
-        [this] { save(); }, this);
+    m_saveButton = new VelmoraButton(
+        isEditing() ? QStringLiteral("Update") : QStringLiteral("Create"), [this] { save(); },
+        this);
     m_saveButton->setObjectName(QStringLiteral("add_tag_save"));
     buttons->addWidget(cancel);
     buttons->addWidget(m_saveButton);
@@ -102,8 +109,8 @@ void AddTagView::showEvent(QShowEvent *event)
     if (m_focused)
         return;
     m_focused = true;
-    QMetaObject::invokeMethod(this, [this] { m_name->editor()->setFocus(Qt::OtherFocusReason); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_name->editor()->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 void AddTagView::save()
@@ -116,7 +123,8 @@ void AddTagView::save()
         return;
     }
     if (!m_services.database) {
-        setError((isEditing() ? QStringLiteral("Failed to update tag: ") : QStringLiteral("Failed to create tag: "))
+        setError((isEditing() ? QStringLiteral("Failed to update tag: ")
+                              : QStringLiteral("Failed to create tag: "))
             + QStringLiteral("the database is not open"));
         return;
     }

@@ -25,7 +25,8 @@ class TagColorContainer : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TagColorContainer(const QString &colorText, int sizePx = 24, QWidget *parent = nullptr);
+    explicit TagColorContainer(
+        const QString &colorText, int sizePx = 24, QWidget *parent = nullptr);
     QColor color() const { return m_color; }
     QSize sizeHint() const override { return {m_size, m_size}; }
 
@@ -58,7 +59,10 @@ public:
     /// The save button's action.
     void save();
     /// How the saved colour is written; the "#" form when not set.
-    void setColorText(std::function<QString(QRgb)> colorText) { m_colorText = std::move(colorText); }
+    void setColorText(std::function<QString(QRgb)> colorText)
+    {
+        m_colorText = std::move(colorText);
+    }
 
 Q_SIGNALS:
     void savingChanged(bool saving);

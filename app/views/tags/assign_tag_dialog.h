@@ -51,7 +51,8 @@ class AssignTagCard : public QWidget
 {
     Q_OBJECT
 public:
-    AssignTagCard(const AbstractTag &tag, bool selected, std::function<void()> onTap, QWidget *parent = nullptr);
+    AssignTagCard(const AbstractTag &tag, bool selected, std::function<void()> onTap,
+        QWidget *parent = nullptr);
     const AbstractTag &tag() const { return m_tag; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);

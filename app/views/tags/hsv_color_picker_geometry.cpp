@@ -35,8 +35,8 @@ HsvValue HsvValue::fromColor(const QColor &color)
 
 QColor HsvValue::toColor() const
 {
-    return QColor::fromHsvF(float(std::clamp(hue, 0.0, 359.999) / 360.0), float(clamp01(saturation)),
-        float(clamp01(value)), 1.0f)
+    return QColor::fromHsvF(float(std::clamp(hue, 0.0, 359.999) / 360.0),
+        float(clamp01(saturation)), float(clamp01(value)), 1.0f)
         .toRgb();
 }
 
@@ -44,7 +44,8 @@ HsvPickerLayout hsvPickerLayout(QSizeF size)
 {
     const double width = std::clamp(size.width(), 0.0, kHsvPickerMaxPx);
     const double height = std::clamp(size.height(), 0.0, kHsvPickerMaxPx);
-    const double squareHeight = std::max(0.0, height - kGap - kHueBarHeight - kGap - kReadoutsHeight);
+    const double squareHeight
+        = std::max(0.0, height - kGap - kHueBarHeight - kGap - kReadoutsHeight);
     HsvPickerLayout layout;
     layout.square = QRectF(0, 0, width, squareHeight);
     layout.hueBar = QRectF(0, squareHeight + kGap, width, kHueBarHeight);

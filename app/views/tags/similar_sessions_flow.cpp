@@ -437,8 +437,10 @@ void SimilarSessionsContent::assignTagsToSelectedSessions()
             if (inserted.isFailure()) {
                 getLogger("tags").error(
                     QStringLiteral("Error assigning tags: ") + inserted.error().message);
-                showVelmoraSnackbar(m_toastContext ? m_toastContext : this, l10n.text(l10n::similarSessionsError),
-                    l10n.text(l10n::similarSessionsAssignFailed).replace(QStringLiteral("{error}"), inserted.error().message),
+                showVelmoraSnackbar(m_toastContext ? m_toastContext : this,
+                    l10n.text(l10n::similarSessionsError),
+                    l10n.text(l10n::similarSessionsAssignFailed)
+                        .replace(QStringLiteral("{error}"), inserted.error().message),
                     SnackbarType::error);
                 return;
             }

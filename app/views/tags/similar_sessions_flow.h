@@ -34,7 +34,8 @@ struct SimilarSessionsData
 };
 
 /// The search and the routes of its sessions, for a worker.
-Result<SimilarSessionsData> loadSimilarSessions(const TagScreenServices &services, const QString &sessionId);
+Result<SimilarSessionsData> loadSimilarSessions(
+    const TagScreenServices &services, const QString &sessionId);
 
 /// One similar session: a checkbox, the route preview when it has positions, its type, start
 /// and figures, and the similarity badge. A tap anywhere toggles it.
@@ -73,11 +74,15 @@ class SimilarSessionsContent : public QWidget
 {
     Q_OBJECT
 public:
-    SimilarSessionsContent(TagScreenServices services, SimilarSessionsData data, std::vector<TagModel> preselected,
-        bool scrollsItself, QWidget *toastContext, std::function<void(bool)> close, QWidget *parent = nullptr);
+    SimilarSessionsContent(TagScreenServices services, SimilarSessionsData data,
+        std::vector<TagModel> preselected, bool scrollsItself, QWidget *toastContext,
+        std::function<void(bool)> close, QWidget *parent = nullptr);
 
     const std::vector<TagModel> &selectedTags() const { return m_selectedTags; }
-    const std::vector<TrainingSessionWithTags> &selectedSessions() const { return m_selectedSessions; }
+    const std::vector<TrainingSessionWithTags> &selectedSessions() const
+    {
+        return m_selectedSessions;
+    }
     /// The types the dropdown offers: those no selected tag has.
     std::vector<AbstractTagModel> offeredTypes() const;
     bool tagsLoaded() const { return m_tagsLoaded; }
@@ -128,8 +133,9 @@ class SimilarSessionsQueryBody : public QWidget
 public:
     enum class State { loading, error, content };
 
-    SimilarSessionsQueryBody(TagScreenServices services, QString sessionId, std::vector<TagModel> tags,
-        bool scrollsItself, QWidget *toastContext, std::function<void(bool)> close, QWidget *parent = nullptr);
+    SimilarSessionsQueryBody(TagScreenServices services, QString sessionId,
+        std::vector<TagModel> tags, bool scrollsItself, QWidget *toastContext,
+        std::function<void(bool)> close, QWidget *parent = nullptr);
 
     State state() const { return m_state; }
     SimilarSessionsContent *content() const { return m_content; }
@@ -155,7 +161,7 @@ private:
 /// Offers the tags just given to one session to the sessions that resemble it: a 550 × 520
 /// dialog on windows of 850 px and wider, a page sheet below. Returns at once; onClosed runs
 /// when the flow has closed.
-void showSimilarSessionsTaggingFlow(QWidget *context, TagScreenServices services, std::vector<TagModel> tags,
-    QString sessionId, std::function<void()> onClosed = {});
+void showSimilarSessionsTaggingFlow(QWidget *context, TagScreenServices services,
+    std::vector<TagModel> tags, QString sessionId, std::function<void()> onClosed = {});
 
 } // namespace velmora

@@ -49,8 +49,8 @@ class TagList : public QWidget
 {
     Q_OBJECT
 public:
-    TagList(std::shared_ptr<VelmoraDatabase> database, std::function<void(const AbstractTag &)> onEdit,
-        QWidget *parent = nullptr);
+    TagList(std::shared_ptr<VelmoraDatabase> database,
+        std::function<void(const AbstractTag &)> onEdit, QWidget *parent = nullptr);
     ~TagList() override;
 
     enum class State { loading, empty, list };

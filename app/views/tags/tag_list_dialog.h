@@ -52,7 +52,8 @@ private:
 class TagListDialog
 {
 public:
-    static void show(QWidget *context, TagScreenServices services, std::function<void()> onClosed = {});
+    static void show(
+        QWidget *context, TagScreenServices services, std::function<void()> onClosed = {});
 };
 
 } // namespace velmora

@@ -96,7 +96,8 @@ Result<AbstractTag> saveTagType(DatabaseExecutor &db, const TagTypeSaveRequest &
         std::set<QString> taken;
         for (const AbstractTag &r : rows.value())
             taken.insert(r.id);
-        AbstractTag row = tagTypeForSave(name, std::nullopt, request.color, freeCustomTagId(name, taken));
+        AbstractTag row
+            = tagTypeForSave(name, std::nullopt, request.color, freeCustomTagId(name, taken));
         if (request.colorText)
             row.color = request.colorText(request.color);
         auto inserted = insertAbstractTag(tx, row);
@@ -133,15 +134,17 @@ Result<std::vector<TagModel>> assignTags(DatabaseExecutor &db, const TagAssignme
         auto done = insertTag(db, tag);
         if (!done)
             return Failure(QStringLiteral("Failed to assign tag: ") + done.error().message);
-        models.push_back(TagModel::fromEntity(TypedTag{tag, type}));
+        models.push_back(TagModel::fromEntity(TypedTag {tag, type}));
     }
     return models;
 }
 
-Result<std::optional<AssignSessionSummary>> readAssignSessionSummary(DatabaseExecutor &db, const QString &sessionId)
+Result<std::optional<AssignSessionSummary>> readAssignSessionSummary(
+    DatabaseExecutor &db, const QString &sessionId)
 {
-    auto rows = db.select(
-        QStringLiteral("SELECT type, start_time FROM training_sessions WHERE id = ?"), {Value(sessionId)});
+    auto rows
+        = db.select(QStringLiteral("SELECT type, start_time FROM training_sessions WHERE id = ?"),
+            {Value(sessionId)});
     if (!rows)
         return rows.error();
     if (rows.value().isEmpty())

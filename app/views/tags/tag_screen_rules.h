@@ -37,7 +37,7 @@ struct TagScreenServices
 };
 
 inline constexpr QRgb kTagFormDefaultColor = 0xFF2196F3; // Material blue 500
-inline constexpr QRgb kTagGrey = 0xFF9E9E9E;             // Material grey 500
+inline constexpr QRgb kTagGrey = 0xFF9E9E9E; // Material grey 500
 
 /// "#" and the ARGB value as 8 lower-case hex digits, alpha first.
 QString tagColorText(QRgb argb);
@@ -97,7 +97,8 @@ struct AssignSessionSummary
     QString type;
     std::optional<DateTime> startTime;
 };
-Result<std::optional<AssignSessionSummary>> readAssignSessionSummary(DatabaseExecutor &db, const QString &sessionId);
+Result<std::optional<AssignSessionSummary>> readAssignSessionSummary(
+    DatabaseExecutor &db, const QString &sessionId);
 
 /// The first letter in upper case, the rest as it stands.
 QString capitalizeFirst(const QString &text);

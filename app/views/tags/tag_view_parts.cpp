@@ -7,8 +7,8 @@
 
 namespace velmora {
 
-QLabel *tagStyledLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent,
-    const QString &objectName)
+QLabel *tagStyledLabel(const QString &text, const TextStyle &style, const QColor &color,
+    QWidget *parent, const QString &objectName)
 {
     auto *label = new QLabel(text, parent);
     if (!objectName.isEmpty())
@@ -20,7 +20,8 @@ QLabel *tagStyledLabel(const QString &text, const TextStyle &style, const QColor
     label->setFont(font);
     const QColor c = color.isValid() ? color : style.color;
     if (c.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)));
+        label->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(c)));
     return label;
 }
 
@@ -30,7 +31,8 @@ QWidget *tagDivider(QWidget *parent)
     line->setObjectName(QStringLiteral("tag_divider"));
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appThemeOf(parent).outlineColor)));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(cssColor(appThemeOf(parent).outlineColor)));
     return line;
 }
 

@@ -34,7 +34,8 @@ private:
             return;
         m_scheduled = true;
         // A posted call: the layout and paint requests of the jobs just run are handled before it.
-        QMetaObject::invokeMethod(this, [this] { runSome(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { runSome(); }, Qt::QueuedConnection);
     }
     void runSome()
     {

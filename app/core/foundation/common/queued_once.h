@@ -14,8 +14,7 @@ namespace velmora {
 class QueuedOnce
 {
 public:
-    QueuedOnce(QObject *owner, std::function<void()> call)
-        : m_owner(owner), m_call(std::move(call))
+    QueuedOnce(QObject *owner, std::function<void()> call) : m_owner(owner), m_call(std::move(call))
     {
     }
     void request()

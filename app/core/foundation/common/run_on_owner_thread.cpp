@@ -12,21 +12,25 @@
 
 namespace velmora {
 
-void runOnOwnerThreadAndWait(QObject *owner, std::function<void(std::function<void()> done)> operation)
+void runOnOwnerThreadAndWait(
+    QObject *owner, std::function<void(std::function<void()> done)> operation)
 {
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> waited = finished->get_future();
     const bool sameThread = QThread::currentThread() == owner->thread();
     // Only the posted call holds the promise, so its loss breaks it.
-    QMetaObject::invokeMethod(owner, [operation = std::move(operation), finished = std::move(finished)]() mutable {
-        operation([finished] {
-            try {
-                finished->set_value();
-            } catch (const std::future_error &) {
-                // a second completion: the first one counted
-            }
-        });
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        owner,
+        [operation = std::move(operation), finished = std::move(finished)]() mutable {
+            operation([finished] {
+                try {
+                    finished->set_value();
+                } catch (const std::future_error &) {
+                    // a second completion: the first one counted
+                }
+            });
+        },
+        Qt::QueuedConnection);
     if (sameThread)
         return;
     // After the event loop has ended the queued call never runs; shutdown must not wait on us.

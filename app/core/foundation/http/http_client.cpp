@@ -113,7 +113,8 @@ HttpResult HttpClient::sendPlain(
         request, request.resolvedUrl(m_options.baseUrl), timeouts, rule, onLine, onChunk);
 }
 
-HttpResult HttpClient::run(HttpRequest request, const LineHandler *onLine, const ChunkHandler *onChunk)
+HttpResult HttpClient::run(
+    HttpRequest request, const LineHandler *onLine, const ChunkHandler *onChunk)
 {
     request.method = request.method.toUpper();
     for (const auto &interceptor : m_interceptors)

@@ -44,8 +44,8 @@ public:
     /// Streams a 2xx reply's body into the file at filePath (replacing it) and reports progress
     /// per piece; the response's body stays empty. On any failure, or a reply that is not 2xx,
     /// no partial file is left behind. Cancelled through the request's cancel token.
-    HttpResult download(HttpRequest request, const QString &filePath,
-        const DownloadProgress &onProgress = {});
+    HttpResult download(
+        HttpRequest request, const QString &filePath, const DownloadProgress &onProgress = {});
 
     HttpResult get(const QString &path, ValueMap extra = {});
     HttpResult post(const QString &path, const Value &jsonBody, ValueMap extra = {});
@@ -60,8 +60,8 @@ public:
     static bool statusBelow500(int statusCode) { return statusCode < 500; }
 
 private:
-    HttpResult run(HttpRequest request, const LineHandler *onLine,
-        const ChunkHandler *onChunk = nullptr);
+    HttpResult run(
+        HttpRequest request, const LineHandler *onLine, const ChunkHandler *onChunk = nullptr);
 
     Options m_options;
     std::shared_ptr<HttpTransport> m_transport;

@@ -12,13 +12,13 @@ Result<Value> documentsPath(const ICloudContainerLocator &locator)
 {
     const QString container = locator ? locator() : QString();
     if (container.isEmpty() || !QFileInfo(container).isDir())
-        return Failure(
-            QStringLiteral("iCloud is not available"), FailureKind::channel, QStringLiteral("ICLOUD_UNAVAILABLE"));
+        return Failure(QStringLiteral("iCloud is not available"), FailureKind::channel,
+            QStringLiteral("ICLOUD_UNAVAILABLE"));
     const QString documents = QDir(container).filePath(QStringLiteral("Documents"));
     // Only the existence of an item counts: a file standing there is answered unchanged.
     if (!QFileInfo::exists(documents) && !QDir().mkpath(documents))
-        return Failure(
-            QStringLiteral("Failed to create iCloud directory"), FailureKind::channel, QStringLiteral("DIRECTORY_ERROR"));
+        return Failure(QStringLiteral("Failed to create iCloud directory"), FailureKind::channel,
+            QStringLiteral("DIRECTORY_ERROR"));
     return Value(QDir::cleanPath(QFileInfo(documents).absoluteFilePath()));
 }
 

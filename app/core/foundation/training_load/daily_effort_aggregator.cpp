@@ -9,13 +9,13 @@ namespace velmora {
 TrainingLoadSnapshot TrainingLoadData::getLatest() const
 {
     if (ctl.empty())
-        return TrainingLoadSnapshot{Clock::system().now(), 0, 0, 0, 0, 0};
+        return TrainingLoadSnapshot {Clock::system().now(), 0, 0, 0, 0, 0};
     const DateTime t = ctl.rbegin()->first;
     auto at = [&t](const DailyEfforts &m) {
         auto it = m.find(t);
         return it == m.end() ? 0.0 : it->second;
     };
-    return TrainingLoadSnapshot{t, at(daily), at(atl), at(ctl), at(tsb), at(acwr)};
+    return TrainingLoadSnapshot {t, at(daily), at(atl), at(ctl), at(tsb), at(acwr)};
 }
 
 DailyEfforts DailyEffortAggregator::calculateEMA(const DailyEfforts &daily, int spanDays)
@@ -33,8 +33,14 @@ DailyEfforts DailyEffortAggregator::calculateEMA(const DailyEfforts &daily, int 
     return out;
 }
 
-DailyEfforts DailyEffortAggregator::calculateATL(const DailyEfforts &daily) { return calculateEMA(daily, 7); }
-DailyEfforts DailyEffortAggregator::calculateCTL(const DailyEfforts &daily) { return calculateEMA(daily, 42); }
+DailyEfforts DailyEffortAggregator::calculateATL(const DailyEfforts &daily)
+{
+    return calculateEMA(daily, 7);
+}
+DailyEfforts DailyEffortAggregator::calculateCTL(const DailyEfforts &daily)
+{
+    return calculateEMA(daily, 42);
+}
 
 DailyEfforts DailyEffortAggregator::calculateTSB(const DailyEfforts &atl, const DailyEfforts &ctl)
 {

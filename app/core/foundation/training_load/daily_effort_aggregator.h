@@ -40,11 +40,13 @@ public:
     /// ATL / CTL for every day of atl; 0 where CTL is not above 0.
     static DailyEfforts calculateACWR(const DailyEfforts &atl, const DailyEfforts &ctl);
     /// Balance after each planned day, starting from the current acute and chronic loads.
-    static std::vector<double> predictTSB(const std::vector<double> &plannedLoads, double atl, double ctl);
+    static std::vector<double> predictTSB(
+        const std::vector<double> &plannedLoads, double atl, double ctl);
 
     /// A day's effort is the sum of its sessions' totals, on the session start's local day;
     /// every day of [firstDay, lastDay] is present, days without sessions at 0, so that the
-    /// averages decay over rest days. Sessions outside the range and non-finite totals are left out.
+    /// averages decay over rest days. Sessions outside the range and non-finite totals are left
+    /// out.
     static DailyEfforts dailyEffortsFromSessionTotals(
         const std::vector<std::pair<DateTime, double>> &sessionStartsAndTotals,
         const DateTime &firstDay, const DateTime &lastDay);

@@ -27,7 +27,7 @@ public:
 class FixedClock final : public Clock
 {
 public:
-    explicit FixedClock(DateTime now) : m_now(now) {}
+    explicit FixedClock(DateTime now) : m_now(now) { }
     DateTime now() const override { return m_now.toLocal(); }
     void set(DateTime now) { m_now = now; }
     void advance(Duration d) { m_now = m_now.add(d); }

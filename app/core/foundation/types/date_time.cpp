@@ -20,7 +20,10 @@ int64_t floorDiv(int64_t a, int64_t b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+int64_t floorMod(int64_t a, int64_t b)
+{
+    return a - floorDiv(a, b) * b;
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's algorithm).
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
@@ -81,7 +84,7 @@ struct OffsetSpan
     uint64_t generation = 0;
     bool valid = false;
     int64_t from = 0; // UTC seconds, inclusive
-    int64_t to = 0;   // UTC seconds, exclusive
+    int64_t to = 0; // UTC seconds, exclusive
     int offset = 0;
 };
 
@@ -119,7 +122,10 @@ QString pad(int64_t v, int width)
 
 } // namespace
 
-DateTime DateTime::fromMicrosecondsSinceEpoch(int64_t us, bool isUtc) { return DateTime(us, isUtc); }
+DateTime DateTime::fromMicrosecondsSinceEpoch(int64_t us, bool isUtc)
+{
+    return DateTime(us, isUtc);
+}
 DateTime DateTime::fromMillisecondsSinceEpoch(int64_t ms, bool isUtc)
 {
     return DateTime(ms * 1000, isUtc);
@@ -130,17 +136,17 @@ DateTime DateTime::fromSecondsSinceEpoch(int64_t s, bool isUtc)
 }
 
 DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second,
-                         int millisecond, int microsecond)
+    int millisecond, int microsecond)
 {
-    return fromFields(QDate(year, month, day), hour, minute, second,
-                      millisecond * 1000 + microsecond, false);
+    return fromFields(
+        QDate(year, month, day), hour, minute, second, millisecond * 1000 + microsecond, false);
 }
 
 DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second,
-                       int millisecond, int microsecond)
+    int millisecond, int microsecond)
 {
-    return fromFields(QDate(year, month, day), hour, minute, second,
-                      millisecond * 1000 + microsecond, true);
+    return fromFields(
+        QDate(year, month, day), hour, minute, second, millisecond * 1000 + microsecond, true);
 }
 
 DateTime DateTime::fromLocalDate(QDate date, QTime time)
@@ -158,10 +164,13 @@ DateTime DateTime::nowLocal()
     return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, false);
 }
 
-DateTime DateTime::nowUtc() { return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, true); }
+DateTime DateTime::nowUtc()
+{
+    return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, true);
+}
 
-DateTime DateTime::fromFields(QDate date, int hour, int minute, int second, int microsecond,
-                              bool isUtc)
+DateTime DateTime::fromFields(
+    QDate date, int hour, int minute, int second, int microsecond, bool isUtc)
 {
     // Let overflowing fields roll over like the other calendar arithmetic does.
     int64_t extraSec = floorDiv(microsecond, kUsPerSec);
@@ -176,9 +185,11 @@ DateTime DateTime::fromFields(QDate date, int hour, int minute, int second, int 
     }
     // Far from a transition the local time has one offset: no need to ask the zone. Near one
     // (gaps and repeated hours) the zone's own rules decide.
-    const int64_t localSecs = daysFromCivil(date.year(), date.month(), date.day()) * 86400 + totalSec;
+    const int64_t localSecs
+        = daysFromCivil(date.year(), date.month(), date.day()) * 86400 + totalSec;
     const int offset = localOffsetAt(localSecs);
-    if (date.isValid() && localOffsetAt(localSecs - 86400) == offset && localOffsetAt(localSecs + 86400) == offset
+    if (date.isValid() && localOffsetAt(localSecs - 86400) == offset
+        && localOffsetAt(localSecs + 86400) == offset
         && localOffsetAt(localSecs - offset) == offset)
         return DateTime((localSecs - offset) * kUsPerSec + microsecond, false);
     QTime t(int(totalSec / 3600), int(totalSec / 60 % 60), int(totalSec % 60));
@@ -205,19 +216,55 @@ int DateTime::offsetFromUtcSec() const
     return localOffsetAt(floorDiv(m_us, kUsPerSec));
 }
 
-int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(m_us, 1000); }
-int64_t DateTime::secondsSinceEpoch() const { return floorDiv(m_us, kUsPerSec); }
+int64_t DateTime::millisecondsSinceEpoch() const
+{
+    return floorDiv(m_us, 1000);
+}
+int64_t DateTime::secondsSinceEpoch() const
+{
+    return floorDiv(m_us, kUsPerSec);
+}
 
-int DateTime::year() const { return fields().date.year(); }
-int DateTime::month() const { return fields().date.month(); }
-int DateTime::day() const { return fields().date.day(); }
-int DateTime::hour() const { return fields().hour; }
-int DateTime::minute() const { return fields().minute; }
-int DateTime::second() const { return fields().second; }
-int DateTime::millisecond() const { return fields().microsecond / 1000; }
-int DateTime::microsecond() const { return fields().microsecond % 1000; }
-int DateTime::weekday() const { return fields().date.dayOfWeek(); }
-QDate DateTime::date() const { return fields().date; }
+int DateTime::year() const
+{
+    return fields().date.year();
+}
+int DateTime::month() const
+{
+    return fields().date.month();
+}
+int DateTime::day() const
+{
+    return fields().date.day();
+}
+int DateTime::hour() const
+{
+    return fields().hour;
+}
+int DateTime::minute() const
+{
+    return fields().minute;
+}
+int DateTime::second() const
+{
+    return fields().second;
+}
+int DateTime::millisecond() const
+{
+    return fields().microsecond / 1000;
+}
+int DateTime::microsecond() const
+{
+    return fields().microsecond % 1000;
+}
+int DateTime::weekday() const
+{
+    return fields().date.dayOfWeek();
+}
+QDate DateTime::date() const
+{
+    return fields().date;
+}
 QTime DateTime::time() const
 {
     Fields f = fields();
@@ -233,8 +280,7 @@ DateTime DateTime::addDays(int days) const
 DateTime DateTime::addMonths(int months) const
 {
     Fields f = fields();
-    return fromFields(f.date.addMonths(months), f.hour, f.minute, f.second, f.microsecond,
-                      m_isUtc);
+    return fromFields(f.date.addMonths(months), f.hour, f.minute, f.second, f.microsecond, m_isUtc);
 }
 
 DateTime DateTime::addYears(int years) const
@@ -243,7 +289,10 @@ DateTime DateTime::addYears(int years) const
     return fromFields(f.date.addYears(years), f.hour, f.minute, f.second, f.microsecond, m_isUtc);
 }
 
-DateTime DateTime::startOfDay() const { return fromFields(date(), 0, 0, 0, 0, m_isUtc); }
+DateTime DateTime::startOfDay() const
+{
+    return fromFields(date(), 0, 0, 0, 0, m_isUtc);
+}
 
 DateTime DateTime::startOfWeek() const
 {
@@ -267,7 +316,10 @@ int DateTime::calendarDaysTo(const DateTime &other) const
     return static_cast<int>(date().daysTo(other.date()));
 }
 
-bool DateTime::isSameDate(const DateTime &other) const { return date() == other.date(); }
+bool DateTime::isSameDate(const DateTime &other) const
+{
+    return date() == other.date();
+}
 
 QString DateTime::toIso8601String() const
 {
@@ -324,8 +376,8 @@ QString DateTime::toString() const
 
 QDateTime DateTime::toQDateTime() const
 {
-    return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(),
-                                          m_isUtc ? Qt::UTC : Qt::LocalTime);
+    return QDateTime::fromMSecsSinceEpoch(
+        millisecondsSinceEpoch(), m_isUtc ? Qt::UTC : Qt::LocalTime);
 }
 
 namespace {
@@ -386,7 +438,8 @@ std::optional<DateTime> DateTime::tryParse(QStringView text)
         return utcValue;
     int sign = zone[0] == QLatin1Char('-') ? -1 : 1;
     QString digits = zone.mid(1).remove(QLatin1Char(':'));
-    int offsetMin = digits.left(2).toInt() * 60 + (digits.size() > 2 ? digits.mid(2, 2).toInt() : 0);
+    int offsetMin
+        = digits.left(2).toInt() * 60 + (digits.size() > 2 ? digits.mid(2, 2).toInt() : 0);
     return utcValue.subtract(Duration::minutes(sign * offsetMin));
 }
 

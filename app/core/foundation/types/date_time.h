@@ -29,9 +29,9 @@ public:
     /// Wall-clock fields in the local zone; a time that does not exist (spring-forward gap) moves
     /// forward by the gap, as the platform does.
     static DateTime local(int year, int month = 1, int day = 1, int hour = 0, int minute = 0,
-                          int second = 0, int millisecond = 0, int microsecond = 0);
+        int second = 0, int millisecond = 0, int microsecond = 0);
     static DateTime utc(int year, int month = 1, int day = 1, int hour = 0, int minute = 0,
-                        int second = 0, int millisecond = 0, int microsecond = 0);
+        int second = 0, int millisecond = 0, int microsecond = 0);
     static DateTime fromLocalDate(QDate date, QTime time = QTime(0, 0));
     static DateTime fromQDateTime(const QDateTime &dt);
     static DateTime nowLocal();
@@ -59,8 +59,8 @@ public:
     int millisecond() const;
     int microsecond() const;
     int weekday() const; // 1 = Monday … 7 = Sunday
-    QDate date() const;  // calendar date in this value's zone
-    QTime time() const;  // millisecond precision
+    QDate date() const; // calendar date in this value's zone
+    QTime time() const; // millisecond precision
     /// Offset from UTC of this instant in its zone, in seconds (0 for UTC).
     int offsetFromUtcSec() const;
 
@@ -76,8 +76,8 @@ public:
     /// Same wall-clock time n months later; the day is clamped to the month's length.
     DateTime addMonths(int months) const;
     DateTime addYears(int years) const;
-    DateTime startOfDay() const;   // midnight of this date, in this zone
-    DateTime startOfWeek() const;  // Monday midnight
+    DateTime startOfDay() const; // midnight of this date, in this zone
+    DateTime startOfWeek() const; // Monday midnight
     DateTime startOfMonth() const;
     DateTime startOfYear() const;
     /// Whole calendar days from this value's date to other's date (each in its own zone).
@@ -98,15 +98,15 @@ public:
     bool isAfter(const DateTime &o) const { return m_us > o.m_us; }
 
 private:
-    DateTime(int64_t us, bool isUtc) : m_us(us), m_isUtc(isUtc) {}
+    DateTime(int64_t us, bool isUtc) : m_us(us), m_isUtc(isUtc) { }
     struct Fields
     {
         QDate date;
         int hour, minute, second, microsecond;
     };
     Fields fields() const;
-    static DateTime fromFields(QDate date, int hour, int minute, int second, int microsecond,
-                               bool isUtc);
+    static DateTime fromFields(
+        QDate date, int hour, int minute, int second, int microsecond, bool isUtc);
 
     int64_t m_us = 0;
     bool m_isUtc = true;

@@ -36,12 +36,20 @@ public:
     constexpr Duration operator-(Duration o) const { return Duration(m_us - o.m_us); }
     constexpr Duration operator-() const { return Duration(-m_us); }
     constexpr Duration operator*(int64_t k) const { return Duration(m_us * k); }
-    constexpr Duration &operator+=(Duration o) { m_us += o.m_us; return *this; }
-    constexpr Duration &operator-=(Duration o) { m_us -= o.m_us; return *this; }
+    constexpr Duration &operator+=(Duration o)
+    {
+        m_us += o.m_us;
+        return *this;
+    }
+    constexpr Duration &operator-=(Duration o)
+    {
+        m_us -= o.m_us;
+        return *this;
+    }
     constexpr auto operator<=>(const Duration &) const = default;
 
 private:
-    constexpr explicit Duration(int64_t us) : m_us(us) {}
+    constexpr explicit Duration(int64_t us) : m_us(us) { }
     int64_t m_us = 0;
 };
 

@@ -21,7 +21,8 @@ QString IntegrationWithMethod::toJson() const
 
 QString IntegrationWithMethod::toString() const
 {
-    return QStringLiteral("IntegrationWithMethod(name: %1, method: %2)").arg(name, integrationMethodText(method));
+    return QStringLiteral("IntegrationWithMethod(name: %1, method: %2)")
+        .arg(name, integrationMethodText(method));
 }
 
 } // namespace velmora

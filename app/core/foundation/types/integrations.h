@@ -30,7 +30,7 @@ public:
 
 protected:
     AvailableIntegration(QString name, QString displayName, QString url, QString description,
-                         char32_t icon, QStringList methods);
+        char32_t icon, QStringList methods);
 
 private:
     QString m_name;
@@ -41,13 +41,37 @@ private:
     QStringList m_methods;
 };
 
-class PolarIntegration final : public AvailableIntegration { public: PolarIntegration(); };
-class OuraIntegration final : public AvailableIntegration { public: OuraIntegration(); };
-class GarminIntegration final : public AvailableIntegration { public: GarminIntegration(); };
-class IntervalsIntegration final : public AvailableIntegration { public: IntervalsIntegration(); };
-class AppleHealthIntegration final : public AvailableIntegration { public: AppleHealthIntegration(); };
+class PolarIntegration final : public AvailableIntegration
+{
+public:
+    PolarIntegration();
+};
+class OuraIntegration final : public AvailableIntegration
+{
+public:
+    OuraIntegration();
+};
+class GarminIntegration final : public AvailableIntegration
+{
+public:
+    GarminIntegration();
+};
+class IntervalsIntegration final : public AvailableIntegration
+{
+public:
+    IntervalsIntegration();
+};
+class AppleHealthIntegration final : public AvailableIntegration
+{
+public:
+    AppleHealthIntegration();
+};
 /// The application's own records; never synced from outside.
-class VelmoraIntegration final : public AvailableIntegration { public: VelmoraIntegration(); };
+class VelmoraIntegration final : public AvailableIntegration
+{
+public:
+    VelmoraIntegration();
+};
 
 using IntegrationPtr = std::shared_ptr<const AvailableIntegration>;
 

@@ -17,13 +17,27 @@ void appendString(QByteArray &out, const QString &s)
     for (char c : utf8) {
         auto u = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (u < 0x20) {
                 char buf[8];
@@ -46,12 +60,24 @@ void write(QByteArray &out, const Value &v, int indent, int depth)
         }
     };
     switch (v.type()) {
-    case Value::Type::Null: out += "null"; break;
-    case Value::Type::Bool: out += v.toBool() ? "true" : "false"; break;
-    case Value::Type::Int: out += QByteArray::number(qlonglong(v.toInt())); break;
-    case Value::Type::Double: out += doubleToJsonText(v.toDouble()).toLatin1(); break;
-    case Value::Type::String: appendString(out, v.toString()); break;
-    case Value::Type::DateTime: appendString(out, v.toDateTime().toIso8601String()); break;
+    case Value::Type::Null:
+        out += "null";
+        break;
+    case Value::Type::Bool:
+        out += v.toBool() ? "true" : "false";
+        break;
+    case Value::Type::Int:
+        out += QByteArray::number(qlonglong(v.toInt()));
+        break;
+    case Value::Type::Double:
+        out += doubleToJsonText(v.toDouble()).toLatin1();
+        break;
+    case Value::Type::String:
+        appendString(out, v.toString());
+        break;
+    case Value::Type::DateTime:
+        appendString(out, v.toDateTime().toIso8601String());
+        break;
     case Value::Type::List: {
         const ValueList &list = v.toList();
         if (list.empty()) {
@@ -182,7 +208,10 @@ public:
         m_stack.pop_back();
         return add(Value(std::move(list)));
     }
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
+    {
+        return false;
+    }
 
     bool done() const { return m_stack.empty() && m_hasRoot; }
     Value take() && { return std::move(m_root); }
@@ -190,7 +219,7 @@ public:
 private:
     struct Frame
     {
-        explicit Frame(bool isMap) : isMap(isMap) {}
+        explicit Frame(bool isMap) : isMap(isMap) { }
         bool isMap;
         ValueList list;
         ValueMap map;
@@ -220,14 +249,16 @@ private:
 Result<Value> parseJson(QByteArrayView text)
 {
     if (nestsDeeperThan(text, kMaxJsonDepth))
-        return Result<Value>::failure(
-            QStringLiteral("JSON nests too deeply"), FailureKind::parse);
+        return Result<Value>::failure(QStringLiteral("JSON nests too deeply"), FailureKind::parse);
     ValueBuilder builder;
     if (!nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &builder) || !builder.done())
         return Result<Value>::failure(QStringLiteral("Invalid JSON"), FailureKind::parse);
     return std::move(builder).take();
 }
 
-Result<Value> parseJson(const QString &text) { return parseJson(QByteArrayView(text.toUtf8())); }
+Result<Value> parseJson(const QString &text)
+{
+    return parseJson(QByteArrayView(text.toUtf8()));
+}
 
 } // namespace velmora

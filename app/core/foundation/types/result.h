@@ -29,12 +29,11 @@ struct Failure
 };
 
 /// Success or failure, for every use case and repository that reports an outcome without throwing.
-template<typename T>
-class [[nodiscard]] Result
+template<typename T> class [[nodiscard]] Result
 {
 public:
-    Result(T value) : m_data(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : m_data(std::in_place_index<1>, std::move(failure)) {}
+    Result(T value) : m_data(std::in_place_index<0>, std::move(value)) { }
+    Result(Failure failure) : m_data(std::in_place_index<1>, std::move(failure)) { }
 
     static Result success(T value) { return Result(std::move(value)); }
     static Result failure(QString message, FailureKind kind = FailureKind::none, QString code = {})
@@ -53,8 +52,7 @@ public:
     const Failure &error() const { return std::get<1>(m_data); }
 
     /// Calls exactly one of the two and returns what it returns.
-    template<typename S, typename F>
-    auto when(S &&onSuccess, F &&onFailure) const
+    template<typename S, typename F> auto when(S &&onSuccess, F &&onFailure) const
     {
         return isSuccess() ? onSuccess(value()) : onFailure(error());
     }
@@ -64,12 +62,11 @@ private:
 };
 
 /// A result without a value.
-template<>
-class [[nodiscard]] Result<void>
+template<> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;
-    Result(Failure failure) : m_failed(true), m_failure(std::move(failure)) {}
+    Result(Failure failure) : m_failed(true), m_failure(std::move(failure)) { }
 
     static Result success() { return Result(); }
     static Result failure(QString message, FailureKind kind = FailureKind::none, QString code = {})
@@ -82,8 +79,7 @@ public:
     explicit operator bool() const { return isSuccess(); }
     const Failure &error() const { return m_failure; }
 
-    template<typename S, typename F>
-    auto when(S &&onSuccess, F &&onFailure) const
+    template<typename S, typename F> auto when(S &&onSuccess, F &&onFailure) const
     {
         return isSuccess() ? onSuccess() : onFailure(error());
     }

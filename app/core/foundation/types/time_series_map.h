@@ -22,8 +22,7 @@ namespace velmora {
 ///
 /// Unlike a node map, an insert or erase invalidates iterators and references past the point
 /// of change, and any insert may invalidate all of them when the vector grows.
-template<typename K, typename V>
-class TimeSeriesMap
+template<typename K, typename V> class TimeSeriesMap
 {
 public:
     using key_type = K;
@@ -44,9 +43,15 @@ public:
     template<typename It> TimeSeriesMap(It first, It last) { insert(first, last); }
 
     /// Takes pairs in any order: sorts once (stably) and keeps the first of equal keys.
-    static TimeSeriesMap fromUnsorted(storage_type entries) { return sortedFrom(std::move(entries), false); }
+    static TimeSeriesMap fromUnsorted(storage_type entries)
+    {
+        return sortedFrom(std::move(entries), false);
+    }
     /// The same, but the last of equal keys (in input order) is kept, as repeated assignment would.
-    static TimeSeriesMap fromUnsortedKeepingLast(storage_type entries) { return sortedFrom(std::move(entries), true); }
+    static TimeSeriesMap fromUnsortedKeepingLast(storage_type entries)
+    {
+        return sortedFrom(std::move(entries), true);
+    }
 
     iterator begin() noexcept { return m_items.begin(); }
     iterator end() noexcept { return m_items.end(); }
@@ -71,9 +76,15 @@ public:
     friend void swap(TimeSeriesMap &a, TimeSeriesMap &b) noexcept { a.swap(b); }
 
     iterator lower_bound(const K &key) { return std::lower_bound(begin(), end(), key, keyBelow); }
-    const_iterator lower_bound(const K &key) const { return std::lower_bound(begin(), end(), key, keyBelow); }
+    const_iterator lower_bound(const K &key) const
+    {
+        return std::lower_bound(begin(), end(), key, keyBelow);
+    }
     iterator upper_bound(const K &key) { return std::upper_bound(begin(), end(), key, belowKey); }
-    const_iterator upper_bound(const K &key) const { return std::upper_bound(begin(), end(), key, belowKey); }
+    const_iterator upper_bound(const K &key) const
+    {
+        return std::upper_bound(begin(), end(), key, belowKey);
+    }
     std::pair<iterator, iterator> equal_range(const K &key)
     {
         auto lo = lower_bound(key);
@@ -120,14 +131,14 @@ public:
     {
         if (m_items.empty() || m_items.back().first < key) {
             m_items.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                                 std::forward_as_tuple(std::forward<Args>(args)...));
+                std::forward_as_tuple(std::forward<Args>(args)...));
             return {std::prev(end()), true};
         }
         auto it = lower_bound(key);
         if (it != end() && !(key < it->first))
             return {it, false};
         it = m_items.emplace(it, std::piecewise_construct, std::forward_as_tuple(key),
-                             std::forward_as_tuple(std::forward<Args>(args)...));
+            std::forward_as_tuple(std::forward<Args>(args)...));
         return {it, true};
     }
 
@@ -135,33 +146,53 @@ public:
     {
         return try_emplace(key, std::forward<VV>(value));
     }
-    std::pair<iterator, bool> emplace(const value_type &entry) { return try_emplace(entry.first, entry.second); }
-    std::pair<iterator, bool> emplace(value_type &&entry) { return try_emplace(entry.first, std::move(entry.second)); }
-    std::pair<iterator, bool> insert(const value_type &entry) { return try_emplace(entry.first, entry.second); }
-    std::pair<iterator, bool> insert(value_type &&entry) { return try_emplace(entry.first, std::move(entry.second)); }
+    std::pair<iterator, bool> emplace(const value_type &entry)
+    {
+        return try_emplace(entry.first, entry.second);
+    }
+    std::pair<iterator, bool> emplace(value_type &&entry)
+    {
+        return try_emplace(entry.first, std::move(entry.second));
+    }
+    std::pair<iterator, bool> insert(const value_type &entry)
+    {
+        return try_emplace(entry.first, entry.second);
+    }
+    std::pair<iterator, bool> insert(value_type &&entry)
+    {
+        return try_emplace(entry.first, std::move(entry.second));
+    }
     template<typename P>
-        requires requires(const P &p) { p.first; p.second; }
+    requires requires(const P &p)
+    {
+        p.first;
+        p.second;
+    }
     std::pair<iterator, bool> insert(const P &entry)
     {
         return try_emplace(entry.first, entry.second);
     }
 
     /// Like emplace; a right hint (the position the key belongs before) saves the search.
-    template<typename... Args> iterator emplace_hint(const_iterator hint, const K &key, Args &&...args)
+    template<typename... Args>
+    iterator emplace_hint(const_iterator hint, const K &key, Args &&...args)
     {
         if (hint == cend()) {
             if (m_items.empty() || m_items.back().first < key) {
                 m_items.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                                     std::forward_as_tuple(std::forward<Args>(args)...));
+                    std::forward_as_tuple(std::forward<Args>(args)...));
                 return std::prev(end());
             }
         } else if (key < hint->first && (hint == cbegin() || std::prev(hint)->first < key)) {
             return m_items.emplace(hint, std::piecewise_construct, std::forward_as_tuple(key),
-                                   std::forward_as_tuple(std::forward<Args>(args)...));
+                std::forward_as_tuple(std::forward<Args>(args)...));
         }
         return try_emplace(key, std::forward<Args>(args)...).first;
     }
-    iterator insert(const_iterator hint, const value_type &entry) { return emplace_hint(hint, entry.first, entry.second); }
+    iterator insert(const_iterator hint, const value_type &entry)
+    {
+        return emplace_hint(hint, entry.first, entry.second);
+    }
     iterator insert(const_iterator hint, value_type &&entry)
     {
         return emplace_hint(hint, entry.first, std::move(entry.second));
@@ -189,7 +220,7 @@ public:
     {
         const size_type oldSize = m_items.size();
         if constexpr (std::is_base_of_v<std::forward_iterator_tag,
-                                        typename std::iterator_traits<It>::iterator_category>)
+                          typename std::iterator_traits<It>::iterator_category>)
             m_items.reserve(oldSize + size_type(std::distance(first, last)));
         for (; first != last; ++first)
             m_items.emplace_back(first->first, first->second);
@@ -210,7 +241,7 @@ public:
         }
         storage_type merged;
         if constexpr (std::is_base_of_v<std::forward_iterator_tag,
-                                        typename std::iterator_traits<It>::iterator_category>)
+                          typename std::iterator_traits<It>::iterator_category>)
             merged.reserve(m_items.size() + size_type(std::distance(first, last)));
         auto own = m_items.begin();
         while (own != m_items.end() && first != last) {
@@ -271,10 +302,12 @@ private:
     {
         auto less = [](const value_type &a, const value_type &b) { return a.first < b.first; };
         const auto tail = m_items.begin() + difference_type(from);
-        const bool joins = from == 0 || tail == m_items.end() || std::prev(tail)->first < tail->first;
-        if (joins && std::adjacent_find(tail, m_items.end(), [&](const value_type &a, const value_type &b) {
-                         return !less(a, b);
-                     }) == m_items.end())
+        const bool joins
+            = from == 0 || tail == m_items.end() || std::prev(tail)->first < tail->first;
+        if (joins
+            && std::adjacent_find(tail, m_items.end(),
+                   [&](const value_type &a, const value_type &b) { return !less(a, b); })
+                == m_items.end())
             return;
         std::stable_sort(m_items.begin(), m_items.end(), less);
         if (keepLast) {

@@ -25,8 +25,12 @@ const ValueMap &emptyMap()
 
 } // namespace
 
-Value::Value(ValueList list) : m_data(std::make_shared<ValueList>(std::move(list))) {}
-Value::Value(ValueMap map) : m_data(std::make_shared<ValueMap>(std::move(map))) {}
+Value::Value(ValueList list) : m_data(std::make_shared<ValueList>(std::move(list)))
+{
+}
+Value::Value(ValueMap map) : m_data(std::make_shared<ValueMap>(std::move(map)))
+{
+}
 Value::Value(const QStringList &list)
 {
     ValueList out;

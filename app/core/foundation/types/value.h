@@ -28,26 +28,25 @@ public:
     enum class Type { Null, Bool, Int, Double, String, DateTime, List, Map };
 
     Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : m_data(b) {}
-    Value(int i) : m_data(int64_t(i)) {}
-    Value(unsigned i) : m_data(int64_t(i)) {}
-    Value(long i) : m_data(int64_t(i)) {}
-    Value(long long i) : m_data(int64_t(i)) {}
-    Value(unsigned long i) : m_data(int64_t(i)) {}
-    Value(unsigned long long i) : m_data(int64_t(i)) {}
-    Value(double d) : m_data(d) {}
-    Value(float d) : m_data(double(d)) {}
-    Value(const QString &s) : m_data(s) {}
-    Value(QString &&s) : m_data(std::move(s)) {}
-    Value(const char *s) : m_data(QString::fromUtf8(s)) {}
-    Value(QLatin1String s) : m_data(QString(s)) {}
-    Value(const DateTime &dt) : m_data(dt) {}
+    Value(std::nullptr_t) { }
+    Value(bool b) : m_data(b) { }
+    Value(int i) : m_data(int64_t(i)) { }
+    Value(unsigned i) : m_data(int64_t(i)) { }
+    Value(long i) : m_data(int64_t(i)) { }
+    Value(long long i) : m_data(int64_t(i)) { }
+    Value(unsigned long i) : m_data(int64_t(i)) { }
+    Value(unsigned long long i) : m_data(int64_t(i)) { }
+    Value(double d) : m_data(d) { }
+    Value(float d) : m_data(double(d)) { }
+    Value(const QString &s) : m_data(s) { }
+    Value(QString &&s) : m_data(std::move(s)) { }
+    Value(const char *s) : m_data(QString::fromUtf8(s)) { }
+    Value(QLatin1String s) : m_data(QString(s)) { }
+    Value(const DateTime &dt) : m_data(dt) { }
     Value(ValueList list);
     Value(ValueMap map);
     Value(const QStringList &list);
-    template<typename T>
-    Value(const std::optional<T> &v)
+    template<typename T> Value(const std::optional<T> &v)
     {
         if (v)
             *this = Value(*v);
@@ -66,14 +65,14 @@ public:
 
     // Plain accessors: the held value, or the given fallback when the type differs.
     bool toBool(bool fallback = false) const;
-    int64_t toInt(int64_t fallback = 0) const;        // a real is truncated toward zero
-    double toDouble(double fallback = 0.0) const;     // an integer is widened
+    int64_t toInt(int64_t fallback = 0) const; // a real is truncated toward zero
+    double toDouble(double fallback = 0.0) const; // an integer is widened
     QString toString(const QString &fallback = {}) const; // text only; see toDisplayString
     DateTime toDateTime(const DateTime &fallback = {}) const;
-    const ValueList &toList() const;                  // empty list when not a list
-    const ValueMap &toMap() const;                    // empty map when not a map
-    std::optional<double> asNumber() const;           // ints and reals; nothing otherwise
-    std::optional<int64_t> asInt() const;             // ints only
+    const ValueList &toList() const; // empty list when not a list
+    const ValueMap &toMap() const; // empty map when not a map
+    std::optional<double> asNumber() const; // ints and reals; nothing otherwise
+    std::optional<int64_t> asInt() const; // ints only
     std::optional<QString> asString() const;
 
     /// Mutable access; turns a null value into an empty list or map first.
@@ -93,7 +92,7 @@ public:
 
 private:
     std::variant<std::monostate, bool, int64_t, double, QString, DateTime,
-                 std::shared_ptr<ValueList>, std::shared_ptr<ValueMap>>
+        std::shared_ptr<ValueList>, std::shared_ptr<ValueMap>>
         m_data;
 };
 

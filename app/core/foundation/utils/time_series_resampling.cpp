@@ -104,7 +104,8 @@ TimeSeries<int64_t> resampleTimeSeriesSum(const TimeSeries<int64_t> &series)
     TimeSeries<int64_t> result;
     for (size_t k = 0; k < sums.size(); ++k)
         result.emplace_hint(result.end(),
-            DateTime::fromMicrosecondsSinceEpoch(firstUs + int64_t(k) * kMicrosecondsPerSecond, isUtc),
+            DateTime::fromMicrosecondsSinceEpoch(
+                firstUs + int64_t(k) * kMicrosecondsPerSecond, isUtc),
             sums[k]);
     return result;
 }

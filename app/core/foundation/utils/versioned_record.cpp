@@ -56,8 +56,7 @@ Result<VersionFields> VersionFields::parse(const ValueMap &recordMap)
     const Value &fileVersion = recordMap.value(u"fileVersion");
     if (!fileVersion.isNull()) {
         if (!fileVersion.isString())
-            return Failure(
-                QStringLiteral("\"fileVersion\" is not text"), FailureKind::validation);
+            return Failure(QStringLiteral("\"fileVersion\" is not text"), FailureKind::validation);
         fields.fileVersion = fileVersion.toString();
     }
     auto updated = readDate(recordMap, "updatedAt");

@@ -12,8 +12,9 @@ bool CapacityEstimationService::isRunningSession(const QString &type)
     return type.toLower().contains(QLatin1String("run"));
 }
 
-Result<CapacityEstimationResult> CapacityEstimationService::estimateForSession(const AthleteSettings &settings,
-    DatabaseExecutor &database, const CapacitySessionInput &session, const UuidGenerator &uuid)
+Result<CapacityEstimationResult> CapacityEstimationService::estimateForSession(
+    const AthleteSettings &settings, DatabaseExecutor &database,
+    const CapacitySessionInput &session, const UuidGenerator &uuid)
 {
     const DateTime recordedAt = DateTime::nowUtc();
     CapacityEstimationResult result;
@@ -54,7 +55,8 @@ Result<CapacityEstimationResult> CapacityEstimationService::estimateForSession(c
         if (auto deleted = repository.deleteSessionEstimates(session.id); !deleted)
             return deleted;
         for (const auto &row : rows) {
-            if (auto inserted = repository.insertEstimate(row.metric, recordedAt, session.id, row.source, row.value);
+            if (auto inserted = repository.insertEstimate(
+                    row.metric, recordedAt, session.id, row.source, row.value);
                 !inserted)
                 return inserted;
         }

@@ -19,7 +19,7 @@ struct CapacitySessionInput
     QString id;
     QString type;
     int64_t durationSec = 0;
-    SampleSeries hrSamples;   // merged over laps, bpm
+    SampleSeries hrSamples; // merged over laps, bpm
     SampleSeries paceSamples; // merged over laps, min/km
 };
 
@@ -38,7 +38,8 @@ public:
     using UuidGenerator = std::function<QString()>;
 
     static Result<CapacityEstimationResult> estimateForSession(const AthleteSettings &settings,
-        DatabaseExecutor &database, const CapacitySessionInput &session, const UuidGenerator &uuid = {});
+        DatabaseExecutor &database, const CapacitySessionInput &session,
+        const UuidGenerator &uuid = {});
 
     static bool isRunningSession(const QString &type);
 };

@@ -25,7 +25,8 @@ std::optional<int64_t> FtpaEstimator::estimate(const SampleSeries &paceSamplesMi
     return int64_t(std::llround(best->mean * 1.05 * 60.0));
 }
 
-std::optional<int64_t> LthrEstimator::estimateFromSession(const SampleSeries &hrSamples, int64_t durationSec)
+std::optional<int64_t> LthrEstimator::estimateFromSession(
+    const SampleSeries &hrSamples, int64_t durationSec)
 {
     if (durationSec < kMinDurationSec || hrSamples.size() < size_t(kMinSamples))
         return std::nullopt;
@@ -48,7 +49,8 @@ std::optional<double> Vo2MaxEstimator::estimateFromRecentSessions(const std::vec
 {
     if (values.empty())
         return std::nullopt;
-    std::vector<double> last(values.end() - long(std::min<size_t>(10, values.size())), values.end());
+    std::vector<double> last(
+        values.end() - long(std::min<size_t>(10, values.size())), values.end());
     std::sort(last.begin(), last.end());
     const size_t mid = last.size() / 2;
     return last.size() % 2 ? last[mid] : (last[mid - 1] + last[mid]) / 2.0;

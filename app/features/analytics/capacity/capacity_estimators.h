@@ -20,7 +20,8 @@ class LthrEstimator
 public:
     static constexpr int kMinSamples = 200;
     static constexpr int64_t kMinDurationSec = 1800;
-    static std::optional<int64_t> estimateFromSession(const SampleSeries &hrSamples, int64_t durationSec);
+    static std::optional<int64_t> estimateFromSession(
+        const SampleSeries &hrSamples, int64_t durationSec);
 };
 
 /// VO2max in ml/kg/min.

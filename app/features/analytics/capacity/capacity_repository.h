@@ -23,8 +23,8 @@ public:
 
     /// vo2_max of the ten latest sessions that have one, oldest first.
     Result<std::vector<double>> getRecentSessionVo2MaxValues();
-    VoidResult insertEstimate(const QString &metricType, const DateTime &recordedAt, const QString &sessionId,
-        const QString &source, double value);
+    VoidResult insertEstimate(const QString &metricType, const DateTime &recordedAt,
+        const QString &sessionId, const QString &source, double value);
     VoidResult deleteSessionEstimates(const QString &sessionId);
 
 private:

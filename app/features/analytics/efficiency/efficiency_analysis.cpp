@@ -14,11 +14,12 @@ namespace velmora {
 namespace {
 
 // The sport is matched as plain text: LIKE wildcards in it stand for themselves.
-const char *kBandSelect = "SELECT CAST(hr_average / 10 AS INTEGER) * 10 AS zone_min_bpm, "
-                          "AVG(hr_pace_factor) AS avg_pace_factor, AVG(hr_power_factor) AS avg_power_factor, "
-                          "COUNT(*) AS data_point_count FROM training_sessions "
-                          "WHERE LOWER(type) LIKE LOWER(?) ESCAPE '\\' AND hr_average IS NOT NULL "
-                          "AND (hr_pace_factor IS NOT NULL OR hr_power_factor IS NOT NULL)";
+const char *kBandSelect
+    = "SELECT CAST(hr_average / 10 AS INTEGER) * 10 AS zone_min_bpm, "
+      "AVG(hr_pace_factor) AS avg_pace_factor, AVG(hr_power_factor) AS avg_power_factor, "
+      "COUNT(*) AS data_point_count FROM training_sessions "
+      "WHERE LOWER(type) LIKE LOWER(?) ESCAPE '\\' AND hr_average IS NOT NULL "
+      "AND (hr_pace_factor IS NOT NULL OR hr_power_factor IS NOT NULL)";
 
 QString likePattern(const QString &sport)
 {
@@ -33,15 +34,16 @@ QString likePattern(const QString &sport)
 
 QString OptimalZoneResult::zoneLabel() const
 {
-    return QString::number(zoneMinBpm) + QChar(0x2013) + QString::number(zoneMaxBpm) + QStringLiteral(" bpm");
+    return QString::number(zoneMinBpm) + QChar(0x2013) + QString::number(zoneMaxBpm)
+        + QStringLiteral(" bpm");
 }
 
-EfficiencyZoneAnalyzer::EfficiencyZoneAnalyzer(DatabaseExecutor &database)
-    : m_database(database)
+EfficiencyZoneAnalyzer::EfficiencyZoneAnalyzer(DatabaseExecutor &database) : m_database(database)
 {
 }
 
-QString EfficiencyZoneAnalyzer::buildDateFilter(const std::optional<DateTime> &start, const std::optional<DateTime> &end)
+QString EfficiencyZoneAnalyzer::buildDateFilter(
+    const std::optional<DateTime> &start, const std::optional<DateTime> &end)
 {
     QStringList conditions;
     if (start)
@@ -108,7 +110,8 @@ Result<std::vector<ZoneDataPoint>> EfficiencyZoneAnalyzer::getZoneDistribution(
     return out;
 }
 
-Result<ZoneComparisonResult> EfficiencyZoneAnalyzer::compareRecentVsAllTime(const QString &sport, const Clock &clock)
+Result<ZoneComparisonResult> EfficiencyZoneAnalyzer::compareRecentVsAllTime(
+    const QString &sport, const Clock &clock)
 {
     const DateTime now = clock.now();
     auto allTime = getOptimalZone(sport);
@@ -152,11 +155,13 @@ QString toText(EfficiencyRecommendationType type)
     return QStringLiteral("EfficiencyRecommendationType.") + QLatin1String(names[int(type)]);
 }
 
-EfficiencyTrendAnalysis EfficiencyTrendAnalyzer::analyzeTrend(std::vector<EfficiencyTrendPoint> points, bool higherIsBetter)
+EfficiencyTrendAnalysis EfficiencyTrendAnalyzer::analyzeTrend(
+    std::vector<EfficiencyTrendPoint> points, bool higherIsBetter)
 {
     if (points.size() < 5)
         return {};
-    std::stable_sort(points.begin(), points.end(), [](const auto &a, const auto &b) { return a.time < b.time; });
+    std::stable_sort(
+        points.begin(), points.end(), [](const auto &a, const auto &b) { return a.time < b.time; });
     const size_t half = points.size() / 2;
     double earlier = 0, later = 0;
     for (size_t k = 0; k < points.size(); ++k)
@@ -169,7 +174,8 @@ EfficiencyTrendAnalysis EfficiencyTrendAnalyzer::analyzeTrend(std::vector<Effici
     if (std::abs(change) < 10)
         return {EfficiencyTrendDirection::stable, change};
     const bool better = higherIsBetter ? change > 0 : change < 0;
-    return {better ? EfficiencyTrendDirection::improving : EfficiencyTrendDirection::declining, change};
+    return {
+        better ? EfficiencyTrendDirection::improving : EfficiencyTrendDirection::declining, change};
 }
 
 std::vector<EfficiencyRecommendation> EfficiencyRecommendationGenerator::generate(
@@ -180,21 +186,27 @@ std::vector<EfficiencyRecommendation> EfficiencyRecommendationGenerator::generat
         return out;
     const double m = std::abs(trend.changePercent);
     if (trend.direction == EfficiencyTrendDirection::improving && m > 10) {
-        out.push_back({EfficiencyRecommendationType::breakthrough, QStringLiteral("Efficiency Breakthrough"),
-            QStringLiteral("Your efficiency has improved by %1% recently. Keep up the current training approach!")
-                .arg(m, 0, 'f', 1)});
+        out.push_back(
+            {EfficiencyRecommendationType::breakthrough, QStringLiteral("Efficiency Breakthrough"),
+                QStringLiteral("Your efficiency has improved by %1% recently. Keep up the current "
+                               "training approach!")
+                    .arg(m, 0, 'f', 1)});
     }
     if (trend.direction == EfficiencyTrendDirection::declining && m > 15) {
-        out.push_back({EfficiencyRecommendationType::declineWarning, QStringLiteral("Efficiency Decline"),
-            QStringLiteral("Your efficiency has dropped by %1% recently. Consider more aerobic base work or check "
-                           "for overtraining.")
-                .arg(m, 0, 'f', 1)});
+        out.push_back(
+            {EfficiencyRecommendationType::declineWarning, QStringLiteral("Efficiency Decline"),
+                QStringLiteral("Your efficiency has dropped by %1% recently. Consider more aerobic "
+                               "base work or check "
+                               "for overtraining.")
+                    .arg(m, 0, 'f', 1)});
     }
     if (decouplingPercent && *decouplingPercent > 10) {
-        out.push_back({EfficiencyRecommendationType::decouplingAlert, QStringLiteral("High Cardiac Drift"),
-            QStringLiteral("Decoupling of %1% exceeds the 10% threshold. Consider reducing intensity or building "
-                           "more aerobic base.")
-                .arg(*decouplingPercent, 0, 'f', 1)});
+        out.push_back(
+            {EfficiencyRecommendationType::decouplingAlert, QStringLiteral("High Cardiac Drift"),
+                QStringLiteral("Decoupling of %1% exceeds the 10% threshold. Consider reducing "
+                               "intensity or building "
+                               "more aerobic base.")
+                    .arg(*decouplingPercent, 0, 'f', 1)});
     }
     return out;
 }

@@ -51,14 +51,16 @@ public:
     /// Both factors are output per beat, so the best band has the highest factor.
     Result<std::optional<OptimalZoneResult>> getOptimalZone(const QString &sport,
         const std::optional<DateTime> &start = {}, const std::optional<DateTime> &end = {});
-    Result<std::vector<ZoneDataPoint>> getZoneDistribution(std::optional<int> optimalZoneMin, const QString &sport);
+    Result<std::vector<ZoneDataPoint>> getZoneDistribution(
+        std::optional<int> optimalZoneMin, const QString &sport);
     Result<ZoneComparisonResult> compareRecentVsAllTime(const QString &sport, const Clock &clock);
 
     /// " AND start_time >= ? AND start_time <= ?" for the bounds given; empty for none.
-    static QString buildDateFilter(const std::optional<DateTime> &start, const std::optional<DateTime> &end);
+    static QString buildDateFilter(
+        const std::optional<DateTime> &start, const std::optional<DateTime> &end);
     /// The bound values in the order of the statement: the sport pattern, then the given bounds.
-    static ValueList buildSqlVariables(
-        const QString &sport, const std::optional<DateTime> &start, const std::optional<DateTime> &end);
+    static ValueList buildSqlVariables(const QString &sport, const std::optional<DateTime> &start,
+        const std::optional<DateTime> &end);
 
 private:
     DatabaseExecutor &m_database;
@@ -88,7 +90,8 @@ struct EfficiencyTrendAnalysis
 class EfficiencyTrendAnalyzer
 {
 public:
-    static EfficiencyTrendAnalysis analyzeTrend(std::vector<EfficiencyTrendPoint> points, bool higherIsBetter = true);
+    static EfficiencyTrendAnalysis analyzeTrend(
+        std::vector<EfficiencyTrendPoint> points, bool higherIsBetter = true);
 };
 
 enum class EfficiencyRecommendationType { breakthrough, declineWarning, decouplingAlert };

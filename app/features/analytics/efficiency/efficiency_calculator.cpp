@@ -12,7 +12,8 @@ namespace {
 bool containsAny(const QString &type, std::initializer_list<const char *> words)
 {
     const QString lower = type.toLower();
-    return std::any_of(words.begin(), words.end(), [&](const char *w) { return lower.contains(QLatin1String(w)); });
+    return std::any_of(words.begin(), words.end(),
+        [&](const char *w) { return lower.contains(QLatin1String(w)); });
 }
 
 std::optional<double> averageRatio(std::vector<EfficiencyRatioSample>::const_iterator begin,
@@ -68,7 +69,8 @@ std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
         return out;
     // The heart rate as a sorted vector, so the nearest time and its value are one search.
     const std::vector<std::pair<DateTime, double>> beatsAt(hr.begin(), hr.end());
-    const auto timeOf = [](const std::pair<DateTime, double> &e) -> const DateTime & { return e.first; };
+    const auto timeOf
+        = [](const std::pair<DateTime, double> &e) -> const DateTime & { return e.first; };
     out.reserve(output.size());
     for (const auto &[t, v] : output) {
         if (v <= 0)
@@ -85,7 +87,8 @@ std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
     return out;
 }
 
-std::optional<double> EfficiencyCalculator::calculateHrPaceFactor(const SampleSeries &hr, const SampleSeries &output)
+std::optional<double> EfficiencyCalculator::calculateHrPaceFactor(
+    const SampleSeries &hr, const SampleSeries &output)
 {
     const auto samples = buildRatioSamples(hr, output);
     return averageRatio(samples.begin(), samples.end());
@@ -93,7 +96,8 @@ std::optional<double> EfficiencyCalculator::calculateHrPaceFactor(const SampleSe
 
 namespace {
 
-std::optional<EfficiencyDecouplingResult> decouplingOf(const std::vector<EfficiencyRatioSample> &samples)
+std::optional<EfficiencyDecouplingResult> decouplingOf(
+    const std::vector<EfficiencyRatioSample> &samples)
 {
     if (samples.size() < 4)
         return std::nullopt;
@@ -115,7 +119,7 @@ struct FactorAndDrift
 FactorAndDrift factorAndDrift(const SampleSeries &hr, const SampleSeries &output)
 {
     const auto samples = EfficiencyCalculator::buildRatioSamples(hr, output);
-    FactorAndDrift out{averageRatio(samples.begin(), samples.end()), std::nullopt};
+    FactorAndDrift out {averageRatio(samples.begin(), samples.end()), std::nullopt};
     if (auto d = decouplingOf(samples))
         out.drift = d->driftPercent;
     return out;
@@ -159,9 +163,11 @@ SampleSeries EfficiencyCalculator::buildPaceSamplesFromSpeed(const SampleSeries 
     return out;
 }
 
-std::optional<DateTime> EfficiencyCalculator::findNearestTime(const std::vector<DateTime> &hrTimes, const DateTime &time)
+std::optional<DateTime> EfficiencyCalculator::findNearestTime(
+    const std::vector<DateTime> &hrTimes, const DateTime &time)
 {
-    const auto nearest = nearestIndex(hrTimes, time, [](const DateTime &t) -> const DateTime & { return t; });
+    const auto nearest
+        = nearestIndex(hrTimes, time, [](const DateTime &t) -> const DateTime & { return t; });
     if (!nearest)
         return std::nullopt;
     return hrTimes[*nearest];
@@ -192,7 +198,8 @@ std::optional<RelativeDecouplingResult> EfficiencyCalculator::calculateRelativeD
         const double hrPercent = p.hr / double(maxHeartRate) * 100.0;
         if (!(outputPercent > 0 && outputPercent < 300) || !(hrPercent > 30 && hrPercent < 100))
             continue;
-        points.push_back({p.time, double(wholeSecondsBetween(t0, p.time)), outputPercent, hrPercent});
+        points.push_back(
+            {p.time, double(wholeSecondsBetween(t0, p.time)), outputPercent, hrPercent});
     }
     if (points.size() < 10)
         return std::nullopt;
@@ -231,14 +238,16 @@ std::vector<RelativeDecouplingPoint> EfficiencyCalculator::applyMovingAverage(
     return out;
 }
 
-std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const EfficiencySessionInput &session)
+std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(
+    const EfficiencySessionInput &session)
 {
     if (session.hr.empty())
         return std::nullopt;
     const bool running = EfficiencyCalculator::isRunningType(session.type);
     const bool cycling = EfficiencyCalculator::isCyclingType(session.type);
-    const SampleSeries speed = !session.pace.empty() ? EfficiencyCalculator::speedFromPace(session.pace)
-                                                     : EfficiencyCalculator::speedFromKmh(session.speed);
+    const SampleSeries speed = !session.pace.empty()
+        ? EfficiencyCalculator::speedFromPace(session.pace)
+        : EfficiencyCalculator::speedFromKmh(session.speed);
     EfficiencyMetrics metrics;
     if (running || cycling) {
         if (running && !speed.empty()) {

@@ -51,9 +51,11 @@ class EfficiencyCalculator
 public:
     static constexpr int64_t kPairingWindowSec = 10;
 
-    static std::vector<EfficiencyRatioSample> buildRatioSamples(const SampleSeries &hr, const SampleSeries &output);
+    static std::vector<EfficiencyRatioSample> buildRatioSamples(
+        const SampleSeries &hr, const SampleSeries &output);
     /// Mean of output / hr over the paired samples; the same for speed and for power.
-    static std::optional<double> calculateHrPaceFactor(const SampleSeries &hr, const SampleSeries &output);
+    static std::optional<double> calculateHrPaceFactor(
+        const SampleSeries &hr, const SampleSeries &output);
     static std::optional<EfficiencyDecouplingResult> calculateDecoupling(
         const SampleSeries &hr, const SampleSeries &output);
     /// Speed in metres per minute from pace in min/km; paces of 0 or less are dropped.
@@ -62,8 +64,10 @@ public:
     static SampleSeries speedFromKmh(const SampleSeries &speedKmh);
     /// Pace in min/km (60 / v) from speed in km/h; speeds of 0 or less are dropped.
     static SampleSeries buildPaceSamplesFromSpeed(const SampleSeries &speedKmh);
-    /// The nearest of the sorted heart-rate times within 10 whole seconds; a tie goes to the later one.
-    static std::optional<DateTime> findNearestTime(const std::vector<DateTime> &hrTimes, const DateTime &time);
+    /// The nearest of the sorted heart-rate times within 10 whole seconds; a tie goes to the later
+    /// one.
+    static std::optional<DateTime> findNearestTime(
+        const std::vector<DateTime> &hrTimes, const DateTime &time);
 
     static bool isRunningType(const QString &type);
     static bool isCyclingType(const QString &type);
@@ -78,9 +82,9 @@ public:
 /// The per-session figures the save stores.
 struct EfficiencyMetrics
 {
-    std::optional<double> hrPaceFactor;  // metres per minute per beat
+    std::optional<double> hrPaceFactor; // metres per minute per beat
     std::optional<double> hrPowerFactor; // W per beat
-    std::optional<double> decoupling;    // percent, positive = drift
+    std::optional<double> decoupling; // percent, positive = drift
     std::optional<double> runningEconomy;
 };
 
@@ -88,8 +92,8 @@ struct EfficiencyMetrics
 struct EfficiencySessionInput
 {
     QString type;
-    SampleSeries hr;    // bpm
-    SampleSeries pace;  // min/km
+    SampleSeries hr; // bpm
+    SampleSeries pace; // min/km
     SampleSeries speed; // km/h
     SampleSeries power; // W
 };
@@ -97,7 +101,8 @@ struct EfficiencySessionInput
 /// Efficiency of a session: output is speed (metres per minute) for running and power for
 /// cycling, so a higher factor always means more output per beat; drift is positive when the
 /// second half buys less. None when nothing can be computed.
-std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const EfficiencySessionInput &session);
+std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(
+    const EfficiencySessionInput &session);
 std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const TrainingSession &session);
 
 } // namespace velmora

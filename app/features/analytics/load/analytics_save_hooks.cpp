@@ -25,7 +25,8 @@ thread_local SaveScope *t_currentSave = nullptr;
 
 // The series of the save under way when the step is for its session; else none, and the step
 // converts for itself.
-session_analytics::SessionSeries *sharedSeries(const AnalyticsSaveHooks *hooks, const TrainingSession &session)
+session_analytics::SessionSeries *sharedSeries(
+    const AnalyticsSaveHooks *hooks, const TrainingSession &session)
 {
     SaveScope *scope = t_currentSave;
     if (!scope || scope->hooks != hooks || scope->session != &session)
@@ -55,28 +56,31 @@ AnalyticsSaveHooks::AnalyticsSaveHooks(SettingsProvider settings) : m_settings(s
         m_settings = [] { return std::optional<AthleteSettings>(); };
 }
 
-std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(const TrainingSession &session)
+std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(
+    const TrainingSession &session)
 {
     const auto *series = sharedSeries(this, session);
     const auto metrics = series ? computeEfficiencyMetricsForSession(series->merged)
                                 : computeEfficiencyMetricsForSession(session);
     if (!metrics)
         return std::nullopt;
-    return SessionEfficiencyMetrics {
-        metrics->hrPaceFactor, metrics->hrPowerFactor, metrics->decoupling, metrics->runningEconomy};
+    return SessionEfficiencyMetrics {metrics->hrPaceFactor, metrics->hrPowerFactor,
+        metrics->decoupling, metrics->runningEconomy};
 }
 
 void AnalyticsSaveHooks::applyLoad(TrainingSession &session)
 {
     const auto stored = m_settings();
-    const AthleteSettings settings = stored ? *stored : TrainingLoadService::fallbackAthleteSettings();
+    const AthleteSettings settings
+        = stored ? *stored : TrainingLoadService::fallbackAthleteSettings();
     if (const auto *series = sharedSeries(this, session))
         TrainingLoadService::applyEffortToSession(session, settings, series->laps);
     else
         TrainingLoadService::applyEffortToSession(session, settings);
 }
 
-VoidResult AnalyticsSaveHooks::upsertBestEfforts(VelmoraDatabase &database, const TrainingSession &session)
+VoidResult AnalyticsSaveHooks::upsertBestEfforts(
+    VelmoraDatabase &database, const TrainingSession &session)
 {
     if (const auto *series = sharedSeries(this, session))
         return PowerCurveService::upsertSessionBestEfforts(
@@ -84,7 +88,8 @@ VoidResult AnalyticsSaveHooks::upsertBestEfforts(VelmoraDatabase &database, cons
     return PowerCurveService::upsertSessionBestEfforts(database, session);
 }
 
-VoidResult AnalyticsSaveHooks::upsertCapacity(VelmoraDatabase &database, const TrainingSession &session)
+VoidResult AnalyticsSaveHooks::upsertCapacity(
+    VelmoraDatabase &database, const TrainingSession &session)
 {
     // The last step that reads the series takes their merged heart rate and pace.
     CapacitySessionInput input;

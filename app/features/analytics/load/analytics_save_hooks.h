@@ -22,11 +22,13 @@ public:
     /// The session's series are converted once for the save's steps, not once per step.
     std::shared_ptr<void> beginSave(const TrainingSession &session) override;
 
-    std::optional<SessionEfficiencyMetrics> computeEfficiency(const TrainingSession &session) override;
+    std::optional<SessionEfficiencyMetrics> computeEfficiency(
+        const TrainingSession &session) override;
     /// Laps that yield no load keep the effort samples they came with.
     void applyLoad(TrainingSession &session) override;
     /// Replaces the session's best efforts, so a session without power leaves none behind.
-    VoidResult upsertBestEfforts(VelmoraDatabase &database, const TrainingSession &session) override;
+    VoidResult upsertBestEfforts(
+        VelmoraDatabase &database, const TrainingSession &session) override;
     VoidResult upsertCapacity(VelmoraDatabase &database, const TrainingSession &session) override;
 
 private:

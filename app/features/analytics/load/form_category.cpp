@@ -21,12 +21,18 @@ FormCategory formCategoryForTsb(double tsb)
 uint32_t formCategoryColor(FormCategory category)
 {
     switch (category) {
-    case FormCategory::overreached: return 0xFFD32F2F;
-    case FormCategory::veryFatigued: return 0xFFF44336;
-    case FormCategory::fatigued: return 0xFFFF9800;
-    case FormCategory::neutral: return 0xFF2196F3;
-    case FormCategory::fresh: return 0xFF8BC34A;
-    case FormCategory::veryFresh: return 0xFF4CAF50;
+    case FormCategory::overreached:
+        return 0xFFD32F2F;
+    case FormCategory::veryFatigued:
+        return 0xFFF44336;
+    case FormCategory::fatigued:
+        return 0xFFFF9800;
+    case FormCategory::neutral:
+        return 0xFF2196F3;
+    case FormCategory::fresh:
+        return 0xFF8BC34A;
+    case FormCategory::veryFresh:
+        return 0xFF4CAF50;
     }
     return 0xFF2196F3;
 }
@@ -34,19 +40,26 @@ uint32_t formCategoryColor(FormCategory category)
 QString formCategoryLabel(FormCategory category)
 {
     switch (category) {
-    case FormCategory::overreached: return QStringLiteral("Overreached");
-    case FormCategory::veryFatigued: return QStringLiteral("Very Fatigued");
-    case FormCategory::fatigued: return QStringLiteral("Fatigued");
-    case FormCategory::neutral: return QStringLiteral("Neutral");
-    case FormCategory::fresh: return QStringLiteral("Fresh");
-    case FormCategory::veryFresh: return QStringLiteral("Very Fresh");
+    case FormCategory::overreached:
+        return QStringLiteral("Overreached");
+    case FormCategory::veryFatigued:
+        return QStringLiteral("Very Fatigued");
+    case FormCategory::fatigued:
+        return QStringLiteral("Fatigued");
+    case FormCategory::neutral:
+        return QStringLiteral("Neutral");
+    case FormCategory::fresh:
+        return QStringLiteral("Fresh");
+    case FormCategory::veryFresh:
+        return QStringLiteral("Very Fresh");
     }
     return {};
 }
 
 QString toText(FormCategory category)
 {
-    static const char *names[] = {"overreached", "veryFatigued", "fatigued", "neutral", "fresh", "veryFresh"};
+    static const char *names[]
+        = {"overreached", "veryFatigued", "fatigued", "neutral", "fresh", "veryFresh"};
     return QStringLiteral("FormCategory.") + QLatin1String(names[int(category)]);
 }
 

@@ -12,7 +12,7 @@ enum class FormCategory { overreached, veryFatigued, fatigued, neutral, fresh, v
 /// The band of a balance; bounds fall to the lower band and NaN is overreached.
 FormCategory formCategoryForTsb(double tsb);
 uint32_t formCategoryColor(FormCategory category); // ARGB
-QString formCategoryLabel(FormCategory category);  // "Very Fresh"
-QString toText(FormCategory category);             // "FormCategory.veryFresh"
+QString formCategoryLabel(FormCategory category); // "Very Fresh"
+QString toText(FormCategory category); // "FormCategory.veryFresh"
 
 } // namespace velmora

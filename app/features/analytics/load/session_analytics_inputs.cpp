@@ -8,8 +8,7 @@ namespace {
 
 // Adds the present values of a lap's series to a session series; an earlier lap keeps a time
 // both share. Laps come in time order, so entries nearly always go last.
-template<typename Series>
-void mergeKeepFirst(SampleSeries &to, const Series &from)
+template<typename Series> void mergeKeepFirst(SampleSeries &to, const Series &from)
 {
     addPresentKeepingFirst(to, from);
 }
@@ -18,7 +17,8 @@ void mergeKeepFirst(SampleSeries &to, const Series &from)
 
 QString segmentSport(const TrainingSession &session, const TrainingSubSession &segment)
 {
-    if (segment.type.isEmpty() || segment.type.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0)
+    if (segment.type.isEmpty()
+        || segment.type.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0)
         return session.type;
     return segment.type;
 }

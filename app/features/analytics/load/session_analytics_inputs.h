@@ -46,7 +46,8 @@ struct SessionSeries
 SessionSeries sessionSeries(const TrainingSession &session);
 /// Takes the merged heart rate and pace out of the series.
 CapacitySessionInput capacityInput(const TrainingSession &session, SessionSeries &&series);
-PowerSamplesBySport powerSamplesBySport(const TrainingSession &session, const SessionSeries &series);
+PowerSamplesBySport powerSamplesBySport(
+    const TrainingSession &session, const SessionSeries &series);
 
 } // namespace session_analytics
 

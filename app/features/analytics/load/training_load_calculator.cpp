@@ -84,7 +84,8 @@ SampleSeries TrainingLoadCalculator::calculateRSS(
     return spreadOverGaps(paceSamples, total, d);
 }
 
-SampleSeries TrainingLoadCalculator::calculateTRIMP(const SampleSeries &hrSamples, int64_t maxHeartRate)
+SampleSeries TrainingLoadCalculator::calculateTRIMP(
+    const SampleSeries &hrSamples, int64_t maxHeartRate)
 {
     if (hrSamples.empty())
         return {};
@@ -95,7 +96,8 @@ SampleSeries TrainingLoadCalculator::calculateTRIMP(const SampleSeries &hrSample
     std::array<double, 256> weightOfBeats;
     weightOfBeats.fill(-1);
     auto weight = [&](double hr) {
-        const double r = std::clamp((hr - kRestingHeartRate) / (maxHr - kRestingHeartRate), 0.0, 1.0);
+        const double r
+            = std::clamp((hr - kRestingHeartRate) / (maxHr - kRestingHeartRate), 0.0, 1.0);
         return std::pow(r, 1.92);
     };
     SampleSeries out;
@@ -122,12 +124,13 @@ SampleSeries TrainingLoadCalculator::calculateTRIMP(const SampleSeries &hrSample
 SampleSeries TrainingLoadCalculator::calculateEffortForLap(
     const LapLoadInput &lap, int64_t ftp, int64_t maxHeartRate)
 {
-    return calculateEffortForLap(
-        lap.type, lap.durationSec, lap.powerSamples, lap.paceSamples, lap.hrSamples, ftp, maxHeartRate);
+    return calculateEffortForLap(lap.type, lap.durationSec, lap.powerSamples, lap.paceSamples,
+        lap.hrSamples, ftp, maxHeartRate);
 }
 
 SampleSeries TrainingLoadCalculator::calculateEffortForLap(const QString &type, int64_t durationSec,
-    const SampleSeries &power, const SampleSeries &pace, const SampleSeries &hr, int64_t ftp, int64_t maxHeartRate)
+    const SampleSeries &power, const SampleSeries &pace, const SampleSeries &hr, int64_t ftp,
+    int64_t maxHeartRate)
 {
     const QString sport = type.toLower();
     if (!power.empty() && isCyclingSport(sport))
@@ -139,7 +142,8 @@ SampleSeries TrainingLoadCalculator::calculateEffortForLap(const QString &type, 
     return {};
 }
 
-SampleSeries TrainingLoadCalculator::calculateEffortForLap(const LapLoadInput &lap, const AthleteSettings &settings)
+SampleSeries TrainingLoadCalculator::calculateEffortForLap(
+    const LapLoadInput &lap, const AthleteSettings &settings)
 {
     return calculateEffortForLap(lap, settings.ftp, settings.maxHeartRate);
 }

@@ -16,8 +16,8 @@ struct LapLoadInput
     QString type;
     int64_t durationSec = 0;
     SampleSeries powerSamples; // W
-    SampleSeries paceSamples;  // min/km
-    SampleSeries hrSamples;    // bpm
+    SampleSeries paceSamples; // min/km
+    SampleSeries hrSamples; // bpm
 };
 
 /// Per-lap training load as a running total keyed by sample time (each gap credited to its
@@ -29,13 +29,18 @@ public:
     static constexpr int64_t kMaxHeartRateSubstitute = 190;
     static constexpr double kRestingHeartRate = 60;
 
-    static SampleSeries calculateEffortForLap(const LapLoadInput &lap, int64_t ftp, int64_t maxHeartRate);
+    static SampleSeries calculateEffortForLap(
+        const LapLoadInput &lap, int64_t ftp, int64_t maxHeartRate);
     /// The same on series the caller keeps, so a save scores its laps without copying them.
-    static SampleSeries calculateEffortForLap(const QString &type, int64_t durationSec, const SampleSeries &power,
-        const SampleSeries &pace, const SampleSeries &hr, int64_t ftp, int64_t maxHeartRate);
-    static SampleSeries calculateEffortForLap(const LapLoadInput &lap, const AthleteSettings &settings);
-    static SampleSeries calculateTSS(const SampleSeries &powerSamples, int64_t ftp, int64_t durationSec);
-    static SampleSeries calculateRSS(const SampleSeries &paceSamples, int64_t ftp, int64_t durationSec);
+    static SampleSeries calculateEffortForLap(const QString &type, int64_t durationSec,
+        const SampleSeries &power, const SampleSeries &pace, const SampleSeries &hr, int64_t ftp,
+        int64_t maxHeartRate);
+    static SampleSeries calculateEffortForLap(
+        const LapLoadInput &lap, const AthleteSettings &settings);
+    static SampleSeries calculateTSS(
+        const SampleSeries &powerSamples, int64_t ftp, int64_t durationSec);
+    static SampleSeries calculateRSS(
+        const SampleSeries &paceSamples, int64_t ftp, int64_t durationSec);
     static SampleSeries calculateTRIMP(const SampleSeries &hrSamples, int64_t maxHeartRate);
     /// Fourth-power mean weighted by the whole-second gaps; none when no gap has length.
     static std::optional<double> calculateNormalizedPower(const SampleSeries &samples);

@@ -51,8 +51,7 @@ namespace {
 
 // Every lap is scored before any is changed, so a failure leaves the session as it came.
 // effortOf(lap, sport, index of the lap in the session) gives the lap's scores.
-template<typename EffortOf>
-void scoreLaps(TrainingSession &session, EffortOf &&effortOf)
+template<typename EffortOf> void scoreLaps(TrainingSession &session, EffortOf &&effortOf)
 {
     std::vector<std::pair<Lap *, SampleSeries>> scored;
     try {
@@ -66,8 +65,9 @@ void scoreLaps(TrainingSession &session, EffortOf &&effortOf)
             }
         }
     } catch (const std::exception &e) {
-        getLogger("analytics").error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
-            QString::fromUtf8(e.what()));
+        getLogger("analytics")
+            .error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
+                QString::fromUtf8(e.what()));
         return;
     }
     for (auto &[lap, effort] : scored)
@@ -76,7 +76,8 @@ void scoreLaps(TrainingSession &session, EffortOf &&effortOf)
 
 } // namespace
 
-void TrainingLoadService::applyEffortToSession(TrainingSession &session, const AthleteSettings &settings)
+void TrainingLoadService::applyEffortToSession(
+    TrainingSession &session, const AthleteSettings &settings)
 {
     scoreLaps(session, [&](const Lap &lap, const QString &sport, size_t) {
         return TrainingLoadCalculator::calculateEffortForLap(
@@ -84,13 +85,13 @@ void TrainingLoadService::applyEffortToSession(TrainingSession &session, const A
     });
 }
 
-void TrainingLoadService::applyEffortToSession(
-    TrainingSession &session, const AthleteSettings &settings, const std::vector<SessionLapSeries> &laps)
+void TrainingLoadService::applyEffortToSession(TrainingSession &session,
+    const AthleteSettings &settings, const std::vector<SessionLapSeries> &laps)
 {
     scoreLaps(session, [&](const Lap &lap, const QString &sport, size_t at) {
         const SessionLapSeries &series = laps.at(at);
-        return TrainingLoadCalculator::calculateEffortForLap(sport, lap.duration.inSeconds(), series.power,
-            series.pace, series.hr, settings.ftp, settings.maxHeartRate);
+        return TrainingLoadCalculator::calculateEffortForLap(sport, lap.duration.inSeconds(),
+            series.power, series.pace, series.hr, settings.ftp, settings.maxHeartRate);
     });
 }
 

@@ -18,7 +18,8 @@ public:
     /// A copy whose laps carry the load computed with the given settings. A lap that yields no
     /// load keeps the effort samples it came with: a stored run read back has no pace samples to
     /// score again.
-    static TrainingSession calculateEffortForSession(const TrainingSession &session, const AthleteSettings &settings);
+    static TrainingSession calculateEffortForSession(
+        const TrainingSession &session, const AthleteSettings &settings);
     /// The same in place; on a failure the session is left as it came.
     static void applyEffortToSession(TrainingSession &session, const AthleteSettings &settings);
     /// The same from the session's series converted already (one entry per lap, in order).

@@ -6,11 +6,13 @@
 
 namespace velmora {
 
-std::optional<PowerCurveCpModel> PowerCurveCpModelFitter::fit(const std::vector<PowerCurvePoint> &points)
+std::optional<PowerCurveCpModel> PowerCurveCpModelFitter::fit(
+    const std::vector<PowerCurvePoint> &points)
 {
     std::vector<PowerCurvePoint> kept;
     for (const auto &p : points) {
-        if (p.durationSeconds >= 180 && p.durationSeconds <= 1200 && std::isfinite(p.avgPowerW) && p.avgPowerW > 0)
+        if (p.durationSeconds >= 180 && p.durationSeconds <= 1200 && std::isfinite(p.avgPowerW)
+            && p.avgPowerW > 0)
             kept.push_back(p);
     }
     if (kept.size() < 3)
@@ -61,7 +63,7 @@ PowerCurveSummary summarizeBestEfforts(const std::vector<PowerCurvePoint> &rows)
         } else if (row.avgPowerW > it->second.avgPowerW) {
             it->second = row;
         } else if (std::abs(row.avgPowerW - it->second.avgPowerW) <= 1e-9
-                   && row.sessionStartAt.isAfter(it->second.sessionStartAt)) {
+            && row.sessionStartAt.isAfter(it->second.sessionStartAt)) {
             it->second = row;
         }
     }

@@ -10,7 +10,7 @@ namespace velmora {
 /// Two-parameter critical-power model: P(t) = cp + wPrime / t.
 struct PowerCurveCpModel
 {
-    double cp = 0;     // W
+    double cp = 0; // W
     double wPrime = 0; // J
 };
 

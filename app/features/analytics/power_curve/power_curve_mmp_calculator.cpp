@@ -46,7 +46,8 @@ std::vector<PowerCurvePoint> PowerCurveMmpCalculator::calculate(const SampleSeri
     std::vector<PowerCurvePoint> points;
     for (int durationSec : kBestEffortDurationsSec) {
         if (auto best = search.find(durationSec))
-            points.push_back({durationSec, best->mean, sportType, best->startAt, sessionId, sessionStartAt});
+            points.push_back(
+                {durationSec, best->mean, sportType, best->startAt, sessionId, sessionStartAt});
     }
     return points;
 }

@@ -9,7 +9,8 @@
 namespace velmora {
 
 /// The durations every session's best efforts are kept for, in seconds.
-inline constexpr std::array<int, 10> kBestEffortDurationsSec {5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600};
+inline constexpr std::array<int, 10> kBestEffortDurationsSec {
+    5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600};
 
 /// One best effort: the highest mean power held over one of the fixed durations.
 struct PowerCurvePoint

@@ -13,7 +13,10 @@ namespace velmora {
 
 namespace {
 
-QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 DateTime utcFromColumn(const Value &v)
 {
@@ -22,15 +25,14 @@ DateTime utcFromColumn(const Value &v)
     return DateTime::fromSecondsSinceEpoch(v.toInt(), true);
 }
 
-const QString kSelectColumns = QStringLiteral(
-    "SELECT session_id, sport_type, duration_seconds, avg_power_w, effort_start_at, session_start_at "
-    "FROM power_best_efforts ");
+const QString kSelectColumns = QStringLiteral("SELECT session_id, sport_type, duration_seconds, "
+                                              "avg_power_w, effort_start_at, session_start_at "
+                                              "FROM power_best_efforts ");
 
 } // namespace
 
 PowerCurveRepository::PowerCurveRepository(DatabaseExecutor &database, UuidGenerator uuid)
-    : m_database(database)
-    , m_uuid(uuid ? std::move(uuid) : UuidGenerator(newUuid))
+    : m_database(database), m_uuid(uuid ? std::move(uuid) : UuidGenerator(newUuid))
 {
 }
 
@@ -38,7 +40,8 @@ void PowerCurveRepository::addSamples(
     PowerSamplesBySport &bySport, const QString &sportText, const SampleSeries &lapPower)
 {
     const QString sport = normalizePowerCurveSportType(sportText);
-    auto it = std::find_if(bySport.begin(), bySport.end(), [&](const auto &e) { return e.first == sport; });
+    auto it = std::find_if(
+        bySport.begin(), bySport.end(), [&](const auto &e) { return e.first == sport; });
     if (it == bySport.end()) {
         bySport.emplace_back(sport, SampleSeries {});
         it = std::prev(bySport.end());
@@ -54,9 +57,8 @@ void PowerCurveRepository::addSamples(
         else
             overlapping.emplace_back(t, w);
     }
-    series.mergeSorted(overlapping.begin(), overlapping.end(), [](double &present, double incoming) {
-        present = std::max(present, incoming);
-    });
+    series.mergeSorted(overlapping.begin(), overlapping.end(),
+        [](double &present, double incoming) { present = std::max(present, incoming); });
 }
 
 VoidResult PowerCurveRepository::upsertSessionBestEfforts(
@@ -64,21 +66,25 @@ VoidResult PowerCurveRepository::upsertSessionBestEfforts(
 {
     std::vector<PowerCurvePoint> points;
     for (const auto &[sport, series] : samples) {
-        auto sportPoints = PowerCurveMmpCalculator::calculate(series, sessionId, sessionStartAt.toUtc(), sport);
+        auto sportPoints
+            = PowerCurveMmpCalculator::calculate(series, sessionId, sessionStartAt.toUtc(), sport);
         points.insert(points.end(), sportPoints.begin(), sportPoints.end());
     }
     const DateTime createdAt = DateTime::nowUtc();
     // One transaction: readers see the old set or the new one, and a re-save never leaves two.
     return m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-        auto deleted = tx.execute(QStringLiteral("DELETE FROM power_best_efforts WHERE session_id = ?"), {sessionId});
+        auto deleted = tx.execute(
+            QStringLiteral("DELETE FROM power_best_efforts WHERE session_id = ?"), {sessionId});
         if (!deleted)
             return deleted.error();
         for (const auto &p : points) {
-            auto inserted = tx.execute(QStringLiteral(
-                "INSERT OR REPLACE INTO power_best_efforts (id, session_id, sport_type, duration_seconds, "
-                "avg_power_w, effort_start_at, session_start_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {m_uuid(), p.sessionId, p.sportType, p.durationSeconds, p.avgPowerW, p.effortStartAt.toUtc(),
-                    p.sessionStartAt.toUtc(), createdAt});
+            auto inserted
+                = tx.execute(QStringLiteral("INSERT OR REPLACE INTO power_best_efforts (id, "
+                                            "session_id, sport_type, duration_seconds, "
+                                            "avg_power_w, effort_start_at, session_start_at, "
+                                            "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {m_uuid(), p.sessionId, p.sportType, p.durationSeconds, p.avgPowerW,
+                        p.effortStartAt.toUtc(), p.sessionStartAt.toUtc(), createdAt});
             if (!inserted)
                 return inserted.error();
         }
@@ -86,7 +92,8 @@ VoidResult PowerCurveRepository::upsertSessionBestEfforts(
     });
 }
 
-Result<std::vector<PowerCurvePoint>> PowerCurveRepository::queryRows(const QString &sql, const ValueList &params)
+Result<std::vector<PowerCurvePoint>> PowerCurveRepository::queryRows(
+    const QString &sql, const ValueList &params)
 {
     auto rows = m_database.select(sql, params);
     if (!rows)
@@ -95,14 +102,14 @@ Result<std::vector<PowerCurvePoint>> PowerCurveRepository::queryRows(const QStri
     points.reserve(size_t(rows.value().size()));
     for (const auto &row : rows.value()) {
         points.push_back({int(row["duration_seconds"].toInt()), row["avg_power_w"].toDouble(),
-            row["sport_type"].toString(), utcFromColumn(row["effort_start_at"]), row["session_id"].toString(),
-            utcFromColumn(row["session_start_at"])});
+            row["sport_type"].toString(), utcFromColumn(row["effort_start_at"]),
+            row["session_id"].toString(), utcFromColumn(row["session_start_at"])});
     }
     return points;
 }
 
-Result<PowerCurveSummary> PowerCurveRepository::getCurve(
-    const QString &sport, const std::optional<DateTime> &fromInclusive, const std::optional<DateTime> &toExclusive)
+Result<PowerCurveSummary> PowerCurveRepository::getCurve(const QString &sport,
+    const std::optional<DateTime> &fromInclusive, const std::optional<DateTime> &toExclusive)
 {
     QString sql = kSelectColumns + QStringLiteral("WHERE sport_type = ?");
     ValueList params {normalizePowerCurveSportType(sport)};
@@ -120,13 +127,15 @@ Result<PowerCurveSummary> PowerCurveRepository::getCurve(
     return summarizeBestEfforts(rows.value());
 }
 
-Result<PowerCurveComparisonResult> PowerCurveRepository::getComparisonCurves(const QString &sport, const Clock &clock)
+Result<PowerCurveComparisonResult> PowerCurveRepository::getComparisonCurves(
+    const QString &sport, const Clock &clock)
 {
     const DateTime now = clock.nowUtc();
     auto allTime = getCurve(sport);
     if (!allTime)
         return allTime.error();
-    auto recent = getCurve(sport, now.subtract(Duration::seconds(7'776'000)), now.add(Duration::seconds(1)));
+    auto recent = getCurve(
+        sport, now.subtract(Duration::seconds(7'776'000)), now.add(Duration::seconds(1)));
     if (!recent)
         return recent.error();
     auto previous = getCurve(sport, DateTime::utc(now.year() - 1), DateTime::utc(now.year()));
@@ -135,10 +144,12 @@ Result<PowerCurveComparisonResult> PowerCurveRepository::getComparisonCurves(con
     return PowerCurveComparisonResult {allTime.value(), recent.value(), previous.value()};
 }
 
-Result<PowerCurveSummary> PowerCurveRepository::getSessionCurve(const QString &sessionId, const QString &sport)
+Result<PowerCurveSummary> PowerCurveRepository::getSessionCurve(
+    const QString &sessionId, const QString &sport)
 {
-    auto rows = queryRows(kSelectColumns + QStringLiteral("WHERE session_id = ? AND sport_type = ?"),
-        {sessionId, normalizePowerCurveSportType(sport)});
+    auto rows
+        = queryRows(kSelectColumns + QStringLiteral("WHERE session_id = ? AND sport_type = ?"),
+            {sessionId, normalizePowerCurveSportType(sport)});
     if (!rows)
         return rows.error();
     return summarizeBestEfforts(rows.value());
@@ -154,7 +165,8 @@ Result<std::optional<QString>> PowerCurveRepository::getPrimarySportWithData()
         const auto sport = row["sport_type"].asString();
         if (!sport)
             continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto &c) { return c.first == *sport; });
+        auto it = std::find_if(
+            counts.begin(), counts.end(), [&](const auto &c) { return c.first == *sport; });
         if (it == counts.end())
             counts.emplace_back(*sport, 1);
         else

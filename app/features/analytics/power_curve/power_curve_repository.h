@@ -29,19 +29,22 @@ public:
     explicit PowerCurveRepository(DatabaseExecutor &database, UuidGenerator uuid = {});
 
     /// Replaces the session's rows (all sports) with its new best efforts in one transaction.
-    VoidResult upsertSessionBestEfforts(
-        const QString &sessionId, const DateTime &sessionStartAt, const PowerSamplesBySport &samples);
+    VoidResult upsertSessionBestEfforts(const QString &sessionId, const DateTime &sessionStartAt,
+        const PowerSamplesBySport &samples);
     /// Rows of one sport whose session started in [fromInclusive, toExclusive).
     Result<PowerCurveSummary> getCurve(const QString &sport,
-        const std::optional<DateTime> &fromInclusive = {}, const std::optional<DateTime> &toExclusive = {});
-    Result<PowerCurveComparisonResult> getComparisonCurves(const QString &sport, const Clock &clock);
+        const std::optional<DateTime> &fromInclusive = {},
+        const std::optional<DateTime> &toExclusive = {});
+    Result<PowerCurveComparisonResult> getComparisonCurves(
+        const QString &sport, const Clock &clock);
     Result<PowerCurveSummary> getSessionCurve(const QString &sessionId, const QString &sport);
     /// The sport with the most rows; none for an empty table.
     Result<std::optional<QString>> getPrimarySportWithData();
 
     /// Merges per-lap samples of a sport: the larger power wins on a shared time; negative and
     /// non-finite powers are dropped.
-    static void addSamples(PowerSamplesBySport &bySport, const QString &sportText, const SampleSeries &lapPower);
+    static void addSamples(
+        PowerSamplesBySport &bySport, const QString &sportText, const SampleSeries &lapPower);
 
 private:
     Result<std::vector<PowerCurvePoint>> queryRows(const QString &sql, const ValueList &params);

@@ -6,9 +6,11 @@
 
 namespace velmora {
 
-VoidResult PowerCurveService::upsertSessionBestEfforts(DatabaseExecutor &database, const TrainingSession &session)
+VoidResult PowerCurveService::upsertSessionBestEfforts(
+    DatabaseExecutor &database, const TrainingSession &session)
 {
-    return upsertSessionBestEfforts(database, session, session_analytics::powerSamplesBySport(session));
+    return upsertSessionBestEfforts(
+        database, session, session_analytics::powerSamplesBySport(session));
 }
 
 VoidResult PowerCurveService::upsertSessionBestEfforts(

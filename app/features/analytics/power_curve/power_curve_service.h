@@ -14,10 +14,11 @@ class PowerCurveService
 public:
     /// Replaces the session's rows of power_best_efforts with its new best efforts (ids are
     /// random version-4 UUIDs); a session without power leaves none.
-    static VoidResult upsertSessionBestEfforts(DatabaseExecutor &database, const TrainingSession &session);
-    /// The same from the session's power grouped by sport already.
     static VoidResult upsertSessionBestEfforts(
-        DatabaseExecutor &database, const TrainingSession &session, const PowerSamplesBySport &samples);
+        DatabaseExecutor &database, const TrainingSession &session);
+    /// The same from the session's power grouped by sport already.
+    static VoidResult upsertSessionBestEfforts(DatabaseExecutor &database,
+        const TrainingSession &session, const PowerSamplesBySport &samples);
 };
 
 } // namespace velmora

@@ -9,7 +9,8 @@ namespace velmora {
 
 namespace {
 
-bool shouldBeIncluded(const DateTime &start, const DateTime &end, const DateTime &from, const DateTime &to)
+bool shouldBeIncluded(
+    const DateTime &start, const DateTime &end, const DateTime &from, const DateTime &to)
 {
     return !(end < from) && !(to < start);
 }
@@ -40,7 +41,8 @@ double lastDistanceOfLaps(const std::vector<Lap> &laps)
 }
 
 /// The eleven aggregates a segment or session takes from its parts.
-template<typename Target, typename Part> void aggregateFrom(Target &target, const std::vector<Part> &parts)
+template<typename Target, typename Part>
+void aggregateFrom(Target &target, const std::vector<Part> &parts)
 {
     auto field = [&parts](auto member) {
         std::vector<double> values;
@@ -76,17 +78,23 @@ Lap trimmedLap(const Lap &lap, const DateTime &from, const DateTime &to, bool fi
     assignSamplesBetween(lap.stepSamples, from, to, copy.stepSamples);
     assignSamplesBetween(lap.activeEnergySamples, from, to, copy.activeEnergySamples);
     assignSamplesBetween(lap.effortScoreSamples, from, to, copy.effortScoreSamples);
-    assignSamplesBetween(lap.estimatedEffortScoreSamples, from, to, copy.estimatedEffortScoreSamples);
+    assignSamplesBetween(
+        lap.estimatedEffortScoreSamples, from, to, copy.estimatedEffortScoreSamples);
     assignSamplesBetween(lap.physicalEffortSamples, from, to, copy.physicalEffortSamples);
     assignSamplesBetween(lap.runningStrideLengthSamples, from, to, copy.runningStrideLengthSamples);
-    assignSamplesBetween(lap.runningGroundContactTimeSamples, from, to, copy.runningGroundContactTimeSamples);
-    assignSamplesBetween(lap.runningVerticalOscillationSamples, from, to, copy.runningVerticalOscillationSamples);
+    assignSamplesBetween(
+        lap.runningGroundContactTimeSamples, from, to, copy.runningGroundContactTimeSamples);
+    assignSamplesBetween(
+        lap.runningVerticalOscillationSamples, from, to, copy.runningVerticalOscillationSamples);
     assignSamplesBetween(lap.stanceTimeBalanceSamples, from, to, copy.stanceTimeBalanceSamples);
     assignSamplesBetween(lap.leftRightBalanceSamples, from, to, copy.leftRightBalanceSamples);
-    assignSamplesBetween(lap.leftTorqueEffectivenessSamples, from, to, copy.leftTorqueEffectivenessSamples);
-    assignSamplesBetween(lap.rightTorqueEffectivenessSamples, from, to, copy.rightTorqueEffectivenessSamples);
+    assignSamplesBetween(
+        lap.leftTorqueEffectivenessSamples, from, to, copy.leftTorqueEffectivenessSamples);
+    assignSamplesBetween(
+        lap.rightTorqueEffectivenessSamples, from, to, copy.rightTorqueEffectivenessSamples);
     assignSamplesBetween(lap.leftPedalSmoothnessSamples, from, to, copy.leftPedalSmoothnessSamples);
-    assignSamplesBetween(lap.rightPedalSmoothnessSamples, from, to, copy.rightPedalSmoothnessSamples);
+    assignSamplesBetween(
+        lap.rightPedalSmoothnessSamples, from, to, copy.rightPedalSmoothnessSamples);
     assignSamplesBetween(lap.timeSamples, from, to, copy.timeSamples);
     assignSamplesBetween(lap.paceSamples, from, to, copy.paceSamples);
     copy.startTime = first ? from : lap.startTime;
@@ -116,11 +124,13 @@ Lap trimmedLap(const Lap &lap, const DateTime &from, const DateTime &to, bool fi
 
 } // namespace
 
-TrainingSession trimTrainingSession(const TrainingSession &session, const DateTime &from, const DateTime &to)
+TrainingSession trimTrainingSession(
+    const TrainingSession &session, const DateTime &from, const DateTime &to)
 {
     std::vector<const TrainingSubSession *> kept;
     for (const auto &segment : session.sessions) {
-        if (session.sessions.size() == 1 || shouldBeIncluded(segment.startTime, segment.endTime, from, to))
+        if (session.sessions.size() == 1
+            || shouldBeIncluded(segment.startTime, segment.endTime, from, to))
             kept.push_back(&segment);
     }
 

@@ -34,7 +34,8 @@ size_t SplitAnalysis::hash() const
     auto optHash = [](const std::optional<double> &v) { return v ? std::hash<double> {}(*v) : 0; };
     return qHash(sessionId) ^ std::hash<int64_t> {}(firstHalfDuration.inMicroseconds())
         ^ std::hash<int64_t> {}(secondHalfDuration.inMicroseconds()) ^ optHash(firstHalfAvgSpeed)
-        ^ optHash(secondHalfAvgSpeed) ^ std::hash<int> {}(int(splitType)) ^ std::hash<double> {}(differencePercent);
+        ^ optHash(secondHalfAvgSpeed) ^ std::hash<int> {}(int(splitType))
+        ^ std::hash<double> {}(differencePercent);
 }
 
 std::optional<SplitAnalysis> splitFromHalfDurations(const QString &sessionId, double firstSec,
@@ -58,8 +59,8 @@ std::optional<SplitAnalysis> splitFromHalfDurations(const QString &sessionId, do
     return split;
 }
 
-std::optional<SplitAnalysis> analyzeSplit(
-    const QString &sessionId, const std::vector<SplitSample> &samples, double speedToMetresPerSecond)
+std::optional<SplitAnalysis> analyzeSplit(const QString &sessionId,
+    const std::vector<SplitSample> &samples, double speedToMetresPerSecond)
 {
     if (samples.size() < 2)
         return std::nullopt;
@@ -79,7 +80,8 @@ std::optional<SplitAnalysis> analyzeSplit(
                 last = *samples[k].distanceM;
         } else if (k > 0 && samples[k - 1].speed) {
             haveSpeed = true;
-            last += std::max(0.0, *samples[k - 1].speed) * speedToMetresPerSecond * (secondsAt(k) - secondsAt(k - 1));
+            last += std::max(0.0, *samples[k - 1].speed) * speedToMetresPerSecond
+                * (secondsAt(k) - secondsAt(k - 1));
         }
         covered[k] = last;
     }

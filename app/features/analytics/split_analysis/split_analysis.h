@@ -36,14 +36,14 @@ struct SplitSample
 {
     DateTime time;
     std::optional<double> distanceM; // cumulative
-    std::optional<double> speed;     // the store's speed unit
+    std::optional<double> speed; // the store's speed unit
 };
 
 /// Splits the samples (sorted by time) at half the covered distance, from the cumulative
 /// distance readings or, without them, from the speeds integrated over time; with neither, at
 /// half the elapsed time. None when either half lasts no time.
-std::optional<SplitAnalysis> analyzeSplit(
-    const QString &sessionId, const std::vector<SplitSample> &samples, double speedToMetresPerSecond);
+std::optional<SplitAnalysis> analyzeSplit(const QString &sessionId,
+    const std::vector<SplitSample> &samples, double speedToMetresPerSecond);
 
 /// The classification of two half durations in seconds; none when either is 0 or less.
 std::optional<SplitAnalysis> splitFromHalfDurations(const QString &sessionId, double firstSec,

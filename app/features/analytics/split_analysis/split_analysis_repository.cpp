@@ -5,9 +5,9 @@
 
 namespace velmora {
 
-SplitAnalysisRepository::SplitAnalysisRepository(DuckDBService &service, double speedToMetresPerSecond)
-    : m_service(service)
-    , m_speedToMps(speedToMetresPerSecond)
+SplitAnalysisRepository::SplitAnalysisRepository(
+    DuckDBService &service, double speedToMetresPerSecond)
+    : m_service(service), m_speedToMps(speedToMetresPerSecond)
 {
 }
 
@@ -20,7 +20,8 @@ std::optional<SplitAnalysis> SplitAnalysisRepository::getSplitForSession(const Q
     return it->second;
 }
 
-std::map<QString, SplitAnalysis> SplitAnalysisRepository::getSplitsForSessions(const QStringList &sessionIds)
+std::map<QString, SplitAnalysis> SplitAnalysisRepository::getSplitsForSessions(
+    const QStringList &sessionIds)
 {
     std::map<QString, SplitAnalysis> out;
     if (sessionIds.isEmpty() || !m_service.isInitialized())
@@ -35,18 +36,22 @@ std::map<QString, SplitAnalysis> SplitAnalysisRepository::getSplitsForSessions(c
         params.emplace_back(id);
         marks << QStringLiteral("?");
     }
-    const QString sql = QStringLiteral("SELECT sm.sqlite_session_id, ts.timestamp, ts.distance, ts.speed "
-                                       "FROM training_samples ts INNER JOIN session_mapping sm "
-                                       "ON ts.duckdb_session_id = sm.duckdb_session_id "
-                                       "WHERE sm.sqlite_session_id IN (%1) "
-                                       "ORDER BY sm.sqlite_session_id, ts.timestamp ASC")
-                            .arg(marks.join(QStringLiteral(", ")));
-    auto rows = m_service.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, params); });
+    const QString sql
+        = QStringLiteral("SELECT sm.sqlite_session_id, ts.timestamp, ts.distance, ts.speed "
+                         "FROM training_samples ts INNER JOIN session_mapping sm "
+                         "ON ts.duckdb_session_id = sm.duckdb_session_id "
+                         "WHERE sm.sqlite_session_id IN (%1) "
+                         "ORDER BY sm.sqlite_session_id, ts.timestamp ASC")
+              .arg(marks.join(QStringLiteral(", ")));
+    auto rows = m_service.executeWithConnection(
+        [&](DuckDBConnection &c) { return c.query(sql, params); });
     if (!rows) {
-        getLogger("analytics").error(sessionIds.size() == 1
-                ? QStringLiteral("Failed to get split analysis for session ") + sessionIds.first()
-                : QStringLiteral("Failed to get split analysis for sessions"),
-            rows.error().message);
+        getLogger("analytics")
+            .error(sessionIds.size() == 1
+                    ? QStringLiteral("Failed to get split analysis for session ")
+                        + sessionIds.first()
+                    : QStringLiteral("Failed to get split analysis for sessions"),
+                rows.error().message);
         return out;
     }
     QString current;

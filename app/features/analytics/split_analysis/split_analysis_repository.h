@@ -15,7 +15,8 @@ class SplitAnalysisRepository
 {
 public:
     /// speedToMetresPerSecond converts the store's speed unit (km/h: 1 / 3.6).
-    explicit SplitAnalysisRepository(DuckDBService &service, double speedToMetresPerSecond = 1.0 / 3.6);
+    explicit SplitAnalysisRepository(
+        DuckDBService &service, double speedToMetresPerSecond = 1.0 / 3.6);
 
     std::optional<SplitAnalysis> getSplitForSession(const QString &sessionId);
     /// Sessions without a valid split are absent.

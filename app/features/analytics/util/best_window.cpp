@@ -30,8 +30,7 @@ double BestWindowSearch::estimateSamplingIntervalSeconds(const std::vector<DateT
     return std::clamp(median, 0.5, 5.0);
 }
 
-BestWindowSearch::BestWindowSearch(SortedSamples samples)
-    : m_samples(std::move(samples))
+BestWindowSearch::BestWindowSearch(SortedSamples samples) : m_samples(std::move(samples))
 {
     const size_t n = m_samples.times.size();
     m_prefix.assign(n + 1, 0.0);
@@ -39,7 +38,8 @@ BestWindowSearch::BestWindowSearch(SortedSamples samples)
         m_prefix[k + 1] = m_prefix[k] + m_samples.values[k];
     m_pausePrefix.assign(n, 0);
     for (size_t k = 0; k + 1 < n; ++k) {
-        const bool pause = millisecondSecondsBetween(m_samples.times[k], m_samples.times[k + 1]) > kPauseGapSec;
+        const bool pause
+            = millisecondSecondsBetween(m_samples.times[k], m_samples.times[k + 1]) > kPauseGapSec;
         m_pausePrefix[k + 1] = m_pausePrefix[k] + (pause ? 1 : 0);
     }
     m_intervalSec = estimateSamplingIntervalSeconds(m_samples.times);

@@ -14,8 +14,7 @@ struct TrainingSubSession;
 
 namespace parsing_helpers_detail {
 
-template<typename Item, typename Pick>
-using Picked = std::invoke_result_t<Pick, const Item &>;
+template<typename Item, typename Pick> using Picked = std::invoke_result_t<Pick, const Item &>;
 
 template<typename Item, typename Pick>
 std::optional<Picked<Item, Pick>> sum(const std::vector<Item> &items, Pick pick)
@@ -54,15 +53,13 @@ std::optional<double> average(const std::vector<Item> &items, Pick pick)
 } // namespace parsing_helpers_detail
 
 /// Left fold of the picked numbers in list order, in the picked type.
-template<typename Pick>
-auto sum(const std::vector<TrainingSubSession> &items, Pick pick)
+template<typename Pick> auto sum(const std::vector<TrainingSubSession> &items, Pick pick)
 {
     return parsing_helpers_detail::sum(items, pick);
 }
 
 /// The largest picked number, in the picked type; on equal numbers the later one.
-template<typename Pick>
-auto findHighest(const std::vector<TrainingSubSession> &items, Pick pick)
+template<typename Pick> auto findHighest(const std::vector<TrainingSubSession> &items, Pick pick)
 {
     return parsing_helpers_detail::highest(items, pick);
 }
@@ -74,8 +71,7 @@ std::optional<double> calcAverage(const std::vector<TrainingSubSession> &items, 
     return parsing_helpers_detail::average(items, pick);
 }
 
-template<typename Pick>
-auto sumFromLaps(const std::vector<Lap> &items, Pick pick)
+template<typename Pick> auto sumFromLaps(const std::vector<Lap> &items, Pick pick)
 {
     return parsing_helpers_detail::sum(items, pick);
 }

@@ -10,8 +10,7 @@ namespace velmora {
 
 namespace {
 
-template<typename Zone>
-const Zone &pickZone(const ZoneList<Zone> &zones, bool lowest)
+template<typename Zone> const Zone &pickZone(const ZoneList<Zone> &zones, bool lowest)
 {
     const Zone *pick = zones.front().get();
     for (const auto &zone : zones) {
@@ -49,7 +48,8 @@ std::vector<int64_t> walkSeries(const Series &series, size_t zoneCount, ZoneOf z
 
 // Rows {"timestamp", "value"} in timestamp order, without the ones that cannot be read.
 template<typename ReadValue>
-std::vector<std::pair<DateTime, double>> readRows(const std::vector<ValueMap> &samples, ReadValue read)
+std::vector<std::pair<DateTime, double>> readRows(
+    const std::vector<ValueMap> &samples, ReadValue read)
 {
     std::vector<std::pair<DateTime, double>> series;
     series.reserve(samples.size());
@@ -78,10 +78,22 @@ auto paceZoneOf(const ZoneList<PaceZone> &zones, bool toMiles)
 
 } // namespace
 
-const HeartRateZone &lowestBoundaryZone(const ZoneList<HeartRateZone> &zones) { return pickZone(zones, true); }
-const HeartRateZone &highestBoundaryZone(const ZoneList<HeartRateZone> &zones) { return pickZone(zones, false); }
-const PaceZone &lowestBoundaryPaceZone(const ZoneList<PaceZone> &zones) { return pickZone(zones, true); }
-const PaceZone &highestBoundaryPaceZone(const ZoneList<PaceZone> &zones) { return pickZone(zones, false); }
+const HeartRateZone &lowestBoundaryZone(const ZoneList<HeartRateZone> &zones)
+{
+    return pickZone(zones, true);
+}
+const HeartRateZone &highestBoundaryZone(const ZoneList<HeartRateZone> &zones)
+{
+    return pickZone(zones, false);
+}
+const PaceZone &lowestBoundaryPaceZone(const ZoneList<PaceZone> &zones)
+{
+    return pickZone(zones, true);
+}
+const PaceZone &highestBoundaryPaceZone(const ZoneList<PaceZone> &zones)
+{
+    return pickZone(zones, false);
+}
 
 Result<DateTime> parseTimestamp(const QString &text)
 {
@@ -94,7 +106,8 @@ Result<DateTime> parseTimestamp(const QString &text)
     return DateTime::fromMillisecondsSinceEpoch(ms);
 }
 
-std::vector<int64_t> calculateHrZoneDurations(const std::vector<ValueMap> &samples, const ZoneList<HeartRateZone> &zones)
+std::vector<int64_t> calculateHrZoneDurations(
+    const std::vector<ValueMap> &samples, const ZoneList<HeartRateZone> &zones)
 {
     if (zones.empty())
         return {};
@@ -147,24 +160,27 @@ std::vector<int64_t> calculatePowerZoneDurationsForSeries(
         if (zones[i]->upperBound >= zones[highest]->upperBound)
             highest = i;
     }
-    return walkSeries(series, zones.size(), [&zones, lowest, highest, ftp](double watts) -> std::optional<size_t> {
-        if (!std::isfinite(watts))
-            return std::nullopt;
-        const double percent = watts / double(ftp) * 100.0;
-        if (percent < zones[lowest]->lowerBound)
-            return lowest;
-        if (percent > zones[highest]->upperBound)
-            return highest;
-        std::optional<size_t> below;
-        for (size_t k = 0; k < zones.size(); ++k) {
-            if (zones[k]->lowerBound <= percent && percent <= zones[k]->upperBound)
-                return k;
-            // Between two zones' whole-number bounds (55.5 % of 0-55 and 56-75): the lower zone.
-            if (zones[k]->lowerBound <= percent && (!below || zones[k]->lowerBound > zones[*below]->lowerBound))
-                below = k;
-        }
-        return below.value_or(lowest);
-    });
+    return walkSeries(series, zones.size(),
+        [&zones, lowest, highest, ftp](double watts) -> std::optional<size_t> {
+            if (!std::isfinite(watts))
+                return std::nullopt;
+            const double percent = watts / double(ftp) * 100.0;
+            if (percent < zones[lowest]->lowerBound)
+                return lowest;
+            if (percent > zones[highest]->upperBound)
+                return highest;
+            std::optional<size_t> below;
+            for (size_t k = 0; k < zones.size(); ++k) {
+                if (zones[k]->lowerBound <= percent && percent <= zones[k]->upperBound)
+                    return k;
+                // Between two zones' whole-number bounds (55.5 % of 0-55 and 56-75): the lower
+                // zone.
+                if (zones[k]->lowerBound <= percent
+                    && (!below || zones[k]->lowerBound > zones[*below]->lowerBound))
+                    below = k;
+            }
+            return below.value_or(lowest);
+        });
 }
 
 } // namespace velmora

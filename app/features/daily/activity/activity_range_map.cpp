@@ -27,20 +27,30 @@ const MetricColumns kActivityVariableToColumnMap[] = {
     {"date", false, false, false, {nullptr, "date", nullptr}},
     {"integration", false, false, false, {nullptr, nullptr, nullptr}},
     {"steps", false, false, false, {"steps", "active_steps", "steps"}},
-    {"calories_active", false, false, false, {"active_calories", "active_calories", "active_kilocalories"}},
+    {"calories_active", false, false, false,
+        {"active_calories", "active_calories", "active_kilocalories"}},
     {"calories_total", false, false, false, {"total_calories", "calories", "bmr_kilocalories"}},
     {"active_time_minutes", false, false, false, {nullptr, "duration", nullptr}},
-    {"average_heart_rate", false, false, false, {"average_heart_rate", "average_heart_rate", "average_heart_rate_in_beats_per_minute"}},
-    {"max_heart_rate", false, false, false, {"max_heart_rate", "max_heart_rate", "max_heart_rate_in_beats_per_minute"}},
-    {"min_heart_rate", false, false, false, {"min_heart_rate", "min_heart_rate", "min_heart_rate_in_beats_per_minute"}},
-    {"inactivity_alerts", false, false, false, {"inactivity_alerts", "inactivity_alert_count", nullptr}},
-    {"equivalent_walking_distance_meters", false, false, false, {"equivalent_walking_distance_meters", "equivalent_walking_distance_meters", nullptr}},
-    {"average_met_minutes", false, false, false, {"average_met_minutes", "average_met_minutes", nullptr}},
+    {"average_heart_rate", false, false, false,
+        {"average_heart_rate", "average_heart_rate", "average_heart_rate_in_beats_per_minute"}},
+    {"max_heart_rate", false, false, false,
+        {"max_heart_rate", "max_heart_rate", "max_heart_rate_in_beats_per_minute"}},
+    {"min_heart_rate", false, false, false,
+        {"min_heart_rate", "min_heart_rate", "min_heart_rate_in_beats_per_minute"}},
+    {"inactivity_alerts", false, false, false,
+        {"inactivity_alerts", "inactivity_alert_count", nullptr}},
+    {"equivalent_walking_distance_meters", false, false, false,
+        {"equivalent_walking_distance_meters", "equivalent_walking_distance_meters", nullptr}},
+    {"average_met_minutes", false, false, false,
+        {"average_met_minutes", "average_met_minutes", nullptr}},
     {"non_wear_time", false, false, false, {"non_wear_time", "non_wear_time_seconds", nullptr}},
     {"sedentary_time", false, false, false, {"sedentary_time", "sedentary_time_seconds", nullptr}},
-    {"low_activity_time", false, false, false, {"low_activity_time", "light_activity_time_seconds", nullptr}},
-    {"medium_activity_time", false, false, false, {"medium_activity_time", "moderate_activity_time_seconds", nullptr}},
-    {"high_activity_time", false, false, false, {"high_activity_time", "high_activity_time_seconds", nullptr}},
+    {"low_activity_time", false, false, false,
+        {"low_activity_time", "light_activity_time_seconds", nullptr}},
+    {"medium_activity_time", false, false, false,
+        {"medium_activity_time", "moderate_activity_time_seconds", nullptr}},
+    {"high_activity_time", false, false, false,
+        {"high_activity_time", "high_activity_time_seconds", nullptr}},
     {"steps_target", true, false, false, {"target_meters", nullptr, nullptr}},
     {"calories_target", true, false, false, {"target_calories", nullptr, nullptr}},
     {"sedentary_met_minutes", true, false, false, {"sedentary_met_minutes", nullptr, nullptr}},
@@ -80,18 +90,22 @@ bool appliesTo(const MetricColumns &m, int src)
 const std::map<QString, QString> &outputNames(int src)
 {
     static const std::map<QString, QString> names[3] = {
-        {{"day", "date"}, {"active_calories", "calories_active"}, {"total_calories", "calories_total"},
-         {"target_calories", "calories_target"}, {"class5min", "activity_classes"}},
-        {{"active_steps", "steps"}, {"active_calories", "calories_active"}, {"calories", "calories_total"},
-         {"inactivity_alert_count", "inactivity_alerts"}, {"sedentary_time_seconds", "sedentary_time"},
-         {"non_wear_time_seconds", "non_wear_time"}, {"light_activity_time_seconds", "low_activity_time"},
-         {"moderate_activity_time_seconds", "medium_activity_time"}, {"high_activity_time_seconds", "high_activity_time"}},
+        {{"day", "date"}, {"active_calories", "calories_active"},
+            {"total_calories", "calories_total"}, {"target_calories", "calories_target"},
+            {"class5min", "activity_classes"}},
+        {{"active_steps", "steps"}, {"active_calories", "calories_active"},
+            {"calories", "calories_total"}, {"inactivity_alert_count", "inactivity_alerts"},
+            {"sedentary_time_seconds", "sedentary_time"},
+            {"non_wear_time_seconds", "non_wear_time"},
+            {"light_activity_time_seconds", "low_activity_time"},
+            {"moderate_activity_time_seconds", "medium_activity_time"},
+            {"high_activity_time_seconds", "high_activity_time"}},
         {{"day", "date"}, {"summary_id", "id"}, {"active_kilocalories", "calories_active"},
-         {"bmr_kilocalories", "calories_bmr"}, {"duration_in_seconds", "duration_seconds"},
-         {"active_time_in_seconds", "active_time_seconds"},
-         {"average_heart_rate_in_beats_per_minute", "average_heart_rate"},
-         {"max_heart_rate_in_beats_per_minute", "max_heart_rate"},
-         {"min_heart_rate_in_beats_per_minute", "min_heart_rate"}},
+            {"bmr_kilocalories", "calories_bmr"}, {"duration_in_seconds", "duration_seconds"},
+            {"active_time_in_seconds", "active_time_seconds"},
+            {"average_heart_rate_in_beats_per_minute", "average_heart_rate"},
+            {"max_heart_rate_in_beats_per_minute", "max_heart_rate"},
+            {"min_heart_rate_in_beats_per_minute", "min_heart_rate"}},
     };
     return names[src];
 }
@@ -105,7 +119,10 @@ const TableDescriptor &tableOf(int src)
     return VelmoraDatabase::garminDailyActivityEntities();
 }
 
-const char *dateColumn(int src) { return src == polar ? "date" : "day"; }
+const char *dateColumn(int src)
+{
+    return src == polar ? "date" : "day";
+}
 
 // Insertion-ordered set of column names.
 struct ColumnSet
@@ -119,15 +136,16 @@ struct ColumnSet
 };
 
 const QStringList kDefaults[3] = {
-    {"steps", "active_calories", "total_calories", "sedentary_met_minutes", "resting_time", "non_wear_time",
-     "medium_activity_time", "high_activity_time", "low_activity_time", "score", "average_heart_rate",
-     "max_heart_rate", "min_heart_rate"},
-    {"active_steps", "active_calories", "calories", "sedentary_time_seconds", "non_wear_time_seconds",
-     "light_activity_time_seconds", "moderate_activity_time_seconds", "high_activity_time_seconds",
-     "average_heart_rate", "max_heart_rate", "min_heart_rate"},
-    {"steps", "active_kilocalories", "bmr_kilocalories", "distance_in_meters", "active_time_in_seconds",
-     "duration_in_seconds", "floors_climbed", "steps_goal", "average_heart_rate_in_beats_per_minute",
-     "max_heart_rate_in_beats_per_minute", "min_heart_rate_in_beats_per_minute"},
+    {"steps", "active_calories", "total_calories", "sedentary_met_minutes", "resting_time",
+        "non_wear_time", "medium_activity_time", "high_activity_time", "low_activity_time", "score",
+        "average_heart_rate", "max_heart_rate", "min_heart_rate"},
+    {"active_steps", "active_calories", "calories", "sedentary_time_seconds",
+        "non_wear_time_seconds", "light_activity_time_seconds", "moderate_activity_time_seconds",
+        "high_activity_time_seconds", "average_heart_rate", "max_heart_rate", "min_heart_rate"},
+    {"steps", "active_kilocalories", "bmr_kilocalories", "distance_in_meters",
+        "active_time_in_seconds", "duration_in_seconds", "floors_climbed", "steps_goal",
+        "average_heart_rate_in_beats_per_minute", "max_heart_rate_in_beats_per_minute",
+        "min_heart_rate_in_beats_per_minute"},
 };
 
 } // namespace
@@ -137,9 +155,9 @@ ActivityRangeMap::ActivityRangeMap(DatabaseExecutor &database, ServiceRegistry &
 {
 }
 
-std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const DateTime &end, bool getSamples,
-                                                   const std::optional<QStringList> &integrations,
-                                                   const std::optional<QStringList> &variables) const
+std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const DateTime &end,
+    bool getSamples, const std::optional<QStringList> &integrations,
+    const std::optional<QStringList> &variables) const
 {
     bool wanted[3] = {true, true, false};
     if (integrations) {
@@ -163,7 +181,9 @@ std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const 
             const QStringList parts = v.split(QLatin1Char('.'));
             const QString prefix = parts.size() >= 3 ? parts.first() : QString();
             const QString metric = parts.last();
-            auto allows = [&](int s) { return prefix.isEmpty() || prefix == QLatin1String(kSourceKeys[s]); };
+            auto allows = [&](int s) {
+                return prefix.isEmpty() || prefix == QLatin1String(kSourceKeys[s]);
+            };
             if (metric == QLatin1String("active_time_minutes") && allows(oura)) {
                 sets[oura].add("low_activity_time"), sets[oura].add("medium_activity_time");
                 sets[oura].add("high_activity_time");
@@ -188,7 +208,8 @@ std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const 
         if (!wanted[s])
             continue;
         if (samples[s] && s == oura)
-            for (const char *c : {"class5min", "met_samples", "met_sample_interval", "met_sample_time_stamp"})
+            for (const char *c :
+                {"class5min", "met_samples", "met_sample_interval", "met_sample_time_stamp"})
                 sets[s].add(QString::fromLatin1(c));
         if (samples[s] && s == polar)
             sets[s].add("step_samples"), sets[s].add("zone_samples");
@@ -197,18 +218,21 @@ std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const 
         for (const QString &c : sets[s].columns)
             quoted << quoteIdentifier(c);
         const QString dc = quoteIdentifier(QString::fromLatin1(dateColumn(s)));
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 <= ? ORDER BY %3 ASC")
-                                .arg(quoted.join(QStringLiteral(", ")), quoteIdentifier(table.sqlName()), dc);
+        const QString sql
+            = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 <= ? ORDER BY %3 ASC")
+                  .arg(quoted.join(QStringLiteral(", ")), quoteIdentifier(table.sqlName()), dc);
         auto rows = m_database.select(sql, {Value(start), Value(upper)});
         if (rows.isFailure()) {
-            getLogger("activity").error(QStringLiteral("Error querying %1 activity data: %2")
-                                            .arg(QLatin1String(kSourceNames[s]), rows.error().message));
+            getLogger("activity")
+                .error(QStringLiteral("Error querying %1 activity data: %2")
+                           .arg(QLatin1String(kSourceNames[s]), rows.error().message));
             continue;
         }
         std::map<DateTime, std::vector<ValueMap>> daySamples;
         if (samples[s])
-            daySamples = ActivitySamplesRepository(m_registry).getActivitySamplesForRange(
-                start, upper, QString::fromLatin1(kSourceKeys[s]));
+            daySamples = ActivitySamplesRepository(m_registry)
+                             .getActivitySamplesForRange(
+                                 start, upper, QString::fromLatin1(kSourceKeys[s]));
         const auto &names = outputNames(s);
         for (const ValueMap &r : rows.value()) {
             ValueMap m;
@@ -228,8 +252,9 @@ std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const 
                         if (d.isSuccess())
                             minutes = d.value().inMinutes();
                         else
-                            getLogger("activity").warning(QStringLiteral("Error parsing duration '%1': %2")
-                                                              .arg(text, d.error().message));
+                            getLogger("activity")
+                                .warning(QStringLiteral("Error parsing duration '%1': %2")
+                                             .arg(text, d.error().message));
                     }
                     m.insert(QStringLiteral("activity.active_time_minutes"), minutes);
                     continue;
@@ -241,8 +266,8 @@ std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const 
             }
             if (s == oura && ouraActiveTime && !m.contains(u"activity.active_time_minutes")) {
                 const int64_t sum = m.value(u"activity.low_activity_time").toInt()
-                                    + m.value(u"activity.medium_activity_time").toInt()
-                                    + m.value(u"activity.high_activity_time").toInt();
+                    + m.value(u"activity.medium_activity_time").toInt()
+                    + m.value(u"activity.high_activity_time").toInt();
                 m.insert(QStringLiteral("activity.active_time_minutes"), sum / 60);
             }
             if (samples[s] && day) {

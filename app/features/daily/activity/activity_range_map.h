@@ -23,9 +23,9 @@ public:
 
     /// Without integrations, Oura and Polar; without variables, each source's default columns.
     /// A failing source is logged and gives no rows.
-    std::vector<ValueMap> operator()(const DateTime &start, const DateTime &end, bool getSamples = true,
-                                     const std::optional<QStringList> &integrations = {},
-                                     const std::optional<QStringList> &variables = {}) const;
+    std::vector<ValueMap> operator()(const DateTime &start, const DateTime &end,
+        bool getSamples = true, const std::optional<QStringList> &integrations = {},
+        const std::optional<QStringList> &variables = {}) const;
 
 private:
     DatabaseExecutor &m_database;

@@ -16,8 +16,7 @@ Value sampleMapValue(const std::map<DateTime, int64_t> &m)
     return out;
 }
 
-template<typename Map>
-Value sampleListValue(const std::vector<Map> &list)
+template<typename Map> Value sampleListValue(const std::vector<Map> &list)
 {
     ValueList out;
     for (const Map &m : list) {
@@ -90,15 +89,20 @@ QString DailyActivity::toString() const
     QStringList classes;
     for (const auto &[t, c] : activityClasses)
         classes << t.toString() + QStringLiteral(": ") + QString::number(c);
-    auto opt = [](const std::optional<double> &v) { return v ? QString::number(*v) : QStringLiteral("null"); };
+    auto opt = [](const std::optional<double> &v) {
+        return v ? QString::number(*v) : QStringLiteral("null");
+    };
     QStringList parts {
-        QStringLiteral("date: ") + date.toString(), QStringLiteral("integration: ") + integration,
-        QStringLiteral("steps: %1").arg(steps), QStringLiteral("stepsTarget: %1").arg(stepsTarget),
+        QStringLiteral("date: ") + date.toString(),
+        QStringLiteral("integration: ") + integration,
+        QStringLiteral("steps: %1").arg(steps),
+        QStringLiteral("stepsTarget: %1").arg(stepsTarget),
         QStringLiteral("caloriesActive: %1").arg(caloriesActive),
         QStringLiteral("caloriesTotal: %1").arg(caloriesTotal),
         QStringLiteral("caloriesTarget: %1").arg(caloriesTarget),
         QStringLiteral("sedentaryMetMinutes: %1").arg(sedentaryMetMinutes),
-        QStringLiteral("restingTime: %1").arg(restingTime), QStringLiteral("nonWearTime: %1").arg(nonWearTime),
+        QStringLiteral("restingTime: %1").arg(restingTime),
+        QStringLiteral("nonWearTime: %1").arg(nonWearTime),
         QStringLiteral("mediumActivityTime: %1").arg(mediumActivityTime),
         QStringLiteral("mediumActivityMetMinutes: %1").arg(mediumActivityMetMinutes),
         QStringLiteral("highActivityMetMinutes: %1").arg(highActivityMetMinutes),
@@ -111,34 +115,38 @@ QString DailyActivity::toString() const
         QStringLiteral("sedentaryTime: %1").arg(sedentaryTime),
         QStringLiteral("averageMetMinutes: %1").arg(averageMetMinutes),
         QStringLiteral("score: %1").arg(score),
-        QStringLiteral("activityClasses: {") + classes.join(QStringLiteral(", ")) + QStringLiteral("}"),
+        QStringLiteral("activityClasses: {") + classes.join(QStringLiteral(", "))
+            + QStringLiteral("}"),
         QStringLiteral("averageHeartRate: ") + opt(averageHeartRate),
         QStringLiteral("maxHeartRate: ") + opt(maxHeartRate),
         QStringLiteral("minHeartRate: ") + opt(minHeartRate),
     };
-    return QStringLiteral("DailyActivity(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
+    return QStringLiteral("DailyActivity(") + parts.join(QStringLiteral(", "))
+        + QStringLiteral(")");
 }
 
 bool DailyActivity::operator==(const DailyActivity &o) const
 {
     return date.isAtSameMomentAs(o.date) && integration == o.integration && steps == o.steps
-           && stepsTarget == o.stepsTarget && caloriesActive == o.caloriesActive
-           && caloriesTotal == o.caloriesTotal && caloriesTarget == o.caloriesTarget
-           && sedentaryMetMinutes == o.sedentaryMetMinutes && restingTime == o.restingTime
-           && nonWearTime == o.nonWearTime && mediumActivityTime == o.mediumActivityTime
-           && mediumActivityMetMinutes == o.mediumActivityMetMinutes
-           && highActivityMetMinutes == o.highActivityMetMinutes && highActivityTime == o.highActivityTime
-           && lowActivityTime == o.lowActivityTime && lowActivityMetMinutes == o.lowActivityMetMinutes
-           && inactivityAlerts == o.inactivityAlerts
-           && equivalentWalkingDistanceMeters == o.equivalentWalkingDistanceMeters
-           && targetMeters == o.targetMeters && sedentaryTime == o.sedentaryTime
-           && averageMetMinutes == o.averageMetMinutes && score == o.score
-           && activityClasses == o.activityClasses;
+        && stepsTarget == o.stepsTarget && caloriesActive == o.caloriesActive
+        && caloriesTotal == o.caloriesTotal && caloriesTarget == o.caloriesTarget
+        && sedentaryMetMinutes == o.sedentaryMetMinutes && restingTime == o.restingTime
+        && nonWearTime == o.nonWearTime && mediumActivityTime == o.mediumActivityTime
+        && mediumActivityMetMinutes == o.mediumActivityMetMinutes
+        && highActivityMetMinutes == o.highActivityMetMinutes
+        && highActivityTime == o.highActivityTime && lowActivityTime == o.lowActivityTime
+        && lowActivityMetMinutes == o.lowActivityMetMinutes
+        && inactivityAlerts == o.inactivityAlerts
+        && equivalentWalkingDistanceMeters == o.equivalentWalkingDistanceMeters
+        && targetMeters == o.targetMeters && sedentaryTime == o.sedentaryTime
+        && averageMetMinutes == o.averageMetMinutes && score == o.score
+        && activityClasses == o.activityClasses;
 }
 
 Value ouraHrItem(const DateTime &time, double bpm)
 {
-    return ValueMap {{QStringLiteral("time"), time}, {QStringLiteral("oura.activity.hr_samples"), bpm}};
+    return ValueMap {
+        {QStringLiteral("time"), time}, {QStringLiteral("oura.activity.hr_samples"), bpm}};
 }
 
 Value polarHrItem(const DateTime &time, const Value &bpm)
@@ -148,12 +156,12 @@ Value polarHrItem(const DateTime &time, const Value &bpm)
 
 Value garminHrItem(const DateTime &time, int64_t bpm)
 {
-    return ValueMap {{QStringLiteral("time"), time}, {QStringLiteral("garmin.activity.hr_samples"), bpm}};
+    return ValueMap {
+        {QStringLiteral("time"), time}, {QStringLiteral("garmin.activity.hr_samples"), bpm}};
 }
 
 Result<DailyActivity> ouraSummaryToDailyActivity(const TableRow &row, bool includeSamples,
-                                                 const std::optional<ActivitySamplesData> &duckDbSamples,
-                                                 const ValueList &hrSamples)
+    const std::optional<ActivitySamplesData> &duckDbSamples, const ValueList &hrSamples)
 {
     DailyActivity a;
     a.date = row.value(u"day").toDateTime();
@@ -190,7 +198,7 @@ Result<DailyActivity> ouraSummaryToDailyActivity(const TableRow &row, bool inclu
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (!text[i].isDigit())
                 return Failure(QStringLiteral("Invalid radix-10 number: %1").arg(text[i]),
-                               FailureKind::format);
+                    FailureKind::format);
             a.activityClasses[midnight.add(Duration::minutes(5 * i))] = text[i].digitValue();
         }
     }
@@ -198,8 +206,8 @@ Result<DailyActivity> ouraSummaryToDailyActivity(const TableRow &row, bool inclu
     return a;
 }
 
-DailyActivity garminActivityToDailyActivity(const TableRow &row,
-                                            const std::optional<ActivitySamplesData> &duckDbSamples)
+DailyActivity garminActivityToDailyActivity(
+    const TableRow &row, const std::optional<ActivitySamplesData> &duckDbSamples)
 {
     DailyActivity a;
     a.date = row.value(u"day").toDateTime();
@@ -239,7 +247,8 @@ DailyActivity polarRowToDailyActivity(const TableRow &row)
     a.equivalentWalkingDistanceMeters = intOf(row, "equivalentWalkingDistanceMeters");
     a.averageMetMinutes = row.value(u"averageMetMinutes").toDouble();
     const QString duration = row.value(u"duration").toString();
-    auto parsed = duration.isEmpty() ? Result<Duration>(Failure(QString())) : parseDuration(duration);
+    auto parsed
+        = duration.isEmpty() ? Result<Duration>(Failure(QString())) : parseDuration(duration);
     if (!duration.isEmpty() && parsed.isSuccess())
         a.activeTimeMinutes = parsed.value().inMinutes();
     else

@@ -46,7 +46,7 @@ struct DailyActivity
     std::optional<double> minHeartRate;
     std::map<DateTime, int64_t> activityClasses; // ActivityClass codes per 5-minute slot
     std::vector<std::map<DateTime, int64_t>> stepSamples; // at most one map
-    std::vector<std::map<DateTime, double>> metSamples;   // at most one map
+    std::vector<std::map<DateTime, double>> metSamples; // at most one map
     ValueList hrSamples; // {"time", <source's value key>} maps
 
     /// The 31 entries in their fixed order; "device_id" is always null.
@@ -65,10 +65,9 @@ Value garminHrItem(const DateTime &time, int64_t bpm);
 
 /// Conversions of one stored row. A class5min character that is not a digit is a failure.
 Result<DailyActivity> ouraSummaryToDailyActivity(const TableRow &row, bool includeSamples,
-                                                 const std::optional<ActivitySamplesData> &duckDbSamples = {},
-                                                 const ValueList &hrSamples = {});
-DailyActivity garminActivityToDailyActivity(const TableRow &row,
-                                            const std::optional<ActivitySamplesData> &duckDbSamples = {});
+    const std::optional<ActivitySamplesData> &duckDbSamples = {}, const ValueList &hrSamples = {});
+DailyActivity garminActivityToDailyActivity(
+    const TableRow &row, const std::optional<ActivitySamplesData> &duckDbSamples = {});
 /// Without samples; the Polar reader attaches them.
 DailyActivity polarRowToDailyActivity(const TableRow &row);
 

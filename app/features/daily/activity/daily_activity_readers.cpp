@@ -19,7 +19,8 @@ namespace {
 Where between(const char *column, const DateTime &start, const DateTime &end)
 {
     const QString c = quoteIdentifier(QString::fromLatin1(column));
-    return Where {c + QStringLiteral(" >= ? AND ") + c + QStringLiteral(" <= ?"), {Value(start), Value(end)}};
+    return Where {
+        c + QStringLiteral(" >= ? AND ") + c + QStringLiteral(" <= ?"), {Value(start), Value(end)}};
 }
 
 const ActivitySamplesData *entryFor(const std::optional<DaySamplesMap> &map, const DateTime &day)
@@ -49,7 +50,8 @@ Result<std::vector<DailyActivity>> DailyActivityReaders::getOuraActivitiesForRan
     // not give every day the whole year's heart rate.
     std::map<QDate, ValueList> hrByDay;
     if (includeSamples) {
-        for (const ValueMap &s : HrSamplesRepository(m_registry).getHrSamplesForRange(start, end, QStringLiteral("oura"))) {
+        for (const ValueMap &s : HrSamplesRepository(m_registry)
+                                     .getHrSamplesForRange(start, end, QStringLiteral("oura"))) {
             const DateTime t = s.value(u"timestamp").toDateTime().toLocal();
             hrByDay[t.date()].push_back(ouraHrItem(t, s.value(u"hr").toDouble()));
         }
@@ -64,7 +66,7 @@ Result<std::vector<DailyActivity>> DailyActivityReaders::getOuraActivitiesForRan
         static const ValueList kNone;
         auto it = hrByDay.find(day.date());
         auto a = ouraSummaryToDailyActivity(row, includeSamples, samples,
-                                            includeSamples && it != hrByDay.end() ? it->second : kNone);
+            includeSamples && it != hrByDay.end() ? it->second : kNone);
         if (a.isFailure())
             return a.error();
         out.push_back(std::move(a.value()));
@@ -74,9 +76,11 @@ Result<std::vector<DailyActivity>> DailyActivityReaders::getOuraActivitiesForRan
 
 Result<std::vector<DailyActivity>> DailyActivityReaders::getPolarDailyActivityForRange(
     const DateTime &start, const DateTime &end, bool includeSamples,
-    const std::optional<DaySamplesMap> &duckDbSamplesMap, const std::optional<QStringList> &integrations)
+    const std::optional<DaySamplesMap> &duckDbSamplesMap,
+    const std::optional<QStringList> &integrations)
 {
-    if (integrations && !integrations->isEmpty() && !integrations->contains(QStringLiteral("polar")))
+    if (integrations && !integrations->isEmpty()
+        && !integrations->contains(QStringLiteral("polar")))
         return std::vector<DailyActivity> {};
     const TableDescriptor &table = VelmoraDatabase::polarActivitySummary();
     auto rows = m_database.selectRows(table, between("date", start, end));
@@ -98,24 +102,30 @@ Result<std::vector<DailyActivity>> DailyActivityReaders::getPolarDailyActivityFo
                 a.hrSamples.push_back(polarHrItem(t, hr));
         } else if (includeSamples) {
             std::map<DateTime, double> met;
-            for (const ValueMap &s : MetSamplesRepository(m_registry).getMetSamplesForRange(dayStart, dayEnd))
+            for (const ValueMap &s :
+                MetSamplesRepository(m_registry).getMetSamplesForRange(dayStart, dayEnd))
                 met[s.value(u"timestamp").toDateTime().toLocal()] = s.value(u"met").toDouble();
             if (!met.empty())
                 a.metSamples.push_back(std::move(met));
             std::map<DateTime, int64_t> steps;
-            for (const ValueMap &s : StepSamplesRepository(m_registry).getStepSamplesForRange(dayStart, dayEnd))
+            for (const ValueMap &s :
+                StepSamplesRepository(m_registry).getStepSamplesForRange(dayStart, dayEnd))
                 steps[s.value(u"timestamp").toDateTime().toLocal()] = s.value(u"steps").toInt();
             if (!steps.empty())
                 a.stepSamples.push_back(std::move(steps));
-            for (const ValueMap &s : HrSamplesRepository(m_registry).getHrSamplesForRange(dayStart, dayEnd, QStringLiteral("polar")))
-                a.hrSamples.push_back(polarHrItem(s.value(u"timestamp").toDateTime().toLocal(), s.value(u"hr").toDouble()));
+            for (const ValueMap &s :
+                HrSamplesRepository(m_registry)
+                    .getHrSamplesForRange(dayStart, dayEnd, QStringLiteral("polar")))
+                a.hrSamples.push_back(polarHrItem(
+                    s.value(u"timestamp").toDateTime().toLocal(), s.value(u"hr").toDouble()));
         }
         out.push_back(std::move(a));
     }
     return out;
 }
 
-Result<QList<TableRow>> DailyActivityReaders::getGarminActivitiesForRange(const DateTime &start, const DateTime &end)
+Result<QList<TableRow>> DailyActivityReaders::getGarminActivitiesForRange(
+    const DateTime &start, const DateTime &end)
 {
     const TableDescriptor &table = VelmoraDatabase::garminDailyActivityEntities();
     return m_database.selectRows(table, between("day", start, end));
@@ -124,7 +134,8 @@ Result<QList<TableRow>> DailyActivityReaders::getGarminActivitiesForRange(const 
 namespace {
 
 // Garmin days never carry samples read per day; only a preloaded entry for the stored day.
-std::vector<DailyActivity> garminDays(const QList<TableRow> &rows, const std::optional<DaySamplesMap> &samples)
+std::vector<DailyActivity> garminDays(
+    const QList<TableRow> &rows, const std::optional<DaySamplesMap> &samples)
 {
     std::vector<DailyActivity> out;
     out.reserve(size_t(rows.size()));
@@ -148,12 +159,13 @@ void append(std::vector<DailyActivity> &to, std::vector<DailyActivity> &&from)
 
 namespace {
 
-const QStringList kDaySources {QStringLiteral("oura"), QStringLiteral("polar"), QStringLiteral("garmin")};
+const QStringList kDaySources {
+    QStringLiteral("oura"), QStringLiteral("polar"), QStringLiteral("garmin")};
 
 /// The stored samples of every local day of [start, end] for the sources, per source; a failing
 /// read leaves that source and the ones after it without samples.
-std::map<QString, DaySamplesMap> preloadDaySamples(
-    ServiceRegistry &registry, const DateTime &start, const DateTime &end, const QStringList &sources)
+std::map<QString, DaySamplesMap> preloadDaySamples(ServiceRegistry &registry, const DateTime &start,
+    const DateTime &end, const QStringList &sources)
 {
     Logger &log = getLogger("activity");
     std::map<QString, DaySamplesMap> preloaded;
@@ -177,7 +189,9 @@ std::map<QString, DaySamplesMap> preloadDaySamples(
         }
         preloaded[source] = std::move(samples.value());
     }
-    log.debug(QStringLiteral("⏱️  [Activity Samples] DuckDB: %1ms (%2 dates)").arg(timer.elapsed()).arg(dayList.size()));
+    log.debug(QStringLiteral("⏱️  [Activity Samples] DuckDB: %1ms (%2 dates)")
+                  .arg(timer.elapsed())
+                  .arg(dayList.size()));
     return preloaded;
 }
 
@@ -190,8 +204,9 @@ Result<std::vector<DailyActivity>> DailyActivityReaders::getDailyActivitySummary
     // 23:59:59 local, also on a day of 23 or 25 hours.
     const DateTime end = start.addDays(1).add(Duration::seconds(-1));
     // A source key that names none of the three selects nothing.
-    const QStringList sources = integration ? (kDaySources.contains(*integration) ? QStringList {*integration} : QStringList {})
-                                            : kDaySources;
+    const QStringList sources = integration
+        ? (kDaySources.contains(*integration) ? QStringList {*integration} : QStringList {})
+        : kDaySources;
     std::vector<DailyActivity> out;
     if (sources.isEmpty())
         return out;
@@ -204,7 +219,8 @@ Result<std::vector<DailyActivity>> DailyActivityReaders::getDailyActivitySummary
         append(out, std::move(oura.value()));
     }
     if (sources.contains(u"polar")) {
-        auto polar = getPolarDailyActivityForRange(start, end, true, preloaded[QStringLiteral("polar")]);
+        auto polar
+            = getPolarDailyActivityForRange(start, end, true, preloaded[QStringLiteral("polar")]);
         if (polar.isFailure())
             return polar.error();
         append(out, std::move(polar.value()));
@@ -223,14 +239,16 @@ Result<std::vector<DailyActivity>> DailyActivityReaders::getDailyActivitySummari
 {
     Logger &log = getLogger("activity");
     const QStringList &kSources = kDaySources;
-    std::map<QString, DaySamplesMap> preloaded = preloadDaySamples(m_registry, start, end, kSources);
+    std::map<QString, DaySamplesMap> preloaded
+        = preloadDaySamples(m_registry, start, end, kSources);
     std::vector<DailyActivity> out;
     auto oura = getOuraActivitiesForRange(start, end, true, preloaded[QStringLiteral("oura")]);
     if (oura.isFailure())
         return oura.error();
     log.debug(QStringLiteral("Oura activities from db: %1").arg(oura.value().size()));
     append(out, std::move(oura.value()));
-    auto polar = getPolarDailyActivityForRange(start, end, true, preloaded[QStringLiteral("polar")], kSources);
+    auto polar = getPolarDailyActivityForRange(
+        start, end, true, preloaded[QStringLiteral("polar")], kSources);
     if (polar.isFailure())
         return polar.error();
     log.debug(QStringLiteral("Polar activities from db: %1").arg(polar.value().size()));

@@ -21,12 +21,12 @@ public:
     DailyActivityReaders(DatabaseExecutor &database, ServiceRegistry &registry);
 
     /// With samples, each day carries the heart rate of its own local calendar day.
-    Result<std::vector<DailyActivity>> getOuraActivitiesForRange(
-        const DateTime &start, const DateTime &end, bool includeSamples,
+    Result<std::vector<DailyActivity>> getOuraActivitiesForRange(const DateTime &start,
+        const DateTime &end, bool includeSamples,
         const std::optional<DaySamplesMap> &duckDbSamplesMap = {});
     /// Days without preloaded samples read their own local day, midnight to next midnight.
-    Result<std::vector<DailyActivity>> getPolarDailyActivityForRange(
-        const DateTime &start, const DateTime &end, bool includeSamples,
+    Result<std::vector<DailyActivity>> getPolarDailyActivityForRange(const DateTime &start,
+        const DateTime &end, bool includeSamples,
         const std::optional<DaySamplesMap> &duckDbSamplesMap = {},
         const std::optional<QStringList> &integrations = {});
     Result<QList<TableRow>> getGarminActivitiesForRange(const DateTime &start, const DateTime &end);
@@ -37,7 +37,8 @@ public:
         const DateTime &date, const std::optional<QString> &integration = {});
     /// Every source's days of [start, end], the samples of all days read at once per source; a
     /// failing sample read leaves the days without samples, a relational error fails the call.
-    Result<std::vector<DailyActivity>> getDailyActivitySummariesForRange(const DateTime &start, const DateTime &end);
+    Result<std::vector<DailyActivity>> getDailyActivitySummariesForRange(
+        const DateTime &start, const DateTime &end);
 
 private:
     DatabaseExecutor &m_database;

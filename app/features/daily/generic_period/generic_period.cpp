@@ -20,7 +20,8 @@ std::vector<GenericPeriodEntity> continuousHrToGenericPeriodEntities(const Conti
     return out;
 }
 
-VoidResult saveGenericPeriod(ServiceRegistry &registry, const std::vector<GenericPeriodEntity> &samples)
+VoidResult saveGenericPeriod(
+    ServiceRegistry &registry, const std::vector<GenericPeriodEntity> &samples)
 {
     std::vector<ValueMap> met;
     std::vector<ValueMap> steps;
@@ -31,7 +32,8 @@ VoidResult saveGenericPeriod(ServiceRegistry &registry, const std::vector<Generi
         const QString key = intToSource(s.integration);
         switch (s.type) {
         case GenericPeriodType::steps:
-            steps.push_back({{"integration", key}, {"timestamp", s.timestamp}, {"steps", int64_t(s.value)}});
+            steps.push_back(
+                {{"integration", key}, {"timestamp", s.timestamp}, {"steps", int64_t(s.value)}});
             break;
         case GenericPeriodType::met:
             met.push_back({{"integration", key}, {"timestamp", s.timestamp}, {"met", s.value}});
@@ -54,11 +56,14 @@ VoidResult saveGenericPeriod(ServiceRegistry &registry, const std::vector<Generi
     if (r.isSuccess() && !steps.empty())
         r = StepSamplesRepository(registry).saveStepSamples(steps);
     if (r.isFailure())
-        getLogger("activity").error(QStringLiteral("Failed to save generic period samples to DuckDB"), r.error().message);
+        getLogger("activity")
+            .error(QStringLiteral("Failed to save generic period samples to DuckDB"),
+                r.error().message);
     return r;
 }
 
-VoidResult saveContinuousHrData(ServiceRegistry &registry, const std::vector<ContinuousHrData> &days)
+VoidResult saveContinuousHrData(
+    ServiceRegistry &registry, const std::vector<ContinuousHrData> &days)
 {
     // All days in one write; only when that fails are they tried one by one.
     if (days.size() > 1 && HrSamplesRepository(registry).saveHrSamples(days).isSuccess())
@@ -70,8 +75,9 @@ VoidResult saveContinuousHrData(ServiceRegistry &registry, const std::vector<Con
             failed << day.date.toLocal().date().toString(Qt::ISODate);
     }
     if (!failed.isEmpty())
-        return Failure(QStringLiteral("Heart rate of %1 could not be saved").arg(failed.join(QStringLiteral(", "))),
-                       FailureKind::store);
+        return Failure(QStringLiteral("Heart rate of %1 could not be saved")
+                           .arg(failed.join(QStringLiteral(", "))),
+            FailureKind::store);
     return {};
 }
 
@@ -81,10 +87,12 @@ Result<std::vector<ContinuousHrData>> convertOuraHrDataToContinuousHrData(const 
     std::map<QDate, size_t> index;
     for (const Value &v : items) {
         const ValueMap item = v.toMap();
-        const auto t = item.value(u"timestamp").isString() ? DateTime::tryParse(item.value(u"timestamp").toString())
-                                                           : std::nullopt;
+        const auto t = item.value(u"timestamp").isString()
+            ? DateTime::tryParse(item.value(u"timestamp").toString())
+            : std::nullopt;
         if (!t || !item.value(u"bpm").isInt())
-            return Failure(QStringLiteral("A heart-rate item has no readable time or bpm"), FailureKind::format);
+            return Failure(QStringLiteral("A heart-rate item has no readable time or bpm"),
+                FailureKind::format);
         // The user's local calendar day, as every daily figure.
         const QDate day = t->toLocal().date();
         auto [it, fresh] = index.try_emplace(day, out.size());

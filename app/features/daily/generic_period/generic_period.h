@@ -24,9 +24,11 @@ struct GenericPeriodEntity
 
 std::vector<GenericPeriodEntity> continuousHrToGenericPeriodEntities(const ContinuousHrData &day);
 /// Heart rate, MET and steps each in one write; a later sample of the same source and instant wins.
-VoidResult saveGenericPeriod(ServiceRegistry &registry, const std::vector<GenericPeriodEntity> &samples);
+VoidResult saveGenericPeriod(
+    ServiceRegistry &registry, const std::vector<GenericPeriodEntity> &samples);
 /// Every day is tried; a failing day is logged and the call fails after the rest are stored.
-VoidResult saveContinuousHrData(ServiceRegistry &registry, const std::vector<ContinuousHrData> &days);
+VoidResult saveContinuousHrData(
+    ServiceRegistry &registry, const std::vector<ContinuousHrData> &days);
 /// Oura heart-rate items ("timestamp", "bpm") per local calendar day, days in order of first
 /// appearance. A malformed item fails the call.
 Result<std::vector<ContinuousHrData>> convertOuraHrDataToContinuousHrData(const ValueList &items);

@@ -37,13 +37,16 @@ ValueMap SensingModel::toMap() const
         {QStringLiteral("spo2_percentage"), Value(spo2Percentage)},
         {QStringLiteral("breathing_disturbance_index"), Value(breathingDisturbanceIndex)},
         {QStringLiteral("temperature_celsius"), Value(temperatureCelsius)},
-        {QStringLiteral("recording_time_delta_milliseconds"), Value(recordingTimeDeltaMilliseconds)},
-        {QStringLiteral("sleep_time_skin_temperature_celsius"), Value(sleepTimeSkinTemperatureCelsius)},
+        {QStringLiteral("recording_time_delta_milliseconds"),
+            Value(recordingTimeDeltaMilliseconds)},
+        {QStringLiteral("sleep_time_skin_temperature_celsius"),
+            Value(sleepTimeSkinTemperatureCelsius)},
         {QStringLiteral("deviation_from_baseline_celsius"), Value(deviationFromBaselineCelsius)},
         {QStringLiteral("test_status"), Value(testStatus)},
         {QStringLiteral("blood_oxygen_percent"), Value(bloodOxygenPercent)},
         {QStringLiteral("spo2_class"), Value(spo2Class)},
-        {QStringLiteral("spo2_value_deviation_from_baseline"), Value(spo2ValueDeviationFromBaseline)},
+        {QStringLiteral("spo2_value_deviation_from_baseline"),
+            Value(spo2ValueDeviationFromBaseline)},
         {QStringLiteral("spo2_quality_average_percent"), Value(spo2QualityAveragePercent)},
         {QStringLiteral("average_heart_rate_bpm"), Value(averageHeartRateBpm)},
         {QStringLiteral("heart_rate_variability_ms"), Value(heartRateVariabilityMs)},
@@ -62,17 +65,20 @@ ValueMap SensingModel::toMapDomainPrefixed() const
 
 QString SensingModel::toString() const
 {
-    return QStringLiteral("SensingModel(date: %1, timestamp: %2, cardiovascularAge: %3, vo2Max: %4, "
-                          "spo2Percentage: %5, breathingDisturbanceIndex: %6)")
-        .arg(date.toString(), timestamp.toString(), numberOrNull(cardiovascularAge), numberOrNull(vo2Max),
-             numberOrNull(spo2Percentage), numberOrNull(breathingDisturbanceIndex));
+    return QStringLiteral(
+        "SensingModel(date: %1, timestamp: %2, cardiovascularAge: %3, vo2Max: %4, "
+        "spo2Percentage: %5, breathingDisturbanceIndex: %6)")
+        .arg(date.toString(), timestamp.toString(), numberOrNull(cardiovascularAge),
+            numberOrNull(vo2Max), numberOrNull(spo2Percentage),
+            numberOrNull(breathingDisturbanceIndex));
 }
 
 bool SensingModel::operator==(const SensingModel &o) const
 {
     return date.isAtSameMomentAs(o.date) && timestamp.isAtSameMomentAs(o.timestamp)
-           && cardiovascularAge == o.cardiovascularAge && vo2Max == o.vo2Max && spo2Percentage == o.spo2Percentage
-           && breathingDisturbanceIndex == o.breathingDisturbanceIndex;
+        && cardiovascularAge == o.cardiovascularAge && vo2Max == o.vo2Max
+        && spo2Percentage == o.spo2Percentage
+        && breathingDisturbanceIndex == o.breathingDisturbanceIndex;
 }
 
 SensingModel sensingFromOura(const TableRow &r)
@@ -109,8 +115,8 @@ SensingModel sensingFromPolar(const TableRow &r)
     return m;
 }
 
-Result<std::vector<SensingModel>> getSensingForRange(DatabaseExecutor &database, const DateTime &start,
-                                                     const DateTime &end)
+Result<std::vector<SensingModel>> getSensingForRange(
+    DatabaseExecutor &database, const DateTime &start, const DateTime &end)
 {
     std::vector<SensingModel> out;
     auto oura = dailyRowsNewestFirst(database, VelmoraDatabase::ouraSensingEntities(), start, end);
@@ -118,7 +124,8 @@ Result<std::vector<SensingModel>> getSensingForRange(DatabaseExecutor &database,
         return oura.error();
     for (const TableRow &r : oura.value())
         out.push_back(sensingFromOura(r));
-    auto polar = dailyRowsNewestFirst(database, VelmoraDatabase::polarSensingEntities(), start, end);
+    auto polar
+        = dailyRowsNewestFirst(database, VelmoraDatabase::polarSensingEntities(), start, end);
     if (polar.isFailure())
         return polar.error();
     for (const TableRow &r : polar.value())

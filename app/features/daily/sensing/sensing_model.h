@@ -49,7 +49,7 @@ SensingModel sensingFromOura(const TableRow &row);
 SensingModel sensingFromPolar(const TableRow &row);
 
 /// Oura rows, then Polar rows of [start, end], each block newest first.
-Result<std::vector<SensingModel>> getSensingForRange(DatabaseExecutor &database, const DateTime &start,
-                                                     const DateTime &end);
+Result<std::vector<SensingModel>> getSensingForRange(
+    DatabaseExecutor &database, const DateTime &start, const DateTime &end);
 
 } // namespace velmora

@@ -43,23 +43,26 @@ ValueMap StressModel::toMapDomainPrefixed() const
 
 QString StressModel::toString() const
 {
-    return QStringLiteral("StressModel(id: %1, date: %2, stressHigh: %3, recoveryHigh: %4, daySummary: %5, "
-                          "cardioLoad: %6, strain: %7, tolerance: %8, cardioLoadRatio: %9, veryLowLevel: %10, "
-                          "lowLevel: %11, mediumLevel: %12, highLevel: %13, veryHighLevel: %14)")
-        .arg(id, date.toString(), QString::number(stressHigh), QString::number(recoveryHigh), daySummary,
-             numberOrNull(cardioLoad), numberOrNull(strain), numberOrNull(tolerance), numberOrNull(cardioLoadRatio))
-        .arg(numberOrNull(veryLowLevel), numberOrNull(lowLevel), numberOrNull(mediumLevel), numberOrNull(highLevel),
-             numberOrNull(veryHighLevel));
+    return QStringLiteral(
+        "StressModel(id: %1, date: %2, stressHigh: %3, recoveryHigh: %4, daySummary: %5, "
+        "cardioLoad: %6, strain: %7, tolerance: %8, cardioLoadRatio: %9, veryLowLevel: %10, "
+        "lowLevel: %11, mediumLevel: %12, highLevel: %13, veryHighLevel: %14)")
+        .arg(id, date.toString(), QString::number(stressHigh), QString::number(recoveryHigh),
+            daySummary, numberOrNull(cardioLoad), numberOrNull(strain), numberOrNull(tolerance),
+            numberOrNull(cardioLoadRatio))
+        .arg(numberOrNull(veryLowLevel), numberOrNull(lowLevel), numberOrNull(mediumLevel),
+            numberOrNull(highLevel), numberOrNull(veryHighLevel));
 }
 
 bool StressModel::operator==(const StressModel &o) const
 {
     return id == o.id && date.isAtSameMomentAs(o.date) && stressHigh == o.stressHigh
-           && recoveryHigh == o.recoveryHigh && daySummary == o.daySummary && resilienceLevel == o.resilienceLevel
-           && cardioLoad == o.cardioLoad && strain == o.strain && tolerance == o.tolerance
-           && cardioLoadRatio == o.cardioLoadRatio && veryLowLevel == o.veryLowLevel && lowLevel == o.lowLevel
-           && mediumLevel == o.mediumLevel && highLevel == o.highLevel && veryHighLevel == o.veryHighLevel
-           && cardioLoadStatus == o.cardioLoadStatus;
+        && recoveryHigh == o.recoveryHigh && daySummary == o.daySummary
+        && resilienceLevel == o.resilienceLevel && cardioLoad == o.cardioLoad && strain == o.strain
+        && tolerance == o.tolerance && cardioLoadRatio == o.cardioLoadRatio
+        && veryLowLevel == o.veryLowLevel && lowLevel == o.lowLevel && mediumLevel == o.mediumLevel
+        && highLevel == o.highLevel && veryHighLevel == o.veryHighLevel
+        && cardioLoadStatus == o.cardioLoadStatus;
 }
 
 StressModel stressFromGarmin(const TableRow &row)
@@ -94,7 +97,8 @@ StressModel stressFromGarmin(const TableRow &row)
     return m;
 }
 
-Result<std::vector<StressModel>> getStressForRange(DatabaseExecutor &database, const DateTime &start, const DateTime &end)
+Result<std::vector<StressModel>> getStressForRange(
+    DatabaseExecutor &database, const DateTime &start, const DateTime &end)
 {
     std::vector<StressModel> out;
     auto oura = dailyRowsNewestFirst(database, VelmoraDatabase::ouraStressEntities(), start, end);
@@ -111,7 +115,8 @@ Result<std::vector<StressModel>> getStressForRange(DatabaseExecutor &database, c
         m.resilienceLevel = r.value(u"level").toString();
         out.push_back(std::move(m));
     }
-    auto polar = dailyRowsNewestFirst(database, VelmoraDatabase::polarCardioLoadEntities(), start, end);
+    auto polar
+        = dailyRowsNewestFirst(database, VelmoraDatabase::polarCardioLoadEntities(), start, end);
     if (polar.isFailure())
         return polar.error();
     for (const TableRow &r : polar.value()) {
@@ -131,7 +136,8 @@ Result<std::vector<StressModel>> getStressForRange(DatabaseExecutor &database, c
         m.cardioLoadStatus = r.value(u"cardioLoadStatus").toString();
         out.push_back(std::move(m));
     }
-    auto garmin = dailyRowsNewestFirst(database, VelmoraDatabase::garminStressEntities(), start, end);
+    auto garmin
+        = dailyRowsNewestFirst(database, VelmoraDatabase::garminStressEntities(), start, end);
     if (garmin.isFailure())
         return garmin.error();
     for (const TableRow &r : garmin.value())

@@ -48,7 +48,7 @@ struct StressModel
 StressModel stressFromGarmin(const TableRow &row);
 
 /// Oura days, then Polar cardio load, then Garmin days of [start, end], each block newest first.
-Result<std::vector<StressModel>> getStressForRange(DatabaseExecutor &database, const DateTime &start,
-                                                   const DateTime &end);
+Result<std::vector<StressModel>> getStressForRange(
+    DatabaseExecutor &database, const DateTime &start, const DateTime &end);
 
 } // namespace velmora

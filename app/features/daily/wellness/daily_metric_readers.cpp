@@ -38,8 +38,8 @@ void registerDailyMetricReaders(ServiceRegistry &registry)
         std::optional<QStringList> variables;
         if (!request.variables.isEmpty())
             variables = request.variables;
-        return ActivityRangeMap(*database, registry)(request.start, request.end, request.getSamples,
-                                                     integrations, variables);
+        return ActivityRangeMap(*database, registry)(
+            request.start, request.end, request.getSamples, integrations, variables);
     };
     readers.stress = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
         auto database = registry.tryFind<VelmoraDatabase>();
@@ -68,13 +68,15 @@ void registerDailyMetricReaders(ServiceRegistry &registry)
         return rows;
     };
     readers.readiness = [&registry](QDate day) -> Result<ReadinessResult> {
-        auto r = ReadinessService::fromRegistry(registry).calculateReadiness(DateTime::fromLocalDate(day));
+        auto r = ReadinessService::fromRegistry(registry).calculateReadiness(
+            DateTime::fromLocalDate(day));
         if (r.isFailure())
             return r.error();
         return toResult(r.value());
     };
-    readers.readinessRange = [&registry](QDate first, QDate last)
-        -> Result<std::vector<std::pair<QDate, ReadinessResult>>> {
+    readers.readinessRange
+        = [&registry](
+              QDate first, QDate last) -> Result<std::vector<std::pair<QDate, ReadinessResult>>> {
         auto r = ReadinessService::fromRegistry(registry).calculateReadinessForRange(first, last);
         if (r.isFailure())
             return r.error();

@@ -301,8 +301,7 @@ std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchCyclingPower(const
 {
     return seriesOrEmpty(HealthKitSeries::cyclingPower, uuid);
 }
-std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchWorkoutHeartRate(
-    const QString &uuid)
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchWorkoutHeartRate(const QString &uuid)
 {
     return seriesOrEmpty(HealthKitSeries::workoutHeartRate, uuid);
 }

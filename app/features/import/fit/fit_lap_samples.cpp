@@ -28,7 +28,8 @@ public:
     {
         m_spans.reserve(laps.size());
         for (size_t i = 0; i < laps.size(); ++i)
-            m_spans.push_back({laps[i].startTime.microsecondsSinceEpoch(), laps[i].endTime.microsecondsSinceEpoch(), i});
+            m_spans.push_back({laps[i].startTime.microsecondsSinceEpoch(),
+                laps[i].endTime.microsecondsSinceEpoch(), i});
         std::sort(m_spans.begin(), m_spans.end(),
             [](const LapSpan &a, const LapSpan &b) { return a.startUs < b.startUs; });
         m_prefixMaxEnd.resize(m_spans.size());
@@ -46,10 +47,11 @@ public:
             return;
         // Spans [0, upper) start at or before t; [0, lower) start strictly before t.
         const auto byStart = [](const LapSpan &s, int64_t v) { return s.startUs < v; };
-        const size_t lower = std::lower_bound(m_spans.begin(), m_spans.end(), t, byStart) - m_spans.begin();
+        const size_t lower
+            = std::lower_bound(m_spans.begin(), m_spans.end(), t, byStart) - m_spans.begin();
         const size_t upper = std::upper_bound(m_spans.begin(), m_spans.end(), t,
                                  [](int64_t v, const LapSpan &s) { return v < s.startUs; })
-                             - m_spans.begin();
+            - m_spans.begin();
         // (start, end] holds t.
         for (size_t j = lower; j-- > 0;) {
             if (m_prefixMaxEnd[j] < t)
@@ -88,8 +90,7 @@ private:
     std::vector<int64_t> m_prefixMaxEnd;
 };
 
-template<typename V>
-void put(SampleMap<V> &map, const DateTime &key, V value)
+template<typename V> void put(SampleMap<V> &map, const DateTime &key, V value)
 {
     // Records come in time order, so a new entry nearly always goes last.
     if (map.empty() || map.rbegin()->first < key)
@@ -107,7 +108,7 @@ void addRecord(Lap &lap, const RecordMessage &r, const DateTime &key)
     if (auto v = r.enhancedAltitude() ? r.enhancedAltitude() : r.altitude())
         put(lap.altitudeSamples, key, *v);
     if (auto lat = r.positionLat(), lon = r.positionLong(); lat && lon)
-        put(lap.positionSamples, key, GeoPosition{*lat, *lon});
+        put(lap.positionSamples, key, GeoPosition {*lat, *lon});
     if (auto v = r.distance())
         put(lap.distanceSamples, key, *v);
     if (auto v = r.enhancedSpeed() ? r.enhancedSpeed() : r.speed())
@@ -134,8 +135,7 @@ void addRecord(Lap &lap, const RecordMessage &r, const DateTime &key)
         put(lap.rightPedalSmoothnessSamples, key, *v / 100.0);
 }
 
-template<typename V>
-std::vector<double> valuesOf(const SampleMap<V> &map)
+template<typename V> std::vector<double> valuesOf(const SampleMap<V> &map)
 {
     std::vector<double> out;
     out.reserve(map.size());
@@ -155,31 +155,35 @@ void deriveFigures(Lap &lap)
     lap.paceMax = lap.speedMax > 0 ? 60.0 / lap.speedMax : 0.0;
     for (const auto &[key, speed] : lap.speedSamples)
         if (speed)
-            lap.paceSamples.insert_or_assign(lap.paceSamples.end(), key, std::optional<double>(
-                *speed == 0 ? std::numeric_limits<double>::infinity() : 60.0 / *speed));
+            lap.paceSamples.insert_or_assign(lap.paceSamples.end(), key,
+                std::optional<double>(
+                    *speed == 0 ? std::numeric_limits<double>::infinity() : 60.0 / *speed));
     lap.paceMin = getMinForNumberList(valuesOf(lap.paceSamples));
 }
 
 } // namespace
 
-std::vector<Lap> fillLapsWithRecords(const std::vector<Lap> &laps, const std::vector<RecordMessage> &records)
+std::vector<Lap> fillLapsWithRecords(
+    const std::vector<Lap> &laps, const std::vector<RecordMessage> &records)
 {
     std::vector<Lap> out = laps;
     for (auto &lap : out)
-        static_cast<LapSampleMaps &>(lap) = LapSampleMaps{};
+        static_cast<LapSampleMaps &>(lap) = LapSampleMaps {};
     const LapLocator locator(laps);
     // A record without a timestamp counts as the Unix epoch.
     std::vector<DateTime> keys;
     keys.reserve(records.size());
     for (const auto &record : records)
-        keys.push_back(record.timestamp().value_or(DateTime::fromMicrosecondsSinceEpoch(0, true)).toUtc());
+        keys.push_back(
+            record.timestamp().value_or(DateTime::fromMicrosecondsSinceEpoch(0, true)).toUtc());
     // The series append cheaply only in time order; a file with records out of order is visited
     // in a stable time order instead, so a later record at the same time still wins.
     std::vector<size_t> order;
     if (!std::is_sorted(keys.begin(), keys.end())) {
         order.resize(records.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        std::iota(order.begin(), order.end(), size_t {0});
+        std::stable_sort(
+            order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     }
     std::vector<size_t> owners;
     for (size_t n = 0; n < records.size(); ++n) {

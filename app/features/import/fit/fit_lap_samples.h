@@ -13,6 +13,7 @@ class RecordMessage;
 /// record at a lap's start that no other lap holds belongs to that lap; a record outside every
 /// lap goes to the nearest lap(s). Laps are sorted once and each record is placed by binary
 /// search, so the work grows with records x log(laps), not laps x records.
-std::vector<Lap> fillLapsWithRecords(const std::vector<Lap> &laps, const std::vector<RecordMessage> &records);
+std::vector<Lap> fillLapsWithRecords(
+    const std::vector<Lap> &laps, const std::vector<RecordMessage> &records);
 
 } // namespace velmora

@@ -48,15 +48,17 @@ Result<TrainingSubSession> fromSessionMessage(const SessionMessage &m)
     const auto profileName = m.sportProfileName();
     // Without a profile name (files of many devices) the sport number still names the sport.
     const std::optional<QString> sportName = sport ? fitSportName(*sport) : std::nullopt;
-    const QString sportText = (sport && profileName) ? parseFitSport(*profileName)
-                                                     : sportName.value_or(QStringLiteral("Unknown"));
+    const QString sportText = (sport && profileName)
+        ? parseFitSport(*profileName)
+        : sportName.value_or(QStringLiteral("Unknown"));
     // The id keeps the profile name as written, else "Unknown"; the type is the lower-cased last
     // piece.
     const QString idSport = (sport && profileName) ? profileName->split(QLatin1Char('.')).last()
                                                    : QStringLiteral("Unknown");
 
-    TrainingSubSession s(idSport + QLatin1Char('_') + QString::number(startUtc.millisecondsSinceEpoch()),
-        startUtc, startUtc.add(duration), duration);
+    TrainingSubSession s(
+        idSport + QLatin1Char('_') + QString::number(startUtc.millisecondsSinceEpoch()), startUtc,
+        startUtc.add(duration), duration);
     s.type = sportText.toLower();
     s.totalDistance = m.totalDistance().value_or(0.0);
     s.caloriesTotal = m.totalCalories().value_or(0);
@@ -86,7 +88,8 @@ Result<Lap> fromLapMessage(const LapMessage &m)
             FailureKind::invalidArgument);
     const DateTime startUtc = start->toUtc();
     const Duration duration = wholeSeconds(*elapsed);
-    Lap lap(QString::number(startUtc.millisecondsSinceEpoch()), startUtc, startUtc.add(duration), duration);
+    Lap lap(QString::number(startUtc.millisecondsSinceEpoch()), startUtc, startUtc.add(duration),
+        duration);
     lap.speedMax = speedKmh(m.maxSpeed(), m.enhancedMaxSpeed());
     lap.speedAvg = speedKmh(m.avgSpeed(), m.enhancedAvgSpeed());
     lap.totalDistance = m.totalDistance().value_or(0.0);

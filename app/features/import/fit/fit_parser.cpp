@@ -80,7 +80,8 @@ Lap lapFromSubSession(const TrainingSubSession &s)
 // Each lap goes to exactly one sub-session: the latest-starting one whose span takes it (a lap
 // running up to 5 s past a segment's end still counts as that segment's).
 // Laps are moved into their segments: each carries the sample series of its span.
-std::vector<TrainingSubSession> attachLaps(std::vector<TrainingSubSession> subs, std::vector<Lap> laps)
+std::vector<TrainingSubSession> attachLaps(
+    std::vector<TrainingSubSession> subs, std::vector<Lap> laps)
 {
     const size_t lapCount = laps.size();
     const QString firstLapId = laps.empty() ? QString() : laps.front().id;
@@ -103,8 +104,11 @@ std::vector<TrainingSubSession> attachLaps(std::vector<TrainingSubSession> subs,
         if (mine.empty())
             diagnostic(QStringLiteral("warning: No laps for session: ") + s.id);
         if (mine.size() != lapCount && lapCount > 0)
-            diagnostic(QStringLiteral("warning: laps and sub sessions do not match: %1 %2, session: %3, lap: %4")
-                           .arg(mine.size()).arg(lapCount).arg(s.id, firstLapId));
+            diagnostic(QStringLiteral(
+                "warning: laps and sub sessions do not match: %1 %2, session: %3, lap: %4")
+                           .arg(mine.size())
+                           .arg(lapCount)
+                           .arg(s.id, firstLapId));
         std::vector<double> alt, altMax, altMin;
         int64_t calories = 0;
         for (const auto &lap : mine) {
@@ -158,11 +162,13 @@ Device parseDevice(const FitFile &file)
         manufacturer = QStringLiteral("garmin");
     else if (maker == kPolar)
         manufacturer = QStringLiteral("polar");
-    const QString product = fileId->productName().value_or(parseProductName(fileId->product(), maker));
+    const QString product
+        = fileId->productName().value_or(parseProductName(fileId->product(), maker));
     return Device(std::nullopt, QStringLiteral("-1"), std::nullopt, manufacturer, product, unknown);
 }
 
-std::optional<QString> createIdFromFileIdMessage(const FitFile &file, const std::vector<TrainingSubSession> &subs)
+std::optional<QString> createIdFromFileIdMessage(
+    const FitFile &file, const std::vector<TrainingSubSession> &subs)
 {
     const auto fileId = firstFileId(file);
     if (!fileId)
@@ -171,7 +177,9 @@ std::optional<QString> createIdFromFileIdMessage(const FitFile &file, const std:
     if (maker == kPolar && !subs.empty()) {
         // A segment named only by its sport number keeps the id it always had.
         const TrainingSubSession &first = subs.front();
-        const QString idType = first.id.startsWith(QLatin1String("Unknown_")) ? QStringLiteral("unknown") : first.type;
+        const QString idType = first.id.startsWith(QLatin1String("Unknown_"))
+            ? QStringLiteral("unknown")
+            : first.type;
         return idType + QLatin1Char('_') + msText(first.startTime);
     }
     // A file without time_created is named after its first segment's start, never "null".
@@ -186,7 +194,8 @@ std::optional<QString> createIdFromFileIdMessage(const FitFile &file, const std:
         return created;
     if (auto serial = fileId->serialNumber())
         return created + QLatin1Char('_') + QString::number(*serial);
-    return created + QLatin1Char('_') + (fileId->type() ? QString::number(*fileId->type()) : QStringLiteral("null"));
+    return created + QLatin1Char('_')
+        + (fileId->type() ? QString::number(*fileId->type()) : QStringLiteral("null"));
 }
 
 Result<std::optional<TrainingSession>> parseFitBytes(const QByteArray &bytes)
@@ -228,7 +237,8 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
         }
     }
     if (subs.empty())
-        return Failure(QStringLiteral("FIT file without session message"), FailureKind::invalidArgument);
+        return Failure(
+            QStringLiteral("FIT file without session message"), FailureKind::invalidArgument);
 
     const auto id = idFromIntegration ? idFromIntegration : createIdFromFileIdMessage(file, subs);
     if (!id)
@@ -239,7 +249,8 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
         const DateTime sessionEnd = subs.back().endTime;
         if (wholeSecondsBetween(lastLapEnd, sessionEnd) > 2)
             laps.emplace_back(msText(lastLapEnd), lastLapEnd, sessionEnd,
-                Duration::microseconds(sessionEnd.microsecondsSinceEpoch() - lastLapEnd.microsecondsSinceEpoch()));
+                Duration::microseconds(
+                    sessionEnd.microsecondsSinceEpoch() - lastLapEnd.microsecondsSinceEpoch()));
     }
     if (laps.empty())
         laps.push_back(lapFromSubSession(subs.front()));
@@ -248,8 +259,10 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
 
     const auto &first = subs.front();
     const auto &last = subs.back();
-    TrainingSession session(*id, QString(), source, dateOnly(first.startTime), first.startTime, last.endTime,
-        Duration::microseconds(last.endTime.microsecondsSinceEpoch() - first.startTime.microsecondsSinceEpoch()));
+    TrainingSession session(*id, QString(), source, dateOnly(first.startTime), first.startTime,
+        last.endTime,
+        Duration::microseconds(
+            last.endTime.microsecondsSinceEpoch() - first.startTime.microsecondsSinceEpoch()));
     session.device = device;
     session.sessions = std::move(withLaps);
     const auto &attached = session.sessions;
@@ -275,11 +288,16 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
         session.totalDistance = first.totalDistance;
     } else {
         session.type = QStringLiteral("multisport");
-        const auto power = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.powerSamples; });
-        const auto cadence = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.cadenceSamples; });
-        const auto speed = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.speedSamples; });
-        const auto hr = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.hrSamples; });
-        const auto alt = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.altitudeSamples; });
+        const auto power = lapSampleValues(
+            attached, [](const Lap &l) -> const auto & { return l.powerSamples; });
+        const auto cadence = lapSampleValues(
+            attached, [](const Lap &l) -> const auto & { return l.cadenceSamples; });
+        const auto speed = lapSampleValues(
+            attached, [](const Lap &l) -> const auto & { return l.speedSamples; });
+        const auto hr = lapSampleValues(
+            attached, [](const Lap &l) -> const auto & { return l.hrSamples; });
+        const auto alt = lapSampleValues(
+            attached, [](const Lap &l) -> const auto & { return l.altitudeSamples; });
         session.powerAverage = getAverageForNumberList(power);
         session.powerMax = getMaxForNumberList(power);
         session.cadenceAverage = getAverageForNumberList(cadence);

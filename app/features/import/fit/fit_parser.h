@@ -35,7 +35,7 @@ QString parseProductName(std::optional<int64_t> product, std::optional<int64_t> 
 
 /// The session id from the file-id message; when the file has no time_created the first
 /// sub-session's start stands in for it.
-std::optional<QString> createIdFromFileIdMessage(const FitFile &file,
-    const std::vector<TrainingSubSession> &subSessions);
+std::optional<QString> createIdFromFileIdMessage(
+    const FitFile &file, const std::vector<TrainingSubSession> &subSessions);
 
 } // namespace velmora

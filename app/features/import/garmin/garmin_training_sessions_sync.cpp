@@ -103,8 +103,7 @@ bool GarminTrainingSessionsSync::isSafeFileName(const QString &filename)
 Result<QString> GarminTrainingSessionsSync::downloadPath(const QString &filename)
 {
     if (!isSafeFileName(filename))
-        return Failure(
-            QStringLiteral("Refusing an unsafe file name"), FailureKind::validation);
+        return Failure(QStringLiteral("Refusing an unsafe file name"), FailureKind::validation);
     return kDataPath + QString::fromLatin1(QUrl::toPercentEncoding(filename));
 }
 

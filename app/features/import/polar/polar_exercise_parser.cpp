@@ -358,8 +358,8 @@ Result<SampleMap<double>> parseSampleSimple(
     }
     const Value &data = sample[u"data"];
     if (!data.isString())
-        return Failure(QStringLiteral("\"data\" must be text, not %1").arg(kindOf(data)),
-            FailureKind::format);
+        return Failure(
+            QStringLiteral("\"data\" must be text, not %1").arg(kindOf(data)), FailureKind::format);
 
     SampleMap<double> values;
     const QString text = data.toString();

@@ -26,7 +26,7 @@ struct ParseError
 
 [[noreturn]] void fail(const QString &message, FailureKind kind)
 {
-    throw ParseError{Failure(message, kind)};
+    throw ParseError {Failure(message, kind)};
 }
 
 const XmlElement *path(const XmlElement *from, std::initializer_list<const char16_t *> names)
@@ -39,14 +39,19 @@ const XmlElement *path(const XmlElement *from, std::initializer_list<const char1
     return from;
 }
 
-QString textOf(const XmlElement *e) { return e ? e->text() : QString(); }
+QString textOf(const XmlElement *e)
+{
+    return e ? e->text() : QString();
+}
 
 double parseReal(const QString &text, const char *field)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        fail(QStringLiteral("Invalid number in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), FailureKind::numberFormat);
+        fail(
+            QStringLiteral("Invalid number in %1: \"%2\"").arg(QLatin1String(field), text.left(40)),
+            FailureKind::numberFormat);
     return v;
 }
 
@@ -55,7 +60,9 @@ int64_t parseInteger(const QString &text, const char *field)
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok);
     if (!ok || v > kMaxIntegerMagnitude || v < -kMaxIntegerMagnitude)
-        fail(QStringLiteral("Invalid integer in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), FailureKind::numberFormat);
+        fail(QStringLiteral("Invalid integer in %1: \"%2\"")
+                 .arg(QLatin1String(field), text.left(40)),
+            FailureKind::numberFormat);
     return v;
 }
 
@@ -75,7 +82,8 @@ DateTime parseTime(const QString *text, const char *field)
         fail(QStringLiteral("Missing time in %1").arg(QLatin1String(field)), FailureKind::format);
     const auto parsed = DateTime::tryParse(*text);
     if (!parsed || text->isEmpty() || text->front().isSpace() || text->back().isSpace())
-        fail(QStringLiteral("Invalid time in %1: \"%2\"").arg(QLatin1String(field), text->left(40)), FailureKind::format);
+        fail(QStringLiteral("Invalid time in %1: \"%2\"").arg(QLatin1String(field), text->left(40)),
+            FailureKind::format);
     return *parsed;
 }
 
@@ -100,7 +108,8 @@ struct TrackpointSeries
 {
     std::vector<std::pair<DateTime, std::optional<GeoPosition>>> positions;
     std::vector<std::pair<DateTime, std::optional<int64_t>>> hr;
-    std::vector<std::pair<DateTime, std::optional<double>>> speed, cadence, power, altitude, distance;
+    std::vector<std::pair<DateTime, std::optional<double>>> speed, cadence, power, altitude,
+        distance;
 
     // A later trackpoint at the same time wins; trackpoints out of order are sorted once.
     void moveInto(Lap &lap)
@@ -122,7 +131,8 @@ void readTrackpoint(const XmlElement &tp, TrackpointSeries &out)
     const QString lat = textOf(path(&tp, {u"Position", u"LatitudeDegrees"}));
     const QString lon = textOf(path(&tp, {u"Position", u"LongitudeDegrees"}));
     if (!lat.isEmpty() || !lon.isEmpty())
-        out.positions.emplace_back(t, GeoPosition{parseReal(lat, "LatitudeDegrees"), parseReal(lon, "LongitudeDegrees")});
+        out.positions.emplace_back(
+            t, GeoPosition {parseReal(lat, "LatitudeDegrees"), parseReal(lon, "LongitudeDegrees")});
 
     const QString hr = textOf(path(&tp, {u"HeartRateBpm", u"Value"}));
     if (!hr.isEmpty())
@@ -163,7 +173,8 @@ std::optional<Lap> readLap(const XmlElement &lapElement)
 
     const double totalSec = realOrZero(lapElement.child(u"TotalTimeSeconds"), "TotalTimeSeconds");
     if (!(totalSec >= 0.0 && totalSec <= kMaxLapSeconds))
-        fail(QStringLiteral("TotalTimeSeconds out of range: %1").arg(totalSec), FailureKind::numberFormat);
+        fail(QStringLiteral("TotalTimeSeconds out of range: %1").arg(totalSec),
+            FailureKind::numberFormat);
     Lap lap(QString::number(start.millisecondsSinceEpoch()), start, end,
         Duration::seconds(int64_t(std::trunc(totalSec))));
     lap.type.clear();
@@ -171,8 +182,10 @@ std::optional<Lap> readLap(const XmlElement &lapElement)
     lap.speedMax = realOrZero(lapElement.child(u"MaximumSpeed"), "MaximumSpeed") * kTcxMpsToKmh;
     lap.caloriesTotal = integerOrZero(lapElement.child(u"Calories"), "Calories");
     lap.triggerMethod = textOf(lapElement.child(u"TriggerMethod"));
-    lap.hrAverage = integerOrZero(path(&lapElement, {u"AverageHeartRateBpm", u"Value"}), "AverageHeartRateBpm");
-    lap.hrMax = integerOrZero(path(&lapElement, {u"MaximumHeartRateBpm", u"Value"}), "MaximumHeartRateBpm");
+    lap.hrAverage = integerOrZero(
+        path(&lapElement, {u"AverageHeartRateBpm", u"Value"}), "AverageHeartRateBpm");
+    lap.hrMax = integerOrZero(
+        path(&lapElement, {u"MaximumHeartRateBpm", u"Value"}), "MaximumHeartRateBpm");
 
     TrackpointSeries series;
     for (const auto &child : track->children)
@@ -208,11 +221,16 @@ TrainingSubSession rollUp(std::vector<Lap> laps, const QString &sport)
         sub.hrMax = only.hrMax;
         sub.hrAverage = only.hrAverage;
     } else {
-        sub.totalDistance = sumFromLaps(laps, [](const Lap &l) { return l.totalDistance; }).value_or(0.0);
-        sub.caloriesTotal = sumFromLaps(laps, [](const Lap &l) { return l.caloriesTotal; }).value_or(0);
-        sub.speedMax = findHighestFromLaps(laps, [](const Lap &l) { return l.speedMax; }).value_or(0.0);
-        sub.hrMax = int64_t(findHighestFromLaps(laps, [](const Lap &l) { return l.hrMax; }).value_or(0.0));
-        sub.hrAverage = int64_t(std::trunc(calcAverageFromLaps(laps, [](const Lap &l) { return l.hrAverage; }).value_or(0.0)));
+        sub.totalDistance
+            = sumFromLaps(laps, [](const Lap &l) { return l.totalDistance; }).value_or(0.0);
+        sub.caloriesTotal
+            = sumFromLaps(laps, [](const Lap &l) { return l.caloriesTotal; }).value_or(0);
+        sub.speedMax
+            = findHighestFromLaps(laps, [](const Lap &l) { return l.speedMax; }).value_or(0.0);
+        sub.hrMax = int64_t(
+            findHighestFromLaps(laps, [](const Lap &l) { return l.hrMax; }).value_or(0.0));
+        sub.hrAverage = int64_t(std::trunc(
+            calcAverageFromLaps(laps, [](const Lap &l) { return l.hrAverage; }).value_or(0.0)));
     }
     // Altitude over the laps that have some.
     std::vector<double> averages, maxima, minima;

@@ -12,7 +12,8 @@ namespace velmora {
 struct XmlElement;
 
 /// Namespace of the activity extension that carries speed, run cadence and power.
-inline constexpr char16_t kTcxActivityExtensionNs[] = u"http://www.garmin.com/xmlschemas/ActivityExtension/v2";
+inline constexpr char16_t kTcxActivityExtensionNs[]
+    = u"http://www.garmin.com/xmlschemas/ActivityExtension/v2";
 
 /// Turns the text of a TCX (version 2) file into one training session with one sub-session.
 /// Gives nothing when the root or "Activities" is missing; fails on malformed content, on a

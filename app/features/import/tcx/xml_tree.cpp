@@ -67,8 +67,8 @@ Result<std::unique_ptr<XmlElement>> parseXmlTree(const QString &text)
             return R::failure(QStringLiteral("XML document type declarations are not accepted"),
                 FailureKind::xmlRefused);
         case QXmlStreamReader::EntityReference:
-            return R::failure(QStringLiteral("XML entity references are not accepted"),
-                FailureKind::xmlRefused);
+            return R::failure(
+                QStringLiteral("XML entity references are not accepted"), FailureKind::xmlRefused);
         case QXmlStreamReader::StartElement: {
             if (int(open.size()) >= kMaxXmlDepth)
                 return R::failure(QStringLiteral("XML nesting too deep"), FailureKind::xmlTooLarge);
@@ -77,7 +77,8 @@ Result<std::unique_ptr<XmlElement>> parseXmlTree(const QString &text)
             element->localName = reader.name().toString();
             element->namespaceUri = reader.namespaceUri().toString();
             for (const auto &a : reader.attributes())
-                element->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
+                element->attributes.emplace_back(
+                    a.qualifiedName().toString(), a.value().toString());
             XmlElement *raw = element.get();
             if (open.empty()) {
                 root = std::move(element);
@@ -106,7 +107,8 @@ Result<std::unique_ptr<XmlElement>> parseXmlTree(const QString &text)
                               .arg(reader.errorString()),
             FailureKind::xmlSyntax);
     if (!root)
-        return R::failure(QStringLiteral("XML document without root element"), FailureKind::xmlSyntax);
+        return R::failure(
+            QStringLiteral("XML document without root element"), FailureKind::xmlSyntax);
     return R::success(std::move(root));
 }
 

@@ -18,7 +18,8 @@ class ManualImportController : public QObject
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
 
 public:
-    explicit ManualImportController(std::shared_ptr<ManualImportTrainingSession> importer, QObject *parent = nullptr);
+    explicit ManualImportController(
+        std::shared_ptr<ManualImportTrainingSession> importer, QObject *parent = nullptr);
     ~ManualImportController() override;
 
     /// False (and nothing starts) while an import is running or when there is nothing to import.

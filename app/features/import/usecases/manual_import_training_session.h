@@ -27,9 +27,9 @@ SessionFileKind sessionFileKind(const QString &path);
 
 enum class ManualImportOutcome {
     imported, ///< parsed and handed to the store
-    skipped,  ///< not a FIT or TCX file, a file of another kind (a course, a settings file), or
-              ///< a TCX session stored whole already ("already stored": nothing was written)
-    failed,   ///< unreadable, malformed or not stored; `message` names the file and the cause
+    skipped, ///< not a FIT or TCX file, a file of another kind (a course, a settings file), or
+             ///< a TCX session stored whole already ("already stored": nothing was written)
+    failed, ///< unreadable, malformed or not stored; `message` names the file and the cause
 };
 
 struct ManualImportFileResult
@@ -37,7 +37,7 @@ struct ManualImportFileResult
     QString path;
     ManualImportOutcome outcome = ManualImportOutcome::skipped;
     QString sessionId; ///< the stored session's id when imported or already stored
-    QString message;   ///< why it was skipped or failed, or what an import lacks; else empty
+    QString message; ///< why it was skipped or failed, or what an import lacks; else empty
     bool withoutSamples = false; ///< imported, but the file's records gave no samples to store
     /// The store held the session already: a FIT file wrote over it (imported), a TCX file
     /// left it as it was (skipped); either way the user imported it before.
@@ -76,7 +76,8 @@ public:
 
     /// Blocks until every file is handled; call it off the interface thread. `onProgress` runs
     /// on a worker thread, one call at a time.
-    ManualImportReport importFiles(const QStringList &paths, const ProgressCallback &onProgress = {});
+    ManualImportReport importFiles(
+        const QStringList &paths, const ProgressCallback &onProgress = {});
     /// One file on the calling thread.
     ManualImportFileResult importFile(const QString &path);
 

@@ -41,8 +41,8 @@ std::vector<DateTimeRange> appleHealthChunks(const DateTimeRange &range);
 /// by the orchestrator (the daily-activity types over the window, the other types from noon
 /// before its start to noon before its end, so a night stays whole with its vitals), step
 /// progress per window and one completed entry per domain at the end. Sample-store
-/// checkpoints wait for the end of the run. A window that cannot be read ends the run with its error; a machine without a health
-/// store ends it without one, having saved nothing.
+/// checkpoints wait for the end of the run. A window that cannot be read ends the run with its
+/// error; a machine without a health store ends it without one, having saved nothing.
 ProviderSync appleHealthBaseSyncNew(AppleHealthSyncServices services);
 
 } // namespace velmora

@@ -43,8 +43,9 @@ std::vector<HealthDataPoint> AppleHealthDataProcessor::validateDataPoints(
             ++dropped;
     }
     if (dropped > 0)
-        getLogger("integrations").warning(
-            QStringLiteral("AppleHealthDataProcessor: Filtered out %1 invalid data points").arg(dropped));
+        getLogger("integrations")
+            .warning(QStringLiteral("AppleHealthDataProcessor: Filtered out %1 invalid data points")
+                         .arg(dropped));
     return kept;
 }
 
@@ -62,8 +63,9 @@ std::vector<HealthDataPoint> AppleHealthDataProcessor::removeDuplicates(
         kept.push_back(p);
     }
     if (kept.size() < points.size())
-        getLogger("integrations").debug(
-            QStringLiteral("AppleHealthDataProcessor: Removed %1 duplicate data points").arg(points.size() - kept.size()));
+        getLogger("integrations")
+            .debug(QStringLiteral("AppleHealthDataProcessor: Removed %1 duplicate data points")
+                       .arg(points.size() - kept.size()));
     return kept;
 }
 
@@ -72,7 +74,8 @@ AppleHealthDataProcessor::groupDataPointsByType(const std::vector<HealthDataPoin
 {
     std::vector<std::pair<HealthDataType, std::vector<HealthDataPoint>>> groups;
     for (const HealthDataPoint &p : points) {
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == p.type; });
+        auto it = std::find_if(
+            groups.begin(), groups.end(), [&](const auto &g) { return g.first == p.type; });
         if (it == groups.end()) {
             groups.push_back({p.type, {}});
             it = std::prev(groups.end());

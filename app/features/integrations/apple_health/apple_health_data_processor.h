@@ -25,7 +25,8 @@ public:
     static std::vector<HealthDataPoint> validateDataPoints(
         const std::vector<HealthDataPoint> &points, const Clock &clock = Clock::system());
     /// The first point of each identifier, in input order.
-    static std::vector<HealthDataPoint> removeDuplicates(const std::vector<HealthDataPoint> &points);
+    static std::vector<HealthDataPoint> removeDuplicates(
+        const std::vector<HealthDataPoint> &points);
     /// The points by data type, types in the order they first appear, each list in input order.
     static std::vector<std::pair<HealthDataType, std::vector<HealthDataPoint>>>
     groupDataPointsByType(const std::vector<HealthDataPoint> &points);

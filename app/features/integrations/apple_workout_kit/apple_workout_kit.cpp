@@ -7,13 +7,14 @@ namespace velmora {
 
 bool AppleWorkoutSchedulerClient::remove(const QString &) const
 {
-    getLogger("integrations").warning(QStringLiteral(
-        "remove(workoutId) is deprecated and will always return false. Use "
-        "removeByScheduledDate(DateTime) instead."));
+    getLogger("integrations")
+        .warning(QStringLiteral("remove(workoutId) is deprecated and will always return false. Use "
+                                "removeByScheduledDate(DateTime) instead."));
     return false;
 }
 
-AppleWorkoutKitNotifier::AppleWorkoutKitNotifier(std::shared_ptr<SyncWorkoutToAppleWatchUseCase> sync,
+AppleWorkoutKitNotifier::AppleWorkoutKitNotifier(
+    std::shared_ptr<SyncWorkoutToAppleWatchUseCase> sync,
     std::shared_ptr<ScheduleWorkoutForAppleWatchUseCase> schedule, QObject *parent)
     : QObject(parent), m_sync(std::move(sync)), m_schedule(std::move(schedule))
 {
@@ -39,7 +40,8 @@ void registerAppleWorkoutKit(ServiceRegistry &registry)
             registry.find<AppleWorkoutService>(), registry.find<AppleWorkoutSchedulerClient>());
     });
     registry.lazyPut<AppleWorkoutKitNotifier>([&registry] {
-        return std::make_shared<AppleWorkoutKitNotifier>(registry.find<SyncWorkoutToAppleWatchUseCase>(),
+        return std::make_shared<AppleWorkoutKitNotifier>(
+            registry.find<SyncWorkoutToAppleWatchUseCase>(),
             registry.find<ScheduleWorkoutForAppleWatchUseCase>());
     });
 }

@@ -11,30 +11,34 @@ namespace velmora {
 
 QString garminFileTypeText(GarminFileType type)
 {
-    static const char *names[] = {"activityDetails", "activityFit", "activitySummary", "sleep", "stress",
-        "epochs", "dailies", "hrv", "unknown"};
+    static const char *names[] = {"activityDetails", "activityFit", "activitySummary", "sleep",
+        "stress", "epochs", "dailies", "hrv", "unknown"};
     return QStringLiteral("GarminFileType.") + QLatin1String(names[int(type)]);
 }
 
 GarminFileType getGarminFileType(const QString &filename)
 {
-    const std::pair<const char *, GarminFileType> tests[] = {{"activity-details", GarminFileType::activityDetails},
-        {"-file.fit", GarminFileType::activityFit}, {"activity-summary", GarminFileType::activitySummary},
-        {"sleep", GarminFileType::sleep}, {"stress", GarminFileType::stress}, {"epochs", GarminFileType::epochs},
-        {"dailies", GarminFileType::dailies}, {"hrv", GarminFileType::hrv}};
+    const std::pair<const char *, GarminFileType> tests[]
+        = {{"activity-details", GarminFileType::activityDetails},
+            {"-file.fit", GarminFileType::activityFit},
+            {"activity-summary", GarminFileType::activitySummary}, {"sleep", GarminFileType::sleep},
+            {"stress", GarminFileType::stress}, {"epochs", GarminFileType::epochs},
+            {"dailies", GarminFileType::dailies}, {"hrv", GarminFileType::hrv}};
     for (const auto &[text, type] : tests)
         if (filename.contains(QLatin1String(text)))
             return type;
     return GarminFileType::unknown;
 }
 
-std::vector<GarminVelmoraFileInfo> listGarminFiles(HttpClient &client, SyncShell *shell, Logger &log)
+std::vector<GarminVelmoraFileInfo> listGarminFiles(
+    HttpClient &client, SyncShell *shell, Logger &log)
 {
     auto snackbar = [&](const QString &message) {
         if (shell)
             shell->showErrorSnackbar(QStringLiteral("Error"), message);
     };
-    const QString tryLater = QStringLiteral("Failed to list Garmin data files, please try again later");
+    const QString tryLater
+        = QStringLiteral("Failed to list Garmin data files, please try again later");
     HttpResult r = client.get(QStringLiteral("/api/garmin/data"));
     if (r.isFailure()) {
         const ApiError e = parseApiError(r.error().response);
@@ -48,7 +52,8 @@ std::vector<GarminVelmoraFileInfo> listGarminFiles(HttpClient &client, SyncShell
     }
     auto body = r.response().json();
     if (body.isFailure() || !body.value()["data"].isList()) {
-        log.error(QStringLiteral("Failed to list Garmin files"), QStringLiteral("the answer holds no \"data\" list"));
+        log.error(QStringLiteral("Failed to list Garmin files"),
+            QStringLiteral("the answer holds no \"data\" list"));
         snackbar(tryLater);
         return {};
     }
@@ -58,8 +63,10 @@ std::vector<GarminVelmoraFileInfo> listGarminFiles(HttpClient &client, SyncShell
         const std::optional<QString> modified = entry["lastModified"].asString();
         // One odd entry must not stop every later sync: it is skipped, the rest are listed.
         if (!name || name->isEmpty() || !modified || !DateTime::tryParse(*modified)) {
-            log.warning(QStringLiteral("Skipping a Garmin file entry without a name or a readable lastModified: ")
-                        + name.value_or(QStringLiteral("<no name>")));
+            log.warning(
+                QStringLiteral(
+                    "Skipping a Garmin file entry without a name or a readable lastModified: ")
+                + name.value_or(QStringLiteral("<no name>")));
             continue;
         }
         files.push_back({*name, getGarminFileType(*name)});
@@ -77,10 +84,12 @@ VoidResult deleteGarminFile(HttpClient &client, const QString &filename)
     if (r.isSuccess() && status == 200)
         return {};
     const QString reason = r.isSuccess() ? r.response().reasonPhrase
-                           : r.error().response ? r.error().response->reasonPhrase
-                                                : r.error().message;
-    return Failure(QStringLiteral("Failed to delete file, status code: %1, message: %2").arg(status).arg(reason),
-                   FailureKind::http);
+        : r.error().response             ? r.error().response->reasonPhrase
+                                         : r.error().message;
+    return Failure(QStringLiteral("Failed to delete file, status code: %1, message: %2")
+                       .arg(status)
+                       .arg(reason),
+        FailureKind::http);
 }
 
 SyncOutcome garminBaseSync(const GarminSyncServices &s, const DateTimeRange &)
@@ -107,15 +116,20 @@ SyncOutcome garminBaseSync(const GarminSyncServices &s, const DateTimeRange &)
     }
 
     DeviceService devices(s.database);
-    const GarminSleepSyncOutcome nights = syncGarminSleepData(*s.client, {s.database, devices, s.sleepSamples}, sleep, hrv);
+    const GarminSleepSyncOutcome nights
+        = syncGarminSleepData(*s.client, {s.database, devices, s.sleepSamples}, sleep, hrv);
     if (!nights.succeeded())
-        s.log.error(QStringLiteral("Failed to sync Garmin sleep data"), nights.failedFiles.join(QStringLiteral(", ")));
+        s.log.error(QStringLiteral("Failed to sync Garmin sleep data"),
+            nights.failedFiles.join(QStringLiteral(", ")));
     const DailySyncReport stressReport = syncGarminStressData(*s.client, s.database, stress);
     if (!stressReport.succeeded())
-        s.log.warning(QStringLiteral("Garmin stress files that failed: ") + stressReport.failures.join(QStringLiteral("; ")));
-    const DailySyncReport dailyReport = syncGarminDailyActivities(*s.client, s.database, s.registry, dailies);
+        s.log.warning(QStringLiteral("Garmin stress files that failed: ")
+            + stressReport.failures.join(QStringLiteral("; ")));
+    const DailySyncReport dailyReport
+        = syncGarminDailyActivities(*s.client, s.database, s.registry, dailies);
     if (!dailyReport.succeeded())
-        s.log.error(QStringLiteral("Failed to sync Garmin daily activities"), dailyReport.failures.join(QStringLiteral("; ")));
+        s.log.error(QStringLiteral("Failed to sync Garmin daily activities"),
+            dailyReport.failures.join(QStringLiteral("; ")));
 
     if (fit.empty()) {
         run.status(QStringLiteral("No new FIT files to process"));
@@ -125,7 +139,8 @@ SyncOutcome garminBaseSync(const GarminSyncServices &s, const DateTimeRange &)
     run.status(QStringLiteral("Processing FIT files..."));
     run.progress(DomainType::training, 0, SyncDataTypeStatus::inProgress, total);
     GarminTrainingSessionsSync sessions(s.client, s.dataDirectory, s.fitOptions, &s.log);
-    const std::vector<GarminVelmoraFileInfo> processed = sessions.syncGarminFitFiles(fit, s.saveSession);
+    const std::vector<GarminVelmoraFileInfo> processed
+        = sessions.syncGarminFitFiles(fit, s.saveSession);
     run.status(QStringLiteral("Cleaning up processed files..."));
     for (const GarminVelmoraFileInfo &f : processed) {
         const VoidResult deleted = deleteGarminFile(*s.client, f.filename);

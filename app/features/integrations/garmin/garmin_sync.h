@@ -23,8 +23,8 @@ GarminFileType getGarminFileType(const QString &filename);
 
 /// Every file the backend holds for the user. A refusal or failure shows its snackbar and
 /// gives an empty list; an entry without a readable "lastModified" is logged and skipped.
-std::vector<GarminVelmoraFileInfo> listGarminFiles(HttpClient &client, SyncShell *shell,
-                                                   Logger &logger = getLogger("integrations"));
+std::vector<GarminVelmoraFileInfo> listGarminFiles(
+    HttpClient &client, SyncShell *shell, Logger &logger = getLogger("integrations"));
 /// Deletes one file on the backend; its name goes through the download's check and encoding.
 VoidResult deleteGarminFile(HttpClient &client, const QString &filename);
 

@@ -17,7 +17,8 @@ Result<std::optional<DateTime>> readTime(const ValueMap &map, const char *key)
     const std::optional<QString> text = v.asString();
     const std::optional<DateTime> time = text ? DateTime::tryParse(*text) : std::nullopt;
     if (!time)
-        return Failure(QStringLiteral("\"%1\" is not an ISO-8601 time").arg(QLatin1String(key)), FailureKind::validation);
+        return Failure(QStringLiteral("\"%1\" is not an ISO-8601 time").arg(QLatin1String(key)),
+            FailureKind::validation);
     return time;
 }
 
@@ -38,7 +39,8 @@ Result<IntegrationMetadata> IntegrationMetadata::fromMap(const ValueMap &map)
         return Failure(QStringLiteral("\"source\" must be text"), FailureKind::validation);
     const Value &id = map["externalId"];
     if (!id.isNull() && !id.isString())
-        return Failure(QStringLiteral("\"externalId\" must be text or null"), FailureKind::validation);
+        return Failure(
+            QStringLiteral("\"externalId\" must be text or null"), FailureKind::validation);
     auto synced = readTime(map, "lastSynced");
     if (synced.isFailure())
         return synced.error();
@@ -48,8 +50,8 @@ Result<IntegrationMetadata> IntegrationMetadata::fromMap(const ValueMap &map)
     return IntegrationMetadata {*source, id.asString(), synced.value(), modified.value()};
 }
 
-IntegrationMetadata IntegrationMetadata::copyWith(std::optional<DateTime> synced,
-                                                  std::optional<DateTime> modified) const
+IntegrationMetadata IntegrationMetadata::copyWith(
+    std::optional<DateTime> synced, std::optional<DateTime> modified) const
 {
     return {source, externalId, std::move(synced), std::move(modified)};
 }

@@ -19,8 +19,8 @@ struct IntegrationMetadata
     ValueMap toMap() const;
     /// "source" must be text, "externalId" text or null, the times ISO-8601 text or null.
     static Result<IntegrationMetadata> fromMap(const ValueMap &map);
-    IntegrationMetadata copyWith(std::optional<DateTime> lastSynced,
-                                 std::optional<DateTime> lastModifiedBySource) const;
+    IntegrationMetadata copyWith(
+        std::optional<DateTime> lastSynced, std::optional<DateTime> lastModifiedBySource) const;
     bool operator==(const IntegrationMetadata &) const = default;
 };
 

@@ -42,7 +42,8 @@ void DeepLinkHandler::initialize(const std::optional<QString> &initialLink)
 void DeepLinkHandler::receiveLink(const QString &link)
 {
     const QUrl url(link);
-    m_log.debug(QStringLiteral("[DeepLinkHandler] Link received while running: ") + maskedLink(url));
+    m_log.debug(
+        QStringLiteral("[DeepLinkHandler] Link received while running: ") + maskedLink(url));
     handleUri(url);
 }
 
@@ -60,13 +61,15 @@ std::optional<OAuthCallback> DeepLinkHandler::callbackFromLink(const QUrl &link)
             return std::nullopt;
         return query.queryItemValue(key, QUrl::FullyDecoded);
     };
-    return OAuthCallback {match.captured(1), item(QStringLiteral("code")), item(QStringLiteral("state"))};
+    return OAuthCallback {
+        match.captured(1), item(QStringLiteral("code")), item(QStringLiteral("state"))};
 }
 
 void DeepLinkHandler::handleUri(const QUrl &uri)
 {
     if (uri.scheme() != QLatin1String("velmora")) {
-        m_log.debug(QStringLiteral("[DeepLinkHandler] Ignoring non-velmora URI: ") + maskedLink(uri));
+        m_log.debug(
+            QStringLiteral("[DeepLinkHandler] Ignoring non-velmora URI: ") + maskedLink(uri));
         return;
     }
     if (uri.host() != QLatin1String("oauth")) {
@@ -75,13 +78,18 @@ void DeepLinkHandler::handleUri(const QUrl &uri)
     }
     const std::optional<OAuthCallback> callback = callbackFromLink(uri);
     if (!callback) {
-        m_log.debug(QStringLiteral("[DeepLinkHandler] URI path does not match OAuth callback pattern: ") + uri.path());
+        m_log.debug(
+            QStringLiteral("[DeepLinkHandler] URI path does not match OAuth callback pattern: ")
+            + uri.path());
         return;
     }
     if (!callback->code || !callback->state)
-        m_log.debug(QStringLiteral("[DeepLinkHandler] Missing required query parameters. code: %1, state: %2")
-                        .arg(callback->code ? "<present>" : "<missing>", callback->state ? "<present>" : "<missing>"));
-    m_log.debug(QStringLiteral("[DeepLinkHandler] Emitting OAuth callback: ") + callback->toMaskedString());
+        m_log.debug(QStringLiteral(
+            "[DeepLinkHandler] Missing required query parameters. code: %1, state: %2")
+                        .arg(callback->code ? "<present>" : "<missing>",
+                            callback->state ? "<present>" : "<missing>"));
+    m_log.debug(
+        QStringLiteral("[DeepLinkHandler] Emitting OAuth callback: ") + callback->toMaskedString());
     Q_EMIT callbackReceived(*callback);
 }
 

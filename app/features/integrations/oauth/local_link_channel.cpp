@@ -11,7 +11,9 @@
 
 namespace velmora {
 
-LocalLinkChannel::LocalLinkChannel(QObject *parent) : QObject(parent) { }
+LocalLinkChannel::LocalLinkChannel(QObject *parent) : QObject(parent)
+{
+}
 
 LocalLinkChannel::~LocalLinkChannel() = default;
 
@@ -25,7 +27,8 @@ QString LocalLinkChannel::defaultServerName()
     return namespacedStorageName(QStringLiteral("velmora-links-")) + user;
 }
 
-bool LocalLinkChannel::forwardToRunningInstance(const QString &name, const QString &link, int timeoutMs)
+bool LocalLinkChannel::forwardToRunningInstance(
+    const QString &name, const QString &link, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(name);

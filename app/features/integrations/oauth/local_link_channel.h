@@ -21,7 +21,8 @@ public:
     static QString defaultServerName();
     /// Sends the link to the process listening on name; false when none listens. Blocks for at
     /// most timeoutMs; called before the window starts.
-    static bool forwardToRunningInstance(const QString &name, const QString &link, int timeoutMs = 1000);
+    static bool forwardToRunningInstance(
+        const QString &name, const QString &link, int timeoutMs = 1000);
 
     /// Starts listening; a stale socket left by a crashed process is removed first. False when
     /// another process listens on the name.

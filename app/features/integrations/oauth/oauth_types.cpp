@@ -13,23 +13,29 @@ QString presence(const std::optional<QString> &value)
 
 QString OAuthCallback::toMaskedString() const
 {
-    return QStringLiteral("OAuthCallback(service: %1, code: %2, state: %3)").arg(service, presence(code), presence(state));
+    return QStringLiteral("OAuthCallback(service: %1, code: %2, state: %3)")
+        .arg(service, presence(code), presence(state));
 }
 
 QString OAuthError::toString() const
 {
     switch (kind) {
-    case Kind::timeout: return QStringLiteral("OAuthTimeoutException: OAuth flow timed out");
-    case Kind::cancelled: return QStringLiteral("OAuthFlowCancelledException: User cancelled OAuth flow");
-    case Kind::state: return QStringLiteral("OAuthStateException: %1 (code: %2)").arg(message, code);
-    case Kind::unexpected: return message;
+    case Kind::timeout:
+        return QStringLiteral("OAuthTimeoutException: OAuth flow timed out");
+    case Kind::cancelled:
+        return QStringLiteral("OAuthFlowCancelledException: User cancelled OAuth flow");
+    case Kind::state:
+        return QStringLiteral("OAuthStateException: %1 (code: %2)").arg(message, code);
+    case Kind::unexpected:
+        return message;
     }
     return message;
 }
 
 QString buildNativeRedirectUri(const QString &service)
 {
-    return QStringLiteral("velmora") + QStringLiteral("://") + QStringLiteral("oauth") + QStringLiteral("/callback/") + service;
+    return QStringLiteral("velmora") + QStringLiteral("://") + QStringLiteral("oauth")
+        + QStringLiteral("/callback/") + service;
 }
 
 } // namespace velmora

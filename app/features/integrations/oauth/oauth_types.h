@@ -30,15 +30,23 @@ struct OAuthError
 {
     enum class Kind { timeout, cancelled, state, unexpected };
     Kind kind = Kind::unexpected;
-    QString code;    // state errors: "INVALID_RESPONSE", "LAUNCH_FAILED", "MISSING_PARAMETERS", backend codes
+    QString code; // state errors: "INVALID_RESPONSE", "LAUNCH_FAILED", "MISSING_PARAMETERS",
+                  // backend codes
     QString message; // state errors and unexpected ones
 
     static OAuthError timeout() { return {Kind::timeout, {}, {}}; }
     static OAuthError cancelled() { return {Kind::cancelled, {}, {}}; }
-    static OAuthError stateError(QString code, QString message) { return {Kind::state, std::move(code), std::move(message)}; }
-    static OAuthError unexpected(QString message) { return {Kind::unexpected, {}, std::move(message)}; }
+    static OAuthError stateError(QString code, QString message)
+    {
+        return {Kind::state, std::move(code), std::move(message)};
+    }
+    static OAuthError unexpected(QString message)
+    {
+        return {Kind::unexpected, {}, std::move(message)};
+    }
 
-    /// "OAuthTimeoutException: OAuth flow timed out", "OAuthStateException: <message> (code: <code>)"…
+    /// "OAuthTimeoutException: OAuth flow timed out", "OAuthStateException: <message> (code:
+    /// <code>)"…
     QString toString() const;
 };
 

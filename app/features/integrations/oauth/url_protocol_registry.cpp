@@ -7,9 +7,13 @@ namespace velmora {
 bool registerUrlProtocol()
 {
 #if defined(Q_OS_MACOS)
-    getLogger("integrations").info(QStringLiteral("[UrlProtocolRegistry] Protocol registration handled by Info.plist on macOS"));
+    getLogger("integrations")
+        .info(QStringLiteral(
+            "[UrlProtocolRegistry] Protocol registration handled by Info.plist on macOS"));
 #else
-    getLogger("integrations").info(QStringLiteral("[UrlProtocolRegistry] Protocol registration handled by the installed desktop entry"));
+    getLogger("integrations")
+        .info(QStringLiteral(
+            "[UrlProtocolRegistry] Protocol registration handled by the installed desktop entry"));
 #endif
     return true;
 }

@@ -9,8 +9,8 @@
 
 namespace velmora {
 
-VoidResult syncOuraContinuousHrForRange(HttpClient &client, ServiceRegistry &registry, const DateTime &start,
-                                        const DateTime &end)
+VoidResult syncOuraContinuousHrForRange(
+    HttpClient &client, ServiceRegistry &registry, const DateTime &start, const DateTime &end)
 {
     QSet<QString> followed;
     QString token; // empty: the first page
@@ -21,16 +21,20 @@ VoidResult syncOuraContinuousHrForRange(HttpClient &client, ServiceRegistry &reg
         if (!token.isEmpty())
             q.addQueryItem(QStringLiteral("next_token"), token);
         HttpResult r = client.get(QStringLiteral("/api/oura/proxy/v2/usercollection/heartrate?")
-                                  + q.toString(QUrl::FullyEncoded));
-        const std::optional<HttpResponse> response = r.isSuccess() ? std::optional(r.response()) : r.error().response;
+            + q.toString(QUrl::FullyEncoded));
+        const std::optional<HttpResponse> response
+            = r.isSuccess() ? std::optional(r.response()) : r.error().response;
         if (r.isFailure() || r.response().statusCode != 200) {
             const ApiError e = parseApiError(response);
-            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: ") + e.toString(), FailureKind::remote, e.errorCode);
+            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: ") + e.toString(),
+                FailureKind::remote, e.errorCode);
         }
         auto body = r.response().json();
         if (body.isFailure() || !body.value().isMap())
-            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: the answer is not a JSON object"),
-                           FailureKind::parse);
+            return Failure(
+                QStringLiteral(
+                    "Failed to fetch Oura heart rate data: the answer is not a JSON object"),
+                FailureKind::parse);
         auto days = convertOuraHrDataToContinuousHrData(body.value()["data"].toList());
         if (days.isFailure())
             return days.error();
@@ -41,7 +45,8 @@ VoidResult syncOuraContinuousHrForRange(HttpClient &client, ServiceRegistry &reg
         if (token.isEmpty())
             return {};
         if (followed.contains(token))
-            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: a page repeated"), FailureKind::format);
+            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: a page repeated"),
+                FailureKind::format);
         followed.insert(token);
     }
 }

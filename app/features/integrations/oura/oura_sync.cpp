@@ -44,13 +44,15 @@ void handleOuraError(SyncShell *shell, const QString &errorCode)
     ApiError error;
     error.errorCode = errorCode;
     if (shell && needsUserAction(error))
-        shell->showErrorSnackbar(QStringLiteral("Oura Sync Error"), getUserFriendlyMessage(errorCode, QStringLiteral("Oura")));
+        shell->showErrorSnackbar(QStringLiteral("Oura Sync Error"),
+            getUserFriendlyMessage(errorCode, QStringLiteral("Oura")));
 }
 
 /// The backend's code of a failed fetch, else the one its status stands for.
 QString fetchErrorCode(const DailySyncReport &report)
 {
-    return report.fetchErrorCode.isEmpty() ? apiErrorCodeForStatus(report.fetchStatus) : report.fetchErrorCode;
+    return report.fetchErrorCode.isEmpty() ? apiErrorCodeForStatus(report.fetchStatus)
+                                           : report.fetchErrorCode;
 }
 
 StepOutcome fromResult(const VoidResult &result)
@@ -98,8 +100,12 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
     int i = 0;
     for (DateTime end = range.end; end.isAfter(range.start); end = end.subtract(kChunk)) {
         ++i;
-        const DateTime start = end.subtract(kChunk); // not clipped: the oldest chunk may reach before the range
-        run.status(QStringLiteral("Syncing chunk %1/%2 (%3 - %4)").arg(i).arg(n).arg(dayMonth(start), dayMonth(end)));
+        const DateTime start
+            = end.subtract(kChunk); // not clipped: the oldest chunk may reach before the range
+        run.status(QStringLiteral("Syncing chunk %1/%2 (%3 - %4)")
+                       .arg(i)
+                       .arg(n)
+                       .arg(dayMonth(start), dayMonth(end)));
         run.progress(DomainType::sleep, saved);
 
         const int savedBefore = saved;
@@ -108,46 +114,56 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
             const ValueList &records = sleeps.value();
             s.log.debug(QStringLiteral("Oura sleep data list len: %1").arg(records.size()));
             // The chunk's nights in one commit; a night that fails is skipped inside it.
-            const VoidResult committed = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
-                // First all nights with their samples in one sample-store transaction. A failed
-                // statement spoils such a transaction, so any failure undoes the attempt in both
-                // stores and the nights are then saved one by one below.
-                if (samples && records.size() > 1) {
-                    const VoidResult together = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
-                        return samples->executeInTransaction([&](DuckDBConnection &) -> VoidResult {
-                            for (const Value &night : records)
-                                if (VoidResult stored = saveOuraSleepJson(stores, night); stored.isFailure())
-                                    return stored;
-                            return {};
-                        });
-                    });
-                    if (together.isSuccess()) {
-                        for (size_t k = 0; k < records.size(); ++k) {
-                            ++saved;
-                            if (k % 5 == 0 || k == records.size() - 1)
-                                run.progress(DomainType::sleep, saved);
-                        }
-                        return {};
-                    }
-                }
-                for (size_t k = 0; k < records.size(); ++k) {
-                    const VoidResult stored = saveOuraSleepJson(stores, records[k]);
-                    if (stored.isSuccess()) {
-                        ++saved;
-                    } else {
-                        ++failed;
-                        s.log.error(QStringLiteral("Failed to save Oura sleep record at chunk %1/%2 index=%3 payload=%4")
-                                        .arg(i).arg(n).arg(k).arg(recordSummaryForLog(records[k].toMap())),
-                            stored.error().message);
-                    }
-                    if (k % 5 == 0 || k == records.size() - 1)
-                        run.progress(DomainType::sleep, saved);
-                }
-                return {};
-            });
+            const VoidResult committed
+                = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
+                      // First all nights with their samples in one sample-store transaction. A
+                      // failed statement spoils such a transaction, so any failure undoes the
+                      // attempt in both stores and the nights are then saved one by one below.
+                      if (samples && records.size() > 1) {
+                          const VoidResult together
+                              = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
+                                    return samples->executeInTransaction(
+                                        [&](DuckDBConnection &) -> VoidResult {
+                                            for (const Value &night : records)
+                                                if (VoidResult stored
+                                                    = saveOuraSleepJson(stores, night);
+                                                    stored.isFailure())
+                                                    return stored;
+                                            return {};
+                                        });
+                                });
+                          if (together.isSuccess()) {
+                              for (size_t k = 0; k < records.size(); ++k) {
+                                  ++saved;
+                                  if (k % 5 == 0 || k == records.size() - 1)
+                                      run.progress(DomainType::sleep, saved);
+                              }
+                              return {};
+                          }
+                      }
+                      for (size_t k = 0; k < records.size(); ++k) {
+                          const VoidResult stored = saveOuraSleepJson(stores, records[k]);
+                          if (stored.isSuccess()) {
+                              ++saved;
+                          } else {
+                              ++failed;
+                              s.log.error(QStringLiteral("Failed to save Oura sleep record at "
+                                                         "chunk %1/%2 index=%3 payload=%4")
+                                              .arg(i)
+                                              .arg(n)
+                                              .arg(k)
+                                              .arg(recordSummaryForLog(records[k].toMap())),
+                                  stored.error().message);
+                          }
+                          if (k % 5 == 0 || k == records.size() - 1)
+                              run.progress(DomainType::sleep, saved);
+                      }
+                      return {};
+                  });
             if (committed.isFailure()) {
                 // Nothing of the chunk's nights was kept.
-                s.log.error(QStringLiteral("Failed to store Oura sleep records"), committed.error().message);
+                s.log.error(QStringLiteral("Failed to store Oura sleep records"),
+                    committed.error().message);
                 failed += saved - savedBefore;
                 saved = savedBefore;
                 run.progress(DomainType::sleep, saved, SyncDataTypeStatus::failed);
@@ -160,24 +176,26 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         }
 
         const QString period = start.toString() + QStringLiteral(" - ") + end.toString();
-        auto heartRate = std::async(std::launch::async, [&] {
-            return syncOuraContinuousHrForRange(s.client, s.registry, start, end);
-        });
+        auto heartRate = std::async(std::launch::async,
+            [&] { return syncOuraContinuousHrForRange(s.client, s.registry, start, end); });
         auto activity = std::async(std::launch::async, [&] {
-            return fromReport(syncOuraActivitySummaries(s.client, s.database, s.registry, devices, start.date(), end.date()));
+            return fromReport(syncOuraActivitySummaries(
+                s.client, s.database, s.registry, devices, start.date(), end.date()));
         });
         auto tags = std::async(std::launch::async, [&] {
             // The chunk's tags in one commit. The import reads the stored tags before it writes,
             // so its fetch runs inside too; what it stored before a failure is kept.
             VoidResult imported;
-            const VoidResult committed = s.database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-                imported = syncOuraTagsForRange(s.client, tx, start, end);
-                return {};
-            });
+            const VoidResult committed
+                = s.database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+                      imported = syncOuraTagsForRange(s.client, tx, start, end);
+                      return {};
+                  });
             return fromResult(committed.isFailure() ? committed : imported);
         });
         auto vitals = std::async(std::launch::async, [&] {
-            return fromReport(syncOuraSensingForRange(s.client, s.database, start.date(), end.date()));
+            return fromReport(
+                syncOuraSensingForRange(s.client, s.database, start.date(), end.date()));
         });
         const VoidResult hrResult = heartRate.get();
         const StepOutcome hr = fromResult(hrResult);
@@ -187,20 +205,24 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         const StepOutcome tag = tags.get();
         const StepOutcome sensing = vitals.get();
         if (hr)
-            s.log.warning(QStringLiteral("Failed to sync continuous HR data for period ") + period, *hr);
+            s.log.warning(
+                QStringLiteral("Failed to sync continuous HR data for period ") + period, *hr);
         if (act)
-            s.log.warning(QStringLiteral("Failed to sync activity summaries for period ") + period, *act);
+            s.log.warning(
+                QStringLiteral("Failed to sync activity summaries for period ") + period, *act);
         if (tag)
             s.log.warning(QStringLiteral("Failed to sync tags for period ") + period, *tag);
         if (sensing)
-            s.log.warning(QStringLiteral("Failed to sync sensing data for period ") + period, *sensing);
+            s.log.warning(
+                QStringLiteral("Failed to sync sensing data for period ") + period, *sensing);
         // Each domain as it ended: heart rate and vitals are both sensing records.
         run.progress(DomainType::sensing, hr ? 0 : 1, statusOf(hr));
         run.progress(DomainType::activity, act ? 0 : 1, statusOf(act));
         run.progress(DomainType::sensing, sensing ? 0 : 1, statusOf(sensing));
         run.progress(DomainType::stress, 0);
 
-        const DailySyncReport stressReport = syncOuraStressForRange(s.client, s.database, devices, start.date(), end.date());
+        const DailySyncReport stressReport
+            = syncOuraStressForRange(s.client, s.database, devices, start.date(), end.date());
         const StepOutcome stress = fromReport(stressReport);
         if (!stressReport.fetchError.isEmpty())
             handleOuraError(s.shell, fetchErrorCode(stressReport));

@@ -38,7 +38,8 @@ SyncOutcome polarBaseSync(const PolarSyncServices &s, const DateTimeRange &range
     DeviceService devices(s.database);
     run.status(QStringLiteral("Initializing Polar sync..."));
 
-    const std::vector<PolarChunk> chunks = polarChunks(range.start.toLocal().date(), range.end.toLocal().date());
+    const std::vector<PolarChunk> chunks
+        = polarChunks(range.start.toLocal().date(), range.end.toLocal().date());
     const int n = int(chunks.size());
     const QDate today = s.clock.now().date();
     auto fail = [&](const QString &error) -> SyncOutcome {
@@ -49,53 +50,71 @@ SyncOutcome polarBaseSync(const PolarSyncServices &s, const DateTimeRange &range
     for (int j = 0; j < n; ++j) {
         const PolarChunk &c = chunks[size_t(j)];
         run.status(QStringLiteral("Syncing chunk %1/%2 (%3/%4 - %5/%6)")
-                       .arg(j + 1).arg(n).arg(c.start.day()).arg(c.start.month()).arg(c.end.day()).arg(c.end.month()));
+                       .arg(j + 1)
+                       .arg(n)
+                       .arg(c.start.day())
+                       .arg(c.start.month())
+                       .arg(c.end.day())
+                       .arg(c.end.month()));
         auto report = [&](DomainType d) { run.progress(d, j, SyncDataTypeStatus::inProgress, n); };
 
         report(DomainType::sleep);
         const SleepStores stores {s.database, devices, s.sleepSamples};
-        auto nights = syncPolarSleepForRange(s.client, c.start, c.end,
+        auto nights = syncPolarSleepForRange(
+            s.client, c.start, c.end,
             [&](const Value &night) { return savePolarSleepJson(stores, night); }, s.sleepOptions);
         if (nights.isFailure())
             s.log.warning(QStringLiteral("Failed to sync Polar sleep"), nights.error().message);
 
         report(DomainType::sensing);
-        const DailySyncReport cardio = syncPolarCardioLoadForRange(s.client, s.database, devices, c.start, c.end, s.clock);
+        const DailySyncReport cardio
+            = syncPolarCardioLoadForRange(s.client, s.database, devices, c.start, c.end, s.clock);
         if (!cardio.succeeded()) {
-            const QString why = cardio.fetchError.isEmpty() ? cardio.failures.join(QStringLiteral("; ")) : cardio.fetchError;
+            const QString why = cardio.fetchError.isEmpty()
+                ? cardio.failures.join(QStringLiteral("; "))
+                : cardio.fetchError;
             s.log.error(QStringLiteral("Failed to sync cardio load data"), why);
             return fail(why);
         }
 
         report(DomainType::training);
         if (polarTrainingWindowIncludes(c.start, today)) {
-            const PolarJsonSyncResult sessions = syncRecentPolarJson(s.client, s.database, s.saveSession, s.log);
+            const PolarJsonSyncResult sessions
+                = syncRecentPolarJson(s.client, s.database, s.saveSession, s.log);
             if (sessions.failure)
-                s.log.warning(QStringLiteral("Failed to sync Polar training sessions"), sessions.failure->message);
+                s.log.warning(QStringLiteral("Failed to sync Polar training sessions"),
+                    sessions.failure->message);
         } else {
-            s.log.info(QStringLiteral("Polar training data can be fetched only from the past 28 days..."));
+            s.log.info(
+                QStringLiteral("Polar training data can be fetched only from the past 28 days..."));
         }
 
         report(DomainType::sensing);
         const DailySyncReport sensing = syncPolarSensingForRange(s.client, s.database);
         if (!sensing.fetchError.isEmpty())
-            s.log.warning(QStringLiteral("Failed to fetch Polar sensing data ") + sensing.fetchError);
+            s.log.warning(
+                QStringLiteral("Failed to fetch Polar sensing data ") + sensing.fetchError);
 
         report(DomainType::activity);
-        const DailySyncReport activity = syncPolarActivityForRange(s.client, s.database, s.registry, devices, c.start, c.end);
+        const DailySyncReport activity
+            = syncPolarActivityForRange(s.client, s.database, s.registry, devices, c.start, c.end);
         if (!activity.fetchError.isEmpty())
-            s.log.warning(QStringLiteral("Failed to sync Polar activities: ") + activity.fetchError);
+            s.log.warning(
+                QStringLiteral("Failed to sync Polar activities: ") + activity.fetchError);
         else if (!activity.failures.isEmpty())
             return fail(activity.failures.join(QStringLiteral("; ")));
 
         report(DomainType::sensing);
-        const DailySyncReport hr = syncPolarHr247ForRange(s.client, s.database, s.registry, c.start, c.end);
+        const DailySyncReport hr
+            = syncPolarHr247ForRange(s.client, s.database, s.registry, c.start, c.end);
         if (!hr.succeeded())
             s.log.warning(QStringLiteral("Error syncing polar hr247"),
                 hr.fetchError.isEmpty() ? hr.failures.join(QStringLiteral("; ")) : hr.fetchError);
 
-        const SyncDataTypeStatus status = j + 1 == n ? SyncDataTypeStatus::completed : SyncDataTypeStatus::inProgress;
-        for (DomainType d : {DomainType::sleep, DomainType::training, DomainType::sensing, DomainType::activity, DomainType::stress})
+        const SyncDataTypeStatus status
+            = j + 1 == n ? SyncDataTypeStatus::completed : SyncDataTypeStatus::inProgress;
+        for (DomainType d : {DomainType::sleep, DomainType::training, DomainType::sensing,
+                 DomainType::activity, DomainType::stress})
             run.progress(d, j + 1, status, n);
     }
     return std::nullopt;

@@ -23,7 +23,8 @@ void appendDateForms(QStringList &out, const QString &d, const QString &m, const
 
 QStringList generateSearchPatterns(const QString &text, int currentYear)
 {
-    static const QRegularExpression fullDate(QStringLiteral("^([0-9]{1,2})[.-]([0-9]{1,2})[.-]([0-9]{4})\\z"));
+    static const QRegularExpression fullDate(
+        QStringLiteral("^([0-9]{1,2})[.-]([0-9]{1,2})[.-]([0-9]{4})\\z"));
     static const QRegularExpression dayMonth(QStringLiteral("^([0-9]{1,2})[.-]([0-9]{1,2})\\z"));
     QStringList patterns {u'%' + text + u'%'};
     if (const auto match = fullDate.match(text); match.hasMatch()) {

@@ -7,7 +7,8 @@ namespace velmora {
 ValueMap ApiError::toJson() const
 {
     return {{QStringLiteral("errorCode"), errorCode}, {QStringLiteral("message"), message},
-        {QStringLiteral("details"), details}, {QStringLiteral("httpStatus"), httpStatus ? Value(*httpStatus) : Value()}};
+        {QStringLiteral("details"), details},
+        {QStringLiteral("httpStatus"), httpStatus ? Value(*httpStatus) : Value()}};
 }
 
 Result<ApiError> ApiError::fromJson(const ValueMap &map)
@@ -19,10 +20,12 @@ Result<ApiError> ApiError::fromJson(const ValueMap &map)
         return v.asString();
     };
     const std::optional<QString> code = text("errorCode", QStringLiteral("proxyError"));
-    const std::optional<QString> message = text("message", QStringLiteral("An unknown error occurred"));
+    const std::optional<QString> message
+        = text("message", QStringLiteral("An unknown error occurred"));
     const Value &details = map["details"];
     if (!code || !message || !(details.isNull() || details.isMap()))
-        return Failure(QStringLiteral("The error body has a value of the wrong type"), FailureKind::parse);
+        return Failure(
+            QStringLiteral("The error body has a value of the wrong type"), FailureKind::parse);
     return ApiError {*code, *message, details, std::nullopt};
 }
 
@@ -42,45 +45,72 @@ QString ApiError::toString() const
 QString apiErrorCodeForStatus(int status)
 {
     switch (status) {
-    case 400: return QStringLiteral("badRequest");
-    case 401: return QStringLiteral("integrationUnauthorized");
-    case 403: return QStringLiteral("integrationForbidden");
-    case 404: return QStringLiteral("resourceNotFound");
-    case 409: return QStringLiteral("versionConflict");
-    case 429: return QStringLiteral("rateLimitExceeded");
+    case 400:
+        return QStringLiteral("badRequest");
+    case 401:
+        return QStringLiteral("integrationUnauthorized");
+    case 403:
+        return QStringLiteral("integrationForbidden");
+    case 404:
+        return QStringLiteral("resourceNotFound");
+    case 409:
+        return QStringLiteral("versionConflict");
+    case 429:
+        return QStringLiteral("rateLimitExceeded");
     case 500:
     case 502:
     case 503:
-    case 504: return QStringLiteral("providerApiError");
-    default: return QStringLiteral("proxyError");
+    case 504:
+        return QStringLiteral("providerApiError");
+    default:
+        return QStringLiteral("proxyError");
     }
 }
 
 ApiError parseApiError(const std::optional<HttpResponse> &response)
 {
     if (!response)
-        return {QStringLiteral("proxyError"), QStringLiteral("No response from server"), {}, std::nullopt};
+        return {QStringLiteral("proxyError"), QStringLiteral("No response from server"), {},
+            std::nullopt};
     const int status = response->statusCode;
     auto body = response->json();
     if (body.isSuccess() && body.value().isMap()) {
         auto read = ApiError::fromJson(body.value().toMap());
         if (read.isSuccess())
             return read.value().copyWith(status);
-        getLogger("sleep").warning(QStringLiteral("Failed to parse API error response"), read.error().message);
+        getLogger("sleep").warning(
+            QStringLiteral("Failed to parse API error response"), read.error().message);
     }
     QString message;
     switch (status) {
-    case 400: message = QStringLiteral("Bad request to API"); break;
-    case 401: message = QStringLiteral("Unauthorized - token may be expired"); break;
-    case 403: message = QStringLiteral("Forbidden - insufficient permissions"); break;
-    case 404: message = QStringLiteral("Resource not found"); break;
-    case 409: message = QStringLiteral("Conflict - the resource was modified by another client"); break;
-    case 429: message = QStringLiteral("Rate limit exceeded - please try again later"); break;
-    case 500: message = QStringLiteral("Server error - please try again later"); break;
+    case 400:
+        message = QStringLiteral("Bad request to API");
+        break;
+    case 401:
+        message = QStringLiteral("Unauthorized - token may be expired");
+        break;
+    case 403:
+        message = QStringLiteral("Forbidden - insufficient permissions");
+        break;
+    case 404:
+        message = QStringLiteral("Resource not found");
+        break;
+    case 409:
+        message = QStringLiteral("Conflict - the resource was modified by another client");
+        break;
+    case 429:
+        message = QStringLiteral("Rate limit exceeded - please try again later");
+        break;
+    case 500:
+        message = QStringLiteral("Server error - please try again later");
+        break;
     case 502:
     case 503:
-    case 504: message = QStringLiteral("Service temporarily unavailable"); break;
-    default: message = QStringLiteral("An error occurred");
+    case 504:
+        message = QStringLiteral("Service temporarily unavailable");
+        break;
+    default:
+        message = QStringLiteral("An error occurred");
     }
     return {apiErrorCodeForStatus(status), message, {}, status};
 }
@@ -89,14 +119,17 @@ QString getUserFriendlyMessage(const QString &code, const QString &service)
 {
     if (code == QLatin1String("integrationNotActive"))
         return QStringLiteral("Please connect your %1 account first").arg(service);
-    if (code == QLatin1String("integrationTokenExpired") || code == QLatin1String("integrationUnauthorized"))
+    if (code == QLatin1String("integrationTokenExpired")
+        || code == QLatin1String("integrationUnauthorized"))
         return QStringLiteral("Your %1 connection has expired. Please reconnect.").arg(service);
     if (code == QLatin1String("integrationForbidden"))
         return QStringLiteral("You need to grant additional permissions for %1").arg(service);
     if (code == QLatin1String("rateLimitExceeded"))
-        return QStringLiteral("Too many requests to %1. Please try again in a few moments.").arg(service);
+        return QStringLiteral("Too many requests to %1. Please try again in a few moments.")
+            .arg(service);
     if (code == QLatin1String("providerApiError"))
-        return QStringLiteral("The %1 service is temporarily unavailable. Please try again.").arg(service);
+        return QStringLiteral("The %1 service is temporarily unavailable. Please try again.")
+            .arg(service);
     if (code == QLatin1String("invalidProxyPath") || code == QLatin1String("badRequest"))
         return QStringLiteral("Invalid request to %1 API").arg(service);
     if (code == QLatin1String("resourceNotFound"))
@@ -109,8 +142,8 @@ QString getUserFriendlyMessage(const QString &code, const QString &service)
 bool needsUserAction(const ApiError &error)
 {
     return error.errorCode == QLatin1String("integrationNotActive")
-           || error.errorCode == QLatin1String("integrationTokenExpired")
-           || error.errorCode == QLatin1String("integrationForbidden");
+        || error.errorCode == QLatin1String("integrationTokenExpired")
+        || error.errorCode == QLatin1String("integrationForbidden");
 }
 
 } // namespace velmora

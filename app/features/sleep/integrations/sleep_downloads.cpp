@@ -15,7 +15,10 @@
 namespace velmora {
 namespace {
 
-QString dayText(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dayText(QDate d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 void pause(const SleepDownloadOptions &options)
 {
@@ -25,7 +28,10 @@ void pause(const SleepDownloadOptions &options)
         std::this_thread::sleep_for(options.pacing);
 }
 
-QString errorText(const ApiError &e) { return Value(e.toJson()).toDisplayString(); }
+QString errorText(const ApiError &e)
+{
+    return Value(e.toJson()).toDisplayString();
+}
 
 // A joined copy: the first object's entries, then the second's (which win).
 ValueMap joined(const ValueMap &a, const ValueMap &b, const QSet<QString> &skip = {})
@@ -43,7 +49,8 @@ std::optional<QString> garminFilePath(const QString &name)
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
         return std::nullopt;
     for (QChar c : name)
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control
+            || c.category() == QChar::Other_Format)
             return std::nullopt;
     return QStringLiteral("/api/garmin/data/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
@@ -68,21 +75,26 @@ Result<ValueMap> downloadJsonObject(HttpClient &client, const QString &fileName)
 
 Result<ValueList> fetchOuraSleepForRange(HttpClient &client, QDate start, QDate end)
 {
-    const QString range = QStringLiteral("?start_date=%1&end_date=%2").arg(dayText(start), dayText(end));
+    const QString range
+        = QStringLiteral("?start_date=%1&end_date=%2").arg(dayText(start), dayText(end));
     auto failure = [](const ApiError &e) {
         getLogger("sleep").warning(QStringLiteral("Oura sleep sync error"), errorText(e));
-        return Result<ValueList>(Failure(getUserFriendlyMessage(e.errorCode, QStringLiteral("Oura")), FailureKind::remote, e.errorCode));
+        return Result<ValueList>(
+            Failure(getUserFriendlyMessage(e.errorCode, QStringLiteral("Oura")),
+                FailureKind::remote, e.errorCode));
     };
     auto periods = client.get(QStringLiteral("/api/oura/proxy/v2/usercollection/sleep") + range);
     if (periods.isFailure())
         return failure(parseApiError(periods.error().response));
-    auto daily = client.get(QStringLiteral("/api/oura/proxy/v2/usercollection/daily_sleep") + range);
+    auto daily
+        = client.get(QStringLiteral("/api/oura/proxy/v2/usercollection/daily_sleep") + range);
     if (daily.isFailure())
         return failure(parseApiError(daily.error().response));
     if (periods.response().statusCode != 200 || daily.response().statusCode != 200) {
         // The code follows the periods' answer, as the caller's messages expect.
         const int status = periods.response().statusCode;
-        const QString code = status == 409 ? QStringLiteral("proxyError") : apiErrorCodeForStatus(status);
+        const QString code
+            = status == 409 ? QStringLiteral("proxyError") : apiErrorCodeForStatus(status);
         return failure(ApiError {code, QStringLiteral("Oura sleep sync failed"), {}, status});
     }
     auto periodBody = periods.response().json();
@@ -124,7 +136,8 @@ Result<ValueList> fetchOuraSleepForRange(HttpClient &client, QDate start, QDate 
     return out;
 }
 
-Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate end, const SleepDownloadOptions &options)
+Result<ValueList> fetchPolarSleepForRange(
+    HttpClient &client, QDate start, QDate end, const SleepDownloadOptions &options)
 {
     const QDate today = options.today ? options.today() : QDate::currentDate();
     const QDate windowStart = today.addDays(-28);
@@ -134,12 +147,16 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
         const ApiError api = parseApiError(e.response);
         getLogger("sleep").error(
             QStringLiteral("Failed to fetch polar sleep data"), errorText(api));
-        return Result<ValueList>(Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")), FailureKind::remote, api.errorCode));
+        return Result<ValueList>(
+            Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")),
+                FailureKind::remote, api.errorCode));
     };
     if (end == today && start >= windowStart) {
         // A refused listing is the user's failure, not an empty window.
-        for (auto [path, key, target] : {std::tuple {"/api/polar/proxy/v3/users/sleep", "nights", &nights},
-                 std::tuple {"/api/polar/proxy/v3/users/nightly-recharge", "recharges", &recharges}}) {
+        for (auto [path, key, target] :
+            {std::tuple {"/api/polar/proxy/v3/users/sleep", "nights", &nights},
+                std::tuple {
+                    "/api/polar/proxy/v3/users/nightly-recharge", "recharges", &recharges}}) {
             auto r = client.get(QString::fromLatin1(path));
             if (r.isFailure())
                 return requestFailure(r.error());
@@ -147,13 +164,16 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
                 const ApiError api = parseApiError(r.response());
                 getLogger("sleep").error(
                     QStringLiteral("Failed to fetch polar sleep data"), errorText(api));
-                return Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")), FailureKind::remote, api.errorCode);
+                return Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")),
+                    FailureKind::remote, api.errorCode);
             }
             auto body = r.response().json();
             if (body.isFailure()) {
                 getLogger("sleep").error(QStringLiteral("Unexpected error during Polar sleep sync"),
                     body.error().message);
-                return Failure(QStringLiteral("Failed to fetch sleep data: ") + body.error().message, FailureKind::parse);
+                return Failure(
+                    QStringLiteral("Failed to fetch sleep data: ") + body.error().message,
+                    FailureKind::parse);
             }
             if (!body.value()[key].isNull())
                 *target = body.value()[key].toList();
@@ -163,7 +183,8 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
             const QString date = dayText(day);
             pause(options);
             auto fetch = [&](const char *path, ValueList &target) -> bool {
-                auto r = client.get(QStringLiteral("/api/polar/proxy") + QString::fromLatin1(path) + date);
+                auto r = client.get(
+                    QStringLiteral("/api/polar/proxy") + QString::fromLatin1(path) + date);
                 if (r.isFailure()) {
                     getLogger("sleep").warning(
                         QStringLiteral("Failed to fetch data for date ") + date,
@@ -175,7 +196,8 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
                         target.push_back(body.value());
                 return true;
             };
-            if (!fetch("/v3/users/sleep/", nights) || !fetch("/v3/users/nightly-recharge/", recharges))
+            if (!fetch("/v3/users/sleep/", nights)
+                || !fetch("/v3/users/nightly-recharge/", recharges))
                 continue;
             pause(options);
         }
@@ -189,7 +211,8 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
                 match = &r;
                 break;
             }
-        out.push_back(match && night.isMap() ? Value(joined(night.toMap(), match->toMap())) : night);
+        out.push_back(
+            match && night.isMap() ? Value(joined(night.toMap(), match->toMap())) : night);
     }
     return out;
 }
@@ -202,7 +225,9 @@ Result<int> syncPolarSleepForRange(HttpClient &client, QDate start, QDate end,
         return nights.error();
     int failed = 0;
     for (const Value &night : nights.value()) {
-        const VoidResult r = night.isMap() ? save(night) : VoidResult(Failure(QStringLiteral("not a JSON object")));
+        const VoidResult r = night.isMap()
+            ? save(night)
+            : VoidResult(Failure(QStringLiteral("not a JSON object")));
         if (r.isFailure()) {
             ++failed;
             getLogger("sleep").error(QStringLiteral("Failed to save polar sleep (date=%1)")
@@ -213,8 +238,8 @@ Result<int> syncPolarSleepForRange(HttpClient &client, QDate start, QDate end,
     return failed;
 }
 
-GarminSleepSyncOutcome syncGarminSleepData(HttpClient &client, SleepStores stores, const QStringList &sleepFiles,
-    const QStringList &hrvFiles)
+GarminSleepSyncOutcome syncGarminSleepData(HttpClient &client, SleepStores stores,
+    const QStringList &sleepFiles, const QStringList &hrvFiles)
 {
     static const QRegularExpression datePattern(QStringLiteral("(\\d{4}-\\d{2}-\\d{2})"));
     QHash<QString, QString> hrvByDate;
@@ -256,9 +281,12 @@ GarminSleepSyncOutcome syncGarminSleepData(HttpClient &client, SleepStores store
                         int64_t sum = 0;
                         for (int64_t n : numbers)
                             sum += n;
-                        object.insert(QStringLiteral("hrvAverage"), int64_t(std::round(double(sum) / double(numbers.size()))));
-                        object.insert(QStringLiteral("hrvMin"), *std::min_element(numbers.begin(), numbers.end()));
-                        object.insert(QStringLiteral("hrvMax"), *std::max_element(numbers.begin(), numbers.end()));
+                        object.insert(QStringLiteral("hrvAverage"),
+                            int64_t(std::round(double(sum) / double(numbers.size()))));
+                        object.insert(QStringLiteral("hrvMin"),
+                            *std::min_element(numbers.begin(), numbers.end()));
+                        object.insert(QStringLiteral("hrvMax"),
+                            *std::max_element(numbers.begin(), numbers.end()));
                     }
                 }
                 getLogger("sleep").debug(QStringLiteral("Merged HRV data from %1 into sleep for %2")

@@ -31,12 +31,13 @@ Result<ValueList> fetchOuraSleepForRange(HttpClient &client, QDate start, QDate 
 
 /// Polar nights of a date range joined with their nightly recharge: the recent listing when
 /// the range lies within the last 28 days and ends today, else day by day with pacing.
-Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate end,
-    const SleepDownloadOptions &options = {});
+Result<ValueList> fetchPolarSleepForRange(
+    HttpClient &client, QDate start, QDate end, const SleepDownloadOptions &options = {});
 /// Downloads, then offers each night to save; a night that fails is logged and skipped. The
 /// number of nights that failed, or the download's failure.
 Result<int> syncPolarSleepForRange(HttpClient &client, QDate start, QDate end,
-    const std::function<VoidResult(const Value &night)> &save, const SleepDownloadOptions &options = {});
+    const std::function<VoidResult(const Value &night)> &save,
+    const SleepDownloadOptions &options = {});
 
 /// The outcome of a Garmin run: the nights stored and the files that failed.
 struct GarminSleepSyncOutcome

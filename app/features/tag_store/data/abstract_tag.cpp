@@ -18,7 +18,10 @@ const QString kSelectAll = QStringLiteral("SELECT * FROM abstract_tags");
 
 } // namespace
 
-QString newTagUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newTagUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 std::vector<AbstractTag> abstractTagsFromRows(const QList<ValueMap> &rows)
 {
@@ -48,19 +51,21 @@ Result<std::vector<AbstractTagModel>> getAbstractTagModels(DatabaseExecutor &db)
     return out;
 }
 
-std::unique_ptr<WatchedSelect> watchAbstractTags(std::shared_ptr<VelmoraDatabase> db, QObject *parent)
+std::unique_ptr<WatchedSelect> watchAbstractTags(
+    std::shared_ptr<VelmoraDatabase> db, QObject *parent)
 {
-    return std::make_unique<WatchedSelect>(
-        std::move(db), kSelectAll, ValueList {}, QStringList {QStringLiteral("abstract_tags")}, parent);
+    return std::make_unique<WatchedSelect>(std::move(db), kSelectAll, ValueList {},
+        QStringList {QStringLiteral("abstract_tags")}, parent);
 }
 
 VoidResult insertAbstractTag(DatabaseExecutor &db, const AbstractTag &tag)
 {
     auto done = db.execute(
-        QStringLiteral("INSERT INTO abstract_tags (id, tag_type_code, custom_name, integration, color) "
-                       "VALUES (?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-                       "tag_type_code = excluded.tag_type_code, custom_name = excluded.custom_name, "
-                       "integration = excluded.integration, color = excluded.color"),
+        QStringLiteral(
+            "INSERT INTO abstract_tags (id, tag_type_code, custom_name, integration, color) "
+            "VALUES (?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+            "tag_type_code = excluded.tag_type_code, custom_name = excluded.custom_name, "
+            "integration = excluded.integration, color = excluded.color"),
         {Value(tag.id), Value(tag.tagTypeCode), Value(tag.customName), Value(tag.integration),
             Value(tag.color)});
     if (!done)
@@ -70,10 +75,11 @@ VoidResult insertAbstractTag(DatabaseExecutor &db, const AbstractTag &tag)
 
 VoidResult updateAbstractTag(DatabaseExecutor &db, const QString &id, const AbstractTag &tag)
 {
-    auto done = db.execute(QStringLiteral("UPDATE abstract_tags SET tag_type_code = ?, custom_name = ?, "
-                                          "integration = ?, color = ? WHERE id = ?"),
-        {Value(tag.tagTypeCode), Value(tag.customName), Value(tag.integration), Value(tag.color),
-            Value(id)});
+    auto done
+        = db.execute(QStringLiteral("UPDATE abstract_tags SET tag_type_code = ?, custom_name = ?, "
+                                    "integration = ?, color = ? WHERE id = ?"),
+            {Value(tag.tagTypeCode), Value(tag.customName), Value(tag.integration),
+                Value(tag.color), Value(id)});
     if (!done)
         return done.error();
     // Nothing to update is not a saved edit.
@@ -86,7 +92,8 @@ VoidResult deleteAbstractTag(DatabaseExecutor &db, const QString &id)
 {
     return db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
         for (const char *sql : {"DELETE FROM template_tags WHERE abstract_tag_id = ?",
-                 "DELETE FROM tags WHERE abstract_tag_id = ?", "DELETE FROM abstract_tags WHERE id = ?"})
+                 "DELETE FROM tags WHERE abstract_tag_id = ?",
+                 "DELETE FROM abstract_tags WHERE id = ?"})
             if (auto done = tx.execute(QString::fromUtf8(sql), {Value(id)}); !done)
                 return done.error();
         return {};
@@ -144,12 +151,14 @@ Result<QStringList> getOrCreateAbstractTagIdsByName(
         if (name.isEmpty())
             continue;
         const QString key = name.toLower();
-        auto rows = db.select(kSelectAll + QStringLiteral(" WHERE lower(custom_name) = ? OR lower(tag_type_code) = ?"),
+        auto rows = db.select(kSelectAll
+                + QStringLiteral(" WHERE lower(custom_name) = ? OR lower(tag_type_code) = ?"),
             {Value(key), Value(key)});
         if (!rows)
             return rows.error();
         if (rows.value().size() > 1)
-            return Failure(QStringLiteral("More than one tag type matches the name \"%1\"").arg(name),
+            return Failure(
+                QStringLiteral("More than one tag type matches the name \"%1\"").arg(name),
                 FailureKind::state);
         if (rows.value().size() == 1) {
             ids << rows.value().front().value(u"id").toString();
@@ -158,10 +167,11 @@ Result<QStringList> getOrCreateAbstractTagIdsByName(
         const AbstractTag created {newId ? newId() : newTagUuid(),
             QString(name).replace(u' ', u'_').toLower(), name, QStringLiteral("velmora"),
             QStringLiteral("#808080")};
-        auto stored = db.select(QStringLiteral("INSERT INTO abstract_tags (id, tag_type_code, custom_name, "
-                                               "integration, color) VALUES (?, ?, ?, ?, ?) RETURNING id"),
-            {Value(created.id), Value(created.tagTypeCode), Value(created.customName),
-                Value(created.integration), Value(created.color)});
+        auto stored
+            = db.select(QStringLiteral("INSERT INTO abstract_tags (id, tag_type_code, custom_name, "
+                                       "integration, color) VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                {Value(created.id), Value(created.tagTypeCode), Value(created.customName),
+                    Value(created.integration), Value(created.color)});
         if (!stored)
             return stored.error();
         ids << stored.value().front().value(u"id").toString();

@@ -43,8 +43,8 @@ Result<QStringList> getTagNameSuggestions(DatabaseExecutor &db);
 /// For each name (trimmed; empty ones skipped) the id of the one type whose custom name or
 /// code matches it case-insensitively, creating a "velmora" type when none does. Fails when
 /// more than one type matches a name.
-Result<QStringList> getOrCreateAbstractTagIdsByName(DatabaseExecutor &db, const QStringList &names,
-    const std::function<QString()> &newId = {});
+Result<QStringList> getOrCreateAbstractTagIdsByName(
+    DatabaseExecutor &db, const QStringList &names, const std::function<QString()> &newId = {});
 
 /// A random version 4 UUID without braces.
 QString newTagUuid();

@@ -37,7 +37,8 @@ std::vector<TagModel> tagModelsFromRows(const QList<ValueMap> &rows)
 
 namespace {
 
-Result<std::vector<TypedTag>> selectTyped(DatabaseExecutor &db, const QString &where, const ValueList &params)
+Result<std::vector<TypedTag>> selectTyped(
+    DatabaseExecutor &db, const QString &where, const ValueList &params)
 {
     auto rows = db.select(typedTagSelectSql() + where, params);
     if (!rows)
@@ -58,12 +59,13 @@ template<typename T> Result<std::vector<TagModel>> asModels(Result<std::vector<T
 
 } // namespace
 
-Result<std::vector<TypedTag>> getTagsForRange(DatabaseExecutor &db, const DateTime &start, const DateTime &end)
+Result<std::vector<TypedTag>> getTagsForRange(
+    DatabaseExecutor &db, const DateTime &start, const DateTime &end)
 {
     std::vector<TypedTag> out;
     auto done = db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-        auto rows = selectTyped(tx, QStringLiteral(" WHERE t.start_day BETWEEN ? AND ?"),
-            {Value(start), Value(end)});
+        auto rows = selectTyped(
+            tx, QStringLiteral(" WHERE t.start_day BETWEEN ? AND ?"), {Value(start), Value(end)});
         if (!rows)
             return rows.error();
         out = std::move(rows.value());
@@ -74,7 +76,8 @@ Result<std::vector<TypedTag>> getTagsForRange(DatabaseExecutor &db, const DateTi
     return out;
 }
 
-Result<std::vector<TagModel>> getTagsForDateRange(DatabaseExecutor &db, const DateTime &start, const DateTime &end)
+Result<std::vector<TagModel>> getTagsForDateRange(
+    DatabaseExecutor &db, const DateTime &start, const DateTime &end)
 {
     return asModels(getTagsForRange(db, start, end));
 }
@@ -82,18 +85,18 @@ Result<std::vector<TagModel>> getTagsForDateRange(DatabaseExecutor &db, const Da
 Result<std::vector<TagModel>> getTagsOverlappingDays(DatabaseExecutor &db, QDate from, QDate to)
 {
     // Bounds in local calendar days, so a day column written with a time of day still counts.
-    return asModels(selectTyped(db,
-        QStringLiteral(" WHERE t.start_day < ? AND t.end_day >= ?"),
+    return asModels(selectTyped(db, QStringLiteral(" WHERE t.start_day < ? AND t.end_day >= ?"),
         {Value(DateTime::fromLocalDate(to.addDays(1))), Value(DateTime::fromLocalDate(from))}));
 }
 
-Result<std::vector<TagModel>> getTagsForSessions(DatabaseExecutor &db, const QStringList &sessionIds)
+Result<std::vector<TagModel>> getTagsForSessions(
+    DatabaseExecutor &db, const QStringList &sessionIds)
 {
     if (sessionIds.isEmpty())
         return std::vector<TagModel>();
-    return asModels(selectTyped(db,
-        QStringLiteral(" WHERE t.session_id IN (SELECT value FROM json_each(?))"),
-        {jsonListParameter(sessionIds)}));
+    return asModels(
+        selectTyped(db, QStringLiteral(" WHERE t.session_id IN (SELECT value FROM json_each(?))"),
+            {jsonListParameter(sessionIds)}));
 }
 
 Result<std::vector<TypedTag>> getAllTypedTags(DatabaseExecutor &db)
@@ -107,9 +110,10 @@ Result<std::map<QString, QStringList>> getTrainingSessionIdsByTags(
     std::map<QString, QStringList> out;
     if (tagIds.isEmpty())
         return out;
-    auto rows = db.select(QStringLiteral("SELECT id, session_id FROM tags WHERE session_id IS NOT NULL "
-                                         "AND id IN (SELECT value FROM json_each(?))"),
-        {jsonListParameter(tagIds)});
+    auto rows
+        = db.select(QStringLiteral("SELECT id, session_id FROM tags WHERE session_id IS NOT NULL "
+                                   "AND id IN (SELECT value FROM json_each(?))"),
+            {jsonListParameter(tagIds)});
     if (!rows)
         return rows.error();
     for (const ValueMap &row : rows.value())
@@ -120,13 +124,14 @@ Result<std::map<QString, QStringList>> getTrainingSessionIdsByTags(
 VoidResult insertTag(DatabaseExecutor &db, const Tag &tag)
 {
     auto done = db.execute(
-        QStringLiteral("INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, "
-                       "session_id, comment, integration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                       "ON CONFLICT (id) DO UPDATE SET abstract_tag_id = excluded.abstract_tag_id, "
-                       "start_time = excluded.start_time, end_time = excluded.end_time, "
-                       "start_day = excluded.start_day, end_day = excluded.end_day, "
-                       "session_id = excluded.session_id, comment = excluded.comment, "
-                       "integration = excluded.integration"),
+        QStringLiteral(
+            "INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, "
+            "session_id, comment, integration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT (id) DO UPDATE SET abstract_tag_id = excluded.abstract_tag_id, "
+            "start_time = excluded.start_time, end_time = excluded.end_time, "
+            "start_day = excluded.start_day, end_day = excluded.end_day, "
+            "session_id = excluded.session_id, comment = excluded.comment, "
+            "integration = excluded.integration"),
         {Value(tag.id), Value(tag.abstractTagId), Value(tag.startTime), Value(tag.endTime),
             Value(tag.startDay.toLocal().startOfDay()), Value(tag.endDay.toLocal().startOfDay()),
             Value(tag.sessionId), Value(tag.comment), Value(tag.integration)});
@@ -152,7 +157,8 @@ std::unique_ptr<WatchedSelect> getTagsForSessionStream(
     std::shared_ptr<VelmoraDatabase> db, const QString &sessionId, QObject *parent)
 {
     return std::make_unique<WatchedSelect>(std::move(db),
-        typedTagSelectSql() + QStringLiteral(" WHERE t.session_id = ?"), ValueList {Value(sessionId)},
+        typedTagSelectSql() + QStringLiteral(" WHERE t.session_id = ?"),
+        ValueList {Value(sessionId)},
         QStringList {QStringLiteral("tags"), QStringLiteral("abstract_tags")}, parent);
 }
 

@@ -22,14 +22,17 @@ class WatchedSelect;
 
 /// Typed tags joined with their types whose start day lies in [start, end], both included.
 /// Only the start day is tested: a tag that starts before the range is not selected.
-Result<std::vector<TypedTag>> getTagsForRange(DatabaseExecutor &db, const DateTime &start, const DateTime &end);
+Result<std::vector<TypedTag>> getTagsForRange(
+    DatabaseExecutor &db, const DateTime &start, const DateTime &end);
 /// The same selection as models.
-Result<std::vector<TagModel>> getTagsForDateRange(DatabaseExecutor &db, const DateTime &start, const DateTime &end);
+Result<std::vector<TagModel>> getTagsForDateRange(
+    DatabaseExecutor &db, const DateTime &start, const DateTime &end);
 /// Typed tags whose calendar days overlap [from, to] (start day on or before to, end day on or
 /// after from), as models.
 Result<std::vector<TagModel>> getTagsOverlappingDays(DatabaseExecutor &db, QDate from, QDate to);
 /// Typed tags linked to any of the sessions, joined with their types; none for no ids.
-Result<std::vector<TagModel>> getTagsForSessions(DatabaseExecutor &db, const QStringList &sessionIds);
+Result<std::vector<TagModel>> getTagsForSessions(
+    DatabaseExecutor &db, const QStringList &sessionIds);
 /// Every typed tag joined with its type.
 Result<std::vector<TypedTag>> getAllTypedTags(DatabaseExecutor &db);
 /// For the given typed-tag ids, the sessions each is linked to; tags on days are left out.

@@ -22,27 +22,34 @@ QString rowId(const QString &templateId, const QString &abstractTagId)
 
 } // namespace
 
-VoidResult addTemplateTag(DatabaseExecutor &db, const QString &templateId, const QString &abstractTagId)
+VoidResult addTemplateTag(
+    DatabaseExecutor &db, const QString &templateId, const QString &abstractTagId)
 {
     return run(db,
-        QStringLiteral("INSERT INTO template_tags (id, template_id, abstract_tag_id, created_date) "
-                       "VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET template_id = excluded.template_id, "
-                       "abstract_tag_id = excluded.abstract_tag_id, created_date = excluded.created_date"),
+        QStringLiteral(
+            "INSERT INTO template_tags (id, template_id, abstract_tag_id, created_date) "
+            "VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET template_id = "
+            "excluded.template_id, "
+            "abstract_tag_id = excluded.abstract_tag_id, created_date = excluded.created_date"),
         {Value(rowId(templateId, abstractTagId)), Value(templateId), Value(abstractTagId),
             Value(DateTime::nowLocal())});
 }
 
-VoidResult removeTemplateTag(DatabaseExecutor &db, const QString &templateId, const QString &abstractTagId)
+VoidResult removeTemplateTag(
+    DatabaseExecutor &db, const QString &templateId, const QString &abstractTagId)
 {
-    return run(db, QStringLiteral("DELETE FROM template_tags WHERE id = ?"), {Value(rowId(templateId, abstractTagId))});
+    return run(db, QStringLiteral("DELETE FROM template_tags WHERE id = ?"),
+        {Value(rowId(templateId, abstractTagId))});
 }
 
 VoidResult removeAllTemplateTagsForTemplate(DatabaseExecutor &db, const QString &templateId)
 {
-    return run(db, QStringLiteral("DELETE FROM template_tags WHERE template_id = ?"), {Value(templateId)});
+    return run(
+        db, QStringLiteral("DELETE FROM template_tags WHERE template_id = ?"), {Value(templateId)});
 }
 
-VoidResult setTemplateTags(DatabaseExecutor &db, const QString &templateId, const QStringList &abstractTagIds)
+VoidResult setTemplateTags(
+    DatabaseExecutor &db, const QString &templateId, const QStringList &abstractTagIds)
 {
     return db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
         if (auto done = removeAllTemplateTagsForTemplate(tx, templateId); !done)
@@ -57,9 +64,10 @@ VoidResult setTemplateTags(DatabaseExecutor &db, const QString &templateId, cons
 Result<std::vector<TemplateTagWithAbstractTag>> getTemplateTagsWithAbstractTag(
     DatabaseExecutor &db, const QString &templateId)
 {
-    auto rows = db.select(QStringLiteral("SELECT a.* FROM template_tags tt INNER JOIN abstract_tags a "
-                                         "ON a.id = tt.abstract_tag_id WHERE tt.template_id = ?"),
-        {Value(templateId)});
+    auto rows
+        = db.select(QStringLiteral("SELECT a.* FROM template_tags tt INNER JOIN abstract_tags a "
+                                   "ON a.id = tt.abstract_tag_id WHERE tt.template_id = ?"),
+            {Value(templateId)});
     if (!rows)
         return rows.error();
     std::vector<TemplateTagWithAbstractTag> out;

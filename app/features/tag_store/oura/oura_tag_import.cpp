@@ -26,14 +26,25 @@ const QString kService = QStringLiteral("Oura");
 QString errorCodeForStatus(int status)
 {
     switch (status) {
-    case 400: return QStringLiteral("badRequest");
-    case 401: return QStringLiteral("integrationUnauthorized");
-    case 403: return QStringLiteral("integrationForbidden");
-    case 404: return QStringLiteral("resourceNotFound");
-    case 409: return QStringLiteral("versionConflict");
-    case 429: return QStringLiteral("rateLimitExceeded");
-    case 500: case 502: case 503: case 504: return QStringLiteral("providerApiError");
-    default: return QStringLiteral("proxyError");
+    case 400:
+        return QStringLiteral("badRequest");
+    case 401:
+        return QStringLiteral("integrationUnauthorized");
+    case 403:
+        return QStringLiteral("integrationForbidden");
+    case 404:
+        return QStringLiteral("resourceNotFound");
+    case 409:
+        return QStringLiteral("versionConflict");
+    case 429:
+        return QStringLiteral("rateLimitExceeded");
+    case 500:
+    case 502:
+    case 503:
+    case 504:
+        return QStringLiteral("providerApiError");
+    default:
+        return QStringLiteral("proxyError");
     }
 }
 
@@ -41,7 +52,8 @@ QString errorCodeForStatus(int status)
 QString userMessage(const QString &code)
 {
     if (code == u"rateLimitExceeded")
-        return QStringLiteral("Too many requests to %1. Please try again in a few moments.").arg(kService);
+        return QStringLiteral("Too many requests to %1. Please try again in a few moments.")
+            .arg(kService);
     return QStringLiteral("An unexpected error occurred. Please try again later.");
 }
 
@@ -54,16 +66,18 @@ struct ApiError
     // The details of a reply stay out of the log: they may echo the user's data.
     QString toLogText() const
     {
-        return toJsonText(Value(ValueMap {{"errorCode", Value(errorCode)}, {"message", Value(message)},
-            {"httpStatus", Value(httpStatus)}}));
+        return toJsonText(Value(ValueMap {{"errorCode", Value(errorCode)},
+            {"message", Value(message)}, {"httpStatus", Value(httpStatus)}}));
     }
 };
 
 ApiError apiErrorFromReply(const std::optional<HttpResponse> &response)
 {
     if (!response)
-        return ApiError {QStringLiteral("proxyError"), QStringLiteral("No response from server"), 0};
-    ApiError error {errorCodeForStatus(response->statusCode), response->reasonPhrase, response->statusCode};
+        return ApiError {
+            QStringLiteral("proxyError"), QStringLiteral("No response from server"), 0};
+    ApiError error {
+        errorCodeForStatus(response->statusCode), response->reasonPhrase, response->statusCode};
     if (auto body = response->json(); body && body.value().isMap()) {
         const ValueMap &map = body.value().toMap();
         if (map["errorCode"].isString())
@@ -76,10 +90,13 @@ ApiError apiErrorFromReply(const std::optional<HttpResponse> &response)
 
 QString requestPath(const DateTime &start, const DateTime &end, const std::optional<QString> &token)
 {
-    QString path = QStringLiteral("/api/oura/proxy/v2/usercollection/enhanced_tag?start_date=%1&end_date=%2")
-                       .arg(start.toLocal().date().toString(Qt::ISODate), end.toLocal().date().toString(Qt::ISODate));
+    QString path
+        = QStringLiteral("/api/oura/proxy/v2/usercollection/enhanced_tag?start_date=%1&end_date=%2")
+              .arg(start.toLocal().date().toString(Qt::ISODate),
+                  end.toLocal().date().toString(Qt::ISODate));
     if (token)
-        path += QStringLiteral("&next_token=") + QString::fromLatin1(QUrl::toPercentEncoding(*token));
+        path += QStringLiteral("&next_token=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(*token));
     return path;
 }
 
@@ -129,7 +146,8 @@ std::optional<Tag> readTag(const ValueMap &object, const QString &abstractTagId)
 
 } // namespace
 
-Result<ValueList> fetchOuraTagsForRange(HttpClient &client, const DateTime &start, const DateTime &end)
+Result<ValueList> fetchOuraTagsForRange(
+    HttpClient &client, const DateTime &start, const DateTime &end)
 {
     ValueList tags;
     std::optional<QString> token;
@@ -152,7 +170,8 @@ Result<ValueList> fetchOuraTagsForRange(HttpClient &client, const DateTime &star
         if (!body || !body.value().isMap()) {
             LogManager::logger().error(QStringLiteral("Unexpected error during Oura tags sync"),
                 body ? QStringLiteral("The reply is not a JSON object") : body.error().message);
-            return Failure(QStringLiteral("Failed to fetch Oura tags data"), FailureKind::unreadable);
+            return Failure(
+                QStringLiteral("Failed to fetch Oura tags data"), FailureKind::unreadable);
         }
         const ValueMap &page = body.value().toMap();
         token = textOf(page["next_token"]);
@@ -169,7 +188,8 @@ Result<ValueList> fetchOuraTagsForRange(HttpClient &client, const DateTime &star
         if (followed.contains(*token)) {
             LogManager::logger().error(QStringLiteral("Unexpected error during Oura tags sync"),
                 QStringLiteral("The next token repeats"));
-            return Failure(QStringLiteral("Failed to fetch Oura tags data"), FailureKind::unreadable);
+            return Failure(
+                QStringLiteral("Failed to fetch Oura tags data"), FailureKind::unreadable);
         }
         followed.insert(*token);
     }
@@ -186,7 +206,8 @@ VoidResult syncOuraTagsForRange(HttpClient &client, DatabaseExecutor &db, const 
     if (!stored)
         return stored.error();
     if (!fetched) {
-        LogManager::logger().error(QStringLiteral("Failed to fetch Oura tag data ") + fetched.error().message);
+        LogManager::logger().error(
+            QStringLiteral("Failed to fetch Oura tag data ") + fetched.error().message);
         return fetched.error();
     }
     std::vector<AbstractTag> working = std::move(types.value());
@@ -204,7 +225,8 @@ VoidResult syncOuraTagsForRange(HttpClient &client, DatabaseExecutor &db, const 
         if (!tag) {
             ++unreadable;
             LogManager::logger().warning(QStringLiteral("Skipped an Oura tag that cannot be read"),
-                QStringLiteral("id: %1").arg(textOf(object["id"]).value_or(QStringLiteral("none"))));
+                QStringLiteral("id: %1").arg(
+                    textOf(object["id"]).value_or(QStringLiteral("none"))));
             continue;
         }
         const auto code = textOf(object["tag_type_code"]);
@@ -221,7 +243,8 @@ VoidResult syncOuraTagsForRange(HttpClient &client, DatabaseExecutor &db, const 
         std::optional<QString> typeId;
         if (key)
             for (const AbstractTag &t : working)
-                if (t.integration == u"oura" && (t.id == *key || t.id == QStringLiteral("oura_") + *key)) {
+                if (t.integration == u"oura"
+                    && (t.id == *key || t.id == QStringLiteral("oura_") + *key)) {
                     typeId = t.id;
                     break;
                 }
@@ -238,7 +261,8 @@ VoidResult syncOuraTagsForRange(HttpClient &client, DatabaseExecutor &db, const 
             // Another source's row keeps its id.
             if (takenIds.contains(id))
                 id = QStringLiteral("oura_") + id;
-            const int index = colorIndex ? colorIndex() : int(QRandomGenerator::global()->bounded(18));
+            const int index
+                = colorIndex ? colorIndex() : int(QRandomGenerator::global()->bounded(18));
             const AbstractTag created {id, code.value_or(QString()), name, QStringLiteral("oura"),
                 QString::number(kOuraTagPalette[std::clamp(index, 0, 17)])};
             if (auto done = insertAbstractTag(db, created); !done)
@@ -256,7 +280,8 @@ VoidResult syncOuraTagsForRange(HttpClient &client, DatabaseExecutor &db, const 
         storedIds.insert(tag->id);
     }
     if (unreadable > 0)
-        return Failure(QStringLiteral("%1 Oura tags could not be read").arg(unreadable), FailureKind::unreadable);
+        return Failure(QStringLiteral("%1 Oura tags could not be read").arg(unreadable),
+            FailureKind::unreadable);
     return {};
 }
 

@@ -17,7 +17,8 @@ extern const uint32_t kOuraTagPalette[18];
 /// Every page of Oura's enhanced tags of the local days of [start, end] through the backend's
 /// Oura proxy; a failure carries the text for the user. A page that repeats a token already
 /// followed ends the fetch as a failure.
-Result<ValueList> fetchOuraTagsForRange(HttpClient &client, const DateTime &start, const DateTime &end);
+Result<ValueList> fetchOuraTagsForRange(
+    HttpClient &client, const DateTime &start, const DateTime &end);
 
 /// Fetches the range and stores each tag not yet stored: its type is the Oura type of its key,
 /// else the type of its name, else a new "oura" type. A tag that cannot be read is logged and

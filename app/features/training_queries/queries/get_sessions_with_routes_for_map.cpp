@@ -30,7 +30,7 @@ struct SelectedColumn
 
 const QStringList &baseColumns()
 {
-    static const QStringList columns{"id", "start_time", "end_time", "type", "integration",
+    static const QStringList columns {"id", "start_time", "end_time", "type", "integration",
         "total_distance", "duration_seconds"};
     return columns;
 }
@@ -41,7 +41,10 @@ QString fieldOf(const QString &metric)
     return dot < 0 ? metric : metric.mid(dot + 1);
 }
 
-QString textOf(const Value &v) { return v.isString() ? v.toString() : v.toDisplayString(); }
+QString textOf(const Value &v)
+{
+    return v.isString() ? v.toString() : v.toDisplayString();
+}
 
 // The column set: the base columns, then each filter's column from the variable table. A
 // column the table does not have never reaches the statement.
@@ -68,7 +71,8 @@ std::vector<SelectedColumn> selectedColumns(const std::vector<VelmoraFilter> &fi
 // Conditions that narrow the rows in SQL before the filter pass. Each is implied by its
 // filter's own comparison in the pass, so the pass still decides; order comparisons of text
 // add nothing here.
-void addTextConditions(const std::vector<VelmoraFilter> &filters, QStringList &where, ValueList &params)
+void addTextConditions(
+    const std::vector<VelmoraFilter> &filters, QStringList &where, ValueList &params)
 {
     for (const VelmoraFilter &f : filters) {
         if (f.values().empty())
@@ -86,16 +90,20 @@ void addTextConditions(const std::vector<VelmoraFilter> &filters, QStringList &w
                 parts << QStringLiteral("ts.type LIKE ? ESCAPE '\\'");
                 params.emplace_back(isEqual ? QLatin1Char('%') + text + QLatin1Char('%') : text);
             }
-            // Equal: any value may match; not equal: the pass keeps a row unless it equals every value.
-            where << (isEqual ? QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')')
-                              : QStringLiteral("NOT (") + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
+            // Equal: any value may match; not equal: the pass keeps a row unless it equals every
+            // value.
+            where << (isEqual
+                    ? QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')')
+                    : QStringLiteral("NOT (") + parts.join(QStringLiteral(" AND "))
+                        + QLatin1Char(')'));
         } else if (field == QLatin1String("integration")) {
             for (const Value &v : f.values()) {
                 parts << QStringLiteral("?");
                 params.emplace_back(textOf(v));
             }
             where << QStringLiteral("ts.integration COLLATE NOCASE %1 (%2)")
-                         .arg(isEqual ? QStringLiteral("IN") : QStringLiteral("NOT IN"), parts.join(", "));
+                         .arg(isEqual ? QStringLiteral("IN") : QStringLiteral("NOT IN"),
+                             parts.join(", "));
         }
     }
 }
@@ -105,11 +113,15 @@ Value readExtra(const Value &stored, ColumnKind kind)
     if (stored.isNull())
         return Value();
     switch (kind) {
-    case ColumnKind::Integer: return Value(stored.toInt());
-    case ColumnKind::Real: return Value(stored.toDouble());
+    case ColumnKind::Integer:
+        return Value(stored.toInt());
+    case ColumnKind::Real:
+        return Value(stored.toDouble());
     case ColumnKind::DateTime:
-    case ColumnKind::Boolean: return fromStoredValue(stored, kind);
-    default: return stored.isString() ? stored : Value(stored.toDisplayString());
+    case ColumnKind::Boolean:
+        return fromStoredValue(stored, kind);
+    default:
+        return stored.isString() ? stored : Value(stored.toDisplayString());
     }
 }
 
@@ -148,9 +160,12 @@ Result<std::map<QString, RouteSegments>> routeSegments(
             return rows.error();
         for (const ValueMap &row : rows.value()) {
             const QString sessionId = row.value(QStringLiteral("session_id")).toString();
-            laps[sessionId].push_back({unscopedChildId(sessionId, row.value(QStringLiteral("id")).toString()),
-                fromStoredValue(row.value(QStringLiteral("start_time")), ColumnKind::DateTime).toDateTime(),
-                fromStoredValue(row.value(QStringLiteral("end_time")), ColumnKind::DateTime).toDateTime()});
+            laps[sessionId].push_back(
+                {unscopedChildId(sessionId, row.value(QStringLiteral("id")).toString()),
+                    fromStoredValue(row.value(QStringLiteral("start_time")), ColumnKind::DateTime)
+                        .toDateTime(),
+                    fromStoredValue(row.value(QStringLiteral("end_time")), ColumnKind::DateTime)
+                        .toDateTime()});
         }
     }
     for (const auto &[id, route] : routes.value()) {
@@ -158,7 +173,7 @@ Result<std::map<QString, RouteSegments>> routeSegments(
         std::vector<GeoPosition> outside;
         const std::vector<LapWindow> &windows = laps[id];
         for (const LapWindow &w : windows)
-            segments.emplace_back(w.key, std::vector<GeoPosition>{});
+            segments.emplace_back(w.key, std::vector<GeoPosition> {});
         // Positions and laps are both in time order; at a shared bound the earlier lap wins.
         size_t lap = 0;
         for (const auto &[time, position] : route.positions) {
@@ -199,19 +214,20 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
     QStringList select;
     for (const SelectedColumn &c : columns)
         select << QStringLiteral("ts.") + c.name;
-    QStringList where{QStringLiteral("ts.start_time BETWEEN ? AND ?")};
-    ValueList params{Value(start), Value(end)};
+    QStringList where {QStringLiteral("ts.start_time BETWEEN ? AND ?")};
+    ValueList params {Value(start), Value(end)};
     addTextConditions(filters, where, params);
     // No LIMIT here: sessions without a route or outside the filters must not use up the limit.
     const QString sql = QStringLiteral("SELECT DISTINCT ") + select.join(QStringLiteral(", "))
-                        + QStringLiteral("\nFROM training_sessions ts"
-                                         "\nINNER JOIN training_session_sessions tss ON tss.session_id = ts.id"
-                                         "\nWHERE ")
-                        + where.join(QStringLiteral("\nAND ")) + QStringLiteral("\nORDER BY ts.start_time DESC");
+        + QStringLiteral("\nFROM training_sessions ts"
+                         "\nINNER JOIN training_session_sessions tss ON tss.session_id = ts.id"
+                         "\nWHERE ")
+        + where.join(QStringLiteral("\nAND ")) + QStringLiteral("\nORDER BY ts.start_time DESC");
     auto rows = database.select(sql, params);
     if (rows.isFailure()) {
-        getLogger("training").error(QStringLiteral("Error querying sessions with routes: ") + rows.error().message,
-            rows.error().message);
+        getLogger("training")
+            .error(QStringLiteral("Error querying sessions with routes: ") + rows.error().message,
+                rows.error().message);
         return {};
     }
     std::vector<TrainingSessionWithRoute> sessions;
@@ -220,8 +236,10 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
         s.id = row.value(QStringLiteral("id")).toString();
         s.type = row.value(QStringLiteral("type")).toString();
         s.integration = row.value(QStringLiteral("integration")).toString();
-        s.startTime = fromStoredValue(row.value(QStringLiteral("start_time")), ColumnKind::DateTime).toDateTime();
-        s.endTime = fromStoredValue(row.value(QStringLiteral("end_time")), ColumnKind::DateTime).toDateTime();
+        s.startTime = fromStoredValue(row.value(QStringLiteral("start_time")), ColumnKind::DateTime)
+                          .toDateTime();
+        s.endTime = fromStoredValue(row.value(QStringLiteral("end_time")), ColumnKind::DateTime)
+                        .toDateTime();
         if (const Value &d = row.value(QStringLiteral("total_distance")); !d.isNull())
             s.totalDistance = d.toDouble();
         if (const Value &d = row.value(QStringLiteral("duration_seconds")); !d.isNull())
@@ -247,8 +265,10 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
                 ids << s.id;
             auto read = readTagsForSessions(database, ids);
             if (read.isFailure()) {
-                getLogger("training").error(QStringLiteral("Error querying sessions with routes: ") + read.error().message,
-                    read.error().message);
+                getLogger("training")
+                    .error(QStringLiteral("Error querying sessions with routes: ")
+                            + read.error().message,
+                        read.error().message);
                 return {};
             }
             tags = std::move(read.value());
@@ -264,11 +284,14 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
         QSet<QString> passed;
         for (const ValueMap &m : applyFiltersToMaps(maps, filters))
             passed.insert(m.value(QStringLiteral("id")).toString());
-        std::erase_if(sessions, [&](const TrainingSessionWithRoute &s) { return !passed.contains(s.id); });
+        std::erase_if(
+            sessions, [&](const TrainingSessionWithRoute &s) { return !passed.contains(s.id); });
     }
 
     if (!samples || !samples->isInitialized()) {
-        getLogger("training").warning(QStringLiteral("[querySessionsWithRoutes] Sample store not available, no routes"));
+        getLogger("training")
+            .warning(
+                QStringLiteral("[querySessionsWithRoutes] Sample store not available, no routes"));
         return {};
     }
     // Routes are read a page at a time, newest first, until the limit is reached.
@@ -281,11 +304,14 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
             ids << sessions[i].id;
         auto routes = routeSegments(database, *samples, ids);
         if (routes.isFailure()) {
-            getLogger("training").error(QStringLiteral("Error querying sessions with routes: ") + routes.error().message,
-                routes.error().message);
+            getLogger("training")
+                .error(QStringLiteral("Error querying sessions with routes: ")
+                        + routes.error().message,
+                    routes.error().message);
             return {};
         }
-        for (size_t i = from; i < std::min(sessions.size(), from + page) && withRoutes.size() < wanted; ++i) {
+        for (size_t i = from;
+             i < std::min(sessions.size(), from + page) && withRoutes.size() < wanted; ++i) {
             TrainingSessionWithRoute &s = sessions[i];
             auto it = routes.value().find(s.id);
             if (it == routes.value().end() || it->second.empty())
@@ -293,7 +319,7 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
             s.routePoints = std::move(it->second);
             if (const auto first = s.startPosition())
                 s.routeHash = QString::number(first->latitude, 'f', 5) + QLatin1Char('_')
-                              + QString::number(first->longitude, 'f', 5);
+                    + QString::number(first->longitude, 'f', 5);
             else
                 s.routeHash = s.id;
             withRoutes.push_back(std::move(s));
@@ -310,15 +336,17 @@ std::vector<TrainingSessionWithRoute> fetchTagsForRouteSessions(
         ids << s.id;
     auto tags = readTagsForSessions(database, ids);
     if (tags.isFailure()) {
-        getLogger("training").error(QStringLiteral("Error fetching tags for route sessions: ") + tags.error().message,
-            tags.error().message);
+        getLogger("training")
+            .error(
+                QStringLiteral("Error fetching tags for route sessions: ") + tags.error().message,
+                tags.error().message);
         for (TrainingSessionWithRoute &s : sessions)
             s.tags.clear();
         return sessions;
     }
     for (TrainingSessionWithRoute &s : sessions) {
         auto it = tags.value().find(s.id);
-        s.tags = it == tags.value().end() ? std::vector<TagModel>{} : it->second;
+        s.tags = it == tags.value().end() ? std::vector<TagModel> {} : it->second;
     }
     return sessions;
 }

@@ -24,7 +24,7 @@ TrainingSamplesData filterByTimeRange(
 
 const std::set<SampleColumn> &allTrainingSampleColumns()
 {
-    static const std::set<SampleColumn> columns{SampleColumn::hr, SampleColumn::altitude,
+    static const std::set<SampleColumn> columns {SampleColumn::hr, SampleColumn::altitude,
         SampleColumn::position, SampleColumn::distance, SampleColumn::speed, SampleColumn::steps,
         SampleColumn::activeEnergy, SampleColumn::cadence, SampleColumn::power,
         SampleColumn::effortScore, SampleColumn::estimatedEffortScore, SampleColumn::physicalEffort,
@@ -44,8 +44,8 @@ std::map<QString, TrainingSamplesData> getTrainingSamples(
         return out;
     Logger &log = getLogger("training");
     if (!samples) {
-        log.warning(QStringLiteral(
-            "⚠️ [getTrainingSamples] DuckDB service not registered, no training samples available"));
+        log.warning(QStringLiteral("⚠️ [getTrainingSamples] DuckDB service not registered, no "
+                                   "training samples available"));
         return out;
     }
     if (!samples->isInitialized()) {
@@ -56,23 +56,26 @@ std::map<QString, TrainingSamplesData> getTrainingSamples(
     try {
         auto read = getSessionSamplesFromDuckDB(*samples, sessionIds, columns);
         if (read.isFailure()) {
-            log.error(QStringLiteral("❌ [getTrainingSamples] Failed to load training samples from DuckDB"),
+            log.error(QStringLiteral(
+                          "❌ [getTrainingSamples] Failed to load training samples from DuckDB"),
                 read.error().message);
             return out;
         }
         out = std::move(read.value());
     } catch (const std::exception &e) {
-        log.error(QStringLiteral("❌ [getTrainingSamples] Failed to load training samples from DuckDB"),
+        log.error(
+            QStringLiteral("❌ [getTrainingSamples] Failed to load training samples from DuckDB"),
             QString::fromUtf8(e.what()));
         return out;
     }
     for (const QString &id : sessionIds) {
         auto it = out.find(id);
         if (it == out.end() || it->second.isEmpty())
-            log.debug(QStringLiteral("[getTrainingSamples] No DuckDB samples returned for session %1 "
-                                     "(columns=%2).")
-                          .arg(id)
-                          .arg(columns.size()));
+            log.debug(
+                QStringLiteral("[getTrainingSamples] No DuckDB samples returned for session %1 "
+                               "(columns=%2).")
+                    .arg(id)
+                    .arg(columns.size()));
     }
     return out;
 }

@@ -27,6 +27,7 @@ const std::set<SampleColumn> &allTrainingSampleColumns();
 /// error, the result is empty (a warning or error is logged). Ids without samples may be
 /// absent or map to empty data.
 std::map<QString, TrainingSamplesData> getTrainingSamples(DuckDBService *samples,
-    const QStringList &sessionIds, const std::set<SampleColumn> &columns = allTrainingSampleColumns());
+    const QStringList &sessionIds,
+    const std::set<SampleColumn> &columns = allTrainingSampleColumns());
 
 } // namespace velmora

@@ -53,14 +53,16 @@ Result<std::map<int64_t, SessionDeviceNames>> loadDevices(
         marks << QStringLiteral("?");
         params.push_back(Value(id));
     }
-    auto found = db.select(QStringLiteral("SELECT id, product, device_type, manufacturer FROM devices "
-                                          "WHERE id IN (%1)")
-                               .arg(marks.join(QLatin1Char(','))),
-        params);
+    auto found
+        = db.select(QStringLiteral("SELECT id, product, device_type, manufacturer FROM devices "
+                                   "WHERE id IN (%1)")
+                        .arg(marks.join(QLatin1Char(','))),
+            params);
     if (found.isFailure()) {
         // Device names are enrichment: the rows go out without them.
-        getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not read devices"),
-            found.error().message);
+        getLogger("training")
+            .warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not read devices"),
+                found.error().message);
         return out;
     }
     for (const ValueMap &d : found.value())
@@ -78,21 +80,26 @@ AthleteSettings settingsFor(const TrainingRangeQueryOptions &options,
         auto loaded = repository->loadAthleteSettings();
         if (loaded.isSuccess())
             return loaded.value();
-        getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not load athlete "
-                                           "settings; using default athlete settings"),
-            loaded.error().message);
+        getLogger("training")
+            .warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not load athlete "
+                                    "settings; using default athlete settings"),
+                loaded.error().message);
         return AthleteSettings::defaultSettings();
     }
-    getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] AbstractAthleteSettingsRepository "
-                                       "not registered; using default athlete settings"));
+    getLogger("training")
+        .warning(
+            QStringLiteral("[getTrainingSessionsForRangeMap] AbstractAthleteSettingsRepository "
+                           "not registered; using default athlete settings"));
     return AthleteSettings::defaultSettings();
 }
 
-Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingRangeServices &services,
-    const DateTime &start, const DateTime &end, const TrainingRangeQueryOptions &options)
+Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db,
+    const TrainingRangeServices &services, const DateTime &start, const DateTime &end,
+    const TrainingRangeQueryOptions &options)
 {
     const TrainingRangePlan plan = planTrainingRangeQuery(options.variables);
-    const TrainingRangeStatement statement = trainingRangeStatement(plan, start, end, options.integrations);
+    const TrainingRangeStatement statement
+        = trainingRangeStatement(plan, start, end, options.integrations);
     auto selected = db.select(statement.sql, statement.params);
     if (selected.isFailure())
         return selected.error();
@@ -109,10 +116,11 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingR
     const auto columns = trainingSampleColumnsForRangeQuery(
         trainingDomainVariables(options.variables), plan.heartRate, plan.position, plan.speed);
     if (columns && !columns->empty()) {
-        getLogger("training").debug(QStringLiteral("[getTrainingSessionsForRangeMap] DuckDB training_samples: ")
-                          + QString::number(ids.size()) + QStringLiteral(" sessions, sampleColumns=")
-                          + describeColumns(*columns) + QStringLiteral(", variables=[")
-                          + describeVariables(options.variables) + QStringLiteral("]"));
+        getLogger("training")
+            .debug(QStringLiteral("[getTrainingSessionsForRangeMap] DuckDB training_samples: ")
+                + QString::number(ids.size()) + QStringLiteral(" sessions, sampleColumns=")
+                + describeColumns(*columns) + QStringLiteral(", variables=[")
+                + describeVariables(options.variables) + QStringLiteral("]"));
         samples = getTrainingSamples(services.samples.get(), ids, *columns);
     }
 
@@ -141,7 +149,9 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingR
         }
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
-        getLogger("training").error(QStringLiteral("[getTrainingSessionsForRangeMap] Error mapping rows: ") + message);
+        getLogger("training")
+            .error(
+                QStringLiteral("[getTrainingSessionsForRangeMap] Error mapping rows: ") + message);
         return Failure(message, FailureKind::mapping);
     }
     return out;
@@ -149,7 +159,8 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingR
 
 } // namespace
 
-TrainingRangeOperation getTrainingSessionsForRangeMap(VelmoraDatabase &database, TrainingRangeServices services)
+TrainingRangeOperation getTrainingSessionsForRangeMap(
+    VelmoraDatabase &database, TrainingRangeServices services)
 {
     return [&database, services](const DateTime &start, const DateTime &end,
                const TrainingRangeQueryOptions &options) {
@@ -157,11 +168,12 @@ TrainingRangeOperation getTrainingSessionsForRangeMap(VelmoraDatabase &database,
     };
 }
 
-TrainingRangeOperation getTrainingSessionsForRangeMap(VelmoraDatabase &database, ServiceRegistry &registry)
+TrainingRangeOperation getTrainingSessionsForRangeMap(
+    VelmoraDatabase &database, ServiceRegistry &registry)
 {
     return [&database, &registry](const DateTime &start, const DateTime &end,
                const TrainingRangeQueryOptions &options) {
-        TrainingRangeServices services{registry.tryFind<DuckDBService>(),
+        TrainingRangeServices services {registry.tryFind<DuckDBService>(),
             registry.tryFind<AbstractAthleteSettingsRepository>()};
         return runRangeQuery(database, services, start, end, options);
     };

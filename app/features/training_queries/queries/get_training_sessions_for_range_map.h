@@ -22,8 +22,8 @@ class VelmoraDatabase;
 struct TrainingRangeQueryOptions
 {
     std::optional<AthleteSettings> athleteSettings; // loaded when absent
-    QStringList integrations;                       // empty: every integration
-    std::optional<QStringList> variables;           // none: the base columns only
+    QStringList integrations; // empty: every integration
+    std::optional<QStringList> variables; // none: the base columns only
 };
 
 /// Where the range query finds its enrichment; each may be absent.

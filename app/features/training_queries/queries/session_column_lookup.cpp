@@ -9,11 +9,16 @@ namespace {
 ColumnKind kindOf(SessionColumnType type)
 {
     switch (type) {
-    case SessionColumnType::integer: return ColumnKind::Integer;
-    case SessionColumnType::real: return ColumnKind::Real;
-    case SessionColumnType::time: return ColumnKind::DateTime;
-    case SessionColumnType::boolean: return ColumnKind::Boolean;
-    case SessionColumnType::text: break;
+    case SessionColumnType::integer:
+        return ColumnKind::Integer;
+    case SessionColumnType::real:
+        return ColumnKind::Real;
+    case SessionColumnType::time:
+        return ColumnKind::DateTime;
+    case SessionColumnType::boolean:
+        return ColumnKind::Boolean;
+    case SessionColumnType::text:
+        break;
     }
     return ColumnKind::Text;
 }
@@ -23,9 +28,10 @@ ColumnKind kindOf(SessionColumnType type)
 std::optional<MappedTrainingColumn> trainingColumnForVariable(const QString &field)
 {
     const SessionVariableColumn *entry = findVariableColumn(field);
-    if (!entry || entry->calculated || entry->column.isEmpty() || !isTrainingSessionColumn(entry->column))
+    if (!entry || entry->calculated || entry->column.isEmpty()
+        || !isTrainingSessionColumn(entry->column))
         return std::nullopt;
-    return MappedTrainingColumn{entry->column, kindOf(entry->type)};
+    return MappedTrainingColumn {entry->column, kindOf(entry->type)};
 }
 
 std::optional<QString> trainingVariableForColumn(const QString &column)

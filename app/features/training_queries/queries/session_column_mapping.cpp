@@ -66,7 +66,8 @@ std::vector<SessionVariableColumn> buildMap()
         {"muscle_load", "polar_muscle_load", T::real, false, false},
         {"muscle_load_interpretation", "polar_muscle_load_interpretation", T::text, false, false},
         {"perceived_load", "polar_perceived_load", T::real, false, false},
-        {"perceived_load_interpretation", "polar_perceived_load_interpretation", T::text, false, false},
+        {"perceived_load_interpretation", "polar_perceived_load_interpretation", T::text, false,
+            false},
         {"rpe", "user_rpe", T::text, false, false},
         {"protein_percentage", "protein_percentage", T::real, false, false},
         {"fat_percentage", "fat_percentage", T::real, false, false},
@@ -119,10 +120,10 @@ const QHash<QString, T> &rangeTypes()
             h.insert(QString::fromLatin1(c), T::text);
         for (const char *c : {"start_time", "end_time"})
             h.insert(QString::fromLatin1(c), T::time);
-        for (const char *c : {"start_time_utc_offset", "device_id", "duration_seconds",
-                 "calories_total", "steps_total", "hr_average", "hr_max", "polar_rpe",
-                 "running_index", "hr_zone1", "hr_zone2", "hr_zone3", "hr_zone4", "hr_zone5",
-                 "hr_zone6", "hr_zone7", "hr_zone8"})
+        for (const char *c :
+            {"start_time_utc_offset", "device_id", "duration_seconds", "calories_total",
+                "steps_total", "hr_average", "hr_max", "polar_rpe", "running_index", "hr_zone1",
+                "hr_zone2", "hr_zone3", "hr_zone4", "hr_zone5", "hr_zone6", "hr_zone7", "hr_zone8"})
             h.insert(QString::fromLatin1(c), T::integer);
         for (const char *c : {"total_distance", "pace_average", "altitude_average", "altitude_max",
                  "altitude_min", "ascent_total", "descent_total", "cadence_average", "cadence_max",
@@ -173,8 +174,9 @@ SessionColumnType getColumnType(const QString &column)
     QStringList names;
     for (const Column &c : table.columns())
         names << c.name;
-    getLogger("training").debug(QStringLiteral("[getColumnType] Searching for column: \"%1\", available: %2")
-                          .arg(column, names.join(QStringLiteral(", "))));
+    getLogger("training")
+        .debug(QStringLiteral("[getColumnType] Searching for column: \"%1\", available: %2")
+                   .arg(column, names.join(QStringLiteral(", "))));
     const int at = table.indexOfColumn(column);
     if (at < 0)
         return T::text;

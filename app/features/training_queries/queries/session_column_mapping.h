@@ -12,11 +12,11 @@ enum class SessionColumnType { text, integer, real, time, boolean };
 /// One whitelisted training variable field and the `training_sessions` column behind it.
 struct SessionVariableColumn
 {
-    QString field;  // the variable after "training."
+    QString field; // the variable after "training."
     QString column; // SQL name; never taken from outside input
     SessionColumnType type = SessionColumnType::text;
     bool calculated = false; // not read from a column
-    bool duckdbCte = false;  // computed from the sample store
+    bool duckdbCte = false; // computed from the sample store
 };
 
 /// The variable fields the range query knows, in table order. Only these columns ever reach

@@ -44,7 +44,7 @@ Result<std::map<QString, SessionRoutePositions>> readSampledRoutePositions(
     std::map<QString, SessionRoutePositions> out;
     if (sessionIds.isEmpty() || maxPoints < 1)
         return out;
-    ValueList params{Value(maxPoints)};
+    ValueList params {Value(maxPoints)};
     QStringList marks;
     QSet<QString> seen;
     for (const QString &id : sessionIds) {
@@ -54,7 +54,8 @@ Result<std::map<QString, SessionRoutePositions>> readSampledRoutePositions(
         marks << QStringLiteral("?");
         params.emplace_back(id);
     }
-    const QString sql = QString::fromLatin1(kSampledPositionsSql).arg(marks.join(QStringLiteral(", ")));
+    const QString sql
+        = QString::fromLatin1(kSampledPositionsSql).arg(marks.join(QStringLiteral(", ")));
     auto rows = samples.executeWithConnection(
         [&](DuckDBConnection &c) -> Result<DuckDBRows> { return c.query(sql, params); });
     if (rows.isFailure())
@@ -64,7 +65,8 @@ Result<std::map<QString, SessionRoutePositions>> readSampledRoutePositions(
             continue;
         SessionRoutePositions &route = out[row[0].toString()];
         route.totalCount = row[4].toInt();
-        route.positions.emplace_back(row[1].toDateTime(), GeoPosition{row[2].toDouble(), row[3].toDouble()});
+        route.positions.emplace_back(
+            row[1].toDateTime(), GeoPosition {row[2].toDouble(), row[3].toDouble()});
     }
     return out;
 }

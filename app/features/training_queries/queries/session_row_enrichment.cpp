@@ -49,12 +49,13 @@ ValueList pointList(const TimeSeriesMap<DateTime, V> &series, const QString &id,
     ValueList points;
     points.reserve(series.size());
     for (const auto &[t, v] : series)
-        points.push_back(ValueMap{{QStringLiteral("time"), t.toLocal()}, {QStringLiteral("id"), id},
-            {key, Value(v)}});
+        points.push_back(ValueMap {
+            {QStringLiteral("time"), t.toLocal()}, {QStringLiteral("id"), id}, {key, Value(v)}});
     return points;
 }
 
-std::optional<ValueList> sampleList(const QString &field, const TrainingSamplesData &s, const QString &id)
+std::optional<ValueList> sampleList(
+    const QString &field, const TrainingSamplesData &s, const QString &id)
 {
     if (field == QLatin1String("hr_samples"))
         return pointList(s.hrSamples, id, kPrefix + QStringLiteral("hr"));
@@ -72,8 +73,8 @@ std::optional<ValueList> sampleList(const QString &field, const TrainingSamplesD
         ValueList points;
         points.reserve(s.positionSamples.size());
         for (const auto &[t, p] : s.positionSamples)
-            points.push_back(ValueMap{{QStringLiteral("time"), t.toLocal()}, {QStringLiteral("id"), id},
-                {kPrefix + QStringLiteral("latitude"), p.latitude},
+            points.push_back(ValueMap {{QStringLiteral("time"), t.toLocal()},
+                {QStringLiteral("id"), id}, {kPrefix + QStringLiteral("latitude"), p.latitude},
                 {kPrefix + QStringLiteral("longitude"), p.longitude}});
         return points;
     }
@@ -100,7 +101,8 @@ ValueMap mapRangeRow(const ValueMap &row, const TrainingRangePlan &plan,
     }
     if (plan.splits && extras.split) {
         out.insert(QStringLiteral("training.split_type"), splitTypeName(extras.split->splitType));
-        out.insert(QStringLiteral("training.split_difference_percent"), extras.split->differencePercent);
+        out.insert(
+            QStringLiteral("training.split_difference_percent"), extras.split->differencePercent);
     }
     // The pace zones are in the athlete's unit; the stored speeds are km/h.
     const bool miles = settings.speedUnit == SpeedUnit::miles;
@@ -123,13 +125,15 @@ ValueMap mapRangeRow(const ValueMap &row, const TrainingRangePlan &plan,
         // Power zones are shares of the athlete's FTP, worked out from the stored power.
         if (plan.power && !s->powerSamples.empty())
             addZoneKeys(out, QStringLiteral("power_zone_"),
-                calculatePowerZoneDurationsForSeries(s->powerSamples, settings.powerZones, settings.ftp));
+                calculatePowerZoneDurationsForSeries(
+                    s->powerSamples, settings.powerZones, settings.ftp));
         if (plan.position && !s->positionSamples.empty()) {
             ValueList trail;
             trail.reserve(s->positionSamples.size());
             for (const auto &[t, p] : s->positionSamples)
-                trail.push_back(ValueMap{{QStringLiteral("latitude"), p.latitude},
-                    {QStringLiteral("longitude"), p.longitude}, {QStringLiteral("time"), t.toLocal()}});
+                trail.push_back(ValueMap {{QStringLiteral("latitude"), p.latitude},
+                    {QStringLiteral("longitude"), p.longitude},
+                    {QStringLiteral("time"), t.toLocal()}});
             out.insert(QStringLiteral("crumbTrailLocations"), Value(std::move(trail)));
         }
     }

@@ -13,8 +13,8 @@ namespace velmora {
 class DuckDBService;
 
 /// The samples of one variable as stored: UTC times, stored units.
-using VariableSamples = std::variant<TimeSeriesMap<DateTime, int64_t>, TimeSeriesMap<DateTime, double>,
-    TimeSeriesMap<DateTime, GeoPosition>>;
+using VariableSamples = std::variant<TimeSeriesMap<DateTime, int64_t>,
+    TimeSeriesMap<DateTime, double>, TimeSeriesMap<DateTime, GeoPosition>>;
 /// Variable name -> its samples.
 using SessionVariableSamples = std::map<QString, VariableSamples>;
 

@@ -10,23 +10,27 @@ namespace {
 
 MetricQueryReaders::RangeReader readerOver(TrainingRangeOperation operation)
 {
-    return [operation = std::move(operation)](const MetricReadRequest &request) -> Result<QueryRows> {
-        TrainingRangeQueryOptions options;
-        options.integrations = request.integrations;
-        // The engine hands over catalogue names only; the range query also keeps to its whitelist.
-        options.variables = request.variables;
-        return operation(request.start, request.end, options);
-    };
+    return
+        [operation = std::move(operation)](const MetricReadRequest &request) -> Result<QueryRows> {
+            TrainingRangeQueryOptions options;
+            options.integrations = request.integrations;
+            // The engine hands over catalogue names only; the range query also keeps to its
+            // whitelist.
+            options.variables = request.variables;
+            return operation(request.start, request.end, options);
+        };
 }
 
 } // namespace
 
-MetricQueryReaders::RangeReader makeTrainingMetricReader(VelmoraDatabase &database, TrainingRangeServices services)
+MetricQueryReaders::RangeReader makeTrainingMetricReader(
+    VelmoraDatabase &database, TrainingRangeServices services)
 {
     return readerOver(getTrainingSessionsForRangeMap(database, std::move(services)));
 }
 
-MetricQueryReaders::RangeReader makeTrainingMetricReader(VelmoraDatabase &database, ServiceRegistry &registry)
+MetricQueryReaders::RangeReader makeTrainingMetricReader(
+    VelmoraDatabase &database, ServiceRegistry &registry)
 {
     return readerOver(getTrainingSessionsForRangeMap(database, registry));
 }

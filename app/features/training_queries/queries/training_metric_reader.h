@@ -13,7 +13,8 @@ class VelmoraDatabase;
 MetricQueryReaders::RangeReader makeTrainingMetricReader(
     VelmoraDatabase &database, TrainingRangeServices services = {});
 /// The same, looking the sample store and the athlete settings up in the registry at each read.
-MetricQueryReaders::RangeReader makeTrainingMetricReader(VelmoraDatabase &database, ServiceRegistry &registry);
+MetricQueryReaders::RangeReader makeTrainingMetricReader(
+    VelmoraDatabase &database, ServiceRegistry &registry);
 
 /// Sets the training reader of the engine's registered readers, looking the database up at
 /// each read.

@@ -53,7 +53,7 @@ TrainingRangePlan planTrainingRangeQuery(const std::optional<QStringList> &reque
             } else if (isTrainingSessionColumn(entry->column)) {
                 addColumn(plan, entry->column);
             } else if (entry->field.endsWith(QLatin1String("_samples"))
-                       && !plan.sampleLists.contains(entry->field)) {
+                && !plan.sampleLists.contains(entry->field)) {
                 plan.sampleLists << entry->field;
             }
         }
@@ -86,7 +86,8 @@ TrainingRangeStatement trainingRangeStatement(const TrainingRangePlan &plan, con
     // Half-open, so a session that starts exactly at midnight belongs to one range only; the
     // end's whole day is included (a calendar day, so a daylight-saving day is not cut short).
     s.sql = QStringLiteral("      SELECT ") + select.join(QStringLiteral(", "))
-            + QStringLiteral("\n      FROM training_sessions\n      WHERE start_time >= ? AND start_time < ?\n      ");
+        + QStringLiteral("\n      FROM training_sessions\n      WHERE start_time >= ? AND "
+                         "start_time < ?\n      ");
     s.params = {Value(storedSeconds(start)), Value(storedSeconds(end.addDays(1)))};
     if (!integrations.isEmpty()) {
         QStringList marks;
@@ -94,7 +95,8 @@ TrainingRangeStatement trainingRangeStatement(const TrainingRangePlan &plan, con
             marks << QStringLiteral("?");
             s.params.push_back(Value(integration));
         }
-        s.sql += QStringLiteral("AND integration IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        s.sql += QStringLiteral("AND integration IN (") + marks.join(QLatin1Char(','))
+            + QLatin1Char(')');
     }
     s.sql += QStringLiteral("\n      ORDER BY start_time DESC\n      ");
     return s;

@@ -12,18 +12,20 @@ std::optional<std::set<SampleColumn>> trainingSampleColumnsForRangeQuery(
         const QString last = variable.mid(variable.lastIndexOf(QLatin1Char('.')) + 1);
         if (last == QLatin1String("hr_samples") || last.startsWith(QLatin1String("hr_zone")))
             columns.insert(SampleColumn::hr);
-        else if (last == QLatin1String("speed_samples") || last.startsWith(QLatin1String("pace_zone"))
-                 || last == QLatin1String("pace_max"))
+        else if (last == QLatin1String("speed_samples")
+            || last.startsWith(QLatin1String("pace_zone")) || last == QLatin1String("pace_max"))
             columns.insert(SampleColumn::speed);
         else if (last == QLatin1String("position_samples"))
             columns.insert(SampleColumn::position);
         else if (last == QLatin1String("altitude_samples"))
             columns.insert(SampleColumn::altitude);
-        else if (last == QLatin1String("distance_samples") || last == QLatin1String("total_distance"))
+        else if (last == QLatin1String("distance_samples")
+            || last == QLatin1String("total_distance"))
             columns.insert(SampleColumn::distance);
         else if (last == QLatin1String("cadence_samples"))
             columns.insert(SampleColumn::cadence);
-        else if (last == QLatin1String("power_samples") || last.startsWith(QLatin1String("power_zone")))
+        else if (last == QLatin1String("power_samples")
+            || last.startsWith(QLatin1String("power_zone")))
             columns.insert(SampleColumn::power);
     }
     if (heartRate)

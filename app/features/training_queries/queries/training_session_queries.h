@@ -40,8 +40,8 @@ TrainingSessionsForRange getTrainingSessionsForRange(
     VelmoraDatabase &database, ServiceRegistry &registry);
 
 /// One session with its samples, or none.
-TrainingSessionLookup getTrainingSessionById(VelmoraDatabase &database, const QString &sessionId,
-    ServiceRegistry &registry);
+TrainingSessionLookup getTrainingSessionById(
+    VelmoraDatabase &database, const QString &sessionId, ServiceRegistry &registry);
 
 /// The stores a read by id needs, copied before the read goes to a worker.
 struct TrainingSessionReadStores
@@ -63,26 +63,23 @@ Result<std::optional<TrainingSession>> readTrainingSessionById(
 
 /// The session's domain-prefixed map after the user's session scripts, or none when unknown.
 TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,
-    std::shared_ptr<TrainingScriptProcessor> scripts,
-    ServiceRegistry &registry);
+    std::shared_ptr<TrainingScriptProcessor> scripts, ServiceRegistry &registry);
 
 /// One session with its samples; fails with "Invalid sample column: <name>" for a name outside
 /// "altitudeSamples", "positionSamples", "distanceSamples", "speedSamples", "cadenceSamples",
 /// "powerSamples", "hrSamples", "rrSamples" before anything is read.
 TrainingSessionLookup getTrainingSessionByIdWithSamples(VelmoraDatabase &database,
-    const QString &sessionId, const QStringList &sampleColumns,
-    ServiceRegistry &registry);
+    const QString &sessionId, const QStringList &sampleColumns, ServiceRegistry &registry);
 
 /// The known sessions among the ids, with samples; an empty list reads nothing.
-TrainingSessionsRead getTrainingSessionsByIds(VelmoraDatabase &database,
-    const QStringList &sessionIds, ServiceRegistry &registry);
+TrainingSessionsRead getTrainingSessionsByIds(
+    VelmoraDatabase &database, const QStringList &sessionIds, ServiceRegistry &registry);
 
 /// Every session, newest first, without samples.
-TrainingSessionsRead readSessions(
-    VelmoraDatabase &database, ServiceRegistry &registry);
+TrainingSessionsRead readSessions(VelmoraDatabase &database, ServiceRegistry &registry);
 
 /// Every session, newest first, with samples; the sample-column check of the read by id.
-TrainingSessionsRead readSessionsWithSamples(VelmoraDatabase &database,
-    const QStringList &sampleColumns, ServiceRegistry &registry);
+TrainingSessionsRead readSessionsWithSamples(
+    VelmoraDatabase &database, const QStringList &sampleColumns, ServiceRegistry &registry);
 
 } // namespace velmora

@@ -4,7 +4,7 @@ namespace velmora {
 
 ValueMap SessionSimilarityScore::toMap() const
 {
-    return ValueMap{
+    return ValueMap {
         {"overallScore", Value(overallScore)},
         {"typeScore", Value(typeScore)},
         {"durationScore", Value(durationScore)},
@@ -24,10 +24,10 @@ QString SessionSimilarityScore::toString() const
 {
     auto fixed = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
     return QStringLiteral("SessionSimilarityScore(overall: ") + fixed(overallScore, 3)
-           + QStringLiteral(", type: ") + fixed(typeScore, 2) + QStringLiteral(", duration: ")
-           + fixed(durationScore, 2) + QStringLiteral(", distance: ") + fixed(distanceScore, 2)
-           + QStringLiteral(", hr: ") + fixed(hrScore, 2) + QStringLiteral(", route: ")
-           + fixed(routeScore, 2) + QStringLiteral(")");
+        + QStringLiteral(", type: ") + fixed(typeScore, 2) + QStringLiteral(", duration: ")
+        + fixed(durationScore, 2) + QStringLiteral(", distance: ") + fixed(distanceScore, 2)
+        + QStringLiteral(", hr: ") + fixed(hrScore, 2) + QStringLiteral(", route: ")
+        + fixed(routeScore, 2) + QStringLiteral(")");
 }
 
 } // namespace velmora

@@ -34,7 +34,7 @@ struct GenericSimilarityOptions
     int maxResults = 20;
     /// Candidates further apart than these are dropped before scoring.
     double maxDistanceDifference = 1000.0; // metres
-    double maxDurationDifference = 0.3;    // fraction of the target's duration
+    double maxDurationDifference = 0.3; // fraction of the target's duration
     SimilarityWeights weights;
 };
 

@@ -19,12 +19,15 @@ double toleranceScore(double target, double candidate, double tolerance)
 
 } // namespace
 
-SessionSimilarityScorer::SessionSimilarityScorer(SimilarityWeights weights) : m_weights(weights) {}
+SessionSimilarityScorer::SessionSimilarityScorer(SimilarityWeights weights) : m_weights(weights)
+{
+}
 
 SessionSimilarityScore SessionSimilarityScorer::calculateSimilarity(
     const TrainingSession &target, const TrainingSession &candidate) const
 {
-    return calculateSimilarity(target, extractRoutePoints(target), candidate, extractRoutePoints(candidate));
+    return calculateSimilarity(
+        target, extractRoutePoints(target), candidate, extractRoutePoints(candidate));
 }
 
 SessionSimilarityScore SessionSimilarityScorer::calculateSimilarity(const TrainingSession &target,
@@ -48,16 +51,16 @@ SessionSimilarityScore SessionSimilarityScorer::calculateSimilarity(const Traini
     // Without route data the route weight leaves both sums, so identical sessions still score 1.
     const double routeWeight = route ? m_weights.routeWeight : 0.0;
     const double denominator = m_weights.typeWeight + m_weights.durationWeight
-                               + m_weights.distanceWeight + m_weights.hrWeight + routeWeight;
+        + m_weights.distanceWeight + m_weights.hrWeight + routeWeight;
     const double numerator = m_weights.typeWeight * s.typeScore
-                             + m_weights.durationWeight * s.durationScore
-                             + m_weights.distanceWeight * s.distanceScore
-                             + m_weights.hrWeight * s.hrScore + routeWeight * s.routeScore;
+        + m_weights.durationWeight * s.durationScore + m_weights.distanceWeight * s.distanceScore
+        + m_weights.hrWeight * s.hrScore + routeWeight * s.routeScore;
     s.overallScore = denominator > 0 ? numerator / denominator : 0.0;
     return s;
 }
 
-double SessionSimilarityScorer::typeScore(const TrainingSession &target, const TrainingSession &candidate) const
+double SessionSimilarityScorer::typeScore(
+    const TrainingSession &target, const TrainingSession &candidate) const
 {
     if (target.type.isEmpty() || candidate.type.isEmpty())
         return 0.5;
@@ -78,18 +81,22 @@ double SessionSimilarityScorer::distanceScore(
 {
     if (target.totalDistance <= 0)
         return 0.0;
-    return toleranceScore(target.totalDistance, candidate.totalDistance, m_weights.distanceTolerance);
+    return toleranceScore(
+        target.totalDistance, candidate.totalDistance, m_weights.distanceTolerance);
 }
 
-double SessionSimilarityScorer::hrScore(const TrainingSession &target, const TrainingSession &candidate) const
+double SessionSimilarityScorer::hrScore(
+    const TrainingSession &target, const TrainingSession &candidate) const
 {
     if (target.hrAverage <= 0 || candidate.hrAverage <= 0)
         return 0.5;
-    return toleranceScore(double(target.hrAverage), double(candidate.hrAverage), m_weights.hrTolerance);
+    return toleranceScore(
+        double(target.hrAverage), double(candidate.hrAverage), m_weights.hrTolerance);
 }
 
 std::optional<double> SessionSimilarityScorer::routeScore(
-    const std::vector<GeoPosition> &targetRoute, const std::vector<GeoPosition> &candidateRoute) const
+    const std::vector<GeoPosition> &targetRoute,
+    const std::vector<GeoPosition> &candidateRoute) const
 {
     if (targetRoute.empty() || candidateRoute.empty())
         return std::nullopt;
@@ -136,7 +143,8 @@ std::vector<GeoPosition> SessionSimilarityScorer::extractRoutePoints(const Train
     return points;
 }
 
-std::vector<GeoPosition> SessionSimilarityScorer::sampleRoutePoints(const std::vector<GeoPosition> &points)
+std::vector<GeoPosition> SessionSimilarityScorer::sampleRoutePoints(
+    const std::vector<GeoPosition> &points)
 {
     if (points.size() <= size_t(kRouteSampleCount))
         return points;

@@ -32,8 +32,8 @@ public:
     double distanceScore(const TrainingSession &target, const TrainingSession &candidate) const;
     double hrScore(const TrainingSession &target, const TrainingSession &candidate) const;
     /// None when either route is empty.
-    std::optional<double> routeScore(
-        const std::vector<GeoPosition> &targetRoute, const std::vector<GeoPosition> &candidateRoute) const;
+    std::optional<double> routeScore(const std::vector<GeoPosition> &targetRoute,
+        const std::vector<GeoPosition> &candidateRoute) const;
     /// e^(-mean / 1 km) of each target point's nearest candidate point; one-sided.
     double calculateRouteSimilarity(
         const std::vector<GeoPosition> &a, const std::vector<GeoPosition> &b) const;

@@ -9,8 +9,8 @@ namespace velmora {
 
 /// Shows the help alert ("Help", the text, one "Close" action); the application hands in its
 /// dialog here.
-using HelpAlertPresenter = std::function<void(QWidget *parent, const QString &title,
-    const QString &message, const QString &closeLabel)>;
+using HelpAlertPresenter = std::function<void(
+    QWidget *parent, const QString &title, const QString &message, const QString &closeLabel)>;
 void setHelpAlertPresenter(HelpAlertPresenter presenter);
 
 /// A help glyph that explains a syntax: a tooltip on wide windows, an alert on a tap on narrow

@@ -27,7 +27,8 @@ void NotificationController::show(std::vector<NotificationAction> actions, const
 
 void NotificationController::dismiss(const QString &id)
 {
-    const auto removed = std::erase_if(m_items, [&](const NotificationItem &i) { return i.id == id; });
+    const auto removed
+        = std::erase_if(m_items, [&](const NotificationItem &i) { return i.id == id; });
     if (removed)
         Q_EMIT itemsChanged();
 }

@@ -83,8 +83,8 @@ class SavedFilterListDialog : public QWidget
 {
     Q_OBJECT
 public:
-    static void show(QWidget *context, FilterEditorServices services,
-        DialogDone<SavedVelmoraFilter> done);
+    static void show(
+        QWidget *context, FilterEditorServices services, DialogDone<SavedVelmoraFilter> done);
 
     SavedFilterListDialog(FilterEditorServices services, DialogCloser<SavedVelmoraFilter> close,
         QWidget *parent = nullptr);

@@ -22,7 +22,6 @@ class QVariantAnimation;
 
 namespace velmora {
 
-
 class GraphVariableSelectorCompact;
 class GraphDataSelectorMobileLayout;
 class ModalOverlay;
@@ -137,8 +136,9 @@ class GraphVariableSelectorCompact : public QWidget
 {
     Q_OBJECT
 public:
-    GraphVariableSelectorCompact(GraphDataSelectorInputs inputs, GraphDataSelectorCallbacks callbacks,
-        GraphEditorServices services, QWidget *parent = nullptr);
+    GraphVariableSelectorCompact(GraphDataSelectorInputs inputs,
+        GraphDataSelectorCallbacks callbacks, GraphEditorServices services,
+        QWidget *parent = nullptr);
     ~GraphVariableSelectorCompact() override;
 
     void setInputs(GraphDataSelectorInputs inputs);
@@ -186,8 +186,9 @@ class GraphDataSelectorMobileLayout : public QWidget
 {
     Q_OBJECT
 public:
-    GraphDataSelectorMobileLayout(GraphDataSelectorInputs inputs, GraphDataSelectorCallbacks callbacks,
-        GraphEditorServices services, std::function<void()> onColorPressed, QWidget *parent = nullptr);
+    GraphDataSelectorMobileLayout(GraphDataSelectorInputs inputs,
+        GraphDataSelectorCallbacks callbacks, GraphEditorServices services,
+        std::function<void()> onColorPressed, QWidget *parent = nullptr);
 
     void setInputs(GraphDataSelectorInputs inputs);
     void setCallbacks(GraphDataSelectorCallbacks callbacks) { m_cb = std::move(callbacks); }

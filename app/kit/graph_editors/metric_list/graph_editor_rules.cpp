@@ -58,8 +58,8 @@ bool isDateKindAxis(XAxisType type)
 
 std::vector<CalculationType> availableCalculationTypes(XAxisType type)
 {
-    std::vector<CalculationType> types {CalculationType::average, CalculationType::min,
-        CalculationType::max, CalculationType::sum};
+    std::vector<CalculationType> types {
+        CalculationType::average, CalculationType::min, CalculationType::max, CalculationType::sum};
     if (!isIntraDayAxis(type))
         types.push_back(CalculationType::cumulative);
     return types;
@@ -68,16 +68,26 @@ std::vector<CalculationType> availableCalculationTypes(XAxisType type)
 QString graphTypeLabel(GraphType type)
 {
     switch (type) {
-    case GraphType::line: return QStringLiteral("Line");
-    case GraphType::smoothLine: return QStringLiteral("Smooth line");
-    case GraphType::bar: return QStringLiteral("Bar");
-    case GraphType::area: return QStringLiteral("Area");
-    case GraphType::point: return QStringLiteral("Point");
-    case GraphType::range: return QStringLiteral("Range");
-    case GraphType::stackedBar: return QStringLiteral("Stacked bar");
-    case GraphType::stackedBar100: return QStringLiteral("Stacked bar 100%");
-    case GraphType::stackedArea: return QStringLiteral("Stacked area");
-    case GraphType::stackedArea100: return QStringLiteral("Stacked area 100%");
+    case GraphType::line:
+        return QStringLiteral("Line");
+    case GraphType::smoothLine:
+        return QStringLiteral("Smooth line");
+    case GraphType::bar:
+        return QStringLiteral("Bar");
+    case GraphType::area:
+        return QStringLiteral("Area");
+    case GraphType::point:
+        return QStringLiteral("Point");
+    case GraphType::range:
+        return QStringLiteral("Range");
+    case GraphType::stackedBar:
+        return QStringLiteral("Stacked bar");
+    case GraphType::stackedBar100:
+        return QStringLiteral("Stacked bar 100%");
+    case GraphType::stackedArea:
+        return QStringLiteral("Stacked area");
+    case GraphType::stackedArea100:
+        return QStringLiteral("Stacked area 100%");
     }
     return {};
 }
@@ -229,8 +239,8 @@ VelmoraVariable newGraphMetric(const QString &key, int64_t position, uint32_t co
     return v;
 }
 
-VelmoraVariable newChildVariable(const VelmoraVariable &parent, const QString &key,
-    int64_t position, uint32_t colorArgb)
+VelmoraVariable newChildVariable(
+    const VelmoraVariable &parent, const QString &key, int64_t position, uint32_t colorArgb)
 {
     VelmoraVariable v = newGraphMetric(key, position, colorArgb);
     v.calculationType = parent.calculationType;
@@ -293,9 +303,12 @@ MobileWidgetHeight mobileWidgetHeightOf(std::optional<int64_t> smallScreenHeight
 int64_t mobileWidgetHeightRows(MobileWidgetHeight height)
 {
     switch (height) {
-    case MobileWidgetHeight::compact: return 2;
-    case MobileWidgetHeight::normal: return 3;
-    case MobileWidgetHeight::tall: return 5;
+    case MobileWidgetHeight::compact:
+        return 2;
+    case MobileWidgetHeight::normal:
+        return 3;
+    case MobileWidgetHeight::tall:
+        return 5;
     }
     return 3;
 }
@@ -303,9 +316,12 @@ int64_t mobileWidgetHeightRows(MobileWidgetHeight height)
 QString mobileWidgetHeightLabel(MobileWidgetHeight height)
 {
     switch (height) {
-    case MobileWidgetHeight::compact: return QStringLiteral("Compact");
-    case MobileWidgetHeight::normal: return QStringLiteral("Normal");
-    case MobileWidgetHeight::tall: return QStringLiteral("Tall");
+    case MobileWidgetHeight::compact:
+        return QStringLiteral("Compact");
+    case MobileWidgetHeight::normal:
+        return QStringLiteral("Normal");
+    case MobileWidgetHeight::tall:
+        return QStringLiteral("Tall");
     }
     return {};
 }

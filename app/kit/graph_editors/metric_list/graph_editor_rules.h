@@ -18,7 +18,6 @@
 
 namespace velmora {
 
-
 // The rules the graph editors share: pure functions on values, tested in tables.
 
 /// Which form a metric row takes; the list passes desktop or compact by its width.
@@ -92,8 +91,8 @@ std::optional<VelmoraQuerableMetric> selectedMetricOption(
 /// A new top-level metric as the graph frames and the widget editor add it.
 VelmoraVariable newGraphMetric(const QString &key, int64_t position, uint32_t colorArgb);
 /// A new child of a composite metric.
-VelmoraVariable newChildVariable(const VelmoraVariable &parent, const QString &key,
-    int64_t position, uint32_t colorArgb);
+VelmoraVariable newChildVariable(
+    const VelmoraVariable &parent, const QString &key, int64_t position, uint32_t colorArgb);
 bool canAddChild(const VelmoraVariable &parent);
 
 /// Swaps the metric of that key with its neighbour, exchanging positions; none when it is at

@@ -62,16 +62,18 @@ void showGraphColorDialog(QWidget *context, const QColor &start,
             | QColorDialog::ShowAlphaChannel);
         picker->setCurrentColor(start);
         picker->setMinimumWidth(400);
-        QObject::connect(picker, &QColorDialog::currentColorChanged, picker,
-            [onPick](const QColor &c) {
+        QObject::connect(
+            picker, &QColorDialog::currentColorChanged, picker, [onPick](const QColor &c) {
                 if (onPick)
                     onPick(c);
             });
         return picker;
     };
     VelmoraDialog::show<bool>(context, content, options,
-        {VelmoraDialogAction<bool> {QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            VelmoraDialogAction<bool> {QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+        {VelmoraDialogAction<bool> {
+             QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
+            VelmoraDialogAction<bool> {
+                QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
         [onClosed](std::optional<bool> saved) {
             if (onClosed)
                 onClosed(saved.value_or(false));
@@ -84,10 +86,12 @@ QPointer<ModalOverlay> openAnchoredPopover(QWidget *anchor, QWidget *content, in
     const ComponentKitTheme kit = kitThemeOf(anchor);
     auto *overlay = new ModalOverlay(anchor, Qt::transparent, closesOnOutsidePress);
     overlay->setObjectName(objectName + QStringLiteral("_layer"));
-    QObject::connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
+    QObject::connect(
+        overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     auto *panel = new ModalPanel(objectName, overlay);
-    panel->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
-                             .arg(objectName, cssColor(kit.popover), cssColor(kit.border)));
+    panel->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+            .arg(objectName, cssColor(kit.popover), cssColor(kit.border)));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 12, 12, 12);
     content->setParent(panel);
@@ -182,8 +186,8 @@ QLabel *makeElidedLabel(const QString &text, QWidget *parent)
     return new ElidedLabel(text, parent);
 }
 
-QWidget *makeColorSwatch(const QColor &color, const QString &tooltip, std::function<void()> onTap,
-    QWidget *parent)
+QWidget *makeColorSwatch(
+    const QColor &color, const QString &tooltip, std::function<void()> onTap, QWidget *parent)
 {
     auto *swatch = new ColorSwatch(color, std::move(onTap), parent);
     swatch->setObjectName(QStringLiteral("color_swatch"));

@@ -28,9 +28,10 @@ using LimitsChanged = std::function<void(const std::vector<GraphLimit> &)>;
 class LimitValueEdits
 {
 public:
-    explicit LimitValueEdits(TimerFactory timers) : m_timers(std::move(timers)) {}
+    explicit LimitValueEdits(TimerFactory timers) : m_timers(std::move(timers)) { }
     /// Waits 500 ms after the last text of that limit, then calls apply with the limit's id.
-    void edit(const QString &limitId, const QString &text, std::function<void(const QString &)> apply);
+    void edit(
+        const QString &limitId, const QString &text, std::function<void(const QString &)> apply);
     /// The text still waiting for a limit, if any.
     std::optional<QString> pendingText(const QString &limitId) const;
     bool hasPending() const;

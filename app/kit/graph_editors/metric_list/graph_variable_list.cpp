@@ -16,7 +16,8 @@ namespace velmora {
 
 GraphVariableList::GraphVariableList(GraphVariableListInputs inputs,
     GraphVariableListCallbacks callbacks, GraphEditorServices services, QWidget *parent)
-    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)), m_services(std::move(services))
+    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)),
+      m_services(std::move(services))
 {
     setObjectName(QStringLiteral("graph_variable_list"));
     m_column = new QVBoxLayout(this);
@@ -151,7 +152,8 @@ void GraphVariableList::rebuild()
         divider->setObjectName(QStringLiteral("row_divider"));
         divider->setFixedHeight(1);
         divider->setAttribute(Qt::WA_StyledBackground);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appThemeOf(this).outlineColor)));
+        divider->setStyleSheet(
+            QStringLiteral("background: %1;").arg(cssColor(appThemeOf(this).outlineColor)));
         m_column->addWidget(divider);
         m_dividers.push_back(divider);
         m_rows.emplace_back(v.key, row);
@@ -169,7 +171,8 @@ namespace {
 class TapHeading : public QWidget
 {
 public:
-    TapHeading(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap))
+    TapHeading(std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -204,8 +207,10 @@ CollapsibleSection::CollapsibleSection(const QString &title, std::vector<QWidget
     const AppTheme theme = appThemeOf(this);
     QColor chevronColor = theme.scheme.onSurface;
     chevronColor.setAlphaF(0.6);
-    auto *chevron = new QLabel(QString::fromUcs4(isExpanded ? U"\U0000E070" : U"\U0000E06D"), m_heading);
-    chevron->setStyleSheet(QStringLiteral("font-family: Lucide; font-size: 20px; color: %1;").arg(cssColor(chevronColor)));
+    auto *chevron
+        = new QLabel(QString::fromUcs4(isExpanded ? U"\U0000E070" : U"\U0000E06D"), m_heading);
+    chevron->setStyleSheet(QStringLiteral("font-family: Lucide; font-size: 20px; color: %1;")
+                               .arg(cssColor(chevronColor)));
     h->addWidget(chevron);
     col->addWidget(m_heading);
     if (isExpanded) {

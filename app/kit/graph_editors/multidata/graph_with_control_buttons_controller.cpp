@@ -8,8 +8,9 @@
 
 namespace velmora {
 
-GraphWithControlButtonsController::GraphWithControlButtonsController(std::vector<VelmoraFilter> filters,
-    std::shared_ptr<PreferencesStore> preferences, BackgroundWork *work, QObject *parent)
+GraphWithControlButtonsController::GraphWithControlButtonsController(
+    std::vector<VelmoraFilter> filters, std::shared_ptr<PreferencesStore> preferences,
+    BackgroundWork *work, QObject *parent)
     : QObject(parent), m_preferences(std::move(preferences)),
       m_work(work ? work : &BackgroundWork::instance()), m_writes(new QObject(this)),
       m_workingFilters(std::move(filters))
@@ -28,7 +29,8 @@ void GraphWithControlButtonsController::loadSavedState()
         return;
     auto store = m_preferences;
     const QString key = storageKey();
-    runInBackground(*m_work, this,
+    runInBackground(
+        *m_work, this,
         [store, key]() -> Result<std::optional<QString>> { return store->getString(key); },
         [this](const Result<std::optional<QString>> &read) {
             if (!read) {
@@ -56,7 +58,8 @@ void GraphWithControlButtonsController::toggleVariableList()
     auto store = m_preferences;
     const QString key = storageKey();
     const bool value = m_expanded;
-    runInBackground(*m_work, m_writes, [store, key, value] { return store->setBool(key, value); },
+    runInBackground(
+        *m_work, m_writes, [store, key, value] { return store->setBool(key, value); },
         [](const VoidResult &written) {
             if (!written)
                 getLogger("graphs").error(
@@ -83,11 +86,13 @@ void GraphWithControlButtonsController::toggleCorrelations()
     Q_EMIT correlationStateChanged();
 }
 
-void GraphWithControlButtonsController::initializeCorrelationState(const GraphConfiguration &configuration)
+void GraphWithControlButtonsController::initializeCorrelationState(
+    const GraphConfiguration &configuration)
 {
     const bool shown = configuration.showCorrelations;
     const CorrelationMode mode = shown ? CorrelationMode::heatmap : CorrelationMode::none;
-    if (shown == m_correlationsShown && mode == m_mode && m_metrics == configuration.selectedCorrelationMetrics)
+    if (shown == m_correlationsShown && mode == m_mode
+        && m_metrics == configuration.selectedCorrelationMetrics)
         return;
     m_correlationsShown = shown;
     m_mode = mode;

@@ -20,7 +20,8 @@ class PreferencesStore;
 class GraphWithControlButtonsController : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isVariableListExpanded READ isVariableListExpanded NOTIFY isVariableListExpandedChanged)
+    Q_PROPERTY(bool isVariableListExpanded READ isVariableListExpanded NOTIFY
+            isVariableListExpandedChanged)
     Q_PROPERTY(bool correlationsShown READ correlationsShown NOTIFY correlationStateChanged)
 public:
     /// The preference's bare name; stored behind the storage namespace prefix.
@@ -40,8 +41,14 @@ public:
     /// The frame shows the change at once; the write runs on a worker.
     void toggleVariableList();
     void onFiltersChanged(std::vector<VelmoraFilter> filters);
-    void setWorkingFilters(std::vector<VelmoraFilter> filters) { onFiltersChanged(std::move(filters)); }
-    static bool canShowCorrelations(const QStringList &metricNames) { return metricNames.size() >= 2; }
+    void setWorkingFilters(std::vector<VelmoraFilter> filters)
+    {
+        onFiltersChanged(std::move(filters));
+    }
+    static bool canShowCorrelations(const QStringList &metricNames)
+    {
+        return metricNames.size() >= 2;
+    }
     void toggleCorrelations();
     struct CorrelationState
     {
@@ -49,7 +56,10 @@ public:
         CorrelationMode mode;
         QStringList metrics;
     };
-    CorrelationState getCorrelationState() const { return {m_correlationsShown, m_mode, m_metrics}; }
+    CorrelationState getCorrelationState() const
+    {
+        return {m_correlationsShown, m_mode, m_metrics};
+    }
     void initializeCorrelationState(const GraphConfiguration &configuration);
 
     static QString storageKey();

@@ -159,7 +159,9 @@ void SimpleGraph::assembleChart()
         lo = std::min(lo, 0.0);
         hi = std::max(hi, 0.0);
     }
-    const std::vector<double> ticks = any ? simpleGraphValueTicks(lo, hi, simpleGraphValueIntervals(m_settings.heightPx)) : std::vector<double> {0.0, 1.0};
+    const std::vector<double> ticks = any
+        ? simpleGraphValueTicks(lo, hi, simpleGraphValueIntervals(m_settings.heightPx))
+        : std::vector<double> {0.0, 1.0};
 
     m_xAxis = new QValueAxis;
     m_xAxis->setRange(-0.5, n - 0.5);
@@ -233,8 +235,8 @@ void SimpleGraph::assembleChart()
             }
             segment->append(i, *p.y);
             if (p.color != series.color)
-                segment->setPointConfiguration(segment->count() - 1,
-                    {{QXYSeries::PointConfiguration::Color, p.color}});
+                segment->setPointConfiguration(
+                    segment->count() - 1, {{QXYSeries::PointConfiguration::Color, p.color}});
         }
     }
     placeItems();
@@ -276,7 +278,8 @@ void SimpleGraph::placeItems()
                 continue;
             const QPointF top = m_chart->mapToPosition(QPointF(i, *p.y), anchor);
             QPainterPath path;
-            path.addRoundedRect(simpleGraphColumnRect(top.x(), categoryWidth, clampedBase, top.y()), 4, 4);
+            path.addRoundedRect(
+                simpleGraphColumnRect(top.x(), categoryWidth, clampedBase, top.y()), 4, 4);
             auto *column = new QGraphicsPathItem(path);
             column->setBrush(p.color);
             column->setPen(Qt::NoPen);
@@ -323,7 +326,8 @@ void SimpleGraph::showTrackball(int category)
     m_trackballText.clear();
     m_trackballCategory = -1;
     QAbstractSeries *anchor = m_chart->series().value(0);
-    if (m_series.empty() || !anchor || category < 0 || category >= int(m_series.front().points.size()))
+    if (m_series.empty() || !anchor || category < 0
+        || category >= int(m_series.front().points.size()))
         return;
     const SimpleGraphSeriesPoint &p = m_series.front().points[size_t(category)];
     if (!p.y)
@@ -332,8 +336,8 @@ void SimpleGraph::showTrackball(int category)
     const bool dark = isDark();
     const AppTheme theme = dark ? velmoraThemeDark() : velmoraThemeLight();
     const QPointF at = m_chart->mapToPosition(QPointF(category, *p.y), anchor);
-    auto *marker = new QGraphicsEllipseItem(
-        at.x() - kTrackballMarkerPx / 2.0, at.y() - kTrackballMarkerPx / 2.0, kTrackballMarkerPx, kTrackballMarkerPx);
+    auto *marker = new QGraphicsEllipseItem(at.x() - kTrackballMarkerPx / 2.0,
+        at.y() - kTrackballMarkerPx / 2.0, kTrackballMarkerPx, kTrackballMarkerPx);
     marker->setPen(QPen(p.color, 2));
     marker->setBrush(theme.cardColor);
     marker->setZValue(20);

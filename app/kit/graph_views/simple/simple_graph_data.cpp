@@ -97,16 +97,19 @@ std::vector<SimpleGraphSeries> buildSimpleGraphSeries(
 {
     if (data.yField.isEmpty())
         return {};
-    SimpleGraphSeries series {simpleGraphFieldTitle(data.yField), generateSeededColor(data.yField), {}};
+    SimpleGraphSeries series {
+        simpleGraphFieldTitle(data.yField), generateSeededColor(data.yField), {}};
     if (data.points) {
         series.points.reserve(data.points->size());
         for (const SimpleGraphDataPoint &p : *data.points) {
             QColor color = series.color;
             if (data.pointColors) {
-                if (auto it = data.pointColors->find(p.x.toDisplayString()); it != data.pointColors->end())
+                if (auto it = data.pointColors->find(p.x.toDisplayString());
+                    it != data.pointColors->end())
                     color = it->second;
             }
-            series.points.push_back({simpleGraphXLabel(p.x, formatter), simpleGraphNumber(p.y), color});
+            series.points.push_back(
+                {simpleGraphXLabel(p.x, formatter), simpleGraphNumber(p.y), color});
         }
     }
     return {std::move(series)};
@@ -128,7 +131,8 @@ SimpleGraphData simpleGraphDataFromRows(const std::vector<ValueMap> &rows, const
         if (y)
             kept.emplace_back(*date.value(), *y);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     auto points = std::make_shared<std::vector<SimpleGraphDataPoint>>();
     points->reserve(kept.size());
     for (const auto &[t, y] : kept)

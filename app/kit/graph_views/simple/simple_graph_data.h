@@ -20,7 +20,10 @@ struct SimpleGraphDataPoint
     Value y;
 
     /// Colour plays no part: two points of equal x and y are equal.
-    bool operator==(const SimpleGraphDataPoint &other) const { return x == other.x && y == other.y; }
+    bool operator==(const SimpleGraphDataPoint &other) const
+    {
+        return x == other.x && y == other.y;
+    }
     ValueMap toMap() const { return ValueMap {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}}; }
 };
 

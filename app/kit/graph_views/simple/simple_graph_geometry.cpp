@@ -47,7 +47,8 @@ std::vector<double> simpleGraphValueTicks(double min, double max, int intervals)
     return ticks;
 }
 
-QRectF simpleGraphColumnRect(double categoryCentreX, double categoryWidthPx, double baseY, double valueY)
+QRectF simpleGraphColumnRect(
+    double categoryCentreX, double categoryWidthPx, double baseY, double valueY)
 {
     const double w = categoryWidthPx * 0.7;
     return QRectF(QPointF(categoryCentreX - w / 2, std::min(baseY, valueY)),

@@ -20,6 +20,7 @@ int simpleGraphValueIntervals(int heightPx);
 
 /// A column 70 % of its category's width, centred on the category, from the base to the value
 /// (both given as scene y).
-QRectF simpleGraphColumnRect(double categoryCentreX, double categoryWidthPx, double baseY, double valueY);
+QRectF simpleGraphColumnRect(
+    double categoryCentreX, double categoryWidthPx, double baseY, double valueY);
 
 } // namespace velmora

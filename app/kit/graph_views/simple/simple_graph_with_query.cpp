@@ -101,7 +101,8 @@ void SimpleGraphWithQuery::fetch()
         },
         [this, metric](Result<QueryRows> rows) {
             if (rows.isFailure()) {
-                getLogger("graphs").error(QStringLiteral("Error fetching graph data"), rows.error().message);
+                getLogger("graphs").error(
+                    QStringLiteral("Error fetching graph data"), rows.error().message);
                 m_error = QStringLiteral("Failed to load graph data: ") + rows.error().message;
                 m_data.reset();
                 return showState(QStringLiteral("error"));
@@ -109,7 +110,8 @@ void SimpleGraphWithQuery::fetch()
             m_data.reset();
             if (!rows.value().empty())
                 m_data = simpleGraphDataFromRows(rows.value(), metric);
-            showState(m_data && m_data->size() > 0 ? QStringLiteral("graph") : QStringLiteral("empty"));
+            showState(
+                m_data && m_data->size() > 0 ? QStringLiteral("graph") : QStringLiteral("empty"));
         });
 }
 
@@ -137,7 +139,8 @@ void SimpleGraphWithQuery::showState(const QString &state)
     settings.data = *m_data;
     settings.heightPx = kGraphHeightPx;
     settings.title = m_query.title;
-    settings.xLabelFormatter = simpleGraphDateOnlyFormatter(VelmoraThemeProvider::dateFormatOf(this));
+    settings.xLabelFormatter
+        = simpleGraphDateOnlyFormatter(VelmoraThemeProvider::dateFormatOf(this));
     settings.type = SimpleGraphType::bar;
     if (!m_graph) {
         m_graph = new SimpleGraph(std::move(settings), this);

@@ -35,8 +35,8 @@ public:
     static inline const QString kEmpty
         = QStringLiteral("No data to display. Check your filters and time range.");
 
-    SimpleGraphWithQuery(SimpleGraphQuery query, MetricQueryReaders readers, BackgroundWork *work = nullptr,
-        QWidget *parent = nullptr);
+    SimpleGraphWithQuery(SimpleGraphQuery query, MetricQueryReaders readers,
+        BackgroundWork *work = nullptr, QWidget *parent = nullptr);
 
     void update(SimpleGraphQuery query);
 

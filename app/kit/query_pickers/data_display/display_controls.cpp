@@ -7,8 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace velmora {
 
@@ -25,16 +25,17 @@ QLabel *styledLabel(const QString &text, const QString &css, QWidget *parent, co
 QColor mixed(QColor from, QColor to, double t)
 {
     return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-        from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
+        from.greenF() + (to.greenF() - from.greenF()) * t,
+        from.blueF() + (to.blueF() - from.blueF()) * t,
         from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 } // namespace
 
-LabeledData::LabeledData(QString label, QString value, std::optional<QString> average,
-    DataOrientation, QWidget *parent)
-    : QWidget(parent), m_label(std::move(label)), m_value(std::move(value)), m_average(std::move(average)),
-      m_animation(new QVariantAnimation(this))
+LabeledData::LabeledData(
+    QString label, QString value, std::optional<QString> average, DataOrientation, QWidget *parent)
+    : QWidget(parent), m_label(std::move(label)), m_value(std::move(value)),
+      m_average(std::move(average)), m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("LabeledData"));
     const ComponentKitTheme kit = kitThemeOf(this);
@@ -43,10 +44,11 @@ LabeledData::LabeledData(QString label, QString value, std::optional<QString> av
     row->setSpacing(12);
     auto *pair = new QVBoxLayout;
     pair->setSpacing(2);
-    pair->addWidget(styledLabel(m_label, QStringLiteral("font-size: 11px; color: %1;").arg(cssColor(kit.mutedForeground)),
-        this, QStringLiteral("labeled_data_label")));
-    auto *valueLabel = styledLabel(QString(), QStringLiteral("font-size: 16px; font-weight: 600;"), this,
-        QStringLiteral("labeled_data_value"));
+    pair->addWidget(styledLabel(m_label,
+        QStringLiteral("font-size: 11px; color: %1;").arg(cssColor(kit.mutedForeground)), this,
+        QStringLiteral("labeled_data_label")));
+    auto *valueLabel = styledLabel(QString(), QStringLiteral("font-size: 16px; font-weight: 600;"),
+        this, QStringLiteral("labeled_data_value"));
     valueLabel->setText(m_value);
     valueLabel->setMinimumWidth(0);
     valueLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -54,8 +56,10 @@ LabeledData::LabeledData(QString label, QString value, std::optional<QString> av
     pair->addWidget(valueLabel);
     row->addLayout(pair, 1);
     if (m_average)
-        row->addWidget(styledLabel(*m_average, QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(kit.mutedForeground)),
-                           this, QStringLiteral("labeled_data_average")),
+        row->addWidget(
+            styledLabel(*m_average,
+                QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(kit.mutedForeground)),
+                this, QStringLiteral("labeled_data_average")),
             0, Qt::AlignBottom);
     m_animation->setDuration(kLabeledDataAnimationMs);
     m_animation->setStartValue(0.0);
@@ -114,9 +118,10 @@ void LabeledData::setHovered(bool hovered)
         auto *card = new QFrame(window());
         card->setObjectName(QStringLiteral("labeled_data_card"));
         card->setAttribute(Qt::WA_TransparentForMouseEvents);
-        card->setStyleSheet(QStringLiteral("#labeled_data_card { background: %1; border: 1px solid %2;"
-                                           " border-radius: 8px; }")
-                                .arg(cssColor(kit.popover), cssColor(kit.border)));
+        card->setStyleSheet(
+            QStringLiteral("#labeled_data_card { background: %1; border: 1px solid %2;"
+                           " border-radius: 8px; }")
+                .arg(cssColor(kit.popover), cssColor(kit.border)));
         auto *layout = new QVBoxLayout(card);
         layout->setContentsMargins(12, 6, 12, 6);
         layout->setSpacing(2);
@@ -124,9 +129,10 @@ void LabeledData::setHovered(bool hovered)
                               QStringLiteral("font-size: 13px; font-weight: 600;"), card,
                               QStringLiteral("labeled_data_card_title")),
             0, Qt::AlignHCenter);
-        layout->addWidget(styledLabel(labeledDataCardAverage(*m_average),
-                              QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(kit.mutedForeground)),
-                              card, QStringLiteral("labeled_data_card_average")),
+        layout->addWidget(
+            styledLabel(labeledDataCardAverage(*m_average),
+                QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(kit.mutedForeground)),
+                card, QStringLiteral("labeled_data_card_average")),
             0, Qt::AlignHCenter);
         m_card = card;
     }
@@ -165,16 +171,18 @@ CompactLabeledData::CompactLabeledData(
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(styledLabel(label, QStringLiteral("font-size: 11px; color: %1;").arg(cssColor(kit.mutedForeground)),
-        this, QStringLiteral("compact_label")));
+    column->addWidget(styledLabel(label,
+        QStringLiteral("font-size: 11px; color: %1;").arg(cssColor(kit.mutedForeground)), this,
+        QStringLiteral("compact_label")));
     auto *row = new QHBoxLayout;
     row->setSpacing(3);
     row->addWidget(styledLabel(value, QStringLiteral("font-size: 18px; font-weight: 700;"), this,
                        QStringLiteral("compact_value")),
         0, Qt::AlignBottom);
     if (unit)
-        row->addWidget(styledLabel(*unit, QStringLiteral("font-size: 11px; color: %1; padding-bottom: 3px;")
-                                              .arg(cssColor(kit.mutedForeground)),
+        row->addWidget(styledLabel(*unit,
+                           QStringLiteral("font-size: 11px; color: %1; padding-bottom: 3px;")
+                               .arg(cssColor(kit.mutedForeground)),
                            this, QStringLiteral("compact_unit")),
             0, Qt::AlignBottom);
     row->addStretch(1);
@@ -209,7 +217,8 @@ void OutlinedText::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
-IntegrationChip::IntegrationChip(const QString &integration, const std::optional<QString> &label, QWidget *parent)
+IntegrationChip::IntegrationChip(
+    const QString &integration, const std::optional<QString> &label, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("IntegrationChip"));
@@ -219,7 +228,8 @@ IntegrationChip::IntegrationChip(const QString &integration, const std::optional
     m_text = styledLabel(integrationChipText(integration, label),
         QStringLiteral("#integration_chip_text { background: %1; color: %2; border-radius: 6px;"
                        " padding: 2px 8px; font-size: 11px; font-weight: 700; }")
-            .arg(cssColor(theme.scheme.primaryContainer), cssColor(theme.scheme.onPrimaryContainer)),
+            .arg(
+                cssColor(theme.scheme.primaryContainer), cssColor(theme.scheme.onPrimaryContainer)),
         this, QStringLiteral("integration_chip_text"));
     layout->addWidget(m_text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

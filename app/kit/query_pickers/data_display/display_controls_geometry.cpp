@@ -16,8 +16,8 @@ QRect labeledDataCardRect(QRect controlInWindow, QSize window, int cardWidth, do
 {
     const int height = int(std::lround(kLabeledDataCardHeightPx * std::clamp(progress, 0.0, 1.0)));
     const int width = std::min(cardWidth, window.width());
-    const int x = std::clamp(controlInWindow.left() - kLabeledDataCardShiftPx, 0,
-        std::max(0, window.width() - width));
+    const int x = std::clamp(
+        controlInWindow.left() - kLabeledDataCardShiftPx, 0, std::max(0, window.width() - width));
     return QRect(x, controlInWindow.bottom() + 1, width, height);
 }
 

@@ -38,11 +38,13 @@ public:
     static QString formatDate(QWidget *context, const DateTime &date);
     static QString formatTime(const DateTime &date);
     static QString formatDateTime(QWidget *context, const DateTime &date);
-    static QString formatDateTimeWithSecondsWithoutListening(const QWidget *context, const DateTime &date);
+    static QString formatDateTimeWithSecondsWithoutListening(
+        const QWidget *context, const DateTime &date);
     static VelmoraDateFormatter getDateFormatterWithoutListening(const QWidget *context);
     static VelmoraDateFormatter getDateTimeFormatterWithoutListening(const QWidget *context);
     /// Without a view always "yyyy-MM-dd"; with one the theme's format.
-    static VelmoraDateFormatter getSimpleDateFormatWithoutListening(const QWidget *context = nullptr);
+    static VelmoraDateFormatter getSimpleDateFormatWithoutListening(
+        const QWidget *context = nullptr);
     static VelmoraDateFormatter getDefaultDateFormatter();
 
     /// The theme date format of the view, without registering it.

@@ -50,10 +50,10 @@ const QHash<QString, Row> &rows()
             t.insert(QStringLiteral("hr_zone_%1").arg(i), Row::duration);
         for (int i = 1; i <= 5; ++i)
             t.insert(QStringLiteral("pace_zone_%1").arg(i), Row::duration);
-        for (const char *k : {"duration", "awake_duration", "deep_sleep_duration",
-                 "light_sleep_duration", "rem_sleep_duration", "medium_activity_time",
-                 "high_activity_time", "low_activity_time", "sedentary_time", "non_wear_time",
-                 "training.duration"})
+        for (const char *k :
+            {"duration", "awake_duration", "deep_sleep_duration", "light_sleep_duration",
+                "rem_sleep_duration", "medium_activity_time", "high_activity_time",
+                "low_activity_time", "sedentary_time", "non_wear_time", "training.duration"})
             t.insert(QLatin1String(k), Row::duration);
         t.insert(QStringLiteral("recovery_high"), Row::secondsHoursMinutes);
         t.insert(QStringLiteral("latency"), Row::secondsHoursMinutes);

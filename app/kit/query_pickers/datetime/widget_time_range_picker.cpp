@@ -14,10 +14,11 @@ QString widgetTimeRangeDatePattern(const QString &themeDateFormat)
     return getDateOnlyFormat(themeDateFormat);
 }
 
-VelmoraWidgetTimeRangePickerWithSettings::VelmoraWidgetTimeRangePickerWithSettings(VelmoraTimeRange timeRange,
-    std::function<void(const VelmoraTimeRange &)> onTimeRangeChanged, bool showRangeControls, QWidget *parent)
-    : QWidget(parent), m_timeRange(std::move(timeRange)), m_onChanged(std::move(onTimeRangeChanged)),
-      m_showRangeControls(showRangeControls)
+VelmoraWidgetTimeRangePickerWithSettings::VelmoraWidgetTimeRangePickerWithSettings(
+    VelmoraTimeRange timeRange, std::function<void(const VelmoraTimeRange &)> onTimeRangeChanged,
+    bool showRangeControls, QWidget *parent)
+    : QWidget(parent), m_timeRange(std::move(timeRange)),
+      m_onChanged(std::move(onTimeRangeChanged)), m_showRangeControls(showRangeControls)
 {
     setObjectName(QStringLiteral("VelmoraWidgetTimeRangePickerWithSettings"));
     auto *layout = new QVBoxLayout(this);
@@ -51,7 +52,8 @@ void VelmoraWidgetTimeRangePickerWithSettings::rebuild()
     config.compact = m_showRangeControls;
     // Asked for at each use, so a theme change reaches labels and typed fields alike.
     QPointer<VelmoraWidgetTimeRangePickerWithSettings> self = this;
-    config.dateFormatBuilder = [self] { return self ? self->datePattern() : QStringLiteral("yyyy-MM-dd"); };
+    config.dateFormatBuilder
+        = [self] { return self ? self->datePattern() : QStringLiteral("yyyy-MM-dd"); };
     delete m_picker;
     m_picker = new VelmoraTimeRangePicker(std::move(config), this);
     layout()->addWidget(m_picker);

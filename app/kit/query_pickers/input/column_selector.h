@@ -45,7 +45,8 @@ class ColumnChip : public QWidget
 {
     Q_OBJECT
 public:
-    ColumnChip(QString label, std::function<void()> onRemove, bool isRequired, QWidget *parent = nullptr);
+    ColumnChip(
+        QString label, std::function<void()> onRemove, bool isRequired, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     bool isRequired() const { return m_required; }

@@ -12,7 +12,8 @@ std::vector<IntegrationWithMethod> columnSelectorIntegrations()
     return {{QStringLiteral("polar")}, {QStringLiteral("garmin")}, {QStringLiteral("oura")}};
 }
 
-MetricList getAvailableColumns(DomainType domain, const std::vector<IntegrationWithMethod> &integrations)
+MetricList getAvailableColumns(
+    DomainType domain, const std::vector<IntegrationWithMethod> &integrations)
 {
     std::set<QString> connected;
     for (const auto &i : integrations)
@@ -77,7 +78,8 @@ QString shortMetricDescription(const QString &text)
 QString columnChipLabel(const QString &column, const QHash<QString, VelmoraQuerableMetric> &offered)
 {
     const auto it = offered.constFind(column);
-    const VelmoraQuerableMetric *metric = it != offered.constEnd() ? &*it : findQueryableMetric(column);
+    const VelmoraQuerableMetric *metric
+        = it != offered.constEnd() ? &*it : findQueryableMetric(column);
     if (metric && !metric->description.isEmpty())
         return shortMetricDescription(metric->description);
     return formatting::getVariableFieldName(column);

@@ -19,7 +19,8 @@ QString domainName(DomainType domain);
 
 /// The catalogue's metrics of the domain in catalogue order, only those a connected integration
 /// supplies when any is connected; the training domain then adds the tags column.
-MetricList getAvailableColumns(DomainType domain, const std::vector<IntegrationWithMethod> &integrations);
+MetricList getAvailableColumns(
+    DomainType domain, const std::vector<IntegrationWithMethod> &integrations);
 
 /// The chips' order: required columns first, each kind in code-unit order.
 QStringList chipColumnOrder(const QStringList &selected, const QStringList &required);
@@ -33,7 +34,8 @@ QStringList columnsWithRemoved(const QStringList &selected, const QString &colum
 QString shortMetricDescription(const QString &text);
 /// A chip's text: the short description of the offered (or catalogue) metric, else the field
 /// name of the column.
-QString columnChipLabel(const QString &column, const QHash<QString, VelmoraQuerableMetric> &offered);
+QString columnChipLabel(
+    const QString &column, const QHash<QString, VelmoraQuerableMetric> &offered);
 
 /// The chip's scale: (0.95 + 0.05 entry) (1 - exit) (1 + 0.05 hover).
 double columnChipScale(double entry, double exit, double hover);

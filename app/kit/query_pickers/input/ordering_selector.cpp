@@ -12,7 +12,8 @@
 
 namespace velmora {
 
-OrderingSelector::OrderingSelector(OrderingSelectorOptions options, QWidget *parent, std::unique_ptr<ToastTimer> timer)
+OrderingSelector::OrderingSelector(
+    OrderingSelectorOptions options, QWidget *parent, std::unique_ptr<ToastTimer> timer)
     : QWidget(parent), m_options(std::move(options)),
       m_timer(timer ? std::move(timer) : std::make_unique<QtToastTimer>())
 {
@@ -24,7 +25,8 @@ OrderingSelector::OrderingSelector(OrderingSelectorOptions options, QWidget *par
     TextInputOptions field;
     field.label = QStringLiteral("Max items");
     field.width = 200;
-    field.filters = {[](const QString &, const QString &after) { return keepMaxItemsDigits(after); }};
+    field.filters
+        = {[](const QString &, const QString &after) { return keepMaxItemsDigits(after); }};
     field.onChanged = [this](const QString &text) { maxItemsEdited(text); };
     m_maxItems = new VelmoraDenseTextField(field, this);
     m_maxItems->setObjectName(QStringLiteral("max_items_field"));
@@ -47,7 +49,8 @@ OrderingSelector::OrderingSelector(OrderingSelectorOptions options, QWidget *par
     m_orderBy = new QuerableMetricsDropdown2(picker, this);
     layout->addWidget(m_orderBy);
 
-    m_orderType = new VelmoraDropdownButton<OrderType>(m_options.orderType.value_or(OrderType::ascending),
+    m_orderType = new VelmoraDropdownButton<OrderType>(
+        m_options.orderType.value_or(OrderType::ascending),
         [this](const OrderType &type) {
             if (m_options.onOrderTypeChanged)
                 m_options.onOrderTypeChanged(type);

@@ -22,7 +22,8 @@ std::optional<int64_t> readMaxItems(const QString &text)
     return ok ? std::optional<int64_t>(value) : std::nullopt;
 }
 
-std::optional<VelmoraQuerableMetric> orderByMetric(const MetricList &metrics, const std::optional<QString> &orderBy)
+std::optional<VelmoraQuerableMetric> orderByMetric(
+    const MetricList &metrics, const std::optional<QString> &orderBy)
 {
     if (!orderBy || *orderBy == QLatin1String("none"))
         return std::nullopt;

@@ -19,7 +19,8 @@ QString keepMaxItemsDigits(const QString &text);
 /// The limit a settled field reports: none for an empty text, else its decimal value.
 std::optional<int64_t> readMaxItems(const QString &text);
 /// The first metric whose variable is orderBy; none for no name, "none" or an unknown name.
-std::optional<VelmoraQuerableMetric> orderByMetric(const MetricList &metrics, const std::optional<QString> &orderBy);
+std::optional<VelmoraQuerableMetric> orderByMetric(
+    const MetricList &metrics, const std::optional<QString> &orderBy);
 /// "ascending" or "descending": the text after the last "." of the value's text.
 QString orderTypeLabel(OrderType type);
 

@@ -46,7 +46,8 @@ class QuerableMetricsDropdown2 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit QuerableMetricsDropdown2(QuerableMetricsDropdownOptions options, QWidget *parent = nullptr);
+    explicit QuerableMetricsDropdown2(
+        QuerableMetricsDropdownOptions options, QWidget *parent = nullptr);
     ~QuerableMetricsDropdown2() override;
 
     void setSelectedMetric(const std::optional<VelmoraQuerableMetric> &metric);

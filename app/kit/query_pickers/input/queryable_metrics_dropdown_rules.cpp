@@ -13,7 +13,8 @@ bool isCustom(const QString &variable)
 }
 } // namespace
 
-MetricList resolveMetricsOnOffer(const std::optional<MetricList> &given, const QueryableMetricsSource *source)
+MetricList resolveMetricsOnOffer(
+    const std::optional<MetricList> &given, const QueryableMetricsSource *source)
 {
     if (given)
         return *given;

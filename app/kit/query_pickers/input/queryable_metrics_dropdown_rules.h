@@ -16,7 +16,8 @@ using MetricList = std::vector<VelmoraQuerableMetric>;
 /// The metrics a picker offers: the caller's list when given (even empty); else the source's
 /// available metrics, none when it has finished loading with nothing, its loaded list, else the
 /// catalogue. A source that fails to answer gives the catalogue.
-MetricList resolveMetricsOnOffer(const std::optional<MetricList> &given, const QueryableMetricsSource *source);
+MetricList resolveMetricsOnOffer(
+    const std::optional<MetricList> &given, const QueryableMetricsSource *source);
 
 /// The metrics whose variable (and, when asked, description) contains the query, both in lower
 /// case, sorted by variable in code-unit order. The query is not trimmed.

@@ -14,8 +14,8 @@ ProviderMetricsSource::ProviderMetricsSource(QueryableMetricsProvider &provider,
     : QueryableMetricsSource(parent), m_provider(provider)
 {
     // The provider announces from the worker that loads; the queued hop brings it to our thread.
-    connect(&m_provider, &QueryableMetricsProvider::changed, this,
-        &QueryableMetricsSource::changed, Qt::QueuedConnection);
+    connect(&m_provider, &QueryableMetricsProvider::changed, this, &QueryableMetricsSource::changed,
+        Qt::QueuedConnection);
 }
 
 std::vector<VelmoraQuerableMetric> ProviderMetricsSource::availableMetrics() const

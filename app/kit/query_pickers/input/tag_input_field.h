@@ -24,8 +24,8 @@ class TagSuggestionPanel : public QWidget
 {
     Q_OBJECT
 public:
-    TagSuggestionPanel(const std::vector<AbstractTag> &suggestions, std::function<void(const QString &)> onChosen,
-        QWidget *window);
+    TagSuggestionPanel(const std::vector<AbstractTag> &suggestions,
+        std::function<void(const QString &)> onChosen, QWidget *window);
     /// The chips in order.
     std::vector<QWidget *> chips() const { return m_chips; }
 
@@ -45,7 +45,8 @@ class TagInputField : public QWidget
     Q_OBJECT
 public:
     TagInputField(TagController *controller, std::function<void(const QString &)> onTagAdded,
-        double expandedWidth, std::optional<char32_t> icon = std::nullopt, QWidget *parent = nullptr);
+        double expandedWidth, std::optional<char32_t> icon = std::nullopt,
+        QWidget *parent = nullptr);
     ~TagInputField() override;
 
     bool isExpanded() const { return m_expanded; }

@@ -16,8 +16,8 @@ double tagInputReservedWidth(double buttonSize)
     return 4.0 + buttonSize + 2.0 + buttonSize;
 }
 
-double tagInputFieldWidth(double animatedWidth, std::optional<double> availableWidth, bool expanded,
-    double buttonSize)
+double tagInputFieldWidth(
+    double animatedWidth, std::optional<double> availableWidth, bool expanded, double buttonSize)
 {
     if (!availableWidth)
         return std::max(0.0, animatedWidth);

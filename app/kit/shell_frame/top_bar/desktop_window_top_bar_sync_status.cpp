@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kShadowPx = 6;
 
-QLabel *label(const QString &text, QColor color, int pixelSize, QFont::Weight weight,
-    bool italic, QWidget *parent)
+QLabel *label(const QString &text, QColor color, int pixelSize, QFont::Weight weight, bool italic,
+    QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3; font-style: %4;")
@@ -67,8 +67,8 @@ void SyncSpinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(m_stroke / 2, m_stroke / 2, -m_stroke / 2,
-        -m_stroke / 2);
+    const QRectF box
+        = QRectF(rect()).adjusted(m_stroke / 2, m_stroke / 2, -m_stroke / 2, -m_stroke / 2);
     QPen pen(kitTheme(this).scheme.primary, m_stroke);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
@@ -86,8 +86,8 @@ SyncProgressPanel::SyncProgressPanel(
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(kShadowPx, kShadowPx, kShadowPx, kShadowPx);
     if (m_controller)
-        connect(m_controller.get(), &SyncLoadingController::changed, this,
-            &SyncProgressPanel::rebuild);
+        connect(
+            m_controller.get(), &SyncLoadingController::changed, this, &SyncProgressPanel::rebuild);
     rebuild();
 }
 
@@ -100,19 +100,19 @@ void SyncProgressPanel::rebuild()
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
-    const QStringList integrations = m_controller ? m_controller->syncingIntegrations()
-                                                  : QStringList {};
+    const QStringList integrations
+        = m_controller ? m_controller->syncingIntegrations() : QStringList {};
     if (integrations.isEmpty()) {
-        column->addWidget(label(QStringLiteral("No active syncs"), s.onSurface, 12,
-            QFont::Normal, false, m_content));
+        column->addWidget(label(
+            QStringLiteral("No active syncs"), s.onSurface, 12, QFont::Normal, false, m_content));
     } else {
         m_content->setMinimumWidth(int(kSyncPanelMinWidthPx));
         m_content->setMaximumWidth(int(kSyncPanelMaxWidthPx));
         auto *header = new QHBoxLayout();
         header->setSpacing(8);
         header->addWidget(new SyncSpinner(16, 2, m_content));
-        header->addWidget(label(QStringLiteral("Sync in Progress"), s.onSurface, 13, QFont::Bold,
-            false, m_content));
+        header->addWidget(label(
+            QStringLiteral("Sync in Progress"), s.onSurface, 13, QFont::Bold, false, m_content));
         header->addStretch(1);
         column->addLayout(header);
         column->addSpacing(12);
@@ -145,7 +145,8 @@ void SyncProgressPanel::rebuild()
                     row->setSpacing(8);
                     row->addWidget(new VelmoraColorDot(6, dot, m_content));
                     row->addWidget(
-                        label(entry.getDisplayText(), text, 12, QFont::Normal, false, m_content), 1);
+                        label(entry.getDisplayText(), text, 12, QFont::Normal, false, m_content),
+                        1);
                     column->addLayout(row);
                 }
             }

@@ -52,9 +52,9 @@ TopBarSecondRowLayout topBarSecondRowLayout(
 {
     TopBarSecondRowLayout l;
     if (hasSidebarButton)
-        l.sidebarButton = QRectF(kSidebarButtonLeftPx,
-            (kTopBarSecondRowHeightPx - buttonSize.height()) / 2, buttonSize.width(),
-            buttonSize.height());
+        l.sidebarButton
+            = QRectF(kSidebarButtonLeftPx, (kTopBarSecondRowHeightPx - buttonSize.height()) / 2,
+                buttonSize.width(), buttonSize.height());
     const double left = leftOffset + 8;
     l.pageActions = QRectF(left, 0, std::max(0.0, rowWidth - left), kTopBarSecondRowHeightPx);
     return l;

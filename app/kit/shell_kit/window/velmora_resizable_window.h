@@ -25,8 +25,8 @@ class WindowResizeHandle;
 /// The floating frame drawn into box: the background, the shadow as rings fading inwards from
 /// the border (a blurred effect would re-render and blur the whole window on every repaint of
 /// its content), and the border. Windows lay it out from a cached small copy.
-void drawFloatingWindowFrame(QPainter &p, const QRectF &box, const WindowFrameStyle &style,
-    const ComponentKitTheme &kit);
+void drawFloatingWindowFrame(
+    QPainter &p, const QRectF &box, const WindowFrameStyle &style, const ComponentKitTheme &kit);
 
 /// What a window reports; a missing callback hides its control (no hide button without
 /// onHideToTab, no close button without onClose).

@@ -13,7 +13,9 @@ namespace velmora {
 
 using namespace window_geometry;
 
-VelmoraWindowManagerController::VelmoraWindowManagerController(QObject *parent) : QObject(parent) { }
+VelmoraWindowManagerController::VelmoraWindowManagerController(QObject *parent) : QObject(parent)
+{
+}
 
 VelmoraWindowManagerController::~VelmoraWindowManagerController()
 {
@@ -356,7 +358,8 @@ void VelmoraWindowManagerController::releaseHotkeys()
 
 void registerWindowManagerServices(ServiceRegistry &registry)
 {
-    registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+    registry.put<VelmoraWindowManagerController>(
+        std::make_shared<VelmoraWindowManagerController>());
 }
 
 } // namespace velmora

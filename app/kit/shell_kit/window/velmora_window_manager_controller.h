@@ -83,7 +83,8 @@ public:
     void removeDetailViewWindowById(const QString &id);
     void closeTopDetailView();
     void updateDetailViewPosition(int index, const WindowRect &rect, bool animate);
-    void updateDetailViewPositionById(const QString &id, const WindowRect &rect, bool animate = false);
+    void updateDetailViewPositionById(
+        const QString &id, const WindowRect &rect, bool animate = false);
     std::optional<WindowRect> getDetailViewPositionById(const QString &id) const;
     bool isWindowActive(int index) const;
     QString getUniqueWindowTitle(int index) const;

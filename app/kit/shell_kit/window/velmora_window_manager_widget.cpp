@@ -18,8 +18,8 @@ QRect toQRect(const WindowRect &r)
 
 } // namespace
 
-VelmoraWindowManagerWidget::VelmoraWindowManagerWidget(QWidget *child,
-    std::shared_ptr<VelmoraWindowManagerController> controller, QWidget *parent)
+VelmoraWindowManagerWidget::VelmoraWindowManagerWidget(
+    QWidget *child, std::shared_ptr<VelmoraWindowManagerController> controller, QWidget *parent)
     : QWidget(parent), m_controller(std::move(controller)), m_child(child)
 {
     setObjectName(QStringLiteral("VelmoraWindowManagerWidget"));

@@ -20,13 +20,20 @@ double clampTo(double value, double lo, double hi)
 QString snapPositionName(SnapPosition position)
 {
     switch (position) {
-    case SnapPosition::fullScreen: return QStringLiteral("fullScreen");
-    case SnapPosition::leftHalf: return QStringLiteral("leftHalf");
-    case SnapPosition::rightHalf: return QStringLiteral("rightHalf");
-    case SnapPosition::topLeft: return QStringLiteral("topLeft");
-    case SnapPosition::topRight: return QStringLiteral("topRight");
-    case SnapPosition::bottomLeft: return QStringLiteral("bottomLeft");
-    case SnapPosition::bottomRight: return QStringLiteral("bottomRight");
+    case SnapPosition::fullScreen:
+        return QStringLiteral("fullScreen");
+    case SnapPosition::leftHalf:
+        return QStringLiteral("leftHalf");
+    case SnapPosition::rightHalf:
+        return QStringLiteral("rightHalf");
+    case SnapPosition::topLeft:
+        return QStringLiteral("topLeft");
+    case SnapPosition::topRight:
+        return QStringLiteral("topRight");
+    case SnapPosition::bottomLeft:
+        return QStringLiteral("bottomLeft");
+    case SnapPosition::bottomRight:
+        return QStringLiteral("bottomRight");
     }
     return {};
 }
@@ -83,7 +90,8 @@ WindowRect clampRectInsideWorkspace(const WindowRect &rect, const WindowRect &wo
 WindowRect cascadeRectForIndex(const WindowRect &rect, int index, const WindowRect &workspace)
 {
     const double shift = kCascadeStep * index;
-    const WindowRect moved{rect.left + shift, rect.top + shift, rect.right + shift, rect.bottom + shift};
+    const WindowRect moved {
+        rect.left + shift, rect.top + shift, rect.right + shift, rect.bottom + shift};
     return clampRectInsideWorkspace(moved, workspace);
 }
 
@@ -106,15 +114,16 @@ std::vector<WindowRect> tiledRects(const WindowRect &workspace, int n)
     if (n <= 0)
         return rects;
     const double W = workspace.width();
-    const WindowRect base = centeredRect(workspace, kWidthShare * W, kHeightShare * workspace.height());
+    const WindowRect base
+        = centeredRect(workspace, kWidthShare * W, kHeightShare * workspace.height());
     if (n == 1)
         return {base};
     rects.reserve(size_t(n));
     if (const auto k = tileColumnCount(n, W)) {
         const double c = (W - (*k - 1) * kColumnGap) / *k;
         for (int i = 0; i < n; ++i)
-            rects.push_back(WindowRect::fromLTWH(
-                workspace.left + (i % *k) * (c + kColumnGap), workspace.top, c, workspace.height()));
+            rects.push_back(WindowRect::fromLTWH(workspace.left + (i % *k) * (c + kColumnGap),
+                workspace.top, c, workspace.height()));
         return rects;
     }
     for (int i = 0; i < n; ++i)
@@ -128,13 +137,20 @@ WindowRect snapRect(SnapPosition position, QSizeF s)
     const double c = (s.height() - 12) / 2;
     const double x = s.width() - a - 5;
     switch (position) {
-    case SnapPosition::fullScreen: return {4, 34, s.width() - 44, s.height() - 80};
-    case SnapPosition::leftHalf: return {4, 34, a + 4, s.height() - 4};
-    case SnapPosition::rightHalf: return {x, 34, s.width() - 5, s.height() - 4};
-    case SnapPosition::topLeft: return {4, 34, a + 4, c + 4};
-    case SnapPosition::topRight: return {x, 34, s.width() - 5, c + 4};
-    case SnapPosition::bottomLeft: return {4, s.height() - c, a + 4, s.height() - 30};
-    case SnapPosition::bottomRight: return {x, s.height() - c, s.width() - 5, s.height() - 30};
+    case SnapPosition::fullScreen:
+        return {4, 34, s.width() - 44, s.height() - 80};
+    case SnapPosition::leftHalf:
+        return {4, 34, a + 4, s.height() - 4};
+    case SnapPosition::rightHalf:
+        return {x, 34, s.width() - 5, s.height() - 4};
+    case SnapPosition::topLeft:
+        return {4, 34, a + 4, c + 4};
+    case SnapPosition::topRight:
+        return {x, 34, s.width() - 5, c + 4};
+    case SnapPosition::bottomLeft:
+        return {4, s.height() - c, a + 4, s.height() - 30};
+    case SnapPosition::bottomRight:
+        return {x, s.height() - c, s.width() - 5, s.height() - 30};
     }
     return {};
 }
@@ -200,10 +216,13 @@ TabLook tabLook(bool visible, bool isTopVisible, bool isActiveWindowId)
 QString tabTooltip(TabLook look)
 {
     switch (look) {
-    case TabLook::visibleActive: return QStringLiteral("Visible (active)");
-    case TabLook::visible: return QStringLiteral("Visible");
+    case TabLook::visibleActive:
+        return QStringLiteral("Visible (active)");
+    case TabLook::visible:
+        return QStringLiteral("Visible");
     case TabLook::hiddenSelected:
-    case TabLook::hidden: return QStringLiteral("Hidden");
+    case TabLook::hidden:
+        return QStringLiteral("Hidden");
     }
     return {};
 }

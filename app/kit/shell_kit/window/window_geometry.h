@@ -18,11 +18,22 @@ struct WindowRect
 
     double width() const { return right - left; }
     double height() const { return bottom - top; }
-    static WindowRect fromLTWH(double l, double t, double w, double h) { return {l, t, l + w, t + h}; }
+    static WindowRect fromLTWH(double l, double t, double w, double h)
+    {
+        return {l, t, l + w, t + h};
+    }
     bool operator==(const WindowRect &) const = default;
 };
 
-enum class SnapPosition { fullScreen, leftHalf, rightHalf, topLeft, topRight, bottomLeft, bottomRight };
+enum class SnapPosition {
+    fullScreen,
+    leftHalf,
+    rightHalf,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight
+};
 enum class ResizeDirection { left, right, top, bottom, topLeft, topRight, bottomLeft, bottomRight };
 
 inline constexpr SnapPosition kSnapPositions[] = {SnapPosition::fullScreen, SnapPosition::leftHalf,

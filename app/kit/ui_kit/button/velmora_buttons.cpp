@@ -23,8 +23,10 @@ QFont labelFont(int pixelSize)
 
 constexpr double kDisabledOpacity = 0.5;
 
-// Hover, a fixed size, the press callback only while enabled, and a new layout when the form changes.
-KitFormFollower *setUpKitButton(QAbstractButton *button, std::function<void()> press, std::function<void()> refresh)
+// Hover, a fixed size, the press callback only while enabled, and a new layout when the form
+// changes.
+KitFormFollower *setUpKitButton(
+    QAbstractButton *button, std::function<void()> press, std::function<void()> refresh)
 {
     button->setAttribute(Qt::WA_Hover);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -49,7 +51,12 @@ VelmoraButtonBase::VelmoraButtonBase(
     setText(text);
     setCursor(Qt::PointingHandCursor);
     m_follower = setUpKitButton(
-        this, [this] { if (m_onPressed) m_onPressed(); }, [this] { refreshState(); });
+        this,
+        [this] {
+            if (m_onPressed)
+                m_onPressed();
+        },
+        [this] { refreshState(); });
     refreshState();
 }
 
@@ -105,7 +112,8 @@ QSize VelmoraButtonBase::sizeHint() const
     const ButtonMetrics m = metrics();
     const QFontMetricsF fm(labelFont(m.labelPx));
     // Rounded up with a pixel to spare, so the painter never elides a label that fits.
-    int width = m.padding.left() + m.padding.right() + int(std::ceil(fm.horizontalAdvance(text()))) + 2;
+    int width
+        = m.padding.left() + m.padding.right() + int(std::ceil(fm.horizontalAdvance(text()))) + 2;
     if (m_glyph && m.iconPx)
         width += m.iconPx + (text().isEmpty() ? 0 : m.iconGapPx);
     return {width, m.heightPx};
@@ -190,8 +198,8 @@ void VelmoraButtonBase::paintEvent(QPaintEvent *)
     p.setFont(font);
     const int room = std::max(0, width() - int(x) - m.padding.right());
     const QString shown = textWidth <= room ? text() : fm.elidedText(text(), Qt::ElideRight, room);
-    p.drawText(QRectF(x, 0, std::max(room, textWidth), height()), Qt::AlignVCenter | Qt::AlignLeft,
-        shown);
+    p.drawText(
+        QRectF(x, 0, std::max(room, textWidth), height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
 }
 
 VelmoraButton::VelmoraButton(const QString &text, std::function<void()> onPressed, QWidget *parent)
@@ -282,7 +290,12 @@ VelmoraIconButton::VelmoraIconButton(char32_t glyph, std::function<void()> onPre
       m_tooltip(tooltip), m_baseSize(baseSizePx)
 {
     m_follower = setUpKitButton(
-        this, [this] { if (m_onPressed) m_onPressed(); }, [this] { refreshState(); });
+        this,
+        [this] {
+            if (m_onPressed)
+                m_onPressed();
+        },
+        [this] { refreshState(); });
     refreshState();
 }
 

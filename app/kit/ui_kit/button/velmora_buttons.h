@@ -66,8 +66,8 @@ class VelmoraButton : public VelmoraButtonBase
 {
     Q_OBJECT
 public:
-    explicit VelmoraButton(const QString &text, std::function<void()> onPressed = {},
-        QWidget *parent = nullptr);
+    explicit VelmoraButton(
+        const QString &text, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
     void setEnabledFlag(bool enabled);
     void setBackgroundColor(std::optional<QColor> color);
 
@@ -84,8 +84,8 @@ class VelmoraButtonDestructive : public VelmoraButtonBase
 {
     Q_OBJECT
 public:
-    explicit VelmoraButtonDestructive(const QString &text, std::function<void()> onPressed = {},
-        QWidget *parent = nullptr);
+    explicit VelmoraButtonDestructive(
+        const QString &text, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
 };
 
 /// A ghost button: no fill and no border.
@@ -93,16 +93,16 @@ class VelmoraTextButton : public VelmoraButtonBase
 {
     Q_OBJECT
 public:
-    explicit VelmoraTextButton(const QString &text, std::function<void()> onPressed = {},
-        QWidget *parent = nullptr);
+    explicit VelmoraTextButton(
+        const QString &text, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
 };
 
 class VelmoraTextIconButton : public VelmoraButtonBase
 {
     Q_OBJECT
 public:
-    VelmoraTextIconButton(char32_t glyph, const QString &text,
-        std::function<void()> onPressed = {}, QWidget *parent = nullptr);
+    VelmoraTextIconButton(char32_t glyph, const QString &text, std::function<void()> onPressed = {},
+        QWidget *parent = nullptr);
 };
 
 /// Border in on-surface; the optional colour tints the label.
@@ -110,8 +110,8 @@ class VelmoraOutlinedButton : public VelmoraButtonBase
 {
     Q_OBJECT
 public:
-    explicit VelmoraOutlinedButton(const QString &text, std::function<void()> onPressed = {},
-        QWidget *parent = nullptr);
+    explicit VelmoraOutlinedButton(
+        const QString &text, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
     void setTextColor(std::optional<QColor> color);
 
 protected:

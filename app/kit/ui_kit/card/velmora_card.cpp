@@ -92,8 +92,8 @@ void VelmoraCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const int w = borderWidth();
-    const QRectF box = QRectF(rect()).adjusted(m_margin + w / 2.0, m_margin + w / 2.0,
-        -m_margin - w / 2.0, -m_margin - w / 2.0);
+    const QRectF box = QRectF(rect()).adjusted(
+        m_margin + w / 2.0, m_margin + w / 2.0, -m_margin - w / 2.0, -m_margin - w / 2.0);
     p.setPen(QPen(borderColor(), w));
     p.setBrush(kitComponentTheme(this).card);
     p.drawRoundedRect(box, 8, 8);

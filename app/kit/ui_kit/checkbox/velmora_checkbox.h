@@ -11,8 +11,8 @@ class VelmoraCheckbox : public QCheckBox
 {
     Q_OBJECT
 public:
-    VelmoraCheckbox(bool value, std::function<void(bool)> onChanged = {},
-        const QString &label = {}, QWidget *parent = nullptr);
+    VelmoraCheckbox(bool value, std::function<void(bool)> onChanged = {}, const QString &label = {},
+        QWidget *parent = nullptr);
 
     void setValue(bool value);
     bool value() const { return isChecked(); }

@@ -7,7 +7,6 @@
 
 #include <optional>
 
-
 namespace velmora {
 
 /// "#RRGGBB", "0xAARRGGBB", bare hex of 6 or 8 digits, or a decimal ARGB integer; none otherwise.

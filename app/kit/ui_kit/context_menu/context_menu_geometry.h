@@ -16,8 +16,8 @@ namespace velmora {
 enum class MenuPresentation { desktop, bottomSheet, actionSheet, anchored };
 
 /// The presentation for a width class, or the caller's error when a needed position is missing.
-Result<MenuPresentation> chooseMenuPresentation(bool mobile,
-    std::optional<VelmoraMobileMenuPresentation> mobilePresentation, bool hasPosition);
+Result<MenuPresentation> chooseMenuPresentation(
+    bool mobile, std::optional<VelmoraMobileMenuPresentation> mobilePresentation, bool hasPosition);
 
 inline constexpr int kSubmenuScrollHeightPx = 300;
 inline constexpr int kMenuMinWidthPx = 128;

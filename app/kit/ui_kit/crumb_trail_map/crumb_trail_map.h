@@ -16,11 +16,12 @@ class CrumbTrailMap : public QWidget
 {
     Q_OBJECT
 public:
-    CrumbTrailMap(std::shared_ptr<const std::vector<CrumbTrailLocation>> locations, QColor lineColor,
-        double lineWidth = 1.5, QWidget *parent = nullptr);
+    CrumbTrailMap(std::shared_ptr<const std::vector<CrumbTrailLocation>> locations,
+        QColor lineColor, double lineWidth = 1.5, QWidget *parent = nullptr);
 
     /// Repaints unless it is the same list and an equal colour.
-    void setTrail(std::shared_ptr<const std::vector<CrumbTrailLocation>> locations, QColor lineColor);
+    void setTrail(
+        std::shared_ptr<const std::vector<CrumbTrailLocation>> locations, QColor lineColor);
     int paintCount() const { return m_paints; }
 
     QSize sizeHint() const override;

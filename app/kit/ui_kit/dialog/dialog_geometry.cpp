@@ -5,8 +5,8 @@
 
 namespace velmora {
 
-DialogPresentation chooseDialogPresentation(bool mobile, bool hasActions, bool hasContent,
-    bool useBottomSheet, bool useComponentKitDialog)
+DialogPresentation chooseDialogPresentation(
+    bool mobile, bool hasActions, bool hasContent, bool useBottomSheet, bool useComponentKitDialog)
 {
     if (mobile) {
         if (useBottomSheet)
@@ -42,10 +42,10 @@ bool closesOnBarrierClick(DialogPresentation presentation, bool barrierDismissib
 
 QRect centeredPanelRect(QSize window, QSize wanted, int maxWidth, int maxHeight)
 {
-    const int w = std::max(0,
-        std::min({wanted.width(), maxWidth, window.width() - 2 * kWindowMarginPx}));
-    const int h = std::max(0,
-        std::min({wanted.height(), maxHeight, window.height() - 2 * kWindowMarginPx}));
+    const int w
+        = std::max(0, std::min({wanted.width(), maxWidth, window.width() - 2 * kWindowMarginPx}));
+    const int h = std::max(
+        0, std::min({wanted.height(), maxHeight, window.height() - 2 * kWindowMarginPx}));
     return QRect((window.width() - w) / 2, (window.height() - h) / 2, w, h);
 }
 

@@ -10,16 +10,16 @@ namespace velmora {
 
 /// The forms a general dialog takes; chosen by width and by what the caller gives.
 enum class DialogPresentation {
-    kitAlert,          // desktop: title, description and one button per action
-    plainDialog,       // desktop: the content alone, no frame
-    framedDialog,      // desktop: title, description, content and buttons in a card
+    kitAlert, // desktop: title, description and one button per action
+    plainDialog, // desktop: the content alone, no frame
+    framedDialog, // desktop: title, description, content and buttons in a card
     mobileBottomSheet, // narrow: handle, title and content from the bottom
-    mobileAlert,       // narrow: title, message and text buttons
-    mobileDialog,      // narrow: title, content, a divider and end-aligned text buttons
+    mobileAlert, // narrow: title, message and text buttons
+    mobileDialog, // narrow: title, content, a divider and end-aligned text buttons
 };
 
-DialogPresentation chooseDialogPresentation(bool mobile, bool hasActions, bool hasContent,
-    bool useBottomSheet, bool useComponentKitDialog);
+DialogPresentation chooseDialogPresentation(
+    bool mobile, bool hasActions, bool hasContent, bool useBottomSheet, bool useComponentKitDialog);
 
 /// Desktop forms always close on a barrier click; the narrow dialogs honour the caller's flag.
 bool closesOnBarrierClick(DialogPresentation presentation, bool barrierDismissible);

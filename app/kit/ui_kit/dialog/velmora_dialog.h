@@ -29,7 +29,8 @@ template<typename T> using DialogDone = std::function<void(std::optional<T>)>;
 template<typename T> using DialogCloser = std::function<void(std::optional<T>)>;
 /// Builds the dialog's content under parent. An empty builder, or one returning null, is no
 /// content.
-template<typename T> using DialogContent = std::function<QWidget *(QWidget *parent, DialogCloser<T>)>;
+template<typename T>
+using DialogContent = std::function<QWidget *(QWidget *parent, DialogCloser<T>)>;
 
 struct VelmoraDialogOptions
 {
@@ -88,8 +89,8 @@ using ContentFactory = std::function<QWidget *(QWidget *parent, DialogSession &s
 void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOptions &options,
     std::vector<DialogButtonLook> buttons, std::function<void(int)> onAction,
     std::function<void()> onClosed);
-void openPageSheet(QWidget *context, ContentFactory content,
-    const VelmoraPageSheetOptions &options, std::function<void()> onClosed);
+void openPageSheet(QWidget *context, ContentFactory content, const VelmoraPageSheetOptions &options,
+    std::function<void()> onClosed);
 /// The two list pickers: onChosen gets the row's index before the close.
 void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidget *)>> rows,
     std::optional<size_t> selected, std::function<void(size_t)> onChosen,
@@ -98,8 +99,8 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
     std::optional<size_t> selected, std::function<void(size_t)> onChosen,
     std::function<void()> onClosed);
 
-template<typename T> ContentFactory typedContent(DialogContent<T> content,
-    std::shared_ptr<DialogResult<T>> result)
+template<typename T>
+ContentFactory typedContent(DialogContent<T> content, std::shared_ptr<DialogResult<T>> result)
 {
     if (!content)
         return {};
@@ -131,7 +132,8 @@ public:
         std::vector<detail::DialogButtonLook> buttons;
         for (const auto &a : actions)
             buttons.push_back({a.label, a.style});
-        detail::openDialog(context, detail::typedContent<T>(std::move(content), result), options,
+        detail::openDialog(
+            context, detail::typedContent<T>(std::move(content), result), options,
             std::move(buttons),
             [result, actions](int index) {
                 if (index >= 0 && size_t(index) < actions.size())
@@ -164,8 +166,8 @@ public:
     {
         auto result = std::make_shared<detail::DialogResult<T>>();
         result->done = std::move(done);
-        detail::openPageSheet(context, detail::typedContent<T>(std::move(content), result),
-            options, [result] { result->finish(); });
+        detail::openPageSheet(context, detail::typedContent<T>(std::move(content), result), options,
+            [result] { result->finish(); });
     }
 
     /// The entered whole number inside [minimum, maximum]; none when cancelled.
@@ -181,8 +183,10 @@ public:
         result->done = std::move(done);
         std::vector<std::function<QWidget *(QWidget *)>> rows;
         for (const T &item : items)
-            rows.push_back([item, itemBuilder](QWidget *parent) { return itemBuilder(item, parent); });
-        detail::openListPicker(context, std::move(rows), indexOf(items, selected),
+            rows.push_back(
+                [item, itemBuilder](QWidget *parent) { return itemBuilder(item, parent); });
+        detail::openListPicker(
+            context, std::move(rows), indexOf(items, selected),
             [result, items](size_t i) { result->value = items[i]; },
             [result] { result->finish(); });
     }
@@ -198,7 +202,8 @@ public:
         std::vector<QString> labels;
         for (const T &item : items)
             labels.push_back(itemLabel(item));
-        detail::openLabelPicker(context, title, std::move(labels), indexOf(items, selected),
+        detail::openLabelPicker(
+            context, title, std::move(labels), indexOf(items, selected),
             [result, items](size_t i) { result->value = items[i]; },
             [result] { result->finish(); });
     }

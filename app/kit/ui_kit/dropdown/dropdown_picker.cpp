@@ -20,7 +20,8 @@ void popupListPicker(QWidget *anchor, const QString &title, const QStringList &l
     std::optional<int> selected;
     if (selectedIndex >= 0 && selectedIndex < labels.size())
         selected = selectedIndex;
-    VelmoraDialog::showPickerWithLabel<int>(anchor, std::move(indexes), selected, title,
+    VelmoraDialog::showPickerWithLabel<int>(
+        anchor, std::move(indexes), selected, title,
         [labels](const int &i) { return labels.at(i); }, std::move(done));
 }
 

@@ -49,8 +49,8 @@ void VelmoraDropdownBase::setLabel(const QString &label)
 void VelmoraDropdownBase::setFieldWidth(double width)
 {
     m_width = width;
-    setSizePolicy(std::isfinite(width) ? QSizePolicy::Fixed : QSizePolicy::Expanding,
-        QSizePolicy::Fixed);
+    setSizePolicy(
+        std::isfinite(width) ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
     updateGeometry();
 }
 
@@ -108,7 +108,8 @@ QSize VelmoraDropdownBase::sizeHint() const
 
 QRectF VelmoraDropdownBase::fieldRect() const
 {
-    return QRectF(0, labelHeight(), width(), height() - labelHeight()).adjusted(0.5, 0.5, -0.5, -0.5);
+    return QRectF(0, labelHeight(), width(), height() - labelHeight())
+        .adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
 void VelmoraDropdownBase::open()
@@ -138,7 +139,8 @@ void VelmoraDropdownBase::open()
     const QFontMetrics fm(m_menu->font());
     for (int i = 0; i < m_labels.size(); ++i) {
         const QString full = m_labels.at(i);
-        QAction *action = m_menu->addAction(fm.elidedText(full, Qt::ElideRight, std::max(80, width() * 2)));
+        QAction *action
+            = m_menu->addAction(fm.elidedText(full, Qt::ElideRight, std::max(80, width() * 2)));
         action->setToolTip(full);
         action->setCheckable(true);
         action->setChecked(i == m_current);

@@ -16,8 +16,6 @@ class QVBoxLayout;
 
 namespace velmora {
 
-
-
 /// A small on/off switch drawn by the kit.
 class VelmoraSwitch : public QAbstractButton
 {

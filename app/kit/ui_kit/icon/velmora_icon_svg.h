@@ -54,8 +54,7 @@ class VelmoraIconSvgBouncySpinAnimated : public VelmoraIconSvg
 {
     Q_OBJECT
 public:
-    explicit VelmoraIconSvgBouncySpinAnimated(
-        VelmoraSvgVariant variant, QWidget *parent = nullptr);
+    explicit VelmoraIconSvgBouncySpinAnimated(VelmoraSvgVariant variant, QWidget *parent = nullptr);
     bool isAnimating() const;
     int cyclesStarted() const { return m_cycles; }
     double rotation() const { return m_radians; }

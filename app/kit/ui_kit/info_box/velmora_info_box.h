@@ -28,7 +28,8 @@ public:
     QLabel *textLabel() const { return m_text; }
 
 private:
-    VelmoraTextInfoBox(QWidget *content, const QString &text, const QString &title, QWidget *parent);
+    VelmoraTextInfoBox(
+        QWidget *content, const QString &text, const QString &title, QWidget *parent);
     QLabel *m_title = nullptr;
     QLabel *m_text = nullptr;
 };

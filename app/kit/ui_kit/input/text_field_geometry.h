@@ -28,7 +28,7 @@ bool isMultiLineField(std::optional<int> minLines);
 
 /// The fixed box of a dense field: with exactly one minimum line, or a width and no line count;
 /// its height is the given one (or the default) plus 20 with an error text. None: natural size.
-std::optional<int> denseFieldFixedHeight(bool narrow, std::optional<int> minLines,
-    bool hasWidth, std::optional<int> heightPx, bool hasErrorText);
+std::optional<int> denseFieldFixedHeight(bool narrow, std::optional<int> minLines, bool hasWidth,
+    std::optional<int> heightPx, bool hasErrorText);
 
 } // namespace velmora

@@ -131,9 +131,9 @@ class VelmoraTextFieldWithSave : public QWidget
 {
     Q_OBJECT
 public:
-    VelmoraTextFieldWithSave(const QString &initialValue, std::function<void(const QString &)> onSave,
-        const QString &label = {}, const QString &hint = {},
-        VelmoraTextFieldType type = VelmoraTextFieldType::text,
+    VelmoraTextFieldWithSave(const QString &initialValue,
+        std::function<void(const QString &)> onSave, const QString &label = {},
+        const QString &hint = {}, VelmoraTextFieldType type = VelmoraTextFieldType::text,
         std::optional<int> minLines = std::nullopt, bool submitSaves = true,
         QWidget *parent = nullptr);
 

@@ -104,7 +104,8 @@ MapCamera pinchCamera(const MapCamera &start, const QSizeF &viewSize, const QPoi
     const MapCamera panned = panCamera(start, viewSize, mid - startMid);
     if (startDistance < 1 || distance < 1)
         return panned;
-    return zoomCameraAround(panned, viewSize, start.zoom + std::log2(distance / startDistance), mid);
+    return zoomCameraAround(
+        panned, viewSize, start.zoom + std::log2(distance / startDistance), mid);
 }
 
 std::optional<QPointF> releaseVelocity(const std::vector<PointerSample> &samples, qint64 releaseMs)

@@ -44,8 +44,9 @@ private:
 
 /// The application's slippy map: a Web Mercator camera (fractional zoom 3–18, no rotation) over
 /// raster tiles, with a polyline layer, marker layers and an attribution. Drag pans and a quick
-/// release flings on; the wheel, a pinch (trackpad or two fingers) and a double click zoom. Tiles come through TileLoader; with no URL template nothing
-/// is fetched and the background shows under the layers.
+/// release flings on; the wheel, a pinch (trackpad or two fingers) and a double click zoom. Tiles
+/// come through TileLoader; with no URL template nothing is fetched and the background shows under
+/// the layers.
 class SlippyMapWidget : public QWidget
 {
     Q_OBJECT

@@ -115,8 +115,8 @@ void showVelmoraSnackbar(const QWidget *context, const QString &title, const QSt
 {
     auto *toaster = toasterFor(context);
     if (!toaster) {
-        getLogger("ui").warning(QStringLiteral("A toast was asked for outside the main window: ")
-            + title);
+        getLogger("ui").warning(
+            QStringLiteral("A toast was asked for outside the main window: ") + title);
         return;
     }
     toaster->show(title, message, type, std::move(action));

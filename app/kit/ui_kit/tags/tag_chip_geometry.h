@@ -13,7 +13,7 @@ QColor tagChipColor(const QString &colorText);
 struct TagChipMetrics
 {
     double unit = 8;
-    QMarginsF padding;   // 0.75u sideways, 0.25u above and below
+    QMarginsF padding; // 0.75u sideways, 0.25u above and below
     double removeGap = 4; // 0.5u
     double removeIcon = 12; // 1.5u
 };

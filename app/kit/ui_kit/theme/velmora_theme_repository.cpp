@@ -71,7 +71,8 @@ std::optional<VelmoraTheme> VelmoraThemeRepository::getActiveTheme()
     if (m_preferences) {
         const auto stored = m_preferences->getString(QLatin1String(activeThemeKey));
         if (stored.isFailure()) {
-            getLogger("ui").error(QStringLiteral("Error getting active theme"), stored.error().message);
+            getLogger("ui").error(
+                QStringLiteral("Error getting active theme"), stored.error().message);
             return std::nullopt;
         }
         activeId = stored.value();

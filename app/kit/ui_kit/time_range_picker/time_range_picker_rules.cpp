@@ -9,23 +9,40 @@ using QS = VelmoraTimeRangeQuickSelection;
 QString quickSelectionLabel(QS selection)
 {
     switch (selection) {
-    case QS::currentCalendarWeek: return QStringLiteral("Current Week");
-    case QS::previousCalendarWeek: return QStringLiteral("Previous Week");
-    case QS::previousYearCurrentCalendarWeek: return QStringLiteral("Previous Year - Current Week");
-    case QS::pastRolling7days: return QStringLiteral("Last 7 Days");
-    case QS::currentCalendarMonth: return QStringLiteral("Current Month");
-    case QS::previousCalendarMonth: return QStringLiteral("Previous Month");
-    case QS::previousYearCurrentCalendarMonth: return QStringLiteral("Previous Year - Current Month");
-    case QS::pastRolling28Days: return QStringLiteral("Last 28 Days");
-    case QS::pastRolling6Months: return QStringLiteral("Last 6 Months");
-    case QS::previousYearPastRolling6Months: return QStringLiteral("Previous Year - Last 6 Months");
-    case QS::currentCalendarYear: return QStringLiteral("Current Year");
-    case QS::currentCalendarYearToDate: return QStringLiteral("Year to date");
-    case QS::previousCalendarYear: return QStringLiteral("Previous Year");
-    case QS::pastRolling365Days: return QStringLiteral("Last 365 Days");
-    case QS::allTime: return QStringLiteral("All Time");
-    case QS::customDynamicFromCurrentDate: return QStringLiteral("Custom (Dynamic)");
-    case QS::custom: return QStringLiteral("Custom");
+    case QS::currentCalendarWeek:
+        return QStringLiteral("Current Week");
+    case QS::previousCalendarWeek:
+        return QStringLiteral("Previous Week");
+    case QS::previousYearCurrentCalendarWeek:
+        return QStringLiteral("Previous Year - Current Week");
+    case QS::pastRolling7days:
+        return QStringLiteral("Last 7 Days");
+    case QS::currentCalendarMonth:
+        return QStringLiteral("Current Month");
+    case QS::previousCalendarMonth:
+        return QStringLiteral("Previous Month");
+    case QS::previousYearCurrentCalendarMonth:
+        return QStringLiteral("Previous Year - Current Month");
+    case QS::pastRolling28Days:
+        return QStringLiteral("Last 28 Days");
+    case QS::pastRolling6Months:
+        return QStringLiteral("Last 6 Months");
+    case QS::previousYearPastRolling6Months:
+        return QStringLiteral("Previous Year - Last 6 Months");
+    case QS::currentCalendarYear:
+        return QStringLiteral("Current Year");
+    case QS::currentCalendarYearToDate:
+        return QStringLiteral("Year to date");
+    case QS::previousCalendarYear:
+        return QStringLiteral("Previous Year");
+    case QS::pastRolling365Days:
+        return QStringLiteral("Last 365 Days");
+    case QS::allTime:
+        return QStringLiteral("All Time");
+    case QS::customDynamicFromCurrentDate:
+        return QStringLiteral("Custom (Dynamic)");
+    case QS::custom:
+        return QStringLiteral("Custom");
     }
     return {};
 }

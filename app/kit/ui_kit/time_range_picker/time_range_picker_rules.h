@@ -31,7 +31,8 @@ std::optional<QString> dateFieldText(const std::optional<DateTime> &date, const 
 QString dateButtonKey(const VelmoraTimeRange &range);
 
 /// The range a quick selection gives now: its resolved start and end, with it as the type.
-VelmoraTimeRange resolveQuickSelection(VelmoraTimeRangeQuickSelection selection, const Clock &clock);
+VelmoraTimeRange resolveQuickSelection(
+    VelmoraTimeRangeQuickSelection selection, const Clock &clock);
 /// The selection a range shows: its type, or "Custom (Dynamic)" when it has none.
 VelmoraTimeRangeQuickSelection shownQuickSelection(const VelmoraTimeRange &range);
 

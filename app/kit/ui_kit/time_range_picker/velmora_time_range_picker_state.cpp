@@ -54,21 +54,25 @@ void VelmoraTimeRangePickerState::calendarClosed()
 {
     notifyChangeIfNeeded(m_timeRange);
     // After the current frame: the popover's own focus changes settle first.
-    QMetaObject::invokeMethod(this, [this] {
-        setEditing(false);
-        Q_EMIT fieldsRefillRequested();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setEditing(false);
+            Q_EMIT fieldsRefillRequested();
+        },
+        Qt::QueuedConnection);
 }
 
-void VelmoraTimeRangePickerState::typedTextsChanged(const QString &startText, const QString &endText)
+void VelmoraTimeRangePickerState::typedTextsChanged(
+    const QString &startText, const QString &endText)
 {
     setEditing(true);
     const std::optional<DateTime> start = parseDateText(startText);
     const std::optional<DateTime> end = parseDateText(endText);
     if (!start && !end)
         return;
-    show(VelmoraTimeRange(start ? start : m_timeRange.start(), end ? end : m_timeRange.end(),
-             QS::custom),
+    show(VelmoraTimeRange(
+             start ? start : m_timeRange.start(), end ? end : m_timeRange.end(), QS::custom),
         QS::custom);
     setUnsaved(true);
 }

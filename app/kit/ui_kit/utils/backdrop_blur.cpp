@@ -55,7 +55,8 @@ void boxPass(const std::vector<uint32_t> &from, std::vector<uint32_t> &to, int w
             const uint32_t leaving = at(i - radius);
             const uint32_t entering = at(i + radius + 1);
             for (int c = 0; c < 4; ++c)
-                sum[size_t(c)] += int64_t((entering >> (8 * c)) & 0xFF) - int64_t((leaving >> (8 * c)) & 0xFF);
+                sum[size_t(c)]
+                    += int64_t((entering >> (8 * c)) & 0xFF) - int64_t((leaving >> (8 * c)) & 0xFF);
         }
     }
 }
@@ -142,7 +143,8 @@ void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPaint
     double sigma, const QColor &tint)
 {
     const int margin = int(std::ceil(3 * sigma));
-    const QImage blurred = blurredImage(backdropOf(widget, margin), sigma * widget->devicePixelRatioF());
+    const QImage blurred
+        = blurredImage(backdropOf(widget, margin), sigma * widget->devicePixelRatioF());
     painter.save();
     painter.setClipPath(shape, Qt::IntersectClip);
     painter.drawImage(QPointF(-margin, -margin), blurred);

@@ -26,8 +26,8 @@ KitWidthWatcher *KitWidthWatcher::of(QWidget *window)
 {
     if (!window)
         return nullptr;
-    if (auto *existing = window->findChild<KitWidthWatcher *>(
-            QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing
+        = window->findChild<KitWidthWatcher *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new KitWidthWatcher(window);
 }
@@ -74,7 +74,8 @@ void KitFormFollower::connectWatcher()
         m_watcher = watcher;
         if (watcher)
             m_connection = connect(watcher,
-                m_limit == Limit::kit600 ? &KitWidthWatcher::mobileChanged : &KitWidthWatcher::shellMobileChanged,
+                m_limit == Limit::kit600 ? &KitWidthWatcher::mobileChanged
+                                         : &KitWidthWatcher::shellMobileChanged,
                 this, [this](bool) { refresh(); });
     }
 }

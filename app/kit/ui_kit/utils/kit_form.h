@@ -52,7 +52,8 @@ public:
     /// Which width class the widget forms itself by.
     enum class Limit { kit600, shell850 };
 
-    KitFormFollower(QWidget *widget, std::function<void(bool mobile)> reform, Limit limit = Limit::kit600);
+    KitFormFollower(
+        QWidget *widget, std::function<void(bool mobile)> reform, Limit limit = Limit::kit600);
 
     /// The form the widget was last given.
     bool isMobile() const { return m_mobile; }

@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-VelmoraColorDot::VelmoraColorDot(int diameter, QColor color, QWidget *parent) : QWidget(parent), m_color(color)
+VelmoraColorDot::VelmoraColorDot(int diameter, QColor color, QWidget *parent)
+    : QWidget(parent), m_color(color)
 {
     setFixedSize(diameter, diameter);
 }

@@ -67,9 +67,9 @@ struct Statistics
 
 QString deviceTypeName(int64_t type)
 {
-    static const char *const kNames[] = {"watch", "bike_computer", "cycling_speed_sensor",
-        "cycling_cadence_sensor", "cycling_power_sensor", "speed_sensor", "cadence_sensor",
-        "power_meter"};
+    static const char *const kNames[]
+        = {"watch", "bike_computer", "cycling_speed_sensor", "cycling_cadence_sensor",
+            "cycling_power_sensor", "speed_sensor", "cadence_sensor", "power_meter"};
     if (type >= 0 && type < int64_t(std::size(kNames)))
         return QString::fromLatin1(kNames[type]);
     return QStringLiteral("unknown");
@@ -169,9 +169,8 @@ std::optional<ParsedSleep> parseSleepFile(const QByteArray &bytes)
         if (i + 1 < levels.size())
             phaseSeconds[int(phase)] += (levels[i + 1].timeMs - levels[i].timeMs) / 1000;
     }
-    const auto atLeastOne = [](int64_t s) {
-        return s >= 1 ? std::optional<int64_t>(s) : std::nullopt;
-    };
+    const auto atLeastOne
+        = [](int64_t s) { return s >= 1 ? std::optional<int64_t>(s) : std::nullopt; };
     sleep.remSleepDuration = atLeastOne(phaseSeconds[int(ParsedSleepPhase::rem)]);
     sleep.deepSleepDuration = atLeastOne(phaseSeconds[int(ParsedSleepPhase::deep)]);
     sleep.lightSleepDuration = atLeastOne(phaseSeconds[int(ParsedSleepPhase::light)]);

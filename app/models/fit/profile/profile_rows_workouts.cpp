@@ -1,4 +1,5 @@
-// Workouts, workout steps, schedules, workout sessions and exercise titles, as rows of the profile (profile version 21.60).
+// Workouts, workout steps, schedules, workout sessions and exercise titles, as rows of the profile
+// (profile version 21.60).
 //
 // Same conventions as the activity rows: date_time fields decode to Unix milliseconds and
 // positions to degrees; rows of one message stay together, in profile order.

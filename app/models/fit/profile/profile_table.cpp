@@ -28,8 +28,8 @@ std::span<const SubField> MessageProfile::subFields(int fieldId) const
 
 namespace {
 
-MessageProfile buildMessage(const fit_profile_rows::MessageRow &row,
-    const fit_profile_rows::RowGroup &group)
+MessageProfile buildMessage(
+    const fit_profile_rows::MessageRow &row, const fit_profile_rows::RowGroup &group)
 {
     MessageProfile m;
     m.globalId = row.globalId;

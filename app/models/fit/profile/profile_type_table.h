@@ -18,7 +18,7 @@ template<size_t N>
 const ProfileTypeRow *findProfileTypeRow(const ProfileTypeRow (&rows)[N], int64_t number)
 {
     const auto it = std::lower_bound(std::begin(rows), std::end(rows), number,
-                                     [](const ProfileTypeRow &r, int64_t n) { return r.number < n; });
+        [](const ProfileTypeRow &r, int64_t n) { return r.number < n; });
     return it != std::end(rows) && it->number == number ? it : nullptr;
 }
 

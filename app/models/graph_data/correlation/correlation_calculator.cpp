@@ -65,7 +65,8 @@ ValueMap CorrelationMatrix::toMap() const
     return out;
 }
 
-CorrelationInputData CorrelationCalculator::prepareDataForCorrelation(const SeriesByVariable &series)
+CorrelationInputData CorrelationCalculator::prepareDataForCorrelation(
+    const SeriesByVariable &series)
 {
     struct Keys
     {
@@ -146,7 +147,8 @@ CorrelationInputData CorrelationCalculator::prepareDataForCorrelation(const Seri
     return out;
 }
 
-CorrelationMatrix CorrelationCalculator::calculateCorrelationMatrix(const CorrelationInputData &data)
+CorrelationMatrix CorrelationCalculator::calculateCorrelationMatrix(
+    const CorrelationInputData &data)
 {
     CorrelationMatrix out;
     for (const auto &[a, xs] : data.alignedValues) {

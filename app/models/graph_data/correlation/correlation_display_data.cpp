@@ -19,7 +19,8 @@ CorrelationMatrix correlationMatrixFromMap(const ValueMap &map)
     return out;
 }
 
-std::optional<CorrelationDisplayData> CorrelationDisplayData::fromCorrelationState(const ValueMap &state)
+std::optional<CorrelationDisplayData> CorrelationDisplayData::fromCorrelationState(
+    const ValueMap &state)
 {
     if (state.isEmpty())
         return std::nullopt;
@@ -37,7 +38,8 @@ std::optional<CorrelationDisplayData> CorrelationDisplayData::fromCorrelationSta
         for (const auto &[name, value] : points.toMap()) {
             std::vector<double> values;
             for (const Value &v : value.toList())
-                values.push_back(v.isNumber() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN());
+                values.push_back(
+                    v.isNumber() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN());
             out.variableDataPoints.emplace_back(name, std::move(values));
         }
     return out;

@@ -43,7 +43,8 @@ WidgetDataPtr WidgetData::read(const ValueMap &map)
         return std::make_shared<EntitySelectionData>(EntitySelectionData::read(map));
     if (name == QLatin1String("staticContent"))
         return StaticContentData::shared();
-    throw ModelError(FailureKind::invalidArgument, QStringLiteral("Unknown WidgetData type: ") + name);
+    throw ModelError(
+        FailureKind::invalidArgument, QStringLiteral("Unknown WidgetData type: ") + name);
 }
 
 Result<WidgetDataPtr> WidgetData::fromMap(const ValueMap &map)

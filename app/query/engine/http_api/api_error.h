@@ -31,7 +31,10 @@ struct ApiError
 class ApiException : public std::runtime_error
 {
 public:
-    explicit ApiException(ApiError e) : std::runtime_error(e.message.toStdString()), error(std::move(e)) {}
+    explicit ApiException(ApiError e)
+        : std::runtime_error(e.message.toStdString()), error(std::move(e))
+    {
+    }
     ApiError error;
 };
 

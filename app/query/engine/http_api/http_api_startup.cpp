@@ -12,8 +12,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <utility>
 #include <mutex>
+#include <utility>
 
 namespace velmora {
 
@@ -36,8 +36,9 @@ std::shared_ptr<HttpApiServer> &serverSlot()
 
 Result<ValueMap> usersSportTypesByIntegration(DatabaseExecutor &database)
 {
-    auto rows = database.select(QStringLiteral(
-        "SELECT integration, type FROM training_sessions WHERE type IS NOT NULL AND integration IS NOT NULL"));
+    auto rows
+        = database.select(QStringLiteral("SELECT integration, type FROM training_sessions WHERE "
+                                         "type IS NOT NULL AND integration IS NOT NULL"));
     if (!rows)
         return rows.error();
     QStringList order;
@@ -76,7 +77,8 @@ HttpApiServices httpApiServicesFromRegistry(ServiceRegistry &registry)
     return services;
 }
 
-VoidResult startHttpApiServerFromSettings(const HttpServerSettings &settings, HttpApiServices services)
+VoidResult startHttpApiServerFromSettings(
+    const HttpServerSettings &settings, HttpApiServices services)
 {
     if (!settings.enabled) {
         getLogger("http_api").info(QStringLiteral("HTTP API server is disabled in settings"));
@@ -107,7 +109,8 @@ VoidResult startHttpApiServerFromSettings(const HttpServerSettings &settings, Ht
     return started;
 }
 
-VoidResult restartHttpApiServerFromSettings(const HttpServerSettings &settings, HttpApiServices services)
+VoidResult restartHttpApiServerFromSettings(
+    const HttpServerSettings &settings, HttpApiServices services)
 {
     std::shared_ptr<HttpApiServer> previous;
     {
@@ -126,8 +129,8 @@ VoidResult startHttpApiServerFromRegistry(ServiceRegistry &registry)
     const auto holder = registry.tryFind<SettingsNotifier>();
     if (!holder)
         return Failure(QStringLiteral("The settings are not loaded"));
-    VoidResult started =
-        startHttpApiServerFromSettings(holder->settings().httpServer, httpApiServicesFromRegistry(registry));
+    VoidResult started = startHttpApiServerFromSettings(
+        holder->settings().httpServer, httpApiServicesFromRegistry(registry));
     if (started.isSuccess() && isHttpApiServerRunning()) {
         if (auto *app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { stopHttpApiServer(); });

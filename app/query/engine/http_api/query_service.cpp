@@ -84,9 +84,11 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
     const auto start = parseIsoDate(param(params, "start"));
     const auto end = parseIsoDate(param(params, "end"));
     if (!start)
-        bad(QStringLiteral("Invalid parameter format: ") + QStringLiteral("invalid date ") + param(params, "start"));
+        bad(QStringLiteral("Invalid parameter format: ") + QStringLiteral("invalid date ")
+            + param(params, "start"));
     if (!end)
-        bad(QStringLiteral("Invalid parameter format: ") + QStringLiteral("invalid date ") + param(params, "end"));
+        bad(QStringLiteral("Invalid parameter format: ") + QStringLiteral("invalid date ")
+            + param(params, "end"));
     // Far dates overflow the range arithmetic below and no stored data lies outside these years.
     for (const auto &[date, name] : {std::pair {*start, "start"}, std::pair {*end, "end"}}) {
         if (date.year() < 1900 || date.year() > 2200)
@@ -94,18 +96,26 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
                 + param(params, name));
     }
 
-    struct ApiFilter { QString field; QString op; Value value; };
+    struct ApiFilter
+    {
+        QString field;
+        QString op;
+        Value value;
+    };
     std::vector<ApiFilter> apiFilters;
     if (const QString f = param(params, "filters"); !f.isEmpty()) {
         auto parsed = parseJson(f);
         if (!parsed)
             bad(QStringLiteral("Invalid parameter format: ") + parsed.error().message);
         if (!parsed.value().isList())
-            bad(QStringLiteral("Failed to parse query parameters: filters must be a JSON array of objects"));
+            bad(QStringLiteral(
+                "Failed to parse query parameters: filters must be a JSON array of objects"));
         for (const Value &item : parsed.value().toList()) {
             if (!item.isMap() || !item["field"].isString() || !item["operator"].isString())
-                bad(QStringLiteral("Failed to parse query parameters: a filter needs text \"field\" and \"operator\""));
-            apiFilters.push_back({item["field"].toString(), item["operator"].toString(), item["value"]});
+                bad(QStringLiteral("Failed to parse query parameters: a filter needs text "
+                                   "\"field\" and \"operator\""));
+            apiFilters.push_back(
+                {item["field"].toString(), item["operator"].toString(), item["value"]});
         }
     }
     bool hasType = false;
@@ -120,9 +130,10 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
             bad(QStringLiteral("Invalid limit parameter: must be an integer"));
     }
 
-    getLogger("http_api").debug(QStringLiteral("HTTP API: Executing query with %1 metrics for date range %2 to %3")
-                          .arg(variables.size())
-                          .arg(start->toString(), end->toString()));
+    getLogger("http_api")
+        .debug(QStringLiteral("HTTP API: Executing query with %1 metrics for date range %2 to %3")
+                   .arg(variables.size())
+                   .arg(start->toString(), end->toString()));
     if (*start > *end)
         bad(QStringLiteral("Start date must be before end date"));
     if (end->difference(*start).inMicroseconds() > int64_t(31536000) * 1000000)
@@ -166,15 +177,18 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
     }
     auto rows = velmoraMetricQuery(services.readers, variables, *start, *end, options);
     if (!rows) {
-        getLogger("http_api").error(QStringLiteral("HTTP API: Query execution failed"), rows.error().message);
+        getLogger("http_api")
+            .error(QStringLiteral("HTTP API: Query execution failed"), rows.error().message);
         throw ApiException(ApiError::internalServerError(QStringLiteral("Query execution failed")));
     }
     ValueList integrations;
     if (services.database) {
         auto names = getIntegrationsBasedOnDbData(*services.database);
         if (!names) {
-            getLogger("http_api").error(QStringLiteral("HTTP API: Query execution failed"), names.error().message);
-            throw ApiException(ApiError::internalServerError(QStringLiteral("Query execution failed")));
+            getLogger("http_api")
+                .error(QStringLiteral("HTTP API: Query execution failed"), names.error().message);
+            throw ApiException(
+                ApiError::internalServerError(QStringLiteral("Query execution failed")));
         }
         for (const QString &n : names.value())
             integrations.push_back(n);
@@ -183,9 +197,11 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
     for (const ValueMap &row : rows.value())
         data.push_back(serializeApiValue(Value(row)));
     const int64_t queryTime = timer.elapsed();
-    getLogger("http_api").debug(QStringLiteral("HTTP API: Query completed successfully in %1ms, returned %2 data points")
-                          .arg(queryTime)
-                          .arg(data.size()));
+    getLogger("http_api")
+        .debug(QStringLiteral(
+            "HTTP API: Query completed successfully in %1ms, returned %2 data points")
+                   .arg(queryTime)
+                   .arg(data.size()));
     ValueMap answer {{QStringLiteral("success"), true}, {QStringLiteral("data"), Value(data)},
         {QStringLiteral("metadata"),
             Value(ValueMap {{QStringLiteral("queryTime"), queryTime},

@@ -100,8 +100,8 @@ QByteArray createTemplate(const ValueMap &in, const HttpApiServices &s)
         if (t.toLower() == type.toLower())
             matched = t;
     if (matched.isEmpty())
-        throwBadRequest(QStringLiteral("Invalid workoutType: ") + type + QStringLiteral(". Valid types: ")
-            + workoutTypes().join(QStringLiteral(", ")));
+        throwBadRequest(QStringLiteral("Invalid workoutType: ") + type
+            + QStringLiteral(". Valid types: ") + workoutTypes().join(QStringLiteral(", ")));
     const Value &structureValue = in["structure"];
     if (!structureValue.isNull() && !structureValue.isList())
         throw WrongType("structure must be an array");
@@ -155,18 +155,21 @@ QByteArray createTemplate(const ValueMap &in, const HttpApiServices &s)
         ? s.saveTemplate(t)
         : VoidResult(Failure(QStringLiteral("no template store")));
     if (stored.isFailure()) {
-        getLogger("http_api").error(QStringLiteral("Error creating training template via HTTP API"),
-            stored.error().message);
-        throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to create training template")));
+        getLogger("http_api")
+            .error(QStringLiteral("Error creating training template via HTTP API"),
+                stored.error().message);
+        throw ApiException(
+            ApiError::internalServerError(QStringLiteral("Failed to create training template")));
     }
-    getLogger("http_api").info(QStringLiteral("Successfully created training template via HTTP API: ") + id);
-    return toJsonBytes(Value(ValueMap {{QStringLiteral("success"), true},
-        {QStringLiteral("templateId"), id}, {QStringLiteral("title"), title},
-        {QStringLiteral("workoutType"), matched},
-        {QStringLiteral("structureSteps"), int64_t(structure.size())},
-        {QStringLiteral("createdAt"), now.toIso8601String()},
-        {QStringLiteral("message"),
-            QStringLiteral("Training template \"%1\" created successfully").arg(title)}}));
+    getLogger("http_api")
+        .info(QStringLiteral("Successfully created training template via HTTP API: ") + id);
+    return toJsonBytes(
+        Value(ValueMap {{QStringLiteral("success"), true}, {QStringLiteral("templateId"), id},
+            {QStringLiteral("title"), title}, {QStringLiteral("workoutType"), matched},
+            {QStringLiteral("structureSteps"), int64_t(structure.size())},
+            {QStringLiteral("createdAt"), now.toIso8601String()},
+            {QStringLiteral("message"),
+                QStringLiteral("Training template \"%1\" created successfully").arg(title)}}));
 }
 
 QByteArray scheduleSessions(const ValueMap &in, const HttpApiServices &s)
@@ -180,15 +183,17 @@ QByteArray scheduleSessions(const ValueMap &in, const HttpApiServices &s)
         throw WrongType("scheduledDates must be an array");
     const ValueList many = manyValue.toList();
     if (!one && many.empty())
-        throwBadRequest(QStringLiteral("Either \"scheduledDate\" or \"scheduledDates\" must be provided"));
+        throwBadRequest(
+            QStringLiteral("Either \"scheduledDate\" or \"scheduledDates\" must be provided"));
     if (one && !many.empty())
-        throwBadRequest(QStringLiteral("Provide either \"scheduledDate\" or \"scheduledDates\", not both"));
+        throwBadRequest(
+            QStringLiteral("Provide either \"scheduledDate\" or \"scheduledDates\", not both"));
     std::vector<DateTime> dates;
     if (one) {
         const auto d = parseApiDateTime(*one);
         if (!d)
-            throwBadRequest(QStringLiteral(
-                "Invalid scheduledDate format. Use ISO8601 format (e.g., \"2025-01-15T09:00:00Z\")"));
+            throwBadRequest(QStringLiteral("Invalid scheduledDate format. Use ISO8601 format "
+                                           "(e.g., \"2025-01-15T09:00:00Z\")"));
         dates.push_back(*d);
     }
     for (const Value &item : many) {
@@ -223,7 +228,8 @@ QByteArray scheduleSessions(const ValueMap &in, const HttpApiServices &s)
         bool found = false;
         for (const ValueMap &t : templates) {
             found = found || t["id"].toString() == templateId; // exactly as sent
-            available << t["id"].toString() + QStringLiteral(" (") + t["title"].toString() + QLatin1Char(')');
+            available << t["id"].toString() + QStringLiteral(" (") + t["title"].toString()
+                    + QLatin1Char(')');
         }
         if (!found)
             throw ApiException(ApiError::notFound(
@@ -236,8 +242,8 @@ QByteArray scheduleSessions(const ValueMap &in, const HttpApiServices &s)
     for (const DateTime &d : dates) {
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const ValueMap session {{QStringLiteral("id"), id},
-            {QStringLiteral("templateId"), templateId.trimmed()}, {QStringLiteral("scheduledDate"), d},
-            {QStringLiteral("status"), status},
+            {QStringLiteral("templateId"), templateId.trimmed()},
+            {QStringLiteral("scheduledDate"), d}, {QStringLiteral("status"), status},
             {QStringLiteral("notes"), notes ? Value(notes->trimmed()) : Value()},
             {QStringLiteral("createdDate"), DateTime::nowLocal()},
             {QStringLiteral("tagIds"), Value(ValueList {})}};
@@ -245,22 +251,25 @@ QByteArray scheduleSessions(const ValueMap &in, const HttpApiServices &s)
             ? s.savePlannedSession(session)
             : VoidResult(Failure(QStringLiteral("no planned-session store")));
         if (stored.isFailure()) {
-            getLogger("http_api").error(QStringLiteral("Failed to save planned session: ") + stored.error().message);
+            getLogger("http_api")
+                .error(QStringLiteral("Failed to save planned session: ") + stored.error().message);
             continue;
         }
-        getLogger("http_api").info(QStringLiteral("Successfully scheduled training session via HTTP API: ") + id
-            + QStringLiteral(" for ") + d.toIso8601String());
+        getLogger("http_api")
+            .info(QStringLiteral("Successfully scheduled training session via HTTP API: ") + id
+                + QStringLiteral(" for ") + d.toIso8601String());
         savedDates.push_back(d);
-        saved.push_back(Value(ValueMap {{QStringLiteral("sessionId"), id},
-            {QStringLiteral("templateId"), templateId},
-            {QStringLiteral("scheduledDate"), d.toIso8601String()}, {QStringLiteral("status"), status},
-            {QStringLiteral("notes"), notes ? Value(*notes) : Value()}}));
+        saved.push_back(Value(
+            ValueMap {{QStringLiteral("sessionId"), id}, {QStringLiteral("templateId"), templateId},
+                {QStringLiteral("scheduledDate"), d.toIso8601String()},
+                {QStringLiteral("status"), status},
+                {QStringLiteral("notes"), notes ? Value(*notes) : Value()}}));
     }
     // A request that saved nothing has failed; a 200 "success" would hide it from the caller.
     if (saved.empty())
-        throw ApiException(ApiError::internalServerError(
-            QStringLiteral("Failed to schedule training session"),
-            QStringLiteral("No planned session could be saved")));
+        throw ApiException(
+            ApiError::internalServerError(QStringLiteral("Failed to schedule training session"),
+                QStringLiteral("No planned session could be saved")));
     if (saved.size() == 1) {
         ValueMap single {{QStringLiteral("success"), true}};
         for (const auto &[k, v] : saved[0].toMap())
@@ -290,9 +299,11 @@ QByteArray handleCreateTemplate(const QByteArray &body, const HttpApiServices &s
         throw;
     } catch (const std::exception &e) {
         // The cause stays in the log; the answer names only what failed.
-        getLogger("http_api").error(QStringLiteral("Error creating training template via HTTP API"),
-            QString::fromUtf8(e.what()));
-        throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to create training template")));
+        getLogger("http_api")
+            .error(QStringLiteral("Error creating training template via HTTP API"),
+                QString::fromUtf8(e.what()));
+        throw ApiException(
+            ApiError::internalServerError(QStringLiteral("Failed to create training template")));
     }
 }
 
@@ -304,9 +315,11 @@ QByteArray handleScheduleSession(const QByteArray &body, const HttpApiServices &
     } catch (const ApiException &) {
         throw;
     } catch (const std::exception &e) {
-        getLogger("http_api").error(QStringLiteral("Error scheduling training session via HTTP API"),
-            QString::fromUtf8(e.what()));
-        throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to schedule training session")));
+        getLogger("http_api")
+            .error(QStringLiteral("Error scheduling training session via HTTP API"),
+                QString::fromUtf8(e.what()));
+        throw ApiException(
+            ApiError::internalServerError(QStringLiteral("Failed to schedule training session")));
     }
 }
 
@@ -316,24 +329,29 @@ QByteArray handleListTemplates(const HttpApiServices &s)
     if (s.templates) {
         auto r = s.templates();
         if (!r) {
-            getLogger("http_api").error(QStringLiteral("Error listing training templates via HTTP API"), r.error().message);
-            throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to list training templates")));
+            getLogger("http_api")
+                .error(QStringLiteral("Error listing training templates via HTTP API"),
+                    r.error().message);
+            throw ApiException(
+                ApiError::internalServerError(QStringLiteral("Failed to list training templates")));
         }
         templates = r.value();
     }
     ValueList list;
     for (const ValueMap &t : templates) {
         ValueMap item;
-        for (const char *key : {"id", "title", "description", "workoutType", "totalTimePlanned",
-                 "distancePlanned"})
+        for (const char *key :
+            {"id", "title", "description", "workoutType", "totalTimePlanned", "distancePlanned"})
             item.insert(QString::fromLatin1(key), t[key]);
         item.insert(QStringLiteral("structureSteps"), int64_t(t["structure"].toList().size()));
-        item.insert(QStringLiteral("tagIds"), t["tagIds"].isNull() ? Value(ValueList {}) : t["tagIds"]);
+        item.insert(
+            QStringLiteral("tagIds"), t["tagIds"].isNull() ? Value(ValueList {}) : t["tagIds"]);
         item.insert(QStringLiteral("createdDate"), t["createdDate"]);
         list.push_back(serializeApiValue(Value(item)));
     }
-    return toJsonBytes(Value(ValueMap {{QStringLiteral("success"), true},
-        {QStringLiteral("templates"), Value(list)}, {QStringLiteral("count"), int64_t(list.size())}}));
+    return toJsonBytes(Value(
+        ValueMap {{QStringLiteral("success"), true}, {QStringLiteral("templates"), Value(list)},
+            {QStringLiteral("count"), int64_t(list.size())}}));
 }
 
 QByteArray handleListSessions(const HttpApiServices &s)
@@ -342,20 +360,25 @@ QByteArray handleListSessions(const HttpApiServices &s)
     if (s.plannedSessions) {
         auto r = s.plannedSessions();
         if (!r) {
-            getLogger("http_api").error(QStringLiteral("Error listing planned training sessions via HTTP API"), r.error().message);
-            throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to list planned training sessions")));
+            getLogger("http_api")
+                .error(QStringLiteral("Error listing planned training sessions via HTTP API"),
+                    r.error().message);
+            throw ApiException(ApiError::internalServerError(
+                QStringLiteral("Failed to list planned training sessions")));
         }
         sessions = r.value();
     }
     ValueList list;
     for (const ValueMap &t : sessions) {
         ValueMap item;
-        for (const char *key : {"id", "templateId", "scheduledDate", "status", "notes", "createdDate"})
+        for (const char *key :
+            {"id", "templateId", "scheduledDate", "status", "notes", "createdDate"})
             item.insert(QString::fromLatin1(key), t[key]);
         list.push_back(serializeApiValue(Value(item)));
     }
-    return toJsonBytes(Value(ValueMap {{QStringLiteral("success"), true},
-        {QStringLiteral("sessions"), Value(list)}, {QStringLiteral("count"), int64_t(list.size())}}));
+    return toJsonBytes(Value(
+        ValueMap {{QStringLiteral("success"), true}, {QStringLiteral("sessions"), Value(list)},
+            {QStringLiteral("count"), int64_t(list.size())}}));
 }
 
 } // namespace velmora

@@ -2,10 +2,12 @@
 
 namespace velmora {
 
-const char *const kSessionSegmentsIndex = "CREATE INDEX IF NOT EXISTS idx_training_session_sessions_session_id "
-                                          "ON training_session_sessions (session_id)";
-const char *const kSessionLapsIndex = "CREATE INDEX IF NOT EXISTS idx_training_session_laps_session_id "
-                                      "ON training_session_laps (session_id)";
+const char *const kSessionSegmentsIndex
+    = "CREATE INDEX IF NOT EXISTS idx_training_session_sessions_session_id "
+      "ON training_session_sessions (session_id)";
+const char *const kSessionLapsIndex
+    = "CREATE INDEX IF NOT EXISTS idx_training_session_laps_session_id "
+      "ON training_session_laps (session_id)";
 
 // Training sessions, devices, tags, routes, links and the other core tables.
 // Columns stand in creation order; names, kinds and keys are part of the file format.

@@ -113,8 +113,8 @@ VoidResult SchemaUpgrade::backUp(int from)
     }
     if (QFileInfo::exists(target)) {
         // An earlier attempt from the same version already made it; the file has not moved on.
-        getLogger("database").info(
-            QStringLiteral("Keeping the earlier copy of the database at %1").arg(target));
+        getLogger("database")
+            .info(QStringLiteral("Keeping the earlier copy of the database at %1").arg(target));
         return {};
     }
     // Written under a temporary name, so an interrupted copy never passes for the kept one.
@@ -125,14 +125,16 @@ VoidResult SchemaUpgrade::backUp(int from)
         done = Failure(QStringLiteral("Could not rename %1").arg(partial), FailureKind::io);
     if (!done) {
         QFile::remove(partial);
-        getLogger("database").error(QStringLiteral("Failed to copy the database aside before upgrading"),
-            done.error().message);
+        getLogger("database")
+            .error(QStringLiteral("Failed to copy the database aside before upgrading"),
+                done.error().message);
         return done.error();
     }
-    getLogger("database").info(QStringLiteral("Copied the database at schema version %1 to %2 before the "
-                                    "upgrade drops old columns")
-                         .arg(from)
-                         .arg(target));
+    getLogger("database")
+        .info(QStringLiteral("Copied the database at schema version %1 to %2 before the "
+                             "upgrade drops old columns")
+                  .arg(from)
+                  .arg(target));
     return {};
 }
 
@@ -159,22 +161,27 @@ VoidResult SchemaUpgrade::upgrade(int from, int to)
     if (walkDropsData(from, to)) {
         auto beside = upgradeBeside(from, to);
         if (beside) {
-            getLogger("database").info(
-                QStringLiteral("Upgraded the database from schema version %1 to %2").arg(from).arg(to));
+            getLogger("database")
+                .info(QStringLiteral("Upgraded the database from schema version %1 to %2")
+                          .arg(from)
+                          .arg(to));
             return {};
         }
         if (!m_database.isOpen())
             return beside;
-        getLogger("database").warning(
-            QStringLiteral("Upgrading the database in place instead of beside it"), beside.error().message);
+        getLogger("database")
+            .warning(QStringLiteral("Upgrading the database in place instead of beside it"),
+                beside.error().message);
         if (auto copied = backUp(from); !copied)
             return copied;
     }
     int reached = from;
     auto walked = walk(from, to, reached);
     if (walked)
-        getLogger("database").info(
-            QStringLiteral("Upgraded the database from schema version %1 to %2").arg(from).arg(to));
+        getLogger("database")
+            .info(QStringLiteral("Upgraded the database from schema version %1 to %2")
+                      .arg(from)
+                      .arg(to));
     return walked;
 }
 
@@ -196,16 +203,17 @@ VoidResult SchemaUpgrade::walk(int from, int to, int &reached)
         auto next = runStep(reached);
         if (!next) {
             restoreCache();
-            getLogger("database").error(
-                QStringLiteral("Database upgrade from schema version %1 failed").arg(reached),
-                next.error().message);
+            getLogger("database")
+                .error(
+                    QStringLiteral("Database upgrade from schema version %1 failed").arg(reached),
+                    next.error().message);
             return next.error();
         }
-        getLogger("database").info(
-            QStringLiteral("Upgraded the database schema from version %1 to %2 in %3 ms")
-                .arg(reached)
-                .arg(next.value())
-                .arg(elapsed.elapsed()));
+        getLogger("database")
+            .info(QStringLiteral("Upgraded the database schema from version %1 to %2 in %3 ms")
+                      .arg(reached)
+                      .arg(next.value())
+                      .arg(elapsed.elapsed()));
         reached = next.value();
     }
     restoreCache();
@@ -256,20 +264,27 @@ VoidResult SchemaUpgrade::upgradeBeside(int from, int to)
 VoidResult SchemaUpgrade::writeCompactCopy(SqliteConnection &copy, int from, int to)
 {
     // What the file header keeps must match the old file before the first table exists.
-    const QString pageSize = firstValue(m_database, QStringLiteral("PRAGMA page_size"), QStringLiteral("4096"));
-    const QString autoVacuum = firstValue(m_database, QStringLiteral("PRAGMA auto_vacuum"), QStringLiteral("0"));
-    const QString encoding = firstValue(m_database, QStringLiteral("PRAGMA encoding"), QStringLiteral("UTF-8"));
-    const QString applicationId = firstValue(m_database, QStringLiteral("PRAGMA application_id"), QStringLiteral("0"));
+    const QString pageSize
+        = firstValue(m_database, QStringLiteral("PRAGMA page_size"), QStringLiteral("4096"));
+    const QString autoVacuum
+        = firstValue(m_database, QStringLiteral("PRAGMA auto_vacuum"), QStringLiteral("0"));
+    const QString encoding
+        = firstValue(m_database, QStringLiteral("PRAGMA encoding"), QStringLiteral("UTF-8"));
+    const QString applicationId
+        = firstValue(m_database, QStringLiteral("PRAGMA application_id"), QStringLiteral("0"));
     // A memory journal still undoes a failed step; a copy cut short is never swapped in.
-    if (auto set = copy.executeScript(QStringLiteral("PRAGMA page_size = %1; PRAGMA auto_vacuum = %2; "
-                                                     "PRAGMA encoding = '%3'; PRAGMA journal_mode = MEMORY; "
-                                                     "PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536")
-                                          .arg(pageSize.toInt())
-                                          .arg(autoVacuum.toInt())
-                                          .arg(encoding));
+    if (auto set
+        = copy.executeScript(QStringLiteral("PRAGMA page_size = %1; PRAGMA auto_vacuum = %2; "
+                                            "PRAGMA encoding = '%3'; PRAGMA journal_mode = MEMORY; "
+                                            "PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536")
+                                 .arg(pageSize.toInt())
+                                 .arg(autoVacuum.toInt())
+                                 .arg(encoding));
         !set)
         return set;
-    if (auto attached = copy.execute(QStringLiteral("ATTACH DATABASE ? AS old"), {Value(m_filePath)}); !attached)
+    if (auto attached
+        = copy.execute(QStringLiteral("ATTACH DATABASE ? AS old"), {Value(m_filePath)});
+        !attached)
         return attached.error();
     (void)copy.executeScript(QStringLiteral("PRAGMA old.cache_size = -65536"));
 
@@ -281,11 +296,13 @@ VoidResult SchemaUpgrade::writeCompactCopy(SqliteConnection &copy, int from, int
             auto table = shape->table(dropped.field);
             if (!table)
                 return table.error();
-            blanked.insert(table.value()->entityName(), QSet<QString>(dropped.columns.begin(), dropped.columns.end()));
+            blanked.insert(table.value()->entityName(),
+                QSet<QString>(dropped.columns.begin(), dropped.columns.end()));
         }
     }
 
-    auto objects = copy.query(QStringLiteral("SELECT type, name, sql FROM old.sqlite_master ORDER BY rowid"));
+    auto objects = copy.query(
+        QStringLiteral("SELECT type, name, sql FROM old.sqlite_master ORDER BY rowid"));
     if (!objects)
         return objects.error();
     QStringList tables;
@@ -303,7 +320,8 @@ VoidResult SchemaUpgrade::writeCompactCopy(SqliteConnection &copy, int from, int
             continue; // made by its table's constraints
         if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
             || sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
-            return Failure(QStringLiteral("The database holds %1, which a new file cannot copy").arg(name),
+            return Failure(
+                QStringLiteral("The database holds %1, which a new file cannot copy").arg(name),
                 FailureKind::schemaUpgrade);
         if (type == QLatin1String("table"))
             tables << name;
@@ -324,48 +342,57 @@ VoidResult SchemaUpgrade::writeCompactCopy(SqliteConnection &copy, int from, int
             if (!columns)
                 return columns.error();
             if (!listed || listed.value().isEmpty())
-                return Failure(QStringLiteral("Could not read the shape of %1").arg(table), FailureKind::schemaUpgrade);
+                return Failure(QStringLiteral("Could not read the shape of %1").arg(table),
+                    FailureKind::schemaUpgrade);
             QStringList targets;
             QStringList sources;
             bool rowidAlias = false;
             int keys = 0;
             for (const ValueMap &column : columns.value()) {
                 const QString name = column.value(u"name").toString();
-                if (column.value(u"hidden").toInt() != 0 || name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
-                    return Failure(QStringLiteral("%1 has columns a new file cannot copy").arg(table),
+                if (column.value(u"hidden").toInt() != 0
+                    || name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+                    return Failure(
+                        QStringLiteral("%1 has columns a new file cannot copy").arg(table),
                         FailureKind::schemaUpgrade);
                 if (column.value(u"pk").toInt() != 0) {
                     ++keys;
-                    rowidAlias = column.value(u"type").toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+                    rowidAlias = column.value(u"type").toString().compare(
+                                     QLatin1String("INTEGER"), Qt::CaseInsensitive)
+                        == 0;
                 }
                 targets << quoteIdentifier(name);
                 if (!blanked.value(table).contains(name))
                     sources << quoteIdentifier(name);
                 else // the next step drops it; only its constraint must hold until then
-                    sources << (column.value(u"notnull").toInt() != 0 ? QStringLiteral("''") : QStringLiteral("NULL"));
+                    sources << (column.value(u"notnull").toInt() != 0 ? QStringLiteral("''")
+                                                                      : QStringLiteral("NULL"));
             }
             // Rows keep their row ids where nothing else names them.
             if (listed.value().front().value(u"wr").toInt() == 0 && !(keys == 1 && rowidAlias)) {
                 targets.prepend(QStringLiteral("rowid"));
                 sources.prepend(QStringLiteral("rowid"));
             }
-            if (auto copied = copy.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM old.%1")
-                                               .arg(quoted, targets.join(QStringLiteral(", ")),
-                                                   sources.join(QStringLiteral(", "))));
+            if (auto copied
+                = copy.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM old.%1")
+                                   .arg(quoted, targets.join(QStringLiteral(", ")),
+                                       sources.join(QStringLiteral(", "))));
                 !copied)
                 return copied.error();
         }
         if (sequence)
-            if (auto copied = copy.executeScript(QStringLiteral("DELETE FROM main.sqlite_sequence; INSERT INTO "
-                                                                "main.sqlite_sequence SELECT * FROM old.sqlite_sequence"));
+            if (auto copied = copy.executeScript(
+                    QStringLiteral("DELETE FROM main.sqlite_sequence; INSERT INTO "
+                                   "main.sqlite_sequence SELECT * FROM old.sqlite_sequence"));
                 !copied)
                 return copied;
         for (const QString &sql : std::as_const(later))
             if (auto made = copy.execute(sql); !made)
                 return made.error();
-        return copy.executeScript(QStringLiteral("PRAGMA user_version = %1; PRAGMA application_id = %2; COMMIT")
-                                      .arg(from)
-                                      .arg(applicationId.toLongLong()));
+        return copy.executeScript(
+            QStringLiteral("PRAGMA user_version = %1; PRAGMA application_id = %2; COMMIT")
+                .arg(from)
+                .arg(applicationId.toLongLong()));
     };
     auto filled = fill();
     if (!filled)
@@ -379,7 +406,8 @@ VoidResult SchemaUpgrade::swapIn(const QString &copyPath, int from)
     // A log left beside the old file would be replayed into the new one.
     const QString log = m_filePath + QStringLiteral("-wal");
     if (QFileInfo(log).size() > 0)
-        return Failure(QStringLiteral("The database log %1 is not empty").arg(log), FailureKind::schemaUpgrade);
+        return Failure(QStringLiteral("The database log %1 is not empty").arg(log),
+            FailureKind::schemaUpgrade);
     QFile::remove(log);
     QFile::remove(m_filePath + QStringLiteral("-shm"));
 
@@ -394,15 +422,18 @@ VoidResult SchemaUpgrade::swapIn(const QString &copyPath, int from)
             QFile::remove(partial);
             if (!QFile::copy(m_filePath, partial) || !QFile::rename(partial, target)) {
                 QFile::remove(partial);
-                return Failure(QStringLiteral("Could not keep the database as %1").arg(target), FailureKind::io);
+                return Failure(QStringLiteral("Could not keep the database as %1").arg(target),
+                    FailureKind::io);
             }
         }
-        getLogger("database").info(QStringLiteral("Kept the database at schema version %1 as %2 before the "
-                                                  "upgrade drops old columns")
-                                       .arg(from)
-                                       .arg(target));
+        getLogger("database")
+            .info(QStringLiteral("Kept the database at schema version %1 as %2 before the "
+                                 "upgrade drops old columns")
+                      .arg(from)
+                      .arg(target));
     } else {
-        getLogger("database").info(QStringLiteral("Keeping the earlier copy of the database at %1").arg(target));
+        getLogger("database")
+            .info(QStringLiteral("Keeping the earlier copy of the database at %1").arg(target));
     }
     // One rename: the path names the old file or the upgraded one, never neither.
     std::filesystem::rename(fsPath(copyPath), fsPath(m_filePath), error);
@@ -494,11 +525,11 @@ VoidResult relaxTrainingSessionDeviceColumn(SqliteConnection &database)
     if (foreignKeysOn)
         (void)database.executeScript(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (done)
-        getLogger("database").info(
-            QStringLiteral("Rebuilt training_sessions so that sessions may have no device"));
+        getLogger("database")
+            .info(QStringLiteral("Rebuilt training_sessions so that sessions may have no device"));
     else
-        getLogger("database").error(
-            QStringLiteral("Failed to rebuild training_sessions"), done.error().message);
+        getLogger("database")
+            .error(QStringLiteral("Failed to rebuild training_sessions"), done.error().message);
     return done;
 }
 

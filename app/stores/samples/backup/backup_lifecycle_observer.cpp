@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-BackupLifecycleObserver::BackupLifecycleObserver(BackupSettingsAccess &settings,
-                                                 std::function<bool()> runBackup, const Clock &clock)
+BackupLifecycleObserver::BackupLifecycleObserver(
+    BackupSettingsAccess &settings, std::function<bool()> runBackup, const Clock &clock)
     : m_settings(settings), m_runBackup(std::move(runBackup)), m_clock(clock)
 {
 }
@@ -53,7 +53,8 @@ void BackupLifecycleObserver::handleAppBackground()
     auto schedule = m_settings.current();
     if (schedule && schedule->location != BackupLocation::none
         && schedule->frequency == ICloudBackupFrequency::onAppClose)
-        getLogger("backup").debug(QStringLiteral("onAppClose backup frequency is deprecated, skipping backup"));
+        getLogger("backup").debug(
+            QStringLiteral("onAppClose backup frequency is deprecated, skipping backup"));
     m_busy = false;
 }
 

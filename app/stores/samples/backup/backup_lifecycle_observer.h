@@ -33,7 +33,7 @@ class BackupLifecycleObserver
 {
 public:
     BackupLifecycleObserver(BackupSettingsAccess &settings, std::function<bool()> runBackup,
-                            const Clock &clock = Clock::system());
+        const Clock &clock = Clock::system());
 
     void didChangeAppLifecycleState(AppLifecycleState state);
     bool isBusy() const { return m_busy; }

@@ -16,21 +16,26 @@ namespace {
 
 // One row holding the number of backups taken from this database (restores carry the set's
 // number in). The restore at start-up compares it with the set's, instead of clocks or hashes.
-const char kCreateGeneration[] = "CREATE TABLE IF NOT EXISTS backup_generation "
-                                 "(id INTEGER PRIMARY KEY CHECK (id = 1), generation INTEGER NOT NULL)";
+const char kCreateGeneration[]
+    = "CREATE TABLE IF NOT EXISTS backup_generation "
+      "(id INTEGER PRIMARY KEY CHECK (id = 1), generation INTEGER NOT NULL)";
 const char kBumpGeneration[] = "INSERT INTO backup_generation (id, generation) VALUES (1, 1) "
                                "ON CONFLICT(id) DO UPDATE SET generation = generation + 1";
 
-QString mib(int64_t bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 2); }
+QString mib(int64_t bytes)
+{
+    return QString::number(double(bytes) / 1048576.0, 'f', 2);
+}
 
 } // namespace
 
-Result<QString> DatabaseBackupUtils::createOptimizedBackup(VelmoraDatabase &database,
-                                                           const QString &tempDirectory)
+Result<QString> DatabaseBackupUtils::createOptimizedBackup(
+    VelmoraDatabase &database, const QString &tempDirectory)
 {
     Logger &log = getLogger("backup");
     if (!QDir().mkpath(tempDirectory))
-        return Failure(QStringLiteral("Cannot create backup folder ") + tempDirectory, FailureKind::io);
+        return Failure(
+            QStringLiteral("Cannot create backup folder ") + tempDirectory, FailureKind::io);
     const QString path = QDir(tempDirectory)
                              .filePath(QStringLiteral("velmora_backup_%1.sqlite")
                                            .arg(QDateTime::currentMSecsSinceEpoch()));
@@ -52,8 +57,8 @@ Result<QString> DatabaseBackupUtils::createOptimizedBackup(VelmoraDatabase &data
     return path;
 }
 
-std::optional<QString> DatabaseBackupUtils::createDuckDBBackup(DuckDBService &service,
-                                                               const QString &tempDirectory)
+std::optional<QString> DatabaseBackupUtils::createDuckDBBackup(
+    DuckDBService &service, const QString &tempDirectory)
 {
     Logger &log = getLogger("backup");
     if (!service.isInitialized()) {
@@ -73,9 +78,11 @@ std::optional<QString> DatabaseBackupUtils::createDuckDBBackup(DuckDBService &se
     VoidResult copied = service.withWritesPaused([&]() -> VoidResult {
         log.debug(QStringLiteral("DuckDB checkpoint completed"));
         if (!QFile::exists(live.value()))
-            return Failure(QStringLiteral("DuckDB file disappeared after checkpoint at ") + live.value()
-                               + QStringLiteral(" - skipping DuckDB backup (SQLite backup will still complete)"),
-                           FailureKind::missing);
+            return Failure(QStringLiteral("DuckDB file disappeared after checkpoint at ")
+                    + live.value()
+                    + QStringLiteral(
+                        " - skipping DuckDB backup (SQLite backup will still complete)"),
+                FailureKind::missing);
         QFile::remove(copy);
         if (!QFile::copy(live.value(), copy))
             return Failure(QStringLiteral("Cannot copy ") + live.value(), FailureKind::io);
@@ -102,8 +109,8 @@ int64_t DatabaseBackupUtils::readGeneration(const QString &sqliteFile)
     int64_t generation = 0;
     if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT generation FROM backup_generation WHERE id = 1", -1, &stmt,
-                               nullptr)
+        if (sqlite3_prepare_v2(
+                db, "SELECT generation FROM backup_generation WHERE id = 1", -1, &stmt, nullptr)
                 == SQLITE_OK
             && sqlite3_step(stmt) == SQLITE_ROW)
             generation = sqlite3_column_int64(stmt, 0);

@@ -29,8 +29,8 @@ struct RestoreCandidates
 /// to 1, from any of their threads but one call at a time and never going back. Fails with kind
 /// `missing` for a missing copy, `corrupt` for a damaged one or a file of another program,
 /// `unsupportedSchemaVersion` for one made by a newer version.
-VoidResult verifyRestoreCandidates(const RestoreCandidates &candidates,
-                                   const std::function<void(double)> &progress = {});
+VoidResult verifyRestoreCandidates(
+    const RestoreCandidates &candidates, const std::function<void(double)> &progress = {});
 
 /// The relational tables a file of that schema version has; empty for a version this program
 /// cannot open.

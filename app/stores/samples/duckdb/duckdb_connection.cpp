@@ -16,19 +16,30 @@ QString resultError(duckdb_result *res)
 Value cellValue(duckdb_type type, void *data, idx_t row)
 {
     switch (type) {
-    case DUCKDB_TYPE_BOOLEAN: return Value(static_cast<bool *>(data)[row]);
-    case DUCKDB_TYPE_TINYINT: return Value(int64_t(static_cast<int8_t *>(data)[row]));
-    case DUCKDB_TYPE_SMALLINT: return Value(int64_t(static_cast<int16_t *>(data)[row]));
-    case DUCKDB_TYPE_INTEGER: return Value(int64_t(static_cast<int32_t *>(data)[row]));
-    case DUCKDB_TYPE_BIGINT: return Value(int64_t(static_cast<int64_t *>(data)[row]));
-    case DUCKDB_TYPE_UTINYINT: return Value(int64_t(static_cast<uint8_t *>(data)[row]));
-    case DUCKDB_TYPE_USMALLINT: return Value(int64_t(static_cast<uint16_t *>(data)[row]));
-    case DUCKDB_TYPE_UINTEGER: return Value(int64_t(static_cast<uint32_t *>(data)[row]));
-    case DUCKDB_TYPE_UBIGINT: return Value(int64_t(static_cast<uint64_t *>(data)[row]));
+    case DUCKDB_TYPE_BOOLEAN:
+        return Value(static_cast<bool *>(data)[row]);
+    case DUCKDB_TYPE_TINYINT:
+        return Value(int64_t(static_cast<int8_t *>(data)[row]));
+    case DUCKDB_TYPE_SMALLINT:
+        return Value(int64_t(static_cast<int16_t *>(data)[row]));
+    case DUCKDB_TYPE_INTEGER:
+        return Value(int64_t(static_cast<int32_t *>(data)[row]));
+    case DUCKDB_TYPE_BIGINT:
+        return Value(int64_t(static_cast<int64_t *>(data)[row]));
+    case DUCKDB_TYPE_UTINYINT:
+        return Value(int64_t(static_cast<uint8_t *>(data)[row]));
+    case DUCKDB_TYPE_USMALLINT:
+        return Value(int64_t(static_cast<uint16_t *>(data)[row]));
+    case DUCKDB_TYPE_UINTEGER:
+        return Value(int64_t(static_cast<uint32_t *>(data)[row]));
+    case DUCKDB_TYPE_UBIGINT:
+        return Value(int64_t(static_cast<uint64_t *>(data)[row]));
     case DUCKDB_TYPE_HUGEINT:
         return Value(int64_t(static_cast<duckdb_hugeint *>(data)[row].lower));
-    case DUCKDB_TYPE_FLOAT: return Value(double(static_cast<float *>(data)[row]));
-    case DUCKDB_TYPE_DOUBLE: return Value(static_cast<double *>(data)[row]);
+    case DUCKDB_TYPE_FLOAT:
+        return Value(double(static_cast<float *>(data)[row]));
+    case DUCKDB_TYPE_DOUBLE:
+        return Value(static_cast<double *>(data)[row]);
     case DUCKDB_TYPE_TIMESTAMP:
     case DUCKDB_TYPE_TIMESTAMP_TZ:
         return Value(DateTime::fromMicrosecondsSinceEpoch(
@@ -49,7 +60,8 @@ Value cellValue(duckdb_type type, void *data, idx_t row)
         auto *s = &static_cast<duckdb_string_t *>(data)[row];
         return Value(QString::fromUtf8(duckdb_string_t_data(s), duckdb_string_t_length(*s)));
     }
-    default: return Value();
+    default:
+        return Value();
     }
 }
 
@@ -84,9 +96,12 @@ Result<DuckDBRows> collectRows(duckdb_result *res)
 duckdb_state bindValue(duckdb_prepared_statement stmt, idx_t index, const Value &v)
 {
     switch (v.type()) {
-    case Value::Type::Null: return duckdb_bind_null(stmt, index);
-    case Value::Type::Bool: return duckdb_bind_boolean(stmt, index, v.toBool());
-    case Value::Type::Int: return duckdb_bind_int64(stmt, index, v.toInt());
+    case Value::Type::Null:
+        return duckdb_bind_null(stmt, index);
+    case Value::Type::Bool:
+        return duckdb_bind_boolean(stmt, index, v.toBool());
+    case Value::Type::Int:
+        return duckdb_bind_int64(stmt, index, v.toInt());
     case Value::Type::Double: {
         double d = v.toDouble();
         return std::isfinite(d) ? duckdb_bind_double(stmt, index, d)
@@ -98,22 +113,31 @@ duckdb_state bindValue(duckdb_prepared_statement stmt, idx_t index, const Value 
     }
     case Value::Type::DateTime:
         return duckdb_bind_timestamp(
-            stmt, index, duckdb_timestamp{v.toDateTime().microsecondsSinceEpoch()});
-    default: return DuckDBError;
+            stmt, index, duckdb_timestamp {v.toDateTime().microsecondsSinceEpoch()});
+    default:
+        return DuckDBError;
     }
 }
 
 duckdb_type toDuckType(DuckDBColumnType t)
 {
     switch (t) {
-    case DuckDBColumnType::UTinyInt: return DUCKDB_TYPE_UTINYINT;
-    case DuckDBColumnType::USmallInt: return DUCKDB_TYPE_USMALLINT;
-    case DuckDBColumnType::Integer: return DUCKDB_TYPE_INTEGER;
-    case DuckDBColumnType::BigInt: return DUCKDB_TYPE_BIGINT;
-    case DuckDBColumnType::Real: return DUCKDB_TYPE_FLOAT;
-    case DuckDBColumnType::Double: return DUCKDB_TYPE_DOUBLE;
-    case DuckDBColumnType::Timestamp: return DUCKDB_TYPE_TIMESTAMP;
-    case DuckDBColumnType::Varchar: return DUCKDB_TYPE_VARCHAR;
+    case DuckDBColumnType::UTinyInt:
+        return DUCKDB_TYPE_UTINYINT;
+    case DuckDBColumnType::USmallInt:
+        return DUCKDB_TYPE_USMALLINT;
+    case DuckDBColumnType::Integer:
+        return DUCKDB_TYPE_INTEGER;
+    case DuckDBColumnType::BigInt:
+        return DUCKDB_TYPE_BIGINT;
+    case DuckDBColumnType::Real:
+        return DUCKDB_TYPE_FLOAT;
+    case DuckDBColumnType::Double:
+        return DUCKDB_TYPE_DOUBLE;
+    case DuckDBColumnType::Timestamp:
+        return DUCKDB_TYPE_TIMESTAMP;
+    case DuckDBColumnType::Varchar:
+        return DUCKDB_TYPE_VARCHAR;
     }
     return DUCKDB_TYPE_INVALID;
 }
@@ -136,7 +160,7 @@ Result<DuckDBRows> DuckDBPreparedStatement::run(const ValueList &params)
             const char *err = duckdb_prepare_error(m_stmt);
             return Failure(err ? QString::fromUtf8(err)
                                : QStringLiteral("Cannot bind parameter %1").arg(i + 1),
-                           FailureKind::duckdb);
+                FailureKind::duckdb);
         }
     }
     duckdb_result res;
@@ -221,8 +245,8 @@ Result<DuckDBRows> DuckDBConnection::queryPrepared(const QString &sql, const Val
     return rows;
 }
 
-Result<std::unique_ptr<DuckDBAppender>> DuckDBConnection::appender(const QString &table,
-                                                                   const QStringList &columns)
+Result<std::unique_ptr<DuckDBAppender>> DuckDBConnection::appender(
+    const QString &table, const QStringList &columns)
 {
     duckdb_appender app = nullptr;
     QByteArray name = table.toUtf8();
@@ -258,10 +282,9 @@ Result<std::unique_ptr<DuckDBAppender>> DuckDBConnection::queryAppender(
         namePtrs.push_back(n.constData());
     duckdb_appender app = nullptr;
     QByteArray text = sql.toUtf8();
-    duckdb_state state = duckdb_appender_create_query(m_con, text.constData(), idx_t(logical.size()),
-                                                      logical.data(), "appended_data",
-                                                      namePtrs.empty() ? nullptr : namePtrs.data(),
-                                                      &app);
+    duckdb_state state
+        = duckdb_appender_create_query(m_con, text.constData(), idx_t(logical.size()),
+            logical.data(), "appended_data", namePtrs.empty() ? nullptr : namePtrs.data(), &app);
     for (auto &t : logical)
         duckdb_destroy_logical_type(&t);
     if (state != DuckDBSuccess) {
@@ -292,24 +315,42 @@ void DuckDBAppender::check(bool ok)
     }
 }
 
-void DuckDBAppender::appendNull() { check(duckdb_append_null(m_app) == DuckDBSuccess); }
-void DuckDBAppender::appendInt(int64_t v) { check(duckdb_append_int64(m_app, v) == DuckDBSuccess); }
-void DuckDBAppender::appendUInt8(uint8_t v) { check(duckdb_append_uint8(m_app, v) == DuckDBSuccess); }
+void DuckDBAppender::appendNull()
+{
+    check(duckdb_append_null(m_app) == DuckDBSuccess);
+}
+void DuckDBAppender::appendInt(int64_t v)
+{
+    check(duckdb_append_int64(m_app, v) == DuckDBSuccess);
+}
+void DuckDBAppender::appendUInt8(uint8_t v)
+{
+    check(duckdb_append_uint8(m_app, v) == DuckDBSuccess);
+}
 void DuckDBAppender::appendUInt16(uint16_t v)
 {
     check(duckdb_append_uint16(m_app, v) == DuckDBSuccess);
 }
-void DuckDBAppender::appendInt32(int32_t v) { check(duckdb_append_int32(m_app, v) == DuckDBSuccess); }
-void DuckDBAppender::appendFloat(float v) { check(duckdb_append_float(m_app, v) == DuckDBSuccess); }
+void DuckDBAppender::appendInt32(int32_t v)
+{
+    check(duckdb_append_int32(m_app, v) == DuckDBSuccess);
+}
+void DuckDBAppender::appendFloat(float v)
+{
+    check(duckdb_append_float(m_app, v) == DuckDBSuccess);
+}
 void DuckDBAppender::appendDouble(double v)
 {
     check(duckdb_append_double(m_app, v) == DuckDBSuccess);
 }
 void DuckDBAppender::appendTimestampUs(int64_t us)
 {
-    check(duckdb_append_timestamp(m_app, duckdb_timestamp{us}) == DuckDBSuccess);
+    check(duckdb_append_timestamp(m_app, duckdb_timestamp {us}) == DuckDBSuccess);
 }
-void DuckDBAppender::endRow() { check(duckdb_appender_end_row(m_app) == DuckDBSuccess); }
+void DuckDBAppender::endRow()
+{
+    check(duckdb_appender_end_row(m_app) == DuckDBSuccess);
+}
 
 void DuckDBAppender::appendChunk(DuckDBColumnChunk &chunk)
 {
@@ -355,9 +396,15 @@ void DuckDBColumnChunk::setNull(size_t column, size_t row)
     duckdb_validity_set_row_invalid(m_validity[column], idx_t(row));
 }
 
-void DuckDBColumnChunk::setSize(size_t rows) { duckdb_data_chunk_set_size(m_chunk, idx_t(rows)); }
+void DuckDBColumnChunk::setSize(size_t rows)
+{
+    duckdb_data_chunk_set_size(m_chunk, idx_t(rows));
+}
 
-size_t DuckDBColumnChunk::size() const { return size_t(duckdb_data_chunk_get_size(m_chunk)); }
+size_t DuckDBColumnChunk::size() const
+{
+    return size_t(duckdb_data_chunk_get_size(m_chunk));
+}
 
 void DuckDBColumnChunk::reset()
 {

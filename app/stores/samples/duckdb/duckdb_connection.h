@@ -28,7 +28,16 @@ struct DuckDBRows
 };
 
 /// Column types an appender can be given for a query appender (upserts).
-enum class DuckDBColumnType { UTinyInt, USmallInt, Integer, BigInt, Real, Double, Timestamp, Varchar };
+enum class DuckDBColumnType {
+    UTinyInt,
+    USmallInt,
+    Integer,
+    BigInt,
+    Real,
+    Double,
+    Timestamp,
+    Varchar
+};
 
 class DuckDBAppender;
 
@@ -46,7 +55,7 @@ public:
 
 private:
     friend class DuckDBConnection;
-    explicit DuckDBPreparedStatement(_duckdb_prepared_statement *stmt) : m_stmt(stmt) {}
+    explicit DuckDBPreparedStatement(_duckdb_prepared_statement *stmt) : m_stmt(stmt) { }
     _duckdb_prepared_statement *m_stmt = nullptr;
 };
 
@@ -69,8 +78,8 @@ public:
     Result<DuckDBRows> queryPrepared(const QString &sql, const ValueList &params);
 
     /// Appender writing straight into the named columns of a table.
-    Result<std::unique_ptr<DuckDBAppender>> appender(const QString &table,
-                                                     const QStringList &columns);
+    Result<std::unique_ptr<DuckDBAppender>> appender(
+        const QString &table, const QStringList &columns);
     /// Appender whose rows feed `sql` as the table "appended_data" with the given column names
     /// (for INSERT ... ON CONFLICT DO UPDATE).
     Result<std::unique_ptr<DuckDBAppender>> queryAppender(
@@ -80,7 +89,7 @@ public:
 
 private:
     friend class DuckDBService;
-    explicit DuckDBConnection(_duckdb_connection *con) : m_con(con) {}
+    explicit DuckDBConnection(_duckdb_connection *con) : m_con(con) { }
     _duckdb_connection *m_con = nullptr;
     std::map<QString, std::unique_ptr<DuckDBPreparedStatement>> m_prepared;
 };
@@ -99,8 +108,7 @@ public:
     size_t capacity() const { return m_capacity; }
     /// The column's values as the type given for it (UTinyInt uint8_t, USmallInt uint16_t,
     /// Integer int32_t, BigInt and Timestamp int64_t microseconds, Real float, Double double).
-    template<typename T>
-    T *values(size_t column) { return static_cast<T *>(m_data[column]); }
+    template<typename T> T *values(size_t column) { return static_cast<T *>(m_data[column]); }
     void setNull(size_t column, size_t row);
     void setSize(size_t rows);
     size_t size() const;
@@ -141,7 +149,7 @@ public:
 
 private:
     friend class DuckDBConnection;
-    explicit DuckDBAppender(_duckdb_appender *app) : m_app(app) {}
+    explicit DuckDBAppender(_duckdb_appender *app) : m_app(app) { }
     void check(bool ok);
     _duckdb_appender *m_app = nullptr;
     bool m_failed = false;

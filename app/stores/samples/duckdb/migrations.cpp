@@ -4,7 +4,6 @@
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_util.h"
 
-
 namespace velmora {
 namespace {
 
@@ -255,8 +254,10 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
         {3, QStringLiteral("create_route_points_table"), QString::fromUtf8(kCreateRoutePoints)},
         {4, QStringLiteral("add_running_biomechanics_columns"), QString::fromUtf8(kRunningColumns)},
         {5, QStringLiteral("add_cycling_biomechanics_columns"), QString::fromUtf8(kCyclingColumns)},
-        {6, QStringLiteral("compact_training_samples"), QString::fromUtf8(kCompactTrainingSamples), true},
-        {7, QStringLiteral("nanodegree_training_positions"), QString::fromUtf8(kNanodegreePositions), true},
+        {6, QStringLiteral("compact_training_samples"), QString::fromUtf8(kCompactTrainingSamples),
+            true},
+        {7, QStringLiteral("nanodegree_training_positions"),
+            QString::fromUtf8(kNanodegreePositions), true},
     };
     return list;
 }
@@ -312,15 +313,17 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *re
                 (void)connection.execute(QStringLiteral("ROLLBACK"));
         }
         if (applied.isFailure()) {
-            log.error(QStringLiteral("Failed to apply migration %1: %2").arg(m->version).arg(m->name),
-                      applied.error().message);
+            log.error(
+                QStringLiteral("Failed to apply migration %1: %2").arg(m->version).arg(m->name),
+                applied.error().message);
             return applied;
         }
         log.info(QStringLiteral("Migration %1 applied successfully").arg(m->version));
         if (rebuilt && m->inOneTransaction)
             *rebuilt = true;
     }
-    log.info(QStringLiteral("DuckDB schema updated to version %1").arg(currentSchemaVersion(connection)));
+    log.info(QStringLiteral("DuckDB schema updated to version %1")
+                 .arg(currentSchemaVersion(connection)));
     return {};
 }
 

@@ -28,7 +28,8 @@ const std::vector<DuckDBMigration> &duckDBMigrations();
 /// Stops at the first failing step; the steps before it stay recorded. `upToVersion` stops
 /// before the first step above it (for tests that need an older store). `rebuilt`, when given,
 /// tells whether a step rebuilt a table (its old space is then free inside the file).
-VoidResult runMigrations(DuckDBConnection &connection, int upToVersion = 1 << 30, bool *rebuilt = nullptr);
+VoidResult runMigrations(
+    DuckDBConnection &connection, int upToVersion = 1 << 30, bool *rebuilt = nullptr);
 
 /// The highest recorded version; 0 when none or when the table cannot be read.
 int currentSchemaVersion(DuckDBConnection &connection);

@@ -10,7 +10,7 @@ void RecordRowBuilder::set(const DateTime &time, int column, double value)
     const int64_t us = time.microsecondsSinceEpoch();
     auto [it, inserted] = m_index.try_emplace(us, m_rows.size());
     if (inserted)
-        m_rows.push_back(RecordRow{us, 0, {}});
+        m_rows.push_back(RecordRow {us, 0, {}});
     RecordRow &row = m_rows[it->second];
     row.set |= 1u << column;
     row.values[size_t(column)] = value;
@@ -44,10 +44,9 @@ void appendValue(DuckDBAppender &a, SampleColumnKind kind, double v)
 } // namespace
 
 VoidResult replaceRecordSamples(DuckDBService &service,
-                                const std::function<Result<int64_t>(DuckDBConnection &)> &idOf,
-                                const char *table, const char *idColumn,
-                                const std::vector<RecordColumn> &columns,
-                                const std::vector<RecordRow> &rows)
+    const std::function<Result<int64_t>(DuckDBConnection &)> &idOf, const char *table,
+    const char *idColumn, const std::vector<RecordColumn> &columns,
+    const std::vector<RecordRow> &rows)
 {
     return service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
         Result<int64_t> id = idOf(c);
@@ -56,12 +55,12 @@ VoidResult replaceRecordSamples(DuckDBService &service,
         // Table and column names are constants of the callers; only values are bound.
         auto deleted = c.query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                    .arg(QLatin1String(table), QLatin1String(idColumn)),
-                               {Value(id.value())});
+            {Value(id.value())});
         if (deleted.isFailure())
             return deleted.error();
         if (rows.empty())
             return {};
-        QStringList names{QString::fromLatin1(idColumn), QStringLiteral("timestamp")};
+        QStringList names {QString::fromLatin1(idColumn), QStringLiteral("timestamp")};
         for (const RecordColumn &col : columns)
             names << QString::fromLatin1(col.name);
         auto app = c.appender(QString::fromLatin1(table), names);

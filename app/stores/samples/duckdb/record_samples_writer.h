@@ -29,7 +29,7 @@ struct RecordRow
     static constexpr int kMaxColumns = 8;
     int64_t timeUs;
     uint32_t set = 0;
-    std::array<double, kMaxColumns> values{};
+    std::array<double, kMaxColumns> values {};
 };
 
 /// Rows keyed by time in the order their times first appear; a later value for the same
@@ -49,9 +49,8 @@ private:
 /// In one transaction: finds or creates the record's id, deletes its rows from `table` and
 /// appends the new rows (columns: idColumn, timestamp, then `columns`).
 VoidResult replaceRecordSamples(DuckDBService &service,
-                                const std::function<Result<int64_t>(DuckDBConnection &)> &idOf,
-                                const char *table, const char *idColumn,
-                                const std::vector<RecordColumn> &columns,
-                                const std::vector<RecordRow> &rows);
+    const std::function<Result<int64_t>(DuckDBConnection &)> &idOf, const char *table,
+    const char *idColumn, const std::vector<RecordColumn> &columns,
+    const std::vector<RecordRow> &rows);
 
 } // namespace velmora

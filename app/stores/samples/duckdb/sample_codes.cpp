@@ -5,11 +5,11 @@
 namespace velmora {
 namespace {
 
-const std::array<const char *, 6> kSourceKeys = {"polar",   "oura",         "garmin",
-                                                 "velmora", "apple_health", "intervals"};
+const std::array<const char *, 6> kSourceKeys
+    = {"polar", "oura", "garmin", "velmora", "apple_health", "intervals"};
 
-const std::array<const char *, 6> kActivityClassNames = {"non_wear", "rest",   "inactive",
-                                                         "low",      "medium", "high"};
+const std::array<const char *, 6> kActivityClassNames
+    = {"non_wear", "rest", "inactive", "low", "medium", "high"};
 
 } // namespace
 
@@ -21,7 +21,10 @@ int sourceToInt(const QString &sourceKey)
     return int(SampleSource::other);
 }
 
-QString formatSourceInt(const QString &sourceKey) { return QString::number(sourceToInt(sourceKey)); }
+QString formatSourceInt(const QString &sourceKey)
+{
+    return QString::number(sourceToInt(sourceKey));
+}
 
 QString intToSource(int code)
 {
@@ -33,10 +36,14 @@ QString intToSource(int code)
 uint8_t sleepPhaseToCode(SleepPhase phase)
 {
     switch (phase) {
-    case SleepPhase::light: return 1;
-    case SleepPhase::deep: return 2;
-    case SleepPhase::rem: return 3;
-    case SleepPhase::awake: return 4;
+    case SleepPhase::light:
+        return 1;
+    case SleepPhase::deep:
+        return 2;
+    case SleepPhase::rem:
+        return 3;
+    case SleepPhase::awake:
+        return 4;
     }
     return 4;
 }
@@ -44,10 +51,14 @@ uint8_t sleepPhaseToCode(SleepPhase phase)
 SleepPhase sleepPhaseFromCode(int64_t code)
 {
     switch (code) {
-    case 1: return SleepPhase::light;
-    case 2: return SleepPhase::deep;
-    case 3: return SleepPhase::rem;
-    default: return SleepPhase::awake;
+    case 1:
+        return SleepPhase::light;
+    case 2:
+        return SleepPhase::deep;
+    case 3:
+        return SleepPhase::rem;
+    default:
+        return SleepPhase::awake;
     }
 }
 
@@ -82,15 +93,22 @@ std::optional<SleepPhase> sleepPhaseFromName(const QString &name)
 QString sleepPhaseName(SleepPhase phase)
 {
     switch (phase) {
-    case SleepPhase::rem: return QStringLiteral("rem");
-    case SleepPhase::deep: return QStringLiteral("deep");
-    case SleepPhase::light: return QStringLiteral("light");
-    case SleepPhase::awake: return QStringLiteral("awake");
+    case SleepPhase::rem:
+        return QStringLiteral("rem");
+    case SleepPhase::deep:
+        return QStringLiteral("deep");
+    case SleepPhase::light:
+        return QStringLiteral("light");
+    case SleepPhase::awake:
+        return QStringLiteral("awake");
     }
     return {};
 }
 
-uint8_t activityClassToCode(ActivityClass c) { return static_cast<uint8_t>(c); }
+uint8_t activityClassToCode(ActivityClass c)
+{
+    return static_cast<uint8_t>(c);
+}
 
 std::optional<ActivityClass> activityClassFromCode(int64_t code)
 {

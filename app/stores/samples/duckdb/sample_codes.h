@@ -57,7 +57,14 @@ QString sleepPhaseName(SleepPhase phase);
 /// Five-minute activity classes. The stored code is the provider's digit (0 non-wear,
 /// 1 rest, 2 inactive, 3 low, 4 medium, 5 high), the same digit the relational copy of the
 /// day keeps, so the daily-activity model can mix both without translating.
-enum class ActivityClass : uint8_t { nonWear = 0, rest = 1, inactive = 2, low = 3, medium = 4, high = 5 };
+enum class ActivityClass : uint8_t {
+    nonWear = 0,
+    rest = 1,
+    inactive = 2,
+    low = 3,
+    medium = 4,
+    high = 5
+};
 
 uint8_t activityClassToCode(ActivityClass c);
 /// 0 to 5; nothing for other codes.

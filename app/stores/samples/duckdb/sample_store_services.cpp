@@ -10,7 +10,8 @@ namespace velmora {
 void registerSampleStoreServices(ServiceRegistry &registry)
 {
     registry.put<DataFrame>(std::make_shared<DataFrame>());
-    registry.lazyPut<IntegrationTypeConverter>([] { return std::make_shared<IntegrationTypeConverter>(); });
+    registry.lazyPut<IntegrationTypeConverter>(
+        [] { return std::make_shared<IntegrationTypeConverter>(); });
 }
 
 Result<std::shared_ptr<DuckDBService>> openSampleStore(const QString &dataDirectory)
@@ -20,14 +21,15 @@ Result<std::shared_ptr<DuckDBService>> openSampleStore(const QString &dataDirect
     VoidResult initialized = service->initialize();
     if (initialized.isFailure()) {
         log.error(QStringLiteral("❌ Error initializing DuckDB - service will not be registered"),
-                  initialized.error().message);
+            initialized.error().message);
         if (initialized.error().is(FailureKind::unopenable))
             log.error(QStringLiteral("The sample store could not be opened; its files were kept. "
                                      "Restoring the latest backup can replace them."));
         return initialized.error();
     }
     if (!service->isInitialized()) {
-        log.warning(QStringLiteral("🦆 DuckDB not initialized (platform not supported) - skipping service registration"));
+        log.warning(QStringLiteral("🦆 DuckDB not initialized (platform not supported) - "
+                                   "skipping service registration"));
         return Failure(QStringLiteral("DuckDB not initialized"), FailureKind::state);
     }
     log.info(QStringLiteral("🦆 DuckDB initialized successfully - isInitialized: true"));
@@ -39,8 +41,8 @@ void registerSampleStore(ServiceRegistry &registry, std::shared_ptr<DuckDBServic
     registry.replace<DuckDBService>(std::move(service));
 }
 
-Result<std::shared_ptr<DuckDBService>> initializeSampleStore(ServiceRegistry &registry,
-                                                             const QString &dataDirectory)
+Result<std::shared_ptr<DuckDBService>> initializeSampleStore(
+    ServiceRegistry &registry, const QString &dataDirectory)
 {
     auto service = openSampleStore(dataDirectory);
     if (service.isSuccess())

@@ -18,8 +18,8 @@ void registerSampleStoreServices(ServiceRegistry &registry);
 /// registers it only when it ended up initialised. A store that cannot be opened is reported
 /// (kind "unopenable" when DuckDB refused the file, for example a write-ahead log it cannot
 /// replay); its files are left untouched so that the latest backup can be offered.
-Result<std::shared_ptr<DuckDBService>> initializeSampleStore(ServiceRegistry &registry,
-                                                             const QString &dataDirectory);
+Result<std::shared_ptr<DuckDBService>> initializeSampleStore(
+    ServiceRegistry &registry, const QString &dataDirectory);
 /// The opening half of initializeSampleStore, with its log lines; touches no registry, so
 /// start-up runs it on a worker.
 Result<std::shared_ptr<DuckDBService>> openSampleStore(const QString &dataDirectory);

@@ -12,12 +12,12 @@
 #include "stores/samples/icloud_backup/cloud_documents_folder.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -61,8 +61,8 @@ BackupEnvironment BackupEnvironment::forThisMachine(const QString &appDataDirect
     // The user's own cache folder: the system's temporary folder is shared by every user and
     // process, and a backup's clean-up of killed copies must only ever meet its own.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    env.tempDirectory = QDir(cache.isEmpty() ? QDir::tempPath() : cache)
-                            .filePath(QStringLiteral("backup-temp"));
+    env.tempDirectory
+        = QDir(cache.isEmpty() ? QDir::tempPath() : cache).filePath(QStringLiteral("backup-temp"));
     const QByteArray guid = QSysInfo::machineUniqueId();
     env.deviceId = guid.isEmpty() ? QStringLiteral("unknown-macos") : QString::fromLatin1(guid);
     const QString host = QSysInfo::machineHostName();

@@ -379,8 +379,8 @@ ZoneList<HeartRateZone> heartRateZonesAtShares(int64_t maxHeartRate, const doubl
     const auto bound = [maxHeartRate](double share) {
         return int64_t(std::round(double(maxHeartRate) * share));
     };
-    const int64_t uppers[] = {
-        bound(shares[0]), bound(shares[1]), bound(shares[2]), bound(shares[3]), maxHeartRate};
+    const int64_t uppers[]
+        = {bound(shares[0]), bound(shares[1]), bound(shares[2]), bound(shares[3]), maxHeartRate};
     ZoneList<HeartRateZone> zones;
     int64_t lower = 0;
     for (int i = 0; i < 5; ++i) {

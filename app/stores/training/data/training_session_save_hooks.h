@@ -40,7 +40,7 @@ public:
     }
     /// Before the rows are written: gives the laps their effort samples, in place, so a save
     /// does not copy every sample of the session.
-    virtual void applyLoad(TrainingSession &) {}
+    virtual void applyLoad(TrainingSession &) { }
     /// After the relational commit; a failure is logged and the save goes on.
     virtual VoidResult upsertBestEfforts(VelmoraDatabase &, const TrainingSession &) { return {}; }
     /// After the best efforts; a failure is logged and the save goes on.

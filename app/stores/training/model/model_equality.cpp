@@ -10,14 +10,12 @@ namespace velmora {
 namespace {
 
 // Sample maps are ordered by time, so equal content means equal maps; NaN never equals.
-template<typename V>
-bool sameSamples(const SampleMap<V> &a, const SampleMap<V> &b)
+template<typename V> bool sameSamples(const SampleMap<V> &a, const SampleMap<V> &b)
 {
     return a == b;
 }
 
-template<typename V>
-bool sameZones(const ZoneMap<V> &a, const ZoneMap<V> &b)
+template<typename V> bool sameZones(const ZoneMap<V> &a, const ZoneMap<V> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -40,28 +38,37 @@ using training_fields::kSessionRecord;
 using training_fields::kSubSessionRecord;
 using training_fields::sameMetrics;
 
-size_t mix(size_t h, size_t v) { return training_fields::mixHash(h, v); }
-size_t hashText(const QString &s) { return training_fields::hashValue(s); }
-size_t hashReal(double d) { return training_fields::hashValue(d); }
+size_t mix(size_t h, size_t v)
+{
+    return training_fields::mixHash(h, v);
+}
+size_t hashText(const QString &s)
+{
+    return training_fields::hashValue(s);
+}
+size_t hashReal(double d)
+{
+    return training_fields::hashValue(d);
+}
 
 } // namespace
 
 bool Lap::operator==(const Lap &o) const
 {
     return id == o.id && subSessionId == o.subSessionId && sessionId == o.sessionId
-           && type == o.type && paceMin == o.paceMin && sameMetrics<kLapRecord>(*this, o)
-           && sameZones(hrPercentageInZones, o.hrPercentageInZones)
-           && sameZones(hrDurationInZones, o.hrDurationInZones)
-           && sameZones(paceDurationInZones, o.paceDurationInZones)
-           && sameSamples(hrSamples, o.hrSamples) && sameSamples(altitudeSamples, o.altitudeSamples)
-           && sameSamples(positionSamples, o.positionSamples)
-           && sameSamples(distanceSamples, o.distanceSamples)
-           && sameSamples(speedSamples, o.speedSamples) && sameSamples(timeSamples, o.timeSamples)
-           && sameSamples(cadenceSamples, o.cadenceSamples)
-           && sameSamples(powerSamples, o.powerSamples) && sameSamples(paceSamples, o.paceSamples)
-           && sameSamples(effortScoreSamples, o.effortScoreSamples)
-           && sameSamples(estimatedEffortScoreSamples, o.estimatedEffortScoreSamples)
-           && sameSamples(physicalEffortSamples, o.physicalEffortSamples);
+        && type == o.type && paceMin == o.paceMin && sameMetrics<kLapRecord>(*this, o)
+        && sameZones(hrPercentageInZones, o.hrPercentageInZones)
+        && sameZones(hrDurationInZones, o.hrDurationInZones)
+        && sameZones(paceDurationInZones, o.paceDurationInZones)
+        && sameSamples(hrSamples, o.hrSamples) && sameSamples(altitudeSamples, o.altitudeSamples)
+        && sameSamples(positionSamples, o.positionSamples)
+        && sameSamples(distanceSamples, o.distanceSamples)
+        && sameSamples(speedSamples, o.speedSamples) && sameSamples(timeSamples, o.timeSamples)
+        && sameSamples(cadenceSamples, o.cadenceSamples)
+        && sameSamples(powerSamples, o.powerSamples) && sameSamples(paceSamples, o.paceSamples)
+        && sameSamples(effortScoreSamples, o.effortScoreSamples)
+        && sameSamples(estimatedEffortScoreSamples, o.estimatedEffortScoreSamples)
+        && sameSamples(physicalEffortSamples, o.physicalEffortSamples);
 }
 
 size_t Lap::hash() const
@@ -77,8 +84,9 @@ size_t Lap::hash() const
 
 QString Lap::toString() const
 {
-    return QStringLiteral("Lap(id: %1, subSessionId: %2, sessionId: %3, startTime: %4, endTime: %5, "
-                          "hrSamples: %6 entries, totalDistance: %7)")
+    return QStringLiteral(
+        "Lap(id: %1, subSessionId: %2, sessionId: %3, startTime: %4, endTime: %5, "
+        "hrSamples: %6 entries, totalDistance: %7)")
         .arg(id, subSessionId, sessionId, startTime.toString(), endTime.toString())
         .arg(hrSamples.size())
         .arg(totalDistance);
@@ -87,10 +95,10 @@ QString Lap::toString() const
 bool TrainingSubSession::operator==(const TrainingSubSession &o) const
 {
     return id == o.id && sessionId == o.sessionId && type == o.type
-           && sameMetrics<kSubSessionRecord>(*this, o)
-           && sameZones(hrDurationInZones, o.hrDurationInZones)
-           && sameZones(pacePercentageInZones, o.pacePercentageInZones)
-           && sameZones(paceDurationInZones, o.paceDurationInZones) && laps == o.laps;
+        && sameMetrics<kSubSessionRecord>(*this, o)
+        && sameZones(hrDurationInZones, o.hrDurationInZones)
+        && sameZones(pacePercentageInZones, o.pacePercentageInZones)
+        && sameZones(paceDurationInZones, o.paceDurationInZones) && laps == o.laps;
 }
 
 size_t TrainingSubSession::hash() const
@@ -115,20 +123,20 @@ QString TrainingSubSession::toString() const
 bool TrainingSession::operator==(const TrainingSession &o) const
 {
     return id == o.id && type == o.type && integration == o.integration
-           && sameMetrics<kSessionRecord>(*this, o) && device == o.device && deviceId == o.deviceId
-           && sameZones(hrDurationInZones, o.hrDurationInZones)
-           && sameZones(pacePercentageInZones, o.pacePercentageInZones)
-           && sameZones(paceDurationInZones, o.paceDurationInZones)
-           && exerciseLoad == o.exerciseLoad && aerobicTrainingEffect == o.aerobicTrainingEffect
-           && anaerobicTrainingEffect == o.anaerobicTrainingEffect
-           && primaryBenefit == o.primaryBenefit && polarCardioLoad == o.polarCardioLoad
-           && polarMuscleLoad == o.polarMuscleLoad && polarPerceivedLoad == o.polarPerceivedLoad
-           && polarCardioLoadInterpretation == o.polarCardioLoadInterpretation
-           && polarMuscleLoadInterpretation == o.polarMuscleLoadInterpretation
-           && polarPerceivedLoadInterpretation == o.polarPerceivedLoadInterpretation
-           && userRpe == o.userRpe && hrPaceFactor == o.hrPaceFactor
-           && hrPowerFactor == o.hrPowerFactor && decoupling == o.decoupling
-           && runningEconomy == o.runningEconomy && sessions == o.sessions;
+        && sameMetrics<kSessionRecord>(*this, o) && device == o.device && deviceId == o.deviceId
+        && sameZones(hrDurationInZones, o.hrDurationInZones)
+        && sameZones(pacePercentageInZones, o.pacePercentageInZones)
+        && sameZones(paceDurationInZones, o.paceDurationInZones) && exerciseLoad == o.exerciseLoad
+        && aerobicTrainingEffect == o.aerobicTrainingEffect
+        && anaerobicTrainingEffect == o.anaerobicTrainingEffect
+        && primaryBenefit == o.primaryBenefit && polarCardioLoad == o.polarCardioLoad
+        && polarMuscleLoad == o.polarMuscleLoad && polarPerceivedLoad == o.polarPerceivedLoad
+        && polarCardioLoadInterpretation == o.polarCardioLoadInterpretation
+        && polarMuscleLoadInterpretation == o.polarMuscleLoadInterpretation
+        && polarPerceivedLoadInterpretation == o.polarPerceivedLoadInterpretation
+        && userRpe == o.userRpe && hrPaceFactor == o.hrPaceFactor
+        && hrPowerFactor == o.hrPowerFactor && decoupling == o.decoupling
+        && runningEconomy == o.runningEconomy && sessions == o.sessions;
 }
 
 size_t TrainingSession::hash() const

@@ -4,11 +4,26 @@
 
 namespace velmora::training_fields {
 
-Value toValue(const QString &v) { return Value(v); }
-Value toValue(double v) { return Value(v); }
-Value toValue(int64_t v) { return Value(v); }
-Value toValue(const DateTime &v) { return Value(int64_t(v.millisecondsSinceEpoch())); }
-Value toValue(const Duration &v) { return Value(int64_t(v.inSeconds())); }
+Value toValue(const QString &v)
+{
+    return Value(v);
+}
+Value toValue(double v)
+{
+    return Value(v);
+}
+Value toValue(int64_t v)
+{
+    return Value(v);
+}
+Value toValue(const DateTime &v)
+{
+    return Value(int64_t(v.millisecondsSinceEpoch()));
+}
+Value toValue(const Duration &v)
+{
+    return Value(int64_t(v.inSeconds()));
+}
 Value toValue(const ZoneMap<Duration> &v)
 {
     ValueMap m;
@@ -89,13 +104,15 @@ bool fromValue(const Value &v, ZoneMap<double> &out)
 }
 
 namespace {
-QString timeKey(const DateTime &t) { return QString::number(t.millisecondsSinceEpoch()); }
+QString timeKey(const DateTime &t)
+{
+    return QString::number(t.millisecondsSinceEpoch());
+}
 Value positionValue(const GeoPosition &p)
 {
-    return Value(ValueMap{{"lat", Value(p.latitude)}, {"lng", Value(p.longitude)}});
+    return Value(ValueMap {{"lat", Value(p.latitude)}, {"lng", Value(p.longitude)}});
 }
-template<typename V, typename F>
-Value sampleMapValueWith(const SampleMap<V> &m, F valueOf)
+template<typename V, typename F> Value sampleMapValueWith(const SampleMap<V> &m, F valueOf)
 {
     ValueMap out;
     out.reserve(m.size());
@@ -103,8 +120,7 @@ Value sampleMapValueWith(const SampleMap<V> &m, F valueOf)
         out.insert(timeKey(t), v ? valueOf(*v) : Value());
     return Value(std::move(out));
 }
-template<typename V, typename F>
-bool readSampleMapWith(const Value &v, SampleMap<V> &out, F read)
+template<typename V, typename F> bool readSampleMapWith(const Value &v, SampleMap<V> &out, F read)
 {
     out.clear();
     if (v.isNull())
@@ -126,7 +142,7 @@ bool readSampleMapWith(const Value &v, SampleMap<V> &out, F read)
             entries.emplace_back(t, std::nullopt);
             continue;
         }
-        V parsed{};
+        V parsed {};
         if (!read(x, parsed))
             return false;
         entries.emplace_back(t, parsed);

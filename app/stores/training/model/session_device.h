@@ -11,7 +11,15 @@
 namespace velmora {
 
 /// What a device did in a session; the text forms are stored in the device links.
-enum class SessionDeviceRole { recording, powerMeter, hrMonitor, cadenceSensor, speedSensor, trainer, other };
+enum class SessionDeviceRole {
+    recording,
+    powerMeter,
+    hrMonitor,
+    cadenceSensor,
+    speedSensor,
+    trainer,
+    other
+};
 
 /// "recording", "power_meter", "hr_monitor", "cadence_sensor", "speed_sensor", "trainer", "other".
 QString sessionDeviceRoleText(SessionDeviceRole role);

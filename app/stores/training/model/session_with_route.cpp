@@ -24,7 +24,7 @@ Value routeValue(const RouteSegments &segments)
         ValueList points;
         points.reserve(positions.size());
         for (const GeoPosition &p : positions)
-            points.emplace_back(ValueList{Value(p.latitude), Value(p.longitude)});
+            points.emplace_back(ValueList {Value(p.latitude), Value(p.longitude)});
         map.insert(key, Value(std::move(points)));
     }
     return Value(std::move(map));
@@ -42,7 +42,7 @@ std::optional<GeoPosition> TrainingSessionWithRoute::startPosition() const
 
 ValueMap TrainingSessionWithRoute::toMap() const
 {
-    return ValueMap{
+    return ValueMap {
         {"id", Value(id)},
         {"type", Value(type)},
         {"integration", Value(integration)},
@@ -57,12 +57,15 @@ ValueMap TrainingSessionWithRoute::toMap() const
     };
 }
 
-QString TrainingSessionWithRoute::toJson() const { return toJsonText(Value(toMap())); }
+QString TrainingSessionWithRoute::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 ValueMap TrainingSessionWithRoute::toFilterableMap(const VariableForColumn &variableForColumn) const
 {
     const QString prefix = integration + QStringLiteral(".training.");
-    ValueMap map{
+    ValueMap map {
         {"domainType", Value("training")},
         {"id", Value(id)},
         {"date", Value(startTime)},
@@ -80,7 +83,8 @@ ValueMap TrainingSessionWithRoute::toFilterableMap(const VariableForColumn &vari
         map.insert("tags", Value(names));
     }
     for (const auto &[column, value] : extraData) {
-        std::optional<QString> variable = variableForColumn ? variableForColumn(column) : std::nullopt;
+        std::optional<QString> variable
+            = variableForColumn ? variableForColumn(column) : std::nullopt;
         map.insert(prefix + variable.value_or(column), value);
     }
     return map;
@@ -88,10 +92,13 @@ ValueMap TrainingSessionWithRoute::toFilterableMap(const VariableForColumn &vari
 
 ValueMap TrainingSessionWithTags::toMap() const
 {
-    return ValueMap{{"trainingSession", Value(trainingSession.toMap())}, {"tags", tagMaps(tags)}};
+    return ValueMap {{"trainingSession", Value(trainingSession.toMap())}, {"tags", tagMaps(tags)}};
 }
 
-QString TrainingSessionWithTags::toJson() const { return toJsonText(Value(toMap())); }
+QString TrainingSessionWithTags::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 bool TrainingSessionWithTags::operator==(const TrainingSessionWithTags &other) const
 {
@@ -112,7 +119,7 @@ QString TrainingSessionWithTags::toString() const
     for (const TagModel &tag : tags)
         texts << tag.toString();
     return QStringLiteral("TrainingSessionWithTags(trainingSession: ") + trainingSession.toString()
-           + QStringLiteral(", tags: [") + texts.join(QStringLiteral(", ")) + QStringLiteral("])");
+        + QStringLiteral(", tags: [") + texts.join(QStringLiteral(", ")) + QStringLiteral("])");
 }
 
 QStringList tagDisplayNames(const std::vector<TagModel> &tags)

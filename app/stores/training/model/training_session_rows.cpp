@@ -68,8 +68,8 @@ ValueMap sessionColumns(const TrainingSession &s)
     m.insert("hr_power_factor", Value(s.hrPowerFactor));
     m.insert("decoupling", Value(s.decoupling));
     m.insert("running_economy", Value(s.runningEconomy));
-    const std::optional<int64_t> zones[] = {s.hrZone1, s.hrZone2, s.hrZone3, s.hrZone4,
-        s.hrZone5, s.hrZone6, s.hrZone7, s.hrZone8};
+    const std::optional<int64_t> zones[]
+        = {s.hrZone1, s.hrZone2, s.hrZone3, s.hrZone4, s.hrZone5, s.hrZone6, s.hrZone7, s.hrZone8};
     for (int i = 0; i < 8; ++i)
         m.insert(QStringLiteral("hr_zone%1").arg(i + 1), Value(zones[i]));
     return m;
@@ -135,8 +135,8 @@ TrainingSession sessionFromColumns(const ValueMap &m)
     s.hrPowerFactor = optReal(m["hr_power_factor"]);
     s.decoupling = optReal(m["decoupling"]);
     s.runningEconomy = optReal(m["running_economy"]);
-    std::optional<int64_t> *zones[] = {&s.hrZone1, &s.hrZone2, &s.hrZone3, &s.hrZone4,
-        &s.hrZone5, &s.hrZone6, &s.hrZone7, &s.hrZone8};
+    std::optional<int64_t> *zones[] = {&s.hrZone1, &s.hrZone2, &s.hrZone3, &s.hrZone4, &s.hrZone5,
+        &s.hrZone6, &s.hrZone7, &s.hrZone8};
     for (int i = 0; i < 8; ++i)
         *zones[i] = optInt(m[QStringLiteral("hr_zone%1").arg(i + 1)]);
     return s;

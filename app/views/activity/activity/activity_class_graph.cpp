@@ -76,15 +76,17 @@ private:
 };
 
 ActivityClassGraph::ActivityClassGraph(const DailyActivity &activity, QWidget *parent)
-    : QWidget(parent), m_points(processActivityClassData(activity.activityClasses)), m_runs(activityClassRuns(m_points))
+    : QWidget(parent), m_points(processActivityClassData(activity.activityClasses)),
+      m_runs(activityClassRuns(m_points))
 {
     setObjectName(QStringLiteral("ActivityClassGraph"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_points.empty()) {
         const AppTheme theme = appThemeOf(parent ? parent : this);
-        QLabel *empty = activityLabel(QStringLiteral("No activity class data available"), theme.bodyMedium,
-                                      activityMutedColor(theme), this, QStringLiteral("activity_classes_empty"));
+        QLabel *empty
+            = activityLabel(QStringLiteral("No activity class data available"), theme.bodyMedium,
+                activityMutedColor(theme), this, QStringLiteral("activity_classes_empty"));
         empty->setAlignment(Qt::AlignCenter);
         layout->addWidget(empty);
         return;
@@ -159,7 +161,8 @@ void ActivityClassGraph::buildChart()
 
     for (int64_t tick : ticks) {
         auto *label = new QGraphicsSimpleTextItem(
-            DateTime::fromMillisecondsSinceEpoch(tick).toLocal().time().toString(QStringLiteral("HH:mm")));
+            DateTime::fromMillisecondsSinceEpoch(tick).toLocal().time().toString(
+                QStringLiteral("HH:mm")));
         label->setFont(pixelFont(11));
         label->setBrush(text);
         label->hide();
@@ -180,7 +183,8 @@ void ActivityClassGraph::buildChart()
     m_chart->scene()->addItem(m_trackballLine);
 
     m_tooltipBox = new QGraphicsRectItem;
-    m_tooltipBox->setBrush(theme.tooltipBackground.isValid() ? theme.tooltipBackground : theme.cardColor);
+    m_tooltipBox->setBrush(
+        theme.tooltipBackground.isValid() ? theme.tooltipBackground : theme.cardColor);
     m_tooltipBox->setPen(QPen(theme.outlineColor, 1));
     m_tooltipBox->setZValue(11);
     m_tooltipBox->hide();
@@ -195,13 +199,14 @@ std::optional<QPointF> ActivityClassGraph::pixelOf(const DateTime &time, double 
 {
     if (!m_chart || m_chart->plotArea().isEmpty())
         return std::nullopt;
-    const QPointF scene = m_chart->mapToPosition(QPointF(double(time.millisecondsSinceEpoch()), activityClass), m_anchor);
+    const QPointF scene = m_chart->mapToPosition(
+        QPointF(double(time.millisecondsSinceEpoch()), activityClass), m_anchor);
     return m_view->mapFromScene(scene);
 }
 
 std::vector<QRectF> ActivityClassGraph::barRects() const
 {
-    return m_bars ? m_bars->rects() : std::vector<QRectF>{};
+    return m_bars ? m_bars->rects() : std::vector<QRectF> {};
 }
 
 void ActivityClassGraph::placeOverlays()
@@ -215,8 +220,10 @@ void ActivityClassGraph::placeOverlays()
     colors.reserve(m_runs.size());
     for (const ActivityClassRun &run : m_runs) {
         const double c = double(run.activityClass);
-        const QPointF topLeft = m_chart->mapToPosition(QPointF(double(run.startMs), c + kBarHalfHeight), m_anchor);
-        const QPointF bottomRight = m_chart->mapToPosition(QPointF(double(run.endMs), c - kBarHalfHeight), m_anchor);
+        const QPointF topLeft
+            = m_chart->mapToPosition(QPointF(double(run.startMs), c + kBarHalfHeight), m_anchor);
+        const QPointF bottomRight
+            = m_chart->mapToPosition(QPointF(double(run.endMs), c - kBarHalfHeight), m_anchor);
         rects.push_back(QRectF(topLeft, bottomRight).normalized());
         colors.push_back(activityClassColor(run.activityClass));
     }
@@ -224,12 +231,17 @@ void ActivityClassGraph::placeOverlays()
 
     if (!m_hourLabels.empty()) {
         const double pxPerHour = std::abs(
-            m_chart->mapToPosition(QPointF(double(m_hourLabels.front().first + 3600 * 1000), 0), m_anchor).x()
+            m_chart
+                ->mapToPosition(
+                    QPointF(double(m_hourLabels.front().first + 3600 * 1000), 0), m_anchor)
+                .x()
             - m_chart->mapToPosition(QPointF(double(m_hourLabels.front().first), 0), m_anchor).x());
-        const int step = activityClassHourLabelStep(pxPerHour, m_hourLabels.front().second->boundingRect().width());
+        const int step = activityClassHourLabelStep(
+            pxPerHour, m_hourLabels.front().second->boundingRect().width());
         for (size_t i = 0; i < m_hourLabels.size(); ++i) {
             auto [tick, label] = m_hourLabels[i];
-            const bool shown = (DateTime::fromMillisecondsSinceEpoch(tick).toLocal().hour() % step) == 0;
+            const bool shown
+                = (DateTime::fromMillisecondsSinceEpoch(tick).toLocal().hour() % step) == 0;
             label->setVisible(shown);
             const double x = m_chart->mapToPosition(QPointF(double(tick), 0), m_anchor).x();
             label->setPos(x - label->boundingRect().width() / 2, plot.bottom() + 4);
@@ -238,7 +250,11 @@ void ActivityClassGraph::placeOverlays()
 
     if (!m_trackballTime)
         return;
-    const double x = m_chart->mapToPosition(QPointF(double(m_trackballTime->millisecondsSinceEpoch()), 0), m_anchor).x();
+    const double x
+        = m_chart
+              ->mapToPosition(
+                  QPointF(double(m_trackballTime->millisecondsSinceEpoch()), 0), m_anchor)
+              .x();
     m_trackballLine->setLine(x, plot.top(), x, plot.bottom());
     // The tooltip sits beside the line, inside the plot.
     const QRectF textRect = m_tooltipText->boundingRect();
@@ -263,10 +279,14 @@ void ActivityClassGraph::showTrackballAtPixel(const QPointF &pixel)
     const QStringList lines = activityClassTooltipLines(m_points, point->time);
     const auto shown = activityClassTrackballPoint(m_points, point->time);
     const AppTheme theme = appThemeOf(this);
-    const QString textColor = theme.tooltipText.isValid() ? theme.tooltipText.name() : theme.scheme.onSurface.name();
-    QString html = QStringLiteral("<div style='color:%1'>%2<br/>%3<br/>Activity: <span style='color:%4; font-weight:600'>%5</span></div>")
-                       .arg(textColor, lines.value(0).toHtmlEscaped(), lines.value(1).toHtmlEscaped(),
-                            activityClassColor(shown->activityClass).name(), activityClassName(shown->activityClass));
+    const QString textColor
+        = theme.tooltipText.isValid() ? theme.tooltipText.name() : theme.scheme.onSurface.name();
+    QString html
+        = QStringLiteral("<div style='color:%1'>%2<br/>%3<br/>Activity: <span style='color:%4; "
+                         "font-weight:600'>%5</span></div>")
+              .arg(textColor, lines.value(0).toHtmlEscaped(), lines.value(1).toHtmlEscaped(),
+                  activityClassColor(shown->activityClass).name(),
+                  activityClassName(shown->activityClass));
     m_tooltipText->setHtml(html);
     m_trackballLine->show();
     m_tooltipBox->show();

@@ -15,8 +15,12 @@ struct ClassLook
 };
 
 constexpr ClassLook kClasses[] = {
-    {u"Non-wear", 0xFF9E9E9E}, {u"Resting", 0xFFE0E0E0}, {u"Sedentary", 0xFF90CAF9},
-    {u"Low", 0xFFFBC02D},      {u"Medium", 0xFFF57C00},  {u"High", 0xFFD32F2F},
+    {u"Non-wear", 0xFF9E9E9E},
+    {u"Resting", 0xFFE0E0E0},
+    {u"Sedentary", 0xFF90CAF9},
+    {u"Low", 0xFFFBC02D},
+    {u"Medium", 0xFFF57C00},
+    {u"High", 0xFFD32F2F},
 };
 
 QString twoDigits(int64_t v)
@@ -26,7 +30,8 @@ QString twoDigits(int64_t v)
 
 } // namespace
 
-std::vector<ActivityClassPoint> processActivityClassData(const std::map<DateTime, int64_t> &activityClasses)
+std::vector<ActivityClassPoint> processActivityClassData(
+    const std::map<DateTime, int64_t> &activityClasses)
 {
     std::vector<ActivityClassPoint> points;
     if (activityClasses.empty())
@@ -36,9 +41,12 @@ std::vector<ActivityClassPoint> processActivityClassData(const std::map<DateTime
     points.reserve(size_t((lastUs - first.microsecondsSinceEpoch()) / (kMinuteMs * 1000) + 1));
     auto next = activityClasses.begin();
     int64_t current = next->second;
-    for (DateTime t = first; t.microsecondsSinceEpoch() <= lastUs; t = t.add(Duration::minutes(1))) {
-        // The map is sorted: walk it alongside the minutes, keeping the latest entry at or before t.
-        while (next != activityClasses.end() && next->first.microsecondsSinceEpoch() <= t.microsecondsSinceEpoch()) {
+    for (DateTime t = first; t.microsecondsSinceEpoch() <= lastUs;
+         t = t.add(Duration::minutes(1))) {
+        // The map is sorted: walk it alongside the minutes, keeping the latest entry at or before
+        // t.
+        while (next != activityClasses.end()
+            && next->first.microsecondsSinceEpoch() <= t.microsecondsSinceEpoch()) {
             current = next->second;
             ++next;
         }
@@ -67,11 +75,12 @@ QString formatActivityDuration(const DateTime &start, const DateTime &time)
     const int64_t hours = d.inHours();
     const int64_t minutes = std::llabs(d.inMinutes() % 60);
     const int64_t seconds = std::llabs(d.inSeconds() % 60);
-    return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
+    return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':')
+        + twoDigits(seconds);
 }
 
-std::optional<ActivityClassPoint> activityClassTrackballPoint(const std::vector<ActivityClassPoint> &points,
-                                                              const DateTime &time)
+std::optional<ActivityClassPoint> activityClassTrackballPoint(
+    const std::vector<ActivityClassPoint> &points, const DateTime &time)
 {
     if (points.empty())
         return std::nullopt;
@@ -81,8 +90,8 @@ std::optional<ActivityClassPoint> activityClassTrackballPoint(const std::vector<
     return points.front();
 }
 
-std::optional<ActivityClassPoint> nearestActivityClassPoint(const std::vector<ActivityClassPoint> &points,
-                                                            int64_t epochMs)
+std::optional<ActivityClassPoint> nearestActivityClassPoint(
+    const std::vector<ActivityClassPoint> &points, int64_t epochMs)
 {
     if (points.empty())
         return std::nullopt;
@@ -95,13 +104,15 @@ std::optional<ActivityClassPoint> nearestActivityClassPoint(const std::vector<Ac
     return points[size_t(index)];
 }
 
-QStringList activityClassTooltipLines(const std::vector<ActivityClassPoint> &points, const DateTime &time)
+QStringList activityClassTooltipLines(
+    const std::vector<ActivityClassPoint> &points, const DateTime &time)
 {
     const auto point = activityClassTrackballPoint(points, time);
     if (!point)
         return {};
-    return {formatActivityDuration(points.front().time, time), time.toLocal().time().toString(QStringLiteral("HH:mm:ss")),
-            QStringLiteral("Activity: ") + activityClassName(point->activityClass)};
+    return {formatActivityDuration(points.front().time, time),
+        time.toLocal().time().toString(QStringLiteral("HH:mm:ss")),
+        QStringLiteral("Activity: ") + activityClassName(point->activityClass)};
 }
 
 std::vector<ActivityClassRun> activityClassRuns(const std::vector<ActivityClassPoint> &points)
@@ -109,7 +120,8 @@ std::vector<ActivityClassRun> activityClassRuns(const std::vector<ActivityClassP
     std::vector<ActivityClassRun> runs;
     for (const ActivityClassPoint &p : points) {
         const int64_t ms = p.time.millisecondsSinceEpoch();
-        if (!runs.empty() && runs.back().activityClass == p.activityClass && runs.back().endMs == ms) {
+        if (!runs.empty() && runs.back().activityClass == p.activityClass
+            && runs.back().endMs == ms) {
             runs.back().endMs = ms + kMinuteMs;
             continue;
         }

@@ -16,7 +16,8 @@ void ActivityDetailsController::setActivity(DailyActivity activity)
     Q_EMIT activityChanged();
 }
 
-ActivityDetailsLease::ActivityDetailsLease(ServiceRegistry &registry, const DailyActivity &activity, QObject *parent)
+ActivityDetailsLease::ActivityDetailsLease(
+    ServiceRegistry &registry, const DailyActivity &activity, QObject *parent)
     : QObject(parent), m_registry(registry), m_tag(activityDetailsControllerTag(activity))
 {
     auto fresh = std::make_shared<ActivityDetailsController>(activity);

@@ -45,7 +45,8 @@ class ActivityDetailsLease : public QObject
 {
     Q_OBJECT
 public:
-    ActivityDetailsLease(ServiceRegistry &registry, const DailyActivity &activity, QObject *parent = nullptr);
+    ActivityDetailsLease(
+        ServiceRegistry &registry, const DailyActivity &activity, QObject *parent = nullptr);
     ~ActivityDetailsLease() override;
 
     const std::shared_ptr<ActivityDetailsController> &controller() const { return m_controller; }

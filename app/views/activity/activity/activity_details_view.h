@@ -24,7 +24,8 @@ class ActivityDetailsView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ActivityDetailsView(std::shared_ptr<ActivityDetailsController> controller, QWidget *parent = nullptr);
+    explicit ActivityDetailsView(
+        std::shared_ptr<ActivityDetailsController> controller, QWidget *parent = nullptr);
     ~ActivityDetailsView() override;
 
     const std::shared_ptr<ActivityDetailsController> &controller() const { return m_controller; }
@@ -51,7 +52,7 @@ private:
 
 /// A details view of the day with its controller registered under the day's tag for as long as
 /// the view lives (see ActivityDetailsLease). The registry must outlive the view.
-ActivityDetailsView *createActivityDetailsView(ServiceRegistry &registry, const DailyActivity &activity,
-                                               QWidget *parent = nullptr);
+ActivityDetailsView *createActivityDetailsView(
+    ServiceRegistry &registry, const DailyActivity &activity, QWidget *parent = nullptr);
 
 } // namespace velmora

@@ -18,8 +18,8 @@ class ServiceRegistry;
 
 /// The days of one local date, of one source when given; runs on a worker. Fails when the
 /// relational store is not registered or a read fails.
-Result<std::vector<DailyActivity>> loadActivitiesForDate(ServiceRegistry &registry, const DateTime &date,
-                                                         const std::optional<QString> &integration);
+Result<std::vector<DailyActivity>> loadActivitiesForDate(
+    ServiceRegistry &registry, const DateTime &date, const std::optional<QString> &integration);
 
 /// Loads the activity of a date (optionally of one source) and shows the single day's details, a
 /// choice of sources when several have data, or the no-data or error state with "Retry".
@@ -27,10 +27,11 @@ class ActivityDetailsWithQuery : public QWidget
 {
     Q_OBJECT
 public:
-    using Loader = std::function<Result<std::vector<DailyActivity>>(const DateTime &, const std::optional<QString> &)>;
+    using Loader = std::function<Result<std::vector<DailyActivity>>(
+        const DateTime &, const std::optional<QString> &)>;
 
-    ActivityDetailsWithQuery(ServiceRegistry &registry, DateTime date, std::optional<QString> integration = {},
-                             QWidget *parent = nullptr);
+    ActivityDetailsWithQuery(ServiceRegistry &registry, DateTime date,
+        std::optional<QString> integration = {}, QWidget *parent = nullptr);
 
     const DateTime &date() const { return m_date; }
     const std::optional<QString> &integration() const { return m_integration; }

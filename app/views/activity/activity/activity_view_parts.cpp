@@ -14,7 +14,8 @@ namespace velmora {
 
 namespace {
 
-void applyStyle(QLabel *label, const TextStyle &style, const QColor &color, std::optional<int> weight)
+void applyStyle(
+    QLabel *label, const TextStyle &style, const QColor &color, std::optional<int> weight)
 {
     // The application's style sheet sets every widget's font size, so the slot's size and weight
     // go into the label's own sheet, which wins over it.
@@ -41,7 +42,8 @@ void applyStyle(QLabel *label, const TextStyle &style, const QColor &color, std:
 class ElidedLabel : public QLabel
 {
 public:
-    ElidedLabel(const QString &text, int lines, QWidget *parent) : QLabel(parent), m_full(text), m_lines(lines)
+    ElidedLabel(const QString &text, int lines, QWidget *parent)
+        : QLabel(parent), m_full(text), m_lines(lines)
     {
         setWordWrap(true);
         setProperty("fullText", text);
@@ -99,8 +101,8 @@ private:
 
 } // namespace
 
-QLabel *activityLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent,
-                      const QString &objectName, std::optional<int> weight)
+QLabel *activityLabel(const QString &text, const TextStyle &style, const QColor &color,
+    QWidget *parent, const QString &objectName, std::optional<int> weight)
 {
     auto *label = new QLabel(text, parent);
     if (!objectName.isEmpty())
@@ -109,8 +111,8 @@ QLabel *activityLabel(const QString &text, const TextStyle &style, const QColor 
     return label;
 }
 
-QLabel *activityElidedLabel(const QString &text, const TextStyle &style, const QColor &color, int lines,
-                            QWidget *parent, const QString &objectName)
+QLabel *activityElidedLabel(const QString &text, const TextStyle &style, const QColor &color,
+    int lines, QWidget *parent, const QString &objectName)
 {
     auto *label = new ElidedLabel(text, lines, parent);
     if (!objectName.isEmpty())
@@ -125,7 +127,8 @@ QWidget *activityDivider(QWidget *parent, const QString &objectName)
     line->setObjectName(objectName.isEmpty() ? QStringLiteral("activity_divider") : objectName);
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appThemeOf(parent).outlineColor)));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(cssColor(appThemeOf(parent).outlineColor)));
     return line;
 }
 

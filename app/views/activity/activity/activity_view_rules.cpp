@@ -8,7 +8,8 @@ namespace velmora {
 
 QString activityDetailsControllerTag(const DailyActivity &activity)
 {
-    return QString::number(activity.date.millisecondsSinceEpoch()) + QLatin1Char('-') + activity.integration;
+    return QString::number(activity.date.millisecondsSinceEpoch()) + QLatin1Char('-')
+        + activity.integration;
 }
 
 QString activityPageTitle(const QString &dateText)
@@ -36,7 +37,8 @@ QString activityMinutesText(int64_t seconds)
 
 QString noActivityDataText(const DateTime &date, const std::optional<QString> &integration)
 {
-    QString text = QStringLiteral("No activity data found for ") + date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"));
+    QString text = QStringLiteral("No activity data found for ")
+        + date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"));
     if (integration)
         text += QStringLiteral(" in ") + *integration;
     return text;

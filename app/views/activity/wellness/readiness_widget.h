@@ -73,7 +73,8 @@ public:
     ReadinessWidgetContent(
         ReadinessService service, const VelmoraWidgetSpecV2 &widget, QWidget *parent = nullptr);
     /// now gives the date to score (the current local time by default); logger gets the failures.
-    ReadinessWidgetContent(Loader loader, std::function<DateTime()> now, Logger &logger, QWidget *parent = nullptr);
+    ReadinessWidgetContent(
+        Loader loader, std::function<DateTime()> now, Logger &logger, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     const std::optional<ReadinessScore> &score() const { return m_score; }

@@ -22,6 +22,7 @@ bool readinessShowsLimitedDataNote(const ReadinessScore &score);
 /// The one insight line shown: the first, if any.
 std::optional<QString> readinessShownInsight(const ReadinessScore &score);
 
-inline const QString kReadinessLimitedDataNote = QStringLiteral("Limited data — sync more to improve accuracy");
+inline const QString kReadinessLimitedDataNote
+    = QStringLiteral("Limited data — sync more to improve accuracy");
 
 } // namespace velmora

@@ -106,24 +106,29 @@ LoginForm::LoginForm(LoginViewController *controller, SignInServices services,
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(12);
-    m_email = denseField(QStringLiteral("email_field"), QStringLiteral("Email"), {}, false,
+    m_email = denseField(
+        QStringLiteral("email_field"), QStringLiteral("Email"), {}, false,
         [controller](const QString &text) { controller->setEmail(text); }, block);
-    m_password = denseField(QStringLiteral("password_field"), QStringLiteral("Password"),
-        QStringLiteral("***"), true, [controller](const QString &text) { controller->setPassword(text); }, block);
+    m_password = denseField(
+        QStringLiteral("password_field"), QStringLiteral("Password"), QStringLiteral("***"), true,
+        [controller](const QString &text) { controller->setPassword(text); }, block);
     column->addWidget(m_email);
     column->addWidget(m_password);
-    m_submit = new VelmoraButton(QStringLiteral("Sign In"), [this] { handleLogin(); }, block);
+    m_submit = new VelmoraButton(
+        QStringLiteral("Sign In"), [this] { handleLogin(); }, block);
     m_submit->setObjectName(QStringLiteral("sign_in_submit_button"));
     m_busy = busyMark(block);
     column->addWidget(m_submit);
     column->addWidget(m_busy, 0, Qt::AlignCenter);
     auto *create = new VelmoraTextButton(
-        QStringLiteral("Create an account"), [controller] { controller->setShowRegister(true); }, block);
+        QStringLiteral("Create an account"), [controller] { controller->setShowRegister(true); },
+        block);
     create->setObjectName(QStringLiteral("create_account_button"));
     column->addWidget(create, 0, Qt::AlignCenter);
-    auto *forgot = new VelmoraOutlinedButton(QStringLiteral("Forgot Password?"), [this] {
-        openWebPage(m_services, m_services.webBaseUrl, QStringLiteral("/sign-in"));
-    }, block);
+    auto *forgot = new VelmoraOutlinedButton(
+        QStringLiteral("Forgot Password?"),
+        [this] { openWebPage(m_services, m_services.webBaseUrl, QStringLiteral("/sign-in")); },
+        block);
     forgot->setObjectName(QStringLiteral("forgot_password_button"));
     forgot->setFixedWidth(kFormWidthPx);
     column->addWidget(forgot);
@@ -169,12 +174,15 @@ RegisterView::RegisterView(RegisterViewController *controller, SignInServices se
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(12);
     column->addWidget(heading(QStringLiteral("Register"), this));
-    m_email = denseField(QStringLiteral("register_email_field"), QStringLiteral("Email"), {}, false,
+    m_email = denseField(
+        QStringLiteral("register_email_field"), QStringLiteral("Email"), {}, false,
         [controller](const QString &text) { controller->setEmail(text); }, this);
-    m_password = denseField(QStringLiteral("register_password_field"), QStringLiteral("Password"), {}, true,
+    m_password = denseField(
+        QStringLiteral("register_password_field"), QStringLiteral("Password"), {}, true,
         [controller](const QString &text) { controller->setPassword(text); }, this);
-    m_confirm = denseField(QStringLiteral("register_confirm_password_field"),
-        QStringLiteral("Confirm Password"), QStringLiteral("***"), true,
+    m_confirm = denseField(
+        QStringLiteral("register_confirm_password_field"), QStringLiteral("Confirm Password"),
+        QStringLiteral("***"), true,
         [controller](const QString &text) { controller->setConfirmPassword(text); }, this);
     column->addWidget(m_email);
     column->addWidget(m_password);
@@ -183,11 +191,14 @@ RegisterView::RegisterView(RegisterViewController *controller, SignInServices se
     auto *termsRow = new QWidget(this);
     auto *termsLayout = new QHBoxLayout(termsRow);
     termsLayout->setContentsMargins(0, 0, 0, 0);
-    m_terms = new VelmoraCheckbox(false, [controller](bool ticked) { controller->setTermsAccepted(ticked); }, {}, termsRow);
+    m_terms = new VelmoraCheckbox(
+        false, [controller](bool ticked) { controller->setTermsAccepted(ticked); }, {}, termsRow);
     m_terms->setObjectName(QStringLiteral("register_terms_checkbox"));
-    const QString link = QStringLiteral("<a href=\"%1\" style=\"color:#4CAF50; text-decoration:underline;\">%2</a>");
+    const QString link = QStringLiteral(
+        "<a href=\"%1\" style=\"color:#4CAF50; text-decoration:underline;\">%2</a>");
     auto *termsText = new QLabel(QStringLiteral("I have read and accept the ")
-            + link.arg(QStringLiteral("privacy"), QStringLiteral("Privacy Policy")) + QStringLiteral(" and ")
+            + link.arg(QStringLiteral("privacy"), QStringLiteral("Privacy Policy"))
+            + QStringLiteral(" and ")
             + link.arg(QStringLiteral("terms"), QStringLiteral("Terms of Service")),
         termsRow);
     termsText->setObjectName(QStringLiteral("register_terms_text"));
@@ -196,21 +207,26 @@ RegisterView::RegisterView(RegisterViewController *controller, SignInServices se
     termsText->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(termsText, &QLabel::linkActivated, this, [this](const QString &which) {
         openWebPage(m_services, m_services.siteBaseUrl,
-            which == QLatin1String("privacy") ? QStringLiteral("/privacy-policy") : QStringLiteral("/terms-of-service"));
+            which == QLatin1String("privacy") ? QStringLiteral("/privacy-policy")
+                                              : QStringLiteral("/terms-of-service"));
     });
     termsLayout->addWidget(m_terms, 0, Qt::AlignTop);
     termsLayout->addWidget(termsText, 1);
     column->addWidget(termsRow);
 
-    m_submit = new VelmoraButton(QStringLiteral("Register"), [this] { submit(); }, this);
+    m_submit = new VelmoraButton(
+        QStringLiteral("Register"), [this] { submit(); }, this);
     m_submit->setObjectName(QStringLiteral("register_submit_button"));
     m_busy = busyMark(this);
     column->addWidget(m_submit);
     column->addWidget(m_busy, 0, Qt::AlignCenter);
-    auto *back = new VelmoraTextButton(QStringLiteral("Already have an account? Sign in"), [this] {
-        if (m_onSignInRequested)
-            m_onSignInRequested();
-    }, this);
+    auto *back = new VelmoraTextButton(
+        QStringLiteral("Already have an account? Sign in"),
+        [this] {
+            if (m_onSignInRequested)
+                m_onSignInRequested();
+        },
+        this);
     back->setObjectName(QStringLiteral("register_sign_in_button"));
     column->addWidget(back, 0, Qt::AlignCenter);
 
@@ -237,7 +253,8 @@ void RegisterView::submit()
     m_controller->attemptRegister([self](bool registered) {
         if (!self || !registered)
             return;
-        showVelmoraSnackbar(self, QStringLiteral("Registration Successful"), QString(), SnackbarType::success);
+        showVelmoraSnackbar(
+            self, QStringLiteral("Registration Successful"), QString(), SnackbarType::success);
         self->m_controller->clearFields();
         const auto signIn = self->m_onSignInRequested;
         const auto close = self->m_closeRoute;
@@ -299,7 +316,8 @@ void LoginView::showForm()
         QPointer<LoginViewController> login(m_controller);
         auto *centre = new QWidget(m_form->parentWidget());
         auto *row = new QHBoxLayout(centre);
-        m_register = new RegisterView(controller, m_services,
+        m_register = new RegisterView(
+            controller, m_services,
             [login] {
                 if (login)
                     login->setShowRegister(false);
@@ -343,18 +361,23 @@ void showLoginView(QWidget *context, SignInServices services, ServiceRegistry *r
     const auto registerController = [registry, controller] {
         if (!registry)
             return;
-        registry->replace(std::shared_ptr<LoginViewController>(controller, [](LoginViewController *) {}));
-        QObject::connect(controller, &QObject::destroyed, QCoreApplication::instance(), [registry, controller] {
-            if (registry->tryFind<LoginViewController>().get() == controller)
-                registry->remove<LoginViewController>();
-        });
+        registry->replace(
+            std::shared_ptr<LoginViewController>(controller, [](LoginViewController *) {}));
+        QObject::connect(
+            controller, &QObject::destroyed, QCoreApplication::instance(), [registry, controller] {
+                if (registry->tryFind<LoginViewController>().get() == controller)
+                    registry->remove<LoginViewController>();
+            });
     };
     if (isShellMobileSize(context)) {
         auto page = std::make_shared<QPointer<QWidget>>();
-        auto *view = new LoginView(controller, std::move(services), false, [page] {
-            if (*page)
-                (*page)->deleteLater();
-        }, context->window());
+        auto *view = new LoginView(
+            controller, std::move(services), false,
+            [page] {
+                if (*page)
+                    (*page)->deleteLater();
+            },
+            context->window());
         registerController();
         *page = MobileNavigationHelper::to(context->window(), view, QStringLiteral("Sign In"));
         return;
@@ -365,8 +388,10 @@ void showLoginView(QWidget *context, SignInServices services, ServiceRegistry *r
     options.maxWidth = kDialogMaxWidthPx;
     VelmoraDialog::show<bool>(
         context,
-        [controller, services, registerController](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-            auto *view = new LoginView(controller, services, true, [close] { close(std::nullopt); }, parent);
+        [controller, services, registerController](
+            QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            auto *view = new LoginView(
+                controller, services, true, [close] { close(std::nullopt); }, parent);
             view->setMinimumWidth(kDialogMinWidthPx - 48);
             registerController();
             return view;

@@ -47,8 +47,8 @@ class LoginForm : public QWidget
 {
     Q_OBJECT
 public:
-    LoginForm(LoginViewController *controller, SignInServices services, std::function<void()> closeRoute,
-        bool showHeading, QWidget *parent = nullptr);
+    LoginForm(LoginViewController *controller, SignInServices services,
+        std::function<void()> closeRoute, bool showHeading, QWidget *parent = nullptr);
 
     /// Runs the sign-in; on success empties the fields and closes the route.
     void handleLogin();

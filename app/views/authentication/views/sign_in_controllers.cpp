@@ -65,7 +65,8 @@ void LoginViewController::clearFields()
 void LoginViewController::fail(const QString &errorText, const std::function<void(bool)> &done)
 {
     // The service may echo what was typed; the log gets its text without it.
-    m_log.error(QStringLiteral("Failed to login, cause: ") + redactCredentials(errorText, m_email, m_password));
+    m_log.error(QStringLiteral("Failed to login, cause: ")
+        + redactCredentials(errorText, m_email, m_password));
     m_errorMessage = mapLoginError(errorText);
     m_isLoading = false;
     Q_EMIT changed();
@@ -88,15 +89,16 @@ void LoginViewController::attemptEmailLogin(std::function<void(bool)> done)
             return;
         if (!notifier)
             return self->fail(QStringLiteral("Auth not available"), done);
-        notifier->signInWithEmailAndPassword(email, password, [self, done](Result<AuthResponse> response) {
-            if (!self)
-                return;
-            if (response.isFailure())
-                return self->fail(response.error().message, done);
-            // Who signed in is not logged.
-            self->m_log.debug(QStringLiteral("Login successful"));
-            done(response.value().user.has_value());
-        });
+        notifier->signInWithEmailAndPassword(
+            email, password, [self, done](Result<AuthResponse> response) {
+                if (!self)
+                    return;
+                if (response.isFailure())
+                    return self->fail(response.error().message, done);
+                // Who signed in is not logged.
+                self->m_log.debug(QStringLiteral("Login successful"));
+                done(response.value().user.has_value());
+            });
     });
 }
 
@@ -165,8 +167,8 @@ void RegisterViewController::clearFields()
 
 Result<bool> RegisterViewController::createUserToBackend(HttpClient &backend, const QString &email)
 {
-    const HttpResult result
-        = backend.post(QStringLiteral("/api/user"), Value(ValueMap {{QStringLiteral("email"), email}}));
+    const HttpResult result = backend.post(
+        QStringLiteral("/api/user"), Value(ValueMap {{QStringLiteral("email"), email}}));
     if (result.isFailure())
         return result.toFailure();
     const int status = result.response().statusCode;
@@ -187,7 +189,8 @@ struct RegisterOutcome
 
 void RegisterViewController::attemptRegister(std::function<void(bool)> done)
 {
-    if (const auto failed = registrationCheckFailure(m_email, m_password, m_confirmPassword, m_termsAccepted)) {
+    if (const auto failed
+        = registrationCheckFailure(m_email, m_password, m_confirmPassword, m_termsAccepted)) {
         m_errorMessage = *failed;
         Q_EMIT changed();
         done(false);
@@ -204,7 +207,8 @@ void RegisterViewController::attemptRegister(std::function<void(bool)> done)
         this,
         [client, backend, email, password]() -> RegisterOutcome {
             if (!client)
-                return {false, mapRegisterError(std::nullopt), QStringLiteral("no authentication client")};
+                return {false, mapRegisterError(std::nullopt),
+                    QStringLiteral("no authentication client")};
             const auto signedUp = client->signUp(email, password);
             if (const auto *error = std::get_if<AuthClientError>(&signedUp)) {
                 const auto *service = std::get_if<AuthServiceError>(error);
@@ -215,7 +219,8 @@ void RegisterViewController::attemptRegister(std::function<void(bool)> done)
             bool result = true;
             if (response.session) {
                 if (!backend)
-                    return {false, mapRegisterError(std::nullopt), QStringLiteral("no backend client")};
+                    return {
+                        false, mapRegisterError(std::nullopt), QStringLiteral("no backend client")};
                 const auto created = createUserToBackend(*backend, email);
                 if (created.isFailure())
                     return {false, mapRegisterError(std::nullopt), created.error().message};

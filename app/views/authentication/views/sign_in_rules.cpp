@@ -13,7 +13,8 @@ QString mapLoginError(const QString &errorText)
         {{"user_disabled", "user disabled", "account disabled"},
             "This account has been disabled. Please contact support."},
         {{"rate_limit", "too many requests"}, "Too many login attempts. Please try again later."},
-        {{"network", "connection", "timeout"}, "Network error. Please check your internet connection."},
+        {{"network", "connection", "timeout"},
+            "Network error. Please check your internet connection."},
     };
     const QString text = errorText.toLower();
     for (const auto &[patterns, message] : rows)
@@ -46,8 +47,8 @@ QString mapRegisterError(const std::optional<AuthServiceError> &error)
         + error->code.value_or(QStringLiteral("null"));
 }
 
-std::optional<QString> registrationCheckFailure(const QString &email, const QString &password,
-    const QString &confirmation, bool termsAccepted)
+std::optional<QString> registrationCheckFailure(
+    const QString &email, const QString &password, const QString &confirmation, bool termsAccepted)
 {
     if (password != confirmation)
         return QStringLiteral("Passwords don't match");

@@ -17,8 +17,8 @@ QString mapRegisterError(const std::optional<AuthServiceError> &error);
 
 /// The first failing registration check, in order: the confirmation, the e-mail, the password
 /// length (UTF-16 units), the terms; none when all pass. The texts are taken as typed.
-std::optional<QString> registrationCheckFailure(const QString &email, const QString &password,
-    const QString &confirmation, bool termsAccepted);
+std::optional<QString> registrationCheckFailure(
+    const QString &email, const QString &password, const QString &confirmation, bool termsAccepted);
 
 inline constexpr int kMinimumPasswordLength = 6;
 

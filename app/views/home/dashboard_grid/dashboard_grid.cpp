@@ -175,7 +175,8 @@ void DashboardGrid::buildNextTile()
         return;
     const VelmoraWidgetSpecV2 w = m_pending[m_nextPending++];
     if (m_tiles)
-        if (QWidget *view = m_tiles(nullptr, w, m_builtEditing, m_isMobile); m_grid->setItemView(w.id(), view)) {
+        if (QWidget *view = m_tiles(nullptr, w, m_builtEditing, m_isMobile);
+            m_grid->setItemView(w.id(), view)) {
             // Laid out now, so that the turn's budget counts it.
             if (view->layout())
                 view->layout()->activate();

@@ -126,7 +126,8 @@ private:
 } // namespace
 
 DraggableDashboardGrid::DraggableDashboardGrid(QWidget *parent)
-    : QScrollArea(parent), m_content(new DraggableGridContent(this)), m_retireTimer(new QTimer(this))
+    : QScrollArea(parent), m_content(new DraggableGridContent(this)),
+      m_retireTimer(new QTimer(this))
 {
     m_retireTimer->setSingleShot(true);
     m_retireTimer->setInterval(0);

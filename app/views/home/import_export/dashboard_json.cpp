@@ -65,8 +65,7 @@ Result<ImportedDashboards> parseDashboardJson(const QString &given)
         std::vector<VelmoraWidgetSpecV2> widgets;
         for (const Value &element : member.toList()) {
             if (!element.isMap())
-                return Failure(
-                    QStringLiteral("Invalid widget payload"), FailureKind::validation);
+                return Failure(QStringLiteral("Invalid widget payload"), FailureKind::validation);
             const Value &version = element["version"];
             if (!version.isNumber() || version.toDouble() != 2.0)
                 return Failure(kUnsupportedWidgetVersionMessage, FailureKind::validation);
@@ -121,8 +120,7 @@ Result<QString> decodeUtf8File(const QByteArray &bytes)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return Failure(
-            QStringLiteral("The file is not valid UTF-8 text"), FailureKind::format);
+        return Failure(QStringLiteral("The file is not valid UTF-8 text"), FailureKind::format);
     return text;
 }
 

@@ -44,7 +44,8 @@ QLabel *label(const QString &text, double sizePx, QWidget *parent, int weight = 
 
 void setColor(QLabel *l, const QColor &c)
 {
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent").arg(c.name(QColor::HexArgb)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent").arg(c.name(QColor::HexArgb)));
 }
 
 QColor categoryColor(double tsb)
@@ -66,8 +67,9 @@ QWidget *spinner(QWidget *parent)
 }
 
 /// A two-choice segmented control; onChosen gets 0 or 1.
-QWidget *segments(const QString &a, const QString &b, int current, std::function<void(int)> onChosen,
-    QWidget *parent, QPushButton **first = nullptr, QPushButton **second = nullptr)
+QWidget *segments(const QString &a, const QString &b, int current,
+    std::function<void(int)> onChosen, QWidget *parent, QPushButton **first = nullptr,
+    QPushButton **second = nullptr)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("segmentedControl"));
@@ -91,10 +93,11 @@ QWidget *segments(const QString &a, const QString &b, int current, std::function
     QColor frame = text, selected = text;
     frame.setAlphaF(0.2);
     selected.setAlphaF(0.12);
-    box->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid %1; padding: 3px 10px; background: transparent; color: %3; }"
-        "QPushButton:checked { background: %2; font-weight: 600; }")
-                           .arg(frame.name(QColor::HexArgb), selected.name(QColor::HexArgb), text.name()));
+    box->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; padding: 3px 10px; background: "
+                       "transparent; color: %3; }"
+                       "QPushButton:checked { background: %2; font-weight: 600; }")
+            .arg(frame.name(QColor::HexArgb), selected.name(QColor::HexArgb), text.name()));
     if (first)
         *first = buttons[0];
     if (second)
@@ -126,7 +129,8 @@ QWidget *noDataView(const QString &message, QWidget *parent)
 
 } // namespace
 
-PmcMetricTile::PmcMetricTile(const QString &labelText, const QString &value, QColor color, QWidget *parent)
+PmcMetricTile::PmcMetricTile(
+    const QString &labelText, const QString &value, QColor color, QWidget *parent)
     : QWidget(parent), m_color(color)
 {
     auto *l = new QVBoxLayout(this);
@@ -205,7 +209,8 @@ PmcWidgetContent::PmcWidgetContent(
         return;
     }
     const Clock *c = &clock;
-    runInBackground(this, [service, c] { return loadPmcData(service.get(), *c); },
+    runInBackground(
+        this, [service, c] { return loadPmcData(service.get(), *c); },
         [this](Result<PmcData> result) {
             if (result.isFailure()) {
                 getLogger("dashboards")
@@ -270,8 +275,9 @@ void PmcWidgetContent::showData(const PmcData &d)
     fill.setAlphaF(0.1);
     border.setAlphaF(0.25);
     form->setAttribute(Qt::WA_StyledBackground);
-    form->setStyleSheet(QStringLiteral("#formCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                            .arg(fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+    form->setStyleSheet(
+        QStringLiteral("#formCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
     auto *formRow = new QHBoxLayout(form);
     formRow->setContentsMargins(12, 10, 12, 10);
     auto *formText = new QVBoxLayout;
@@ -383,10 +389,10 @@ std::vector<PowerCurveChart::Series> PowerCurveDashboardPane::curves() const
     if (!m_data)
         return out;
     const QColor primary = palette().color(QPalette::Highlight);
-    const std::pair<QString, const PowerCurveSummary *> curves[3] = {
-        {QStringLiteral("All-Time"), &m_data->comparison.allTime},
-        {QStringLiteral("Last 90d"), &m_data->comparison.last90Days},
-        {QStringLiteral("Prev Season"), &m_data->comparison.previousYear}};
+    const std::pair<QString, const PowerCurveSummary *> curves[3]
+        = {{QStringLiteral("All-Time"), &m_data->comparison.allTime},
+            {QStringLiteral("Last 90d"), &m_data->comparison.last90Days},
+            {QStringLiteral("Prev Season"), &m_data->comparison.previousYear}};
     const QColor colors[3] = {primary, QColor(0xFF, 0x98, 0x00), QColor(0x4C, 0xAF, 0x50)};
     for (int i = 0; i < 3; ++i) {
         if (curves[i].second->points.empty())
@@ -410,7 +416,8 @@ std::vector<PowerCurveDashboardPane::DrawnSeries> PowerCurveDashboardPane::drawn
     for (const PowerCurveChart::Series &curve : curves()) {
         DrawnSeries s {curve.label, curve.color, {}};
         for (const PowerCurvePoint &p : curve.points)
-            s.points.emplace_back(p.durationSeconds, powerCurveValue(p.avgPowerW, m_perKg, m_data->weightKg));
+            s.points.emplace_back(
+                p.durationSeconds, powerCurveValue(p.avgPowerW, m_perKg, m_data->weightKg));
         out.push_back(std::move(s));
     }
     return out;
@@ -432,11 +439,13 @@ void PowerCurveDashboardPane::render()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         auto *row = new QHBoxLayout;
-        const std::vector<QString> sports {QStringLiteral("cycling"), QStringLiteral("running"),
-            QStringLiteral("rowing")};
-        auto *sport = new VelmoraDropdownButton<QString>(m_sport,
+        const std::vector<QString> sports {
+            QStringLiteral("cycling"), QStringLiteral("running"), QStringLiteral("rowing")};
+        auto *sport = new VelmoraDropdownButton<QString>(
+            m_sport,
             [this](const QString &s) {
-                QMetaObject::invokeMethod(this, [this, s] { reloadForSport(s); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, s] { reloadForSport(s); }, Qt::QueuedConnection);
             },
             sports, QStringLiteral("Sport"), box);
         sport->setObjectName(QStringLiteral("powerCurveSport"));
@@ -444,9 +453,11 @@ void PowerCurveDashboardPane::render()
         sport->setFieldWidth(140);
         row->addWidget(sport);
         row->addStretch();
-        row->addWidget(segments(QStringLiteral("W"), QStringLiteral("W/kg"), m_perKg ? 1 : 0,
+        row->addWidget(segments(
+            QStringLiteral("W"), QStringLiteral("W/kg"), m_perKg ? 1 : 0,
             [this](int i) {
-                QMetaObject::invokeMethod(this, [this, i] { setPerKg(i == 1); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, i] { setPerKg(i == 1); }, Qt::QueuedConnection);
             },
             box));
         column->addLayout(row);
@@ -472,7 +483,8 @@ PerformanceWidgetContent::PerformanceWidgetContent(
     column->setSpacing(8);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(segments(QStringLiteral("Load"), QStringLiteral("Power"), 0,
+    row->addWidget(segments(
+        QStringLiteral("Load"), QStringLiteral("Power"), 0,
         [this](int i) { setShowsPower(i == 1); }, this, &m_load, &m_powerButton));
     column->addLayout(row);
     m_pane = new PmcWidgetContent(m_services, m_clock, this);

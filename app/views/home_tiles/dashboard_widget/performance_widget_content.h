@@ -21,7 +21,8 @@ class PmcMetricTile : public QWidget
 {
     Q_OBJECT
 public:
-    PmcMetricTile(const QString &label, const QString &value, QColor color, QWidget *parent = nullptr);
+    PmcMetricTile(
+        const QString &label, const QString &value, QColor color, QWidget *parent = nullptr);
     QString value() const;
 
 protected:

@@ -30,8 +30,8 @@ PmcData computePmcData(const TrainingLoadSnapshot &snapshot, const TrainingLoadD
     // The store lists every day of the year, 0 where nothing was trained; with no effort at
     // all there is no history to draw.
     std::vector<DateTime> days;
-    const bool anyEffort = std::any_of(series.daily.begin(), series.daily.end(),
-        [](const auto &e) { return e.second != 0; });
+    const bool anyEffort = std::any_of(
+        series.daily.begin(), series.daily.end(), [](const auto &e) { return e.second != 0; });
     for (const auto &[day, value] : series.tsb)
         if (anyEffort || series.daily.empty())
             days.push_back(day);
@@ -46,8 +46,10 @@ PmcData computePmcData(const TrainingLoadSnapshot &snapshot, const TrainingLoadD
     for (double e : efforts)
         mean += e;
     mean = efforts.empty() ? 0 : mean / double(efforts.size());
-    const auto seven = DailyEffortAggregator::predictTSB(std::vector<double>(7, mean), snapshot.atl, snapshot.ctl);
-    const auto fourteen = DailyEffortAggregator::predictTSB(std::vector<double>(14, mean), snapshot.atl, snapshot.ctl);
+    const auto seven = DailyEffortAggregator::predictTSB(
+        std::vector<double>(7, mean), snapshot.atl, snapshot.ctl);
+    const auto fourteen = DailyEffortAggregator::predictTSB(
+        std::vector<double>(14, mean), snapshot.atl, snapshot.ctl);
     d.projectedForm7 = seven.empty() ? snapshot.tsb : seven.back();
     d.projectedForm14 = fourteen.empty() ? snapshot.tsb : fourteen.back();
     // Among equal maxima the earliest day wins.
@@ -80,7 +82,8 @@ Result<PmcData> loadPmcData(DuckDBService *service, const Clock &clock)
 QString signedWholeText(double value)
 {
     const double rounded = std::round(value);
-    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+    return (value >= 0 ? QStringLiteral("+") : QString())
+        + QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
 }
 
 QString signedOneDecimalText(double value)
@@ -90,8 +93,8 @@ QString signedOneDecimalText(double value)
 
 QString projectionText(double value)
 {
-    return signedWholeText(value) + QStringLiteral(" (") + formCategoryLabel(formCategoryForTsb(value))
-        + QStringLiteral(")");
+    return signedWholeText(value) + QStringLiteral(" (")
+        + formCategoryLabel(formCategoryForTsb(value)) + QStringLiteral(")");
 }
 
 PeakFitnessLine peakFitnessLine(const PmcData &data, const DateTime &now)

@@ -15,8 +15,9 @@
 
 namespace velmora {
 
-VelmoraWidgetContentV2::VelmoraWidgetContentV2(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
-    bool isFullScreen, std::optional<QString> controllerTag, QWidget *parent)
+VelmoraWidgetContentV2::VelmoraWidgetContentV2(ServiceRegistry &registry,
+    VelmoraWidgetSpecV2 widget, bool isFullScreen, std::optional<QString> controllerTag,
+    QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("VelmoraWidgetContentV2"));
@@ -35,7 +36,8 @@ VelmoraWidgetContentV2::VelmoraWidgetContentV2(ServiceRegistry &registry, Velmor
         if (self)
             openWidgetSubDataPointInDetail(*r, self, w, point);
     };
-    const WidgetContentContext context {registry, widget, callbacks, controllerTag, homePage.get(), isFullScreen};
+    const WidgetContentContext context {
+        registry, widget, callbacks, controllerTag, homePage.get(), isFullScreen};
     m_content = WidgetContentRegistry::instance().buildWidgetContent(context, this);
     if (m_content)
         layout->addWidget(m_content);
@@ -56,7 +58,8 @@ double windowWidthOf(ServiceRegistry &registry, QWidget *context)
     return w ? w->window()->width() : 1440.0;
 }
 
-void showInDialog(QWidget *context, std::function<QWidget *(QWidget *, std::function<void()>)> build)
+void showInDialog(
+    QWidget *context, std::function<QWidget *(QWidget *, std::function<void()>)> build)
 {
     QWidget *window = context ? context->window() : nullptr;
     VelmoraDialogOptions options;
@@ -77,11 +80,12 @@ void showInDialog(QWidget *context, std::function<QWidget *(QWidget *, std::func
 
 } // namespace
 
-void showFullScreenWidget(ServiceRegistry &registry, QWidget *page, const QString &title, QWidget *context)
+void showFullScreenWidget(
+    ServiceRegistry &registry, QWidget *page, const QString &title, QWidget *context)
 {
     if (isShellMobileSize(windowWidthOf(registry, context))) {
-        MobileNavigationHelper::to(navigationHost(registry) ? navigationHost(registry) : context->window(),
-            page, title);
+        MobileNavigationHelper::to(
+            navigationHost(registry) ? navigationHost(registry) : context->window(), page, title);
         return;
     }
     QPointer<QWidget> held(page);
@@ -93,7 +97,8 @@ void showFullScreenWidget(ServiceRegistry &registry, QWidget *page, const QStrin
     });
 }
 
-void showFullScreenVelmoraWidget(ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget, QWidget *context)
+void showFullScreenVelmoraWidget(
+    ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget, QWidget *context)
 {
     ServiceRegistry *r = &registry;
     if (isShellMobileSize(windowWidthOf(registry, context))) {

@@ -27,8 +27,10 @@ private:
 
 /// Shows a page full screen: a pushed page with its title on windows narrower than 850, else
 /// in a dialog.
-void showFullScreenWidget(ServiceRegistry &registry, QWidget *page, const QString &title, QWidget *context);
+void showFullScreenWidget(
+    ServiceRegistry &registry, QWidget *page, const QString &title, QWidget *context);
 /// Shows a widget document full screen (FullScreenDialog) the same way, titled with its title.
-void showFullScreenVelmoraWidget(ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget, QWidget *context);
+void showFullScreenVelmoraWidget(
+    ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget, QWidget *context);
 
 } // namespace velmora

@@ -134,7 +134,8 @@ void VelmoraWidgetWidget::rebuild()
     m_separator->setObjectName(QStringLiteral("widgetTileSeparator"));
     m_column->addWidget(m_separator);
     m_body = m_services.body(d, m_isFullScreen, m_tag, nullptr);
-    m_column->addWidget(new ScrollHandoffToPrimary(m_body, tileHandsOffPointerScroll(d.view()), m_frame), 1);
+    m_column->addWidget(
+        new ScrollHandoffToPrimary(m_body, tileHandsOffPointerScroll(d.view()), m_frame), 1);
     m_card = new VelmoraPlatformCard(m_frame, 4, 8, false, std::nullopt, this);
     m_card->setObjectName(QStringLiteral("widgetTileCard"));
     m_layout->addWidget(m_card);
@@ -142,8 +143,9 @@ void VelmoraWidgetWidget::rebuild()
     m_overlay = new QLabel(m_card);
     m_overlay->setObjectName(QStringLiteral("widgetTileOverlayHeader"));
     m_overlay->setMaximumWidth(200);
-    m_overlay->setStyleSheet(QStringLiteral(
-        "color: rgba(255,255,255,230); background: rgba(0,0,0,77); border-radius: 8px; padding: 2px 6px;"));
+    m_overlay->setStyleSheet(
+        QStringLiteral("color: rgba(255,255,255,230); background: rgba(0,0,0,77); border-radius: "
+                       "8px; padding: 2px 6px;"));
     QFont f = m_overlay->font();
     f.setPixelSize(14);
     f.setWeight(QFont::Medium);
@@ -172,8 +174,8 @@ void VelmoraWidgetWidget::applyMetrics()
     f.setWeight(QFont::Medium);
     m_title->setFont(f);
     m_title->setContentsMargins(p, p, p, p);
-    m_title->setText(m_title->fontMetrics().elidedText(doc.title(), Qt::ElideRight,
-        std::max(40, width() - 4 * p - 8)));
+    m_title->setText(m_title->fontMetrics().elidedText(
+        doc.title(), Qt::ElideRight, std::max(40, width() - 4 * p - 8)));
     m_title->setVisible(m_metrics.showHeader);
     m_separator->setVisible(m_metrics.showHeader);
     m_separator->setFrameShape(QFrame::NoFrame);

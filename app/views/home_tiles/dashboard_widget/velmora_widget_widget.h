@@ -74,7 +74,10 @@ public:
     /// A new document from the parent; only a document that differs by value rebuilds.
     void setWidgetSpec(const VelmoraWidgetSpecV2 &widget);
     WidgetTileNotifier *tileNotifier() const { return m_notifier; }
-    const std::shared_ptr<AbstractVelmoraWidgetController> &controller() const { return m_controller; }
+    const std::shared_ptr<AbstractVelmoraWidgetController> &controller() const
+    {
+        return m_controller;
+    }
     QString controllerTagInUse() const;
     bool isHovered() const { return m_hovered; }
     /// The frame's sizes of the current height; defaults for a tile without a controller.

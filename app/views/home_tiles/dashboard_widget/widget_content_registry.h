@@ -38,13 +38,15 @@ struct WidgetContentContext
     bool isFullScreen = false;
 };
 
-using WidgetContentBuilder = std::function<QWidget *(const WidgetContentContext &, QWidget *parent)>;
+using WidgetContentBuilder
+    = std::function<QWidget *(const WidgetContentContext &, QWidget *parent)>;
 /// Gets (or creates and registers, under the tag) the kind's controller for the document.
 using WidgetControllerObtainer = std::function<std::shared_ptr<AbstractVelmoraWidgetController>(
     ServiceRegistry &, const VelmoraWidgetSpecV2 &, const QString &tag)>;
 /// Brings an edited widget's preview controller in line with the document (its filters,
 /// range and kind settings).
-using WidgetPreviewSync = std::function<void(AbstractVelmoraWidgetController &, const VelmoraWidgetSpecV2 &)>;
+using WidgetPreviewSync
+    = std::function<void(AbstractVelmoraWidgetController &, const VelmoraWidgetSpecV2 &)>;
 /// The manual editor of a kind; onChanged gets every changed document.
 using WidgetEditorBuilder = std::function<QWidget *(ServiceRegistry &, const VelmoraWidgetSpecV2 &,
     std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)>;

@@ -17,7 +17,8 @@
 
 namespace velmora {
 
-DrillDownDecision decideWidgetDrillDown(const VelmoraWidgetSpecV2 &widget, const ValueMap &dataPoint)
+DrillDownDecision decideWidgetDrillDown(
+    const VelmoraWidgetSpecV2 &widget, const ValueMap &dataPoint)
 {
     const std::optional<QString> id = getIdFromDataPoint(dataPoint);
     if (!id || id->isEmpty())
@@ -26,9 +27,12 @@ DrillDownDecision decideWidgetDrillDown(const VelmoraWidgetSpecV2 &widget, const
     case WidgetView::table:
         // An activity, stress or sensing row's id is no session's: those rows open nothing.
         switch (listWidgetDomainTypeFromSpec(widget)) {
-        case DomainType::training: return {DrillDownTarget::trainingSession, *id};
-        case DomainType::sleep: return {DrillDownTarget::sleepNight, *id};
-        default: return {};
+        case DomainType::training:
+            return {DrillDownTarget::trainingSession, *id};
+        case DomainType::sleep:
+            return {DrillDownTarget::sleepNight, *id};
+        default:
+            return {};
         }
     case WidgetView::sessionMap:
     case WidgetView::trainingSessionSamples:
@@ -104,8 +108,8 @@ void openWidgetSubDataPointInDetail(ServiceRegistry &registry, QWidget *context,
             if (night.isFailure() || !night.value()) {
                 if (night.isFailure())
                     getLogger("dashboards").error("Sleep lookup failed: " + night.error().message);
-                showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
-                    QStringLiteral("Could not open sleep details"));
+                showVelmoraErrorSnackbar(
+                    view, QStringLiteral("Error"), QStringLiteral("Could not open sleep details"));
                 return;
             }
             showSleep(registry, view, *night.value(), hooks ? *hooks : WidgetDrillDownHooks {});

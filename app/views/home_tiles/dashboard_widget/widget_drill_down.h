@@ -27,7 +27,8 @@ struct DrillDownDecision
 /// Sleep tables open the night, training tables, session maps and session-samples graphs the
 /// session; tables of the other domains, every other view and a data point without an id open
 /// nothing.
-DrillDownDecision decideWidgetDrillDown(const VelmoraWidgetSpecV2 &widget, const ValueMap &dataPoint);
+DrillDownDecision decideWidgetDrillDown(
+    const VelmoraWidgetSpecV2 &widget, const ValueMap &dataPoint);
 
 /// How a night's details open: a pushed page on windows narrower than 850, else a detail window.
 enum class DetailPresentation { pushedPage, detailWindow };

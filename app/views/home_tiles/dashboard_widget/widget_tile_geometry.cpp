@@ -5,7 +5,8 @@
 
 namespace velmora {
 
-WidgetTileMetrics widgetTileMetrics(WidgetView view, std::optional<double> maxHeightPx, bool hideHeader)
+WidgetTileMetrics widgetTileMetrics(
+    WidgetView view, std::optional<double> maxHeightPx, bool hideHeader)
 {
     WidgetTileMetrics m;
     const double h = maxHeightPx.value_or(200.0);
@@ -63,7 +64,8 @@ std::optional<double> scrollTargetForDelta(const ScrollMetrics &position, double
 {
     if (!position.pixels || !position.minimum || !position.maximum)
         return std::nullopt;
-    const double target = std::clamp(*position.pixels + delta, *position.minimum, *position.maximum);
+    const double target
+        = std::clamp(*position.pixels + delta, *position.minimum, *position.maximum);
     if (std::abs(target - *position.pixels) < 0.01)
         return std::nullopt;
     return target;

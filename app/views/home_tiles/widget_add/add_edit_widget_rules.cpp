@@ -33,8 +33,8 @@ WidgetLayout sizedFor(WidgetLayout layout, WidgetView view)
 
 } // namespace
 
-VelmoraWidgetSpecV2 newDialogWidget(std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex,
-    const QString &id, const Clock &clock)
+VelmoraWidgetSpecV2 newDialogWidget(std::optional<int64_t> laneIndex,
+    std::optional<int64_t> sectionIndex, const QString &id, const Clock &clock)
 {
     WidgetLayout layout = sizedFor(WidgetLayout {}, WidgetView::statCard);
     layout.x = laneIndex.value_or(0);
@@ -118,22 +118,38 @@ WidgetDataPtr defaultData(WidgetView view)
 QString widgetTypeDisplayName(WidgetView view)
 {
     switch (view) {
-    case WidgetView::chart: return QStringLiteral("Graph");
-    case WidgetView::statCard: return QStringLiteral("Query Value");
-    case WidgetView::progressBar: return QStringLiteral("Progress Bar");
-    case WidgetView::progressCalendar: return QStringLiteral("Progress Calendar");
-    case WidgetView::table: return QStringLiteral("Data Table");
-    case WidgetView::basicCalendar: return QStringLiteral("Basic Calendar");
-    case WidgetView::clockGraph: return QStringLiteral("Clock Graph");
-    case WidgetView::sessionMap: return QStringLiteral("Training Session Map");
-    case WidgetView::trainingSessionSamples: return QStringLiteral("Training Session Samples");
-    case WidgetView::trainingSessionTemplate: return QStringLiteral("Training Session Template");
-    case WidgetView::recentTraining: return QStringLiteral("Recent Training");
-    case WidgetView::recentSleep: return QStringLiteral("Recent Sleep");
-    case WidgetView::note: return QStringLiteral("Note");
-    case WidgetView::markdown: return QStringLiteral("Markdown Note");
-    case WidgetView::performanceManagement: return QStringLiteral("Performance Management");
-    case WidgetView::readiness: return QStringLiteral("Readiness");
+    case WidgetView::chart:
+        return QStringLiteral("Graph");
+    case WidgetView::statCard:
+        return QStringLiteral("Query Value");
+    case WidgetView::progressBar:
+        return QStringLiteral("Progress Bar");
+    case WidgetView::progressCalendar:
+        return QStringLiteral("Progress Calendar");
+    case WidgetView::table:
+        return QStringLiteral("Data Table");
+    case WidgetView::basicCalendar:
+        return QStringLiteral("Basic Calendar");
+    case WidgetView::clockGraph:
+        return QStringLiteral("Clock Graph");
+    case WidgetView::sessionMap:
+        return QStringLiteral("Training Session Map");
+    case WidgetView::trainingSessionSamples:
+        return QStringLiteral("Training Session Samples");
+    case WidgetView::trainingSessionTemplate:
+        return QStringLiteral("Training Session Template");
+    case WidgetView::recentTraining:
+        return QStringLiteral("Recent Training");
+    case WidgetView::recentSleep:
+        return QStringLiteral("Recent Sleep");
+    case WidgetView::note:
+        return QStringLiteral("Note");
+    case WidgetView::markdown:
+        return QStringLiteral("Markdown Note");
+    case WidgetView::performanceManagement:
+        return QStringLiteral("Performance Management");
+    case WidgetView::readiness:
+        return QStringLiteral("Readiness");
     }
     return {};
 }
@@ -147,11 +163,13 @@ VelmoraWidgetSpecV2 documentForView(const VelmoraWidgetSpecV2 &current, WidgetVi
         defaultData(view), defaultPresentation(view), current.timeRange(), content);
 }
 
-VelmoraWidgetSpecV2 transitionedDocument(const VelmoraWidgetSpecV2 &current, const VelmoraWidgetSpecV2 &document)
+VelmoraWidgetSpecV2 transitionedDocument(
+    const VelmoraWidgetSpecV2 &current, const VelmoraWidgetSpecV2 &document)
 {
     if (document.view() == current.view())
         return document.copyWith({.id = current.id()});
-    return document.copyWith({.id = current.id(), .layout = sizedFor(document.layout(), document.view())});
+    return document.copyWith(
+        {.id = current.id(), .layout = sizedFor(document.layout(), document.view())});
 }
 
 VelmoraWidgetSpecV2 savedDocument(const VelmoraWidgetSpecV2 &current, const QString &title)

@@ -21,8 +21,8 @@ QString previewControllerTag(const QString &widgetId);
 
 /// A new widget: a stat card titled "New Widget" of sum over daily values, at lane and section
 /// (0 when absent), order 0, with the stat card's default size and the default time range.
-VelmoraWidgetSpecV2 newDialogWidget(std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex,
-    const QString &id, const Clock &clock = Clock::system());
+VelmoraWidgetSpecV2 newDialogWidget(std::optional<int64_t> laneIndex,
+    std::optional<int64_t> sectionIndex, const QString &id, const Clock &clock = Clock::system());
 /// The working copy of an edited widget: the preview tag as id, x and y replaced by the lane
 /// and section when given; note and markdown widgets with their header off.
 VelmoraWidgetSpecV2 editingCopy(const VelmoraWidgetSpecV2 &widget, std::optional<int64_t> laneIndex,
@@ -37,7 +37,8 @@ QString widgetTypeDisplayName(WidgetView view);
 VelmoraWidgetSpecV2 documentForView(const VelmoraWidgetSpecV2 &current, WidgetView view);
 /// A document replacing the working copy: it takes the working copy's id; when the view
 /// changes its size becomes the new view's default and hideHeader follows note and markdown.
-VelmoraWidgetSpecV2 transitionedDocument(const VelmoraWidgetSpecV2 &current, const VelmoraWidgetSpecV2 &document);
+VelmoraWidgetSpecV2 transitionedDocument(
+    const VelmoraWidgetSpecV2 &current, const VelmoraWidgetSpecV2 &document);
 /// What save hands over: the title of the title field and the id without "preview_".
 VelmoraWidgetSpecV2 savedDocument(const VelmoraWidgetSpecV2 &current, const QString &title);
 /// The note and markdown editors' first text: the content's, "-" without content or text.

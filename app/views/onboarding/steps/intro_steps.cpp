@@ -86,7 +86,8 @@ QWidget *buildCapabilityItem(const QString &text, QWidget *parent)
     return row;
 }
 
-WelcomeStep::WelcomeStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
+WelcomeStep::WelcomeStep(
+    OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("WelcomeStep"));
@@ -100,17 +101,20 @@ WelcomeStep::WelcomeStep(OnboardingController *controller, const AppLocalization
     column->addWidget(boldHeading(texts(l10n::onbWelcomeTitle), content, 1.6));
     column->addWidget(secondaryText(texts(l10n::onbWelcomeSubtitle), content));
     column->addSpacing(24);
-    auto *start = new VelmoraButton(texts(l10n::onbGetStarted), [controller] { controller->nextStep(); }, content);
+    auto *start = new VelmoraButton(
+        texts(l10n::onbGetStarted), [controller] { controller->nextStep(); }, content);
     start->setObjectName(QStringLiteral("onboarding_get_started_button"));
     start->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(start);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(new OnboardingSkipForNowButton(texts(l10n::onbSkipForNow), [controller] { controller->skipToEnd(); }, content));
+    row->addWidget(new OnboardingSkipForNowButton(
+        texts(l10n::onbSkipForNow), [controller] { controller->skipToEnd(); }, content));
     auto *dot = new QLabel(QStringLiteral("  •  "), content);
     dot->setEnabled(false);
     row->addWidget(dot);
-    auto *account = new VelmoraTextButton(texts(l10n::onbAlreadyHaveAccount), [controller] { controller->goToStep(2); }, content);
+    auto *account = new VelmoraTextButton(
+        texts(l10n::onbAlreadyHaveAccount), [controller] { controller->goToStep(2); }, content);
     account->setObjectName(QStringLiteral("onboarding_have_account_button"));
     row->addWidget(account);
     row->addStretch(1);
@@ -121,7 +125,8 @@ WelcomeStep::WelcomeStep(OnboardingController *controller, const AppLocalization
     layout->addWidget(scrolling(content, this));
 }
 
-ValuePropositionStep::ValuePropositionStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
+ValuePropositionStep::ValuePropositionStep(
+    OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ValuePropositionStep"));
@@ -130,12 +135,13 @@ ValuePropositionStep::ValuePropositionStep(OnboardingController *controller, con
     layout->addWidget(boldHeading(texts(l10n::onbValueTitle), this));
     auto *list = new QWidget;
     auto *column = new QVBoxLayout(list);
-    for (const LocalizedText *line : {&l10n::onbValue1, &l10n::onbValue2, &l10n::onbValue3, &l10n::onbValue4,
-             &l10n::onbValue5, &l10n::onbValue6, &l10n::onbValue7})
+    for (const LocalizedText *line : {&l10n::onbValue1, &l10n::onbValue2, &l10n::onbValue3,
+             &l10n::onbValue4, &l10n::onbValue5, &l10n::onbValue6, &l10n::onbValue7})
         column->addWidget(buildCapabilityItem(texts(*line), list));
     column->addStretch(1);
     layout->addWidget(scrolling(list, this), 1);
-    layout->addWidget(new StepNavigationButtons(controller->currentStep() == OnboardingController::lastStep,
+    layout->addWidget(new StepNavigationButtons(
+        controller->currentStep() == OnboardingController::lastStep,
         [controller] { controller->nextStep(); }, [controller] { controller->skipToEnd(); },
         texts(l10n::onbSkipForNow), this));
 }
@@ -145,7 +151,9 @@ QWidget *AiIntroStep::buildExampleQuestion(const QString &text, QWidget *parent)
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("onboarding_example_question"));
     const AppTheme &theme = kitTheme(parent);
-    box->setStyleSheet(QStringLiteral("QFrame#onboarding_example_question { background: %1; border: 1px solid %2; border-radius: 10px; }")
+    box->setStyleSheet(
+        QStringLiteral("QFrame#onboarding_example_question { background: %1; border: 1px solid %2; "
+                       "border-radius: 10px; }")
             .arg(cssColor(theme.scheme.surfaceContainer), cssColor(theme.outlineColor)));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
@@ -156,7 +164,8 @@ QWidget *AiIntroStep::buildExampleQuestion(const QString &text, QWidget *parent)
     return box;
 }
 
-AiIntroStep::AiIntroStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
+AiIntroStep::AiIntroStep(
+    OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_language(texts.localeName())
 {
     setObjectName(QStringLiteral("AiIntroStep"));
@@ -167,11 +176,12 @@ AiIntroStep::AiIntroStep(OnboardingController *controller, const AppLocalization
     auto *heading = boldHeading(QString(), content);
     heading->setTextFormat(Qt::RichText);
     heading->setText(QStringLiteral("Meet <span style=\"color:%1\">%2</span>")
-            .arg(accent.name(), QString::fromLatin1(kAssistantName)));
+                         .arg(accent.name(), QString::fromLatin1(kAssistantName)));
     column->addWidget(heading);
     column->addWidget(secondaryText(texts(l10n::onbAiSubtitle), content));
     column->addSpacing(8);
-    for (const LocalizedText *example : {&l10n::onbAiExample1, &l10n::onbAiExample2, &l10n::onbAiExample3})
+    for (const LocalizedText *example :
+        {&l10n::onbAiExample1, &l10n::onbAiExample2, &l10n::onbAiExample3})
         column->addWidget(buildExampleQuestion(texts(*example), content));
     column->addSpacing(8);
     auto *can = new QLabel(texts(l10n::onbAiCan), content);
@@ -179,7 +189,8 @@ AiIntroStep::AiIntroStep(OnboardingController *controller, const AppLocalization
     bold.setBold(true);
     can->setFont(bold);
     column->addWidget(can);
-    for (const LocalizedText *line : {&l10n::onbAiCan1, &l10n::onbAiCan2, &l10n::onbAiCan3, &l10n::onbAiCan4})
+    for (const LocalizedText *line :
+        {&l10n::onbAiCan1, &l10n::onbAiCan2, &l10n::onbAiCan3, &l10n::onbAiCan4})
         column->addWidget(buildCapabilityItem(texts(*line), content));
     column->addStretch(1);
     auto *layout = new QVBoxLayout(this);
@@ -187,16 +198,20 @@ AiIntroStep::AiIntroStep(OnboardingController *controller, const AppLocalization
     layout->addWidget(scrolling(content, this), 1);
     const QString notSaved = texts(l10n::onbProfileNotSaved);
     QPointer<AiIntroStep> self(this);
-    layout->addWidget(new StepNavigationButtons(true, [self, notSaved] {
-        if (!self)
-            return;
-        // The failure is shown where it can be: the wizard may have been replaced already.
-        QPointer<QWidget> host = self->window();
-        self->m_controller->completeOnboarding(self->m_language, [host, notSaved](VoidResult result) {
-            if (result.isFailure() && host)
-                showVelmoraErrorSnackbar(host, notSaved, result.error().message);
-        });
-    }, {}, QString(), this));
+    layout->addWidget(new StepNavigationButtons(
+        true,
+        [self, notSaved] {
+            if (!self)
+                return;
+            // The failure is shown where it can be: the wizard may have been replaced already.
+            QPointer<QWidget> host = self->window();
+            self->m_controller->completeOnboarding(
+                self->m_language, [host, notSaved](VoidResult result) {
+                    if (result.isFailure() && host)
+                        showVelmoraErrorSnackbar(host, notSaved, result.error().message);
+                });
+        },
+        {}, QString(), this));
 }
 
 } // namespace velmora

@@ -30,12 +30,13 @@ QWidget *dialogBullet(const QString &text, QWidget *parent)
 
 bool isOAuthKind(const AvailableIntegration &integration)
 {
-    return typeid(integration) == typeid(OuraIntegration) || typeid(integration) == typeid(PolarIntegration)
+    return typeid(integration) == typeid(OuraIntegration)
+        || typeid(integration) == typeid(PolarIntegration)
         || typeid(integration) == typeid(GarminIntegration);
 }
 
-void handleConnect(QWidget *context, OnboardingController *controller, const IntegrationPtr &integration,
-    const AppLocalizations &texts, std::function<void()> done)
+void handleConnect(QWidget *context, OnboardingController *controller,
+    const IntegrationPtr &integration, const AppLocalizations &texts, std::function<void()> done)
 {
     QPointer<QWidget> step(context);
     QPointer<OnboardingController> owner(controller);
@@ -60,45 +61,51 @@ void handleConnect(QWidget *context, OnboardingController *controller, const Int
             done();
         return;
     }
-    showOAuthConsentDialog(context, texts, [step, owner, name, display, done, &texts](bool consent) {
-        if (!consent || !owner) {
-            if (done)
-                done();
-            return;
-        }
-        owner->connectOAuthIntegration(name, [step, owner, name, display, done, &texts](std::optional<OAuthError> error) {
-            if (step && owner) {
-                if (!error) {
-                    if (owner->isIntegrationConnected(name))
-                        showVelmoraSuccessSnackbar(step, QStringLiteral("Connected"),
-                            QStringLiteral("%1 connected successfully.").arg(display));
-                    else
-                        showVelmoraInfoSnackbar(step, texts(l10n::onbContinueInBrowser),
-                            texts(l10n::onbContinueInBrowserText));
-                } else if (error->kind == OAuthError::Kind::timeout) {
-                    showVelmoraInfoSnackbar(step, texts(l10n::onbTimedOut), texts(l10n::onbTimedOutText));
-                } else if (error->kind == OAuthError::Kind::state) {
-                    showVelmoraErrorSnackbar(step, QStringLiteral("Connection Failed"), error->message);
-                } else if (error->kind == OAuthError::Kind::unexpected) {
-                    showVelmoraErrorSnackbar(step, QStringLiteral("Connection Failed"),
-                        QStringLiteral("Could not connect %1: %2").arg(display, error->toString()));
-                }
+    showOAuthConsentDialog(
+        context, texts, [step, owner, name, display, done, &texts](bool consent) {
+            if (!consent || !owner) {
+                if (done)
+                    done();
+                return;
             }
-            if (done)
-                done();
+            owner->connectOAuthIntegration(
+                name, [step, owner, name, display, done, &texts](std::optional<OAuthError> error) {
+                    if (step && owner) {
+                        if (!error) {
+                            if (owner->isIntegrationConnected(name))
+                                showVelmoraSuccessSnackbar(step, QStringLiteral("Connected"),
+                                    QStringLiteral("%1 connected successfully.").arg(display));
+                            else
+                                showVelmoraInfoSnackbar(step, texts(l10n::onbContinueInBrowser),
+                                    texts(l10n::onbContinueInBrowserText));
+                        } else if (error->kind == OAuthError::Kind::timeout) {
+                            showVelmoraInfoSnackbar(
+                                step, texts(l10n::onbTimedOut), texts(l10n::onbTimedOutText));
+                        } else if (error->kind == OAuthError::Kind::state) {
+                            showVelmoraErrorSnackbar(
+                                step, QStringLiteral("Connection Failed"), error->message);
+                        } else if (error->kind == OAuthError::Kind::unexpected) {
+                            showVelmoraErrorSnackbar(step, QStringLiteral("Connection Failed"),
+                                QStringLiteral("Could not connect %1: %2")
+                                    .arg(display, error->toString()));
+                        }
+                    }
+                    if (done)
+                        done();
+                });
         });
-    });
 }
 
-void handleDisconnect(QWidget *context, OnboardingController *controller, const IntegrationPtr &integration,
-    const AppLocalizations &texts, std::function<void()> done)
+void handleDisconnect(QWidget *context, OnboardingController *controller,
+    const IntegrationPtr &integration, const AppLocalizations &texts, std::function<void()> done)
 {
     QPointer<QWidget> step(context);
     QPointer<OnboardingController> owner(controller);
     const bool intervals = typeid(*integration) == typeid(IntervalsIntegration);
     const QString name = integration->name();
     const QString display = integration->displayName();
-    VelmoraDialog::confirmDestructive(context, texts(l10n::onbDisconnectText), texts(l10n::onbDisconnectTitle),
+    VelmoraDialog::confirmDestructive(
+        context, texts(l10n::onbDisconnectText), texts(l10n::onbDisconnectTitle),
         [step, owner, intervals, name, display, done](std::optional<bool> confirmed) {
             if (!confirmed.value_or(false) || !owner) {
                 if (done)
@@ -109,7 +116,8 @@ void handleDisconnect(QWidget *context, OnboardingController *controller, const 
                 if (step) {
                     if (result.isFailure())
                         showVelmoraErrorSnackbar(step, QStringLiteral("Disconnect Failed"),
-                            QStringLiteral("Could not disconnect %1: %2").arg(display, result.error().message));
+                            QStringLiteral("Could not disconnect %1: %2")
+                                .arg(display, result.error().message));
                     else
                         showVelmoraSuccessSnackbar(step, QStringLiteral("Disconnected"),
                             QStringLiteral("%1 disconnected successfully.").arg(display));
@@ -127,7 +135,8 @@ void handleDisconnect(QWidget *context, OnboardingController *controller, const 
 
 } // namespace
 
-void showOAuthConsentDialog(QWidget *context, const AppLocalizations &texts, std::function<void(bool)> done)
+void showOAuthConsentDialog(
+    QWidget *context, const AppLocalizations &texts, std::function<void(bool)> done)
 {
     const bool narrow = isShellMobileSize(context);
     VelmoraDialogOptions options;
@@ -158,8 +167,12 @@ void showOAuthConsentDialog(QWidget *context, const AppLocalizations &texts, std
             column->addWidget(dialogBullet(texts(l10n::onbConsentBullet4), body));
             if (narrow) {
                 auto *row = new QHBoxLayout;
-                row->addWidget(new VelmoraTextButton(texts(l10n::onbCancel), [close] { close(false); }, body), 1);
-                row->addWidget(new VelmoraButton(texts(l10n::onbConnect), [close] { close(true); }, body), 1);
+                row->addWidget(new VelmoraTextButton(
+                                   texts(l10n::onbCancel), [close] { close(false); }, body),
+                    1);
+                row->addWidget(new VelmoraButton(
+                                   texts(l10n::onbConnect), [close] { close(true); }, body),
+                    1);
                 column->addLayout(row);
             }
             return body;
@@ -168,7 +181,8 @@ void showOAuthConsentDialog(QWidget *context, const AppLocalizations &texts, std
 }
 
 void handleOnboardingIntegrationToggle(QWidget *context, OnboardingController *controller,
-    const IntegrationPtr &integration, bool wanted, const AppLocalizations &texts, std::function<void()> done)
+    const IntegrationPtr &integration, bool wanted, const AppLocalizations &texts,
+    std::function<void()> done)
 {
     if (!controller || !integration || !controller->isIntegrationToggleEnabled(*integration)
         || controller->isIntegrationLoading(integration->name())) {

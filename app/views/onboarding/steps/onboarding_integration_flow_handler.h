@@ -22,6 +22,7 @@ void handleOnboardingIntegrationToggle(QWidget *context, OnboardingController *c
     std::function<void()> done = {});
 
 /// The OAuth consent dialog; true only for "Connect".
-void showOAuthConsentDialog(QWidget *context, const AppLocalizations &texts, std::function<void(bool)> done);
+void showOAuthConsentDialog(
+    QWidget *context, const AppLocalizations &texts, std::function<void(bool)> done);
 
 } // namespace velmora

@@ -27,7 +27,8 @@ class WelcomeStep : public QWidget
 {
     Q_OBJECT
 public:
-    WelcomeStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
+    WelcomeStep(
+        OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
 };
 
 /// Step 1: what the application does.
@@ -35,7 +36,8 @@ class ValuePropositionStep : public QWidget
 {
     Q_OBJECT
 public:
-    ValuePropositionStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
+    ValuePropositionStep(
+        OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
 };
 
 /// Step 6: the assistant's introduction and "Finish".
@@ -46,7 +48,8 @@ public:
     /// The assistant's brand name in the heading.
     static constexpr const char *kAssistantName = "Velmora AI";
 
-    AiIntroStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
+    AiIntroStep(
+        OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
     static QWidget *buildExampleQuestion(const QString &text, QWidget *parent);
 
 private:
@@ -59,7 +62,8 @@ class SignInStep : public QWidget
 {
     Q_OBJECT
 public:
-    SignInStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
+    SignInStep(
+        OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
     bool isRegisterMode() const { return m_isRegisterMode; }
@@ -90,7 +94,8 @@ class TrainingZonesStep : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingZonesStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
+    TrainingZonesStep(
+        OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
     void saveAndContinue();
     SpeedUnit selectedUnit() const { return m_selectedUnit; }
 
@@ -110,7 +115,8 @@ class DashboardTemplateStep : public QWidget
 {
     Q_OBJECT
 public:
-    DashboardTemplateStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
+    DashboardTemplateStep(
+        OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
     std::optional<QString> selectedTemplate() const { return m_selectedTemplate; }
     void select(std::optional<QString> templateId);
 
@@ -130,7 +136,8 @@ class IntegrationsStep : public QWidget
 {
     Q_OBJECT
 public:
-    IntegrationsStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
+    IntegrationsStep(
+        OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
 
 private:
     void rebuild();

@@ -21,7 +21,9 @@ SessionCardServices sessionCardServicesFrom(ServiceRegistry &registry)
         if (opener && opener->open)
             opener->open(sessionId);
         else
-            getLogger("analytics").debug(QStringLiteral("TrainingCardWithFuture: no SessionDetailsOpener registered"));
+            getLogger("analytics")
+                .debug(
+                    QStringLiteral("TrainingCardWithFuture: no SessionDetailsOpener registered"));
     };
     return services;
 }

@@ -16,8 +16,10 @@ namespace velmora {
 struct SessionCardServices
 {
     /// The stored sessions of a range, run on a worker.
-    std::function<Result<std::vector<TrainingSession>>(const DateTime &start, const DateTime &end)> sessionsForRange;
-    /// Opens a stored session's details by id (on the interface thread); empty: the button does nothing.
+    std::function<Result<std::vector<TrainingSession>>(const DateTime &start, const DateTime &end)>
+        sessionsForRange;
+    /// Opens a stored session's details by id (on the interface thread); empty: the button does
+    /// nothing.
     std::function<void(const QString &sessionId)> openDetails;
     std::function<DateTime()> now = [] { return DateTime::nowLocal(); };
 };

@@ -70,12 +70,15 @@ int SessionSearchResultDelegate::rowHeight(bool withDetail)
     return h;
 }
 
-QSize SessionSearchResultDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize SessionSearchResultDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    return {option.rect.width(), rowHeight(index.data(SessionSearchResultModel::DetailRole).isValid())};
+    return {
+        option.rect.width(), rowHeight(index.data(SessionSearchResultModel::DetailRole).isValid())};
 }
 
-void SessionSearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void SessionSearchResultDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     if (option.state & QStyle::State_MouseOver)
@@ -86,7 +89,8 @@ void SessionSearchResultDelegate::paint(QPainter *painter, const QStyleOptionVie
     painter->setFont(textFont);
     painter->setPen(m_colors.text);
     const QString text = index.data(Qt::DisplayRole).toString();
-    painter->drawText(QRect(inner.left(), inner.top(), inner.width(), textMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(inner.left(), inner.top(), inner.width(), textMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
         textMetrics.elidedText(text, Qt::ElideRight, inner.width()));
     const QVariant detail = index.data(SessionSearchResultModel::DetailRole);
     if (detail.isValid()) {
@@ -94,9 +98,10 @@ void SessionSearchResultDelegate::paint(QPainter *painter, const QStyleOptionVie
         const QFontMetrics detailMetrics(detailFont);
         painter->setFont(detailFont);
         painter->setPen(m_colors.detail);
-        painter->drawText(QRect(inner.left(), inner.top() + textMetrics.height() + kLineGap, inner.width(),
-                              detailMetrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(detail.toString(), Qt::ElideRight, inner.width()));
+        painter->drawText(QRect(inner.left(), inner.top() + textMetrics.height() + kLineGap,
+                              inner.width(), detailMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            detailMetrics.elidedText(detail.toString(), Qt::ElideRight, inner.width()));
     }
     painter->restore();
 }

@@ -47,7 +47,8 @@ public:
     SessionSearchResultDelegate(Colors colors, QObject *parent = nullptr);
     void setColors(Colors colors) { m_colors = colors; }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     /// Row heights with and without the detail line.

@@ -17,7 +17,8 @@ QString kilometres(double metres)
 
 QString displayText(const QString &type, const std::optional<DateTime> &start, double metres)
 {
-    const QString when = start ? formatDate(start->toLocal(), kStartPattern) : QStringLiteral("Unknown time");
+    const QString when
+        = start ? formatDate(start->toLocal(), kStartPattern) : QStringLiteral("Unknown time");
     return type.toUpper() + QStringLiteral(" - ") + when + QStringLiteral(" (") + kilometres(metres)
         + QStringLiteral("km)");
 }
@@ -49,7 +50,9 @@ std::optional<QString> resultDetailText(const TrainingSessionSearchResult &hit)
 {
     if (!hit.startTime)
         return std::nullopt;
-    return QStringLiteral("Duration: %1min | %2").arg(std::lround(double(hit.duration) / 60.0)).arg(hit.integration);
+    return QStringLiteral("Duration: %1min | %2")
+        .arg(std::lround(double(hit.duration) / 60.0))
+        .arg(hit.integration);
 }
 
 std::vector<TrainingSessionSearchResult> trainingHits(const QList<ValueMap> &hits)

@@ -9,12 +9,14 @@ namespace velmora {
 Result<std::optional<TrainingSession>> loadTrainingSessionSummary(
     DatabaseExecutor &database, const QString &sessionId, const DateTime &now)
 {
-    auto row = database.selectFirst(VelmoraDatabase::trainingSessions(), Where::equals({{QStringLiteral("id"), sessionId}}));
+    auto row = database.selectFirst(
+        VelmoraDatabase::trainingSessions(), Where::equals({{QStringLiteral("id"), sessionId}}));
     if (!row)
         return row.error();
     if (!row.value())
         return std::optional<TrainingSession> {};
-    return std::optional<TrainingSession> {session_search::sessionSummaryFromRow(row.value()->columnMap(false), now)};
+    return std::optional<TrainingSession> {
+        session_search::sessionSummaryFromRow(row.value()->columnMap(false), now)};
 }
 
 SessionSearchServices sessionSearchServicesFrom(ServiceRegistry &registry)
@@ -26,7 +28,8 @@ SessionSearchServices sessionSearchServicesFrom(ServiceRegistry &registry)
             return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         return performGenericSearch(*db, text);
     };
-    services.loadSession = [db](const QString &sessionId) -> Result<std::optional<TrainingSession>> {
+    services.loadSession
+        = [db](const QString &sessionId) -> Result<std::optional<TrainingSession>> {
         if (!db)
             return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         return loadTrainingSessionSummary(*db, sessionId, DateTime::nowLocal());

@@ -35,8 +35,9 @@ public:
 
     /// `debounce` is the search pause's timer (tests hand in a manual one); none: the
     /// interface thread's.
-    TrainingSessionSimpleSearchWidget(SessionSearchServices services, std::optional<TrainingSession> initialSession,
-        OnSessionSelected onSessionSelected, QString hintText = QStringLiteral("Search for training sessions..."),
+    TrainingSessionSimpleSearchWidget(SessionSearchServices services,
+        std::optional<TrainingSession> initialSession, OnSessionSelected onSessionSelected,
+        QString hintText = QStringLiteral("Search for training sessions..."),
         std::unique_ptr<ToastTimer> debounce = {}, QWidget *parent = nullptr);
     ~TrainingSessionSimpleSearchWidget() override;
 

@@ -18,7 +18,8 @@ class ManualImportController;
 class ServiceRegistry;
 
 /// Picks the files to import; calls done once with the chosen paths (empty when cancelled).
-using ManualImportPicker = std::function<void(QWidget *window, std::function<void(QStringList)> done)>;
+using ManualImportPicker
+    = std::function<void(QWidget *window, std::function<void(QStringList)> done)>;
 
 /// The main window's "Import Training File…" action (Control+I, Command+I on macOS), for the
 /// menu bar and the command palette to place. Triggering it runs startManualImport.

@@ -91,7 +91,8 @@ class SaveTrimOptionsView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SaveTrimOptionsView(std::function<void(bool saveAsNew)> onSave, QWidget *parent = nullptr);
+    explicit SaveTrimOptionsView(
+        std::function<void(bool saveAsNew)> onSave, QWidget *parent = nullptr);
     bool saveAsNew() const { return m_saveAsNew; }
     void setSaveAsNew(bool value);
     void save();

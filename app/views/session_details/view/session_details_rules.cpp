@@ -20,7 +20,8 @@ namespace {
 constexpr double kMilesPerKm = 0.621371;
 constexpr double kMetresPerMile = 1609.34;
 
-template<typename V> bool anyLap(const TrainingSession &session, SampleMap<V> LapSampleMaps::*member)
+template<typename V>
+bool anyLap(const TrainingSession &session, SampleMap<V> LapSampleMaps::*member)
 {
     for (const Lap *lap : session.getLaps()) {
         if (!(lap->*member).empty())
@@ -29,7 +30,8 @@ template<typename V> bool anyLap(const TrainingSession &session, SampleMap<V> La
     return false;
 }
 
-template<typename V> std::vector<double> lapValues(const TrainingSession &session, SampleMap<V> LapSampleMaps::*member)
+template<typename V>
+std::vector<double> lapValues(const TrainingSession &session, SampleMap<V> LapSampleMaps::*member)
 {
     std::vector<double> values;
     for (const Lap *lap : session.getLaps()) {
@@ -57,7 +59,8 @@ QString fixed(double value, int decimals)
 }
 
 template<typename Zone, typename Label>
-std::vector<ZoneBar> zoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<Zone> &zones, Label label)
+std::vector<ZoneBar> zoneBars(
+    const ZoneMap<Duration> &durations, Duration total, const ZoneList<Zone> &zones, Label label)
 {
     std::vector<ZoneBar> bars;
     // Shares of the time the zones hold, so they add up to 100 % whatever the samples left out
@@ -81,8 +84,11 @@ std::vector<ZoneBar> zoneBars(const ZoneMap<Duration> &durations, Duration total
                 break;
             }
         }
-        bar.percentage = totalSeconds != 0 ? double(bar.duration.inSeconds()) / double(totalSeconds) * 100.0 : 0.0;
-        bar.durationText = prettyFormat(bar.duration) + QStringLiteral("  ") + fixed(bar.percentage, 0) + QLatin1Char('%');
+        bar.percentage = totalSeconds != 0
+            ? double(bar.duration.inSeconds()) / double(totalSeconds) * 100.0
+            : 0.0;
+        bar.durationText = prettyFormat(bar.duration) + QStringLiteral("  ")
+            + fixed(bar.percentage, 0) + QLatin1Char('%');
         bars.push_back(std::move(bar));
     }
     return bars;
@@ -95,7 +101,8 @@ QString formatPace(double minutes)
     if (!(minutes > 0) || !std::isfinite(minutes))
         return QStringLiteral("-");
     const int64_t s = std::llround(minutes * 60.0);
-    return QString::number(s / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
+    return QString::number(s / 60) + QLatin1Char(':')
+        + QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString formatClockDuration(Duration d)
@@ -147,13 +154,15 @@ double minValueFromLaps(const TrainingSession &session, const QString &key)
     if (key == QLatin1String("pace"))
         return positiveMin(lapValues(session, &LapSampleMaps::paceSamples), session.paceMax);
     if (key == QLatin1String("hr"))
-        return positiveMin(lapValues(session, &LapSampleMaps::hrSamples), double(session.hrAverage));
+        return positiveMin(
+            lapValues(session, &LapSampleMaps::hrSamples), double(session.hrAverage));
     if (key == QLatin1String("speed"))
         return positiveMin(lapValues(session, &LapSampleMaps::speedSamples), session.speedAvg);
     if (key == QLatin1String("altitude"))
         return session.altitudeMin;
     if (key == QLatin1String("cadence"))
-        return positiveMin(lapValues(session, &LapSampleMaps::cadenceSamples), session.cadenceAverage);
+        return positiveMin(
+            lapValues(session, &LapSampleMaps::cadenceSamples), session.cadenceAverage);
     if (key == QLatin1String("power"))
         return positiveMin(lapValues(session, &LapSampleMaps::powerSamples), session.powerAverage);
     return 0;
@@ -175,81 +184,101 @@ std::vector<StatisticRow> statisticRows(const TrainingSession &s, SpeedUnit unit
             miles ? QStringLiteral("min/mi") : QStringLiteral("min/km")});
     }
     if (s.hrAverage > 0 || s.hrMax > 0) {
-        rows.push_back({QStringLiteral("Heart Rate"), positiveFixed(minValueFromLaps(s, QStringLiteral("hr")), 0),
-            positiveFixed(double(s.hrMax), 0), positiveFixed(double(s.hrAverage), 0), QStringLiteral("bpm")});
+        rows.push_back({QStringLiteral("Heart Rate"),
+            positiveFixed(minValueFromLaps(s, QStringLiteral("hr")), 0),
+            positiveFixed(double(s.hrMax), 0), positiveFixed(double(s.hrAverage), 0),
+            QStringLiteral("bpm")});
     }
     if (s.speedAvg > 0 || s.speedMax > 0) {
-        rows.push_back({QStringLiteral("Speed"), positiveFixed(minValueFromLaps(s, QStringLiteral("speed")) * speedFactor, 1),
+        rows.push_back({QStringLiteral("Speed"),
+            positiveFixed(minValueFromLaps(s, QStringLiteral("speed")) * speedFactor, 1),
             positiveFixed(s.speedMax * speedFactor, 1), positiveFixed(s.speedAvg * speedFactor, 1),
             miles ? QStringLiteral("mph") : QStringLiteral("km/h")});
     }
     if (s.powerAverage > 0 || s.powerMax > 0) {
-        rows.push_back({QStringLiteral("Power"), positiveFixed(minValueFromLaps(s, QStringLiteral("power")), 0),
+        rows.push_back({QStringLiteral("Power"),
+            positiveFixed(minValueFromLaps(s, QStringLiteral("power")), 0),
             positiveFixed(s.powerMax, 0), positiveFixed(s.powerAverage, 0), QStringLiteral("W")});
     }
     if (s.cadenceAverage > 0 || s.cadenceMax > 0) {
-        rows.push_back({QStringLiteral("Cadence"), positiveFixed(minValueFromLaps(s, QStringLiteral("cadence")), 0),
-            positiveFixed(s.cadenceMax, 0), positiveFixed(s.cadenceAverage, 0), QStringLiteral("rpm")});
+        rows.push_back({QStringLiteral("Cadence"),
+            positiveFixed(minValueFromLaps(s, QStringLiteral("cadence")), 0),
+            positiveFixed(s.cadenceMax, 0), positiveFixed(s.cadenceAverage, 0),
+            QStringLiteral("rpm")});
     }
     if (s.altitudeAverage > 0 || s.altitudeMax > 0 || s.altitudeMin > 0) {
-        rows.push_back({QStringLiteral("Altitude"), positiveFixed(s.altitudeMin, 0), positiveFixed(s.altitudeMax, 0),
-            positiveFixed(s.altitudeAverage, 0), QStringLiteral("m")});
+        rows.push_back({QStringLiteral("Altitude"), positiveFixed(s.altitudeMin, 0),
+            positiveFixed(s.altitudeMax, 0), positiveFixed(s.altitudeAverage, 0),
+            QStringLiteral("m")});
     }
     return rows;
 }
 
-std::vector<KeyFigure> keyFigures(const TrainingSession &s, SpeedUnit unit, const QString &integrationName)
+std::vector<KeyFigure> keyFigures(
+    const TrainingSession &s, SpeedUnit unit, const QString &integrationName)
 {
     std::vector<KeyFigure> figures;
-    figures.push_back({QStringLiteral("Date"), s.startTime.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd")), {}});
+    figures.push_back({QStringLiteral("Date"),
+        s.startTime.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd")), {}});
     if (s.device)
         figures.push_back({QStringLiteral("Device"), readableProductName(s.device->product()), {}});
     figures.push_back({QStringLiteral("Integration"), integrationName, {}});
-    figures.push_back({QStringLiteral("Duration"), prettyFormat(Duration::seconds(s.endTime.difference(s.startTime).inSeconds())), {}});
+    figures.push_back({QStringLiteral("Duration"),
+        prettyFormat(Duration::seconds(s.endTime.difference(s.startTime).inSeconds())), {}});
     const bool metres = unit == SpeedUnit::meters;
     const double km = s.totalDistance / 1000.0;
     figures.push_back({QStringLiteral("Distance"), fixed(metres ? km : km * kMilesPerKm, 2),
         metres ? QStringLiteral("km") : QStringLiteral("mi")});
     if (s.caloriesTotal > 0)
-        figures.push_back({QStringLiteral("Calories"), QString::number(s.caloriesTotal), QStringLiteral("kcal")});
+        figures.push_back(
+            {QStringLiteral("Calories"), QString::number(s.caloriesTotal), QStringLiteral("kcal")});
     if (s.ascentTotal > 0)
         figures.push_back({QStringLiteral("Ascent"), fixed(s.ascentTotal, 0), QStringLiteral("m")});
     if (s.descentTotal > 0)
-        figures.push_back({QStringLiteral("Descent"), fixed(s.descentTotal, 0), QStringLiteral("m")});
+        figures.push_back(
+            {QStringLiteral("Descent"), fixed(s.descentTotal, 0), QStringLiteral("m")});
     if (s.integration == QLatin1String("polar")) {
-        auto load = [&figures](const QString &label, const std::optional<double> &value, const std::optional<QString> &text) {
+        auto load = [&figures](const QString &label, const std::optional<double> &value,
+                        const std::optional<QString> &text) {
             if (value && *value > 0)
                 figures.push_back({label, fixed(*value, 1), text.value_or(QString())});
         };
         load(QStringLiteral("Cardio Load"), s.polarCardioLoad, s.polarCardioLoadInterpretation);
         load(QStringLiteral("Muscle Load"), s.polarMuscleLoad, s.polarMuscleLoadInterpretation);
-        load(QStringLiteral("Perceived Load"), s.polarPerceivedLoad, s.polarPerceivedLoadInterpretation);
+        load(QStringLiteral("Perceived Load"), s.polarPerceivedLoad,
+            s.polarPerceivedLoadInterpretation);
     }
     return figures;
 }
 
-std::vector<ZoneBar> heartRateZoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<HeartRateZone> &zones)
+std::vector<ZoneBar> heartRateZoneBars(
+    const ZoneMap<Duration> &durations, Duration total, const ZoneList<HeartRateZone> &zones)
 {
     return zoneBars(durations, total, zones, [](const HeartRateZone &z) {
         return QStringLiteral("%1 (%2-%3)").arg(z.name).arg(z.lowerBound).arg(z.upperBound);
     });
 }
 
-std::vector<ZoneBar> paceZoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<PaceZone> &zones)
+std::vector<ZoneBar> paceZoneBars(
+    const ZoneMap<Duration> &durations, Duration total, const ZoneList<PaceZone> &zones)
 {
     return zoneBars(durations, total, zones, [](const PaceZone &z) {
-        return QStringLiteral("%1 (%2-%3)").arg(z.name, fixed(z.lowerBound, 1), fixed(z.upperBound, 1));
+        return QStringLiteral("%1 (%2-%3)")
+            .arg(z.name, fixed(z.lowerBound, 1), fixed(z.upperBound, 1));
     });
 }
 
-std::vector<ZoneBar> powerZoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<PowerZone> &zones)
+std::vector<ZoneBar> powerZoneBars(
+    const ZoneMap<Duration> &durations, Duration total, const ZoneList<PowerZone> &zones)
 {
     return zoneBars(durations, total, zones, [](const PowerZone &z) {
-        return QStringLiteral("%1 (%2-%3%)").arg(z.name, fixed(z.lowerBound, 0), fixed(z.upperBound, 0));
+        return QStringLiteral("%1 (%2-%3%)")
+            .arg(z.name, fixed(z.lowerBound, 0), fixed(z.upperBound, 0));
     });
 }
 
-ZoneMap<Duration> powerDurationInZones(const TrainingSession &session, const ZoneList<PowerZone> &zones, int64_t ftp)
+ZoneMap<Duration> powerDurationInZones(
+    const TrainingSession &session, const ZoneList<PowerZone> &zones, int64_t ftp)
 {
     ZoneMap<Duration> result;
     if (zones.empty() || ftp <= 0)
@@ -296,13 +325,15 @@ bool showsPace(const TrainingSession &session)
 bool isBiomechanicsRunning(const QString &type)
 {
     const QString t = type.toLower();
-    return t.contains(QLatin1String("run")) || t.contains(QLatin1String("trail")) || t.contains(QLatin1String("track"));
+    return t.contains(QLatin1String("run")) || t.contains(QLatin1String("trail"))
+        || t.contains(QLatin1String("track"));
 }
 
 bool isBiomechanicsCycling(const QString &type)
 {
     const QString t = type.toLower();
-    return t.contains(QLatin1String("cycl")) || t.contains(QLatin1String("bike")) || t.contains(QLatin1String("ebike"));
+    return t.contains(QLatin1String("cycl")) || t.contains(QLatin1String("bike"))
+        || t.contains(QLatin1String("ebike"));
 }
 
 BiomechanicsBlocks biomechanicsBlocks(const TrainingSession &s)
@@ -317,14 +348,19 @@ BiomechanicsBlocks biomechanicsBlocks(const TrainingSession &s)
         if (!stride.empty() || !contact.empty() || !oscillation.empty() || !balance.empty()) {
             std::vector<BiomechanicsTile> tiles;
             if (auto a = average(stride))
-                tiles.push_back({QStringLiteral("Stride Length"), fixed(*a, 2) + QStringLiteral(" m"), !nan(*a) && *a >= 1.6 && *a <= 2.4, false});
+                tiles.push_back(
+                    {QStringLiteral("Stride Length"), fixed(*a, 2) + QStringLiteral(" m"),
+                        !nan(*a) && *a >= 1.6 && *a <= 2.4, false});
             if (auto a = average(contact))
-                tiles.push_back({QStringLiteral("Ground Contact"), fixed(*a, 0) + QStringLiteral(" ms"), !nan(*a) && *a >= 180 && *a <= 250, false});
+                tiles.push_back(
+                    {QStringLiteral("Ground Contact"), fixed(*a, 0) + QStringLiteral(" ms"),
+                        !nan(*a) && *a >= 180 && *a <= 250, false});
             if (auto a = average(oscillation))
-                tiles.push_back({QStringLiteral("Vertical Osc."), fixed(*a, 1) + QStringLiteral(" mm"), !nan(*a) && *a <= 8, false});
+                tiles.push_back({QStringLiteral("Vertical Osc."),
+                    fixed(*a, 1) + QStringLiteral(" mm"), !nan(*a) && *a <= 8, false});
             if (auto a = average(balance))
-                tiles.push_back({QStringLiteral("L/R Balance"), fixed(*a, 1) + QLatin1Char('%'), !nan(*a) && *a >= 48 && *a <= 52,
-                    !nan(*a) && (*a < 48 || *a > 52)});
+                tiles.push_back({QStringLiteral("L/R Balance"), fixed(*a, 1) + QLatin1Char('%'),
+                    !nan(*a) && *a >= 48 && *a <= 52, !nan(*a) && (*a < 48 || *a > 52)});
             blocks.running = std::move(tiles);
         }
     }
@@ -334,20 +370,23 @@ BiomechanicsBlocks biomechanicsBlocks(const TrainingSession &s)
         const auto torqueR = lapValues(s, &LapSampleMaps::rightTorqueEffectivenessSamples);
         const auto smoothL = lapValues(s, &LapSampleMaps::leftPedalSmoothnessSamples);
         const auto smoothR = lapValues(s, &LapSampleMaps::rightPedalSmoothnessSamples);
-        if (!balance.empty() || !torqueL.empty() || !torqueR.empty() || !smoothL.empty() || !smoothR.empty()) {
+        if (!balance.empty() || !torqueL.empty() || !torqueR.empty() || !smoothL.empty()
+            || !smoothR.empty()) {
             std::vector<BiomechanicsTile> tiles;
             if (auto a = average(balance))
-                tiles.push_back({QStringLiteral("L/R Balance"), fixed(*a, 1) + QLatin1Char('%'), !nan(*a) && *a >= 48 && *a <= 52,
-                    !nan(*a) && (*a < 48 || *a > 52)});
+                tiles.push_back({QStringLiteral("L/R Balance"), fixed(*a, 1) + QLatin1Char('%'),
+                    !nan(*a) && *a >= 48 && *a <= 52, !nan(*a) && (*a < 48 || *a > 52)});
             const auto tl = average(torqueL), tr = average(torqueR);
             if (tl && tr) {
                 const double v = (*tl + *tr) / 2;
-                tiles.push_back({QStringLiteral("Torque Effect."), fixed(v, 0) + QLatin1Char('%'), !nan(v) && v >= 60, false});
+                tiles.push_back({QStringLiteral("Torque Effect."), fixed(v, 0) + QLatin1Char('%'),
+                    !nan(v) && v >= 60, false});
             }
             const auto sl = average(smoothL), sr = average(smoothR);
             if (sl && sr) {
                 const double v = (*sl + *sr) / 2;
-                tiles.push_back({QStringLiteral("Pedal Smooth."), fixed(v, 0) + QLatin1Char('%'), !nan(v) && v >= 60, false});
+                tiles.push_back({QStringLiteral("Pedal Smooth."), fixed(v, 0) + QLatin1Char('%'),
+                    !nan(v) && v >= 60, false});
             }
             blocks.cycling = std::move(tiles);
         }
@@ -362,8 +401,8 @@ uint32_t biomechanicsTileColor(bool isOptimal, bool isWarning)
     return isOptimal ? 0xFF4CAF50 : 0xFFFFC107;
 }
 
-EffortSnapshots effortSnapshots(
-    const TrainingLoadData &stored, const DateTime &sessionStart, double sessionEffort, bool storedDayHoldsSession)
+EffortSnapshots effortSnapshots(const TrainingLoadData &stored, const DateTime &sessionStart,
+    double sessionEffort, bool storedDayHoldsSession)
 {
     EffortSnapshots snapshots;
     // The session's day: the latest stored day at or before its start.
@@ -378,7 +417,8 @@ EffortSnapshots effortSnapshots(
         auto it = stored.daily.find(*day);
         return it == stored.daily.end() ? 0.0 : it->second;
     }();
-    const bool sameDay = day->toLocal().toQDateTime().date() == sessionStart.toLocal().toQDateTime().date();
+    const bool sameDay
+        = day->toLocal().toQDateTime().date() == sessionStart.toLocal().toQDateTime().date();
     const bool holds = storedDayHoldsSession && sameDay;
 
     auto snapshotAt = [&day](const DailyEfforts &daily) {
@@ -431,7 +471,8 @@ RecoveryRecommendation recoveryRecommendation(double e, std::optional<double> ts
     if (e > 200)
         r = {0xFFFF9800, QStringLiteral("High training load. Consider 1-2 easy days or rest."), 0};
     else if (e > 150)
-        r = {0xFF2196F3, QStringLiteral("Moderate training load. Easy day recommended tomorrow."), 1};
+        r = {0xFF2196F3, QStringLiteral("Moderate training load. Easy day recommended tomorrow."),
+            1};
     else if (e > 100)
         r = {0xFF4CAF50, QStringLiteral("Good training stimulus. Normal recovery expected."), 2};
     else
@@ -526,10 +567,12 @@ QString lapCell(const QString &id, const Lap &lap, int index, bool imperial)
 
 QStringList defaultLapColumns(bool narrow, const std::vector<const Lap *> &laps)
 {
-    QStringList ids {QStringLiteral("index"), QStringLiteral("duration"), QStringLiteral("distance")};
+    QStringList ids {
+        QStringLiteral("index"), QStringLiteral("duration"), QStringLiteral("distance")};
     if (narrow)
         return ids;
-    ids << QStringLiteral("avgHr") << QStringLiteral("maxHr") << QStringLiteral("avgSpeed") << QStringLiteral("maxSpeed");
+    ids << QStringLiteral("avgHr") << QStringLiteral("maxHr") << QStringLiteral("avgSpeed")
+        << QStringLiteral("maxSpeed");
     for (const char *id : {"ascent", "descent", "avgPower", "maxPower"}) {
         if (lapColumnAvailable(QLatin1String(id), laps))
             ids << QLatin1String(id);
@@ -550,7 +593,8 @@ QString splitHalvesText(double firstSeconds, double secondSeconds)
         const int64_t s = int64_t(std::max(0.0, seconds));
         return QStringLiteral("%1m %2s").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
     };
-    return QStringLiteral("First half: ") + part(firstSeconds) + QStringLiteral(" → Second half: ") + part(secondSeconds);
+    return QStringLiteral("First half: ") + part(firstSeconds) + QStringLiteral(" → Second half: ")
+        + part(secondSeconds);
 }
 
 QString plannedDateText(QDate date)

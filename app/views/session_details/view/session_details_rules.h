@@ -58,7 +58,8 @@ struct KeyFigure
     QString value;
     std::optional<QString> unit;
 };
-std::vector<KeyFigure> keyFigures(const TrainingSession &session, SpeedUnit unit, const QString &integrationName);
+std::vector<KeyFigure> keyFigures(
+    const TrainingSession &session, SpeedUnit unit, const QString &integrationName);
 
 // ---- zone graphs --------------------------------------------------------------------------
 
@@ -73,8 +74,10 @@ struct ZoneBar
 /// hold none), so the shares add up to 100 %.
 std::vector<ZoneBar> heartRateZoneBars(
     const ZoneMap<Duration> &durations, Duration total, const ZoneList<HeartRateZone> &zones);
-std::vector<ZoneBar> paceZoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<PaceZone> &zones);
-std::vector<ZoneBar> powerZoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<PowerZone> &zones);
+std::vector<ZoneBar> paceZoneBars(
+    const ZoneMap<Duration> &durations, Duration total, const ZoneList<PaceZone> &zones);
+std::vector<ZoneBar> powerZoneBars(
+    const ZoneMap<Duration> &durations, Duration total, const ZoneList<PowerZone> &zones);
 /// Time in each power zone (percent of FTP) from the laps' power samples: each gap between two
 /// samples (at most 10 s) goes to the zone of the earlier sample (powerZoneIndex: every reading
 /// has one zone). Empty without power samples, zones or a positive FTP.
@@ -112,8 +115,8 @@ struct EffortSnapshots
 /// Before: the stored load of the last day before the session's day, so this session is not in
 /// it. After: that history with the session's day counted once (its stored effort when the
 /// store already holds the session, else the day's stored effort plus this session's).
-EffortSnapshots effortSnapshots(const TrainingLoadData &stored, const DateTime &sessionStart, double sessionEffort,
-    bool storedDayHoldsSession);
+EffortSnapshots effortSnapshots(const TrainingLoadData &stored, const DateTime &sessionStart,
+    double sessionEffort, bool storedDayHoldsSession);
 struct EffortKind
 {
     uint32_t color;

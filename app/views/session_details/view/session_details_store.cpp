@@ -43,11 +43,14 @@ Result<std::vector<ValueList>> readExtraRows(DuckDBService &samples, const QStri
         columns << QStringLiteral("ts.") + QLatin1String(name);
         anyPresent << QStringLiteral("ts.") + QLatin1String(name) + QStringLiteral(" IS NOT NULL");
     }
-    const QString sql = QStringLiteral(
-        "SELECT ts.timestamp, %1 FROM training_samples ts WHERE ts.duckdb_session_id IN "
-        "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?) AND (%2) ORDER BY ts.timestamp")
-                            .arg(columns.join(QStringLiteral(", ")), anyPresent.join(QStringLiteral(" OR ")));
-    auto rows = samples.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, {Value(sessionId)}); });
+    const QString sql
+        = QStringLiteral(
+            "SELECT ts.timestamp, %1 FROM training_samples ts WHERE ts.duckdb_session_id IN "
+            "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?) AND (%2) "
+            "ORDER BY ts.timestamp")
+              .arg(columns.join(QStringLiteral(", ")), anyPresent.join(QStringLiteral(" OR ")));
+    auto rows = samples.executeWithConnection(
+        [&](DuckDBConnection &c) { return c.query(sql, {Value(sessionId)}); });
     if (rows.isFailure())
         return rows.error();
     return std::move(rows.value().rows);
@@ -89,20 +92,25 @@ Result<std::optional<TrainingSession>> loadSessionById(
     const TrainingSessionReadStores &stores, const QString &id)
 {
     if (!stores.database)
-        return Result<std::optional<TrainingSession>>::failure(QStringLiteral("The database is not open"));
+        return Result<std::optional<TrainingSession>>::failure(
+            QStringLiteral("The database is not open"));
     // The extra series are read beside the session on a thread of their own (never the shared
     // pool, which this runs on), then put on its laps.
     auto samples = stores.samples;
     std::future<Result<std::vector<ValueList>>> extra;
     if (samples && samples->isInitialized())
-        extra = std::async(std::launch::async, [samples, id] { return readExtraRows(*samples, id); });
+        extra
+            = std::async(std::launch::async, [samples, id] { return readExtraRows(*samples, id); });
     auto loaded = readTrainingSessionById(stores, id);
-    Result<std::vector<ValueList>> rows = extra.valid() ? extra.get() : Result<std::vector<ValueList>>(std::vector<ValueList>());
+    Result<std::vector<ValueList>> rows
+        = extra.valid() ? extra.get() : Result<std::vector<ValueList>>(std::vector<ValueList>());
     if (loaded.isFailure() || !loaded.value())
         return loaded;
     // Without these the session still shows; only its load and dynamics blocks stay away.
     if (rows.isFailure())
-        getLogger("analytics").warning(QStringLiteral("Failed to read effort and dynamics samples: ") + rows.error().message);
+        getLogger("analytics")
+            .warning(QStringLiteral("Failed to read effort and dynamics samples: ")
+                + rows.error().message);
     else
         assignExtraRows(rows.value(), *loaded.value());
     return loaded;
@@ -119,8 +127,8 @@ VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &
 
 VoidResult updateSessionNotes(DatabaseExecutor &db, const QString &sessionId, const QString &notes)
 {
-    auto outcome = db.execute(
-        QStringLiteral("UPDATE training_sessions SET notes = ? WHERE id = ?"), {Value(notes), Value(sessionId)});
+    auto outcome = db.execute(QStringLiteral("UPDATE training_sessions SET notes = ? WHERE id = ?"),
+        {Value(notes), Value(sessionId)});
     if (outcome.isFailure())
         return outcome.error();
     if (outcome.value().changes == 0)
@@ -140,7 +148,8 @@ AbstractTag tagTypeFromName(const QString &name, int64_t nowMs)
     return type;
 }
 
-Tag sessionTag(const TrainingSession &session, const QString &abstractTagId, const QString &tagId, bool toSessionEnd)
+Tag sessionTag(const TrainingSession &session, const QString &abstractTagId, const QString &tagId,
+    bool toSessionEnd)
 {
     Tag tag;
     tag.id = tagId;
@@ -154,8 +163,8 @@ Tag sessionTag(const TrainingSession &session, const QString &abstractTagId, con
     return tag;
 }
 
-VoidResult addTagToSession(
-    DatabaseExecutor &db, const TrainingSession &session, const QString &name, int64_t nowMs, const QString &tagId)
+VoidResult addTagToSession(DatabaseExecutor &db, const TrainingSession &session,
+    const QString &name, int64_t nowMs, const QString &tagId)
 {
     if (name.trimmed().isEmpty())
         return VoidResult::failure(QStringLiteral("The tag has no name"));
@@ -169,14 +178,14 @@ VoidResult addTagToSession(
     });
 }
 
-VoidResult assignTagTypeToSession(
-    DatabaseExecutor &db, const TrainingSession &session, const QString &abstractTagId, const QString &tagId)
+VoidResult assignTagTypeToSession(DatabaseExecutor &db, const TrainingSession &session,
+    const QString &abstractTagId, const QString &tagId)
 {
     return insertTag(db, sessionTag(session, abstractTagId, tagId, false));
 }
 
-Result<QString> saveTrimmedSession(
-    TrainingSessionRepository &repository, bool saveAsNew, const TrainingSession &session, int64_t nowMs)
+Result<QString> saveTrimmedSession(TrainingSessionRepository &repository, bool saveAsNew,
+    const TrainingSession &session, int64_t nowMs)
 {
     if (saveAsNew) {
         const QString newId = session.id + QStringLiteral("_trimmed_") + QString::number(nowMs);
@@ -198,7 +207,8 @@ Result<QString> saveTrimmedSession(
     return session.id;
 }
 
-Result<TrainingLoadData> loadTrainingLoadAround(DuckDBService &samples, const DateTime &sessionStart)
+Result<TrainingLoadData> loadTrainingLoadAround(
+    DuckDBService &samples, const DateTime &sessionStart)
 {
     TrainingLoadRepository repository(samples);
     return repository.getTrainingLoadData(sessionStart.add(Duration::days(-60)), sessionStart);

@@ -24,7 +24,8 @@ struct TrainingSessionReadStores;
 namespace session_details {
 
 /// The stored session of the id with its samples; none when it is not stored.
-Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry, const QString &id);
+Result<std::optional<TrainingSession>> loadSessionById(
+    ServiceRegistry &registry, const QString &id);
 /// The same over stores copied for the worker.
 Result<std::optional<TrainingSession>> loadSessionById(
     const TrainingSessionReadStores &stores, const QString &id);
@@ -39,13 +40,14 @@ VoidResult updateSessionNotes(DatabaseExecutor &db, const QString &sessionId, co
 
 /// The tag type made from a typed name and the tag of it on the session.
 AbstractTag tagTypeFromName(const QString &name, int64_t nowMs);
-Tag sessionTag(const TrainingSession &session, const QString &abstractTagId, const QString &tagId, bool toSessionEnd);
+Tag sessionTag(const TrainingSession &session, const QString &abstractTagId, const QString &tagId,
+    bool toSessionEnd);
 /// Inserts the tag type and its tag in one transaction: both rows or neither.
-VoidResult addTagToSession(DatabaseExecutor &db, const TrainingSession &session, const QString &name, int64_t nowMs,
-    const QString &tagId);
+VoidResult addTagToSession(DatabaseExecutor &db, const TrainingSession &session,
+    const QString &name, int64_t nowMs, const QString &tagId);
 /// Places a tag of an existing type on the session (start and end at the session's start).
-VoidResult assignTagTypeToSession(
-    DatabaseExecutor &db, const TrainingSession &session, const QString &abstractTagId, const QString &tagId);
+VoidResult assignTagTypeToSession(DatabaseExecutor &db, const TrainingSession &session,
+    const QString &abstractTagId, const QString &tagId);
 
 /// Saves a trimmed session: as a new session under "<id>_trimmed_<nowMs>" (the original stays),
 /// or over the stored one, replacing its rows and samples. Returns the saved id.
@@ -54,7 +56,8 @@ Result<QString> saveTrimmedSession(TrainingSessionRepository &repository, bool s
 
 /// The stored training load around a session: [start - 60 days, start] plus the reader's own
 /// 60 days before. Fails when the sample store is not open.
-Result<TrainingLoadData> loadTrainingLoadAround(DuckDBService &samples, const DateTime &sessionStart);
+Result<TrainingLoadData> loadTrainingLoadAround(
+    DuckDBService &samples, const DateTime &sessionStart);
 
 } // namespace session_details
 

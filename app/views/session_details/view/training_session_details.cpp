@@ -3,7 +3,6 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/types/clock.h"
 #include "core/foundation/types/integrations.h"
-#include "core/foundation/types/integrations.h"
 #include "features/analytics/efficiency/efficiency_analysis.h"
 #include "features/analytics/load/training_load_service.h"
 #include "features/analytics/session_trimmer/session_trimmer.h"
@@ -519,7 +518,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         if (m_services->makeGraph)
             graphLayout->addWidget(
                 m_services->makeGraph(config, m_graphSettings, m_selection, graphBand));
-        column->addWidget(titled(QStringLiteral("TRAINING DATA"), graphBand, QStringLiteral("section_graph"), content));
+        column->addWidget(titled(
+            QStringLiteral("TRAINING DATA"), graphBand, QStringLiteral("section_graph"), content));
         column->addSpacing(64);
         column->addWidget(divider(content, 1));
         column->addSpacing(64);

@@ -51,7 +51,8 @@ public:
     /// Opens the assign-tag dialog on the session; a save says "Tags assigned".
     void openAssignTagDialog();
     /// Places a tag of the type on the session, as the menu's entries do.
-    void assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done = {});
+    void assignTagType(
+        const QString &abstractTagId, const QString &name, std::function<void(bool)> done = {});
     /// Opens the sample graph in a dialog of its own.
     void showGraphFullScreen();
     /// Opens the session map in a dialog of 90 % of the window, sharing the selection.

@@ -4,7 +4,9 @@
 
 namespace velmora {
 
-SessionSelectionNotifier::SessionSelectionNotifier(QObject *parent) : QObject(parent) { }
+SessionSelectionNotifier::SessionSelectionNotifier(QObject *parent) : QObject(parent)
+{
+}
 
 void SessionSelectionNotifier::startSelection(const DateTime &time)
 {

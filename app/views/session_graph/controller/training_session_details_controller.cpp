@@ -10,8 +10,8 @@ namespace velmora {
 namespace {
 
 constexpr std::array<QRgb, 18> kLapPalette = {0xFF2196F3, 0xFF4CAF50, 0xFFFF9800, 0xFF9C27B0,
-    0xFFF44336, 0xFF00BCD4, 0xFFFFEB3B, 0xFF795548, 0xFF3F51B5, 0xFF8BC34A, 0xFFFF5722,
-    0xFF673AB7, 0xFF009688, 0xFFE91E63, 0xFFCDDC39, 0xFF607D8B, 0xFF03A9F4, 0xFFFFC107};
+    0xFFF44336, 0xFF00BCD4, 0xFFFFEB3B, 0xFF795548, 0xFF3F51B5, 0xFF8BC34A, 0xFFFF5722, 0xFF673AB7,
+    0xFF009688, 0xFFE91E63, 0xFFCDDC39, 0xFF607D8B, 0xFF03A9F4, 0xFFFFC107};
 
 } // namespace
 
@@ -53,7 +53,8 @@ void TrainingSessionDetailsController::setSession(TrainingSession session)
     initializeData();
 }
 
-void TrainingSessionDetailsController::setTrimRange(std::optional<DateTime> start, std::optional<DateTime> end)
+void TrainingSessionDetailsController::setTrimRange(
+    std::optional<DateTime> start, std::optional<DateTime> end)
 {
     m_trimStart = start;
     m_trimEnd = end;
@@ -75,7 +76,7 @@ void TrainingSessionDetailsController::setOptimalZone(std::optional<OptimalZoneR
 void TrainingSessionDetailsController::updateCurrentTime(std::optional<DateTime> time)
 {
     const bool same = m_currentTime.has_value() == time.has_value()
-                      && (!time || m_currentTime->isAtSameMomentAs(*time));
+        && (!time || m_currentTime->isAtSameMomentAs(*time));
     if (same)
         return;
     m_currentTime = time;
@@ -111,12 +112,14 @@ void TrainingSessionDetailsController::loadAthleteSettings()
         [this](const Result<std::optional<AthleteSettings>> &result) {
             m_isLoadingSettings = false;
             if (result.isFailure()) {
-                m_settingsError = QStringLiteral("Failed to load athlete settings: ") + result.error().message;
+                m_settingsError
+                    = QStringLiteral("Failed to load athlete settings: ") + result.error().message;
                 setAthleteSettings(AthleteSettings::defaultSettings());
                 return;
             }
             m_settingsError.clear();
-            setAthleteSettings(result.value() ? *result.value() : AthleteSettings::defaultSettings());
+            setAthleteSettings(
+                result.value() ? *result.value() : AthleteSettings::defaultSettings());
         });
 }
 
@@ -125,7 +128,8 @@ void TrainingSessionDetailsController::loadOptimalZone()
     if (!m_zoneLoader)
         return;
     const QString sport = m_session.sessionType();
-    runInBackground(m_zoneContext, [loader = m_zoneLoader, sport] { return loader(sport); },
+    runInBackground(
+        m_zoneContext, [loader = m_zoneLoader, sport] { return loader(sport); },
         [this](const Result<std::optional<OptimalZoneResult>> &result) {
             // The zone is a hint: a failed lookup leaves it out.
             if (result.isSuccess())

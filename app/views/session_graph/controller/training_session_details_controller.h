@@ -18,7 +18,8 @@ namespace velmora {
 /// Loads the athlete's settings; runs on a worker. An empty value: nothing is stored.
 using AthleteSettingsLoader = std::function<Result<std::optional<AthleteSettings>>()>;
 /// Loads the optimal heart-rate band of a sport; runs on a worker.
-using OptimalZoneLoader = std::function<Result<std::optional<OptimalZoneResult>>(const QString &sport)>;
+using OptimalZoneLoader
+    = std::function<Result<std::optional<OptimalZoneResult>>(const QString &sport)>;
 
 /// The observable state of one open session view: the session, the time under the graph's
 /// trackball, the trim range, lap colours, athlete settings and the optimal heart-rate zone.
@@ -30,8 +31,9 @@ public:
     static constexpr int kWideLayoutPx = 900;
     static constexpr int kExtraWideLayoutPx = 1920;
 
-    TrainingSessionDetailsController(TrainingSession session, AthleteSettingsLoader settingsLoader = {},
-        OptimalZoneLoader zoneLoader = {}, QObject *parent = nullptr);
+    TrainingSessionDetailsController(TrainingSession session,
+        AthleteSettingsLoader settingsLoader = {}, OptimalZoneLoader zoneLoader = {},
+        QObject *parent = nullptr);
 
     /// Runs the initialisation: lap colours, then the two loads in the background.
     void onInit();

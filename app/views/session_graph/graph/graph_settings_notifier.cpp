@@ -73,9 +73,18 @@ void GraphSettingsNotifier::toggleZone(const QString &metric, bool &flag, bool o
     Q_EMIT changed();
 }
 
-void GraphSettingsNotifier::toggleHRZones(bool on) { toggleZone(QStringLiteral("hr"), m_showHRZones, on); }
-void GraphSettingsNotifier::togglePaceZones(bool on) { toggleZone(QStringLiteral("pace"), m_showPaceZones, on); }
-void GraphSettingsNotifier::togglePowerZones(bool on) { toggleZone(QStringLiteral("power"), m_showPowerZones, on); }
+void GraphSettingsNotifier::toggleHRZones(bool on)
+{
+    toggleZone(QStringLiteral("hr"), m_showHRZones, on);
+}
+void GraphSettingsNotifier::togglePaceZones(bool on)
+{
+    toggleZone(QStringLiteral("pace"), m_showPaceZones, on);
+}
+void GraphSettingsNotifier::togglePowerZones(bool on)
+{
+    toggleZone(QStringLiteral("power"), m_showPowerZones, on);
+}
 void GraphSettingsNotifier::toggleOptimalHRZone(bool on)
 {
     toggleZone(QStringLiteral("hr"), m_showOptimalHRZone, on);
@@ -125,7 +134,8 @@ void GraphSettingsNotifier::clearThresholdLines()
     Q_EMIT changed();
 }
 
-const std::vector<ThresholdLine> &GraphSettingsNotifier::getThresholdsForVariable(const QString &metric) const
+const std::vector<ThresholdLine> &GraphSettingsNotifier::getThresholdsForVariable(
+    const QString &metric) const
 {
     auto it = m_thresholdsByVariable.find(metric);
     if (it != m_thresholdsByVariable.end())

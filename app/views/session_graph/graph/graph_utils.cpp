@@ -7,7 +7,8 @@ namespace velmora {
 QString realText(double value)
 {
     QString text = QString::number(value, 'g', 15);
-    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u"inf") && !text.contains(u"nan"))
+    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u"inf")
+        && !text.contains(u"nan"))
         text += QStringLiteral(".0");
     return text;
 }
@@ -41,16 +42,19 @@ std::optional<QString> validateThresholdValue(const QString &text, const QString
         return std::nullopt;
     }
     if (value < range->first || value > range->second)
-        return QStringLiteral("Value must be between ") + realText(range->first) + QStringLiteral(" and ")
-               + realText(range->second);
+        return QStringLiteral("Value must be between ") + realText(range->first)
+            + QStringLiteral(" and ") + realText(range->second);
     return std::nullopt;
 }
 
 QString formatVariableName(const QString &metric)
 {
-    static const std::map<QString, QString> names {{QStringLiteral("hr"), QStringLiteral("Heart Rate")},
-        {QStringLiteral("power"), QStringLiteral("Power")}, {QStringLiteral("pace"), QStringLiteral("Pace")},
-        {QStringLiteral("speed"), QStringLiteral("Speed")}, {QStringLiteral("cadence"), QStringLiteral("Cadence")},
+    static const std::map<QString, QString> names {
+        {QStringLiteral("hr"), QStringLiteral("Heart Rate")},
+        {QStringLiteral("power"), QStringLiteral("Power")},
+        {QStringLiteral("pace"), QStringLiteral("Pace")},
+        {QStringLiteral("speed"), QStringLiteral("Speed")},
+        {QStringLiteral("cadence"), QStringLiteral("Cadence")},
         {QStringLiteral("altitude"), QStringLiteral("Altitude")},
         {QStringLiteral("distance"), QStringLiteral("Distance")}};
     const auto it = names.find(metric);

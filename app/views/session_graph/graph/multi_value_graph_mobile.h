@@ -63,8 +63,9 @@ public:
         std::function<void(const TrainingSession &, const DateTime &, const DateTime &)> onTrim,
         std::optional<DateTime> trimStart, std::optional<DateTime> trimEnd,
         TrainingSessionDetailsController *detailsController, GraphSettingsNotifier *settings,
-        SessionSelectionNotifier *selection, std::shared_ptr<AbstractAthleteSettingsRepository> repository,
-        ServiceRegistry *registry, QWidget *parent = nullptr);
+        SessionSelectionNotifier *selection,
+        std::shared_ptr<AbstractAthleteSettingsRepository> repository, ServiceRegistry *registry,
+        QWidget *parent = nullptr);
 
     TrainingMultiValueGraph *graph() const { return m_graph; }
     QString shownText() const;

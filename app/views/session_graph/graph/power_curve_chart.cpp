@@ -10,7 +10,6 @@
 
 namespace velmora {
 
-
 PowerCurveChart::PowerCurveChart(
     std::vector<Series> series, bool perKg, double weightKg, QWidget *parent)
     : QWidget(parent), m_perKg(perKg), m_weightKg(weightKg)

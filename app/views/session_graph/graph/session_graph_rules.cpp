@@ -163,7 +163,8 @@ int xAxisIntervalMinutes(const ChartRows &rows)
 QString timeAxisLabel(const DateTime &t, const DateTime &start, bool mobile)
 {
     const int64_t seconds = t.difference(start).inSeconds();
-    const QString elapsed = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+    const QString elapsed
+        = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
     if (mobile)
         return elapsed;
     return elapsed + QStringLiteral(" (") + clockText(t) + QStringLiteral(")");
@@ -194,12 +195,16 @@ QString roundedText(double value)
     return QString::number(int64_t(std::llround(value)));
 }
 
-std::pair<size_t, size_t> rowsStrictlyInside(const ChartRows &rows, const DateTime &start, const DateTime &end)
+std::pair<size_t, size_t> rowsStrictlyInside(
+    const ChartRows &rows, const DateTime &start, const DateTime &end)
 {
-    auto first = std::upper_bound(rows.begin(), rows.end(), start,
-        [](const DateTime &t, const ChartRow &r) { return t.microsecondsSinceEpoch() < r.timestamp.microsecondsSinceEpoch(); });
-    auto last = std::lower_bound(first, rows.end(), end,
-        [](const ChartRow &r, const DateTime &t) { return r.timestamp.microsecondsSinceEpoch() < t.microsecondsSinceEpoch(); });
+    auto first = std::upper_bound(
+        rows.begin(), rows.end(), start, [](const DateTime &t, const ChartRow &r) {
+            return t.microsecondsSinceEpoch() < r.timestamp.microsecondsSinceEpoch();
+        });
+    auto last = std::lower_bound(first, rows.end(), end, [](const ChartRow &r, const DateTime &t) {
+        return r.timestamp.microsecondsSinceEpoch() < t.microsecondsSinceEpoch();
+    });
     if (last < first)
         last = first;
     return {size_t(first - rows.begin()), size_t(last - rows.begin())};
@@ -237,7 +242,8 @@ std::optional<size_t> rowAtTime(const ChartRows &rows, const DateTime &t)
     return size_t(it - rows.begin());
 }
 
-Statistics sampleStatistics(std::span<const ChartRow> rows, const QStringList &variables, Duration span)
+Statistics sampleStatistics(
+    std::span<const ChartRow> rows, const QStringList &variables, Duration span)
 {
     Statistics out;
     if (rows.empty())
@@ -253,7 +259,8 @@ Statistics sampleStatistics(std::span<const ChartRow> rows, const QStringList &v
                 values.push_back(*v);
         if (values.empty())
             continue;
-        const double mean = std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+        const double mean
+            = std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
         const auto [minIt, maxIt] = std::minmax_element(values.begin(), values.end());
         const double mn = *minIt, mx = *maxIt;
         auto add = [&](const char *label, QString value, const char *unit) {
@@ -305,7 +312,8 @@ Statistics sampleStatistics(std::span<const ChartRow> rows, const QStringList &v
     return out;
 }
 
-std::vector<std::size_t> spacedBadges(const std::vector<std::pair<double, double>> &spans, double gapPx)
+std::vector<std::size_t> spacedBadges(
+    const std::vector<std::pair<double, double>> &spans, double gapPx)
 {
     std::vector<std::size_t> kept;
     std::optional<double> lastRight;
@@ -325,8 +333,9 @@ QColor lapColor(const std::vector<QColor> &lapColors, int lapIndex)
     return lapColors[size_t(lapIndex) % lapColors.size()];
 }
 
-std::vector<TimeBand> trimBands(const TrainingSession &session, const std::optional<DateTime> &trimStart,
-    const std::optional<DateTime> &trimEnd, const QColor &primary)
+std::vector<TimeBand> trimBands(const TrainingSession &session,
+    const std::optional<DateTime> &trimStart, const std::optional<DateTime> &trimEnd,
+    const QColor &primary)
 {
     const auto first = firstLapStart(session);
     const auto last = lastLapEnd(session);
@@ -356,18 +365,21 @@ std::vector<TimeBand> selectionBands(
     return {{*start, *end, alpha(primary, 0.2), primary, 1, TimeBand::Kind::selection}};
 }
 
-std::vector<LapLabel> lapLabels(const TrainingSession &session, const std::vector<QColor> &lapColors)
+std::vector<LapLabel> lapLabels(
+    const TrainingSession &session, const std::vector<QColor> &lapColors)
 {
     std::vector<LapLabel> labels;
     int i = 0;
     for (const Lap *lap : session.getLaps()) {
-        labels.push_back({lap->startTime, QStringLiteral("Lap %1").arg(i + 1), lapColor(lapColors, i)});
+        labels.push_back(
+            {lap->startTime, QStringLiteral("Lap %1").arg(i + 1), lapColor(lapColors, i)});
         ++i;
     }
     return labels;
 }
 
-std::vector<DateTime> trimLines(const std::optional<DateTime> &trimStart, const std::optional<DateTime> &trimEnd)
+std::vector<DateTime> trimLines(
+    const std::optional<DateTime> &trimStart, const std::optional<DateTime> &trimEnd)
 {
     if (!trimStart || !trimEnd)
         return {};
@@ -440,12 +452,14 @@ std::vector<ValueBand> zoneBands(const ZoneList<Zone> &zones, const std::map<int
 
 std::vector<ValueBand> heartRateZoneBands(const AthleteSettings *settings)
 {
-    return settings ? zoneBands(settings->heartRateZones, hrZoneColors(), 0.2) : std::vector<ValueBand> {};
+    return settings ? zoneBands(settings->heartRateZones, hrZoneColors(), 0.2)
+                    : std::vector<ValueBand> {};
 }
 
 std::vector<ValueBand> paceZoneBands(const AthleteSettings *settings)
 {
-    return settings ? zoneBands(settings->paceZones, paceZoneColors(), 0.3) : std::vector<ValueBand> {};
+    return settings ? zoneBands(settings->paceZones, paceZoneColors(), 0.3)
+                    : std::vector<ValueBand> {};
 }
 
 std::vector<ValueBand> powerZoneBands(const AthleteSettings *settings)
@@ -475,12 +489,14 @@ std::optional<ValueBand> optimalZoneBand(const OptimalZoneResult *zone)
     return band;
 }
 
-std::vector<ValueBand> singleChartZoneBands(const ZoneInputs &inputs, const QStringList &shownVariables,
+std::vector<ValueBand> singleChartZoneBands(const ZoneInputs &inputs,
+    const QStringList &shownVariables,
     const std::function<const std::vector<ThresholdLine> &(const QString &)> &thresholds)
 {
     std::vector<ValueBand> bands;
     auto append = [&](std::vector<ValueBand> more) {
-        bands.insert(bands.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        bands.insert(bands.end(), std::make_move_iterator(more.begin()),
+            std::make_move_iterator(more.end()));
     };
     if (inputs.showHRZones)
         append(heartRateZoneBands(inputs.settings));
@@ -500,7 +516,8 @@ std::vector<ValueBand> multiChartZoneBands(const ZoneInputs &inputs, const QStri
 {
     std::vector<ValueBand> bands;
     auto append = [&](std::vector<ValueBand> more) {
-        bands.insert(bands.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        bands.insert(bands.end(), std::make_move_iterator(more.begin()),
+            std::make_move_iterator(more.end()));
     };
     if (variable == u"hr" && (inputs.showHRZones || inputs.showOptimalHRZone)) {
         if (inputs.showHRZones)
@@ -527,7 +544,8 @@ double paceAxisMaximum(const AthleteSettings *settings)
     return std::ceil(settings->paceZones.back()->upperBound) + 20;
 }
 
-Tooltip tooltipHeader(const ChartRow &row, const DateTime &start, const std::vector<QColor> &lapColors)
+Tooltip tooltipHeader(
+    const ChartRow &row, const DateTime &start, const std::vector<QColor> &lapColors)
 {
     Tooltip lines;
     if (row.lapIndex >= 0)
@@ -535,17 +553,19 @@ Tooltip tooltipHeader(const ChartRow &row, const DateTime &start, const std::vec
             TooltipLine::Style::smallBold, lapColor(lapColors, row.lapIndex)});
     lines.push_back({std::nullopt, elapsedText(row.timestamp.difference(start)), QString(),
         TooltipLine::Style::smallBold, std::nullopt});
-    lines.push_back({std::nullopt, clockText(row.timestamp), QString(), TooltipLine::Style::small, std::nullopt});
+    lines.push_back({std::nullopt, clockText(row.timestamp), QString(), TooltipLine::Style::small,
+        std::nullopt});
     return lines;
 }
 
-Tooltip singleChartTooltip(const ChartRow &row, const QStringList &shownVariables, const DateTime &start,
-    const std::vector<QColor> &lapColors)
+Tooltip singleChartTooltip(const ChartRow &row, const QStringList &shownVariables,
+    const DateTime &start, const std::vector<QColor> &lapColors)
 {
     Tooltip lines = tooltipHeader(row, start, lapColors);
     for (const QString &key : shownVariables)
         if (const auto v = row.value(key))
-            lines.push_back({getTrainingVariableColor(key), key, toFixed(*v, 1), TooltipLine::Style::label, std::nullopt});
+            lines.push_back({getTrainingVariableColor(key), key, toFixed(*v, 1),
+                TooltipLine::Style::label, std::nullopt});
     return lines;
 }
 
@@ -554,34 +574,40 @@ Tooltip multiChartTooltip(const ChartRow &row, const QString &variable, const Da
 {
     Tooltip lines = tooltipHeader(row, start, lapColors);
     const double v = row.value(variable).value_or(0.0);
-    lines.push_back({getTrainingVariableColor(variable), variable, toFixed(std::isfinite(v) ? v : 0.0, 1),
-        TooltipLine::Style::label, std::nullopt});
+    lines.push_back({getTrainingVariableColor(variable), variable,
+        toFixed(std::isfinite(v) ? v : 0.0, 1), TooltipLine::Style::label, std::nullopt});
     return lines;
 }
 
 Tooltip miniChartTooltip(const ChartRow &row, const QStringList &variables)
 {
     Tooltip lines;
-    lines.push_back({std::nullopt, clockText(row.timestamp), QString(), TooltipLine::Style::labelBold, std::nullopt});
+    lines.push_back({std::nullopt, clockText(row.timestamp), QString(),
+        TooltipLine::Style::labelBold, std::nullopt});
     // Values are paired with their variables by series, not by position in a group.
     for (const QString &key : variables) {
         const auto v = row.value(key);
         const QString unit = unitForVariable(key);
-        const QString text = (v ? toFixed(*v, 1) : QStringLiteral("N/A")) + QStringLiteral(" ") + unit;
-        lines.push_back({getTrainingVariableColor(key), key, text, TooltipLine::Style::labelBold, std::nullopt});
+        const QString text
+            = (v ? toFixed(*v, 1) : QStringLiteral("N/A")) + QStringLiteral(" ") + unit;
+        lines.push_back({getTrainingVariableColor(key), key, text, TooltipLine::Style::labelBold,
+            std::nullopt});
     }
     return lines;
 }
 
-Tooltip samplesGraphTooltip(const ChartRow &row, const DateTime &firstTime, const QStringList &visible)
+Tooltip samplesGraphTooltip(
+    const ChartRow &row, const DateTime &firstTime, const QStringList &visible)
 {
     Tooltip lines;
     lines.push_back({std::nullopt, elapsedText(row.timestamp.difference(firstTime)), QString(),
         TooltipLine::Style::smallBold, std::nullopt});
-    lines.push_back({std::nullopt, clockText(row.timestamp), QString(), TooltipLine::Style::small, std::nullopt});
+    lines.push_back({std::nullopt, clockText(row.timestamp), QString(), TooltipLine::Style::small,
+        std::nullopt});
     for (const QString &key : visible)
         if (const auto v = row.value(key))
-            lines.push_back({std::nullopt, key, formatSamplesTooltipValue(key, *v), TooltipLine::Style::label, std::nullopt});
+            lines.push_back({std::nullopt, key, formatSamplesTooltipValue(key, *v),
+                TooltipLine::Style::label, std::nullopt});
     return lines;
 }
 
@@ -606,9 +632,12 @@ QString formatSamplesTooltipValue(const QString &key, double value)
 
 QString variableDisplayName(const QString &key)
 {
-    static const std::map<QString, QString> names {{QStringLiteral("hr"), QStringLiteral("Heart Rate")},
-        {QStringLiteral("speed"), QStringLiteral("Speed")}, {QStringLiteral("pace"), QStringLiteral("Pace")},
-        {QStringLiteral("power"), QStringLiteral("Power")}, {QStringLiteral("cadence"), QStringLiteral("Cadence")},
+    static const std::map<QString, QString> names {
+        {QStringLiteral("hr"), QStringLiteral("Heart Rate")},
+        {QStringLiteral("speed"), QStringLiteral("Speed")},
+        {QStringLiteral("pace"), QStringLiteral("Pace")},
+        {QStringLiteral("power"), QStringLiteral("Power")},
+        {QStringLiteral("cadence"), QStringLiteral("Cadence")},
         {QStringLiteral("distance"), QStringLiteral("Distance")},
         {QStringLiteral("altitude"), QStringLiteral("Altitude")},
         {QStringLiteral("temperature"), QStringLiteral("Temperature")},
@@ -620,18 +649,23 @@ QString variableDisplayName(const QString &key)
 QString unitForVariable(const QString &key)
 {
     static const std::map<QString, QString> units {{QStringLiteral("hr"), QStringLiteral("bpm")},
-        {QStringLiteral("speed"), QStringLiteral("km/h")}, {QStringLiteral("pace"), QStringLiteral("min/km")},
-        {QStringLiteral("power"), QStringLiteral("W")}, {QStringLiteral("cadence"), QStringLiteral("rpm")},
-        {QStringLiteral("distance"), QStringLiteral("m")}, {QStringLiteral("altitude"), QStringLiteral("m")}};
+        {QStringLiteral("speed"), QStringLiteral("km/h")},
+        {QStringLiteral("pace"), QStringLiteral("min/km")},
+        {QStringLiteral("power"), QStringLiteral("W")},
+        {QStringLiteral("cadence"), QStringLiteral("rpm")},
+        {QStringLiteral("distance"), QStringLiteral("m")},
+        {QStringLiteral("altitude"), QStringLiteral("m")}};
     const auto it = units.find(key);
     return it != units.end() ? it->second : QString();
 }
 
 QString axisTitle(const QString &key)
 {
-    static const std::map<QString, QString> titles {{QStringLiteral("hr"), QStringLiteral("Heart Rate (bpm)")},
+    static const std::map<QString, QString> titles {
+        {QStringLiteral("hr"), QStringLiteral("Heart Rate (bpm)")},
         {QStringLiteral("speed"), QStringLiteral("Speed (km/h)")},
-        {QStringLiteral("pace"), QStringLiteral("Pace (min/km)")}, {QStringLiteral("power"), QStringLiteral("Power (W)")},
+        {QStringLiteral("pace"), QStringLiteral("Pace (min/km)")},
+        {QStringLiteral("power"), QStringLiteral("Power (W)")},
         {QStringLiteral("cadence"), QStringLiteral("Cadence (rpm)")},
         {QStringLiteral("distance"), QStringLiteral("Distance (m)")},
         {QStringLiteral("altitude"), QStringLiteral("Altitude (m)")}};
@@ -654,7 +688,8 @@ QString zoomEntryText(double level)
     return QStringLiteral("Zoom: %1%").arg(int64_t(std::floor(level * 100.0 + 1e-9)));
 }
 
-std::pair<double, double> zoomedRange(double fullMin, double fullMax, double currentMin, double currentMax, double level)
+std::pair<double, double> zoomedRange(
+    double fullMin, double fullMax, double currentMin, double currentMax, double level)
 {
     const double full = fullMax - fullMin;
     if (!(full > 0) || level <= kMinZoomLevel)

@@ -26,9 +26,9 @@ namespace velmora::session_graph {
 /// The variable keys, always in this order.
 inline const QStringList &variableKeys()
 {
-    static const QStringList keys {QStringLiteral("hr"), QStringLiteral("speed"), QStringLiteral("pace"),
-        QStringLiteral("power"), QStringLiteral("cadence"), QStringLiteral("distance"),
-        QStringLiteral("altitude")};
+    static const QStringList keys {QStringLiteral("hr"), QStringLiteral("speed"),
+        QStringLiteral("pace"), QStringLiteral("power"), QStringLiteral("cadence"),
+        QStringLiteral("distance"), QStringLiteral("altitude")};
     return keys;
 }
 /// Position of a key in variableKeys(), or -1.
@@ -75,7 +75,8 @@ QString paceText(double minutesPerKm);
 QString roundedText(double value);
 
 /// Index range [first, last) of the rows strictly inside (start, end).
-std::pair<size_t, size_t> rowsStrictlyInside(const ChartRows &rows, const DateTime &start, const DateTime &end);
+std::pair<size_t, size_t> rowsStrictlyInside(
+    const ChartRows &rows, const DateTime &start, const DateTime &end);
 /// Index of the row nearest to t (ties: the earlier); none without rows.
 std::optional<size_t> nearestRowIndex(const ChartRows &rows, const DateTime &t);
 /// The first row whose time equals t.
@@ -92,7 +93,8 @@ struct Statistic
 using Statistics = std::vector<Statistic>;
 /// The statistics of the rows for the variables (in their order), then "Duration"; empty
 /// without rows.
-Statistics sampleStatistics(std::span<const ChartRow> rows, const QStringList &variables, Duration span);
+Statistics sampleStatistics(
+    std::span<const ChartRow> rows, const QStringList &variables, Duration span);
 
 // Bands of the time axis and of the value axis.
 struct TimeBand
@@ -127,18 +129,23 @@ struct LapLabel
 };
 
 QColor lapColor(const std::vector<QColor> &lapColors, int lapIndex);
-std::vector<TimeBand> trimBands(const TrainingSession &session, const std::optional<DateTime> &trimStart,
-    const std::optional<DateTime> &trimEnd, const QColor &primary);
-std::vector<TimeBand> lapBands(const TrainingSession &session, const std::vector<QColor> &lapColors);
-std::vector<TimeBand> selectionBands(
-    const std::optional<DateTime> &start, const std::optional<DateTime> &end, const QColor &primary);
-std::vector<LapLabel> lapLabels(const TrainingSession &session, const std::vector<QColor> &lapColors);
+std::vector<TimeBand> trimBands(const TrainingSession &session,
+    const std::optional<DateTime> &trimStart, const std::optional<DateTime> &trimEnd,
+    const QColor &primary);
+std::vector<TimeBand> lapBands(
+    const TrainingSession &session, const std::vector<QColor> &lapColors);
+std::vector<TimeBand> selectionBands(const std::optional<DateTime> &start,
+    const std::optional<DateTime> &end, const QColor &primary);
+std::vector<LapLabel> lapLabels(
+    const TrainingSession &session, const std::vector<QColor> &lapColors);
 /// The badges to draw, from horizontal spans (left, right) in lap order: a badge that would
 /// reach into the last kept one, or come closer than gapPx, is skipped, so dense laps thin out
 /// to readable badges instead of a merged strip.
-std::vector<std::size_t> spacedBadges(const std::vector<std::pair<double, double>> &spans, double gapPx);
+std::vector<std::size_t> spacedBadges(
+    const std::vector<std::pair<double, double>> &spans, double gapPx);
 /// The two trim edges, only when both are set.
-std::vector<DateTime> trimLines(const std::optional<DateTime> &trimStart, const std::optional<DateTime> &trimEnd);
+std::vector<DateTime> trimLines(
+    const std::optional<DateTime> &trimStart, const std::optional<DateTime> &trimEnd);
 
 const std::map<int, QColor> &hrZoneColors();
 const std::map<int, QColor> &paceZoneColors();
@@ -163,7 +170,8 @@ std::vector<ValueBand> powerZoneBands(const AthleteSettings *settings);
 std::optional<ValueBand> optimalZoneBand(const OptimalZoneResult *zone);
 /// The primary-axis bands of the single chart: heart-rate, pace and power zones, the optimal
 /// band, then the threshold lines of each shown variable.
-std::vector<ValueBand> singleChartZoneBands(const ZoneInputs &inputs, const QStringList &shownVariables,
+std::vector<ValueBand> singleChartZoneBands(const ZoneInputs &inputs,
+    const QStringList &shownVariables,
     const std::function<const std::vector<ThresholdLine> &(const QString &)> &thresholds);
 /// The bands of the stacked chart of one variable.
 std::vector<ValueBand> multiChartZoneBands(const ZoneInputs &inputs, const QString &variable,
@@ -183,17 +191,19 @@ struct TooltipLine
 };
 using Tooltip = std::vector<TooltipLine>;
 /// Lap, elapsed time and clock time of a row.
-Tooltip tooltipHeader(const ChartRow &row, const DateTime &start, const std::vector<QColor> &lapColors);
+Tooltip tooltipHeader(
+    const ChartRow &row, const DateTime &start, const std::vector<QColor> &lapColors);
 /// The single chart: the header and one line per shown variable that has a value.
-Tooltip singleChartTooltip(const ChartRow &row, const QStringList &shownVariables, const DateTime &start,
-    const std::vector<QColor> &lapColors);
+Tooltip singleChartTooltip(const ChartRow &row, const QStringList &shownVariables,
+    const DateTime &start, const std::vector<QColor> &lapColors);
 /// A stacked chart: the header and the chart's own variable.
 Tooltip multiChartTooltip(const ChartRow &row, const QString &variable, const DateTime &start,
     const std::vector<QColor> &lapColors);
 /// The mini chart: clock time, then every variable with its unit or "N/A".
 Tooltip miniChartTooltip(const ChartRow &row, const QStringList &variables);
 /// The samples graph: elapsed and clock time, then each visible variable.
-Tooltip samplesGraphTooltip(const ChartRow &row, const DateTime &firstTime, const QStringList &visible);
+Tooltip samplesGraphTooltip(
+    const ChartRow &row, const DateTime &firstTime, const QStringList &visible);
 QString formatSamplesTooltipValue(const QString &key, double value);
 
 // Texts.
@@ -210,6 +220,7 @@ double clampZoomLevel(double level);
 QString zoomEntryText(double level);
 /// The time range shown at a zoom level, centred on the centre of the current range and kept
 /// inside the full range.
-std::pair<double, double> zoomedRange(double fullMin, double fullMax, double currentMin, double currentMax, double level);
+std::pair<double, double> zoomedRange(
+    double fullMin, double fullMax, double currentMin, double currentMax, double level);
 
 } // namespace velmora::session_graph

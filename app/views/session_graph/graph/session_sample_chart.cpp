@@ -17,8 +17,8 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPointer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +94,8 @@ SessionSampleChart::SessionSampleChart(SampleChartSetup setup, TimerFactory time
     m_chart = new QChart;
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->setBackgroundVisible(false);
-    m_chart->setMargins(QMargins(m_setup.marginPx, m_setup.marginPx, m_setup.marginPx, m_setup.marginPx));
+    m_chart->setMargins(
+        QMargins(m_setup.marginPx, m_setup.marginPx, m_setup.marginPx, m_setup.marginPx));
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("session_chart_view"));
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -190,7 +191,8 @@ void SessionSampleChart::buildChart()
             axis->applyNiceNumbers();
         }
         axis->setReverse(!right && m_setup.primaryInverted);
-        axis->setLabelFormat(!right && m_setup.paceLabels ? QStringLiteral("%.0f:00") : QStringLiteral("%.0f"));
+        axis->setLabelFormat(
+            !right && m_setup.paceLabels ? QStringLiteral("%.0f:00") : QStringLiteral("%.0f"));
         m_chart->addAxis(axis, right ? Qt::AlignRight : Qt::AlignLeft);
         auto *anchorSeries = new QLineSeries;
         anchorSeries->setPen(Qt::NoPen);
@@ -215,7 +217,8 @@ void SessionSampleChart::buildChart()
         std::vector<QString> shown;
         for (QLegendMarker *marker : m_chart->legend()->markers()) {
             const QString name = marker->series()->name();
-            const bool first = !name.isEmpty() && std::find(shown.begin(), shown.end(), name) == shown.end();
+            const bool first
+                = !name.isEmpty() && std::find(shown.begin(), shown.end(), name) == shown.end();
             marker->setVisible(first);
             if (first)
                 shown.push_back(name);
@@ -224,14 +227,19 @@ void SessionSampleChart::buildChart()
 
     // Room under the plot for our own time labels.
     if (m_setup.timeAxisVisible) {
-        const QFontMetrics fm(pixelFont(m_setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono")));
-        const QString sample = timeAxisLabel(DateTime::fromMillisecondsSinceEpoch(qint64(m_fullMax)),
-            m_setup.startTime, m_setup.mobile && !m_setup.longTimeLabels);
+        const QFontMetrics fm(
+            pixelFont(m_setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono")));
+        const QString sample
+            = timeAxisLabel(DateTime::fromMillisecondsSinceEpoch(qint64(m_fullMax)),
+                m_setup.startTime, m_setup.mobile && !m_setup.longTimeLabels);
         const int w = fm.horizontalAdvance(sample);
-        const int band = m_setup.rotateTimeLabels ? int(std::ceil(w * 0.7071 + fm.height() * 0.7071)) + 6 : fm.height() + 6;
+        const int band = m_setup.rotateTimeLabels
+            ? int(std::ceil(w * 0.7071 + fm.height() * 0.7071)) + 6
+            : fm.height() + 6;
         QMargins margins = m_chart->margins();
         margins.setBottom(m_setup.marginPx + band);
-        margins.setLeft(m_setup.marginPx + (m_setup.rotateTimeLabels ? std::max(0, int(w * 0.7071) - 40) : 0));
+        margins.setLeft(
+            m_setup.marginPx + (m_setup.rotateTimeLabels ? std::max(0, int(w * 0.7071) - 40) : 0));
         m_chart->setMargins(margins);
     }
 
@@ -324,7 +332,8 @@ void SessionSampleChart::setSelectionBand(std::optional<TimeBand> band)
     placeSelection();
 }
 
-void SessionSampleChart::setValueBands(std::vector<ValueBand> primary, std::vector<ValueBand> secondary)
+void SessionSampleChart::setValueBands(
+    std::vector<ValueBand> primary, std::vector<ValueBand> secondary)
 {
     m_valueBands = std::move(primary);
     m_valueBandsRight = std::move(secondary);
@@ -369,7 +378,9 @@ void SessionSampleChart::placeOverlays()
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
     const AppTheme &theme = m_theme;
-    auto xOf = [&](const DateTime &t) { return m_chart->mapToPosition(QPointF(ms(t), m_y->min()), m_anchor).x(); };
+    auto xOf = [&](const DateTime &t) {
+        return m_chart->mapToPosition(QPointF(ms(t), m_y->min()), m_anchor).x();
+    };
     auto add = [&](QGraphicsItem *item, const char *kind, double z) {
         item->setData(0, QString::fromLatin1(kind));
         item->setZValue(z);
@@ -412,11 +423,14 @@ void SessionSampleChart::placeOverlays()
             add(rect, "value_band", kBandZ);
             if (!band.label.isEmpty()) {
                 auto *label = new QGraphicsSimpleTextItem(band.label);
-                label->setFont(pixelFont(band.labelPx > 0 ? band.labelPx : kSmallPx, band.labelWeight, band.labelFamily));
-                label->setBrush(band.labelColor.isValid() ? band.labelColor : theme.scheme.onSurface);
+                label->setFont(pixelFont(band.labelPx > 0 ? band.labelPx : kSmallPx,
+                    band.labelWeight, band.labelFamily));
+                label->setBrush(
+                    band.labelColor.isValid() ? band.labelColor : theme.scheme.onSurface);
                 const QRectF r = label->boundingRect();
                 const double x = band.labelAtEnd ? plot.right() - r.width() - 4 : plot.left() + 4;
-                label->setPos(x, std::max(plot.top(), y0 - (y1 - y0 < r.height() ? r.height() : 0)));
+                label->setPos(
+                    x, std::max(plot.top(), y0 - (y1 - y0 < r.height() ? r.height() : 0)));
                 add(label, "value_band_label", kBandLabelZ);
             }
         }
@@ -486,15 +500,19 @@ void SessionSampleChart::placeTimeLabels()
     const double interval = m_x->tickInterval();
     if (!(interval > 0))
         return;
-    const QFont font = pixelFont(m_setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono"));
+    const QFont font
+        = pixelFont(m_setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono"));
     const QFontMetrics fm(font);
     const bool shortForm = m_setup.mobile && !m_setup.longTimeLabels;
-    double first = m_x->tickAnchor() + std::ceil((m_x->min() - m_x->tickAnchor()) / interval) * interval;
+    double first
+        = m_x->tickAnchor() + std::ceil((m_x->min() - m_x->tickAnchor()) / interval) * interval;
     // Horizontal labels that would collide are thinned by a step.
     int step = 1;
     if (!m_setup.rotateTimeLabels) {
         const double px = plot.width() * interval / std::max(1.0, m_x->max() - m_x->min());
-        const int w = fm.horizontalAdvance(timeAxisLabel(m_setup.startTime, m_setup.startTime, shortForm)) + 12;
+        const int w
+            = fm.horizontalAdvance(timeAxisLabel(m_setup.startTime, m_setup.startTime, shortForm))
+            + 12;
         step = std::max(1, int(std::ceil(w / std::max(px, 1.0))));
     }
     double leftmost = plot.left();
@@ -536,7 +554,8 @@ void SessionSampleChart::placeSelection()
     if (!m_selectionBand || !m_chart->scene() || !m_anchor)
         return;
     const QRectF plot = m_chart->plotArea();
-    double x0 = m_chart->mapToPosition(QPointF(ms(m_selectionBand->start), m_y->min()), m_anchor).x();
+    double x0
+        = m_chart->mapToPosition(QPointF(ms(m_selectionBand->start), m_y->min()), m_anchor).x();
     double x1 = m_chart->mapToPosition(QPointF(ms(m_selectionBand->end), m_y->min()), m_anchor).x();
     if (x1 < x0)
         std::swap(x0, x1);
@@ -569,7 +588,8 @@ std::optional<DateTime> SessionSampleChart::timeAtViewPosition(const QPointF &vi
     return DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(value.x())));
 }
 
-std::optional<QPointF> SessionSampleChart::viewPositionOf(const DateTime &t, double value, bool rightAxis) const
+std::optional<QPointF> SessionSampleChart::viewPositionOf(
+    const DateTime &t, double value, bool rightAxis) const
 {
     const QRectF plot = m_chart->plotArea();
     if (plot.width() <= 0 || !m_anchor)
@@ -649,7 +669,8 @@ void SessionSampleChart::placeTrackball()
         const auto v = row.value(s.key);
         if (!v)
             continue;
-        const QPointF p = m_chart->mapToPosition(QPointF(ms(row.timestamp), *v), anchor(s.rightAxis));
+        const QPointF p
+            = m_chart->mapToPosition(QPointF(ms(row.timestamp), *v), anchor(s.rightAxis));
         if (!plot.adjusted(-1, -1, 1, 1).contains(p))
             continue;
         auto *marker = new QGraphicsEllipseItem(p.x() - r, p.y() - r, 2 * r, 2 * r);
@@ -664,8 +685,10 @@ void SessionSampleChart::placeTrackball()
     auto *frame = new QGraphicsPathItem;
     double y = 8, width = 0;
     for (const TooltipLine &l : m_tooltip) {
-        const bool bold = l.style == TooltipLine::Style::smallBold || l.style == TooltipLine::Style::labelBold;
-        const bool labelStyle = l.style == TooltipLine::Style::label || l.style == TooltipLine::Style::labelBold;
+        const bool bold
+            = l.style == TooltipLine::Style::smallBold || l.style == TooltipLine::Style::labelBold;
+        const bool labelStyle
+            = l.style == TooltipLine::Style::label || l.style == TooltipLine::Style::labelBold;
         double xPos = 8, lineHeight = 0;
         if (l.dot) {
             auto *dot = new QGraphicsEllipseItem(xPos, y + 2, 10, 10, frame);
@@ -675,7 +698,8 @@ void SessionSampleChart::placeTrackball()
             lineHeight = 14;
         }
         auto *label = new QGraphicsSimpleTextItem(l.label, frame);
-        label->setFont(pixelFont(labelStyle ? kLabelPx : kSmallPx, bold && l.value.isEmpty() ? QFont::Bold : QFont::Normal));
+        label->setFont(pixelFont(labelStyle ? kLabelPx : kSmallPx,
+            bold && l.value.isEmpty() ? QFont::Bold : QFont::Normal));
         label->setBrush(l.color.value_or(theme.scheme.onSurface));
         label->setPos(xPos, y);
         xPos += label->boundingRect().width();
@@ -806,7 +830,8 @@ bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
                     Q_EMIT selectionStarted(*t);
             return true;
         }
-        if (m_setup.zoomPan && (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton)) {
+        if (m_setup.zoomPan
+            && (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton)) {
             m_panning = true;
             m_dragOrigin = e->position();
             return true;

@@ -80,7 +80,8 @@ class SessionSampleChart : public QWidget
 public:
     using TimerFactory = std::function<std::unique_ptr<ToastTimer>()>;
 
-    explicit SessionSampleChart(SampleChartSetup setup, TimerFactory timers = {}, QWidget *parent = nullptr);
+    explicit SessionSampleChart(
+        SampleChartSetup setup, TimerFactory timers = {}, QWidget *parent = nullptr);
     ~SessionSampleChart() override;
 
     const SampleChartSetup &setup() const { return m_setup; }
@@ -107,7 +108,8 @@ public:
     /// position is held inside the plot area first. None without rows.
     std::optional<DateTime> timeAtViewPosition(const QPointF &viewPos) const;
     /// The view position of a time and value; none before layout.
-    std::optional<QPointF> viewPositionOf(const DateTime &t, double value, bool rightAxis = false) const;
+    std::optional<QPointF> viewPositionOf(
+        const DateTime &t, double value, bool rightAxis = false) const;
 
     std::shared_ptr<ChartTrackball> trackball() const { return m_trackball; }
     std::shared_ptr<ChartSeriesController> seriesController() const { return m_controller; }

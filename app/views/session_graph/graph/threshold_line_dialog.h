@@ -79,8 +79,8 @@ class ThresholdLinesPanel : public QWidget
 {
     Q_OBJECT
 public:
-    ThresholdLinesPanel(GraphSettingsNotifier *notifier, QStringList metrics, std::function<void()> onClose,
-        QWidget *parent = nullptr);
+    ThresholdLinesPanel(GraphSettingsNotifier *notifier, QStringList metrics,
+        std::function<void()> onClose, QWidget *parent = nullptr);
 
     void add();
     void edit(const ThresholdLine &line);
@@ -107,10 +107,10 @@ private:
 /// The add dialog; done gets the new line, or none when cancelled or dismissed.
 void showAddThresholdLineDialog(const QStringList &metrics, QWidget *context,
     std::function<void(std::optional<ThresholdLine>)> done);
-void showEditThresholdLineDialog(const QStringList &metrics, QWidget *context, const ThresholdLine &line,
-    std::function<void(std::optional<ThresholdLine>)> done);
+void showEditThresholdLineDialog(const QStringList &metrics, QWidget *context,
+    const ThresholdLine &line, std::function<void(std::optional<ThresholdLine>)> done);
 /// The panel in a bottom sheet; done runs when it closes.
-void showThresholdLinesPanel(const QStringList &metrics, QWidget *context, GraphSettingsNotifier *notifier,
-    std::function<void()> done = {});
+void showThresholdLinesPanel(const QStringList &metrics, QWidget *context,
+    GraphSettingsNotifier *notifier, std::function<void()> done = {});
 
 } // namespace velmora

@@ -106,12 +106,14 @@ public:
 
     // Registration and trackball synchronisation.
     void addTrackball(const QString &chartId, std::shared_ptr<ChartTrackball> trackball);
-    void addChartController(const QString &chartId, std::shared_ptr<ChartSeriesController> controller);
+    void addChartController(
+        const QString &chartId, std::shared_ptr<ChartSeriesController> controller);
     void addZoomPanBehavior(const QString &chartId, session_graph::SessionSampleChart *chart);
     void clearControllers();
     void handleChartTouchDown(const QString &chartId);
     void handleChartTouchUp(const QString &chartId);
-    void handleTrackballPositionChanging(const QString &chartId, const DateTime &time, double value);
+    void handleTrackballPositionChanging(
+        const QString &chartId, const DateTime &time, double value);
     const std::vector<std::pair<QString, bool>> &touchedCharts() const { return m_touched; }
     std::vector<QString> trackballIds() const;
 

@@ -16,7 +16,10 @@ namespace velmora {
 
 using namespace session_graph;
 
-TrainingSessionSamplesGraphController::TrainingSessionSamplesGraphController(QObject *parent) : QObject(parent) { }
+TrainingSessionSamplesGraphController::TrainingSessionSamplesGraphController(QObject *parent)
+    : QObject(parent)
+{
+}
 
 YAxisSide TrainingSessionSamplesGraphController::sideOf(const QString &key) const
 {
@@ -48,7 +51,8 @@ void TrainingSessionSamplesGraphController::toggleVariable(const QString &key)
     Q_EMIT changed();
 }
 
-void TrainingSessionSamplesGraphController::setAthleteSettings(std::optional<AthleteSettings> settings)
+void TrainingSessionSamplesGraphController::setAthleteSettings(
+    std::optional<AthleteSettings> settings)
 {
     m_athleteSettings = std::move(settings);
     Q_EMIT changed();
@@ -60,7 +64,8 @@ QStringList samplesGraphVariables(const ChartRows &rows)
     if (rows.empty())
         return out;
     for (int i = 0; i < int(variableKeys().size()); ++i)
-        if (std::any_of(rows.begin(), rows.end(), [i](const ChartRow &r) { return r.value(i).has_value(); }))
+        if (std::any_of(rows.begin(), rows.end(),
+                [i](const ChartRow &r) { return r.value(i).has_value(); }))
             out << variableKeys()[i];
     return out;
 }
@@ -68,7 +73,8 @@ QStringList samplesGraphVariables(const ChartRows &rows)
 QString samplesGraphPrimaryTitle(const TrainingSessionSamplesGraphController &controller)
 {
     for (const QString &key : controller.variables())
-        if (!controller.hiddenVariables().contains(key) && controller.sideOf(key) == YAxisSide::left)
+        if (!controller.hiddenVariables().contains(key)
+            && controller.sideOf(key) == YAxisSide::left)
             return axisTitle(key);
     return QStringLiteral("Left Axis");
 }
@@ -76,16 +82,18 @@ QString samplesGraphPrimaryTitle(const TrainingSessionSamplesGraphController &co
 QString samplesGraphSecondaryTitle(const TrainingSessionSamplesGraphController &controller)
 {
     for (const QString &key : controller.variables())
-        if (!controller.hiddenVariables().contains(key) && controller.sideOf(key) == YAxisSide::right)
+        if (!controller.hiddenVariables().contains(key)
+            && controller.sideOf(key) == YAxisSide::right)
             return axisTitle(key);
     return QStringLiteral("Right Axis");
 }
 
 TrainingSessionSamplesGraph::TrainingSessionSamplesGraph(std::shared_ptr<const ChartRows> rows,
-    std::optional<AthleteSettings> athleteSettings, QString title, DateTime startTime, DateTime endTime,
-    ServiceRegistry *registry, std::map<QString, YAxisSide> initialAxisSides, QWidget *parent)
-    : QWidget(parent), m_rows(rows ? std::move(rows) : std::make_shared<const ChartRows>()), m_title(std::move(title)),
-      m_start(startTime), m_end(endTime), m_registry(registry)
+    std::optional<AthleteSettings> athleteSettings, QString title, DateTime startTime,
+    DateTime endTime, ServiceRegistry *registry, std::map<QString, YAxisSide> initialAxisSides,
+    QWidget *parent)
+    : QWidget(parent), m_rows(rows ? std::move(rows) : std::make_shared<const ChartRows>()),
+      m_title(std::move(title)), m_start(startTime), m_end(endTime), m_registry(registry)
 {
     setObjectName(QStringLiteral("training_session_samples_graph"));
     m_controller = std::make_shared<TrainingSessionSamplesGraphController>();
@@ -113,7 +121,8 @@ TrainingSessionSamplesGraph::TrainingSessionSamplesGraph(std::shared_ptr<const C
     const AppTheme theme = themeFor(this);
     auto *heading = new QLabel(m_title, this);
     heading->setObjectName(QStringLiteral("samples_graph_title"));
-    heading->setStyleSheet(labelStyle(theme.scheme.onSurface, 20, 700) + QStringLiteral(" padding: 16px;"));
+    heading->setStyleSheet(
+        labelStyle(theme.scheme.onSurface, 20, 700) + QStringLiteral(" padding: 16px;"));
     m_layout->addWidget(heading);
     m_chips = new QWidget(this);
     auto *chips = new QHBoxLayout(m_chips);
@@ -130,7 +139,8 @@ TrainingSessionSamplesGraph::TrainingSessionSamplesGraph(std::shared_ptr<const C
     new QVBoxLayout(m_chartHost);
     m_chartHost->layout()->setContentsMargins(16, 16, 16, 16);
     m_layout->addWidget(m_chartHost, 1);
-    connect(m_controller.get(), &TrainingSessionSamplesGraphController::changed, this, [this] { rebuild(); });
+    connect(m_controller.get(), &TrainingSessionSamplesGraphController::changed, this,
+        [this] { rebuild(); });
     rebuild();
 }
 
@@ -146,7 +156,8 @@ Statistics TrainingSessionSamplesGraph::statistics() const
     for (const QString &key : m_controller->variables())
         if (!m_controller->hiddenVariables().contains(key))
             visible << key;
-    return sampleStatistics(std::span<const ChartRow>(m_rows->data(), m_rows->size()), visible, m_end.difference(m_start));
+    return sampleStatistics(std::span<const ChartRow>(m_rows->data(), m_rows->size()), visible,
+        m_end.difference(m_start));
 }
 
 QStringList TrainingSessionSamplesGraph::chipLabels() const
@@ -173,7 +184,8 @@ void TrainingSessionSamplesGraph::rebuild()
     for (const QString &key : m_controller->variables()) {
         const bool on = !m_controller->hiddenVariables().contains(key);
         std::weak_ptr<TrainingSessionSamplesGraphController> weak = m_controller;
-        auto *chip = new VelmoraChipWithDropdown<YAxisSide>(key, on,
+        auto *chip = new VelmoraChipWithDropdown<YAxisSide>(
+            key, on,
             [weak, key](bool) {
                 if (auto c = weak.lock())
                     c->toggleVariable(key);
@@ -184,8 +196,10 @@ void TrainingSessionSamplesGraph::rebuild()
                     c->setVariableAxisSide(key, side);
             },
             {YAxisSide::left, YAxisSide::right},
-            [](const YAxisSide &s) { return s == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"); }, 100,
-            m_chips);
+            [](const YAxisSide &s) {
+                return s == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right");
+            },
+            100, m_chips);
         chip->setObjectName(QStringLiteral("samples_chip_") + key);
         m_chips->layout()->addWidget(chip);
     }
@@ -196,8 +210,10 @@ void TrainingSessionSamplesGraph::rebuild()
     if (!stats.empty()) {
         auto *card = new QFrame(m_stats);
         card->setObjectName(QStringLiteral("samples_stats_card"));
-        card->setStyleSheet(QStringLiteral("#samples_stats_card { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                .arg(theme.cardColor.name(QColor::HexArgb), withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
+        card->setStyleSheet(QStringLiteral(
+            "#samples_stats_card { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                .arg(theme.cardColor.name(QColor::HexArgb),
+                                    withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
         auto *column = new QVBoxLayout(card);
         column->setContentsMargins(16, 16, 16, 16);
         auto *title = new QLabel(QStringLiteral("Statistics"), card);
@@ -243,7 +259,8 @@ void TrainingSessionSamplesGraph::rebuild()
     setup.longTimeLabels = true;
     setup.legend = true;
     setup.trackballMarkerPx = 10;
-    setup.secondaryAxis = std::any_of(m_controller->variableAxisSides().begin(), m_controller->variableAxisSides().end(),
+    setup.secondaryAxis = std::any_of(m_controller->variableAxisSides().begin(),
+        m_controller->variableAxisSides().end(),
         [](const auto &e) { return e.second == YAxisSide::right; });
     setup.primaryTitle = samplesGraphPrimaryTitle(*m_controller);
     setup.secondaryTitle = samplesGraphSecondaryTitle(*m_controller);
@@ -260,23 +277,26 @@ void TrainingSessionSamplesGraph::rebuild()
         setup.series.push_back(s);
     }
     const DateTime first = m_rows->front().timestamp;
-    setup.tooltip = [visible, first](const ChartRow &row) { return samplesGraphTooltip(row, first, visible); };
+    setup.tooltip = [visible, first](
+                        const ChartRow &row) { return samplesGraphTooltip(row, first, visible); };
     m_chart = new SessionSampleChart(std::move(setup), {}, m_chartHost);
     m_chart->setMinimumHeight(260);
-    connect(m_chart, &SessionSampleChart::pointerExited, m_chart, [chart = m_chart.data()] { chart->hideTrackball(); });
+    connect(m_chart, &SessionSampleChart::pointerExited, m_chart,
+        [chart = m_chart.data()] { chart->hideTrackball(); });
     m_chartHost->layout()->addWidget(m_chart);
 }
 
 SamplesGraphWrapper::SamplesGraphWrapper(std::shared_ptr<const ChartRows> rows,
-    std::optional<AthleteSettings> athleteSettings, QString title, DateTime startTime, DateTime endTime,
-    std::map<QString, YAxisSide> initialAxisSides, ServiceRegistry *registry, QWidget *parent)
+    std::optional<AthleteSettings> athleteSettings, QString title, DateTime startTime,
+    DateTime endTime, std::map<QString, YAxisSide> initialAxisSides, ServiceRegistry *registry,
+    QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("samples_graph_wrapper"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_graph = new TrainingSessionSamplesGraph(std::move(rows), std::move(athleteSettings), std::move(title), startTime,
-        endTime, registry, std::move(initialAxisSides), this);
+    m_graph = new TrainingSessionSamplesGraph(std::move(rows), std::move(athleteSettings),
+        std::move(title), startTime, endTime, registry, std::move(initialAxisSides), this);
     layout->addWidget(m_graph);
 }
 

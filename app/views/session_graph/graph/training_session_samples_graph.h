@@ -69,11 +69,15 @@ class TrainingSessionSamplesGraph : public QWidget
     Q_OBJECT
 public:
     TrainingSessionSamplesGraph(std::shared_ptr<const session_graph::ChartRows> rows,
-        std::optional<AthleteSettings> athleteSettings, QString title, DateTime startTime, DateTime endTime,
-        ServiceRegistry *registry, std::map<QString, YAxisSide> initialAxisSides = {}, QWidget *parent = nullptr);
+        std::optional<AthleteSettings> athleteSettings, QString title, DateTime startTime,
+        DateTime endTime, ServiceRegistry *registry,
+        std::map<QString, YAxisSide> initialAxisSides = {}, QWidget *parent = nullptr);
     ~TrainingSessionSamplesGraph() override;
 
-    std::shared_ptr<TrainingSessionSamplesGraphController> controller() const { return m_controller; }
+    std::shared_ptr<TrainingSessionSamplesGraphController> controller() const
+    {
+        return m_controller;
+    }
     QString registrationTag() const { return m_tag; }
     session_graph::SessionSampleChart *chart() const { return m_chart; }
     session_graph::Statistics statistics() const;
@@ -105,8 +109,9 @@ class SamplesGraphWrapper : public QWidget
     Q_OBJECT
 public:
     SamplesGraphWrapper(std::shared_ptr<const session_graph::ChartRows> rows,
-        std::optional<AthleteSettings> athleteSettings, QString title, DateTime startTime, DateTime endTime,
-        std::map<QString, YAxisSide> initialAxisSides, ServiceRegistry *registry, QWidget *parent = nullptr);
+        std::optional<AthleteSettings> athleteSettings, QString title, DateTime startTime,
+        DateTime endTime, std::map<QString, YAxisSide> initialAxisSides, ServiceRegistry *registry,
+        QWidget *parent = nullptr);
 
     TrainingSessionSamplesGraph *graph() const { return m_graph; }
 

@@ -3,8 +3,6 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "kit/shell_kit/navigation/navigation_texts.h"
-#include "kit/shell_kit/navigation/navigation_texts.h"
-#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/dialog/velmora_file_chooser.h"
 #include "kit/ui_kit/icon/glyphs.h"

@@ -7,17 +7,20 @@ SleepChartsController::SleepChartsController(std::shared_ptr<ChartHoverBus> bus,
 {
 }
 
-void SleepChartsController::addTrackball(const QString &chartId, std::shared_ptr<ChartTrackball> trackball)
+void SleepChartsController::addTrackball(
+    const QString &chartId, std::shared_ptr<ChartTrackball> trackball)
 {
     std::shared_ptr<ChartSeriesController> handle;
     if (auto it = m_pending.find(chartId); it != m_pending.end()) {
         handle = it->second;
         m_pending.erase(it);
     }
-    m_bus->subscribe({chartId, ChartAxisType::dateTime, std::move(trackball), std::move(handle), {}, {}});
+    m_bus->subscribe(
+        {chartId, ChartAxisType::dateTime, std::move(trackball), std::move(handle), {}, {}});
 }
 
-void SleepChartsController::addChartController(const QString &chartId, std::shared_ptr<ChartSeriesController> handle)
+void SleepChartsController::addChartController(
+    const QString &chartId, std::shared_ptr<ChartSeriesController> handle)
 {
     std::optional<ChartSubscription> current;
     for (const auto &[id, subscription] : m_bus->subscribers())
@@ -27,7 +30,8 @@ void SleepChartsController::addChartController(const QString &chartId, std::shar
         m_pending[chartId] = std::move(handle);
         return;
     }
-    m_bus->subscribe({chartId, ChartAxisType::dateTime, current->trackball, std::move(handle), {}, {}});
+    m_bus->subscribe(
+        {chartId, ChartAxisType::dateTime, current->trackball, std::move(handle), {}, {}});
 }
 
 void SleepChartsController::handleChartTouchDown(const QString &chartId)
@@ -45,10 +49,12 @@ void SleepChartsController::handleTrackballPositionChanging(
 {
     if (!arguments.point)
         return;
-    m_bus->publishHover({chartId, ChartAxisType::dateTime, arguments.point->x, arguments.point->y.value_or(0.0)});
+    m_bus->publishHover(
+        {chartId, ChartAxisType::dateTime, arguments.point->x, arguments.point->y.value_or(0.0)});
 }
 
-void SleepChartsController::removeChart(const QString &chartId, const std::shared_ptr<ChartTrackball> &trackball)
+void SleepChartsController::removeChart(
+    const QString &chartId, const std::shared_ptr<ChartTrackball> &trackball)
 {
     m_pending.erase(chartId);
     bool subscribed = false;
@@ -86,7 +92,9 @@ std::shared_ptr<SleepChartsController> sleepChartsControllerFrom(ServiceRegistry
 void registerSleepViewServices(ServiceRegistry &registry)
 {
     ServiceRegistry *shared = &registry;
-    auto make = [shared] { return std::make_shared<SleepChartsController>(shared->tryFind<ChartHoverBus>()); };
+    auto make = [shared] {
+        return std::make_shared<SleepChartsController>(shared->tryFind<ChartHoverBus>());
+    };
     registry.lazyPut<SleepChartsController>(make, SleepChartsController::kRegistryTag);
     registry.lazyPut<SleepChartsController>(make);
 }

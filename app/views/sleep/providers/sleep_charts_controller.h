@@ -39,7 +39,8 @@ public:
     void addChartController(const QString &chartId, std::shared_ptr<ChartSeriesController> handle);
     void handleChartTouchDown(const QString &chartId);
     void handleChartTouchUp(const QString &chartId);
-    void handleTrackballPositionChanging(const QString &chartId, const SleepTrackballArguments &arguments);
+    void handleTrackballPositionChanging(
+        const QString &chartId, const SleepTrackballArguments &arguments);
     /// A chart going away: its subscription ends (only while it is still that chart's, since a
     /// page opened again for the same night reuses the ids), its pending handle is dropped and it
     /// stops being the active chart.

@@ -16,17 +16,26 @@ ClockGraphPoint endPoint(const Sleep &s)
 
 } // namespace
 
-std::vector<ClockGraphItem> ClockGraphSleepAdapter::fromSleep(const Sleep &sleep, ClockGraphViewMode viewMode)
+std::vector<ClockGraphItem> ClockGraphSleepAdapter::fromSleep(
+    const Sleep &sleep, ClockGraphViewMode viewMode)
 {
     switch (viewMode) {
-    case ClockGraphViewMode::sleepStartTime: return {startPoint(sleep)};
-    case ClockGraphViewMode::sleepEndTime: return {endPoint(sleep)};
-    case ClockGraphViewMode::sleepStartAndEnd: return {startPoint(sleep), endPoint(sleep)};
-    case ClockGraphViewMode::sleepPhases: return convertHypnogramToRanges(sleep.hypnogram, std::nullopt);
-    case ClockGraphViewMode::deepSleep: return convertHypnogramToRanges(sleep.hypnogram, SleepPhase::deep);
-    case ClockGraphViewMode::remSleep: return convertHypnogramToRanges(sleep.hypnogram, SleepPhase::rem);
-    case ClockGraphViewMode::lightSleep: return convertHypnogramToRanges(sleep.hypnogram, SleepPhase::light);
-    case ClockGraphViewMode::sleepDisruptions: return convertHypnogramToRanges(sleep.hypnogram, SleepPhase::awake);
+    case ClockGraphViewMode::sleepStartTime:
+        return {startPoint(sleep)};
+    case ClockGraphViewMode::sleepEndTime:
+        return {endPoint(sleep)};
+    case ClockGraphViewMode::sleepStartAndEnd:
+        return {startPoint(sleep), endPoint(sleep)};
+    case ClockGraphViewMode::sleepPhases:
+        return convertHypnogramToRanges(sleep.hypnogram, std::nullopt);
+    case ClockGraphViewMode::deepSleep:
+        return convertHypnogramToRanges(sleep.hypnogram, SleepPhase::deep);
+    case ClockGraphViewMode::remSleep:
+        return convertHypnogramToRanges(sleep.hypnogram, SleepPhase::rem);
+    case ClockGraphViewMode::lightSleep:
+        return convertHypnogramToRanges(sleep.hypnogram, SleepPhase::light);
+    case ClockGraphViewMode::sleepDisruptions:
+        return convertHypnogramToRanges(sleep.hypnogram, SleepPhase::awake);
     }
     return {};
 }
@@ -48,19 +57,31 @@ std::vector<ClockGraphItem> ClockGraphSleepAdapter::convertHypnogramToRanges(
         }
     }
     if (open && !hypnogram.empty())
-        ranges.push_back(createRange(open->first, hypnogram.rbegin()->first.add(Duration::seconds(300)), open->second));
+        ranges.push_back(createRange(
+            open->first, hypnogram.rbegin()->first.add(Duration::seconds(300)), open->second));
     return ranges;
 }
 
-ClockGraphRange ClockGraphSleepAdapter::createRange(const DateTime &start, const DateTime &end, SleepPhase phase)
+ClockGraphRange ClockGraphSleepAdapter::createRange(
+    const DateTime &start, const DateTime &end, SleepPhase phase)
 {
     QRgb color = 0xFFEF4444;
     QString label = QStringLiteral("Awake");
     switch (phase) {
-    case SleepPhase::deep: color = 0xFF1E40AF; label = QStringLiteral("Deep Sleep"); break;
-    case SleepPhase::rem: color = 0xFF7C3AED; label = QStringLiteral("REM Sleep"); break;
-    case SleepPhase::light: color = 0xFF10B981; label = QStringLiteral("Light Sleep"); break;
-    case SleepPhase::awake: break;
+    case SleepPhase::deep:
+        color = 0xFF1E40AF;
+        label = QStringLiteral("Deep Sleep");
+        break;
+    case SleepPhase::rem:
+        color = 0xFF7C3AED;
+        label = QStringLiteral("REM Sleep");
+        break;
+    case SleepPhase::light:
+        color = 0xFF10B981;
+        label = QStringLiteral("Light Sleep");
+        break;
+    case SleepPhase::awake:
+        break;
     }
     const int64_t wholeHours = end.difference(start).inSeconds() / 3600;
     const bool wraps = end.day() != start.day() && wholeHours < 12;

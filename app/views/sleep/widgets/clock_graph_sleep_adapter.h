@@ -17,7 +17,8 @@ public:
 private:
     static std::vector<ClockGraphItem> convertHypnogramToRanges(
         const PhaseSamples &hypnogram, std::optional<SleepPhase> keep);
-    static ClockGraphRange createRange(const DateTime &start, const DateTime &end, SleepPhase phase);
+    static ClockGraphRange createRange(
+        const DateTime &start, const DateTime &end, SleepPhase phase);
 };
 
 } // namespace velmora

@@ -32,7 +32,8 @@ QWidget *standInCard(const QString &heading, const QStringList &lines, QWidget *
 
 } // namespace
 
-FullScreenSleepController::FullScreenSleepController(FullScreenSleepLoaders loaders, QObject *parent)
+FullScreenSleepController::FullScreenSleepController(
+    FullScreenSleepLoaders loaders, QObject *parent)
     : QObject(parent), m_loaders(std::move(loaders)), m_sessionsRequests(new QObject(this)),
       m_activityRequests(new QObject(this))
 {
@@ -74,7 +75,8 @@ void FullScreenSleepController::setSleep(const Sleep &sleep)
 
 FullScreenSleep::FullScreenSleep(Sleep sleep, std::shared_ptr<FullScreenSleepController> controller,
     SleepViewServices services, QWidget *parent)
-    : QWidget(parent), m_sleep(std::move(sleep)), m_controller(std::move(controller)), m_services(std::move(services))
+    : QWidget(parent), m_sleep(std::move(sleep)), m_controller(std::move(controller)),
+      m_services(std::move(services))
 {
     setObjectName(QStringLiteral("full_screen_sleep"));
     auto *outer = new QVBoxLayout(this);
@@ -117,8 +119,10 @@ FullScreenSleep::FullScreenSleep(Sleep sleep, std::shared_ptr<FullScreenSleepCon
     else
         outer->addWidget(page);
 
-    connect(m_controller.get(), &FullScreenSleepController::trainingSessionsChanged, this, [this] { rebuildList(); });
-    connect(m_controller.get(), &FullScreenSleepController::dailyActivityChanged, this, [this] { rebuildList(); });
+    connect(m_controller.get(), &FullScreenSleepController::trainingSessionsChanged, this,
+        [this] { rebuildList(); });
+    connect(m_controller.get(), &FullScreenSleepController::dailyActivityChanged, this,
+        [this] { rebuildList(); });
     m_controller->setSleep(m_sleep);
 }
 
@@ -139,16 +143,19 @@ void FullScreenSleep::rebuildList()
         m_items.push_back(w);
     };
     if (const auto &day = m_controller->dailyActivity()) {
-        insert(m_services.cards.activityCard
-                ? m_services.cards.activityCard(*day, parent)
-                : standInCard(QStringLiteral("Activity Summary"),
-                      {DateFormatHelper::formatDate(this, day->date), QStringLiteral("%1 steps").arg(day->steps)}, parent));
+        insert(m_services.cards.activityCard ? m_services.cards.activityCard(*day, parent)
+                                             : standInCard(QStringLiteral("Activity Summary"),
+                                                 {DateFormatHelper::formatDate(this, day->date),
+                                                     QStringLiteral("%1 steps").arg(day->steps)},
+                                                 parent));
     }
     for (const TrainingSession &session : m_controller->trainingSessions())
         insert(m_services.cards.trainingSessionCard
                 ? m_services.cards.trainingSessionCard(session, parent)
                 : standInCard(cap(session.type),
-                      {DateFormatHelper::formatDateTime(this, session.startTime), printDuration(session.duration)}, parent));
+                    {DateFormatHelper::formatDateTime(this, session.startTime),
+                        printDuration(session.duration)},
+                    parent));
 }
 
 } // namespace velmora

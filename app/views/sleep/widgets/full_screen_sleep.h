@@ -50,8 +50,8 @@ public:
     static constexpr int kDetailsMaxWidth = 1000;
     static constexpr int kListMaxWidth = 600;
 
-    FullScreenSleep(Sleep sleep, std::shared_ptr<FullScreenSleepController> controller, SleepViewServices services,
-        QWidget *parent = nullptr);
+    FullScreenSleep(Sleep sleep, std::shared_ptr<FullScreenSleepController> controller,
+        SleepViewServices services, QWidget *parent = nullptr);
 
     FullScreenSleepController *controller() const { return m_controller.get(); }
     SleepDetails *details() const { return m_details; }

@@ -19,8 +19,9 @@ class SleepCard : public QWidget
     Q_OBJECT
 public:
     enum class State { loading, failed, loaded };
-    static inline const QStringList kAverageKeys {QStringLiteral("hr_average"), QStringLiteral("hrv_average"),
-        QStringLiteral("breathing_average"), QStringLiteral("sleep_score")};
+    static inline const QStringList kAverageKeys {QStringLiteral("hr_average"),
+        QStringLiteral("hrv_average"), QStringLiteral("breathing_average"),
+        QStringLiteral("sleep_score")};
 
     SleepCard(Sleep sleep, SleepViewServices services, QWidget *parent = nullptr);
 

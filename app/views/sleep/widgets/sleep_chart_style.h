@@ -19,7 +19,7 @@ struct SleepChartStyle
     bool dark = false;
     QColor text;
     QColor dimText;
-    QColor grid;          // the divider colour at 20 %
+    QColor grid; // the divider colour at 20 %
     QColor trackballLine; // primary at 50 %
     QColor tooltipBackground;
     QColor card;

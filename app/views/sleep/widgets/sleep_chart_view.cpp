@@ -6,16 +6,16 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsLineItem>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPen>
 #include <QPointer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,8 @@ constexpr double kTrackballZ = 20;
 
 } // namespace
 
-SleepChartView::SleepChartView(QString chartId, std::shared_ptr<SleepChartsController> controller, QWidget *parent)
+SleepChartView::SleepChartView(
+    QString chartId, std::shared_ptr<SleepChartsController> controller, QWidget *parent)
     : QWidget(parent), m_chartId(std::move(chartId)), m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("sleep_chart_") + m_chartId);
@@ -75,7 +76,8 @@ void SleepChartView::setAxes(QValueAxis *x, QValueAxis *y)
         marker->setVisible(false);
 }
 
-void SleepChartView::setHooks(PointAt pointAt, TooltipAt tooltipAt, QColor lineColor, QColor tooltipBackground, QColor tooltipText)
+void SleepChartView::setHooks(PointAt pointAt, TooltipAt tooltipAt, QColor lineColor,
+    QColor tooltipBackground, QColor tooltipText)
 {
     m_pointAt = std::move(pointAt);
     m_tooltipAt = std::move(tooltipAt);
@@ -128,7 +130,8 @@ void SleepChartView::addChartItem(QGraphicsItem *item)
 void SleepChartView::showTrackballAt(const DateTime &t)
 {
     m_trackballPoint = m_pointAt ? m_pointAt(t) : std::optional<Point>(Point {t, std::nullopt});
-    m_tooltipLines = m_trackballPoint && m_tooltipAt ? m_tooltipAt(*m_trackballPoint) : QStringList();
+    m_tooltipLines
+        = m_trackballPoint && m_tooltipAt ? m_tooltipAt(*m_trackballPoint) : QStringList();
     placeTrackball();
 }
 
@@ -159,7 +162,8 @@ void SleepChartView::clearTrackballItems()
     m_trackballItems.clear();
 }
 
-void SleepChartView::setTimeLabels(std::vector<DateTime> hours, std::function<QString(const DateTime &)> label)
+void SleepChartView::setTimeLabels(
+    std::vector<DateTime> hours, std::function<QString(const DateTime &)> label)
 {
     m_hours = std::move(hours);
     m_hourLabel = std::move(label);
@@ -178,7 +182,8 @@ void SleepChartView::fitTimeLabels()
         widest = std::max(widest, fm.horizontalAdvance(m_hourLabel(h)));
     const double span = std::max(1.0, m_x->max() - m_x->min());
     const double perHour = std::max(1.0, m_chart->plotArea().width() * 3600000.0 / span);
-    const int step = m_chart->plotArea().isEmpty() ? 1 : std::max(1, int(std::ceil((widest + 12) / perHour)));
+    const int step
+        = m_chart->plotArea().isEmpty() ? 1 : std::max(1, int(std::ceil((widest + 12) / perHour)));
     if (step == m_labelStep)
         return;
     m_labelStep = step;
@@ -202,7 +207,8 @@ void SleepChartView::placeTrackball()
     if (!m_trackballPoint || !m_anchor || !m_chart->scene())
         return;
     const QRectF plot = m_chart->plotArea();
-    const double x = chartPositionOf(double(m_trackballPoint->x.millisecondsSinceEpoch()), m_y->min()).x();
+    const double x
+        = chartPositionOf(double(m_trackballPoint->x.millisecondsSinceEpoch()), m_y->min()).x();
     if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
         return;
     auto *line = new QGraphicsLineItem(x, plot.top(), x, plot.bottom());

@@ -32,7 +32,8 @@ public:
     /// Places the chart's own items after a plot-area change.
     using Placer = std::function<void()>;
 
-    SleepChartView(QString chartId, std::shared_ptr<SleepChartsController> controller, QWidget *parent = nullptr);
+    SleepChartView(QString chartId, std::shared_ptr<SleepChartsController> controller,
+        QWidget *parent = nullptr);
     ~SleepChartView() override;
 
     QString chartId() const { return m_chartId; }
@@ -42,7 +43,8 @@ public:
     void setAxes(QValueAxis *x, QValueAxis *y);
     QValueAxis *xAxis() const { return m_x; }
     QValueAxis *yAxis() const { return m_y; }
-    void setHooks(PointAt pointAt, TooltipAt tooltipAt, QColor lineColor, QColor tooltipBackground, QColor tooltipText);
+    void setHooks(PointAt pointAt, TooltipAt tooltipAt, QColor lineColor, QColor tooltipBackground,
+        QColor tooltipText);
     void setPlacer(Placer placer) { m_placer = std::move(placer); }
     /// The time axis' labels, thinned to every n-th hour when the plot is too narrow for all.
     void setTimeLabels(std::vector<DateTime> hours, std::function<QString(const DateTime &)> label);

@@ -14,9 +14,10 @@
 
 namespace velmora {
 
-SleepHypnogramChart::SleepHypnogramChart(
-    const Sleep &sleep, QString chartId, std::shared_ptr<SleepChartsController> controller, QWidget *parent)
-    : QWidget(parent), m_points(processHypnogramData(sleep.hypnogram)), m_bars(hypnogramBars(m_points))
+SleepHypnogramChart::SleepHypnogramChart(const Sleep &sleep, QString chartId,
+    std::shared_ptr<SleepChartsController> controller, QWidget *parent)
+    : QWidget(parent), m_points(processHypnogramData(sleep.hypnogram)),
+      m_bars(hypnogramBars(m_points))
 {
     setObjectName(QStringLiteral("sleep_hypnogram_chart"));
     auto *layout = new QVBoxLayout(this);
@@ -34,9 +35,8 @@ SleepHypnogramChart::SleepHypnogramChart(
 
     const double first = double(m_points.front().time.millisecondsSinceEpoch());
     const double last = double(m_bars.back().end.millisecondsSinceEpoch());
-    auto *x = hourAxis(m_points.front().time, m_bars.back().end, style, [](const DateTime &t) {
-        return VelmoraDateFormatter {QStringLiteral("HH:mm")}.format(t);
-    });
+    auto *x = hourAxis(m_points.front().time, m_bars.back().end, style,
+        [](const DateTime &t) { return VelmoraDateFormatter {QStringLiteral("HH:mm")}.format(t); });
     x->setRange(first, last);
     auto *y = new QCategoryAxis;
     y->setRange(-0.5, 3.5);
@@ -56,8 +56,10 @@ SleepHypnogramChart::SleepHypnogramChart(
         [points](const DateTime &t) -> std::optional<SleepChartView::Point> {
             if (points.empty())
                 return std::nullopt;
-            auto it = std::lower_bound(points.begin(), points.end(), t,
-                [](const SleepStageData &p, const DateTime &v) { return p.time.add(Duration::seconds(60)) <= v; });
+            auto it = std::lower_bound(
+                points.begin(), points.end(), t, [](const SleepStageData &p, const DateTime &v) {
+                    return p.time.add(Duration::seconds(60)) <= v;
+                });
             if (it == points.end())
                 it = std::prev(points.end());
             return SleepChartView::Point {it->time, double(hypnogramLevel(it->phase))};
@@ -84,8 +86,10 @@ void SleepHypnogramChart::placeBars()
     m_barItems.reserve(m_bars.size());
     for (const HypnogramBar &bar : m_bars) {
         const int level = hypnogramLevel(bar.phase);
-        const QPointF a = m_chart->chartPositionOf(double(bar.start.millisecondsSinceEpoch()), level + 0.4);
-        const QPointF b = m_chart->chartPositionOf(double(bar.end.millisecondsSinceEpoch()), level - 0.4);
+        const QPointF a
+            = m_chart->chartPositionOf(double(bar.start.millisecondsSinceEpoch()), level + 0.4);
+        const QPointF b
+            = m_chart->chartPositionOf(double(bar.end.millisecondsSinceEpoch()), level - 0.4);
         auto *item = new QGraphicsRectItem(QRectF(a, b).normalized());
         item->setBrush(QColor::fromRgba(hypnogramStageColor(bar.phase)));
         item->setPen(Qt::NoPen);

@@ -21,8 +21,8 @@ class SleepHypnogramChart : public QWidget
 {
     Q_OBJECT
 public:
-    SleepHypnogramChart(const Sleep &sleep, QString chartId, std::shared_ptr<SleepChartsController> controller,
-        QWidget *parent = nullptr);
+    SleepHypnogramChart(const Sleep &sleep, QString chartId,
+        std::shared_ptr<SleepChartsController> controller, QWidget *parent = nullptr);
 
     const std::vector<SleepStageData> &points() const { return m_points; }
     const std::vector<HypnogramBar> &bars() const { return m_bars; }

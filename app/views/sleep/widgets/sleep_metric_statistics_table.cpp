@@ -27,14 +27,17 @@ SleepMetricStatisticsTable::SleepMetricStatisticsTable(const Sleep &sleep, QWidg
         grid->setColumnStretch(c, stretch[c]);
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("sleep_statistics_header"));
-    header->setStyleSheet(QStringLiteral("QFrame#sleep_statistics_header { background: %1; border-radius: 4px; }")
-                              .arg(style.divider.name(QColor::HexArgb)));
+    header->setStyleSheet(
+        QStringLiteral("QFrame#sleep_statistics_header { background: %1; border-radius: 4px; }")
+            .arg(style.divider.name(QColor::HexArgb)));
     grid->addWidget(header, 0, 0, 1, 5);
-    const QString headerTexts[] = {QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
+    const QString headerTexts[] = {
+        QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
     for (int c = 0; c < 5; ++c) {
         auto *label = new QLabel(headerTexts[c], this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600; padding: 8px 12px; background: transparent;"));
+        label->setStyleSheet(QStringLiteral(
+            "font-size: 11px; font-weight: 600; padding: 8px 12px; background: transparent;"));
         grid->addWidget(label, 0, c);
     }
     int r = 1;
@@ -43,18 +46,21 @@ SleepMetricStatisticsTable::SleepMetricStatisticsTable(const Sleep &sleep, QWidg
         for (int c = 0; c < 5; ++c) {
             auto *label = new QLabel(cells[c], this);
             label->setObjectName(QStringLiteral("sleep_statistics_cell_%1_%2").arg(r).arg(c));
-            label->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            label->setAlignment(
+                c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
             QString css = QStringLiteral("padding: 10px 12px; background: transparent;");
             if (c == 0)
                 css += QStringLiteral("font-weight: 500;");
             if (c == 4)
-                css += QStringLiteral("font-size: 11px; color: %1;").arg(style.dimText.name(QColor::HexArgb));
+                css += QStringLiteral("font-size: 11px; color: %1;")
+                           .arg(style.dimText.name(QColor::HexArgb));
             label->setStyleSheet(css);
             grid->addWidget(label, r, c);
         }
         auto *line = new QFrame(this);
         line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(style.divider.name(QColor::HexArgb)));
+        line->setStyleSheet(
+            QStringLiteral("background: %1;").arg(style.divider.name(QColor::HexArgb)));
         grid->addWidget(line, r, 0, 1, 5, Qt::AlignBottom);
         ++r;
     }

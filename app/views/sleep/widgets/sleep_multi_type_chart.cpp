@@ -29,7 +29,8 @@ constexpr size_t kLineSlices = 1500;
 
 const SleepChartRow *rowAtOrBefore(const std::vector<SleepChartRow> &rows, const DateTime &t)
 {
-    auto it = std::upper_bound(rows.begin(), rows.end(), t, [](const DateTime &v, const SleepChartRow &r) { return v < r.timestamp; });
+    auto it = std::upper_bound(rows.begin(), rows.end(), t,
+        [](const DateTime &v, const SleepChartRow &r) { return v < r.timestamp; });
     if (it == rows.begin())
         return nullptr;
     return &*std::prev(it);
@@ -39,7 +40,8 @@ const SleepChartRow *rowAtOrBefore(const std::vector<SleepChartRow> &rows, const
 
 SleepMultiTypeChart::SleepMultiTypeChart(const Sleep &sleep, QString chartId,
     std::shared_ptr<SleepChartsController> controller, QStringList variables, QWidget *parent)
-    : QWidget(parent), m_chartId(std::move(chartId)), m_controller(std::move(controller)), m_variables(std::move(variables))
+    : QWidget(parent), m_chartId(std::move(chartId)), m_controller(std::move(controller)),
+      m_variables(std::move(variables))
 {
     setObjectName(QStringLiteral("sleep_multi_type_chart"));
     m_available = availableSleepChartVariables(sleep, m_variables);
@@ -49,7 +51,8 @@ SleepMultiTypeChart::SleepMultiTypeChart(const Sleep &sleep, QString chartId,
     for (const auto *samples : {&sleep.hrSamples, &sleep.hrvSamples})
         if (!samples->empty() && (!first || samples->begin()->first < *first))
             first = samples->begin()->first;
-    if (!sleep.breathingSamples.empty() && (!first || sleep.breathingSamples.begin()->first < *first))
+    if (!sleep.breathingSamples.empty()
+        && (!first || sleep.breathingSamples.begin()->first < *first))
         first = sleep.breathingSamples.begin()->first;
     m_anySample = first.has_value();
     m_firstInstant = first;
@@ -130,9 +133,11 @@ void SleepMultiTypeChart::build()
         auto *chips = new QHBoxLayout;
         chips->setSpacing(8);
         for (const QString &key : m_available) {
-            auto *chip = new VelmoraTextFilterChip(key, !m_hidden.contains(key),
+            auto *chip = new VelmoraTextFilterChip(
+                key, !m_hidden.contains(key),
                 [this, key](bool selected) {
-                    QMetaObject::invokeMethod(this, [this, key, selected] { setVariableHidden(key, !selected); },
+                    QMetaObject::invokeMethod(
+                        this, [this, key, selected] { setVariableHidden(key, !selected); },
                         Qt::QueuedConnection);
                 },
                 m_content);
@@ -153,8 +158,9 @@ void SleepMultiTypeChart::build()
     } else {
         auto *strip = new QFrame(m_content);
         strip->setObjectName(QStringLiteral("sleep_chart_means"));
-        strip->setStyleSheet(QStringLiteral("QFrame#sleep_chart_means { border: 1px solid %1; border-radius: 8px; }")
-                                 .arg(style.grid.name(QColor::HexArgb)));
+        strip->setStyleSheet(
+            QStringLiteral("QFrame#sleep_chart_means { border: 1px solid %1; border-radius: 8px; }")
+                .arg(style.grid.name(QColor::HexArgb)));
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(16);
@@ -164,7 +170,8 @@ void SleepMultiTypeChart::build()
             auto *label = new QLabel(sleepChartVariableLabel(key), strip);
             label->setStyleSheet(QStringLiteral("font-weight: 500;"));
             row->addWidget(label);
-            auto *value = new QLabel(QStringLiteral("avg: ") + formatSleepChartMean(key, mean), strip);
+            auto *value
+                = new QLabel(QStringLiteral("avg: ") + formatSleepChartMean(key, mean), strip);
             row->addWidget(value);
             m_meanTexts.append(sleepChartVariableLabel(key) + QLatin1Char(' ') + value->text());
         }
@@ -206,8 +213,9 @@ void SleepMultiTypeChart::build()
     y->setTickCount(5);
     y->applyNiceNumbers();
     // Whole numbers unless the ticks are closer than one apart (a breathing rate's range).
-    y->setLabelFormat((y->max() - y->min()) / std::max(1, y->tickCount() - 1) < 1 ? QStringLiteral("%.1f")
-                                                                                 : QStringLiteral("%.0f"));
+    y->setLabelFormat((y->max() - y->min()) / std::max(1, y->tickCount() - 1) < 1
+            ? QStringLiteral("%.1f")
+            : QStringLiteral("%.0f"));
     y->setLabelsColor(style.text);
     y->setLabelsFont(pixelFont(11));
     y->setGridLineVisible(false);
@@ -259,7 +267,8 @@ void SleepMultiTypeChart::build()
     std::map<QString, std::vector<SleepChartRow>> rows;
     for (const QString &key : shown)
         rows[key] = m_rows[key];
-    auto shared = std::make_shared<const std::map<QString, std::vector<SleepChartRow>>>(std::move(rows));
+    auto shared
+        = std::make_shared<const std::map<QString, std::vector<SleepChartRow>>>(std::move(rows));
     m_chart->setHooks(
         [shared](const DateTime &t) -> std::optional<SleepChartView::Point> {
             std::optional<SleepChartView::Point> best;
@@ -284,7 +293,8 @@ void SleepMultiTypeChart::build()
             for (const auto &[key, rows] : *shared)
                 if (const SleepChartRow *r = rowAtOrBefore(rows, p.x))
                     lines << key + QStringLiteral(": ")
-                            + (key == u"breathing" ? QString::number(r->value, 'f', 1) : QString::number(r->value, 'f', 0));
+                            + (key == u"breathing" ? QString::number(r->value, 'f', 1)
+                                                   : QString::number(r->value, 'f', 0));
             return lines;
         },
         style.trackballLine, style.tooltipBackground, style.text);

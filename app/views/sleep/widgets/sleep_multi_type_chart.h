@@ -24,8 +24,9 @@ class SleepMultiTypeChart : public QWidget
 {
     Q_OBJECT
 public:
-    SleepMultiTypeChart(const Sleep &sleep, QString chartId, std::shared_ptr<SleepChartsController> controller,
-        QStringList variables, QWidget *parent = nullptr);
+    SleepMultiTypeChart(const Sleep &sleep, QString chartId,
+        std::shared_ptr<SleepChartsController> controller, QStringList variables,
+        QWidget *parent = nullptr);
 
     QStringList availableVariables() const { return m_available; }
     QStringList shownVariables() const;

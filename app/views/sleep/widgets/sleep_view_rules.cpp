@@ -53,10 +53,14 @@ std::vector<HypnogramBar> hypnogramBars(const std::vector<SleepStageData> &point
 int hypnogramLevel(SleepPhase phase)
 {
     switch (phase) {
-    case SleepPhase::awake: return 0;
-    case SleepPhase::rem: return 1;
-    case SleepPhase::light: return 2;
-    case SleepPhase::deep: return 3;
+    case SleepPhase::awake:
+        return 0;
+    case SleepPhase::rem:
+        return 1;
+    case SleepPhase::light:
+        return 2;
+    case SleepPhase::deep:
+        return 3;
     }
     return 0;
 }
@@ -64,10 +68,14 @@ int hypnogramLevel(SleepPhase phase)
 QString hypnogramStageName(SleepPhase phase)
 {
     switch (phase) {
-    case SleepPhase::awake: return QStringLiteral("Awake");
-    case SleepPhase::rem: return QStringLiteral("REM");
-    case SleepPhase::light: return QStringLiteral("Light");
-    case SleepPhase::deep: return QStringLiteral("Deep");
+    case SleepPhase::awake:
+        return QStringLiteral("Awake");
+    case SleepPhase::rem:
+        return QStringLiteral("REM");
+    case SleepPhase::light:
+        return QStringLiteral("Light");
+    case SleepPhase::deep:
+        return QStringLiteral("Deep");
     }
     return {};
 }
@@ -76,17 +84,22 @@ QRgb hypnogramStageColor(SleepPhase phase)
 {
     constexpr QRgb seventyPercent = 0xB3000000; // 179 of 255
     switch (phase) {
-    case SleepPhase::awake: return 0xFF9E9E9E;
-    case SleepPhase::rem: return seventyPercent | 0x9C27B0;
-    case SleepPhase::light: return seventyPercent | 0x2196F3;
-    case SleepPhase::deep: return seventyPercent | 0x3F51B5;
+    case SleepPhase::awake:
+        return 0xFF9E9E9E;
+    case SleepPhase::rem:
+        return seventyPercent | 0x9C27B0;
+    case SleepPhase::light:
+        return seventyPercent | 0x2196F3;
+    case SleepPhase::deep:
+        return seventyPercent | 0x3F51B5;
     }
     return 0xFF9E9E9E;
 }
 
 QString hypnogramAxisLabel(double value)
 {
-    static const SleepPhase byLevel[] = {SleepPhase::awake, SleepPhase::rem, SleepPhase::light, SleepPhase::deep};
+    static const SleepPhase byLevel[]
+        = {SleepPhase::awake, SleepPhase::rem, SleepPhase::light, SleepPhase::deep};
     for (int level = 0; level < 4; ++level)
         if (value == double(level))
             return hypnogramStageName(byLevel[level]);
@@ -132,11 +145,14 @@ std::vector<StatisticRow> statisticRowsFor(const Sleep &s)
 {
     std::vector<StatisticRow> rows;
     if (s.hrAvg > 0 || s.hrMax > 0 || s.hrMin)
-        rows.push_back(intRow(QStringLiteral("Heart Rate"), QStringLiteral("bpm"), s.hrAvg, s.hrMax, s.hrMin, s.hrSamples));
+        rows.push_back(intRow(QStringLiteral("Heart Rate"), QStringLiteral("bpm"), s.hrAvg, s.hrMax,
+            s.hrMin, s.hrSamples));
     if (s.hrvAvg > 0 || s.hrvMax > 0 || s.hrvMin)
-        rows.push_back(intRow(QStringLiteral("HRV"), QStringLiteral("ms"), s.hrvAvg, s.hrvMax, s.hrvMin, s.hrvSamples));
+        rows.push_back(intRow(QStringLiteral("HRV"), QStringLiteral("ms"), s.hrvAvg, s.hrvMax,
+            s.hrvMin, s.hrvSamples));
     if (s.breathingAvg && (*s.breathingAvg > 0 || s.breathingMax || s.breathingMin)) {
-        double avg = *s.breathingAvg, min = s.breathingMin.value_or(0), max = s.breathingMax.value_or(0);
+        double avg = *s.breathingAvg, min = s.breathingMin.value_or(0),
+               max = s.breathingMax.value_or(0);
         fromSamples(s.breathingSamples, min, max, avg);
         rows.push_back({QStringLiteral("Breathing Rate"), statisticCell(min), statisticCell(max),
             statisticCell(avg), QStringLiteral("bpm")});
@@ -171,7 +187,8 @@ QString sleepCardNumber(double value)
 
 const QStringList &sleepChartVariables()
 {
-    static const QStringList keys {QStringLiteral("hr"), QStringLiteral("hrv"), QStringLiteral("breathing")};
+    static const QStringList keys {
+        QStringLiteral("hr"), QStringLiteral("hrv"), QStringLiteral("breathing")};
     return keys;
 }
 
@@ -213,7 +230,8 @@ std::vector<SleepChartRow> sleepChartRowsFor(const Sleep &sleep, const QString &
 QStringList availableSleepChartVariables(const Sleep &sleep, const QStringList &variables)
 {
     QStringList out;
-    const bool has[] = {!sleep.hrSamples.empty(), !sleep.hrvSamples.empty(), !sleep.breathingSamples.empty()};
+    const bool has[]
+        = {!sleep.hrSamples.empty(), !sleep.hrvSamples.empty(), !sleep.breathingSamples.empty()};
     for (int i = 0; i < 3; ++i)
         if (has[i] && variables.contains(sleepChartVariables()[i]))
             out.append(sleepChartVariables()[i]);

@@ -102,6 +102,7 @@ std::vector<DateTime> wholeHoursBetween(const DateTime &start, const DateTime &e
 
 /// At most about 2 × slices points from a long line: each slice's first, lowest and highest
 /// points in time order, so spikes survive.
-std::vector<SleepChartRow> thinSleepChartRows(const std::vector<SleepChartRow> &rows, size_t slices);
+std::vector<SleepChartRow> thinSleepChartRows(
+    const std::vector<SleepChartRow> &rows, size_t slices);
 
 } // namespace velmora

@@ -19,20 +19,24 @@ SleepViewServices sleepViewServicesFrom(ServiceRegistry &registry)
     services.topBar = topBarServicesFrom(registry);
     ServiceRegistry *shared = &registry; // the process's registry outlives every view
     if (auto db = services.database) {
-        services.loaders.trainingSessions = [db, shared](const DateTime &start, const DateTime &end) {
-            return getTrainingSessionsForRange(*db, *shared)(start, end, std::nullopt);
-        };
-        services.loaders.dailyActivities = [db, shared](const DateTime &start, const DateTime &end) {
+        services.loaders.trainingSessions
+            = [db, shared](const DateTime &start, const DateTime &end) {
+                  return getTrainingSessionsForRange(*db, *shared)(start, end, std::nullopt);
+              };
+        services.loaders.dailyActivities = [db, shared](
+                                               const DateTime &start, const DateTime &end) {
             return DailyActivityReaders(*db, *shared).getDailyActivitySummariesForRange(start, end);
         };
     }
     services.cards.activityCard = [](const DailyActivity &day, QWidget *parent) -> QWidget * {
         return new ActivityCard(day, parent);
     };
-    services.cards.trainingSessionCard = [](const TrainingSession &session, QWidget *parent) -> QWidget * {
+    services.cards.trainingSessionCard
+        = [](const TrainingSession &session, QWidget *parent) -> QWidget * {
         return new TrainingSessionCard(session, nullptr, parent);
     };
-    services.pushPage = [](QWidget *from, QWidget *page) { MobileNavigationHelper::push(from, page); };
+    services.pushPage
+        = [](QWidget *from, QWidget *page) { MobileNavigationHelper::push(from, page); };
     return services;
 }
 

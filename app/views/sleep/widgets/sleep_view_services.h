@@ -21,8 +21,10 @@ struct DesktopWindowTopBarServices;
 /// activity summaries of a range.
 struct FullScreenSleepLoaders
 {
-    std::function<Result<std::vector<TrainingSession>>(const DateTime &start, const DateTime &end)> trainingSessions;
-    std::function<Result<std::vector<DailyActivity>>(const DateTime &start, const DateTime &end)> dailyActivities;
+    std::function<Result<std::vector<TrainingSession>>(const DateTime &start, const DateTime &end)>
+        trainingSessions;
+    std::function<Result<std::vector<DailyActivity>>(const DateTime &start, const DateTime &end)>
+        dailyActivities;
 };
 
 /// The places of other areas' cards on the full-screen page; without a hook a small stand-in

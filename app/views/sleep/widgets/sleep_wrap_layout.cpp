@@ -78,7 +78,8 @@ int SleepWrapLayout::place(const QRect &rect, bool apply) const
             lineHeight = 0;
         }
         if (apply)
-            item->setGeometry(QRect(QPoint(x, y), QSize(std::min(s.width(), rect.width()), s.height())));
+            item->setGeometry(
+                QRect(QPoint(x, y), QSize(std::min(s.width(), rect.width()), s.height())));
         x += s.width() + m_h;
         lineHeight = std::max(lineHeight, s.height());
     }

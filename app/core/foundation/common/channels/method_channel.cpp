@@ -42,9 +42,8 @@ Result<Value> MethodChannelRegistry::invokeMethod(
 
 Result<Value> MethodChannel::notImplemented(const QString &method)
 {
-    return Result<Value>::failure(
-        QStringLiteral("Method not implemented: ") + method, FailureKind::channel,
-        QString::fromLatin1(kMethodNotImplemented));
+    return Result<Value>::failure(QStringLiteral("Method not implemented: ") + method,
+        FailureKind::channel, QString::fromLatin1(kMethodNotImplemented));
 }
 
 } // namespace velmora

@@ -11,13 +11,14 @@
 
 namespace velmora {
 
-/// Failure code (kind channel) of a call that no handler answers (no handler for the channel, or the handler
-/// does not know the method). Channel error codes are capitals with underscores, so this never
-/// clashes with one.
+/// Failure code (kind channel) of a call that no handler answers (no handler for the channel, or
+/// the handler does not know the method). Channel error codes are capitals with underscores, so
+/// this never clashes with one.
 inline constexpr char kMethodNotImplemented[] = "notImplemented";
 
 /// The handler of one channel: gets the method name and its argument, answers a value or a
-/// channel error (a Failure of kind channel whose code is the error code, e.g. "ICLOUD_UNAVAILABLE").
+/// channel error (a Failure of kind channel whose code is the error code, e.g.
+/// "ICLOUD_UNAVAILABLE").
 using MethodCallHandler
     = std::function<Result<Value>(const QString &method, const Value &arguments)>;
 

@@ -42,8 +42,7 @@ public:
 
 /// The trackball of a chart widget with showTrackballAt(x), showTrackballAtPixel(px) and
 /// hideTrackball(); once the widget is gone the calls do nothing.
-template<typename Chart>
-class WidgetChartTrackball final : public ChartTrackball
+template<typename Chart> class WidgetChartTrackball final : public ChartTrackball
 {
 public:
     explicit WidgetChartTrackball(Chart *chart) : m_chart(chart) { }
@@ -68,8 +67,7 @@ private:
 };
 
 /// The series controller of a chart widget with viewPositionOf(x, y).
-template<typename Chart>
-class WidgetChartSeriesController final : public ChartSeriesController
+template<typename Chart> class WidgetChartSeriesController final : public ChartSeriesController
 {
 public:
     explicit WidgetChartSeriesController(Chart *chart) : m_chart(chart) { }

@@ -22,8 +22,9 @@ struct JobOutcome
 Failure keychainFailure(const JobOutcome &outcome, const QString &what)
 {
     if (outcome.error == QKeychain::NoBackendAvailable || outcome.error == QKeychain::OtherError)
-        return Failure(what + QStringLiteral("no keychain service (Secret Service or KWallet) "
-                                             "can be reached: ")
+        return Failure(what
+                + QStringLiteral("no keychain service (Secret Service or KWallet) "
+                                 "can be reached: ")
                 + outcome.errorText,
             FailureKind::unavailable);
     return Failure(what + outcome.errorText, FailureKind::io);

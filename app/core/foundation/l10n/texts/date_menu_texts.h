@@ -5,11 +5,13 @@
 namespace velmora::l10n {
 
 // The common menu of a calendar day in charts and tables; "{name}" and "{date}" are filled in.
-inline constexpr LocalizedText dateMenuOpenActivity {"dateMenuOpenActivity", u"Open {name} activity",
-    u"Avaa {name} -aktiivisuus"};
-inline constexpr LocalizedText dateMenuOpenSleep {"dateMenuOpenSleep", u"Open {name} sleep", u"Avaa {name} -uni"};
-inline constexpr LocalizedText dateMenuActivityTitle {"dateMenuActivityTitle", u"Activity {date}",
-    u"Aktiivisuus {date}"};
-inline constexpr LocalizedText dateMenuAssignTag {"dateMenuAssignTag", u"Assign Tag", u"Määritä tunniste"};
+inline constexpr LocalizedText dateMenuOpenActivity {
+    "dateMenuOpenActivity", u"Open {name} activity", u"Avaa {name} -aktiivisuus"};
+inline constexpr LocalizedText dateMenuOpenSleep {
+    "dateMenuOpenSleep", u"Open {name} sleep", u"Avaa {name} -uni"};
+inline constexpr LocalizedText dateMenuActivityTitle {
+    "dateMenuActivityTitle", u"Activity {date}", u"Aktiivisuus {date}"};
+inline constexpr LocalizedText dateMenuAssignTag {
+    "dateMenuAssignTag", u"Assign Tag", u"Määritä tunniste"};
 
 } // namespace velmora::l10n

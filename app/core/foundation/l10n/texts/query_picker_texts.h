@@ -5,8 +5,10 @@
 // Texts of the queryable-metric picker's search field and empty states.
 namespace velmora::l10n {
 
-inline constexpr LocalizedText metricPickerSearchLabel {"metricPickerSearchLabel", u"Search", u"Haku"};
-inline constexpr LocalizedText metricPickerSearchHint {"metricPickerSearchHint", u"Search...", u"Hae..."};
+inline constexpr LocalizedText metricPickerSearchLabel {
+    "metricPickerSearchLabel", u"Search", u"Haku"};
+inline constexpr LocalizedText metricPickerSearchHint {
+    "metricPickerSearchHint", u"Search...", u"Hae..."};
 inline constexpr LocalizedText metricPickerEmptyTitle {"metricPickerEmptyTitle",
     u"No queryable metrics available yet", u"Kyseltäviä mittareita ei ole vielä saatavilla"};
 inline constexpr LocalizedText metricPickerEmptyMessage {"metricPickerEmptyMessage",

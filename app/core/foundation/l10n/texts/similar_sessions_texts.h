@@ -10,21 +10,22 @@ inline constexpr LocalizedPlural similarSessionsTagCount {
 inline constexpr LocalizedPlural similarSessionsSessionCount {"similarSessionsSessionCount",
     u"1 session", u"{n} sessions", u"1 harjoitus", u"{n} harjoitusta"};
 
-inline constexpr LocalizedText similarSessionsTitle {"similarSessionsTitle", u"Tag similar sessions",
-    u"Merkitse samankaltaiset harjoitukset"};
+inline constexpr LocalizedText similarSessionsTitle {
+    "similarSessionsTitle", u"Tag similar sessions", u"Merkitse samankaltaiset harjoitukset"};
 inline constexpr LocalizedText similarSessionsFinding {"similarSessionsFinding",
     u"Finding similar sessions…", u"Etsitään samankaltaisia harjoituksia…"};
-inline constexpr LocalizedText similarSessionsLoadError {"similarSessionsLoadError",
-    u"Error loading sessions", u"Virhe harjoitusten latauksessa"};
-inline constexpr LocalizedText similarSessionsCancel {"similarSessionsCancel", u"Cancel", u"Peruuta"};
-inline constexpr LocalizedText similarSessionsNone {"similarSessionsNone", u"No similar sessions found",
-    u"Samankaltaisia harjoituksia ei löytynyt"};
-inline constexpr LocalizedText similarSessionsUnknownSession {"similarSessionsUnknownSession",
-    u"Unknown session", u"Tuntematon harjoitus"};
-inline constexpr LocalizedText similarSessionsSelectTags {"similarSessionsSelectTags", u"Select tags",
-    u"Valitse tunnisteet"};
-inline constexpr LocalizedText similarSessionsLoadingTags {"similarSessionsLoadingTags",
-    u"Loading tags…", u"Ladataan tunnisteita…"};
+inline constexpr LocalizedText similarSessionsLoadError {
+    "similarSessionsLoadError", u"Error loading sessions", u"Virhe harjoitusten latauksessa"};
+inline constexpr LocalizedText similarSessionsCancel {
+    "similarSessionsCancel", u"Cancel", u"Peruuta"};
+inline constexpr LocalizedText similarSessionsNone {"similarSessionsNone",
+    u"No similar sessions found", u"Samankaltaisia harjoituksia ei löytynyt"};
+inline constexpr LocalizedText similarSessionsUnknownSession {
+    "similarSessionsUnknownSession", u"Unknown session", u"Tuntematon harjoitus"};
+inline constexpr LocalizedText similarSessionsSelectTags {
+    "similarSessionsSelectTags", u"Select tags", u"Valitse tunnisteet"};
+inline constexpr LocalizedText similarSessionsLoadingTags {
+    "similarSessionsLoadingTags", u"Loading tags…", u"Ladataan tunnisteita…"};
 inline constexpr LocalizedText similarSessionsNoTags {"similarSessionsNoTags",
     u"No tags available. Create a tag first.", u"Ei tunnisteita. Luo ensin tunniste."};
 inline constexpr LocalizedText similarSessionsAllSelected {"similarSessionsAllSelected",
@@ -32,9 +33,10 @@ inline constexpr LocalizedText similarSessionsAllSelected {"similarSessionsAllSe
     u"Kaikki saatavilla olevat tunnisteet on jo valittu."};
 inline constexpr LocalizedText similarSessionsSelectBoth {"similarSessionsSelectBoth",
     u"Select tags and sessions", u"Valitse tunnisteet ja harjoitukset"};
-inline constexpr LocalizedText similarSessionsAssignTags {"similarSessionsAssignTags", u"Assign tags",
-    u"Määritä tunnisteet"};
-inline constexpr LocalizedText similarSessionsSuccess {"similarSessionsSuccess", u"Success", u"Onnistui"};
+inline constexpr LocalizedText similarSessionsAssignTags {
+    "similarSessionsAssignTags", u"Assign tags", u"Määritä tunnisteet"};
+inline constexpr LocalizedText similarSessionsSuccess {
+    "similarSessionsSuccess", u"Success", u"Onnistui"};
 inline constexpr LocalizedText similarSessionsError {"similarSessionsError", u"Error", u"Virhe"};
 /// "{error}" is replaced by the failure's text.
 inline constexpr LocalizedText similarSessionsAssignFailed {"similarSessionsAssignFailed",
@@ -45,10 +47,10 @@ inline constexpr LocalizedPlural similarSessionsAssigned {"similarSessionsAssign
     u"{n} tunnistetta määritettiin valituille harjoituksille."};
 
 // Titles of the assign-tag dialog; its other texts are English in both languages.
-inline constexpr LocalizedText assignTagToDateTitle {"assignTagToDateTitle", u"Assign Tag To Date",
-    u"Määritä tunniste päivälle"};
-inline constexpr LocalizedText assignTagToSessionTitle {"assignTagToSessionTitle",
-    u"Assign Tag To Session", u"Määritä tunniste harjoitukselle"};
+inline constexpr LocalizedText assignTagToDateTitle {
+    "assignTagToDateTitle", u"Assign Tag To Date", u"Määritä tunniste päivälle"};
+inline constexpr LocalizedText assignTagToSessionTitle {
+    "assignTagToSessionTitle", u"Assign Tag To Session", u"Määritä tunniste harjoitukselle"};
 
 } // namespace velmora::l10n
 

@@ -5,6 +5,7 @@
 namespace velmora::l10n {
 
 /// The start of a sleep details window's title, before the night's date.
-inline constexpr LocalizedText sleepDetailsTitlePrefix {"sleepDetailsTitlePrefix", u"Sleep ", u"Uni "};
+inline constexpr LocalizedText sleepDetailsTitlePrefix {
+    "sleepDetailsTitlePrefix", u"Sleep ", u"Uni "};
 
 } // namespace velmora::l10n

@@ -8,14 +8,16 @@ namespace velmora::l10n {
 inline constexpr LocalizedText stTitle {
     "storageTransitionTitle", u"Switch to iCloud Drive", u"Vaihda iCloud Driveen"};
 inline constexpr LocalizedText stIntro {"storageTransitionIntro",
-    u"Review the current local data and latest iCloud backup before changing storage. Velmora will only enable iCloud Drive after the selected action succeeds.",
-    u"Tarkista nykyiset paikalliset tiedot ja viimeisin iCloud-varmuuskopio ennen tallennuspaikan vaihtamista. Velmora ottaa iCloud Driven käyttöön vasta, kun valittu toimenpide onnistuu."};
+    u"Review the current local data and latest iCloud backup before changing storage. Velmora will "
+    u"only enable iCloud Drive after the selected action succeeds.",
+    u"Tarkista nykyiset paikalliset tiedot ja viimeisin iCloud-varmuuskopio ennen tallennuspaikan "
+    u"vaihtamista. Velmora ottaa iCloud Driven käyttöön vasta, kun valittu toimenpide onnistuu."};
 inline constexpr LocalizedText stLocalDatabase {
     "storageTransitionLocalDatabase", u"Local database", u"Paikallinen tietokanta"};
 inline constexpr LocalizedText stLatestBackup {
     "storageTransitionLatestBackup", u"Latest iCloud backup", u"Viimeisin iCloud-varmuuskopio"};
-inline constexpr LocalizedText stConflicts {"storageTransitionConflicts",
-    u"Configuration conflicts", u"Asetustiedostojen ristiriidat"};
+inline constexpr LocalizedText stConflicts {
+    "storageTransitionConflicts", u"Configuration conflicts", u"Asetustiedostojen ristiriidat"};
 inline constexpr LocalizedText stRecommended {
     "storageTransitionRecommended", u"Recommended", u"Suositus"};
 inline constexpr LocalizedText stRestartNote {"storageTransitionRestartNote",
@@ -32,9 +34,10 @@ inline constexpr LocalizedText stUseLocal {
 inline constexpr LocalizedText stNoLocalDatabase {"storageTransitionNoLocalDatabase",
     u"No local database found on this device.",
     u"Tältä laitteelta ei löytynyt paikallista tietokantaa."};
-inline constexpr LocalizedText stNoBackup {
-    "storageTransitionNoBackup", u"No iCloud backup was found.", u"iCloud-varmuuskopiota ei löytynyt."};
-inline constexpr LocalizedText stThisDevice {"storageTransitionThisDevice", u"This device", u"Tämä laite"};
+inline constexpr LocalizedText stNoBackup {"storageTransitionNoBackup",
+    u"No iCloud backup was found.", u"iCloud-varmuuskopiota ei löytynyt."};
+inline constexpr LocalizedText stThisDevice {
+    "storageTransitionThisDevice", u"This device", u"Tämä laite"};
 inline constexpr LocalizedText stBackupNewer {"storageTransitionBackupNewer",
     u"The latest iCloud backup is newer than the local database.",
     u"Viimeisin iCloud-varmuuskopio on paikallista tietokantaa uudempi."};
@@ -44,10 +47,12 @@ inline constexpr LocalizedText stBackupNotNewer {"storageTransitionBackupNotNewe
 inline constexpr LocalizedText stNoConflicts {"storageTransitionNoConflicts",
     u"No config conflicts detected.", u"Asetustiedostojen ristiriitoja ei löytynyt."};
 inline constexpr LocalizedText stDevice {"storageTransitionDevice", u"Device", u"Laite"};
-inline constexpr LocalizedText stTimestamp {"storageTransitionTimestamp", u"Timestamp", u"Aikaleima"};
+inline constexpr LocalizedText stTimestamp {
+    "storageTransitionTimestamp", u"Timestamp", u"Aikaleima"};
 inline constexpr LocalizedText stSize {"storageTransitionSize", u"Size", u"Koko"};
 
-inline constexpr LocalizedText stTypeDashboards {"configTypeDashboards", u"Dashboards", u"Koontinäytöt"};
+inline constexpr LocalizedText stTypeDashboards {
+    "configTypeDashboards", u"Dashboards", u"Koontinäytöt"};
 inline constexpr LocalizedText stTypeCustomMetrics {
     "configTypeCustomMetrics", u"Custom metrics", u"Mukautetut metriikat"};
 inline constexpr LocalizedText stTypeFilters {"configTypeFilters", u"Filters", u"Suodattimet"};

@@ -11,8 +11,8 @@ struct DailySyncReport
 {
     QStringList savedDays;
     QStringList failures; // "<day or record>: <reason>"
-    QString fetchError;   // the run read nothing
-    int fetchStatus = 0;  // the failed fetch's HTTP status, 0 when no answer came
+    QString fetchError; // the run read nothing
+    int fetchStatus = 0; // the failed fetch's HTTP status, 0 when no answer came
     QString fetchErrorCode; // the backend's "errorCode" of that answer, when it sent one
 
     bool succeeded() const { return fetchError.isEmpty() && failures.isEmpty(); }

@@ -28,7 +28,9 @@ Result<int64_t> requiredInt(const ValueMap &m, const char *key)
 {
     const Value &v = m.value(QString::fromLatin1(key));
     if (!v.isInt())
-        return Failure(QStringLiteral("\"%1\" is missing or not an integer").arg(QLatin1String(key)), FailureKind::format);
+        return Failure(
+            QStringLiteral("\"%1\" is missing or not an integer").arg(QLatin1String(key)),
+            FailureKind::format);
     return v.toInt();
 }
 
@@ -38,7 +40,8 @@ Result<int64_t> optionalInt(const ValueMap &m, const char *key)
     if (v.isNull())
         return int64_t(0);
     if (!v.isInt())
-        return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)), FailureKind::format);
+        return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)),
+            FailureKind::format);
     return v.toInt();
 }
 
@@ -50,7 +53,9 @@ QString stepsText(const ValueMap &activity)
         auto t = parseTime(m.contains(u"time") ? m.value(u"time") : m.value(u"timestamp"));
         if (!t)
             continue;
-        items << QStringLiteral("%1;%2").arg(t->millisecondsSinceEpoch()).arg(m.value(u"steps").toInt());
+        items << QStringLiteral("%1;%2")
+                     .arg(t->millisecondsSinceEpoch())
+                     .arg(m.value(u"steps").toInt());
     }
     return items.join(QLatin1Char(','));
 }
@@ -97,9 +102,10 @@ ValueMap normalizePolarActivity(const ValueMap &item)
         if (parts.size() == 3 && ok)
             a.insert(QStringLiteral("id"), id);
     }
-    const std::pair<const char *, const char *> aliases[] = {
-        {"active_calories", "active-calories"}, {"steps", "active-steps"}, {"active_duration", "duration"},
-        {"inactivity_alert_count", "inactivity-alert-count"}, {"distance_from_steps", "distance-from-steps"}};
+    const std::pair<const char *, const char *> aliases[]
+        = {{"active_calories", "active-calories"}, {"steps", "active-steps"},
+            {"active_duration", "duration"}, {"inactivity_alert_count", "inactivity-alert-count"},
+            {"distance_from_steps", "distance-from-steps"}};
     for (const auto &[from, to] : aliases)
         if (a.contains(QString::fromLatin1(from)) && !a.contains(QString::fromLatin1(to)))
             a.insert(QString::fromLatin1(to), a.value(QString::fromLatin1(from)));
@@ -121,32 +127,35 @@ ValueMap normalizePolarActivity(const ValueMap &item)
             std::vector<ValueMap> sorted;
             for (const Value &s : zones.value(u"samples").toList())
                 sorted.push_back(s.toMap());
-            std::stable_sort(sorted.begin(), sorted.end(), [](const ValueMap &x, const ValueMap &y) {
-                return parseTime(x.value(u"timestamp")).value_or(DateTime()) < parseTime(y.value(u"timestamp")).value_or(DateTime());
-            });
+            std::stable_sort(
+                sorted.begin(), sorted.end(), [](const ValueMap &x, const ValueMap &y) {
+                    return parseTime(x.value(u"timestamp")).value_or(DateTime())
+                        < parseTime(y.value(u"timestamp")).value_or(DateTime());
+                });
             const auto endTime = parseTime(a.value(u"end_time"));
             std::map<QString, int64_t> totals {{"SEDENTARY", 0}, {"LIGHT", 0}, {"MODERATE", 0},
-                                               {"VIGOROUS", 0}, {"HIGH", 0}, {"NON_WEAR", 0}};
+                {"VIGOROUS", 0}, {"HIGH", 0}, {"NON_WEAR", 0}};
             ValueList groups;
             QString lastText;
             for (size_t i = 0; i < sorted.size(); ++i) {
                 const ValueMap &s = sorted[i];
-                const QString zone = s.contains(u"zone") ? s.value(u"zone").toString().toUpper() : QStringLiteral("SEDENTARY");
+                const QString zone = s.contains(u"zone") ? s.value(u"zone").toString().toUpper()
+                                                         : QStringLiteral("SEDENTARY");
                 const auto t = parseTime(s.value(u"timestamp")).value_or(DateTime());
                 int64_t seconds = 0;
                 if (i + 1 < sorted.size())
-                    seconds = t.difference(parseTime(sorted[i + 1].value(u"timestamp")).value_or(t)).inSeconds();
+                    seconds = t.difference(parseTime(sorted[i + 1].value(u"timestamp")).value_or(t))
+                                  .inSeconds();
                 else if (endTime)
                     seconds = t.difference(*endTime).inSeconds();
                 seconds = std::abs(seconds);
                 totals[zone] += seconds;
                 const ValueMap entry {{QStringLiteral("index"), polarZoneIndex(zone)},
-                                      {QStringLiteral("inzone"), seconds},
-                                      {QStringLiteral("zone"), zone}};
+                    {QStringLiteral("inzone"), seconds}, {QStringLiteral("zone"), zone}};
                 const QString text = s.value(u"timestamp").toString();
                 if (groups.empty() || text != lastText) {
                     groups.push_back(ValueMap {{QStringLiteral("time"), text},
-                                               {QStringLiteral("activity-zones"), ValueList {entry}}});
+                        {QStringLiteral("activity-zones"), ValueList {entry}}});
                     lastText = text;
                 } else {
                     ValueMap g = groups.back().toMap();
@@ -156,11 +165,13 @@ ValueMap normalizePolarActivity(const ValueMap &item)
                     groups.back() = g;
                 }
             }
-            a.insert(QStringLiteral("zone_samples"), ValueMap {{QStringLiteral("samples"), groups}});
+            a.insert(
+                QStringLiteral("zone_samples"), ValueMap {{QStringLiteral("samples"), groups}});
             a.insert(QStringLiteral("sedentary-time-seconds"), totals["SEDENTARY"]);
             a.insert(QStringLiteral("light-activity-time-seconds"), totals["LIGHT"]);
             a.insert(QStringLiteral("moderate-activity-time-seconds"), totals["MODERATE"]);
-            a.insert(QStringLiteral("high-activity-time-seconds"), totals["VIGOROUS"] + totals["HIGH"]);
+            a.insert(
+                QStringLiteral("high-activity-time-seconds"), totals["VIGOROUS"] + totals["HIGH"]);
             a.insert(QStringLiteral("non-wear-time-seconds"), totals["NON_WEAR"]);
         }
     }
@@ -182,28 +193,33 @@ Result<std::vector<ValueMap>> fetchPolarActivityForRange(HttpClient &client, QDa
     q.addQueryItem(QStringLiteral("to"), to);
     q.addQueryItem(QStringLiteral("steps"), QStringLiteral("true"));
     q.addQueryItem(QStringLiteral("activity_zones"), QStringLiteral("true"));
-    HttpResult r = client.get(QStringLiteral("/api/polar/proxy/v3/users/activities?") + q.toString(QUrl::FullyEncoded));
+    HttpResult r = client.get(
+        QStringLiteral("/api/polar/proxy/v3/users/activities?") + q.toString(QUrl::FullyEncoded));
     if (r.isFailure() && !r.error().response) {
         getLogger("activity")
             .error(QStringLiteral("Failed to fetch Polar activity data"), r.error().toString());
-        return Failure(QStringLiteral("An unexpected error occurred. Please try again later."), FailureKind::http);
+        return Failure(QStringLiteral("An unexpected error occurred. Please try again later."),
+            FailureKind::http);
     }
     const int status = r.statusCode();
     if (status == 204)
         return std::vector<ValueMap> {};
     // An error answer is a failure: its body is never read as activities.
     if (status != 200)
-        return Failure(QStringLiteral("Failed to fetch activities: %1").arg(status), FailureKind::http);
+        return Failure(
+            QStringLiteral("Failed to fetch activities: %1").arg(status), FailureKind::http);
     auto body = r.response().json();
     if (body.isFailure())
-        return Failure(QStringLiteral("Failed to fetch activity data: %1").arg(body.error().message));
+        return Failure(
+            QStringLiteral("Failed to fetch activity data: %1").arg(body.error().message));
     ValueList items;
     if (body.value().isList())
         items = body.value().toList();
     else if (body.value().isMap() && body.value().toMap().contains(u"activities")) {
         const Value &acts = body.value().toMap().value(u"activities");
         if (!acts.isList())
-            return Failure(QStringLiteral("Failed to fetch activity data: \"activities\" is not a list"));
+            return Failure(
+                QStringLiteral("Failed to fetch activity data: \"activities\" is not a list"));
         items = acts.toList();
     } else {
         return Failure(QStringLiteral("Invalid API response structure"));
@@ -215,16 +231,19 @@ Result<std::vector<ValueMap>> fetchPolarActivityForRange(HttpClient &client, QDa
     return out;
 }
 
-VoidResult savePolarActivitySummaryJson(VelmoraDatabase &database, const ValueMap &activity, DeviceService &devices)
+VoidResult savePolarActivitySummaryJson(
+    VelmoraDatabase &database, const ValueMap &activity, DeviceService &devices)
 {
     const auto day = parseTime(activity.value(u"date"));
     const auto created = parseTime(activity.value(u"created"));
     if (!day || !created)
-        return Failure(QStringLiteral("\"date\" or \"created\" is missing or unreadable"), FailureKind::format);
+        return Failure(QStringLiteral("\"date\" or \"created\" is missing or unreadable"),
+            FailureKind::format);
     // Every value is read and checked before anything is written.
     ValueMap fields;
-    const std::pair<const char *, const char *> required[] = {
-        {"id", "id"}, {"calories", "calories"}, {"activeCalories", "active-calories"}, {"activeSteps", "active-steps"}};
+    const std::pair<const char *, const char *> required[]
+        = {{"id", "id"}, {"calories", "calories"}, {"activeCalories", "active-calories"},
+            {"activeSteps", "active-steps"}};
     for (const auto &[field, key] : required) {
         auto v = requiredInt(activity, key);
         if (v.isFailure())
@@ -233,12 +252,15 @@ VoidResult savePolarActivitySummaryJson(VelmoraDatabase &database, const ValueMa
     }
     if (!activity.value(u"duration").isString())
         return Failure(QStringLiteral("\"duration\" is missing or not text"), FailureKind::format);
-    const std::pair<const char *, const char *> optional[] = {
-        {"inactivityAlertCount", "inactivity-alert-count"}, {"sedentaryTimeSeconds", "sedentary-time-seconds"},
-        {"nonWearTimeSeconds", "non-wear-time-seconds"}, {"lightActivityTimeSeconds", "light-activity-time-seconds"},
-        {"moderateActivityTimeSeconds", "moderate-activity-time-seconds"},
-        {"highActivityTimeSeconds", "high-activity-time-seconds"}, {"averageMetMinutes", "average-met-minutes"},
-        {"equivalentWalkingDistanceMeters", "equivalent-walking-distance-meters"}};
+    const std::pair<const char *, const char *> optional[]
+        = {{"inactivityAlertCount", "inactivity-alert-count"},
+            {"sedentaryTimeSeconds", "sedentary-time-seconds"},
+            {"nonWearTimeSeconds", "non-wear-time-seconds"},
+            {"lightActivityTimeSeconds", "light-activity-time-seconds"},
+            {"moderateActivityTimeSeconds", "moderate-activity-time-seconds"},
+            {"highActivityTimeSeconds", "high-activity-time-seconds"},
+            {"averageMetMinutes", "average-met-minutes"},
+            {"equivalentWalkingDistanceMeters", "equivalent-walking-distance-meters"}};
     for (const auto &[field, key] : optional) {
         auto v = optionalInt(activity, key);
         if (v.isFailure())
@@ -263,7 +285,10 @@ VoidResult savePolarActivitySummaryJson(VelmoraDatabase &database, const ValueMa
         if (!stored.value().isEmpty()) {
             const TableRow *latest = nullptr;
             for (const TableRow &r : stored.value())
-                if (!latest || !r.value(u"created").toDateTime().isBefore(latest->value(u"created").toDateTime()))
+                if (!latest
+                    || !r.value(u"created")
+                            .toDateTime()
+                            .isBefore(latest->value(u"created").toDateTime()))
                     latest = &r;
             const DateTime latestCreated = latest->value(u"created").toDateTime();
             if (latestCreated.isAfter(*created))
@@ -281,20 +306,22 @@ VoidResult savePolarActivitySummaryJson(VelmoraDatabase &database, const ValueMa
     });
 }
 
-VoidResult setPolarHrDataAverages(VelmoraDatabase &database, int64_t average, int64_t max, int64_t min, const DateTime &day)
+VoidResult setPolarHrDataAverages(
+    VelmoraDatabase &database, int64_t average, int64_t max, int64_t min, const DateTime &day)
 {
     const TableDescriptor &table = VelmoraDatabase::polarActivitySummary();
-    auto r = database.update(Companion(table, {{QStringLiteral("averageHeartRate"), average},
-                                               {QStringLiteral("maxHeartRate"), max},
-                                               {QStringLiteral("minHeartRate"), min}}),
-                             Where::equals({{QStringLiteral("date"), day.toLocal().startOfDay()}}));
+    auto r = database.update(
+        Companion(table,
+            {{QStringLiteral("averageHeartRate"), average}, {QStringLiteral("maxHeartRate"), max},
+                {QStringLiteral("minHeartRate"), min}}),
+        Where::equals({{QStringLiteral("date"), day.toLocal().startOfDay()}}));
     if (r.isFailure())
         return r.error();
     return {};
 }
 
-DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &database, ServiceRegistry &registry,
-                                          DeviceService &devices, QDate start, QDate end)
+DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &database,
+    ServiceRegistry &registry, DeviceService &devices, QDate start, QDate end)
 {
     DailySyncReport report;
     auto fetched = fetchPolarActivityForRange(client, start, end);
@@ -313,7 +340,8 @@ DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &d
         const Value &date = a.value(u"date");
         const Value &created = a.value(u"created");
         if (!date.isString() || !created.isString()) {
-            const QString msg = QStringLiteral("Skipping activity with invalid date or created: date=%1, created=%2")
+            const QString msg = QStringLiteral(
+                "Skipping activity with invalid date or created: date=%1, created=%2")
                                     .arg(date.toDisplayString(), created.toDisplayString());
             getLogger("activity").warning(msg);
             report.failures << msg;
@@ -324,7 +352,8 @@ DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &d
         if (it == kept.end()) {
             order << d;
             kept.emplace(d, a);
-        } else if (parseTime(created).value_or(DateTime()) > parseTime(it->second.value(u"created")).value_or(DateTime())) {
+        } else if (parseTime(created).value_or(DateTime())
+            > parseTime(it->second.value(u"created")).value_or(DateTime())) {
             it->second = a;
         }
     }
@@ -334,8 +363,8 @@ DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &d
         getLogger("activity").info(QStringLiteral("Saving activity for date: %1").arg(d));
         VoidResult saved = savePolarActivitySummaryJson(database, a, devices);
         if (saved.isSuccess()) {
-            saved = samples.savePolarActivitySamples(parseTime(a.value(u"date"))->toLocal().startOfDay(),
-                                                     stepsText(a), zonesText(a));
+            saved = samples.savePolarActivitySamples(
+                parseTime(a.value(u"date"))->toLocal().startOfDay(), stepsText(a), zonesText(a));
             if (saved.isFailure())
                 getLogger("activity")
                     .error(QStringLiteral("Failed to save Polar samples to DuckDB"),
@@ -359,13 +388,13 @@ DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &d
 }
 
 Result<DailyActivity> savePolarDailyActivity(VelmoraDatabase &database, ServiceRegistry &registry,
-                                             const DailyActivity &activity, bool shouldOverride)
+    const DailyActivity &activity, bool shouldOverride)
 {
     Q_UNUSED(shouldOverride);
     const DateTime day = activity.date.toLocal().startOfDay();
-    const int64_t activeSeconds = activity.sedentaryTime + activity.lowActivityTime + activity.mediumActivityTime
-                                  + activity.highActivityTime;
-    const ValueMap fields{
+    const int64_t activeSeconds = activity.sedentaryTime + activity.lowActivityTime
+        + activity.mediumActivityTime + activity.highActivityTime;
+    const ValueMap fields {
         {"id", day.millisecondsSinceEpoch()},
         {"date", day},
         {"created", DateTime::nowLocal()},
@@ -387,7 +416,8 @@ Result<DailyActivity> savePolarDailyActivity(VelmoraDatabase &database, ServiceR
     auto written = database.upsert(Companion(VelmoraDatabase::polarActivitySummary(), fields));
     if (written.isFailure())
         return written.error();
-    for (const auto &samples : {dailyActivityStepsToGenericPeriods(activity), dailyActivityMetToGenericPeriods(activity)}) {
+    for (const auto &samples : {dailyActivityStepsToGenericPeriods(activity),
+             dailyActivityMetToGenericPeriods(activity)}) {
         if (samples.empty())
             continue;
         auto saved = saveGenericPeriod(registry, samples);

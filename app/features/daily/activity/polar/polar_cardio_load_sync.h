@@ -16,12 +16,11 @@ class VelmoraDatabase;
 /// The backend's cardio-load days of [start, end]; an answer other than 200 is a failure.
 Result<ValueList> fetchPolarCardioLoadForRange(HttpClient &client, QDate start, QDate end);
 /// One day's row, "<date>_polar", on the generic Polar device.
-VoidResult savePolarCardioLoadEntityJson(VelmoraDatabase &database, const ValueMap &item,
-                                         DeviceService &devices);
+VoidResult savePolarCardioLoadEntityJson(
+    VelmoraDatabase &database, const ValueMap &item, DeviceService &devices);
 /// A chunk starting more than 28 days ago is asked for in two ranges (start + 1 day to end, then
 /// the start day). A bad day is logged, skipped and reported.
 DailySyncReport syncPolarCardioLoadForRange(HttpClient &client, VelmoraDatabase &database,
-                                            DeviceService &devices, QDate start, QDate end,
-                                            const Clock &clock = Clock::system());
+    DeviceService &devices, QDate start, QDate end, const Clock &clock = Clock::system());
 
 } // namespace velmora

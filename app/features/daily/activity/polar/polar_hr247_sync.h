@@ -19,6 +19,6 @@ Result<ValueList> fetchPolarHr247ForRange(HttpClient &client, QDate start, QDate
 /// Saves every day's readings and then each day's average, maximum and lowest non-zero reading
 /// on its daily-activity row. A malformed day is logged, skipped and reported.
 DailySyncReport syncPolarHr247ForRange(HttpClient &client, VelmoraDatabase &database,
-                                       ServiceRegistry &registry, QDate start, QDate end);
+    ServiceRegistry &registry, QDate start, QDate end);
 
 } // namespace velmora

@@ -11,29 +11,35 @@ namespace velmora {
 
 namespace {
 
-QString sanitizeSourceId(QString id) { return id.replace(QLatin1Char('.'), QLatin1Char('_')); }
+QString sanitizeSourceId(QString id)
+{
+    return id.replace(QLatin1Char('.'), QLatin1Char('_'));
+}
 
 Failure notNumeric(const AppleHealthPoint &p)
 {
-    return Failure(QStringLiteral("The value of %1 is not a number").arg(p.typeName), FailureKind::format);
+    return Failure(
+        QStringLiteral("The value of %1 is not a number").arg(p.typeName), FailureKind::format);
 }
 
 } // namespace
 
 QString mapHealthDataTypeToString(const QString &typeName)
 {
-    static const std::map<QString, QString> kNames {
-        {"heart_rate", "heart_rate"}, {"resting_heart_rate", "resting_heart_rate"},
-        {"heart_rate_variability_sdnn", "hrv_sdnn"}, {"respiratory_rate", "respiratory_rate"},
-        {"blood_oxygen", "blood_oxygen"}, {"steps", "steps"}, {"active_energy_burned", "active_energy"},
-        {"basal_energy_burned", "basal_energy"}, {"distance_walking_running", "walking_running_distance"},
+    static const std::map<QString, QString> kNames {{"heart_rate", "heart_rate"},
+        {"resting_heart_rate", "resting_heart_rate"}, {"heart_rate_variability_sdnn", "hrv_sdnn"},
+        {"respiratory_rate", "respiratory_rate"}, {"blood_oxygen", "blood_oxygen"},
+        {"steps", "steps"}, {"active_energy_burned", "active_energy"},
+        {"basal_energy_burned", "basal_energy"},
+        {"distance_walking_running", "walking_running_distance"},
         {"flights_climbed", "flights_climbed"}, {"exercise_time", "exercise_time"}};
     const QString lower = typeName.toLower();
     auto it = kNames.find(lower);
     return it == kNames.end() ? lower : it->second;
 }
 
-Result<std::vector<Companion>> processAppleHealthActivityData(const std::vector<AppleHealthPoint> &points)
+Result<std::vector<Companion>> processAppleHealthActivityData(
+    const std::vector<AppleHealthPoint> &points)
 {
     struct Group
     {
@@ -64,9 +70,10 @@ Result<std::vector<Companion>> processAppleHealthActivityData(const std::vector<
     for (const QString &key : order) {
         const Group &g = groups.at(key);
         ValueMap f {{QStringLiteral("id"), key}, {QStringLiteral("day"), g.day},
-                    {QStringLiteral("date"), DateTime::fromLocalDate(QDate::fromString(g.day, QStringLiteral("yyyy-MM-dd")))},
-                    {QStringLiteral("sourceDevices"), toJsonText(Value(g.devices))},
-                    {QStringLiteral("sourceName"), g.sourceName}};
+            {QStringLiteral("date"),
+                DateTime::fromLocalDate(QDate::fromString(g.day, QStringLiteral("yyyy-MM-dd")))},
+            {QStringLiteral("sourceDevices"), toJsonText(Value(g.devices))},
+            {QStringLiteral("sourceName"), g.sourceName}};
         auto sum = [&](const char *type) -> std::optional<double> {
             auto it = g.sums.find(QString::fromLatin1(type));
             return it == g.sums.end() ? std::nullopt : std::optional<double>(it->second);
@@ -88,7 +95,8 @@ Result<std::vector<Companion>> processAppleHealthActivityData(const std::vector<
     return out;
 }
 
-Result<std::vector<Companion>> processAppleHealthVitalsData(const std::vector<AppleHealthPoint> &points)
+Result<std::vector<Companion>> processAppleHealthVitalsData(
+    const std::vector<AppleHealthPoint> &points)
 {
     std::vector<Companion> out;
     out.reserve(points.size());
@@ -97,26 +105,31 @@ Result<std::vector<Companion>> processAppleHealthVitalsData(const std::vector<Ap
             return notNumeric(p);
         out.push_back(Companion(VelmoraDatabase::appleHealthVitals(),
             {{QStringLiteral("id"), sanitizeSourceId(p.sourceId) + QLatin1Char('_') + p.uuid},
-             {QStringLiteral("timestamp"), p.dateFrom}, {QStringLiteral("dataType"), mapHealthDataTypeToString(p.typeName)},
-             {QStringLiteral("value"), p.value.toDouble()}, {QStringLiteral("unit"), p.unit},
-             {QStringLiteral("sourceDeviceId"), p.sourceDeviceId}, {QStringLiteral("sourceName"), p.sourceName},
-             {QStringLiteral("recordingMethod"), p.recordingMethod}}));
+                {QStringLiteral("timestamp"), p.dateFrom},
+                {QStringLiteral("dataType"), mapHealthDataTypeToString(p.typeName)},
+                {QStringLiteral("value"), p.value.toDouble()}, {QStringLiteral("unit"), p.unit},
+                {QStringLiteral("sourceDeviceId"), p.sourceDeviceId},
+                {QStringLiteral("sourceName"), p.sourceName},
+                {QStringLiteral("recordingMethod"), p.recordingMethod}}));
     }
     return out;
 }
 
-VoidResult batchSaveAppleHealthVitalsToDb(DatabaseExecutor &database, const std::vector<Companion> &vitals)
+VoidResult batchSaveAppleHealthVitalsToDb(
+    DatabaseExecutor &database, const std::vector<Companion> &vitals)
 {
     return database.insertBatch(vitals, InsertMode::OrReplace);
 }
 
-Result<QList<TableRow>> getAppleHealthVitalsForRange(DatabaseExecutor &database, const DateTime &start,
-                                                     const DateTime &end, const std::optional<QString> &dataType)
+Result<QList<TableRow>> getAppleHealthVitalsForRange(DatabaseExecutor &database,
+    const DateTime &start, const DateTime &end, const std::optional<QString> &dataType)
 {
-    Where w {QStringLiteral("\"timestamp\" >= ? AND \"timestamp\" <= ?"), {Value(start), Value(end.add(Duration::days(1)))}};
+    Where w {QStringLiteral("\"timestamp\" >= ? AND \"timestamp\" <= ?"),
+        {Value(start), Value(end.add(Duration::days(1)))}};
     if (dataType)
         w = w && Where::equals({{QStringLiteral("data_type"), *dataType}});
-    return database.selectRows(VelmoraDatabase::appleHealthVitals(), w, QStringLiteral("\"timestamp\" ASC"));
+    return database.selectRows(
+        VelmoraDatabase::appleHealthVitals(), w, QStringLiteral("\"timestamp\" ASC"));
 }
 
 ValueMap calculateDailyVitalStats(const QList<TableRow> &rows)
@@ -130,9 +143,10 @@ ValueMap calculateDailyVitalStats(const QList<TableRow> &rows)
     double sum = 0;
     for (double v : values)
         sum += v;
-    return ValueMap {{QStringLiteral("average"), sum / double(values.size())}, {QStringLiteral("min"), values.front()},
-                     {QStringLiteral("max"), values.back()}, {QStringLiteral("count"), int64_t(values.size())},
-                     {QStringLiteral("samples"), int64_t(rows.size())}};
+    return ValueMap {{QStringLiteral("average"), sum / double(values.size())},
+        {QStringLiteral("min"), values.front()}, {QStringLiteral("max"), values.back()},
+        {QStringLiteral("count"), int64_t(values.size())},
+        {QStringLiteral("samples"), int64_t(rows.size())}};
 }
 
 } // namespace velmora

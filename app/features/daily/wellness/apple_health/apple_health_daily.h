@@ -32,16 +32,18 @@ QString mapHealthDataTypeToString(const QString &typeName);
 
 /// One activity companion per source and local day, in order of first appearance; the summed
 /// measures only where the group holds points of their type. A non-numeric value fails the call.
-Result<std::vector<Companion>> processAppleHealthActivityData(const std::vector<AppleHealthPoint> &points);
+Result<std::vector<Companion>> processAppleHealthActivityData(
+    const std::vector<AppleHealthPoint> &points);
 /// One vitals companion per point, in input order. A non-numeric value fails the call.
-Result<std::vector<Companion>> processAppleHealthVitalsData(const std::vector<AppleHealthPoint> &points);
+Result<std::vector<Companion>> processAppleHealthVitalsData(
+    const std::vector<AppleHealthPoint> &points);
 
 /// Insert-or-replace of every companion in one transaction.
-VoidResult batchSaveAppleHealthVitalsToDb(DatabaseExecutor &database, const std::vector<Companion> &vitals);
+VoidResult batchSaveAppleHealthVitalsToDb(
+    DatabaseExecutor &database, const std::vector<Companion> &vitals);
 /// Rows with a time in [start, end + 1 day], optionally of one type, oldest first.
-Result<QList<TableRow>> getAppleHealthVitalsForRange(DatabaseExecutor &database, const DateTime &start,
-                                                     const DateTime &end,
-                                                     const std::optional<QString> &dataType = {});
+Result<QList<TableRow>> getAppleHealthVitalsForRange(DatabaseExecutor &database,
+    const DateTime &start, const DateTime &end, const std::optional<QString> &dataType = {});
 /// "average", "min", "max", "count", "samples"; empty for no rows.
 ValueMap calculateDailyVitalStats(const QList<TableRow> &rows);
 

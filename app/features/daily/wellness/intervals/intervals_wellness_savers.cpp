@@ -46,13 +46,14 @@ Result<Value> convert(const ValueMap &day, const Member &m)
 }
 
 VoidResult save(DatabaseExecutor &database, const TableDescriptor &table, const ValueMap &day,
-                std::initializer_list<Member> members)
+    std::initializer_list<Member> members)
 {
     const Value &id = day.value(u"id");
     const auto date = id.isString() ? DateTime::tryParse(id.toString()) : std::nullopt;
     if (!date)
         return Failure(QStringLiteral("\"id\" is not a day"), FailureKind::format);
-    ValueMap fields {{QStringLiteral("id"), id.toString()}, {QStringLiteral("date"), date->toLocal()}};
+    ValueMap fields {
+        {QStringLiteral("id"), id.toString()}, {QStringLiteral("date"), date->toLocal()}};
     for (const Member &m : members) {
         auto v = convert(day, m);
         if (v.isFailure())
@@ -70,20 +71,22 @@ VoidResult save(DatabaseExecutor &database, const TableDescriptor &table, const 
 VoidResult saveIntervalsStressJson(DatabaseExecutor &database, const ValueMap &day)
 {
     return save(database, VelmoraDatabase::intervalsStresses(), day,
-                {{"stress", "stress", Kind::whole}, {"fatigue", "fatigue", Kind::whole},
-                 {"soreness", "soreness", Kind::whole}, {"mood", "mood", Kind::moodText}});
+        {{"stress", "stress", Kind::whole}, {"fatigue", "fatigue", Kind::whole},
+            {"soreness", "soreness", Kind::whole}, {"mood", "mood", Kind::moodText}});
 }
 
 VoidResult saveIntervalsSensingJson(DatabaseExecutor &database, const ValueMap &day)
 {
     return save(database, VelmoraDatabase::intervalsSensingEntities(), day,
-                {{"hrv", "hrv", Kind::real}, {"resting_hr", "rhr", Kind::real}, {"vo2max", "vo2max", Kind::real},
-                 {"hrv_sdnn", "hrvSdnn", Kind::real}, {"spo2", "spO2", Kind::real}});
+        {{"hrv", "hrv", Kind::real}, {"resting_hr", "rhr", Kind::real},
+            {"vo2max", "vo2max", Kind::real}, {"hrv_sdnn", "hrvSdnn", Kind::real},
+            {"spo2", "spO2", Kind::real}});
 }
 
 VoidResult saveIntervalsActivityMetricsJson(DatabaseExecutor &database, const ValueMap &day)
 {
-    return save(database, VelmoraDatabase::intervalsActivityMetrics(), day, {{"steps", "steps", Kind::whole}});
+    return save(database, VelmoraDatabase::intervalsActivityMetrics(), day,
+        {{"steps", "steps", Kind::whole}});
 }
 
 } // namespace velmora

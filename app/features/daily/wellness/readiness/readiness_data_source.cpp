@@ -67,8 +67,8 @@ ReadinessDataSource::ReadinessDataSource(ReadinessNightsReader nights, Readiness
 {
 }
 
-ReadinessDayInputs ReadinessDataSource::extractTodayInputs(const std::vector<ReadinessNight> &nights,
-                                                           const DateTime &date)
+ReadinessDayInputs ReadinessDataSource::extractTodayInputs(
+    const std::vector<ReadinessNight> &nights, const DateTime &date)
 {
     const ReadinessNight *main = nullptr;
     const QDate day = date.toLocal().date();
@@ -132,16 +132,18 @@ Result<std::vector<std::pair<QDate, ReadinessInputBundle>>> ReadinessDataSource:
     for (const ValueMap &m : maps.value())
         nights.push_back(ReadinessNight::fromMap(m));
     std::sort(nights.begin(), nights.end(),
-              [](const ReadinessNight &a, const ReadinessNight &b) { return a.date < b.date; });
+        [](const ReadinessNight &a, const ReadinessNight &b) { return a.date < b.date; });
 
     // One series for the whole range: each date reads its own day of it.
     std::optional<TrainingLoadData> load;
     bool loadFailed = false;
     if (m_load) {
-        auto r = m_load(firstDay, DateTime::fromLocalDate(last.addDays(1)).subtract(Duration::milliseconds(1)));
+        auto r = m_load(
+            firstDay, DateTime::fromLocalDate(last.addDays(1)).subtract(Duration::milliseconds(1)));
         if (r.isFailure()) {
-            getLogger("readiness").warning(QStringLiteral("ReadinessDataSource: could not fetch TSB"),
-                                           r.error().message);
+            getLogger("readiness")
+                .warning(
+                    QStringLiteral("ReadinessDataSource: could not fetch TSB"), r.error().message);
             loadFailed = true;
         } else {
             load = std::move(r.value());
@@ -154,7 +156,7 @@ Result<std::vector<std::pair<QDate, ReadinessInputBundle>>> ReadinessDataSource:
         const DateTime from = day.subtract(kBaselineBefore);
         const DateTime to = day.add(kBaselineAfter);
         auto lo = std::lower_bound(nights.begin(), nights.end(), from,
-                                   [](const ReadinessNight &n, const DateTime &t) { return n.date < t; });
+            [](const ReadinessNight &n, const DateTime &t) { return n.date < t; });
         std::vector<ReadinessNight> today;
         std::vector<ReadinessNight> baseline;
         for (auto it = lo; it != nights.end() && !it->date.isAfter(to); ++it)

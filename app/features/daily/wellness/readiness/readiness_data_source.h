@@ -33,8 +33,8 @@ struct ReadinessNight
 
 /// The nights of [start, end] of every source, Oura long sleeps only, as map forms. Failures,
 /// also a missing store, reach the caller.
-using ReadinessNightsReader =
-    std::function<Result<std::vector<ValueMap>>(const DateTime &start, const DateTime &end)>;
+using ReadinessNightsReader
+    = std::function<Result<std::vector<ValueMap>>(const DateTime &start, const DateTime &end)>;
 /// The day-by-day training load over [windowStart, windowEnd] (with its lead-in); nothing when
 /// the sample store is not open.
 using ReadinessLoadReader = std::function<Result<std::optional<TrainingLoadData>>(
@@ -50,12 +50,12 @@ public:
     Result<ReadinessInputBundle> fetch(const DateTime &date) const;
     /// Every day of [first, last] with one night query and one training-load series, so a
     /// year costs the same two reads as one day.
-    Result<std::vector<std::pair<QDate, ReadinessInputBundle>>> fetchRange(QDate first,
-                                                                           QDate last) const;
+    Result<std::vector<std::pair<QDate, ReadinessInputBundle>>> fetchRange(
+        QDate first, QDate last) const;
 
     /// The longest night of the date; everything absent when there is none. No TSB.
-    static ReadinessDayInputs extractTodayInputs(const std::vector<ReadinessNight> &nights,
-                                                 const DateTime &date);
+    static ReadinessDayInputs extractTodayInputs(
+        const std::vector<ReadinessNight> &nights, const DateTime &date);
     /// Defaults with fewer than 7 nights or without HRV or heart-rate values.
     static ReadinessBaselines computeBaselines(const std::vector<ReadinessNight> &nights);
 

@@ -8,10 +8,14 @@ namespace velmora {
 uint32_t readinessLevelColor(ReadinessLevel level)
 {
     switch (level) {
-    case ReadinessLevel::optimal: return 0xFF4CAF50;
-    case ReadinessLevel::good: return 0xFFFFEB3B;
-    case ReadinessLevel::reduced: return 0xFFFF9800;
-    case ReadinessLevel::poor: return 0xFFF44336;
+    case ReadinessLevel::optimal:
+        return 0xFF4CAF50;
+    case ReadinessLevel::good:
+        return 0xFFFFEB3B;
+    case ReadinessLevel::reduced:
+        return 0xFFFF9800;
+    case ReadinessLevel::poor:
+        return 0xFFF44336;
     }
     return 0xFFF44336;
 }
@@ -19,10 +23,14 @@ uint32_t readinessLevelColor(ReadinessLevel level)
 QString readinessLevelLabel(ReadinessLevel level)
 {
     switch (level) {
-    case ReadinessLevel::optimal: return QStringLiteral("Optimal");
-    case ReadinessLevel::good: return QStringLiteral("Good");
-    case ReadinessLevel::reduced: return QStringLiteral("Reduced");
-    case ReadinessLevel::poor: return QStringLiteral("Poor");
+    case ReadinessLevel::optimal:
+        return QStringLiteral("Optimal");
+    case ReadinessLevel::good:
+        return QStringLiteral("Good");
+    case ReadinessLevel::reduced:
+        return QStringLiteral("Reduced");
+    case ReadinessLevel::poor:
+        return QStringLiteral("Poor");
     }
     return {};
 }
@@ -30,10 +38,14 @@ QString readinessLevelLabel(ReadinessLevel level)
 QString readinessLevelText(ReadinessLevel level)
 {
     switch (level) {
-    case ReadinessLevel::optimal: return QStringLiteral("ReadinessLevel.optimal");
-    case ReadinessLevel::good: return QStringLiteral("ReadinessLevel.good");
-    case ReadinessLevel::reduced: return QStringLiteral("ReadinessLevel.reduced");
-    case ReadinessLevel::poor: return QStringLiteral("ReadinessLevel.poor");
+    case ReadinessLevel::optimal:
+        return QStringLiteral("ReadinessLevel.optimal");
+    case ReadinessLevel::good:
+        return QStringLiteral("ReadinessLevel.good");
+    case ReadinessLevel::reduced:
+        return QStringLiteral("ReadinessLevel.reduced");
+    case ReadinessLevel::poor:
+        return QStringLiteral("ReadinessLevel.poor");
     }
     return {};
 }
@@ -152,20 +164,22 @@ ReadinessCombineResult combine(const ReadinessFactors &f)
 }
 
 QStringList generateInsights(std::optional<int> hrv, std::optional<int> rhr,
-                             std::optional<int> sleepSeconds, std::optional<double> tsb,
-                             double hrvMean, double hrvStdDev, double rhrMean)
+    std::optional<int> sleepSeconds, std::optional<double> tsb, double hrvMean, double hrvStdDev,
+    double rhrMean)
 {
     QStringList out;
     if (hrv && *hrv > 0 && hrvStdDev > 0 && (*hrv - hrvMean) / hrvStdDev < -1) {
         const auto pct = qint64(std::round((hrvMean - *hrv) / hrvMean * 100));
-        out << QStringLiteral("HRV is %1% below your baseline \u2014 may indicate fatigue").arg(pct);
+        out << QStringLiteral("HRV is %1% below your baseline \u2014 may indicate fatigue")
+                   .arg(pct);
     }
     if (sleepSeconds && *sleepSeconds > 0 && *sleepSeconds < kFullNightSec) {
         out << QStringLiteral("Short sleep detected (%1h) \u2014 consider extra recovery")
                    .arg(QString::number(*sleepSeconds / 3600.0, 'f', 1));
     }
     if (tsb && *tsb < -15) {
-        out << QStringLiteral("Training fatigue is high (TSB %1) \u2014 accumulated training stress")
+        out << QStringLiteral(
+            "Training fatigue is high (TSB %1) \u2014 accumulated training stress")
                    .arg(QString::number(*tsb, 'f', 0));
     }
     if (rhr && *rhr > 0 && *rhr - rhrMean > 5) {
@@ -191,8 +205,8 @@ ReadinessScore readinessFromBundle(const ReadinessInputBundle &bundle)
     r.confidence = c.confidence;
     r.level = readinessLevelForScore(c.score);
     r.recommendation = readinessRecommendation(r.level);
-    r.insights = ReadinessCalculator::generateInsights(t.hrv, t.rhr, t.sleepSeconds, t.tsb,
-                                                       b.hrvMean, b.hrvStdDev, b.rhrMean);
+    r.insights = ReadinessCalculator::generateInsights(
+        t.hrv, t.rhr, t.sleepSeconds, t.tsb, b.hrvMean, b.hrvStdDev, b.rhrMean);
     return r;
 }
 

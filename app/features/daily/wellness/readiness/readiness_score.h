@@ -87,8 +87,8 @@ std::optional<int> scoreTsb(std::optional<double> tsb);
 /// Weights sleep 0.3, HRV 0.3, heart rate 0.2, TSB 0.2, renormalised over the present factors.
 ReadinessCombineResult combine(const ReadinessFactors &factors);
 QStringList generateInsights(std::optional<int> hrv, std::optional<int> rhr,
-                             std::optional<int> sleepSeconds, std::optional<double> tsb,
-                             double hrvMean, double hrvStdDev, double rhrMean);
+    std::optional<int> sleepSeconds, std::optional<double> tsb, double hrvMean, double hrvStdDev,
+    double rhrMean);
 } // namespace ReadinessCalculator
 
 ReadinessScore readinessFromBundle(const ReadinessInputBundle &bundle);

@@ -5,7 +5,9 @@
 
 namespace velmora {
 
-ReadinessService::ReadinessService(ReadinessDataSource source) : m_source(std::move(source)) {}
+ReadinessService::ReadinessService(ReadinessDataSource source) : m_source(std::move(source))
+{
+}
 
 namespace {
 
@@ -43,7 +45,8 @@ ReadinessService ReadinessService::fromRegistry(ServiceRegistry &registry)
     ReadinessNightsReader nights = [&registry](const DateTime &start, const DateTime &end) {
         return readNights(registry.tryFind<ReadinessNightsSource>().get(), start, end);
     };
-    return ReadinessService(ReadinessDataSource(std::move(nights), readinessLoadReaderFromRegistry(registry)));
+    return ReadinessService(
+        ReadinessDataSource(std::move(nights), readinessLoadReaderFromRegistry(registry)));
 }
 
 ReadinessService ReadinessService::fromRegisteredStores(ServiceRegistry &registry)

@@ -25,8 +25,8 @@ public:
 
     Result<ReadinessScore> calculateReadiness(const DateTime &date) const;
     /// One score per day of [first, last]; a failing night read fails every day.
-    Result<std::vector<std::pair<QDate, ReadinessScore>>> calculateReadinessForRange(QDate first,
-                                                                                    QDate last) const;
+    Result<std::vector<std::pair<QDate, ReadinessScore>>> calculateReadinessForRange(
+        QDate first, QDate last) const;
 
 private:
     ReadinessDataSource m_source;

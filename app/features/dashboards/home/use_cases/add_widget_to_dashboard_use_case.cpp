@@ -81,7 +81,8 @@ void AddWidgetToDashboardUseCase::call(
                     *same = placed;
                 else
                     widgets.push_back(placed);
-                return {repository->saveSingleDashboard(target->copyWith(std::nullopt, widgets)), {}};
+                return {
+                    repository->saveSingleDashboard(target->copyWith(std::nullopt, widgets)), {}};
             } catch (const std::exception &e) {
                 return {VoidResult::failure(QString::fromUtf8(e.what())), {}};
             }
@@ -97,7 +98,8 @@ void AddWidgetToDashboardUseCase::call(
                 done(VoidResult::failure(QStringLiteral("No dashboard selected")));
                 return;
             }
-            const VelmoraWidgetSpecV2 free = withFreeWidgetIds({widget}, outcome.stored, now->id()).front();
+            const VelmoraWidgetSpecV2 free
+                = withFreeWidgetIds({widget}, outcome.stored, now->id()).front();
             m_c.addWidget(withAutoPosition(free, now->widgets()));
             m_c.saveDashboard([done] { done(VoidResult()); });
         });

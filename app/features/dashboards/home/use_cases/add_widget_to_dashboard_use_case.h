@@ -35,7 +35,8 @@ public:
     AddWidgetToDashboardUseCase(Collaborators collaborators, QObject *owner, BackgroundWork &work);
 
     /// done runs once on the interface thread; a validation failure changes nothing.
-    void call(const Value &json, const QString &dashboardName, std::function<void(VoidResult)> done);
+    void call(
+        const Value &json, const QString &dashboardName, std::function<void(VoidResult)> done);
 
 private:
     Collaborators m_c;

@@ -18,8 +18,8 @@ VoidResult SaveDashboardUseCase::call(const SaveDashboardParams &params) const
     try {
         VoidResult saved = m_repository->saveSingleDashboard(params.dashboard);
         if (saved) {
-            m_log.debug(QStringLiteral("SaveDashboardUseCase: Saved dashboard ")
-                + params.dashboard.name());
+            m_log.debug(
+                QStringLiteral("SaveDashboardUseCase: Saved dashboard ") + params.dashboard.name());
             return {};
         }
         error = saved.error().message;
@@ -70,12 +70,10 @@ VoidResult DeleteDashboardUseCase::call(const DeleteDashboardParams &params) con
 {
     try {
         if (m_repository->deleteDashboard(params.dashboardId))
-            m_log.debug(
-                QStringLiteral("DeleteDashboardUseCase: Deleted dashboard from local: ")
+            m_log.debug(QStringLiteral("DeleteDashboardUseCase: Deleted dashboard from local: ")
                 + params.dashboardId);
         else
-            m_log.warning(
-                QStringLiteral("DeleteDashboardUseCase: Dashboard not found in local: ")
+            m_log.warning(QStringLiteral("DeleteDashboardUseCase: Dashboard not found in local: ")
                 + params.dashboardId);
         return {};
     } catch (...) {
@@ -98,7 +96,7 @@ Result<SyncDashboardsResult> SyncDashboardsUseCase::call() const
     try {
         const auto dashboards = m_repository->loadDashboards();
         m_log.debug(QStringLiteral("SyncDashboardsUseCase: Loaded %1 local dashboards")
-                .arg(dashboards.size()));
+                        .arg(dashboards.size()));
         return SyncDashboardsResult {};
     } catch (...) {
         const QString error = ErrorGuard::message(std::current_exception());

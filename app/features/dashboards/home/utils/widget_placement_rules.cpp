@@ -76,8 +76,10 @@ VelmoraWidgetSpecV2 normalizeWidgetForMobileList(const VelmoraWidgetSpecV2 &widg
 {
     const int64_t height = widget.layout().smallScreenHeight.value_or(
         VelmoraWidgetSpecV2::getDefaultDimensions(widget.view()).smallScreenHeight);
-    return widget.copyWithLayout({.smallScreenX = 0, .smallScreenY = index,
-        .smallScreenWidth = 2, .smallScreenHeight = height});
+    return widget.copyWithLayout({.smallScreenX = 0,
+        .smallScreenY = index,
+        .smallScreenWidth = 2,
+        .smallScreenHeight = height});
 }
 
 std::vector<VelmoraWidgetSpecV2> mobileListOrderedWidgets(std::vector<VelmoraWidgetSpecV2> widgets)
@@ -200,7 +202,8 @@ double WidgetPositionCalculator::getWidgetHeightForLane(const VelmoraWidgetSpecV
     case WidgetView::markdown:
         return 200;
     case WidgetView::progressBar: {
-        const auto *bar = dynamic_cast<const ProgressBarPresentation *>(widget.presentation().get());
+        const auto *bar
+            = dynamic_cast<const ProgressBarPresentation *>(widget.presentation().get());
         return bar && bar->circular ? 250 : 200;
     }
     case WidgetView::chart:

@@ -27,8 +27,8 @@ struct GridPosition
 
 /// The first free cell, row by row over the first 100 rows, for the widget's size among the
 /// given widgets; the bottom position when none fits.
-GridPosition findOptimalPositionForWidget(
-    const VelmoraWidgetSpecV2 &widget, const std::vector<VelmoraWidgetSpecV2> &widgets, int columns);
+GridPosition findOptimalPositionForWidget(const VelmoraWidgetSpecV2 &widget,
+    const std::vector<VelmoraWidgetSpecV2> &widgets, int columns);
 /// Column 0 under every widget.
 GridPosition findBestPositionForWidget(const std::vector<VelmoraWidgetSpecV2> &widgets);
 
@@ -45,8 +45,8 @@ std::optional<std::vector<VelmoraWidgetSpecV2>> reorderMobileList(
     const std::vector<VelmoraWidgetSpecV2> &widgets, int oldIndex, int newIndex);
 
 /// Lane dashboards: x is the lane, y the section, z the order within the section.
-int64_t findNextZValueForSection(const std::vector<VelmoraWidgetSpecV2> &widgets, int64_t lane,
-    int64_t section);
+int64_t findNextZValueForSection(
+    const std::vector<VelmoraWidgetSpecV2> &widgets, int64_t lane, int64_t section);
 /// Every widget of the section with z of at least fromZ moves one place down.
 std::vector<VelmoraWidgetSpecV2> shiftWidgetsInSection(std::vector<VelmoraWidgetSpecV2> widgets,
     int64_t lane, int64_t section, int64_t fromZ = std::numeric_limits<int64_t>::min());

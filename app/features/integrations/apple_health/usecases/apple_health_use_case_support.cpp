@@ -39,10 +39,13 @@ int saveInSlices(VelmoraDatabase &database, const std::vector<Companion> &rows, 
             }
             log.error(writer.batchFailed, whole.error().message);
             for (const Companion &row : slice) {
-                const VoidResult one = outer.transaction([&](DatabaseExecutor &) { return writer.row(row); });
+                const VoidResult one
+                    = outer.transaction([&](DatabaseExecutor &) { return writer.row(row); });
                 if (one.isFailure()) {
                     // The row's id only: its values are health data.
-                    log.error(writer.rowFailed + QStringLiteral(" (%1)").arg(row.slot(u"id").value_or(Value()).toString()),
+                    log.error(writer.rowFailed
+                            + QStringLiteral(" (%1)").arg(
+                                row.slot(u"id").value_or(Value()).toString()),
                         one.error().message);
                     continue;
                 }

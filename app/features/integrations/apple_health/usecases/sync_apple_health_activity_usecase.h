@@ -22,7 +22,8 @@ struct SyncAppleHealthActivityParams
 class SyncAppleHealthActivityUseCase
 {
 public:
-    explicit SyncAppleHealthActivityUseCase(VelmoraDatabase &database, Logger &log = getLogger("integrations"))
+    explicit SyncAppleHealthActivityUseCase(
+        VelmoraDatabase &database, Logger &log = getLogger("integrations"))
         : m_database(database), m_log(log)
     {
     }

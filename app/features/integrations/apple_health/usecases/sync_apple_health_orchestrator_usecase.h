@@ -19,7 +19,8 @@ class SyncAppleHealthSleepUseCase;
 class SyncAppleHealthVitalsUseCase;
 class SyncAppleHealthWorkoutUseCase;
 
-using AppleHealthProgress = std::function<void(const QString &key, int step, int totalCount, const QString &statusMessage)>;
+using AppleHealthProgress = std::function<void(
+    const QString &key, int step, int totalCount, const QString &statusMessage)>;
 
 struct SyncAppleHealthOrchestratorParams
 {
@@ -51,10 +52,11 @@ class SyncAppleHealthOrchestratorUseCase
 {
 public:
     SyncAppleHealthOrchestratorUseCase(HealthDataReader &reader, HealthKitWorkoutClient &client,
-        DeviceService &deviceService, SyncAppleHealthSleepUseCase &sleep, SyncAppleHealthActivityUseCase &activity,
-        SyncAppleHealthWorkoutUseCase &workout, SyncAppleHealthVitalsUseCase &vitals)
-        : m_reader(reader), m_client(client), m_devices(deviceService), m_sleep(sleep), m_activity(activity),
-          m_workout(workout), m_vitals(vitals)
+        DeviceService &deviceService, SyncAppleHealthSleepUseCase &sleep,
+        SyncAppleHealthActivityUseCase &activity, SyncAppleHealthWorkoutUseCase &workout,
+        SyncAppleHealthVitalsUseCase &vitals)
+        : m_reader(reader), m_client(client), m_devices(deviceService), m_sleep(sleep),
+          m_activity(activity), m_workout(workout), m_vitals(vitals)
     {
     }
     Result<SyncAppleHealthOrchestratorResult> call(const SyncAppleHealthOrchestratorParams &params);

@@ -54,7 +54,8 @@ public:
         const DateTime &bedtimeStart, const DateTime &bedtimeEnd, const QList<TableRow> &vitals);
     /// (phase, time) pairs, the phase as its position in SleepPhase; entries whose time does not
     /// parse or whose stage is none of "rem", "deep", "light", "awake" are left out.
-    static std::vector<TimedValue<int64_t>> parseAppleHealthHypnogram(const std::optional<QString> &json);
+    static std::vector<TimedValue<int64_t>> parseAppleHealthHypnogram(
+        const std::optional<QString> &json);
     static AppleHealthNightVitals extractVitalsSamples(
         const DateTime &bedtimeStart, const DateTime &bedtimeEnd, const QList<TableRow> &vitals);
 

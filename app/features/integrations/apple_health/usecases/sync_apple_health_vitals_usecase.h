@@ -22,7 +22,8 @@ struct SyncAppleHealthVitalsParams
 class SyncAppleHealthVitalsUseCase
 {
 public:
-    explicit SyncAppleHealthVitalsUseCase(VelmoraDatabase &database, Logger &log = getLogger("integrations"))
+    explicit SyncAppleHealthVitalsUseCase(
+        VelmoraDatabase &database, Logger &log = getLogger("integrations"))
         : m_database(database), m_log(log)
     {
     }

@@ -26,7 +26,8 @@ struct SyncAppleHealthWorkoutParams
 class SyncAppleHealthWorkoutUseCase
 {
 public:
-    SyncAppleHealthWorkoutUseCase(VelmoraDatabase &database, ServiceRegistry &registry, HealthKitWorkoutClient &client)
+    SyncAppleHealthWorkoutUseCase(
+        VelmoraDatabase &database, ServiceRegistry &registry, HealthKitWorkoutClient &client)
         : m_database(database), m_registry(registry), m_client(client)
     {
     }

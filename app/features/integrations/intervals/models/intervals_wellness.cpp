@@ -94,16 +94,11 @@ ValueMap IntervalsWellness::toJson() const
         {QStringLiteral("sleep_quality"), orNull(sleepQuality)},
         {QStringLiteral("avg_sleeping_hr"), orNull(avgSleepingHr)},
         {QStringLiteral("readiness"), orNull(readiness)},
-        {QStringLiteral("fatigue"), orNull(fatigue)},
-        {QStringLiteral("stress"), orNull(stress)},
-        {QStringLiteral("soreness"), orNull(soreness)},
-        {QStringLiteral("mood"), orNull(mood)},
-        {QStringLiteral("hrv"), orNull(hrv)},
-        {QStringLiteral("restingHR"), orNull(restingHR)},
-        {QStringLiteral("vo2max"), orNull(vo2max)},
-        {QStringLiteral("hrvSDNN"), orNull(hrvSDNN)},
-        {QStringLiteral("spO2"), orNull(spO2)},
-        {QStringLiteral("steps"), orNull(steps)}};
+        {QStringLiteral("fatigue"), orNull(fatigue)}, {QStringLiteral("stress"), orNull(stress)},
+        {QStringLiteral("soreness"), orNull(soreness)}, {QStringLiteral("mood"), orNull(mood)},
+        {QStringLiteral("hrv"), orNull(hrv)}, {QStringLiteral("restingHR"), orNull(restingHR)},
+        {QStringLiteral("vo2max"), orNull(vo2max)}, {QStringLiteral("hrvSDNN"), orNull(hrvSDNN)},
+        {QStringLiteral("spO2"), orNull(spO2)}, {QStringLiteral("steps"), orNull(steps)}};
 }
 
 QString WellnessSyncResult::toString() const

@@ -16,12 +16,16 @@ Value readValue(const Value &stored, T type)
     if (stored.isNull())
         return {};
     switch (type) {
-    case T::stringType: return stored.isString() ? stored : Value(stored.toDisplayString());
-    case T::intType: return stored.isNumber() ? Value(stored.toInt()) : Value();
-    case T::doubleType: return stored.isNumber() ? Value(stored.toDouble()) : Value();
+    case T::stringType:
+        return stored.isString() ? stored : Value(stored.toDisplayString());
+    case T::intType:
+        return stored.isNumber() ? Value(stored.toInt()) : Value();
+    case T::doubleType:
+        return stored.isNumber() ? Value(stored.toDouble()) : Value();
     case T::dateTimeType:
         return stored.isNumber() ? Value(DateTime::fromSecondsSinceEpoch(stored.toInt())) : Value();
-    case T::boolType: return stored.isNumber() ? Value(stored.toInt() != 0) : Value();
+    case T::boolType:
+        return stored.isNumber() ? Value(stored.toInt() != 0) : Value();
     }
     return {};
 }
@@ -49,8 +53,8 @@ std::vector<CanonicalColumn> canonicalColumns(const QHash<QString, QStringList> 
         QStringList keys;
         for (const QString &field : columnMap.value(column))
             keys << QStringLiteral("sleep.") + field;
-        out.push_back({column, columnTypes.value(column, T::stringType), keys, minuteColumns.contains(column),
-            column == dateColumn, column == idColumn});
+        out.push_back({column, columnTypes.value(column, T::stringType), keys,
+            minuteColumns.contains(column), column == dateColumn, column == idColumn});
     }
     return out;
 }
@@ -91,10 +95,11 @@ struct SourceQuery
     QString idColumn;
 };
 
-Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q, const DateTime &start,
-    const DateTime &end, const QStringList &fields, bool longSleepOnly)
+Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q,
+    const DateTime &start, const DateTime &end, const QStringList &fields, bool longSleepOnly)
 {
-    const auto selection = buildSleepQuerySelection(q.baseTypes, q.baseColumns, q.definitions, fields);
+    const auto selection
+        = buildSleepQuerySelection(q.baseTypes, q.baseColumns, q.definitions, fields);
     QStringList quoted;
     for (const QString &c : selection.selectedColumns)
         quoted << u'"' + c + u'"';
@@ -110,20 +115,25 @@ Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q
     if (rows.isFailure())
         return rows.error();
     const bool apple = q.key == QLatin1String("apple_health");
-    static const QSet<QString> appleSkipped {QStringLiteral("source_device_id"), QStringLiteral("source_name")};
+    static const QSet<QString> appleSkipped {
+        QStringLiteral("source_device_id"), QStringLiteral("source_name")};
     // The Apple Health rows keep whole minutes; the metric rows hold seconds for every source.
-    static const QSet<QString> appleMinutes {QStringLiteral("total_sleep_duration"), QStringLiteral("rem_sleep_duration"),
-        QStringLiteral("deep_sleep_duration"), QStringLiteral("light_sleep_duration"), QStringLiteral("awake_duration"),
-        QStringLiteral("unrecognized_sleep_duration"), QStringLiteral("latency"), QStringLiteral("time_in_bed")};
+    static const QSet<QString> appleMinutes {QStringLiteral("total_sleep_duration"),
+        QStringLiteral("rem_sleep_duration"), QStringLiteral("deep_sleep_duration"),
+        QStringLiteral("light_sleep_duration"), QStringLiteral("awake_duration"),
+        QStringLiteral("unrecognized_sleep_duration"), QStringLiteral("latency"),
+        QStringLiteral("time_in_bed")};
     QueryRows out;
     out.reserve(size_t(rows.value().size()));
-    const auto columns = canonicalColumns(q.columnMap, selection.columnTypes, selection.selectedColumns, q.dateColumn,
-        q.idColumn, apple ? appleSkipped : QSet<QString> {}, apple ? appleMinutes : QSet<QString> {});
+    const auto columns = canonicalColumns(q.columnMap, selection.columnTypes,
+        selection.selectedColumns, q.dateColumn, q.idColumn,
+        apple ? appleSkipped : QSet<QString> {}, apple ? appleMinutes : QSet<QString> {});
     static const QString kIntegration = QStringLiteral("integration");
     for (const ValueMap &r : rows.value()) {
         ValueMap row = canonicalRow(columns, r);
         if (apple)
-            addSleepProviderMetadata(row, q.key, r.value(u"source_device_id").asString(), r.value(u"source_name").asString());
+            addSleepProviderMetadata(row, q.key, r.value(u"source_device_id").asString(),
+                r.value(u"source_name").asString());
         else
             addSleepProviderMetadata(row, q.key);
         addCommonComputedSleepFields(row, selection.requestedFields);
@@ -159,11 +169,13 @@ ValueMap enrichCalendarDate(ValueMap row)
 
 ValueMap addSleepPrefix(const ValueMap &row)
 {
-    static const QSet<QString> kept {QStringLiteral("integration"), QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("tags")};
+    static const QSet<QString> kept {QStringLiteral("integration"), QStringLiteral("id"),
+        QStringLiteral("date"), QStringLiteral("tags")};
     ValueMap out;
     out.reserve(size_t(row.size()));
     for (const auto &[key, value] : row)
-        out.insert(key.contains(u'.') || kept.contains(key) ? key : QStringLiteral("sleep.") + key, value);
+        out.insert(
+            key.contains(u'.') || kept.contains(key) ? key : QStringLiteral("sleep.") + key, value);
     return out;
 }
 
@@ -171,8 +183,10 @@ const SourceQuery &ouraQuery()
 {
     static const SourceQuery q {QStringLiteral("oura"), QStringLiteral("oura_sleeps"),
         {{QStringLiteral("id"), T::stringType}, {QStringLiteral("bedtime_start"), T::dateTimeType},
-            {QStringLiteral("bedtime_end"), T::dateTimeType}, {QStringLiteral("day"), T::stringType}},
-        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"), QStringLiteral("day")},
+            {QStringLiteral("bedtime_end"), T::dateTimeType},
+            {QStringLiteral("day"), T::stringType}},
+        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"),
+            QStringLiteral("day")},
         ouraSleepMetricDefinitions(), ouraSleepColumnToVariableMap(), QStringLiteral("bedtime_end"),
         QStringLiteral("bedtime_start"), QStringLiteral("day"), QStringLiteral("id")};
     return q;
@@ -181,8 +195,8 @@ const SourceQuery &ouraQuery()
 const SourceQuery &polarQuery()
 {
     static const SourceQuery q {QStringLiteral("polar"), QStringLiteral("polar_sleeps"),
-        {{QStringLiteral("start_time"), T::dateTimeType}, {QStringLiteral("end_time"), T::dateTimeType},
-            {QStringLiteral("date"), T::stringType}},
+        {{QStringLiteral("start_time"), T::dateTimeType},
+            {QStringLiteral("end_time"), T::dateTimeType}, {QStringLiteral("date"), T::stringType}},
         {QStringLiteral("start_time"), QStringLiteral("end_time"), QStringLiteral("date")},
         polarSleepMetricDefinitions(), polarSleepColumnToVariableMap(), QStringLiteral("end_time"),
         QStringLiteral("start_time"), QStringLiteral("date"), QStringLiteral("date")};
@@ -191,14 +205,19 @@ const SourceQuery &polarQuery()
 
 const SourceQuery &appleQuery()
 {
-    static const SourceQuery q {QStringLiteral("apple_health"), QStringLiteral("apple_health_sleeps"),
+    static const SourceQuery q {QStringLiteral("apple_health"),
+        QStringLiteral("apple_health_sleeps"),
         {{QStringLiteral("id"), T::stringType}, {QStringLiteral("bedtime_start"), T::dateTimeType},
-            {QStringLiteral("bedtime_end"), T::dateTimeType}, {QStringLiteral("day"), T::stringType},
-            {QStringLiteral("source_device_id"), T::stringType}, {QStringLiteral("source_name"), T::stringType}},
-        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"), QStringLiteral("day"),
-            QStringLiteral("source_device_id"), QStringLiteral("source_name")},
-        appleHealthSleepMetricDefinitions(), appleHealthSleepColumnToVariableMap(), QStringLiteral("bedtime_end"),
-        QStringLiteral("bedtime_start"), QStringLiteral("day"), QStringLiteral("id")};
+            {QStringLiteral("bedtime_end"), T::dateTimeType},
+            {QStringLiteral("day"), T::stringType},
+            {QStringLiteral("source_device_id"), T::stringType},
+            {QStringLiteral("source_name"), T::stringType}},
+        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"),
+            QStringLiteral("day"), QStringLiteral("source_device_id"),
+            QStringLiteral("source_name")},
+        appleHealthSleepMetricDefinitions(), appleHealthSleepColumnToVariableMap(),
+        QStringLiteral("bedtime_end"), QStringLiteral("bedtime_start"), QStringLiteral("day"),
+        QStringLiteral("id")};
     return q;
 }
 
@@ -250,11 +269,13 @@ ValueMap convertToDomainPrefixed(const ValueMap &map)
     return out;
 }
 
-void addSleepProviderMetadata(ValueMap &row, const QString &integration, const std::optional<QString> &sourceId,
-    const std::optional<QString> &sourceName)
+void addSleepProviderMetadata(ValueMap &row, const QString &integration,
+    const std::optional<QString> &sourceId, const std::optional<QString> &sourceName)
 {
-    row.insert(QStringLiteral("sleep.provider_key"), buildSleepProviderKey(integration, sourceId, sourceName));
-    row.insert(QStringLiteral("sleep.provider_label"), buildSleepProviderLabel(integration, sourceId, sourceName));
+    row.insert(QStringLiteral("sleep.provider_key"),
+        buildSleepProviderKey(integration, sourceId, sourceName));
+    row.insert(QStringLiteral("sleep.provider_label"),
+        buildSleepProviderLabel(integration, sourceId, sourceName));
 }
 
 void addCommonComputedSleepFields(ValueMap &row, const QStringList &requested)
@@ -280,12 +301,14 @@ void addCommonComputedSleepFields(ValueMap &row, const QStringList &requested)
     const QTime from = start.time();
     const QTime to = end.time();
     put("duration", [&] { return end.difference(start).inSeconds(); });
-    put("start_time_from_midnight_minutes", [&] { return int64_t(from.hour() * 60 + from.minute()); });
+    put("start_time_from_midnight_minutes",
+        [&] { return int64_t(from.hour() * 60 + from.minute()); });
     put("start_time_from_midnight_seconds",
         [&] { return int64_t(from.hour() * 3600 + from.minute() * 60 + from.second()); });
     put("start_time_from_midnight_hours", [&] { return int64_t(from.hour()); });
     put("end_time_from_midnight_minutes", [&] { return int64_t(to.hour() * 60 + to.minute()); });
-    put("end_time_from_midnight_seconds", [&] { return int64_t(to.hour() * 3600 + to.minute() * 60 + to.second()); });
+    put("end_time_from_midnight_seconds",
+        [&] { return int64_t(to.hour() * 3600 + to.minute() * 60 + to.second()); });
     put("end_time_from_midnight_hours", [&] { return int64_t(to.hour()); });
     put("weekday", [&] { return getWeekDayString(day); });
     put("weekday_number", [&] { return int64_t(day.weekday()); });
@@ -296,32 +319,32 @@ ValueMap buildCanonicalSleepRowFromQuery(const QHash<QString, QStringList> &colu
     const QString &dateColumn, const QString &idColumn, const ValueMap &resultRow,
     const QSet<QString> &skippedColumns, const QSet<QString> &minuteColumns)
 {
-    return canonicalRow(canonicalColumns(columnMap, columnTypes, selectedColumns, dateColumn, idColumn,
-                            skippedColumns, minuteColumns),
+    return canonicalRow(canonicalColumns(columnMap, columnTypes, selectedColumns, dateColumn,
+                            idColumn, skippedColumns, minuteColumns),
         resultRow);
 }
 
-Result<QueryRows> ouraSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
-    const DateTime &end, bool longSleepOnly, const QStringList &fields)
+Result<QueryRows> ouraSleepForRangeWithSampleFilter(VelmoraDatabase &database,
+    const DateTime &start, const DateTime &end, bool longSleepOnly, const QStringList &fields)
 {
     return runSourceQuery(database, ouraQuery(), start, end, fields, longSleepOnly);
 }
 
-Result<QueryRows> polarSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
-    const DateTime &end, const QStringList &fields)
+Result<QueryRows> polarSleepForRangeWithSampleFilter(VelmoraDatabase &database,
+    const DateTime &start, const DateTime &end, const QStringList &fields)
 {
     return runSourceQuery(database, polarQuery(), start, end, fields, false);
 }
 
-Result<QueryRows> appleHealthSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
-    const DateTime &end, const QStringList &fields)
+Result<QueryRows> appleHealthSleepForRangeWithSampleFilter(VelmoraDatabase &database,
+    const DateTime &start, const DateTime &end, const QStringList &fields)
 {
     return runSourceQuery(database, appleQuery(), start, end, fields, false);
 }
 
-Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime &start, const DateTime &end,
-    const std::optional<QString> &integration, const QStringList &integrations, bool longSleepOnly,
-    const QStringList &variables)
+Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, const std::optional<QString> &integration, const QStringList &integrations,
+    bool longSleepOnly, const QStringList &variables)
 {
     QStringList sources;
     if (integration)
@@ -344,18 +367,27 @@ Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime 
     for (const QString &source : sources) {
         VoidResult r;
         if (source == QLatin1String("oura"))
-            r = append(ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields), true);
+            r = append(
+                ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields),
+                true);
         else if (source == QLatin1String("polar"))
             r = append(polarSleepForRangeWithSampleFilter(database, start, end, fields), true);
         else if (source == QLatin1String("apple_health"))
-            r = append(appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
+            r = append(
+                appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
         else if (source == QLatin1String("garmin"))
             r = append(garminRows(database, start, end), false);
         else if (source.isEmpty()) {
-            if ((r = append(ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields), true)).isSuccess()
-                && (r = append(polarSleepForRangeWithSampleFilter(database, start, end, fields), true)).isSuccess()
+            if ((r = append(
+                     ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields),
+                     true))
+                    .isSuccess()
+                && (r = append(
+                        polarSleepForRangeWithSampleFilter(database, start, end, fields), true))
+                       .isSuccess()
                 && (r = append(garminRows(database, start, end), false)).isSuccess())
-                r = append(appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
+                r = append(
+                    appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
         }
         if (r.isFailure())
             return r.error();
@@ -368,8 +400,8 @@ Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime 
 MetricQueryReaders::RangeReader makeSleepMetricReader(VelmoraDatabase &database)
 {
     return [&database](const MetricReadRequest &request) -> Result<QueryRows> {
-        return getSleepForRangeMap(database, request.start, request.end, std::nullopt, request.integrations, false,
-            request.variables);
+        return getSleepForRangeMap(database, request.start, request.end, std::nullopt,
+            request.integrations, false, request.variables);
     };
 }
 

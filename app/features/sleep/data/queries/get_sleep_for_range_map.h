@@ -13,16 +13,17 @@ class VelmoraDatabase;
 /// "sleep.<field>", "date", "id" and "integration". Apple Health, Polar and Oura read only
 /// the columns the variables need; Garmin nights come through the night model.
 /// Durations, latency and time in bed are seconds for every source.
-Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime &start, const DateTime &end,
-    const std::optional<QString> &integration = {}, const QStringList &integrations = {},
-    bool longSleepOnly = false, const QStringList &variables = {});
+Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, const std::optional<QString> &integration = {},
+    const QStringList &integrations = {}, bool longSleepOnly = false,
+    const QStringList &variables = {});
 
-Result<QueryRows> ouraSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
-    const DateTime &end, bool longSleepOnly, const QStringList &fields);
-Result<QueryRows> polarSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
-    const DateTime &end, const QStringList &fields);
-Result<QueryRows> appleHealthSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
-    const DateTime &end, const QStringList &fields);
+Result<QueryRows> ouraSleepForRangeWithSampleFilter(VelmoraDatabase &database,
+    const DateTime &start, const DateTime &end, bool longSleepOnly, const QStringList &fields);
+Result<QueryRows> polarSleepForRangeWithSampleFilter(VelmoraDatabase &database,
+    const DateTime &start, const DateTime &end, const QStringList &fields);
+Result<QueryRows> appleHealthSleepForRangeWithSampleFilter(VelmoraDatabase &database,
+    const DateTime &start, const DateTime &end, const QStringList &fields);
 
 /// Second parts of two-part variables, whole one-part ones; longer ones are dropped.
 QStringList extractFieldNamesFromVariables(const QStringList &variables);

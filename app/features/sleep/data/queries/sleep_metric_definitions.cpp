@@ -7,7 +7,8 @@ using T = SleepMetricValueType;
 
 SleepMetricDefinition def(const char *field, const char *column, T type, QStringList aliases = {})
 {
-    return {QString::fromLatin1(field), QString::fromLatin1(column), type, std::move(aliases), false};
+    return {
+        QString::fromLatin1(field), QString::fromLatin1(column), type, std::move(aliases), false};
 }
 
 } // namespace
@@ -17,7 +18,8 @@ const std::vector<SleepMetricDefinition> &appleHealthSleepMetricDefinitions()
     static const std::vector<SleepMetricDefinition> list {
         def("start_time", "bedtime_start", T::dateTimeType),
         def("end_time", "bedtime_end", T::dateTimeType),
-        def("duration", "total_sleep_duration", T::intType, {QStringLiteral("total_sleep_duration")}),
+        def("duration", "total_sleep_duration", T::intType,
+            {QStringLiteral("total_sleep_duration")}),
         def("date", "day", T::stringType),
         def("light_sleep_duration", "light_sleep_duration", T::intType),
         def("deep_sleep_duration", "deep_sleep_duration", T::intType),
@@ -37,9 +39,12 @@ const std::vector<SleepMetricDefinition> &appleHealthSleepMetricDefinitions()
         def("hrv_average", "hrv_avg", T::intType, {QStringLiteral("hrv_avg")}),
         def("hrv_min", "hrv_min", T::intType),
         def("hrv_max", "hrv_max", T::intType),
-        def("breathing_average", "breathing_rate_avg", T::doubleType, {QStringLiteral("breathing_rate_avg")}),
-        def("breathing_min", "breathing_rate_min", T::doubleType, {QStringLiteral("breathing_rate_min")}),
-        def("breathing_max", "breathing_rate_max", T::doubleType, {QStringLiteral("breathing_rate_max")}),
+        def("breathing_average", "breathing_rate_avg", T::doubleType,
+            {QStringLiteral("breathing_rate_avg")}),
+        def("breathing_min", "breathing_rate_min", T::doubleType,
+            {QStringLiteral("breathing_rate_min")}),
+        def("breathing_max", "breathing_rate_max", T::doubleType,
+            {QStringLiteral("breathing_rate_max")}),
     };
     return list;
 }
@@ -111,18 +116,22 @@ const std::vector<SleepMetricDefinition> &computedSleepMetricDefinitions()
 {
     static const std::vector<SleepMetricDefinition> list = [] {
         std::vector<SleepMetricDefinition> out;
-        for (auto [name, type] : std::initializer_list<std::pair<const char *, T>> {{"duration", T::intType},
-                 {"start_time_from_midnight_minutes", T::intType}, {"start_time_from_midnight_seconds", T::intType},
-                 {"start_time_from_midnight_hours", T::intType}, {"end_time_from_midnight_minutes", T::intType},
-                 {"end_time_from_midnight_seconds", T::intType}, {"end_time_from_midnight_hours", T::intType},
-                 {"weekday", T::stringType}, {"weekday_number", T::intType}})
+        for (auto [name, type] : std::initializer_list<std::pair<const char *, T>> {
+                 {"duration", T::intType}, {"start_time_from_midnight_minutes", T::intType},
+                 {"start_time_from_midnight_seconds", T::intType},
+                 {"start_time_from_midnight_hours", T::intType},
+                 {"end_time_from_midnight_minutes", T::intType},
+                 {"end_time_from_midnight_seconds", T::intType},
+                 {"end_time_from_midnight_hours", T::intType}, {"weekday", T::stringType},
+                 {"weekday_number", T::intType}})
             out.push_back({QString::fromLatin1(name), std::nullopt, type, {}, true});
         return out;
     }();
     return list;
 }
 
-QHash<QString, SleepMetricDefinition> buildSleepMetricDefinitionLookup(const std::vector<SleepMetricDefinition> &definitions)
+QHash<QString, SleepMetricDefinition> buildSleepMetricDefinitionLookup(
+    const std::vector<SleepMetricDefinition> &definitions)
 {
     QHash<QString, SleepMetricDefinition> out;
     for (const SleepMetricDefinition &d : definitions) {
@@ -133,7 +142,8 @@ QHash<QString, SleepMetricDefinition> buildSleepMetricDefinitionLookup(const std
     return out;
 }
 
-QHash<QString, QStringList> buildSleepColumnToCanonicalFieldMap(const std::vector<SleepMetricDefinition> &definitions)
+QHash<QString, QStringList> buildSleepColumnToCanonicalFieldMap(
+    const std::vector<SleepMetricDefinition> &definitions)
 {
     QHash<QString, QStringList> out;
     for (const SleepMetricDefinition &d : definitions)
@@ -144,7 +154,8 @@ QHash<QString, QStringList> buildSleepColumnToCanonicalFieldMap(const std::vecto
 
 const QHash<QString, QStringList> &appleHealthSleepColumnToVariableMap()
 {
-    static const auto map = buildSleepColumnToCanonicalFieldMap(appleHealthSleepMetricDefinitions());
+    static const auto map
+        = buildSleepColumnToCanonicalFieldMap(appleHealthSleepMetricDefinitions());
     return map;
 }
 
@@ -160,12 +171,14 @@ const QHash<QString, QStringList> &ouraSleepColumnToVariableMap()
     return map;
 }
 
-SleepQuerySelection buildSleepQuerySelection(const QHash<QString, SleepMetricValueType> &baseColumnTypes,
-    const QStringList &baseColumns, const std::vector<SleepMetricDefinition> &definitions,
+SleepQuerySelection buildSleepQuerySelection(
+    const QHash<QString, SleepMetricValueType> &baseColumnTypes, const QStringList &baseColumns,
+    const std::vector<SleepMetricDefinition> &definitions,
     const std::optional<QStringList> &requestedFields)
 {
     std::vector<SleepMetricDefinition> working = definitions;
-    working.insert(working.end(), computedSleepMetricDefinitions().begin(), computedSleepMetricDefinitions().end());
+    working.insert(working.end(), computedSleepMetricDefinitions().begin(),
+        computedSleepMetricDefinitions().end());
     const auto lookup = buildSleepMetricDefinitionLookup(working);
     SleepQuerySelection out {baseColumns, baseColumnTypes, {}};
     if (!requestedFields)

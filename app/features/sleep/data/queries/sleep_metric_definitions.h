@@ -28,9 +28,11 @@ const std::vector<SleepMetricDefinition> &ouraSleepMetricDefinitions();
 const std::vector<SleepMetricDefinition> &computedSleepMetricDefinitions();
 
 /// Each definition under its name and aliases; a later one replaces an earlier one.
-QHash<QString, SleepMetricDefinition> buildSleepMetricDefinitionLookup(const std::vector<SleepMetricDefinition> &definitions);
+QHash<QString, SleepMetricDefinition> buildSleepMetricDefinitionLookup(
+    const std::vector<SleepMetricDefinition> &definitions);
 /// Column -> the canonical names read from it, in list order.
-QHash<QString, QStringList> buildSleepColumnToCanonicalFieldMap(const std::vector<SleepMetricDefinition> &definitions);
+QHash<QString, QStringList> buildSleepColumnToCanonicalFieldMap(
+    const std::vector<SleepMetricDefinition> &definitions);
 const QHash<QString, QStringList> &appleHealthSleepColumnToVariableMap();
 const QHash<QString, QStringList> &polarSleepColumnToVariableMap();
 const QHash<QString, QStringList> &ouraSleepColumnToVariableMap();
@@ -43,8 +45,9 @@ struct SleepQuerySelection
     QStringList requestedFields;
 };
 
-SleepQuerySelection buildSleepQuerySelection(const QHash<QString, SleepMetricValueType> &baseColumnTypes,
-    const QStringList &baseColumns, const std::vector<SleepMetricDefinition> &definitions,
+SleepQuerySelection buildSleepQuerySelection(
+    const QHash<QString, SleepMetricValueType> &baseColumnTypes, const QStringList &baseColumns,
+    const std::vector<SleepMetricDefinition> &definitions,
     const std::optional<QStringList> &requestedFields);
 
 } // namespace velmora

@@ -7,8 +7,7 @@
 namespace velmora {
 namespace {
 
-template<typename V>
-std::optional<QString> epochJson(const std::map<DateTime, V> &samples)
+template<typename V> std::optional<QString> epochJson(const std::map<DateTime, V> &samples)
 {
     if (samples.empty())
         return std::nullopt;

@@ -76,7 +76,8 @@ void parseOffsetSeries(const std::optional<QString> &text, const DateTime &start
                                            .arg(QString::fromLatin1(what), key));
             return;
         }
-        const DateTime time = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch() + offset * 1000);
+        const DateTime time
+            = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch() + offset * 1000);
         if constexpr (std::is_same_v<V, double>)
             out[time] = value.toDouble();
         else
@@ -119,8 +120,10 @@ Result<Sleep> sleepFromGarmin(const TableRow &row, const std::optional<SleepSamp
         const QString levels = rowColumn(row, u"sleep_levels_map").toString();
         if (!levels.isEmpty())
             fallback.sleepPhaseSamples = parseGarminHypnogram(levels, s.startTime);
-        parseOffsetSeries(optText(row, "time_offset_sleep_spo2"), s.startTime, fallback.spo2Samples, "SpO2");
-        parseOffsetSeries(optText(row, "time_offset_sleep_respiration"), s.startTime, fallback.breathingSamples, "respiration");
+        parseOffsetSeries(
+            optText(row, "time_offset_sleep_spo2"), s.startTime, fallback.spo2Samples, "SpO2");
+        parseOffsetSeries(optText(row, "time_offset_sleep_respiration"), s.startTime,
+            fallback.breathingSamples, "respiration");
         return fallback;
     });
     s.duration = optInt(row, "duration_in_seconds").value_or(0);
@@ -261,8 +264,8 @@ Result<Sleep> sleepFromOura(const TableRow &row, const std::optional<SleepSample
     return s;
 }
 
-Result<Sleep> sleepFromAppleHealth(const TableRow &row, const std::optional<SleepSamplesData> &stored,
-    bool processSamples)
+Result<Sleep> sleepFromAppleHealth(
+    const TableRow &row, const std::optional<SleepSamplesData> &stored, bool processSamples)
 {
     auto date = parseSleepDay(rowColumn(row, u"day").toString());
     if (date.isFailure())
@@ -271,7 +274,8 @@ Result<Sleep> sleepFromAppleHealth(const TableRow &row, const std::optional<Slee
     if (const auto json = optText(row, "health_data_json")) {
         auto parsed = parseJson(*json);
         if (parsed.isFailure() || !parsed.value().isMap())
-            return Failure(QStringLiteral("health_data_json is not a JSON object"), FailureKind::parse);
+            return Failure(
+                QStringLiteral("health_data_json is not a JSON object"), FailureKind::parse);
         data = parsed.value().toMap();
     }
     Sleep s;
@@ -313,7 +317,8 @@ Result<Sleep> sleepFromAppleHealth(const TableRow &row, const std::optional<Slee
             }
             const QString name = value.toString();
             std::optional<SleepPhase> phase;
-            for (SleepPhase p : {SleepPhase::awake, SleepPhase::light, SleepPhase::deep, SleepPhase::rem})
+            for (SleepPhase p :
+                {SleepPhase::awake, SleepPhase::light, SleepPhase::deep, SleepPhase::rem})
                 if (sleepPhaseName(p) == name)
                     phase = p;
             fallback.sleepPhaseSamples[*time] = phase.value_or(SleepPhase::awake);

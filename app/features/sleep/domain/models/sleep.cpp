@@ -12,8 +12,7 @@
 namespace velmora {
 namespace {
 
-template<typename V>
-ValueMap samplesToMap(const std::map<DateTime, V> &samples)
+template<typename V> ValueMap samplesToMap(const std::map<DateTime, V> &samples)
 {
     ValueMap out;
     out.reserve(samples.size());
@@ -26,9 +25,18 @@ ValueMap samplesToMap(const std::map<DateTime, V> &samples)
     return out;
 }
 
-Value optionalValue(const std::optional<int64_t> &v) { return v ? Value(*v) : Value(); }
-Value optionalValue(const std::optional<double> &v) { return v ? Value(*v) : Value(); }
-Value optionalValue(const std::optional<QString> &v) { return v ? Value(*v) : Value(); }
+Value optionalValue(const std::optional<int64_t> &v)
+{
+    return v ? Value(*v) : Value();
+}
+Value optionalValue(const std::optional<double> &v)
+{
+    return v ? Value(*v) : Value();
+}
+Value optionalValue(const std::optional<QString> &v)
+{
+    return v ? Value(*v) : Value();
+}
 
 Value deviceIdValue(const std::optional<SleepDevice> &device)
 {
@@ -37,8 +45,8 @@ Value deviceIdValue(const std::optional<SleepDevice> &device)
 
 Failure typeError(const QString &key, const char *expected)
 {
-    return Failure(QStringLiteral("%1 is not %2").arg(key, QString::fromLatin1(expected)),
-        FailureKind::type);
+    return Failure(
+        QStringLiteral("%1 is not %2").arg(key, QString::fromLatin1(expected)), FailureKind::type);
 }
 
 // Readers of one map value; a wrong kind fails, absent gives the fallback.
@@ -105,8 +113,7 @@ struct MapReader
         }
         return parsed.value();
     }
-    template<typename V>
-    std::map<DateTime, V> samples(const char *key)
+    template<typename V> std::map<DateTime, V> samples(const char *key)
     {
         std::map<DateTime, V> out;
         const Value &v = raw(key);
@@ -143,18 +150,17 @@ struct MapReader
     }
 };
 
-template<typename M>
-size_t samplesHash(const M &samples)
+template<typename M> size_t samplesHash(const M &samples)
 {
     size_t h = samples.size();
     for (const auto &[time, value] : samples)
-        h = h * 31 + (std::hash<int64_t>()(time.microsecondsSinceEpoch())
-                         ^ std::hash<double>()(double(value)));
+        h = h * 31
+            + (std::hash<int64_t>()(time.microsecondsSinceEpoch())
+                ^ std::hash<double>()(double(value)));
     return h;
 }
 
-template<typename M>
-QString samplesText(const M &samples)
+template<typename M> QString samplesText(const M &samples)
 {
     QStringList parts;
     for (const auto &[time, value] : samples) {
@@ -168,15 +174,17 @@ QString samplesText(const M &samples)
     return u'{' + parts.join(QStringLiteral(", ")) + u'}';
 }
 
-template<typename T>
-QString optionalText(const std::optional<T> &v)
+template<typename T> QString optionalText(const std::optional<T> &v)
 {
     return v ? Value(*v).toDisplayString() : QStringLiteral("null");
 }
 
 } // namespace
 
-QString sleepSampleKeyText(const DateTime &time) { return time.toIso8601String(); }
+QString sleepSampleKeyText(const DateTime &time)
+{
+    return time.toIso8601String();
+}
 
 QString normalizeProviderKeySegment(const QString &text)
 {
@@ -207,8 +215,8 @@ QString buildSleepProviderKey(const QString &integration, const std::optional<QS
 {
     if (integration != QLatin1String("apple_health"))
         return QStringLiteral("integration:") + normalizeProviderKeySegment(integration);
-    const QString segment = sourceId && !sourceId->trimmed().isEmpty() ? *sourceId
-                                                                       : sourceName.value_or(QString());
+    const QString segment
+        = sourceId && !sourceId->trimmed().isEmpty() ? *sourceId : sourceName.value_or(QString());
     return QStringLiteral("apple_health:") + normalizeProviderKeySegment(segment);
 }
 
@@ -229,9 +237,12 @@ QString buildSleepProviderLabel(const QString &integration, const std::optional<
 
 QString defaultSleepProviderLabel(const QString &key)
 {
-    static const QHash<QString, QString> known {{QStringLiteral("apple_health"), QStringLiteral("Apple Health")},
-        {QStringLiteral("garmin"), QStringLiteral("Garmin")}, {QStringLiteral("oura"), QStringLiteral("Oura")},
-        {QStringLiteral("polar"), QStringLiteral("Polar")}, {QStringLiteral("intervals"), QStringLiteral("Intervals")}};
+    static const QHash<QString, QString> known {
+        {QStringLiteral("apple_health"), QStringLiteral("Apple Health")},
+        {QStringLiteral("garmin"), QStringLiteral("Garmin")},
+        {QStringLiteral("oura"), QStringLiteral("Oura")},
+        {QStringLiteral("polar"), QStringLiteral("Polar")},
+        {QStringLiteral("intervals"), QStringLiteral("Intervals")}};
     if (auto it = known.find(key); it != known.end())
         return *it;
     if (key.isEmpty())
@@ -343,7 +354,10 @@ ValueMap Sleep::toMap() const
     };
 }
 
-QString Sleep::toJson() const { return toJsonText(Value(toMap())); }
+QString Sleep::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 ValueMap Sleep::toMapDomainPrefixed() const
 {
@@ -369,7 +383,8 @@ ValueMap Sleep::toMapDomainPrefixed() const
         {QStringLiteral("sleep.rem_sleep_duration"), optionalValue(remDuration)},
         {QStringLiteral("sleep.deep_sleep_duration"), optionalValue(deepSleepDuration)},
         {QStringLiteral("sleep.light_sleep_duration"), optionalValue(lightSleepDuration)},
-        {QStringLiteral("sleep.unrecognized_sleep_duration"), optionalValue(unrecognizedSleepDuration)},
+        {QStringLiteral("sleep.unrecognized_sleep_duration"),
+            optionalValue(unrecognizedSleepDuration)},
         {QStringLiteral("sleep.awake_duration"), optionalValue(awakeDuration)},
         {QStringLiteral("sleep.breathing_max"), optionalValue(breathingMax)},
         {QStringLiteral("sleep.breathing_min"), optionalValue(breathingMin)},
@@ -385,17 +400,22 @@ ValueMap Sleep::toMapDomainPrefixed() const
         {QStringLiteral("sleep.stress_avg"), optionalValue(stressAvg)},
         {QStringLiteral("sleep.stress_min"), optionalValue(stressMin)},
         {QStringLiteral("sleep.stress_max"), optionalValue(stressMax)},
-        {QStringLiteral("sleep.unmeasurable_sleep_duration"), optionalValue(unmeasurableSleepDuration)},
+        {QStringLiteral("sleep.unmeasurable_sleep_duration"),
+            optionalValue(unmeasurableSleepDuration)},
         {QStringLiteral("sleep.total_nap_duration"), optionalValue(totalNapDuration)},
-        {QStringLiteral("sleep.start_time_offset_in_seconds"), optionalValue(startTimeOffsetInSeconds)},
+        {QStringLiteral("sleep.start_time_offset_in_seconds"),
+            optionalValue(startTimeOffsetInSeconds)},
         {QStringLiteral("sleep.total_time_in_bed"), optionalValue(totalTimeInBed)},
         {QStringLiteral("sleep.sleep_score_duration"), optionalValue(sleepScoreDuration)},
         {QStringLiteral("sleep.sleep_score_stress"), optionalValue(sleepScoreStress)},
         {QStringLiteral("sleep.sleep_score_awake_count"), optionalValue(sleepScoreAwakeCount)},
-        {QStringLiteral("sleep.sleep_score_rem_percentage"), optionalValue(sleepScoreRemPercentage)},
+        {QStringLiteral("sleep.sleep_score_rem_percentage"),
+            optionalValue(sleepScoreRemPercentage)},
         {QStringLiteral("sleep.sleep_score_restlessness"), optionalValue(sleepScoreRestlessness)},
-        {QStringLiteral("sleep.sleep_score_light_percentage"), optionalValue(sleepScoreLightPercentage)},
-        {QStringLiteral("sleep.sleep_score_deep_percentage"), optionalValue(sleepScoreDeepPercentage)},
+        {QStringLiteral("sleep.sleep_score_light_percentage"),
+            optionalValue(sleepScoreLightPercentage)},
+        {QStringLiteral("sleep.sleep_score_deep_percentage"),
+            optionalValue(sleepScoreDeepPercentage)},
         {QStringLiteral("sleep.latency"), optionalValue(latency)},
         {QStringLiteral("sleep.weekday"), weekday},
         {QStringLiteral("sleep.weekday_number"), weekdayNumber},
@@ -524,7 +544,7 @@ QString Sleep::toString() const
         QStringLiteral("hypnogram: ") + samplesText(hypnogram),
     };
     return QStringLiteral("Sleep(") + parts.join(QStringLiteral(", ")) + QStringLiteral(",  ")
-           + rest.join(QStringLiteral(", ")) + u')';
+        + rest.join(QStringLiteral(", ")) + u')';
 }
 
 size_t Sleep::hash() const
@@ -532,16 +552,16 @@ size_t Sleep::hash() const
     auto h = [](const auto &v) { return std::hash<std::decay_t<decltype(v)>>()(v); };
     auto ho = [&](const auto &o) { return o ? h(*o) : size_t(0x9e37); };
     return qHash(data.toDisplayString()) ^ qHash(integration) ^ qHash(id) ^ qHash(type)
-           ^ h(date.microsecondsSinceEpoch()) ^ h(startTime.microsecondsSinceEpoch())
-           ^ h(endTime.microsecondsSinceEpoch()) ^ h(duration) ^ h(hrAvg) ^ h(hrMax) ^ ho(hrMin)
-           ^ h(hrvAvg) ^ h(hrvMax) ^ ho(hrvMin) ^ ho(remDuration) ^ ho(deepSleepDuration)
-           ^ ho(lightSleepDuration) ^ ho(awakeDuration) ^ ho(breathingMax) ^ ho(breathingMin)
-           ^ ho(breathingAvg) ^ ho(sleepScore) ^ ho(readinessScore)
-           ^ (deviceId ? qHash(*deviceId) : 0) ^ samplesHash(hrSamples) ^ samplesHash(hrvSamples)
-           ^ samplesHash(breathingSamples) ^ samplesHash(hypnogram) ^ ho(latency) ^ qHash(weekday)
-           ^ h(weekdayNumber) ^ h(startTimeFromMidnightMinutes) ^ h(startTimeFromMidnightSeconds)
-           ^ h(endTimeFromMidnightMinutes) ^ h(endTimeFromMidnightSeconds)
-           ^ h(startTimeFromMidnightHours) ^ h(endTimeFromMidnightHours) ^ ho(totalTimeInBed);
+        ^ h(date.microsecondsSinceEpoch()) ^ h(startTime.microsecondsSinceEpoch())
+        ^ h(endTime.microsecondsSinceEpoch()) ^ h(duration) ^ h(hrAvg) ^ h(hrMax) ^ ho(hrMin)
+        ^ h(hrvAvg) ^ h(hrvMax) ^ ho(hrvMin) ^ ho(remDuration) ^ ho(deepSleepDuration)
+        ^ ho(lightSleepDuration) ^ ho(awakeDuration) ^ ho(breathingMax) ^ ho(breathingMin)
+        ^ ho(breathingAvg) ^ ho(sleepScore) ^ ho(readinessScore) ^ (deviceId ? qHash(*deviceId) : 0)
+        ^ samplesHash(hrSamples) ^ samplesHash(hrvSamples) ^ samplesHash(breathingSamples)
+        ^ samplesHash(hypnogram) ^ ho(latency) ^ qHash(weekday) ^ h(weekdayNumber)
+        ^ h(startTimeFromMidnightMinutes) ^ h(startTimeFromMidnightSeconds)
+        ^ h(endTimeFromMidnightMinutes) ^ h(endTimeFromMidnightSeconds)
+        ^ h(startTimeFromMidnightHours) ^ h(endTimeFromMidnightHours) ^ ho(totalTimeInBed);
 }
 
 bool Sleep::operator==(const Sleep &o) const
@@ -549,24 +569,24 @@ bool Sleep::operator==(const Sleep &o) const
     if (this == &o)
         return true;
     return data == o.data && integration == o.integration && id == o.id && type == o.type
-           && date == o.date && startTime == o.startTime && endTime == o.endTime
-           && duration == o.duration && hrAvg == o.hrAvg && hrMax == o.hrMax && hrMin == o.hrMin
-           && hrvAvg == o.hrvAvg && hrvMax == o.hrvMax && hrvMin == o.hrvMin
-           && remDuration == o.remDuration && deepSleepDuration == o.deepSleepDuration
-           && lightSleepDuration == o.lightSleepDuration && awakeDuration == o.awakeDuration
-           && breathingMax == o.breathingMax && breathingMin == o.breathingMin
-           && breathingAvg == o.breathingAvg && sleepScore == o.sleepScore
-           && readinessScore == o.readinessScore && deviceId == o.deviceId
-           && hrSamples == o.hrSamples && hrvSamples == o.hrvSamples
-           && breathingSamples == o.breathingSamples && hypnogram == o.hypnogram
-           && latency == o.latency && weekday == o.weekday && weekdayNumber == o.weekdayNumber
-           && startTimeFromMidnightMinutes == o.startTimeFromMidnightMinutes
-           && startTimeFromMidnightSeconds == o.startTimeFromMidnightSeconds
-           && endTimeFromMidnightMinutes == o.endTimeFromMidnightMinutes
-           && endTimeFromMidnightSeconds == o.endTimeFromMidnightSeconds
-           && startTimeFromMidnightHours == o.startTimeFromMidnightHours
-           && endTimeFromMidnightHours == o.endTimeFromMidnightHours
-           && totalTimeInBed == o.totalTimeInBed;
+        && date == o.date && startTime == o.startTime && endTime == o.endTime
+        && duration == o.duration && hrAvg == o.hrAvg && hrMax == o.hrMax && hrMin == o.hrMin
+        && hrvAvg == o.hrvAvg && hrvMax == o.hrvMax && hrvMin == o.hrvMin
+        && remDuration == o.remDuration && deepSleepDuration == o.deepSleepDuration
+        && lightSleepDuration == o.lightSleepDuration && awakeDuration == o.awakeDuration
+        && breathingMax == o.breathingMax && breathingMin == o.breathingMin
+        && breathingAvg == o.breathingAvg && sleepScore == o.sleepScore
+        && readinessScore == o.readinessScore && deviceId == o.deviceId && hrSamples == o.hrSamples
+        && hrvSamples == o.hrvSamples && breathingSamples == o.breathingSamples
+        && hypnogram == o.hypnogram && latency == o.latency && weekday == o.weekday
+        && weekdayNumber == o.weekdayNumber
+        && startTimeFromMidnightMinutes == o.startTimeFromMidnightMinutes
+        && startTimeFromMidnightSeconds == o.startTimeFromMidnightSeconds
+        && endTimeFromMidnightMinutes == o.endTimeFromMidnightMinutes
+        && endTimeFromMidnightSeconds == o.endTimeFromMidnightSeconds
+        && startTimeFromMidnightHours == o.startTimeFromMidnightHours
+        && endTimeFromMidnightHours == o.endTimeFromMidnightHours
+        && totalTimeInBed == o.totalTimeInBed;
 }
 
 } // namespace velmora

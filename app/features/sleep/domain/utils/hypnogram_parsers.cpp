@@ -22,12 +22,18 @@ bool isEmptyInput(const QString &text)
 const char *typeName(const Value &v)
 {
     switch (v.type()) {
-    case Value::Type::List: return "List";
-    case Value::Type::String: return "String";
-    case Value::Type::Int: return "int";
-    case Value::Type::Double: return "double";
-    case Value::Type::Bool: return "bool";
-    default: return "Null";
+    case Value::Type::List:
+        return "List";
+    case Value::Type::String:
+        return "String";
+    case Value::Type::Int:
+        return "int";
+    case Value::Type::Double:
+        return "double";
+    case Value::Type::Bool:
+        return "bool";
+    default:
+        return "Null";
     }
 }
 
@@ -84,10 +90,14 @@ SleepPhase garminPhase(const QString &text)
 SleepPhase polarCodePhase(int64_t code)
 {
     switch (code) {
-    case 1: return SleepPhase::light;
-    case 2: return SleepPhase::deep;
-    case 3: return SleepPhase::rem;
-    default: return SleepPhase::awake;
+    case 1:
+        return SleepPhase::light;
+    case 2:
+        return SleepPhase::deep;
+    case 3:
+        return SleepPhase::rem;
+    default:
+        return SleepPhase::awake;
     }
 }
 
@@ -115,7 +125,8 @@ PhaseSamples parseGarminHypnogram(const QString &text, const DateTime &start)
         const auto offset = decimal(key);
         if (offset && *offset >= kEpochMillisecondsFloor) {
             // The form the sample store is handed: instants as epoch milliseconds.
-            out[DateTime::fromMillisecondsSinceEpoch(*offset)] = garminPhase(value.isString() ? value.toString() : value.toDisplayString());
+            out[DateTime::fromMillisecondsSinceEpoch(*offset)]
+                = garminPhase(value.isString() ? value.toString() : value.toDisplayString());
             continue;
         }
         if (!offset || *offset < 0 || *offset > 86400) {
@@ -124,7 +135,8 @@ PhaseSamples parseGarminHypnogram(const QString &text, const DateTime &start)
                                            .arg(key));
             continue;
         }
-        const DateTime time = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch() + *offset * 1000);
+        const DateTime time
+            = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch() + *offset * 1000);
         out[time] = garminPhase(value.isString() ? value.toString() : value.toDisplayString());
     }
     return out;
@@ -143,7 +155,8 @@ bool polarKeysHaveEarlyHours(const ValueMap &object)
     return false;
 }
 
-std::optional<DateTime> polarClockTimeToInstant(const QString &key, const DateTime &reference, bool earlyHours)
+std::optional<DateTime> polarClockTimeToInstant(
+    const QString &key, const DateTime &reference, bool earlyHours)
 {
     const QStringList parts = key.split(u':');
     if (parts.size() != 2)
@@ -153,8 +166,8 @@ std::optional<DateTime> polarClockTimeToInstant(const QString &key, const DateTi
     if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
         return std::nullopt;
     const DateTime base = earlyHours && *hour >= 12
-                              ? reference.toLocal().subtract(Duration::hours(24))
-                              : reference.toLocal();
+        ? reference.toLocal().subtract(Duration::hours(24))
+        : reference.toLocal();
     return DateTime::local(base.year(), base.month(), base.day(), int(*hour), int(*minute));
 }
 
@@ -275,7 +288,8 @@ Result<Sleep> sleepFromMap(const ValueMap &map)
             prefixed = true;
             break;
         }
-    const QString prefix = prefixed ? integration + QStringLiteral(".sleep.") : QStringLiteral("sleep.");
+    const QString prefix
+        = prefixed ? integration + QStringLiteral(".sleep.") : QStringLiteral("sleep.");
 
     // Rename the prefixed keys to the domain-prefixed form and read that.
     ValueMap renamed;

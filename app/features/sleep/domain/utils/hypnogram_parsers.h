@@ -22,7 +22,8 @@ PhaseSamples parseOuraHypnogram(const QString &text, const DateTime &start);
 /// The instant of a Polar clock-time key ("23:30") for a night whose day is reference,
 /// by the rule of parsePolarHypnogram; earlyHours says whether the night's keys hold hours
 /// below 12.
-std::optional<DateTime> polarClockTimeToInstant(const QString &key, const DateTime &reference, bool earlyHours);
+std::optional<DateTime> polarClockTimeToInstant(
+    const QString &key, const DateTime &reference, bool earlyHours);
 /// Whether some key of the object is a clock time whose hour is below 12.
 bool polarKeysHaveEarlyHours(const ValueMap &object);
 

@@ -12,7 +12,10 @@ namespace {
 
 constexpr int64_t kOneDay = 86400;
 
-QString fieldOf(const QString &variable) { return variable.mid(variable.lastIndexOf(u'.') + 1); }
+QString fieldOf(const QString &variable)
+{
+    return variable.mid(variable.lastIndexOf(u'.') + 1);
+}
 
 bool isDeprecated(const QString &variable)
 {
@@ -22,15 +25,20 @@ bool isDeprecated(const QString &variable)
         QRegularExpression(QStringLiteral("^health\\.(sleep|training|activity|sensing)\\."))};
     for (const auto &p : patterns)
         if (p.match(variable).hasMatch()) {
-            getLogger("sleep").error(QStringLiteral("Deprecated Apple Health metric format: ") + variable
-                                     + QStringLiteral("\nUse the two-part format: {domain}.{field}"
-                                                      "\nExamples: sleep.total_sleep_duration, training.duration, activity.steps"));
+            getLogger("sleep").error(QStringLiteral("Deprecated Apple Health metric format: ")
+                + variable
+                + QStringLiteral(
+                    "\nUse the two-part format: {domain}.{field}"
+                    "\nExamples: sleep.total_sleep_duration, training.duration, activity.steps"));
             return true;
         }
     return false;
 }
 
-DateTime localTime(const Value &stored) { return DateTime::fromSecondsSinceEpoch(stored.toInt()); }
+DateTime localTime(const Value &stored)
+{
+    return DateTime::fromSecondsSinceEpoch(stored.toInt());
+}
 
 using FieldMap = QHash<QString, QString>;
 
@@ -79,8 +87,8 @@ QSet<QString> getAppleHealthDataTypesFromVariables(const QStringList &variables)
     return out;
 }
 
-Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime &start, const DateTime &end,
-    const QStringList &variables)
+Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, const QStringList &variables)
 {
     const QSet<QString> domains = getAppleHealthDataTypesFromVariables(variables);
     const ValueList window {start, end.add(Duration::seconds(kOneDay))};
@@ -95,7 +103,8 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
     auto withId = [](const QString &domain, const char *dateColumn, bool midnight) {
         return [=](const ValueMap &r, ValueMap &row) {
             const Value &d = r.value(QString::fromLatin1(dateColumn));
-            row.insert(QStringLiteral("date"), d.isNull() ? Value() : Value(midnight ? localTime(d).startOfDay() : localTime(d)));
+            row.insert(QStringLiteral("date"),
+                d.isNull() ? Value() : Value(midnight ? localTime(d).startOfDay() : localTime(d)));
             row.insert(QStringLiteral("domainType"), domain);
             row.insert(QStringLiteral("integration"), QStringLiteral("apple_health"));
             row.insert(QStringLiteral("id"), r.value(u"id"));
@@ -103,7 +112,8 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
     };
     if (domains.contains(QStringLiteral("sleep"))) {
         // Stored as whole minutes; the engine's rows carry seconds.
-        static const FieldMap minutes {{QStringLiteral("duration"), QStringLiteral("total_sleep_duration")},
+        static const FieldMap minutes {
+            {QStringLiteral("duration"), QStringLiteral("total_sleep_duration")},
             {QStringLiteral("total_sleep_duration"), QStringLiteral("total_sleep_duration")},
             {QStringLiteral("rem_sleep_duration"), QStringLiteral("rem_sleep_duration")},
             {QStringLiteral("deep_sleep_duration"), QStringLiteral("deep_sleep_duration")},
@@ -111,15 +121,18 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
             {QStringLiteral("awake_duration"), QStringLiteral("awake_duration")},
             {QStringLiteral("time_in_bed_duration"), QStringLiteral("time_in_bed")},
             {QStringLiteral("time_in_bed"), QStringLiteral("time_in_bed")}};
-        static const FieldMap plain {{QStringLiteral("sleep_efficiency"), QStringLiteral("sleep_efficiency")},
+        static const FieldMap plain {
+            {QStringLiteral("sleep_efficiency"), QStringLiteral("sleep_efficiency")},
             {QStringLiteral("hr_average"), QStringLiteral("heart_rate_avg")},
             {QStringLiteral("resting_heart_rate_avg"), QStringLiteral("heart_rate_avg")},
             {QStringLiteral("hr_max"), QStringLiteral("heart_rate_max")},
             {QStringLiteral("resting_heart_rate_max"), QStringLiteral("heart_rate_max")},
             {QStringLiteral("hr_min"), QStringLiteral("heart_rate_min")},
             {QStringLiteral("resting_heart_rate_min"), QStringLiteral("heart_rate_min")}};
-        auto r = append(readDomain(database, QStringLiteral("sleep"),
-            QStringLiteral("SELECT * FROM apple_health_sleeps WHERE bedtime_end BETWEEN ? AND ? ORDER BY bedtime_start DESC"),
+        auto r = append(readDomain(
+            database, QStringLiteral("sleep"),
+            QStringLiteral("SELECT * FROM apple_health_sleeps WHERE bedtime_end BETWEEN ? AND ? "
+                           "ORDER BY bedtime_start DESC"),
             window, variables,
             [](const ValueMap &r, const QString &field) -> std::optional<Value> {
                 if (auto it = minutes.find(field); it != minutes.end()) {
@@ -128,7 +141,8 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
                 }
                 if (auto it = plain.find(field); it != plain.end())
                     return r.value(*it);
-                if (field == QLatin1String("bedtime_start") || field == QLatin1String("bedtime_end"))
+                if (field == QLatin1String("bedtime_start")
+                    || field == QLatin1String("bedtime_end"))
                     return localTime(r.value(field));
                 return std::nullopt;
             },
@@ -137,15 +151,21 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
             return r.error();
     }
     if (domains.contains(QStringLiteral("training"))) {
-        static const FieldMap fields {{QStringLiteral("duration"), QStringLiteral("duration_seconds")},
-            {QStringLiteral("type"), QStringLiteral("type")}, {QStringLiteral("calories"), QStringLiteral("calories_total")},
+        static const FieldMap fields {
+            {QStringLiteral("duration"), QStringLiteral("duration_seconds")},
+            {QStringLiteral("type"), QStringLiteral("type")},
+            {QStringLiteral("calories"), QStringLiteral("calories_total")},
             {QStringLiteral("total_energy_burned"), QStringLiteral("calories_total")},
             {QStringLiteral("distance"), QStringLiteral("total_distance")},
             {QStringLiteral("total_distance"), QStringLiteral("total_distance")},
-            {QStringLiteral("hr_average"), QStringLiteral("hr_average")}, {QStringLiteral("avg_heart_rate"), QStringLiteral("hr_average")},
-            {QStringLiteral("hr_max"), QStringLiteral("hr_max")}, {QStringLiteral("max_heart_rate"), QStringLiteral("hr_max")}};
-        auto r = append(readDomain(database, QStringLiteral("training"),
-            QStringLiteral("SELECT * FROM training_sessions WHERE integration = 'apple_health' AND start_time BETWEEN ? AND ? ORDER BY start_time DESC"),
+            {QStringLiteral("hr_average"), QStringLiteral("hr_average")},
+            {QStringLiteral("avg_heart_rate"), QStringLiteral("hr_average")},
+            {QStringLiteral("hr_max"), QStringLiteral("hr_max")},
+            {QStringLiteral("max_heart_rate"), QStringLiteral("hr_max")}};
+        auto r = append(readDomain(
+            database, QStringLiteral("training"),
+            QStringLiteral("SELECT * FROM training_sessions WHERE integration = 'apple_health' AND "
+                           "start_time BETWEEN ? AND ? ORDER BY start_time DESC"),
             window, variables,
             [](const ValueMap &r, const QString &field) -> std::optional<Value> {
                 if (auto it = fields.find(field); it != fields.end())
@@ -166,13 +186,17 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
             {QStringLiteral("active_energy_burned"), QStringLiteral("active_energy_burned")},
             {QStringLiteral("calories_basal"), QStringLiteral("basal_energy_burned")},
             {QStringLiteral("basal_energy_burned"), QStringLiteral("basal_energy_burned")},
-            {QStringLiteral("distance_walking_running"), QStringLiteral("distance_walking_running")},
-            {QStringLiteral("equivalent_walking_distance_meters"), QStringLiteral("distance_walking_running")},
+            {QStringLiteral("distance_walking_running"),
+                QStringLiteral("distance_walking_running")},
+            {QStringLiteral("equivalent_walking_distance_meters"),
+                QStringLiteral("distance_walking_running")},
             {QStringLiteral("flights_climbed"), QStringLiteral("flights_climbed")},
             {QStringLiteral("exercise_time"), QStringLiteral("exercise_time")},
             {QStringLiteral("active_time_minutes"), QStringLiteral("exercise_time")}};
-        auto r = append(readDomain(database, QStringLiteral("activity"),
-            QStringLiteral("SELECT * FROM apple_health_activities WHERE date BETWEEN ? AND ? AND source_name IS NOT NULL AND source_name <> '' ORDER BY date ASC"),
+        auto r = append(readDomain(
+            database, QStringLiteral("activity"),
+            QStringLiteral("SELECT * FROM apple_health_activities WHERE date BETWEEN ? AND ? AND "
+                           "source_name IS NOT NULL AND source_name <> '' ORDER BY date ASC"),
             window, variables,
             [](const ValueMap &r, const QString &field) -> std::optional<Value> {
                 if (field == QLatin1String("calories_total")) {
@@ -199,7 +223,8 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
     }
     if (domains.contains(QStringLiteral("sensing"))) {
         auto rows = database.select(
-            QStringLiteral("SELECT timestamp, data_type, value FROM apple_health_vitals WHERE timestamp BETWEEN ? AND ? ORDER BY timestamp ASC"),
+            QStringLiteral("SELECT timestamp, data_type, value FROM apple_health_vitals WHERE "
+                           "timestamp BETWEEN ? AND ? ORDER BY timestamp ASC"),
             window);
         if (rows.isFailure())
             return rows.error();
@@ -236,7 +261,8 @@ Result<QueryRows> queryAppleHealthData(VelmoraDatabase &database, const DateTime
             ++g.count;
         }
         for (const Group &g : groups) {
-            ValueMap row {{QStringLiteral("date"), g.day}, {QStringLiteral("domainType"), QStringLiteral("sensing")},
+            ValueMap row {{QStringLiteral("date"), g.day},
+                {QStringLiteral("domainType"), QStringLiteral("sensing")},
                 {QStringLiteral("integration"), QStringLiteral("apple_health")}};
             bool any = false;
             const QString prefix = QStringLiteral("sensing.") + g.type + u'_';

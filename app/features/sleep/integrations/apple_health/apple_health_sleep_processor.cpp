@@ -15,9 +15,15 @@ using C = AppleHealthSleepCategory;
 constexpr int64_t kSessionGapSeconds = 7200;
 constexpr qsizetype kMaxJson = 102400;
 
-int64_t minutesOf(const AppleHealthSleepSample &s) { return s.end.difference(s.start).inMinutes(); }
+int64_t minutesOf(const AppleHealthSleepSample &s)
+{
+    return s.end.difference(s.start).inMinutes();
+}
 
-QString localIso(const DateTime &t) { return t.toLocal().toIso8601String(); }
+QString localIso(const DateTime &t)
+{
+    return t.toLocal().toIso8601String();
+}
 
 void addToHypnogram(ValueMap &hypnogram, const AppleHealthSleepSample &s, SleepPhase phase)
 {
@@ -48,7 +54,8 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
             .arg(sourceKey, breakdown(session)));
     const bool hasSleepData = std::any_of(session.begin(), session.end(),
         [](const auto &s) { return s.category != C::inBed && s.category != C::awake; });
-    int64_t deep = 0, rem = 0, light = 0, unrecognized = 0, awake = 0, awakeInBed = 0, outOfBed = 0, inBedSum = 0;
+    int64_t deep = 0, rem = 0, light = 0, unrecognized = 0, awake = 0, awakeInBed = 0, outOfBed = 0,
+            inBedSum = 0;
     bool hasInBed = false;
     std::optional<DateTime> onset;
     ValueMap hypnogram;
@@ -56,7 +63,9 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
         const int64_t m = minutesOf(s);
         switch (s.category) {
         case C::asleep:
-        case C::unknown: unrecognized += m; break;
+        case C::unknown:
+            unrecognized += m;
+            break;
         case C::awakeInBed:
             awake += m;
             awakeInBed += m;
@@ -82,7 +91,9 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
             light += m;
             addToHypnogram(hypnogram, s, SleepPhase::light);
             break;
-        case C::outOfBed: outOfBed += m; break;
+        case C::outOfBed:
+            outOfBed += m;
+            break;
         case C::rem:
             rem += m;
             addToHypnogram(hypnogram, s, SleepPhase::rem);
@@ -101,7 +112,9 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
                     .arg(appleHealthSleepCategoryName(s.category), s.sourceId));
             break;
         }
-        if (!onset && (s.category == C::rem || s.category == C::deep || s.category == C::light || s.category == C::asleep))
+        if (!onset
+            && (s.category == C::rem || s.category == C::deep || s.category == C::light
+                || s.category == C::asleep))
             onset = s.start;
     }
     const DateTime bedtimeStart = onset.value_or(first.start);
@@ -139,9 +152,11 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
     setIfPositive("light_sleep_duration", light);
     setIfPositive("awake_duration", awake);
     setIfPositive("unrecognized_sleep_duration", unrecognized);
-    record.insert(QStringLiteral("sleep_efficiency"), timeInBed < 1 ? 0.0 : double(total) / double(timeInBed) * 100.0);
+    record.insert(QStringLiteral("sleep_efficiency"),
+        timeInBed < 1 ? 0.0 : double(total) / double(timeInBed) * 100.0);
     if (hasSleepData && onset)
-        record.insert(QStringLiteral("latency"), std::max<int64_t>(0, onset->difference(first.start).inMinutes()));
+        record.insert(QStringLiteral("latency"),
+            std::max<int64_t>(0, onset->difference(first.start).inMinutes()));
     if (total >= 1) {
         const double base = double(total + awake);
         record.insert(QStringLiteral("rem_sleep_percentage"), double(rem) / base * 100.0);
@@ -150,7 +165,8 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
         record.insert(QStringLiteral("awake_percentage"), double(awake) / base * 100.0);
     }
     if (!hypnogram.isEmpty())
-        record.insert(QStringLiteral("hypnogram_json"), AppleHealthSleepProcessor::encodeJsonSafely(Value(hypnogram)));
+        record.insert(QStringLiteral("hypnogram_json"),
+            AppleHealthSleepProcessor::encodeJsonSafely(Value(hypnogram)));
     ValueList sources;
     QSet<QString> seen;
     for (const auto &s : session) {
@@ -159,18 +175,21 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
             continue;
         seen.insert(key);
         sources.push_back(ValueMap {{QStringLiteral("device_id"), s.sourceDeviceId},
-            {QStringLiteral("source_name"), s.sourceName}, {QStringLiteral("recording_method"), s.recordingMethod}});
+            {QStringLiteral("source_name"), s.sourceName},
+            {QStringLiteral("recording_method"), s.recordingMethod}});
     }
     const ValueMap healthData {
         {QStringLiteral("source"), QStringLiteral("apple_health")},
         {QStringLiteral("data_points_count"), int64_t(session.size())},
-        {QStringLiteral("date_range"), ValueMap {{QStringLiteral("start"), localIso(first.start)},
-                                           {QStringLiteral("end"), localIso(session.back().end)}}},
+        {QStringLiteral("date_range"),
+            ValueMap {{QStringLiteral("start"), localIso(first.start)},
+                {QStringLiteral("end"), localIso(session.back().end)}}},
         {QStringLiteral("unique_sources"), sources},
         {QStringLiteral("awake_in_bed_duration_minutes"), awakeInBed},
         {QStringLiteral("out_of_bed_duration_minutes"), outOfBed},
     };
-    record.insert(QStringLiteral("health_data_json"), AppleHealthSleepProcessor::encodeJsonSafely(Value(healthData)));
+    record.insert(QStringLiteral("health_data_json"),
+        AppleHealthSleepProcessor::encodeJsonSafely(Value(healthData)));
     record.insert(QStringLiteral("source_device_id"), first.sourceDeviceId);
     record.insert(QStringLiteral("source_name"), first.sourceName);
     record.insert(QStringLiteral("recording_method"), first.recordingMethod);
@@ -187,17 +206,28 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
 QString appleHealthSleepCategoryName(AppleHealthSleepCategory category)
 {
     switch (category) {
-    case C::asleep: return QStringLiteral("SLEEP_ASLEEP");
-    case C::awakeInBed: return QStringLiteral("SLEEP_AWAKE_IN_BED");
-    case C::awake: return QStringLiteral("SLEEP_AWAKE");
-    case C::deep: return QStringLiteral("SLEEP_DEEP");
-    case C::inBed: return QStringLiteral("SLEEP_IN_BED");
-    case C::light: return QStringLiteral("SLEEP_LIGHT");
-    case C::outOfBed: return QStringLiteral("SLEEP_OUT_OF_BED");
-    case C::rem: return QStringLiteral("SLEEP_REM");
-    case C::session: return QStringLiteral("SLEEP_SESSION");
-    case C::unknown: return QStringLiteral("SLEEP_UNKNOWN");
-    case C::other: return QStringLiteral("OTHER");
+    case C::asleep:
+        return QStringLiteral("SLEEP_ASLEEP");
+    case C::awakeInBed:
+        return QStringLiteral("SLEEP_AWAKE_IN_BED");
+    case C::awake:
+        return QStringLiteral("SLEEP_AWAKE");
+    case C::deep:
+        return QStringLiteral("SLEEP_DEEP");
+    case C::inBed:
+        return QStringLiteral("SLEEP_IN_BED");
+    case C::light:
+        return QStringLiteral("SLEEP_LIGHT");
+    case C::outOfBed:
+        return QStringLiteral("SLEEP_OUT_OF_BED");
+    case C::rem:
+        return QStringLiteral("SLEEP_REM");
+    case C::session:
+        return QStringLiteral("SLEEP_SESSION");
+    case C::unknown:
+        return QStringLiteral("SLEEP_UNKNOWN");
+    case C::other:
+        return QStringLiteral("OTHER");
     }
     return {};
 }
@@ -206,7 +236,7 @@ QString AppleHealthSleepProcessor::sleepSourceKey(const AppleHealthSleepSample &
 {
     static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]+"));
     QString key = !s.sourceDeviceId.trimmed().isEmpty() ? s.sourceDeviceId
-                  : !s.sourceName.trimmed().isEmpty()   ? s.sourceName
+        : !s.sourceName.trimmed().isEmpty()             ? s.sourceName
                                                         : s.sourceId;
     key.replace(other, QStringLiteral("_"));
     return key;
@@ -221,11 +251,13 @@ QString AppleHealthSleepProcessor::encodeJsonSafely(const Value &value)
         QStringLiteral("AppleHealthDataProcessor: JSON payload too large (%1 chars), truncating")
             .arg(text.size()));
     return toJsonText(Value(ValueMap {{QStringLiteral("error"), QStringLiteral("data_too_large")},
-        {QStringLiteral("original_size"), int64_t(text.size())}, {QStringLiteral("max_allowed_size"), int64_t(kMaxJson)},
+        {QStringLiteral("original_size"), int64_t(text.size())},
+        {QStringLiteral("max_allowed_size"), int64_t(kMaxJson)},
         {QStringLiteral("truncated_at"), DateTime::nowLocal().toIso8601String()}}));
 }
 
-std::vector<ValueMap> AppleHealthSleepProcessor::processSleepData(const std::vector<AppleHealthSleepSample> &samples)
+std::vector<ValueMap> AppleHealthSleepProcessor::processSleepData(
+    const std::vector<AppleHealthSleepSample> &samples)
 {
     getLogger("sleep").debug(
         QStringLiteral("AppleHealthSleepProcessor: Processing %1 sleep data points")
@@ -246,10 +278,12 @@ std::vector<ValueMap> AppleHealthSleepProcessor::processSleepData(const std::vec
     std::vector<std::vector<AppleHealthSleepSample>> sessions;
     for (const QString &key : order) {
         auto &group = groups[key];
-        std::stable_sort(group.begin(), group.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
+        std::stable_sort(group.begin(), group.end(),
+            [](const auto &a, const auto &b) { return a.start < b.start; });
         std::vector<AppleHealthSleepSample> current;
         for (const auto &s : group) {
-            if (!current.empty() && s.start.difference(current.back().end).inSeconds() > kSessionGapSeconds) {
+            if (!current.empty()
+                && s.start.difference(current.back().end).inSeconds() > kSessionGapSeconds) {
                 sessions.push_back(std::move(current));
                 current.clear();
             }
@@ -278,10 +312,13 @@ namespace velmora {
 
 VoidResult saveAppleHealthSleepRecords(SleepStores stores, const std::vector<ValueMap> &records)
 {
-    const SleepSaveTexts texts {QStringLiteral("Failed to save Apple Health samples to DuckDB, rolling back SQLite record"),
+    const SleepSaveTexts texts {
+        QStringLiteral("Failed to save Apple Health samples to DuckDB, rolling back SQLite record"),
         QStringLiteral("Apple Health"),
-        QStringLiteral("Failed to save Apple Health sleep samples: DuckDB write failed and SQLite record rolled back"),
-        QStringLiteral("Failed to save Apple Health sleep samples: DuckDB write failed AND rollback failed. Database may be inconsistent.")};
+        QStringLiteral("Failed to save Apple Health sleep samples: DuckDB write failed and SQLite "
+                       "record rolled back"),
+        QStringLiteral("Failed to save Apple Health sleep samples: DuckDB write failed AND "
+                       "rollback failed. Database may be inconsistent.")};
     for (const ValueMap &record : records) {
         const QString id = record.value(u"id").toString();
         std::vector<TimedValue<int64_t>> phases;
@@ -295,9 +332,11 @@ VoidResult saveAppleHealthSleepRecords(SleepStores stores, const std::vector<Val
                         phases.push_back({int64_t(*phase), *time});
                 }
         }
-        auto saved = saveRowThenSamples(stores.database, VelmoraDatabase::appleHealthSleeps(), QStringLiteral("id"), id, texts,
+        auto saved = saveRowThenSamples(
+            stores.database, VelmoraDatabase::appleHealthSleeps(), QStringLiteral("id"), id, texts,
             [&]() -> VoidResult {
-                auto r = stores.database.upsert(sleepCompanionFromColumns(VelmoraDatabase::appleHealthSleeps(), record));
+                auto r = stores.database.upsert(
+                    sleepCompanionFromColumns(VelmoraDatabase::appleHealthSleeps(), record));
                 if (r.isFailure())
                     return r.error();
                 return {};

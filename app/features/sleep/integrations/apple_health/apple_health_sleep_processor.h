@@ -12,7 +12,17 @@ namespace velmora {
 
 /// Sleep categories the health store delivers.
 enum class AppleHealthSleepCategory {
-    asleep, awakeInBed, awake, deep, inBed, light, outOfBed, rem, session, unknown, other
+    asleep,
+    awakeInBed,
+    awake,
+    deep,
+    inBed,
+    light,
+    outOfBed,
+    rem,
+    session,
+    unknown,
+    other
 };
 QString appleHealthSleepCategoryName(AppleHealthSleepCategory category);
 
@@ -34,7 +44,8 @@ struct AppleHealthSleepSample
 class AppleHealthSleepProcessor
 {
 public:
-    static std::vector<ValueMap> processSleepData(const std::vector<AppleHealthSleepSample> &samples);
+    static std::vector<ValueMap> processSleepData(
+        const std::vector<AppleHealthSleepSample> &samples);
     static QString sleepSourceKey(const AppleHealthSleepSample &sample);
     /// JSON text; over 102 400 characters or unencodable becomes a small error object.
     static QString encodeJsonSafely(const Value &value);

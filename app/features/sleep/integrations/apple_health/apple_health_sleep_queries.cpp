@@ -32,7 +32,8 @@ struct VitalRow
 
 } // namespace
 
-Result<std::vector<Sleep>> enrichSleepWithVitalsBatch(VelmoraDatabase &database, std::vector<Sleep> sleeps)
+Result<std::vector<Sleep>> enrichSleepWithVitalsBatch(
+    VelmoraDatabase &database, std::vector<Sleep> sleeps)
 {
     if (sleeps.empty())
         return sleeps;
@@ -43,8 +44,9 @@ Result<std::vector<Sleep>> enrichSleepWithVitalsBatch(VelmoraDatabase &database,
         params.push_back(s.startTime);
         params.push_back(s.endTime);
     }
-    auto rows = database.select(QStringLiteral("SELECT timestamp, data_type, value FROM apple_health_vitals WHERE ")
-                                    + conditions.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY timestamp ASC"),
+    auto rows = database.select(
+        QStringLiteral("SELECT timestamp, data_type, value FROM apple_health_vitals WHERE ")
+            + conditions.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY timestamp ASC"),
         params);
     if (rows.isFailure())
         return rows.error();
@@ -55,8 +57,10 @@ Result<std::vector<Sleep>> enrichSleepWithVitalsBatch(VelmoraDatabase &database,
         const int64_t seconds = row.value(u"timestamp").toInt();
         const DateTime time = DateTime::fromSecondsSinceEpoch(seconds);
         for (const Sleep &s : sleeps) {
-            if (seconds >= s.startTime.secondsSinceEpoch() && seconds <= s.endTime.secondsSinceEpoch()) {
-                byNight[s.id].push_back({time, row.value(u"data_type").toString().toLower(), row.value(u"value").toDouble()});
+            if (seconds >= s.startTime.secondsSinceEpoch()
+                && seconds <= s.endTime.secondsSinceEpoch()) {
+                byNight[s.id].push_back({time, row.value(u"data_type").toString().toLower(),
+                    row.value(u"value").toDouble()});
                 break;
             }
         }
@@ -73,7 +77,8 @@ Result<std::vector<Sleep>> enrichSleepWithVitalsBatch(VelmoraDatabase &database,
                 const auto r = int64_t(std::round(v.value));
                 hr[v.time] = r;
                 hrStats.add(double(r));
-            } else if (v.type == QLatin1String("hrv_sdnn") || v.type == QLatin1String("heart_rate_variability_sdnn")) {
+            } else if (v.type == QLatin1String("hrv_sdnn")
+                || v.type == QLatin1String("heart_rate_variability_sdnn")) {
                 const auto r = int64_t(std::round(v.value));
                 hrv[v.time] = r;
                 hrvStats.add(double(r));

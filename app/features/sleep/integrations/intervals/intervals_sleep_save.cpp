@@ -22,14 +22,18 @@ VoidResult saveIntervalsSleepJson(VelmoraDatabase &database, const Value &dayVal
     ValueMap columns {{QStringLiteral("id"), id}, {QStringLiteral("date"), date->toLocal()}};
     // A key the day does not give leaves the stored value alone.
     const ValueMap &day = dayValue.toMap();
-    for (auto [key, column, real] : {std::tuple {"sleep_secs", "sleep_secs", false}, std::tuple {"sleep_score", "sleep_score", true},
-             std::tuple {"sleep_quality", "sleep_quality", false}, std::tuple {"avg_sleeping_hr", "avg_sleeping_h_r", true},
+    for (auto [key, column, real] : {std::tuple {"sleep_secs", "sleep_secs", false},
+             std::tuple {"sleep_score", "sleep_score", true},
+             std::tuple {"sleep_quality", "sleep_quality", false},
+             std::tuple {"avg_sleeping_hr", "avg_sleeping_h_r", true},
              std::tuple {"readiness", "readiness", true}})
         if (day.contains(QString::fromLatin1(key)))
-            columns.insert(QString::fromLatin1(column), real ? j.real(QString::fromLatin1(key)) : j.integer(QString::fromLatin1(key)));
+            columns.insert(QString::fromLatin1(column),
+                real ? j.real(QString::fromLatin1(key)) : j.integer(QString::fromLatin1(key)));
     if (j.failure())
         return *j.failure();
-    auto r = database.upsert(sleepCompanionFromColumns(VelmoraDatabase::intervalsSleeps(), columns));
+    auto r
+        = database.upsert(sleepCompanionFromColumns(VelmoraDatabase::intervalsSleeps(), columns));
     if (r.isFailure())
         return r.error();
     return {};

@@ -20,7 +20,8 @@ struct Range
 };
 
 // Smallest and largest finite value of a series, for a night without its own range.
-Range fallbackRange(const ValueMap &night, const char *minKey, const char *seriesKey, bool asReal, NightJson &j)
+Range fallbackRange(
+    const ValueMap &night, const char *minKey, const char *seriesKey, bool asReal, NightJson &j)
 {
     if (!night.value(QString::fromLatin1(minKey)).isNull())
         return {};
@@ -31,7 +32,8 @@ Range fallbackRange(const ValueMap &night, const char *minKey, const char *serie
     std::optional<double> hi;
     for (const auto &[k, v] : series.toMap()) {
         if (!v.isNumber()) {
-            j.fail(QStringLiteral("\"%1\" holds a value that is not a number").arg(QString::fromLatin1(seriesKey)));
+            j.fail(QStringLiteral("\"%1\" holds a value that is not a number")
+                       .arg(QString::fromLatin1(seriesKey)));
             return {};
         }
         const double d = v.toDouble();
@@ -45,7 +47,10 @@ Range fallbackRange(const ValueMap &night, const char *minKey, const char *serie
     return {int64_t(lo.value_or(0)), int64_t(hi.value_or(0))};
 }
 
-Value orFallback(const Value &given, const Value &fallback) { return given.isNull() ? fallback : given; }
+Value orFallback(const Value &given, const Value &fallback)
+{
+    return given.isNull() ? fallback : given;
+}
 
 bool isDigits(const QString &key)
 {
@@ -82,7 +87,8 @@ VoidResult savePolarSleepJson(SleepStores stores, const Value &nightValue)
     NightJson j(night);
     const Range hr = fallbackRange(night, "heart_rate_min", "heart_rate_samples", false, j);
     const Range hrv = fallbackRange(night, "heart_rate_variability_min", "hrv_samples", false, j);
-    const Range breathing = fallbackRange(night, "breathing_rate_min", "breathing_samples", true, j);
+    const Range breathing
+        = fallbackRange(night, "breathing_rate_min", "breathing_samples", true, j);
     if (j.failure())
         return *j.failure();
 
@@ -122,9 +128,12 @@ VoidResult savePolarSleepJson(SleepStores stores, const Value &nightValue)
         {QStringLiteral("rem_sleep"), j.requiredInteger(u"rem_sleep")},
         {QStringLiteral("unrecognized_sleep"), j.requiredInteger(u"unrecognized_sleep_stage")},
         {QStringLiteral("sleep_score"), j.requiredInteger(u"sleep_score")},
-        {QStringLiteral("total_interruption_duration"), j.requiredInteger(u"total_interruption_duration")},
-        {QStringLiteral("short_interruption_duration"), j.requiredInteger(u"short_interruption_duration")},
-        {QStringLiteral("long_interruption_duration"), j.requiredInteger(u"long_interruption_duration")},
+        {QStringLiteral("total_interruption_duration"),
+            j.requiredInteger(u"total_interruption_duration")},
+        {QStringLiteral("short_interruption_duration"),
+            j.requiredInteger(u"short_interruption_duration")},
+        {QStringLiteral("long_interruption_duration"),
+            j.requiredInteger(u"long_interruption_duration")},
         {QStringLiteral("sleep_charde"), intOr("sleep_charge", 0)},
         {QStringLiteral("sleep_goal"), j.requiredInteger(u"sleep_goal")},
         {QStringLiteral("sleep_rating"), j.integer(u"sleep_rating")},
@@ -143,8 +152,10 @@ VoidResult savePolarSleepJson(SleepStores stores, const Value &nightValue)
         {QStringLiteral("hrv_min"), orFallback(j.integer(u"heart_rate_variability_min"), hrv.min)},
         {QStringLiteral("hrv_max"), orFallback(j.integer(u"heart_rate_variability_max"), hrv.max)},
         {QStringLiteral("breathing_rate_avg"), j.real(u"breathing_rate_avg")},
-        {QStringLiteral("breathing_rate_min"), orFallback(j.real(u"breathing_rate_min"), breathing.min)},
-        {QStringLiteral("breathing_rate_max"), orFallback(j.real(u"breathing_rate_max"), breathing.max)},
+        {QStringLiteral("breathing_rate_min"),
+            orFallback(j.real(u"breathing_rate_min"), breathing.min)},
+        {QStringLiteral("breathing_rate_max"),
+            orFallback(j.real(u"breathing_rate_max"), breathing.max)},
         {QStringLiteral("nightly_recharge_status"), j.integer(u"nightly_recharge_status")},
         {QStringLiteral("ans_charge"), j.real(u"ans_charge")},
         {QStringLiteral("ans_charge_status"), j.integer(u"ans_charge_status")},
@@ -154,7 +165,8 @@ VoidResult savePolarSleepJson(SleepStores stores, const Value &nightValue)
     auto day = parseSleepDay(date.toString());
     if (day.isFailure())
         return day.error();
-    auto written = stores.database.upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(), columns));
+    auto written
+        = stores.database.upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(), columns));
     if (written.isFailure())
         return written.error();
 
@@ -169,12 +181,13 @@ VoidResult savePolarSleepJson(SleepStores stores, const Value &nightValue)
     if (night.contains(u"hypnogram")) {
         const Value &h = night.value(u"hypnogram");
         ValueMap positions;
-        for (const auto &[time, phase] : parsePolarHypnogram(h.isString() ? h.toString() : toJsonText(h), day.value()))
+        for (const auto &[time, phase] :
+            parsePolarHypnogram(h.isString() ? h.toString() : toJsonText(h), day.value()))
             positions.insert(QString::number(time.millisecondsSinceEpoch()), int64_t(phase));
         hypnogram = toJsonText(Value(positions));
     }
-    auto samples = stores.samples.savePolar(date.toString(), series("heart_rate_samples"), series("hrv_samples"),
-        series("breathing_samples"), hypnogram);
+    auto samples = stores.samples.savePolar(date.toString(), series("heart_rate_samples"),
+        series("hrv_samples"), series("breathing_samples"), hypnogram);
     if (samples.isFailure()) {
         getLogger("sleep").error(
             QStringLiteral("Failed to save Polar sleep samples to DuckDB (date=%1)")

@@ -33,9 +33,9 @@ struct DashboardActionButtonMenuItem
     QString toString() const;
 };
 
-using DashboardMenuItemsBuilder = std::function<std::vector<DashboardActionButtonMenuItem>(
-    const VelmoraWidgetSpecV2 &, bool isEditing, bool isMobile, int64_t laneIndex,
-    int64_t sectionIndex)>;
+using DashboardMenuItemsBuilder
+    = std::function<std::vector<DashboardActionButtonMenuItem>(const VelmoraWidgetSpecV2 &,
+        bool isEditing, bool isMobile, int64_t laneIndex, int64_t sectionIndex)>;
 /// Shows the entries at a position; the kit's context menu when not given.
 using DashboardContextMenuBuilder = std::function<void(
     QWidget *context, std::vector<DashboardActionButtonMenuItem> items, QRect position)>;

@@ -82,8 +82,8 @@ private:
     void scheduleRebuild();
     QWidget *buildLane(const DashboardLaneRenderable &lane, QWidget *parent);
     QWidget *buildSection(const DashboardSection &section, QWidget *parent);
-    QWidget *buildWidget(const DashboardSectionWidget &slot, int64_t lane, int64_t section,
-        QWidget *parent);
+    QWidget *buildWidget(
+        const DashboardSectionWidget &slot, int64_t lane, int64_t section, QWidget *parent);
     QWidget *sectionButtons(int64_t lane, int64_t section, QWidget *parent);
     void deleteLane(const DashboardLaneRenderable &lane);
     void deleteSection(const DashboardSection &section);

@@ -34,16 +34,22 @@ std::optional<double> laneWidgetHeight(WidgetView view)
     case WidgetView::chart:
     case WidgetView::progressCalendar:
     case WidgetView::sessionMap:
-    case WidgetView::trainingSessionSamples: return 400;
-    case WidgetView::table: return 350;
-    case WidgetView::basicCalendar: return 500;
+    case WidgetView::trainingSessionSamples:
+        return 400;
+    case WidgetView::table:
+        return 350;
+    case WidgetView::basicCalendar:
+        return 500;
     case WidgetView::statCard:
     case WidgetView::progressBar:
     case WidgetView::recentTraining:
-    case WidgetView::recentSleep: return 200;
+    case WidgetView::recentSleep:
+        return 200;
     case WidgetView::note:
-    case WidgetView::markdown: return std::nullopt;
-    default: return 300;
+    case WidgetView::markdown:
+        return std::nullopt;
+    default:
+        return 300;
     }
 }
 
@@ -68,8 +74,7 @@ std::vector<SectionRow> sectionRows(const std::vector<DashboardSectionWidget> &s
         row.first = i;
         if (slots[size_t(i)].size == LaneWidgetSize::full) {
             row.full = true;
-        } else if (i + 1 < int(slots.size())
-            && slots[size_t(i + 1)].size == LaneWidgetSize::half
+        } else if (i + 1 < int(slots.size()) && slots[size_t(i + 1)].size == LaneWidgetSize::half
             && slots[size_t(i + 1)].order == slots[size_t(i)].order + 1) {
             row.second = i + 1;
             ++i;

@@ -38,8 +38,8 @@ std::vector<std::vector<int>> laneRows(int laneCount, int lanesPerRow);
 /// One row of a section: a full-width slot, a half-width pair, or a half slot alone on the left.
 struct SectionRow
 {
-    int first = 0;                 // index into the sorted slots
-    std::optional<int> second;     // the pair's right member
+    int first = 0; // index into the sorted slots
+    std::optional<int> second; // the pair's right member
     bool full = false;
 };
 /// Rows of a section's slots, sorted by order: pairs are consecutive half slots n, n + 1.

@@ -22,9 +22,8 @@ struct LaneMoveResult
 class LaneMoves
 {
 public:
-    LaneMoves(VelmoraWidgetSpecV2 widget, LaneWidgetSize size,
-        std::vector<VelmoraWidgetSpecV2> all, int64_t laneIndex, int64_t sectionIndex,
-        bool isEditing, bool isMobile);
+    LaneMoves(VelmoraWidgetSpecV2 widget, LaneWidgetSize size, std::vector<VelmoraWidgetSpecV2> all,
+        int64_t laneIndex, int64_t sectionIndex, bool isEditing, bool isMobile);
 
     bool canMoveLeft() const;
     bool canMoveRight() const;
@@ -49,7 +48,8 @@ public:
     int64_t findBestZPositionForHalfWidth(int64_t lane, int64_t section, bool preferLeft) const;
     std::vector<VelmoraWidgetSpecV2> shiftZPositionsInSection(
         int64_t lane, int64_t section, int64_t fromOrder) const;
-    std::vector<VelmoraWidgetSpecV2> compactZPositionsInSection(int64_t lane, int64_t section) const;
+    std::vector<VelmoraWidgetSpecV2> compactZPositionsInSection(
+        int64_t lane, int64_t section) const;
 
 private:
     LaneMoveResult moveSideways(bool right) const;

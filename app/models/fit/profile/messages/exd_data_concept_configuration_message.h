@@ -5,7 +5,8 @@
 namespace velmora {
 
 /// The "exd_data_concept_configuration" message (202).
-class ExdDataConceptConfigurationMessage : public ProfileMessage<ExdDataConceptConfigurationMessage, 202>
+class ExdDataConceptConfigurationMessage
+    : public ProfileMessage<ExdDataConceptConfigurationMessage, 202>
 {
 public:
     using ProfileMessage::ProfileMessage;

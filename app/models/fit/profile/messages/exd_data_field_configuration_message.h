@@ -5,7 +5,8 @@
 namespace velmora {
 
 /// The "exd_data_field_configuration" message (201).
-class ExdDataFieldConfigurationMessage : public ProfileMessage<ExdDataFieldConfigurationMessage, 201>
+class ExdDataFieldConfigurationMessage
+    : public ProfileMessage<ExdDataFieldConfigurationMessage, 201>
 {
 public:
     using ProfileMessage::ProfileMessage;

@@ -13,7 +13,10 @@ public:
     VoidResult setSport(std::optional<int64_t> value) { return setNumber(4, value); }
     VoidResult setNumValidSteps(std::optional<int64_t> value) { return setNumber(6, value); }
     VoidResult setWorkoutName(const std::optional<QString> &value) { return setText(8, value); }
-    VoidResult setWorkoutDescription(const std::optional<QString> &value) { return setText(17, value); }
+    VoidResult setWorkoutDescription(const std::optional<QString> &value)
+    {
+        return setText(17, value);
+    }
 };
 
 } // namespace velmora

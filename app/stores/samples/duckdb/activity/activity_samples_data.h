@@ -21,7 +21,7 @@ struct ActivitySamplesData
     bool isEmpty() const
     {
         return metSamples.empty() && activityClassSamples.empty() && stepSamples.empty()
-               && hrSamples.empty();
+            && hrSamples.empty();
     }
     bool isNotEmpty() const { return !isEmpty(); }
 };

@@ -23,12 +23,16 @@ enum ActivityCol {
 };
 
 const std::vector<RecordColumn> kActivityColumns = {
-    {"met", SampleColumnKind::Real},          {"activity_class", SampleColumnKind::UInt8},
-    {"steps", SampleColumnKind::UInt16},      {"zone_index", SampleColumnKind::UInt8},
-    {"zone_duration", SampleColumnKind::Int32}, {"hr", SampleColumnKind::UInt8},
+    {"met", SampleColumnKind::Real},
+    {"activity_class", SampleColumnKind::UInt8},
+    {"steps", SampleColumnKind::UInt16},
+    {"zone_index", SampleColumnKind::UInt8},
+    {"zone_duration", SampleColumnKind::Int32},
+    {"hr", SampleColumnKind::UInt8},
 };
 
-const char *const kMetricNames[] = {"met", "activity_class", "steps", "zone_index", "zone_duration", "hr"};
+const char *const kMetricNames[]
+    = {"met", "activity_class", "steps", "zone_index", "zone_duration", "hr"};
 
 // Epoch seconds from about 1973 on; smaller starts are offsets within the day.
 constexpr int64_t kEpochStartThresholdSec = 100000000;
@@ -41,11 +45,12 @@ std::optional<int64_t> parseInteger(const QString &text)
 }
 
 VoidResult writeDay(ServiceRegistry &registry, const QString &sourceKey, const QString &activityId,
-                    const RecordRowBuilder &day, const QString &sourceName)
+    const RecordRowBuilder &day, const QString &sourceName)
 {
     auto service = registry.tryFind<DuckDBService>();
     if (!service) {
-        getLogger("samples").debug(QStringLiteral("DuckDB service not registered - skipping activity samples write"));
+        getLogger("samples").debug(
+            QStringLiteral("DuckDB service not registered - skipping activity samples write"));
         return {};
     }
     if (!service->isInitialized())
@@ -55,27 +60,29 @@ VoidResult writeDay(ServiceRegistry &registry, const QString &sourceKey, const Q
         [&](DuckDBConnection &c) { return getOrCreateDuckDbActivityId(c, sourceKey, activityId); },
         "activity_samples", "duckdb_activity_id", kActivityColumns, day.rows());
     if (written.isFailure())
-        getLogger("samples").warning(QStringLiteral("Failed to write %1 samples to DuckDB: ").arg(sourceName)
-                            + written.error().message);
+        getLogger("samples").warning(
+            QStringLiteral("Failed to write %1 samples to DuckDB: ").arg(sourceName)
+            + written.error().message);
     return written;
 }
 
 } // namespace
 
-ActivitySamplesRepository::ActivitySamplesRepository(ServiceRegistry &registry) : m_registry(registry) {}
+ActivitySamplesRepository::ActivitySamplesRepository(ServiceRegistry &registry)
+    : m_registry(registry)
+{
+}
 
 VoidResult ActivitySamplesRepository::saveGarminActivitySamples(const QString &summaryId,
-                                                                const DateTime &day,
-                                                                const QString &heartRateText,
-                                                                int64_t startTimeInSeconds,
-                                                                int64_t startTimeOffsetInSeconds)
+    const DateTime &day, const QString &heartRateText, int64_t startTimeInSeconds,
+    int64_t startTimeOffsetInSeconds)
 {
     // The feeds give the start as epoch seconds and the zone offset separately; the offset only
     // names the wall-clock time of that instant, so it is not added again.
     const DateTime base = startTimeInSeconds >= kEpochStartThresholdSec
-                              ? DateTime::fromSecondsSinceEpoch(startTimeInSeconds, false)
-                              : day.toLocal().startOfDay().add(
-                                  Duration::seconds(startTimeInSeconds + startTimeOffsetInSeconds));
+        ? DateTime::fromSecondsSinceEpoch(startTimeInSeconds, false)
+        : day.toLocal().startOfDay().add(
+            Duration::seconds(startTimeInSeconds + startTimeOffsetInSeconds));
     RecordRowBuilder rows;
     const QString text = heartRateText.trimmed();
     if (!text.isEmpty() && text != QLatin1String("{}")) {
@@ -85,17 +92,18 @@ VoidResult ActivitySamplesRepository::saveGarminActivitySamples(const QString &s
                 auto sec = parseInteger(key);
                 if (!sec || !value.isNumber())
                     break; // the rest of a malformed map is not trusted
-                const double bpm = value.isInt() ? double(value.toInt()) : std::trunc(value.toDouble());
+                const double bpm
+                    = value.isInt() ? double(value.toInt()) : std::trunc(value.toDouble());
                 rows.set(base.add(Duration::seconds(*sec)), activityHr, bpm);
             }
         }
     }
-    return writeDay(m_registry, QStringLiteral("garmin"), summaryId, rows, QStringLiteral("Garmin"));
+    return writeDay(
+        m_registry, QStringLiteral("garmin"), summaryId, rows, QStringLiteral("Garmin"));
 }
 
-VoidResult ActivitySamplesRepository::savePolarActivitySamples(const DateTime &day,
-                                                               const QString &stepsText,
-                                                               const QString &zonesText)
+VoidResult ActivitySamplesRepository::savePolarActivitySamples(
+    const DateTime &day, const QString &stepsText, const QString &zonesText)
 {
     RecordRowBuilder rows;
     auto items = [](const QString &text) {
@@ -129,10 +137,7 @@ VoidResult ActivitySamplesRepository::savePolarActivitySamples(const DateTime &d
 }
 
 VoidResult ActivitySamplesRepository::saveOuraActivitySamples(const QString &activityId,
-                                                              const QString &metText,
-                                                              const QString &classText,
-                                                              const DateTime &start,
-                                                              double metIntervalSec)
+    const QString &metText, const QString &classText, const DateTime &start, double metIntervalSec)
 {
     RecordRowBuilder rows;
     if (!metText.isEmpty()) {
@@ -169,23 +174,26 @@ std::map<DateTime, std::vector<ValueMap>> ActivitySamplesRepository::getActivity
     std::map<DateTime, std::vector<ValueMap>> out;
     auto service = m_registry.tryFind<DuckDBService>();
     if (!service) {
-        getLogger("samples").debug(QStringLiteral("DuckDB service not registered - returning empty activity samples"));
+        getLogger("samples").debug(
+            QStringLiteral("DuckDB service not registered - returning empty activity samples"));
         return out;
     }
     if (!service->isInitialized())
         return out;
     auto rows = service->executeWithConnection([&](DuckDBConnection &c) {
-        return c.query(QStringLiteral(
-                           "SELECT ass.timestamp, ass.met, ass.activity_class, ass.steps, ass.zone_index, "
-                           "ass.zone_duration, ass.hr\nFROM activity_samples ass\n"
-                           "INNER JOIN activity_mapping am ON ass.duckdb_activity_id = am.duckdb_activity_id "
-                           "WHERE am.source = ? AND ass.timestamp >= ?\nAND ass.timestamp < ?\n"
-                           "ORDER BY ass.timestamp"),
-                       {Value(sourceToInt(sourceKey)), Value(from), Value(to)});
+        return c.query(
+            QStringLiteral(
+                "SELECT ass.timestamp, ass.met, ass.activity_class, ass.steps, ass.zone_index, "
+                "ass.zone_duration, ass.hr\nFROM activity_samples ass\n"
+                "INNER JOIN activity_mapping am ON ass.duckdb_activity_id = am.duckdb_activity_id "
+                "WHERE am.source = ? AND ass.timestamp >= ?\nAND ass.timestamp < ?\n"
+                "ORDER BY ass.timestamp"),
+            {Value(sourceToInt(sourceKey)), Value(from), Value(to)});
     });
     if (rows.isFailure()) {
-        getLogger("samples").error(QStringLiteral("Failed to get activity samples range from DuckDB"),
-                          rows.error().message);
+        getLogger("samples").error(
+            QStringLiteral("Failed to get activity samples range from DuckDB"),
+            rows.error().message);
         return {};
     }
     for (const ValueList &row : rows.value().rows) {
@@ -194,9 +202,8 @@ std::map<DateTime, std::vector<ValueMap>> ActivitySamplesRepository::getActivity
         for (size_t i = 0; i < 6; ++i) {
             if (row[1 + i].isNull())
                 continue;
-            list.push_back(ValueMap{{"timestamp", Value(t)},
-                                    {"metric", Value(kMetricNames[i])},
-                                    {"value", row[1 + i]}});
+            list.push_back(ValueMap {{"timestamp", Value(t)}, {"metric", Value(kMetricNames[i])},
+                {"value", row[1 + i]}});
         }
     }
     return out;

@@ -25,23 +25,20 @@ public:
     /// is `startTimeInSeconds` when it is an epoch time (the Garmin feeds), else the day's local
     /// midnight plus both start values.
     VoidResult saveGarminActivitySamples(const QString &summaryId, const DateTime &day,
-                                         const QString &heartRateText, int64_t startTimeInSeconds,
-                                         int64_t startTimeOffsetInSeconds);
+        const QString &heartRateText, int64_t startTimeInSeconds, int64_t startTimeOffsetInSeconds);
     /// "<epoch ms>;<steps>" and "<epoch ms>;<zone>;<seconds>" items separated by ",". The day's
     /// id is its local midnight as ISO-8601 text.
-    VoidResult savePolarActivitySamples(const DateTime &day, const QString &stepsText,
-                                        const QString &zonesText);
+    VoidResult savePolarActivitySamples(
+        const DateTime &day, const QString &stepsText, const QString &zonesText);
     /// MET items separated by "," every `metIntervalSec`; classes every 5 minutes, either one
     /// digit per item without separators or comma-separated names or digits.
     VoidResult saveOuraActivitySamples(const QString &activityId, const QString &metText,
-                                       const QString &classText, const DateTime &start,
-                                       double metIntervalSec);
+        const QString &classText, const DateTime &start, double metIntervalSec);
 
     /// Per local day in [from, to): {"timestamp", "metric", "value"} for every non-null value.
     /// Empty on any failure.
-    std::map<DateTime, std::vector<ValueMap>> getActivitySamplesForRange(const DateTime &from,
-                                                                         const DateTime &to,
-                                                                         const QString &sourceKey);
+    std::map<DateTime, std::vector<ValueMap>> getActivitySamplesForRange(
+        const DateTime &from, const DateTime &to, const QString &sourceKey);
 
 private:
     ServiceRegistry &m_registry;

@@ -10,7 +10,8 @@ namespace velmora {
 
 QString activitySampleColumnText(ActivitySampleColumn column)
 {
-    static const char *const names[] = {"hr", "met", "activityClass", "steps", "zoneIndex", "zoneDuration"};
+    static const char *const names[]
+        = {"hr", "met", "activityClass", "steps", "zoneIndex", "zoneDuration"};
     return QStringLiteral("ActivitySampleColumn.") + QString::fromLatin1(names[int(column)]);
 }
 
@@ -39,31 +40,34 @@ Result<std::map<DateTime, ActivitySamplesData>> getMultipleActivitySamplesFromDu
         {ActivitySampleColumn::steps, "ass.steps"},
         {ActivitySampleColumn::hr, "ass.hr"},
     };
-    QStringList select{QStringLiteral("ass.timestamp")};
+    QStringList select {QStringLiteral("ass.timestamp")};
     std::vector<ActivitySampleColumn> selected;
     for (const Wanted &w : kOrder)
         if (columns.count(w.column)) {
             select << QString::fromLatin1(w.sql);
             selected.push_back(w.column);
         }
-    const QString sql = QStringLiteral("SELECT %1\nFROM activity_samples ass\n"
-                                       "INNER JOIN activity_mapping am ON ass.duckdb_activity_id = am.duckdb_activity_id\n"
-                                       "WHERE am.source = ?\nAND ass.timestamp >= ?\nAND ass.timestamp < ?\n"
-                                       "ORDER BY ass.timestamp ASC")
+    const QString sql = QStringLiteral(
+        "SELECT %1\nFROM activity_samples ass\n"
+        "INNER JOIN activity_mapping am ON ass.duckdb_activity_id = am.duckdb_activity_id\n"
+        "WHERE am.source = ?\nAND ass.timestamp >= ?\nAND ass.timestamp < ?\n"
+        "ORDER BY ass.timestamp ASC")
                             .arg(select.join(QStringLiteral(", ")));
     const int64_t t0 = DuckDBProfiler::nowMs();
     auto rows = service.executeWithConnection([&](DuckDBConnection &c) {
         return c.query(sql, {Value(sourceToInt(sourceKey)), Value(lower), Value(upper)});
     });
     if (rows.isFailure()) {
-        getLogger("samples").error(QStringLiteral("Failed to get multiple activity samples from DuckDB"),
-                          rows.error().message);
+        getLogger("samples").error(
+            QStringLiteral("Failed to get multiple activity samples from DuckDB"),
+            rows.error().message);
         return rows.error();
     }
-    getLogger("samples").debug(QStringLiteral("⏱️  [Multiple Activity Samples] DuckDB: %1ms (%2 dates, %3 columns)")
-                          .arg(DuckDBProfiler::nowMs() - t0)
-                          .arg(dates.size())
-                          .arg(selected.size()));
+    getLogger("samples").debug(
+        QStringLiteral("⏱️  [Multiple Activity Samples] DuckDB: %1ms (%2 dates, %3 columns)")
+            .arg(DuckDBProfiler::nowMs() - t0)
+            .arg(dates.size())
+            .arg(selected.size()));
     for (const DateTime &d : dates)
         out.try_emplace(d.toLocal().startOfDay());
     for (const ValueList &row : rows.value().rows) {
@@ -77,15 +81,25 @@ Result<std::map<DateTime, ActivitySamplesData>> getMultipleActivitySamplesFromDu
             if (!v.isNumber())
                 continue;
             switch (selected[i]) {
-            case ActivitySampleColumn::met: day.metSamples[t] = v.toDouble(); break;
-            case ActivitySampleColumn::activityClass: day.activityClassSamples[t] = v.toInt(); break;
-            case ActivitySampleColumn::steps: day.stepSamples[t] = v.toInt(); break;
-            case ActivitySampleColumn::hr: day.hrSamples[t] = v.toInt(); break;
-            default: break;
+            case ActivitySampleColumn::met:
+                day.metSamples[t] = v.toDouble();
+                break;
+            case ActivitySampleColumn::activityClass:
+                day.activityClassSamples[t] = v.toInt();
+                break;
+            case ActivitySampleColumn::steps:
+                day.stepSamples[t] = v.toInt();
+                break;
+            case ActivitySampleColumn::hr:
+                day.hrSamples[t] = v.toInt();
+                break;
+            default:
+                break;
             }
         }
     }
-    getLogger("samples").debug(QStringLiteral("Loaded activity samples for %1 dates from DuckDB").arg(dates.size()));
+    getLogger("samples").debug(
+        QStringLiteral("Loaded activity samples for %1 dates from DuckDB").arg(dates.size()));
     return out;
 }
 

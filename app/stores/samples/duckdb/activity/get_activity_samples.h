@@ -15,9 +15,8 @@ class DuckDBService;
 /// in the result (empty when it has none), days in between are not.
 Result<std::map<DateTime, ActivitySamplesData>> getMultipleActivitySamplesFromDuckDB(
     DuckDBService &service, const std::vector<DateTime> &dates, const QString &sourceKey,
-    const std::set<ActivitySampleColumn> &columns = {
-        ActivitySampleColumn::hr, ActivitySampleColumn::met, ActivitySampleColumn::activityClass,
-        ActivitySampleColumn::steps, ActivitySampleColumn::zoneIndex,
-        ActivitySampleColumn::zoneDuration});
+    const std::set<ActivitySampleColumn> &columns = {ActivitySampleColumn::hr,
+        ActivitySampleColumn::met, ActivitySampleColumn::activityClass, ActivitySampleColumn::steps,
+        ActivitySampleColumn::zoneIndex, ActivitySampleColumn::zoneDuration});
 
 } // namespace velmora

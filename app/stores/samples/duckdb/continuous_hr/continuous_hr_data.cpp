@@ -58,7 +58,8 @@ QString ContinuousHrData::toString() const
 
 bool ContinuousHrData::operator==(const ContinuousHrData &other) const
 {
-    if (data.size() != other.data.size() || !date.isAtSameMomentAs(other.date) || integration != other.integration)
+    if (data.size() != other.data.size() || !date.isAtSameMomentAs(other.date)
+        || integration != other.integration)
         return false;
     for (auto a = data.begin(), b = other.data.begin(); a != data.end(); ++a, ++b)
         if (!a->first.isAtSameMomentAs(b->first) || a->second != b->second)

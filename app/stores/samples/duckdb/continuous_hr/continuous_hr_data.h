@@ -14,13 +14,14 @@ namespace velmora {
 struct ContinuousHrData
 {
     std::map<DateTime, int64_t> data; // time -> beats per minute
-    DateTime date;                    // the day
-    QString integration;              // source key ("polar", "garmin", ...)
+    DateTime date; // the day
+    QString integration; // source key ("polar", "garmin", ...)
 
     /// {"data": ISO-8601 time -> bpm, "date": epoch milliseconds, "integration"}.
     ValueMap toMap() const;
     QString toJson() const;
-    /// One map per sample, in time order: "continuous_hr.value", ".integration", ".timestamp", ".time".
+    /// One map per sample, in time order: "continuous_hr.value", ".integration", ".timestamp",
+    /// ".time".
     ValueList toMapDomainPrefixed() const;
     QString toString() const;
     bool operator==(const ContinuousHrData &other) const;

@@ -6,9 +6,12 @@
 
 namespace velmora {
 
-ContinuousHrRepository::ContinuousHrRepository(ServiceRegistry &registry) : m_registry(registry) {}
+ContinuousHrRepository::ContinuousHrRepository(ServiceRegistry &registry) : m_registry(registry)
+{
+}
 
-VoidResult ContinuousHrRepository::saveContinuousHrSamples(const std::vector<ContinuousHrData> &records)
+VoidResult ContinuousHrRepository::saveContinuousHrSamples(
+    const std::vector<ContinuousHrData> &records)
 {
     auto service = registeredSampleStore(m_registry);
     if (!service)
@@ -16,7 +19,7 @@ VoidResult ContinuousHrRepository::saveContinuousHrSamples(const std::vector<Con
     auto written = upsertPeriodReadings(*service, PeriodSeries::hr, hrReadingsOf(records));
     if (written.isFailure()) {
         getLogger("samples").error(QStringLiteral("Failed to save continuous HR samples to DuckDB"),
-                          written.error().message);
+            written.error().message);
         return written.error();
     }
     return {};

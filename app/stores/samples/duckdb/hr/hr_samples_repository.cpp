@@ -18,7 +18,9 @@ std::vector<PeriodReading> hrReadingsOf(const std::vector<ContinuousHrData> &rec
     return readings;
 }
 
-HrSamplesRepository::HrSamplesRepository(ServiceRegistry &registry) : m_registry(registry) {}
+HrSamplesRepository::HrSamplesRepository(ServiceRegistry &registry) : m_registry(registry)
+{
+}
 
 VoidResult HrSamplesRepository::saveHrSamples(const std::vector<ContinuousHrData> &records)
 {
@@ -27,14 +29,15 @@ VoidResult HrSamplesRepository::saveHrSamples(const std::vector<ContinuousHrData
         return {};
     auto written = upsertPeriodReadings(*service, PeriodSeries::hr, hrReadingsOf(records));
     if (written.isFailure()) {
-        getLogger("samples").error(QStringLiteral("Failed to save HR samples to DuckDB"), written.error().message);
+        getLogger("samples").error(
+            QStringLiteral("Failed to save HR samples to DuckDB"), written.error().message);
         return written.error();
     }
     return {};
 }
 
-std::vector<ValueMap> HrSamplesRepository::getHrSamplesForRange(const DateTime &from, const DateTime &to,
-                                                                 const QString &sourceKey)
+std::vector<ValueMap> HrSamplesRepository::getHrSamplesForRange(
+    const DateTime &from, const DateTime &to, const QString &sourceKey)
 {
     auto service = registeredSampleStore(m_registry);
     if (!service)
@@ -42,10 +45,12 @@ std::vector<ValueMap> HrSamplesRepository::getHrSamplesForRange(const DateTime &
     const int64_t t0 = DuckDBProfiler::nowMs();
     auto rows = readPeriodReadings(*service, PeriodSeries::hr, sourceToInt(sourceKey), from, to);
     if (rows.isFailure()) {
-        getLogger("samples").warning(QStringLiteral("DuckDB HR query failed: ") + rows.error().message);
+        getLogger("samples").warning(
+            QStringLiteral("DuckDB HR query failed: ") + rows.error().message);
         return {};
     }
-    printPeriodTiming(QStringLiteral("HR Samples"), DuckDBProfiler::nowMs() - t0, rows.value().size());
+    printPeriodTiming(
+        QStringLiteral("HR Samples"), DuckDBProfiler::nowMs() - t0, rows.value().size());
     return std::move(rows.value());
 }
 

@@ -20,8 +20,8 @@ public:
     VoidResult saveHrSamples(const std::vector<ContinuousHrData> &records);
     /// Readings of `sourceKey` in [from, to): {"source", "timestamp" (UTC), "hr"}. Empty when
     /// the store is missing or the query fails.
-    std::vector<ValueMap> getHrSamplesForRange(const DateTime &from, const DateTime &to,
-                                               const QString &sourceKey);
+    std::vector<ValueMap> getHrSamplesForRange(
+        const DateTime &from, const DateTime &to, const QString &sourceKey);
 
 private:
     ServiceRegistry &m_registry;

@@ -22,28 +22,32 @@ struct SeriesTable
 
 const SeriesTable &tableOf(PeriodSeries series)
 {
-    static const SeriesTable hr{
+    static const SeriesTable hr {
         "INSERT INTO hr_samples (source, timestamp, hr) SELECT source, timestamp, value "
         "FROM appended_data ON CONFLICT (source, timestamp) DO UPDATE SET hr = EXCLUDED.hr",
         "SELECT source, timestamp, hr FROM hr_samples WHERE source = ? AND timestamp >= ? "
         "AND timestamp < ? ORDER BY timestamp",
         "source", "hr", DuckDBColumnType::UTinyInt, 255};
-    static const SeriesTable met{
+    static const SeriesTable met {
         "INSERT INTO met_samples (integration, timestamp, met) SELECT source, timestamp, value "
         "FROM appended_data ON CONFLICT (integration, timestamp) DO UPDATE SET met = EXCLUDED.met",
         "SELECT integration, timestamp, met FROM met_samples WHERE integration = ? "
         "AND timestamp >= ? AND timestamp < ? ORDER BY timestamp",
         "integration", "met", DuckDBColumnType::Real, 0};
-    static const SeriesTable steps{
+    static const SeriesTable steps {
         "INSERT INTO step_samples (integration, timestamp, steps) SELECT source, timestamp, value "
-        "FROM appended_data ON CONFLICT (integration, timestamp) DO UPDATE SET steps = EXCLUDED.steps",
+        "FROM appended_data ON CONFLICT (integration, timestamp) DO UPDATE SET steps = "
+        "EXCLUDED.steps",
         "SELECT integration, timestamp, steps FROM step_samples WHERE integration = ? "
         "AND timestamp >= ? AND timestamp < ? ORDER BY timestamp",
         "integration", "steps", DuckDBColumnType::USmallInt, 65535};
     switch (series) {
-    case PeriodSeries::hr: return hr;
-    case PeriodSeries::met: return met;
-    case PeriodSeries::steps: return steps;
+    case PeriodSeries::hr:
+        return hr;
+    case PeriodSeries::met:
+        return met;
+    case PeriodSeries::steps:
+        return steps;
     }
     return hr;
 }
@@ -58,8 +62,8 @@ std::shared_ptr<DuckDBService> registeredSampleStore(ServiceRegistry &registry)
     return service;
 }
 
-Result<size_t> upsertPeriodReadings(DuckDBService &service, PeriodSeries series,
-                                    const std::vector<PeriodReading> &readings)
+Result<size_t> upsertPeriodReadings(
+    DuckDBService &service, PeriodSeries series, const std::vector<PeriodReading> &readings)
 {
     const SeriesTable &table = tableOf(series);
     // ON CONFLICT cannot update one row twice in a statement: keep the last value per key,
@@ -89,9 +93,8 @@ Result<size_t> upsertPeriodReadings(DuckDBService &service, PeriodSeries series,
         return size_t(0);
     auto written = service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
         auto app = c.queryAppender(QString::fromLatin1(table.upsert),
-                                   {DuckDBColumnType::UTinyInt, DuckDBColumnType::Timestamp, table.valueType},
-                                   {QStringLiteral("source"), QStringLiteral("timestamp"),
-                                    QStringLiteral("value")});
+            {DuckDBColumnType::UTinyInt, DuckDBColumnType::Timestamp, table.valueType},
+            {QStringLiteral("source"), QStringLiteral("timestamp"), QStringLiteral("value")});
         if (app.isFailure())
             return app.error();
         DuckDBAppender &a = *app.value();
@@ -114,7 +117,7 @@ Result<size_t> upsertPeriodReadings(DuckDBService &service, PeriodSeries series,
 }
 
 Result<std::vector<ValueMap>> readPeriodReadings(DuckDBService &service, PeriodSeries series,
-                                                 int source, const DateTime &from, const DateTime &to)
+    int source, const DateTime &from, const DateTime &to)
 {
     const SeriesTable &table = tableOf(series);
     auto rows = service.executeWithConnection([&](DuckDBConnection &c) {
@@ -130,7 +133,8 @@ Result<std::vector<ValueMap>> readPeriodReadings(DuckDBService &service, PeriodS
         ValueMap m;
         m.insert(sourceKey, Value(intToSource(int(row[0].toInt()))));
         m.insert(QStringLiteral("timestamp"), row[1]);
-        m.insert(valueKey, series == PeriodSeries::met ? Value(row[2].toDouble()) : Value(row[2].toInt()));
+        m.insert(valueKey,
+            series == PeriodSeries::met ? Value(row[2].toDouble()) : Value(row[2].toInt()));
         out.push_back(std::move(m));
     }
     return out;
@@ -138,12 +142,13 @@ Result<std::vector<ValueMap>> readPeriodReadings(DuckDBService &service, PeriodS
 
 void printPeriodTiming(const QString &label, int64_t ms, size_t rows)
 {
-    QString line = QStringLiteral("⏱️  [%1] DuckDB: %2ms (%3 samples)\n").arg(label).arg(ms).arg(rows);
+    QString line
+        = QStringLiteral("⏱️  [%1] DuckDB: %2ms (%3 samples)\n").arg(label).arg(ms).arg(rows);
     std::fputs(line.toUtf8().constData(), stdout);
 }
 
 VoidResult savePeriodItems(ServiceRegistry &registry, PeriodSeries series, QStringView valueKey,
-                           const QString &label, const std::vector<ValueMap> &items)
+    const QString &label, const std::vector<ValueMap> &items)
 {
     Logger &log = getLogger("samples");
     auto service = registeredSampleStore(registry);
@@ -161,13 +166,14 @@ VoidResult savePeriodItems(ServiceRegistry &registry, PeriodSeries series, QStri
             if (!time || !value)
                 continue;
             readings.push_back({sourceToInt(item.value(u"integration").toString()),
-                                time->microsecondsSinceEpoch(), *value});
+                time->microsecondsSinceEpoch(), *value});
         }
         auto written = upsertPeriodReadings(*service, series, readings);
         if (written.isFailure()) {
             log.warning(QStringLiteral("Failed to write %1 samples to DuckDB: ").arg(label)
-                        + written.error().message);
-            log.error(QStringLiteral("Error saving %1 samples").arg(label), written.error().message);
+                + written.error().message);
+            log.error(
+                QStringLiteral("Error saving %1 samples").arg(label), written.error().message);
             return written.error();
         }
         log.debug(QStringLiteral("Saved %1 %2 samples to DuckDB").arg(written.value()).arg(label));
@@ -177,18 +183,20 @@ VoidResult savePeriodItems(ServiceRegistry &registry, PeriodSeries series, QStri
 }
 
 std::vector<ValueMap> readPolarPeriodItems(ServiceRegistry &registry, PeriodSeries series,
-                                           const QString &label, const QString &timingLabel,
-                                           const DateTime &from, const DateTime &to)
+    const QString &label, const QString &timingLabel, const DateTime &from, const DateTime &to)
 {
     auto service = registeredSampleStore(registry);
     if (!service) {
-        getLogger("samples").debug(QStringLiteral("DuckDB not available, would query SQLite instead"));
+        getLogger("samples").debug(
+            QStringLiteral("DuckDB not available, would query SQLite instead"));
         return {};
     }
     const int64_t t0 = DuckDBProfiler::nowMs();
-    auto rows = readPeriodReadings(*service, series, sourceToInt(QStringLiteral("polar")), from, to);
+    auto rows
+        = readPeriodReadings(*service, series, sourceToInt(QStringLiteral("polar")), from, to);
     if (rows.isFailure()) {
-        getLogger("samples").warning(QStringLiteral("DuckDB %1 query failed: ").arg(label) + rows.error().message);
+        getLogger("samples").warning(
+            QStringLiteral("DuckDB %1 query failed: ").arg(label) + rows.error().message);
         return {};
     }
     printPeriodTiming(timingLabel, DuckDBProfiler::nowMs() - t0, rows.value().size());

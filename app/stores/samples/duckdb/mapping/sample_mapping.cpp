@@ -13,21 +13,21 @@ struct MappingTable
 };
 
 // Table, column and sequence names are constants; the ids are always bound.
-const MappingTable kSessions = {
-    "SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?",
-    "INSERT INTO session_mapping (duckdb_session_id, sqlite_session_id) "
-    "VALUES (nextval('session_id_seq'), ?) RETURNING duckdb_session_id"};
-const MappingTable kSleeps = {
-    "SELECT duckdb_sleep_id FROM sleep_mapping WHERE source = ? AND sqlite_sleep_id = ?",
-    "INSERT INTO sleep_mapping (duckdb_sleep_id, source, sqlite_sleep_id) "
-    "VALUES (nextval('sleep_id_seq'), ?, ?) RETURNING duckdb_sleep_id"};
+const MappingTable kSessions
+    = {"SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?",
+        "INSERT INTO session_mapping (duckdb_session_id, sqlite_session_id) "
+        "VALUES (nextval('session_id_seq'), ?) RETURNING duckdb_session_id"};
+const MappingTable kSleeps
+    = {"SELECT duckdb_sleep_id FROM sleep_mapping WHERE source = ? AND sqlite_sleep_id = ?",
+        "INSERT INTO sleep_mapping (duckdb_sleep_id, source, sqlite_sleep_id) "
+        "VALUES (nextval('sleep_id_seq'), ?, ?) RETURNING duckdb_sleep_id"};
 const MappingTable kActivities = {
     "SELECT duckdb_activity_id FROM activity_mapping WHERE source = ? AND sqlite_activity_id = ?",
     "INSERT INTO activity_mapping (duckdb_activity_id, source, sqlite_activity_id) "
     "VALUES (nextval('activity_id_seq'), ?, ?) RETURNING duckdb_activity_id"};
 
 Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &table,
-                            const ValueList &key, bool *created = nullptr)
+    const ValueList &key, bool *created = nullptr)
 {
     if (created)
         *created = false;
@@ -49,20 +49,20 @@ Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &ta
 
 } // namespace
 
-Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
-                                           bool *created)
+Result<int64_t> getOrCreateDuckDbSessionId(
+    DuckDBConnection &connection, const QString &sessionId, bool *created)
 {
     return getOrCreate(connection, kSessions, {Value(sessionId)}, created);
 }
 
-Result<int64_t> getOrCreateDuckDbSleepId(DuckDBConnection &connection, const QString &sourceKey,
-                                         const QString &sleepId)
+Result<int64_t> getOrCreateDuckDbSleepId(
+    DuckDBConnection &connection, const QString &sourceKey, const QString &sleepId)
 {
     return getOrCreate(connection, kSleeps, {Value(sourceToInt(sourceKey)), Value(sleepId)});
 }
 
-Result<int64_t> getOrCreateDuckDbActivityId(DuckDBConnection &connection, const QString &sourceKey,
-                                            const QString &activityId)
+Result<int64_t> getOrCreateDuckDbActivityId(
+    DuckDBConnection &connection, const QString &sourceKey, const QString &activityId)
 {
     return getOrCreate(connection, kActivities, {Value(sourceToInt(sourceKey)), Value(activityId)});
 }

@@ -13,13 +13,13 @@ class DuckDBConnection;
 /// The sample-store id of a training session, created from `session_id_seq` on first use.
 /// Ids are never reused or changed. Call inside the writer's transaction. `created`, when
 /// given, tells whether the id is new (so no rows can hang on it yet).
-Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
-                                           bool *created = nullptr);
+Result<int64_t> getOrCreateDuckDbSessionId(
+    DuckDBConnection &connection, const QString &sessionId, bool *created = nullptr);
 /// The id of a night of sleep of one source; the same relational id from two sources gets two ids.
-Result<int64_t> getOrCreateDuckDbSleepId(DuckDBConnection &connection, const QString &sourceKey,
-                                         const QString &sleepId);
+Result<int64_t> getOrCreateDuckDbSleepId(
+    DuckDBConnection &connection, const QString &sourceKey, const QString &sleepId);
 /// The id of a day of activity of one source.
-Result<int64_t> getOrCreateDuckDbActivityId(DuckDBConnection &connection, const QString &sourceKey,
-                                            const QString &activityId);
+Result<int64_t> getOrCreateDuckDbActivityId(
+    DuckDBConnection &connection, const QString &sourceKey, const QString &activityId);
 
 } // namespace velmora

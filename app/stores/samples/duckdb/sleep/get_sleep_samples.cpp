@@ -32,8 +32,8 @@ Result<std::map<SleepKey, SleepSamplesData>> getMultipleSleepSamplesFromDuckDB(
         {SleepSampleColumn::stress, "ss.stress"},
         {SleepSampleColumn::movement, "ss.movement"},
     };
-    QStringList select{QStringLiteral("sm.sqlite_sleep_id"), QStringLiteral("sm.source"),
-                       QStringLiteral("ss.timestamp")};
+    QStringList select {QStringLiteral("sm.sqlite_sleep_id"), QStringLiteral("sm.source"),
+        QStringLiteral("ss.timestamp")};
     std::vector<SleepSampleColumn> selected;
     for (const Wanted &w : kOrder)
         if (columns.count(w.column)) {
@@ -51,24 +51,28 @@ Result<std::map<SleepKey, SleepSamplesData>> getMultipleSleepSamplesFromDuckDB(
             marks << QStringLiteral("?");
         }
     }
-    const QString sql = QStringLiteral("SELECT %1\nFROM sleep_samples ss\n"
-                                       "INNER JOIN sleep_mapping sm ON ss.duckdb_sleep_id = sm.duckdb_sleep_id\n"
-                                       "WHERE sm.sqlite_sleep_id IN (%2)\n"
-                                       "ORDER BY sm.sqlite_sleep_id, ss.timestamp ASC")
-                            .arg(select.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString sql
+        = QStringLiteral("SELECT %1\nFROM sleep_samples ss\n"
+                         "INNER JOIN sleep_mapping sm ON ss.duckdb_sleep_id = sm.duckdb_sleep_id\n"
+                         "WHERE sm.sqlite_sleep_id IN (%2)\n"
+                         "ORDER BY sm.sqlite_sleep_id, ss.timestamp ASC")
+              .arg(select.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     const int64_t t0 = DuckDBProfiler::nowMs();
-    auto rows = service.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, params); });
+    auto rows
+        = service.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, params); });
     if (rows.isFailure()) {
-        getLogger("samples").error(QStringLiteral("Failed to get multiple sleep samples from DuckDB"),
-                          rows.error().message);
+        getLogger("samples").error(
+            QStringLiteral("Failed to get multiple sleep samples from DuckDB"),
+            rows.error().message);
         return rows.error();
     }
-    getLogger("samples").debug(QStringLiteral("⏱️  [Multiple Sleep Samples] DuckDB: %1ms (%2 sleeps, %3 columns)")
-                          .arg(DuckDBProfiler::nowMs() - t0)
-                          .arg(nights.size())
-                          .arg(select.size() - 3));
+    getLogger("samples").debug(
+        QStringLiteral("⏱️  [Multiple Sleep Samples] DuckDB: %1ms (%2 sleeps, %3 columns)")
+            .arg(DuckDBProfiler::nowMs() - t0)
+            .arg(nights.size())
+            .arg(select.size() - 3));
     for (const ValueList &row : rows.value().rows) {
-        auto it = out.find(SleepKey{intToSource(int(row[1].toInt())), row[0].toString()});
+        auto it = out.find(SleepKey {intToSource(int(row[1].toInt())), row[0].toString()});
         if (it == out.end())
             continue; // the same id of a source that was not asked for
         SleepSamplesData &night = it->second;
@@ -78,17 +82,32 @@ Result<std::map<SleepKey, SleepSamplesData>> getMultipleSleepSamplesFromDuckDB(
             if (!v.isNumber())
                 continue;
             switch (selected[i]) {
-            case SleepSampleColumn::hr: night.hrSamples[t] = v.toInt(); break;
-            case SleepSampleColumn::hrv: night.hrvSamples[t] = v.toInt(); break;
-            case SleepSampleColumn::breathingRate: night.breathingSamples[t] = v.toDouble(); break;
-            case SleepSampleColumn::sleepPhase: night.sleepPhaseSamples[t] = sleepPhaseFromCode(v.toInt()); break;
-            case SleepSampleColumn::spo2: night.spo2Samples[t] = v.toInt(); break;
-            case SleepSampleColumn::stress: night.stressSamples[t] = v.toInt(); break;
-            case SleepSampleColumn::movement: night.movementSamples[t] = v.toDouble(); break;
+            case SleepSampleColumn::hr:
+                night.hrSamples[t] = v.toInt();
+                break;
+            case SleepSampleColumn::hrv:
+                night.hrvSamples[t] = v.toInt();
+                break;
+            case SleepSampleColumn::breathingRate:
+                night.breathingSamples[t] = v.toDouble();
+                break;
+            case SleepSampleColumn::sleepPhase:
+                night.sleepPhaseSamples[t] = sleepPhaseFromCode(v.toInt());
+                break;
+            case SleepSampleColumn::spo2:
+                night.spo2Samples[t] = v.toInt();
+                break;
+            case SleepSampleColumn::stress:
+                night.stressSamples[t] = v.toInt();
+                break;
+            case SleepSampleColumn::movement:
+                night.movementSamples[t] = v.toDouble();
+                break;
             }
         }
     }
-    getLogger("samples").debug(QStringLiteral("Loaded samples for %1 sleeps from DuckDB").arg(nights.size()));
+    getLogger("samples").debug(
+        QStringLiteral("Loaded samples for %1 sleeps from DuckDB").arg(nights.size()));
     return out;
 }
 

@@ -16,9 +16,8 @@ class DuckDBService;
 /// with the same id stay apart.
 Result<std::map<SleepKey, SleepSamplesData>> getMultipleSleepSamplesFromDuckDB(
     DuckDBService &service, const std::vector<SleepKey> &nights,
-    const std::set<SleepSampleColumn> &columns = {
-        SleepSampleColumn::hr, SleepSampleColumn::hrv, SleepSampleColumn::breathingRate,
-        SleepSampleColumn::sleepPhase, SleepSampleColumn::spo2, SleepSampleColumn::stress,
-        SleepSampleColumn::movement});
+    const std::set<SleepSampleColumn> &columns = {SleepSampleColumn::hr, SleepSampleColumn::hrv,
+        SleepSampleColumn::breathingRate, SleepSampleColumn::sleepPhase, SleepSampleColumn::spo2,
+        SleepSampleColumn::stress, SleepSampleColumn::movement});
 
 } // namespace velmora

@@ -14,19 +14,19 @@ namespace velmora {
 /// The samples of one night read back, keyed by local time.
 struct SleepSamplesData
 {
-    std::map<DateTime, int64_t> hrSamples;      // beats per minute
-    std::map<DateTime, int64_t> hrvSamples;     // milliseconds
+    std::map<DateTime, int64_t> hrSamples; // beats per minute
+    std::map<DateTime, int64_t> hrvSamples; // milliseconds
     std::map<DateTime, double> breathingSamples; // breaths per minute
     std::map<DateTime, SleepPhase> sleepPhaseSamples;
-    std::map<DateTime, int64_t> spo2Samples;    // percent
+    std::map<DateTime, int64_t> spo2Samples; // percent
     std::map<DateTime, int64_t> stressSamples;
     std::map<DateTime, double> movementSamples;
 
     bool isEmpty() const
     {
         return hrSamples.empty() && hrvSamples.empty() && breathingSamples.empty()
-               && sleepPhaseSamples.empty() && spo2Samples.empty() && stressSamples.empty()
-               && movementSamples.empty();
+            && sleepPhaseSamples.empty() && spo2Samples.empty() && stressSamples.empty()
+            && movementSamples.empty();
     }
 };
 
@@ -46,7 +46,6 @@ struct SleepKey
 };
 
 /// A value with its time, as the sleep syncs hand samples over.
-template<typename V>
-using TimedValue = std::pair<V, DateTime>;
+template<typename V> using TimedValue = std::pair<V, DateTime>;
 
 } // namespace velmora

@@ -23,9 +23,12 @@ enum SleepCol {
 };
 
 const std::vector<RecordColumn> kSleepColumns = {
-    {"hr", SampleColumnKind::UInt8},         {"hrv", SampleColumnKind::UInt16},
-    {"breathing_rate", SampleColumnKind::Real}, {"sleep_phase", SampleColumnKind::UInt8},
-    {"spo2", SampleColumnKind::UInt8},       {"stress", SampleColumnKind::UInt8},
+    {"hr", SampleColumnKind::UInt8},
+    {"hrv", SampleColumnKind::UInt16},
+    {"breathing_rate", SampleColumnKind::Real},
+    {"sleep_phase", SampleColumnKind::UInt8},
+    {"spo2", SampleColumnKind::UInt8},
+    {"stress", SampleColumnKind::UInt8},
     {"movement", SampleColumnKind::Real},
 };
 
@@ -65,9 +68,8 @@ std::optional<double> realValue(const Value &v)
 /// Entries of a JSON object keyed by epoch milliseconds. `read` turns a value into the stored
 /// number or nothing; unreadable entries are left out with `entryMessage`.
 void readEpochObject(const std::optional<QString> &text, const QString &listMessage,
-                     const QString &entryMessage,
-                     const std::function<std::optional<double>(const Value &)> &read,
-                     const std::function<void(const DateTime &, double)> &emit)
+    const QString &entryMessage, const std::function<std::optional<double>(const Value &)> &read,
+    const std::function<void(const DateTime &, double)> &emit)
 {
     Logger &log = getLogger("samples");
     if (!text || text->trimmed().isEmpty() || text->trimmed() == QLatin1String("{}"))
@@ -76,8 +78,8 @@ void readEpochObject(const std::optional<QString> &text, const QString &listMess
     if (parsed.isSuccess() && parsed.value().isNull())
         return;
     if (parsed.isFailure() || !parsed.value().isMap()) {
-        log.debug(listMessage + (parsed.isFailure() ? parsed.error().message
-                                                    : QStringLiteral("not a JSON object")));
+        log.debug(listMessage
+            + (parsed.isFailure() ? parsed.error().message : QStringLiteral("not a JSON object")));
         return;
     }
     for (const auto &[key, value] : parsed.value().toMap()) {
@@ -114,43 +116,50 @@ QStringList splitItems(const QString &text, bool digitsArePerCharacter)
 
 } // namespace
 
-SleepSamplesRepository::SleepSamplesRepository(ServiceRegistry &registry) : m_registry(registry) {}
+SleepSamplesRepository::SleepSamplesRepository(ServiceRegistry &registry) : m_registry(registry)
+{
+}
 
 namespace {
 
 VoidResult writeNight(ServiceRegistry &registry, const QString &sourceKey, const QString &sleepId,
-                      const RecordRowBuilder &night, const QString &sourceName, bool logCount)
+    const RecordRowBuilder &night, const QString &sourceName, bool logCount)
 {
     Logger &log = getLogger("samples");
     auto service = registeredSampleStore(registry);
     if (!service)
         return {};
     VoidResult written = replaceRecordSamples(
-        *service, [&](DuckDBConnection &c) { return getOrCreateDuckDbSleepId(c, sourceKey, sleepId); },
+        *service,
+        [&](DuckDBConnection &c) { return getOrCreateDuckDbSleepId(c, sourceKey, sleepId); },
         "sleep_samples", "duckdb_sleep_id", kSleepColumns, night.rows());
     if (written.isFailure()) {
         log.error(QStringLiteral("Failed to write %1 sleep samples to DuckDB: ").arg(sourceName)
-                      + written.error().message);
+            + written.error().message);
         return written;
     }
     if (logCount)
-        log.debug(QStringLiteral("Saved %1 %2 sleep sample rows to DuckDB").arg(night.rows().size()).arg(sourceName));
+        log.debug(QStringLiteral("Saved %1 %2 sleep sample rows to DuckDB")
+                      .arg(night.rows().size())
+                      .arg(sourceName));
     return {};
 }
 
 } // namespace
 
-VoidResult SleepSamplesRepository::saveAppleHealthSleepSamples(
-    const QString &sleepId, const std::vector<TimedValue<int64_t>> &phases,
+VoidResult SleepSamplesRepository::saveAppleHealthSleepSamples(const QString &sleepId,
+    const std::vector<TimedValue<int64_t>> &phases,
     const std::vector<TimedValue<double>> &breathingRates,
-    const std::vector<TimedValue<int64_t>> &heartRates, const std::vector<TimedValue<int64_t>> &hrvs)
+    const std::vector<TimedValue<int64_t>> &heartRates,
+    const std::vector<TimedValue<int64_t>> &hrvs)
 {
     RecordRowBuilder night;
     for (const auto &[position, t] : phases) {
         if (auto phase = sleepPhaseFromPosition(position))
             night.set(t, sleepPhase, sleepPhaseToCode(*phase));
         else
-            getLogger("samples").debug(QStringLiteral("Unknown Apple Health sleep phase position %1").arg(position));
+            getLogger("samples").debug(
+                QStringLiteral("Unknown Apple Health sleep phase position %1").arg(position));
     }
     for (const auto &[hr, t] : heartRates)
         night.set(t, sleepHr, double(hr));
@@ -159,14 +168,12 @@ VoidResult SleepSamplesRepository::saveAppleHealthSleepSamples(
     for (const auto &[rate, t] : breathingRates)
         night.set(t, sleepBreathing, rate);
     return writeNight(m_registry, QStringLiteral("apple_health"), sleepId, night,
-                      QStringLiteral("Apple Health"), false);
+        QStringLiteral("Apple Health"), false);
 }
 
 VoidResult SleepSamplesRepository::saveGarminSleepSamples(const QString &summaryId,
-                                                          const std::optional<QString> &hrvText,
-                                                          const std::optional<QString> &stressText,
-                                                          const std::optional<QString> &heartRateText,
-                                                          const std::optional<QString> &sleepLevelsText)
+    const std::optional<QString> &hrvText, const std::optional<QString> &stressText,
+    const std::optional<QString> &heartRateText, const std::optional<QString> &sleepLevelsText)
 {
     RecordRowBuilder night;
     auto into = [&night](int col) {
@@ -191,14 +198,13 @@ VoidResult SleepSamplesRepository::saveGarminSleepSamples(const QString &summary
             return std::nullopt;
         },
         into(sleepPhase));
-    return writeNight(m_registry, QStringLiteral("garmin"), summaryId, night, QStringLiteral("Garmin"), true);
+    return writeNight(
+        m_registry, QStringLiteral("garmin"), summaryId, night, QStringLiteral("Garmin"), true);
 }
 
 VoidResult SleepSamplesRepository::savePolarSleepSamples(const QString &dateText,
-                                                         const std::optional<QString> &heartRateText,
-                                                         const std::optional<QString> &hrvText,
-                                                         const std::optional<QString> &breathingText,
-                                                         const std::optional<QString> &hypnogramText)
+    const std::optional<QString> &heartRateText, const std::optional<QString> &hrvText,
+    const std::optional<QString> &breathingText, const std::optional<QString> &hypnogramText)
 {
     RecordRowBuilder night;
     auto into = [&night](int col) {
@@ -220,14 +226,15 @@ VoidResult SleepSamplesRepository::savePolarSleepSamples(const QString &dateText
             return phase ? std::optional<double>(sleepPhaseToCode(*phase)) : std::nullopt;
         },
         into(sleepPhase));
-    return writeNight(m_registry, QStringLiteral("polar"), dateText, night, QStringLiteral("Polar"), true);
+    return writeNight(
+        m_registry, QStringLiteral("polar"), dateText, night, QStringLiteral("Polar"), true);
 }
 
-VoidResult SleepSamplesRepository::saveOuraSleepSamples(
-    const QString &sleepId, const std::optional<QString> &heartRates,
-    const std::optional<QString> &hrvs, const std::optional<QString> &movement,
-    const std::optional<DateTime> &heartRateStart, const std::optional<DateTime> &hrvStart,
-    const std::optional<double> &heartRateIntervalSec, const std::optional<double> &hrvIntervalSec)
+VoidResult SleepSamplesRepository::saveOuraSleepSamples(const QString &sleepId,
+    const std::optional<QString> &heartRates, const std::optional<QString> &hrvs,
+    const std::optional<QString> &movement, const std::optional<DateTime> &heartRateStart,
+    const std::optional<DateTime> &hrvStart, const std::optional<double> &heartRateIntervalSec,
+    const std::optional<double> &hrvIntervalSec)
 {
     Logger &log = getLogger("samples");
     RecordRowBuilder night;
@@ -260,7 +267,8 @@ VoidResult SleepSamplesRepository::saveOuraSleepSamples(
     if (movement && !movement->isEmpty() && heartRateStart)
         readList(movement, *heartRateStart, 30, sleepMovement, false, true,
             QStringLiteral("Failed to parse Oura movement sample at index "));
-    return writeNight(m_registry, QStringLiteral("oura"), sleepId, night, QStringLiteral("Oura"), true);
+    return writeNight(
+        m_registry, QStringLiteral("oura"), sleepId, night, QStringLiteral("Oura"), true);
 }
 
 } // namespace velmora

@@ -22,30 +22,26 @@ public:
 
     /// Phases as SleepPhase positions (rem 0, deep 1, light 2, awake 3).
     VoidResult saveAppleHealthSleepSamples(const QString &sleepId,
-                                           const std::vector<TimedValue<int64_t>> &phases,
-                                           const std::vector<TimedValue<double>> &breathingRates,
-                                           const std::vector<TimedValue<int64_t>> &heartRates,
-                                           const std::vector<TimedValue<int64_t>> &hrvs);
+        const std::vector<TimedValue<int64_t>> &phases,
+        const std::vector<TimedValue<double>> &breathingRates,
+        const std::vector<TimedValue<int64_t>> &heartRates,
+        const std::vector<TimedValue<int64_t>> &hrvs);
     /// JSON objects from epoch milliseconds to values; sleep levels as stored phase codes
     /// (light 1, deep 2, rem 3, awake 4) or as level names ("light", "deep", "rem", "awake").
-    VoidResult saveGarminSleepSamples(const QString &summaryId, const std::optional<QString> &hrvText,
-                                      const std::optional<QString> &stressText,
-                                      const std::optional<QString> &heartRateText,
-                                      const std::optional<QString> &sleepLevelsText);
+    VoidResult saveGarminSleepSamples(const QString &summaryId,
+        const std::optional<QString> &hrvText, const std::optional<QString> &stressText,
+        const std::optional<QString> &heartRateText, const std::optional<QString> &sleepLevelsText);
     /// JSON objects from epoch milliseconds to values; the hypnogram as SleepPhase positions.
-    VoidResult savePolarSleepSamples(const QString &dateText, const std::optional<QString> &heartRateText,
-                                     const std::optional<QString> &hrvText,
-                                     const std::optional<QString> &breathingText,
-                                     const std::optional<QString> &hypnogramText);
+    VoidResult savePolarSleepSamples(const QString &dateText,
+        const std::optional<QString> &heartRateText, const std::optional<QString> &hrvText,
+        const std::optional<QString> &breathingText, const std::optional<QString> &hypnogramText);
     /// Comma-separated lists placed at start + i × interval; movement at the heart-rate start
     /// + 30 s × i (a text of digits without separators is one item per digit).
-    VoidResult saveOuraSleepSamples(const QString &sleepId, const std::optional<QString> &heartRates,
-                                    const std::optional<QString> &hrvs,
-                                    const std::optional<QString> &movement,
-                                    const std::optional<DateTime> &heartRateStart,
-                                    const std::optional<DateTime> &hrvStart,
-                                    const std::optional<double> &heartRateIntervalSec,
-                                    const std::optional<double> &hrvIntervalSec);
+    VoidResult saveOuraSleepSamples(const QString &sleepId,
+        const std::optional<QString> &heartRates, const std::optional<QString> &hrvs,
+        const std::optional<QString> &movement, const std::optional<DateTime> &heartRateStart,
+        const std::optional<DateTime> &hrvStart, const std::optional<double> &heartRateIntervalSec,
+        const std::optional<double> &hrvIntervalSec);
 
 private:
     ServiceRegistry &m_registry;

@@ -4,17 +4,21 @@
 
 namespace velmora {
 
-StepSamplesRepository::StepSamplesRepository(ServiceRegistry &registry) : m_registry(registry) {}
+StepSamplesRepository::StepSamplesRepository(ServiceRegistry &registry) : m_registry(registry)
+{
+}
 
 VoidResult StepSamplesRepository::saveStepSamples(const std::vector<ValueMap> &items)
 {
-    return savePeriodItems(m_registry, PeriodSeries::steps, u"steps", QStringLiteral("step"), items);
+    return savePeriodItems(
+        m_registry, PeriodSeries::steps, u"steps", QStringLiteral("step"), items);
 }
 
-std::vector<ValueMap> StepSamplesRepository::getStepSamplesForRange(const DateTime &from, const DateTime &to)
+std::vector<ValueMap> StepSamplesRepository::getStepSamplesForRange(
+    const DateTime &from, const DateTime &to)
 {
     return readPolarPeriodItems(m_registry, PeriodSeries::steps, QStringLiteral("step"),
-                                QStringLiteral("Step Samples"), from, to);
+        QStringLiteral("Step Samples"), from, to);
 }
 
 } // namespace velmora

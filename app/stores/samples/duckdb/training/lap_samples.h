@@ -13,13 +13,13 @@
 namespace velmora {
 
 /// Samples of one series keyed by time; a value may be absent at a time that is present.
-template<typename V>
-using SampleMap = TimeSeriesMap<DateTime, std::optional<V>>;
+template<typename V> using SampleMap = TimeSeriesMap<DateTime, std::optional<V>>;
 
 /// Replaces target with the entries of a time-keyed series from `from` to `to`, both included
 /// (none when to < from). Source and target may differ in value wrapping (V or optional V).
 template<typename Source, typename Target>
-void assignSamplesBetween(const Source &series, const DateTime &from, const DateTime &to, Target &target)
+void assignSamplesBetween(
+    const Source &series, const DateTime &from, const DateTime &to, Target &target)
 {
     target.clear();
     for (auto it = series.lower_bound(from); it != series.end() && !(to < it->first); ++it)
@@ -106,8 +106,7 @@ enum class SampleColumn {
 /// activeEnergySamples are always empty.
 struct LapSamplesData
 {
-    template<typename V>
-    using Series = TimeSeriesMap<DateTime, V>;
+    template<typename V> using Series = TimeSeriesMap<DateTime, V>;
     Series<int64_t> hrSamples;
     Series<double> altitudeSamples;
     Series<GeoPosition> positionSamples;
@@ -121,8 +120,8 @@ struct LapSamplesData
     bool isEmpty() const
     {
         return hrSamples.empty() && altitudeSamples.empty() && positionSamples.empty()
-               && distanceSamples.empty() && speedSamples.empty() && stepSamples.empty()
-               && activeEnergySamples.empty() && cadenceSamples.empty() && powerSamples.empty();
+            && distanceSamples.empty() && speedSamples.empty() && stepSamples.empty()
+            && activeEnergySamples.empty() && cadenceSamples.empty() && powerSamples.empty();
     }
 };
 

@@ -13,17 +13,18 @@ const Duration kLeadIn = Duration::seconds(5184000);
 // never falls within one. A lap ends where the next stored score is lower (or there is none),
 // so a session's total is the sum of the scores at those points. The sessions are those with a
 // score inside [start, end]; each is dated by its first scored sample.
-const char kSessionTotalsSql[] =
-    "WITH scored AS ("
-    "  SELECT ts.duckdb_session_id AS sid, ts.timestamp AS t, ts.effort_score AS v, "
-    "    LEAD(ts.effort_score) OVER (PARTITION BY ts.duckdb_session_id ORDER BY ts.timestamp) AS next_v "
-    "  FROM training_samples ts "
-    "  WHERE ts.effort_score IS NOT NULL AND ts.duckdb_session_id IN ("
-    "    SELECT DISTINCT duckdb_session_id FROM training_samples "
-    "    WHERE timestamp >= ? AND timestamp <= ? AND effort_score IS NOT NULL)) "
-    "SELECT MIN(t) AS session_start, "
-    "  SUM(CASE WHEN next_v IS NULL OR next_v < v THEN v ELSE 0 END) AS session_total "
-    "FROM scored GROUP BY sid ORDER BY session_start";
+const char kSessionTotalsSql[]
+    = "WITH scored AS ("
+      "  SELECT ts.duckdb_session_id AS sid, ts.timestamp AS t, ts.effort_score AS v, "
+      "    LEAD(ts.effort_score) OVER (PARTITION BY ts.duckdb_session_id ORDER BY ts.timestamp) AS "
+      "next_v "
+      "  FROM training_samples ts "
+      "  WHERE ts.effort_score IS NOT NULL AND ts.duckdb_session_id IN ("
+      "    SELECT DISTINCT duckdb_session_id FROM training_samples "
+      "    WHERE timestamp >= ? AND timestamp <= ? AND effort_score IS NOT NULL)) "
+      "SELECT MIN(t) AS session_start, "
+      "  SUM(CASE WHEN next_v IS NULL OR next_v < v THEN v ELSE 0 END) AS session_total "
+      "FROM scored GROUP BY sid ORDER BY session_start";
 
 } // namespace
 
@@ -52,8 +53,8 @@ std::vector<std::pair<DateTime, double>> TrainingLoadRepository::parseSessionTot
     return out;
 }
 
-Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(const DateTime &start,
-                                                                            const DateTime &end)
+Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(
+    const DateTime &start, const DateTime &end)
 {
     if (!m_service.isInitialized())
         return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
@@ -61,14 +62,16 @@ Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(const
         return c.query(QString::fromLatin1(kSessionTotalsSql), {Value(start), Value(end)});
     });
     if (rows.isFailure()) {
-        getLogger("samples").error(QStringLiteral("Failed to get daily efforts from DuckDB"), rows.error().message);
+        getLogger("samples").error(
+            QStringLiteral("Failed to get daily efforts from DuckDB"), rows.error().message);
         return rows.error();
     }
-    return DailyEffortAggregator::dailyEffortsFromSessionTotals(parseSessionTotalRows(rows.value().rows), start, end);
+    return DailyEffortAggregator::dailyEffortsFromSessionTotals(
+        parseSessionTotalRows(rows.value().rows), start, end);
 }
 
-Result<TrainingLoadData> TrainingLoadRepository::getTrainingLoadData(const DateTime &windowStart,
-                                                                     const DateTime &windowEnd)
+Result<TrainingLoadData> TrainingLoadRepository::getTrainingLoadData(
+    const DateTime &windowStart, const DateTime &windowEnd)
 {
     auto efforts = getDailyEfforts(windowStart.subtract(kLeadIn), windowEnd);
     if (efforts.isFailure())

@@ -25,12 +25,14 @@ public:
     /// initialized" when the store is not open.
     Result<std::map<DateTime, double>> getDailyEfforts(const DateTime &start, const DateTime &end);
     /// The load over [windowStart - 60 days, windowEnd].
-    Result<TrainingLoadData> getTrainingLoadData(const DateTime &windowStart, const DateTime &windowEnd);
+    Result<TrainingLoadData> getTrainingLoadData(
+        const DateTime &windowStart, const DateTime &windowEnd);
     Result<TrainingLoadSnapshot> getLatestTrainingLoad();
 
     /// Rows of (session start, session total) in any column types the store gives; rows with
     /// fewer than two columns or without a readable time or number are skipped.
-    static std::vector<std::pair<DateTime, double>> parseSessionTotalRows(const std::vector<ValueList> &rows);
+    static std::vector<std::pair<DateTime, double>> parseSessionTotalRows(
+        const std::vector<ValueList> &rows);
 
 private:
     DuckDBService &m_service;

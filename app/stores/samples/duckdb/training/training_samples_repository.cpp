@@ -56,9 +56,28 @@ const std::array<Column, kColumnCount> kColumns = {{
     {"right_pedal_smoothness", Kind::Float},
 }};
 enum Col {
-    cHr, cAltitude, cLatitude, cLongitude, cDistance, cSpeed, cSteps, cActiveEnergy, cCadence,
-    cPower, cEffort, cEstimatedEffort, cPhysicalEffort, cStride, cGroundContact, cOscillation,
-    cStanceBalance, cLeftRight, cLeftTorque, cRightTorque, cLeftSmooth, cRightSmooth,
+    cHr,
+    cAltitude,
+    cLatitude,
+    cLongitude,
+    cDistance,
+    cSpeed,
+    cSteps,
+    cActiveEnergy,
+    cCadence,
+    cPower,
+    cEffort,
+    cEstimatedEffort,
+    cPhysicalEffort,
+    cStride,
+    cGroundContact,
+    cOscillation,
+    cStanceBalance,
+    cLeftRight,
+    cLeftTorque,
+    cRightTorque,
+    cLeftSmooth,
+    cRightSmooth,
 };
 
 struct Row
@@ -74,8 +93,7 @@ struct Row
 class RowBuilder
 {
 public:
-    template<typename V>
-    void add(const SampleMap<V> &map, int col)
+    template<typename V> void add(const SampleMap<V> &map, int col)
     {
         merge(map, [col](Row &row, const std::optional<V> &value) {
             if (value)
@@ -126,15 +144,14 @@ private:
             r.v[size_t(col)] = value;
         }
     }
-    template<typename V, typename Set>
-    void merge(const SampleMap<V> &map, Set &&setValue)
+    template<typename V, typename Set> void merge(const SampleMap<V> &map, Set &&setValue)
     {
         if (map.empty())
             return;
         const int64_t first = map.begin()->first.microsecondsSinceEpoch();
         size_t at = size_t(std::lower_bound(m_rows.begin(), m_rows.end(), first,
-                                            [](const Row &r, int64_t us) { return r.us < us; })
-                           - m_rows.begin());
+                               [](const Row &r, int64_t us) { return r.us < us; })
+            - m_rows.begin());
         m_added.clear();
         for (const auto &[t, value] : map) {
             const int64_t us = t.microsecondsSinceEpoch();
@@ -143,7 +160,7 @@ private:
             if (at < m_rows.size() && m_rows[at].us == us) {
                 setValue(m_rows[at], value);
             } else {
-                m_added.push_back(Row{us, 0, {}});
+                m_added.push_back(Row {us, 0, {}});
                 setValue(m_added.back(), value);
             }
         }
@@ -156,8 +173,8 @@ private:
         }
         std::vector<Row> merged;
         merged.reserve(std::max(m_rows.capacity(), m_rows.size() + m_added.size()));
-        std::merge(m_rows.begin(), m_rows.end(), m_added.begin(), m_added.end(), std::back_inserter(merged),
-                   [](const Row &a, const Row &b) { return a.us < b.us; });
+        std::merge(m_rows.begin(), m_rows.end(), m_added.begin(), m_added.end(),
+            std::back_inserter(merged), [](const Row &a, const Row &b) { return a.us < b.us; });
         m_rows.swap(merged);
     }
 
@@ -168,19 +185,24 @@ private:
 DuckDBColumnType columnType(Kind kind)
 {
     switch (kind) {
-    case Kind::UInt8: return DuckDBColumnType::UTinyInt;
-    case Kind::UInt16: return DuckDBColumnType::USmallInt;
-    case Kind::Int32: return DuckDBColumnType::Integer;
-    case Kind::Float: return DuckDBColumnType::Real;
-    case Kind::Nanodegrees: return DuckDBColumnType::BigInt;
+    case Kind::UInt8:
+        return DuckDBColumnType::UTinyInt;
+    case Kind::UInt16:
+        return DuckDBColumnType::USmallInt;
+    case Kind::Int32:
+        return DuckDBColumnType::Integer;
+    case Kind::Float:
+        return DuckDBColumnType::Real;
+    case Kind::Nanodegrees:
+        return DuckDBColumnType::BigInt;
     }
     return DuckDBColumnType::BigInt;
 }
 
 // One column of rows [first, first + n) into the chunk, with the same range rules as a value
 // at a time: anything that does not fit its column is NULL.
-void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col, const std::vector<Row> &rows,
-                size_t first, size_t n)
+void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col,
+    const std::vector<Row> &rows, size_t first, size_t n)
 {
     const uint32_t bit = 1u << col;
     auto fill = [&](auto *out, auto convert) {
@@ -240,7 +262,7 @@ void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col, const s
 // store fills far faster than it takes a NULL per row.
 QStringList insertColumns(uint32_t present)
 {
-    QStringList names{QStringLiteral("duckdb_session_id"), QStringLiteral("timestamp")};
+    QStringList names {QStringLiteral("duckdb_session_id"), QStringLiteral("timestamp")};
     for (int col = 0; col < kColumnCount; ++col)
         if (present & (1u << col))
             names << QString::fromLatin1(kColumns[size_t(col)].name);
@@ -291,8 +313,8 @@ private:
 
 } // namespace
 
-VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
-                                              const TrainingSessionSamples &session)
+VoidResult saveTrainingSessionSamplesToDuckDB(
+    DuckDBService &service, const TrainingSessionSamples &session)
 {
     std::vector<const LapSampleMaps *> laps;
     for (const TrainingSubSessionSamples &sub : session.sessions)
@@ -304,15 +326,16 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
 PreparedSessionSamples::PreparedSessionSamples() = default;
 PreparedSessionSamples::~PreparedSessionSamples() = default;
 PreparedSessionSamples::PreparedSessionSamples(PreparedSessionSamples &&) noexcept = default;
-PreparedSessionSamples &PreparedSessionSamples::operator=(PreparedSessionSamples &&) noexcept = default;
+PreparedSessionSamples &PreparedSessionSamples::operator=(
+    PreparedSessionSamples &&) noexcept = default;
 
 PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const LapSampleMaps *> &laps)
 {
     RowBuilder builder;
     size_t expected = 0;
     for (const LapSampleMaps *lap : laps)
-        expected += std::max({lap->hrSamples.size(), lap->positionSamples.size(), lap->powerSamples.size(),
-                              lap->distanceSamples.size()});
+        expected += std::max({lap->hrSamples.size(), lap->positionSamples.size(),
+            lap->powerSamples.size(), lap->distanceSamples.size()});
     builder.reserve(expected);
     for (const LapSampleMaps *lap : laps)
         builder.addLap(*lap);
@@ -323,7 +346,7 @@ PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const Lap
     PreparedSessionSamples out;
     out.m_columns = insertColumns(present);
     out.m_rows = builder.rows().size();
-    std::vector<DuckDBColumnType> types{DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
+    std::vector<DuckDBColumnType> types {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
     for (int col = 0; col < kColumnCount; ++col)
         if (present & (1u << col))
             types.push_back(columnType(kColumns[size_t(col)].kind));
@@ -356,7 +379,8 @@ public:
     static VoidResult write(DuckDBConnection &c,
         const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions)
     {
-        std::map<QStringList, std::vector<std::pair<int32_t, const PreparedSessionSamples *>>> byColumns;
+        std::map<QStringList, std::vector<std::pair<int32_t, const PreparedSessionSamples *>>>
+            byColumns;
         for (size_t i = 0; i < sessions.size(); ++i) {
             const auto &[sessionId, samples] = sessions[i];
             // A session given again later is written only then.
@@ -369,13 +393,15 @@ public:
                 return id.error();
             // A new id from the sequence has no rows yet: the delete would only scan the table.
             if (!created) {
-                auto deleted = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
-                                       {Value(id.value())});
+                auto deleted = c.query(
+                    QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
+                    {Value(id.value())});
                 if (deleted.isFailure())
                     return deleted.error();
             }
             if (samples->m_chunks.empty())
-                getLogger("samples").debug(QStringLiteral("No samples to save for session ") + sessionId);
+                getLogger("samples").debug(
+                    QStringLiteral("No samples to save for session ") + sessionId);
             else
                 byColumns[samples->m_columns].emplace_back(int32_t(id.value()), samples);
         }
@@ -396,7 +422,7 @@ public:
 };
 
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
-                                              const std::vector<const LapSampleMaps *> &laps)
+    const std::vector<const LapSampleMaps *> &laps)
 {
     if (!service.isInitialized())
         return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
@@ -423,8 +449,9 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
     VoidResult saved = service.executeInConcurrentTransaction(
         [&](DuckDBConnection &c) { return PreparedSamplesWriter::write(c, sessions); });
     if (saved.isFailure())
-        getLogger("samples").error(QStringLiteral("Failed to save training session samples to DuckDB"),
-                          saved.error().message);
+        getLogger("samples").error(
+            QStringLiteral("Failed to save training session samples to DuckDB"),
+            saved.error().message);
     return saved;
 }
 
@@ -488,7 +515,7 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
         if (VoidResult r = service.initialize(); r.isFailure()) {
             log.error(QStringLiteral("❌ Failed to reinitialize DuckDB"), r.error().message);
             return Failure(QStringLiteral("DuckDB is not initialized and failed to reinitialize"),
-                           FailureKind::state);
+                FailureKind::state);
         }
         log.debug(QStringLiteral("🦆 DuckDB reinitialization successful"));
     }
@@ -496,7 +523,7 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
     if (sessionIds.isEmpty())
         return out;
 
-    QStringList select{QStringLiteral("ts.duckdb_session_id"), QStringLiteral("ts.timestamp")};
+    QStringList select {QStringLiteral("ts.duckdb_session_id"), QStringLiteral("ts.timestamp")};
     // Column position in the row of each series that has a field in LapSamplesData.
     int hrAt = -1, altitudeAt = -1, latAt = -1, distanceAt = -1, speedAt = -1, cadenceAt = -1,
         powerAt = -1;
@@ -505,14 +532,29 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
             continue;
         const int at = int(select.size());
         switch (s.column) {
-        case SampleColumn::hr: hrAt = at; break;
-        case SampleColumn::altitude: altitudeAt = at; break;
-        case SampleColumn::position: latAt = at; break;
-        case SampleColumn::distance: distanceAt = at; break;
-        case SampleColumn::speed: speedAt = at; break;
-        case SampleColumn::cadence: cadenceAt = at; break;
-        case SampleColumn::power: powerAt = at; break;
-        default: break;
+        case SampleColumn::hr:
+            hrAt = at;
+            break;
+        case SampleColumn::altitude:
+            altitudeAt = at;
+            break;
+        case SampleColumn::position:
+            latAt = at;
+            break;
+        case SampleColumn::distance:
+            distanceAt = at;
+            break;
+        case SampleColumn::speed:
+            speedAt = at;
+            break;
+        case SampleColumn::cadence:
+            cadenceAt = at;
+            break;
+        case SampleColumn::power:
+            powerAt = at;
+            break;
+        default:
+            break;
         }
         select << s.entries;
     }
@@ -524,9 +566,10 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
             marks << QStringLiteral("?");
         }
     }
-    const QString idsSql = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
-                                          "WHERE sqlite_session_id IN (%1)")
-                               .arg(marks.join(QStringLiteral(", ")));
+    const QString idsSql
+        = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
+                         "WHERE sqlite_session_id IN (%1)")
+              .arg(marks.join(QStringLiteral(", ")));
     const QString label = QStringLiteral("Multiple Session Samples (%1 sessions, %2 columns)")
                               .arg(sessionIds.size())
                               .arg(select.size() - 2);
@@ -549,8 +592,10 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
         if (groups.empty())
             return true;
         // Rows come in the order they were stored; the maps put them in time order.
-        const QString sql = QStringLiteral("SELECT %1 FROM training_samples ts WHERE ts.duckdb_session_id IN (%2)")
-                                .arg(select.join(QStringLiteral(", ")), numbers.join(QStringLiteral(", ")));
+        const QString sql
+            = QStringLiteral(
+                "SELECT %1 FROM training_samples ts WHERE ts.duckdb_session_id IN (%2)")
+                  .arg(select.join(QStringLiteral(", ")), numbers.join(QStringLiteral(", ")));
         return DuckDBProfiler::profileQuery(
             label, [&] { return c.query(sql); },
             [&](const DuckDBRows &rows) {
@@ -559,7 +604,8 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
                 struct Pending
                 {
                     LapSamplesData::Series<int64_t>::storage_type hr;
-                    LapSamplesData::Series<double>::storage_type altitude, distance, speed, cadence, power;
+                    LapSamplesData::Series<double>::storage_type altitude, distance, speed, cadence,
+                        power;
                     LapSamplesData::Series<GeoPosition>::storage_type positions;
                 };
                 std::unordered_map<LapSamplesData *, Pending> pending;
@@ -595,24 +641,31 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
                         auto lat = asReal(row[size_t(latAt)]);
                         auto lon = asReal(row[size_t(latAt + 1)]);
                         if (lat && lon)
-                            series->positions.emplace_back(t, GeoPosition{*lat, *lon});
+                            series->positions.emplace_back(t, GeoPosition {*lat, *lon});
                     }
                 }
                 for (auto &[data, p] : pending) {
-                    data->hrSamples = LapSamplesData::Series<int64_t>::fromUnsorted(std::move(p.hr));
-                    data->altitudeSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.altitude));
-                    data->distanceSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.distance));
-                    data->speedSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.speed));
-                    data->cadenceSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.cadence));
-                    data->powerSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.power));
-                    data->positionSamples = LapSamplesData::Series<GeoPosition>::fromUnsorted(std::move(p.positions));
+                    data->hrSamples
+                        = LapSamplesData::Series<int64_t>::fromUnsorted(std::move(p.hr));
+                    data->altitudeSamples
+                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.altitude));
+                    data->distanceSamples
+                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.distance));
+                    data->speedSamples
+                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.speed));
+                    data->cadenceSamples
+                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.cadence));
+                    data->powerSamples
+                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.power));
+                    data->positionSamples
+                        = LapSamplesData::Series<GeoPosition>::fromUnsorted(std::move(p.positions));
                 }
                 return true;
             });
     });
     if (result.isFailure()) {
         log.error(QStringLiteral("Failed to get multiple session samples from DuckDB"),
-                  result.error().message);
+            result.error().message);
         return result.error();
     }
     return out;

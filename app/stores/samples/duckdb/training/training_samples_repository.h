@@ -31,7 +31,8 @@ public:
     size_t rowCount() const { return m_rows; }
 
 private:
-    friend PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const LapSampleMaps *> &laps);
+    friend PreparedSessionSamples prepareTrainingSessionSamples(
+        const std::vector<const LapSampleMaps *> &laps);
     friend class PreparedSamplesWriter;
     QStringList m_columns;
     std::vector<std::unique_ptr<DuckDBColumnChunk>> m_chunks;
@@ -39,17 +40,18 @@ private:
 };
 
 /// The rows of laps given in visiting order (the first lap holding a value at a time wins).
-PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const LapSampleMaps *> &laps);
+PreparedSessionSamples prepareTrainingSessionSamples(
+    const std::vector<const LapSampleMaps *> &laps);
 
 /// Replaces every stored sample of the session with those of its laps, in one transaction: a
 /// failure leaves the samples it had. A value outside its column's range (a heart rate over
 /// 255, a negative power) or not finite is stored as NULL. Fails with "DuckDB is not
 /// initialized" when the store is not open.
-VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
-                                              const TrainingSessionSamples &session);
+VoidResult saveTrainingSessionSamplesToDuckDB(
+    DuckDBService &service, const TrainingSessionSamples &session);
 /// The same for laps given in visiting order (the first lap holding a value at a time wins).
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
-                                              const std::vector<const LapSampleMaps *> &laps);
+    const std::vector<const LapSampleMaps *> &laps);
 /// Replaces the samples of every given session in one transaction: all or none. A session
 /// given twice ends with the rows given last.
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,

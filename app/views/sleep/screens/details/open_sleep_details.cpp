@@ -18,13 +18,15 @@ QString sleepDetailsTitleForDate(const QString &dateText)
 QString sleepDetailsTitleForRow(const Sleep &sleep)
 {
     const DateTime &d = sleep.date;
-    return QStringLiteral("Sleep ") + VelmoraDateFormatter {QStringLiteral("yyyy-MM-dd HH:mm:ss")}.format(d)
+    return QStringLiteral("Sleep ")
+        + VelmoraDateFormatter {QStringLiteral("yyyy-MM-dd HH:mm:ss")}.format(d)
         + QStringLiteral(".%1").arg(d.millisecond(), 3, 10, QLatin1Char('0'));
 }
 
 void openSleepDetails(ServiceRegistry &registry, const Sleep &sleep, const QString &title)
 {
-    VelmoraNavigator::to(registry, new SleepDetails(sleep, sleepChartsControllerFrom(registry)), title);
+    VelmoraNavigator::to(
+        registry, new SleepDetails(sleep, sleepChartsControllerFrom(registry)), title);
 }
 
 void openSleepDetailsById(ServiceRegistry &registry, const QString &sleepId,

@@ -30,7 +30,8 @@ public:
     static constexpr int kHeaderHeight = 400;
     static constexpr int kContentMaxWidth = 900;
 
-    SleepDetails(Sleep sleep, std::shared_ptr<SleepChartsController> charts, QWidget *parent = nullptr);
+    SleepDetails(
+        Sleep sleep, std::shared_ptr<SleepChartsController> charts, QWidget *parent = nullptr);
 
     const Sleep &sleep() const { return m_sleep; }
     /// Null when the night has no stages.

@@ -52,7 +52,8 @@ class SleepMultiSessionGraph : public QWidget
 public:
     enum class Body { noSessions, loading, selectVariables, chart, noData };
 
-    explicit SleepMultiSessionGraph(SleepMultiSessionGraphProvider *provider, QWidget *parent = nullptr);
+    explicit SleepMultiSessionGraph(
+        SleepMultiSessionGraphProvider *provider, QWidget *parent = nullptr);
 
     Body body() const { return m_body; }
     QString bodyText() const { return m_bodyText; }

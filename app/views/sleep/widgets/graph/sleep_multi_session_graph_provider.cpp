@@ -24,7 +24,8 @@ QString sampleKey(const QString &variable)
     return variable + QStringLiteral("_samples");
 }
 
-const Value &sampleEntry(const ValueMap &session, const QString &integration, const QString &variable)
+const Value &sampleEntry(
+    const ValueMap &session, const QString &integration, const QString &variable)
 {
     return session.value(integration + QStringLiteral(".sleep.") + sampleKey(variable));
 }
@@ -49,22 +50,30 @@ std::optional<double> hypnogramNumber(const Value &v)
     if (!phase)
         return std::nullopt;
     switch (*phase) {
-    case SleepPhase::deep: return 1.0;
-    case SleepPhase::light: return 2.0;
-    case SleepPhase::rem: return 3.0;
-    case SleepPhase::awake: return 4.0;
+    case SleepPhase::deep:
+        return 1.0;
+    case SleepPhase::light:
+        return 2.0;
+    case SleepPhase::rem:
+        return 3.0;
+    case SleepPhase::awake:
+        return 4.0;
     }
     return std::nullopt;
 }
 
-DateTime xTime(int64_t x) { return DateTime::fromMillisecondsSinceEpoch(x); }
+DateTime xTime(int64_t x)
+{
+    return DateTime::fromMillisecondsSinceEpoch(x);
+}
 
 } // namespace
 
 QString sleepXAxisDisplayModeText(SleepXAxisDisplayMode mode)
 {
-    return mode == SleepXAxisDisplayMode::timeFromStart ? QStringLiteral("SleepXAxisDisplayMode.timeFromStart")
-                                                        : QStringLiteral("SleepXAxisDisplayMode.timeOfDay");
+    return mode == SleepXAxisDisplayMode::timeFromStart
+        ? QStringLiteral("SleepXAxisDisplayMode.timeFromStart")
+        : QStringLiteral("SleepXAxisDisplayMode.timeOfDay");
 }
 
 QString sleepGraphYAxisSideText(SleepGraphYAxisSide side)
@@ -75,8 +84,8 @@ QString sleepGraphYAxisSideText(SleepGraphYAxisSide side)
 
 const QStringList &SleepMultiSessionGraphProvider::variables()
 {
-    static const QStringList v {QStringLiteral("hr"), QStringLiteral("hrv"), QStringLiteral("breathing"),
-        QStringLiteral("hypnogram")};
+    static const QStringList v {QStringLiteral("hr"), QStringLiteral("hrv"),
+        QStringLiteral("breathing"), QStringLiteral("hypnogram")};
     return v;
 }
 
@@ -93,8 +102,8 @@ QRgb SleepMultiSessionGraphProvider::variableColor(const QString &variable)
 
 const std::vector<QRgb> &SleepMultiSessionGraphProvider::defaultColorPalette()
 {
-    static const std::vector<QRgb> p {0xFF2196F3, 0xFF4CAF50, 0xFFFF9800, 0xFF9C27B0, 0xFFF44336, 0xFF009688,
-        0xFFE91E63, 0xFF3F51B5, 0xFF00BCD4, 0xFF795548};
+    static const std::vector<QRgb> p {0xFF2196F3, 0xFF4CAF50, 0xFFFF9800, 0xFF9C27B0, 0xFFF44336,
+        0xFF009688, 0xFFE91E63, 0xFF3F51B5, 0xFF00BCD4, 0xFF795548};
     return p;
 }
 
@@ -107,7 +116,8 @@ std::optional<QString> SleepMultiSessionGraphProvider::sessionIdOf(const ValueMa
     if (const Value &id = session.value(u"id"); id.isString())
         return id.toString();
     if (const auto integration = integrationOf(session))
-        if (const Value &id = session.value(*integration + QStringLiteral(".sleep.id")); id.isString())
+        if (const Value &id = session.value(*integration + QStringLiteral(".sleep.id"));
+            id.isString())
             return id.toString();
     for (const auto &[key, value] : session)
         if (key.endsWith(QLatin1String(".sleep.id")) && value.isString())
@@ -142,7 +152,8 @@ std::optional<DateTime> SleepMultiSessionGraphProvider::parseSampleTimestamp(con
     return std::nullopt;
 }
 
-std::optional<double> SleepMultiSessionGraphProvider::normalizeSampleValue(double value, const QString &variable)
+std::optional<double> SleepMultiSessionGraphProvider::normalizeSampleValue(
+    double value, const QString &variable)
 {
     if (variable == u"hypnogram") {
         const double whole = std::trunc(value);
@@ -303,8 +314,8 @@ void SleepMultiSessionGraphProvider::resolveSessionColors()
     }
 }
 
-std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::pointsFor(
-    const ValueMap &session, const QString &variable, const QString &integration, const QString &key) const
+std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::pointsFor(const ValueMap &session,
+    const QString &variable, const QString &integration, const QString &key) const
 {
     std::vector<SleepGraphPoint> points;
     std::optional<DateTime> start;
@@ -345,7 +356,8 @@ std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::pointsFor(
                            .arg(k, QStringLiteral("not a decimal integer")));
             continue;
         }
-        const std::optional<double> raw = variable == u"hypnogram" ? hypnogramNumber(v) : v.asNumber();
+        const std::optional<double> raw
+            = variable == u"hypnogram" ? hypnogramNumber(v) : v.asNumber();
         if (!raw)
             continue;
         const auto value = normalizeSampleValue(*raw, variable);
@@ -364,7 +376,8 @@ std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::pointsFor(
         }
         points.push_back({x, *value, *t});
     }
-    std::stable_sort(points.begin(), points.end(), [](const auto &a, const auto &b) { return a.x < b.x; });
+    std::stable_sort(
+        points.begin(), points.end(), [](const auto &a, const auto &b) { return a.x < b.x; });
     return points;
 }
 
@@ -375,10 +388,12 @@ QString SleepMultiSessionGraphProvider::seriesLabel(
     const auto found = getSuitableDateTimeFromDataPoint(session);
     if (found.isSuccess() && found.value())
         date = DateFormatHelper::getDefaultDateFormatter().format(*found.value());
-    return date + QLatin1Char(' ') + integration + QStringLiteral(" - ") + sleepGraphVariableTitle(variable);
+    return date + QLatin1Char(' ') + integration + QStringLiteral(" - ")
+        + sleepGraphVariableTitle(variable);
 }
 
-std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::averageSeriesData(const QString &variable) const
+std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::averageSeriesData(
+    const QString &variable) const
 {
     std::vector<SleepGraphPoint> out;
     if (m_sessions.size() < 2)
@@ -388,7 +403,8 @@ std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::averageSeriesData(c
         const auto integration = integrationOf(m_sessions[i]);
         if (!integration)
             continue;
-        for (const SleepGraphPoint &p : pointsFor(m_sessions[i], variable, *integration, sessionKey(m_sessions[i], i))) {
+        for (const SleepGraphPoint &p :
+            pointsFor(m_sessions[i], variable, *integration, sessionKey(m_sessions[i], i))) {
             auto &g = groups[p.x];
             g.first += p.value;
             ++g.second;
@@ -413,7 +429,8 @@ void SleepMultiSessionGraphProvider::generateAndSetChartSeries()
     std::vector<SleepGraphSeries> out;
     auto axisOf = [&](const QString &variable) {
         auto it = m_sides.find(variable);
-        return it != m_sides.end() && it->second == SleepGraphYAxisSide::right ? kSecondary : kPrimary;
+        return it != m_sides.end() && it->second == SleepGraphYAxisSide::right ? kSecondary
+                                                                               : kPrimary;
     };
     // One pass over the nights' points serves the night series and the night averages.
     struct NightPoints
@@ -442,7 +459,8 @@ void SleepMultiSessionGraphProvider::generateAndSetChartSeries()
                 auto points = pointsFor(s, variable, *integration, key);
                 if (points.empty())
                     continue;
-                nightPoints.push_back({i, variable, seriesLabel(s, *integration, variable), std::move(points)});
+                nightPoints.push_back(
+                    {i, variable, seriesLabel(s, *integration, variable), std::move(points)});
             }
         }
     if (!m_hideIndividual)
@@ -450,7 +468,8 @@ void SleepMultiSessionGraphProvider::generateAndSetChartSeries()
             const QString key = sessionKey(m_sessions[n.night], n.night);
             const bool highlighted = m_hovered && *m_hovered == key;
             SleepGraphSeries s;
-            s.kind = n.variable == u"hypnogram" ? SleepGraphSeriesKind::stepLine : SleepGraphSeriesKind::smoothCurve;
+            s.kind = n.variable == u"hypnogram" ? SleepGraphSeriesKind::stepLine
+                                                : SleepGraphSeriesKind::smoothCurve;
             s.points = n.points;
             s.yAxisName = axisOf(n.variable);
             s.name = n.label;
@@ -488,11 +507,14 @@ void SleepMultiSessionGraphProvider::generateAndSetChartSeries()
             const double mean = sum / double(n.points.size());
             SleepGraphSeries s;
             s.kind = SleepGraphSeriesKind::straightLine;
-            s.points = {{n.points.front().x, mean, std::nullopt}, {n.points.back().x, mean, std::nullopt}};
+            s.points = {
+                {n.points.front().x, mean, std::nullopt}, {n.points.back().x, mean, std::nullopt}};
             s.yAxisName = axisOf(n.variable);
-            s.name = n.label + QStringLiteral(" (avg: ") + QString::number(mean, 'f', 1) + QLatin1Char(')');
+            s.name = n.label + QStringLiteral(" (avg: ") + QString::number(mean, 'f', 1)
+                + QLatin1Char(')');
             s.legendText = n.label + QStringLiteral(" avg");
-            s.color = (m_resolvedColors[n.night] & 0x00FFFFFF) | (QRgb(std::lround(0.6 * 255)) << 24);
+            s.color
+                = (m_resolvedColors[n.night] & 0x00FFFFFF) | (QRgb(std::lround(0.6 * 255)) << 24);
             s.width = 1.5;
             s.dashes = {4, 4};
             out.push_back(std::move(s));
@@ -541,7 +563,8 @@ void SleepMultiSessionGraphProvider::toggleVariable(const QString &variable)
     regenerate();
 }
 
-void SleepMultiSessionGraphProvider::setVariableAxisSide(const QString &variable, SleepGraphYAxisSide side)
+void SleepMultiSessionGraphProvider::setVariableAxisSide(
+    const QString &variable, SleepGraphYAxisSide side)
 {
     m_sides[variable] = side;
     regenerate();
@@ -614,7 +637,8 @@ QString sleepGraphVariableTitle(const QString &variable)
     return cap(variable);
 }
 
-QStringList sleepGraphTooltipLines(const std::vector<SleepGraphSeries> &series, int64_t x, SleepXAxisDisplayMode mode)
+QStringList sleepGraphTooltipLines(
+    const std::vector<SleepGraphSeries> &series, int64_t x, SleepXAxisDisplayMode mode)
 {
     struct Hit
     {
@@ -623,7 +647,8 @@ QStringList sleepGraphTooltipLines(const std::vector<SleepGraphSeries> &series, 
     };
     std::vector<Hit> hits;
     for (const SleepGraphSeries &s : series) {
-        auto it = std::lower_bound(s.points.begin(), s.points.end(), x, [](const auto &p, int64_t v) { return p.x < v; });
+        auto it = std::lower_bound(
+            s.points.begin(), s.points.end(), x, [](const auto &p, int64_t v) { return p.x < v; });
         if (it != s.points.end() && it->x == x)
             hits.push_back({&s, &*it});
     }
@@ -651,7 +676,8 @@ QStringList sleepGraphTooltipLines(const std::vector<SleepGraphSeries> &series, 
                 : code == 4   ? QStringLiteral("Awake")
                               : QStringLiteral("Unknown");
         } else {
-            value = std::isfinite(h.point->value) ? QString::number(h.point->value, 'f', 1) : QStringLiteral("N/A");
+            value = std::isfinite(h.point->value) ? QString::number(h.point->value, 'f', 1)
+                                                  : QStringLiteral("N/A");
         }
         lines << h.series->name + QStringLiteral(": ") + value;
     }

@@ -57,7 +57,8 @@ public:
 
     explicit SleepMultiSessionGraphProvider(QObject *parent = nullptr);
 
-    void initialize(const std::vector<ValueMap> &sessions, const std::optional<std::map<QString, QRgb>> &colors);
+    void initialize(const std::vector<ValueMap> &sessions,
+        const std::optional<std::map<QString, QRgb>> &colors);
     void setHoveredSessionId(const std::optional<QString> &id);
     void clearHoverState();
     void toggleVariable(const QString &variable);
@@ -106,7 +107,8 @@ private:
     void generateAndSetChartSeries();
     std::vector<SleepGraphPoint> averageSeriesData(const QString &variable) const;
     QString sessionKey(const ValueMap &session, size_t position) const;
-    QString seriesLabel(const ValueMap &session, const QString &integration, const QString &variable) const;
+    QString seriesLabel(
+        const ValueMap &session, const QString &integration, const QString &variable) const;
     void regenerate();
 
     std::vector<ValueMap> m_sessions;
@@ -147,7 +149,8 @@ QString sleepGraphElapsedLabel(int64_t seconds);
 QString sleepGraphPhaseAxisLabel(double value);
 /// The trackball's lines at an x: the header, the sample time line in timeFromStart mode, then
 /// "<series name>: <value>" per series that has a point there.
-QStringList sleepGraphTooltipLines(const std::vector<SleepGraphSeries> &series, int64_t x, SleepXAxisDisplayMode mode);
+QStringList sleepGraphTooltipLines(
+    const std::vector<SleepGraphSeries> &series, int64_t x, SleepXAxisDisplayMode mode);
 /// "Hr", "Hrv", "Breathing", "Hypnogram".
 QString sleepGraphVariableTitle(const QString &variable);
 

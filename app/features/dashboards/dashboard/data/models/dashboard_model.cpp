@@ -29,8 +29,8 @@ QString optionalText(const std::optional<DateTime> &date)
 
 Failure typeFailure(const QString &key, const char *expected)
 {
-    return Failure(QStringLiteral("\"%1\" must be %2").arg(key, QLatin1String(expected)),
-        FailureKind::type);
+    return Failure(
+        QStringLiteral("\"%1\" must be %2").arg(key, QLatin1String(expected)), FailureKind::type);
 }
 
 } // namespace
@@ -154,7 +154,8 @@ QString Dashboard::toString() const
     return QStringLiteral("Dashboard(name: %1, id: %2, layoutType: DashboardLayoutType.%3, "
                           "widgets: [%4], isPublic: %5, fileVersion: %6, updatedAt: %7, "
                           "createdAt: %8)")
-        .arg(m_name, m_id, dashboardLayoutTypeName(m_layoutType), widgets.join(QStringLiteral(", ")),
+        .arg(m_name, m_id, dashboardLayoutTypeName(m_layoutType),
+            widgets.join(QStringLiteral(", ")),
             m_isPublic ? QStringLiteral("true") : QStringLiteral("false"),
             optionalText(m_version.fileVersion), optionalText(m_version.updatedAt),
             optionalText(m_version.createdAt));

@@ -156,7 +156,8 @@ void NativeDashboardRepository::warnAboutLegacyFiles()
             continue;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            m_log.error(QStringLiteral("Failed to migrate dashboard file ") + path, file.errorString());
+            m_log.error(
+                QStringLiteral("Failed to migrate dashboard file ") + path, file.errorString());
             continue;
         }
         if (file.size() == 0)
@@ -167,7 +168,7 @@ void NativeDashboardRepository::warnAboutLegacyFiles()
         if (readDashboardFile(path, ignored, error) == FileRead::failed)
             m_log.warning(QStringLiteral("Skipping legacy dashboard file %1: only "
                                          "VelmoraWidgetSpecV2 dashboards are supported.")
-                    .arg(path));
+                              .arg(path));
     }
 }
 
@@ -181,8 +182,8 @@ Result<std::vector<Dashboard>> NativeDashboardRepository::tryLoadDashboards()
     const Listing listing = listJsonFiles(folder);
     if (listing.failed) {
         m_log.error(QStringLiteral("Failed to list dashboards"), listing.error);
-        return Failure(QStringLiteral("Failed to list dashboards: ") + listing.error,
-            FailureKind::io);
+        return Failure(
+            QStringLiteral("Failed to list dashboards: ") + listing.error, FailureKind::io);
     }
     // Files are independent: read and parse them side by side, then keep the listing order.
     const std::vector<Read> reads = QtConcurrent::blockingMapped<std::vector<Read>>(
@@ -199,8 +200,10 @@ Result<std::vector<Dashboard>> NativeDashboardRepository::tryLoadDashboards()
             m_log.error(QStringLiteral("Failed to load dashboard from ") + listing.files[i],
                 reads[i].error);
     }
-    std::stable_sort(dashboards.begin(), dashboards.end(),
-        [](const Dashboard &a, const Dashboard &b) { return a.name().toLower() < b.name().toLower(); });
+    std::stable_sort(
+        dashboards.begin(), dashboards.end(), [](const Dashboard &a, const Dashboard &b) {
+            return a.name().toLower() < b.name().toLower();
+        });
     return dashboards;
 }
 
