@@ -18,7 +18,7 @@ double progressValueForRows(
     case CalculationType::sum:
         return getSumForVariable(metric, rows).toDouble();
     case CalculationType::average:
-        return getAverageForVariable(metric, rows).toDouble();
+        return getAverageForVariable(QStringView(metric), rows).toDouble();
     case CalculationType::min:
         return getMinForVariable(metric, rows).toDouble();
     case CalculationType::max:

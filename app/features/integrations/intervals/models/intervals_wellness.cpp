@@ -6,10 +6,10 @@ namespace velmora {
 
 namespace {
 
-class Reader
+class WellnessReader
 {
 public:
-    explicit Reader(const ValueMap &map) : m_map(map) { }
+    explicit WellnessReader(const ValueMap &map) : m_map(map) { }
 
     const Value &first(std::initializer_list<const char *> keys) const
     {
@@ -60,7 +60,7 @@ Result<IntervalsWellness> IntervalsWellness::fromJson(const Value &json)
 {
     if (!json.isMap())
         return Failure(QStringLiteral("A wellness day is not an object"), FailureKind::type);
-    Reader r(json.toMap());
+    WellnessReader r(json.toMap());
     IntervalsWellness w;
     const Value &id = json.toMap().value(u"id");
     if (id.isString())

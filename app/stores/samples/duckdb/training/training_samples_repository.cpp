@@ -23,7 +23,7 @@ namespace {
 // Nanodegrees: a coordinate in degrees stored as a whole number of 1e-9 degrees.
 enum class Kind { UInt8, UInt16, Int32, Float, Nanodegrees };
 
-struct Column
+struct TrainingSampleColumn
 {
     const char *name;
     Kind kind;
@@ -31,7 +31,7 @@ struct Column
 
 // Value columns in statement order; positions are used by the row builder below.
 constexpr int kColumnCount = 22;
-const std::array<Column, kColumnCount> kColumns = {{
+const std::array<TrainingSampleColumn, kColumnCount> kColumns = {{
     {"hr", Kind::UInt8},
     {"altitude", Kind::Float},
     {"latitude_e9", Kind::Nanodegrees},
