@@ -1,5 +1,6 @@
 #include "features/search/generic_search.h"
 
+#include "features/search/data/search/search_statements.h"
 #include "features/search/search_results.h"
 #include "features/search/utils/search_patterns.h"
 #include "features/tag_store/data/tag_entity.h"
@@ -17,116 +18,7 @@ namespace velmora {
 
 namespace {
 
-// A matching tag row with what the search needs besides its map.
-struct TagHit
-{
-    ValueMap map;
-    std::optional<QString> sessionId;
-    DateTime startTime;
-    DateTime endTime;
-    QDate startDay;
-    QDate endDay;
-};
-
-// Sorted, merged closed intervals; membership by binary search, so covering thousands of
-// tags costs a logarithm per row, and the statements never grow with the tags.
-template<typename T> class IntervalSet
-{
-public:
-    void add(T from, T to)
-    {
-        if (to < from)
-            return;
-        m_raw.emplace_back(from, to);
-    }
-    void build()
-    {
-        std::sort(m_raw.begin(), m_raw.end());
-        for (const auto &interval : m_raw) {
-            if (!m_merged.empty() && interval.first <= m_merged.back().second) {
-                m_merged.back().second = std::max(m_merged.back().second, interval.second);
-                continue;
-            }
-            m_merged.push_back(interval);
-        }
-        m_raw.clear();
-    }
-    bool isEmpty() const { return m_merged.empty(); }
-    bool contains(T value) const
-    {
-        auto it = std::upper_bound(m_merged.begin(), m_merged.end(), value,
-            [](const T &v, const std::pair<T, T> &interval) { return v < interval.first; });
-        return it != m_merged.begin() && value <= std::prev(it)->second;
-    }
-
-private:
-    std::vector<std::pair<T, T>> m_raw;
-    std::vector<std::pair<T, T>> m_merged;
-};
-
-ValueMap tagRowMap(const TypedTag &typed)
-{
-    const Tag &t = typed.tag;
-    const AbstractTag &a = typed.abstractTag;
-    return ValueMap {{"type", Value("tag")}, {"id", Value(t.id)},
-        {"tagTypeCode", Value(a.tagTypeCode)}, {"customName", Value(a.customName)},
-        {"color", Value(a.color)}, {"startTime", Value(t.startTime)}, {"endTime", Value(t.endTime)},
-        {"startDay", Value(t.startDay)}, {"endDay", Value(t.endDay)},
-        {"integration", Value(t.integration)}};
-}
-
-TagHit tagHit(const TypedTag &typed)
-{
-    return TagHit {tagRowMap(typed), typed.tag.sessionId, typed.tag.startTime, typed.tag.endTime,
-        typed.tag.startDay.toLocal().date(), typed.tag.endDay.toLocal().date()};
-}
-
-Result<std::vector<TagHit>> selectTagHits(
-    DatabaseExecutor &db, const QString &where, const ValueList &params, const QString &with = {})
-{
-    auto rows = db.select(with + typedTagSelectSql() + where, params);
-    if (!rows)
-        return rows.error();
-    std::vector<TagHit> out;
-    out.reserve(size_t(rows.value().size()));
-    for (const ValueMap &row : rows.value())
-        out.push_back(tagHit(typedTagFromRow(row)));
-    return out;
-}
-
-// True when any bound pattern matches one of the columns; the patterns are one JSON parameter.
-// Columns are written with their table's alias: json_each has columns of its own ("id", "type").
-QString anyPatternMatches(const QStringList &columns)
-{
-    QStringList terms;
-    for (const QString &c : columns)
-        terms << c + QStringLiteral(" LIKE p.value");
-    return QStringLiteral("EXISTS (SELECT 1 FROM pat p WHERE %1)")
-        .arg(terms.join(QStringLiteral(" OR ")));
-}
-
-// Binds the patterns (the statement's first parameter) once per statement, not once per row.
-const QString kWithPatterns
-    = QStringLiteral("WITH pat(value) AS MATERIALIZED (SELECT value FROM json_each(?)) ");
-
-QString inList(const QString &column)
-{
-    return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
-}
-
-Result<QDate> dayOfText(const Value &v, const char *table)
-{
-    const QString text = v.toString();
-    QDate day = QDate::fromString(text.left(10), Qt::ISODate);
-    if (!day.isValid())
-        if (const auto t = DateTime::tryParse(text))
-            day = t->toLocal().date();
-    if (!day.isValid())
-        return Failure(
-            QStringLiteral("A %1 row has an unreadable date: %2").arg(QLatin1String(table), text),
-            FailureKind::unreadable);
-    return day;
-}
+using namespace search_sql;
 
 struct Hit
 {
@@ -141,31 +33,15 @@ struct Search
     DatabaseExecutor &db;
     Value patterns;
     QStringList patternTexts;
-    std::vector<TagHit> tags;
+    std::vector<TagMatch> tags;
     IntervalSet<int64_t> tagTimes; // seconds
     IntervalSet<int64_t> tagDays; // Julian days
 
     Result<std::vector<Hit>> trainings()
     {
-        QStringList tagIds;
-        for (const TagHit &t : tags)
-            tagIds << t.map["id"].toString();
-        auto linked = getTrainingSessionIdsByTags(db, tagIds);
-        if (!linked)
-            return linked.error();
-        QSet<QString> ids;
-        for (const auto &[tag, sessions] : linked.value())
-            for (const QString &s : sessions)
-                ids.insert(s);
-        if (!tagTimes.isEmpty()) {
-            auto starts = db.select(QStringLiteral(
-                "SELECT id, start_time FROM training_sessions WHERE start_time IS NOT NULL"));
-            if (!starts)
-                return starts.error();
-            for (const ValueMap &row : starts.value())
-                if (tagTimes.contains(row["start_time"].toInt()))
-                    ids.insert(row["id"].toString());
-        }
+        auto ids = sessionIdsOfTags(db, tags, tagTimes);
+        if (!ids)
+            return ids.error();
         auto rows = db.select(kWithPatterns
                 + QStringLiteral("SELECT id, type, total_distance, duration_seconds, hr_average, "
                                  "integration, start_time FROM training_sessions ts WHERE %1 OR %2 "
@@ -173,7 +49,7 @@ struct Search
                       .arg(anyPatternMatches({QStringLiteral("ts.id"), QStringLiteral("ts.type"),
                                QStringLiteral("ts.day")}),
                           inList(QStringLiteral("ts.id"))),
-            {patterns, jsonListParameter(QStringList(ids.begin(), ids.end()))});
+            {patterns, jsonListParameter(ids.value())});
         if (!rows)
             return rows.error();
         std::vector<Hit> out;
@@ -199,31 +75,10 @@ struct Search
         return out;
     }
 
-    // The keys (by keyColumn) of the rows whose calendar day a tag covers.
     Result<QStringList> keysOnTaggedDays(
         const QString &table, const QString &keyColumn, const QString &dayColumn, bool dayIsText)
     {
-        QStringList keys;
-        if (tagDays.isEmpty())
-            return keys;
-        auto rows = db.select(
-            QStringLiteral("SELECT %1 AS k, %2 AS d FROM %3").arg(keyColumn, dayColumn, table));
-        if (!rows)
-            return rows.error();
-        for (const ValueMap &row : rows.value()) {
-            QDate day;
-            if (dayIsText) {
-                auto parsed = dayOfText(row["d"], qPrintable(table));
-                if (!parsed)
-                    return parsed.error();
-                day = parsed.value();
-            } else {
-                day = storedDateTime(row["d"]).toLocal().date();
-            }
-            if (tagDays.contains(day.toJulianDay()))
-                keys << (row["k"].isString() ? row["k"].toString() : row["k"].toDisplayString());
-        }
-        return keys;
+        return search_sql::keysOnTaggedDays(db, tagDays, table, keyColumn, dayColumn, dayIsText);
     }
 
     Result<std::vector<Hit>> polarSleeps()
@@ -363,20 +218,13 @@ Result<QList<ValueMap>> performGenericSearch(
     const QStringList patternTexts = generateSearchPatterns(text, currentYear);
     Search search {db, jsonListParameter(patternTexts), patternTexts, {}, {}, {}};
 
-    auto tags = selectTagHits(db,
-        QStringLiteral(" WHERE ")
-            + anyPatternMatches({QStringLiteral("t.id"), QStringLiteral("a.tag_type_code"),
-                QStringLiteral("a.custom_name")}),
-        {search.patterns}, kWithPatterns);
+    auto tags = selectTagsMatching(db, search.patterns);
     if (!tags)
         return tags.error();
     search.tags = std::move(tags.value());
-    for (const TagHit &t : search.tags) {
-        search.tagTimes.add(storedSeconds(t.startTime), storedSeconds(t.endTime));
-        search.tagDays.add(t.startDay.toJulianDay(), t.endDay.toJulianDay());
-    }
-    search.tagTimes.build();
-    search.tagDays.build();
+    TagRanges ranges = TagRanges::of(search.tags);
+    search.tagTimes = std::move(ranges.times);
+    search.tagDays = std::move(ranges.days);
 
     std::vector<Hit> hits;
     for (auto query : {&Search::trainings, &Search::polarSleeps, &Search::ouraSleeps,

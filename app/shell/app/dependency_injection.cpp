@@ -17,6 +17,7 @@
 #include "features/integrations/sync_loading_controller.h"
 #include "features/planning/planning_services.h"
 #include "features/saved_filters/filter_services.h"
+#include "features/search/search_controller.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
 #include "features/tag_store/tag_services.h"
@@ -231,6 +232,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDefaultDateContextMenu(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
+    // The generic search's controller, built over the database at its first lookup.
+    registerSearchServices(registry);
     // The wide athlete page's controller, built on first use over the athlete settings holder.
     registerAthleteSettingsPageServices(registry);
     registry.put(std::make_shared<SettingsPageHooks>(SettingsPageHooks {
