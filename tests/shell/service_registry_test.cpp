@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -99,6 +102,50 @@ TEST(ServiceRegistry, a_builder_may_look_up_other_services_but_not_itself)
 
     registry.lazyPut<double>([&] { return std::make_shared<double>(*registry.find<double>()); });
     EXPECT_THROW(registry.find<double>(), std::logic_error);
+}
+
+TEST(ServiceRegistry, a_lookup_while_another_thread_builds_waits_for_that_one_instance)
+{
+    ServiceRegistry registry;
+    std::atomic<int> builds = 0;
+    std::atomic<bool> building = false;
+    registry.lazyPut<Counter>([&] {
+        building = true;
+        ++builds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // holds the build open
+        return std::make_shared<Counter>(Counter {5});
+    });
+    std::shared_ptr<Counter> first;
+    std::thread builder([&] { first = registry.find<Counter>(); });
+    while (!building)
+        std::this_thread::yield();
+    std::shared_ptr<Counter> second;
+    EXPECT_NO_THROW(second = registry.find<Counter>());
+    builder.join();
+    EXPECT_EQ(builds, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first.get(), second.get());
+}
+
+TEST(ServiceRegistry, a_lookup_waiting_for_a_build_that_throws_builds_it_again)
+{
+    ServiceRegistry registry;
+    std::atomic<int> builds = 0;
+    std::atomic<bool> building = false;
+    registry.lazyPut<Counter>([&]() -> std::shared_ptr<Counter> {
+        if (++builds == 1) {
+            building = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            throw std::runtime_error("store not ready");
+        }
+        return std::make_shared<Counter>(Counter {9});
+    });
+    std::thread failing([&] { EXPECT_THROW(registry.find<Counter>(), std::runtime_error); });
+    while (!building)
+        std::this_thread::yield();
+    EXPECT_EQ(registry.find<Counter>()->value, 9);
+    failing.join();
+    EXPECT_EQ(builds, 2);
 }
 
 TEST(ServiceRegistry, lifecycle_starts_on_hand_out_and_closes_on_removal_newest_first)

@@ -27,15 +27,23 @@ std::shared_ptr<void> ServiceRegistry::findRaw(const Key &key, const QString &na
 {
     std::function<std::shared_ptr<void>()> builder;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            auto it = m_entries.find(key);
+            if (it == m_entries.end() || (!it->second.instance && !it->second.builder))
+                throw ServiceNotRegistered("Service not registered: " + name.toStdString());
+            if (it->second.instance)
+                return it->second.instance;
+            if (it->second.buildingThread == std::thread::id())
+                break;
+            if (it->second.buildingThread == std::this_thread::get_id())
+                throw std::logic_error("Service builder looks itself up: " + name.toStdString());
+            // Another thread builds it: two callers racing for one service both get its one
+            // instance (throwing here lost whatever the second caller was doing).
+            m_buildEnded.wait(lock);
+        }
         auto it = m_entries.find(key);
-        if (it == m_entries.end() || (!it->second.instance && !it->second.builder))
-            throw ServiceNotRegistered("Service not registered: " + name.toStdString());
-        if (it->second.instance)
-            return it->second.instance;
-        if (it->second.building)
-            throw std::logic_error("Service builder looks itself up: " + name.toStdString());
-        it->second.building = true;
+        it->second.buildingThread = std::this_thread::get_id();
         builder = it->second.builder;
     }
     // Built outside the lock: a builder may look up other services. A throwing builder leaves
@@ -44,20 +52,25 @@ std::shared_ptr<void> ServiceRegistry::findRaw(const Key &key, const QString &na
     try {
         built = builder();
     } catch (...) {
-        std::lock_guard lock(m_mutex);
-        auto it = m_entries.find(key);
-        if (it != m_entries.end())
-            it->second.building = false;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_entries.find(key);
+            if (it != m_entries.end())
+                it->second.buildingThread = {};
+        }
+        m_buildEnded.notify_all();
         throw;
     }
     LifecycleService *lifecycle = nullptr;
     {
         std::lock_guard lock(m_mutex);
         auto it = m_entries.find(key);
-        if (it == m_entries.end())
+        if (it == m_entries.end()) {
+            m_buildEnded.notify_all();
             return built; // removed while building: hand it out, keep nothing
+        }
         Entry &entry = it->second;
-        entry.building = false;
+        entry.buildingThread = {};
         if (entry.instance)
             return entry.instance; // another lookup built it first
         entry.instance = built;
@@ -67,6 +80,7 @@ std::shared_ptr<void> ServiceRegistry::findRaw(const Key &key, const QString &na
         lifecycle = entry.lifecycle;
         entry.started = true;
     }
+    m_buildEnded.notify_all();
     if (lifecycle)
         lifecycle->onStart();
     return built;
@@ -83,6 +97,7 @@ void ServiceRegistry::removeRaw(const Key &key)
         removed = std::move(it->second);
         m_entries.erase(it);
     }
+    m_buildEnded.notify_all();
     if (removed.lifecycle && removed.started)
         removed.lifecycle->onClose();
 }
@@ -96,6 +111,7 @@ void ServiceRegistry::clear()
             removed.push_back(std::move(e));
         m_entries.clear();
     }
+    m_buildEnded.notify_all();
     std::sort(removed.begin(), removed.end(),
         [](const Entry &a, const Entry &b) { return a.order > b.order; });
     for (const Entry &entry : removed)

@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <typeindex>
 #include <utility>
 
@@ -121,7 +123,9 @@ private:
         std::function<LifecycleService *(const std::shared_ptr<void> &)> lifecycleFromVoid;
         LifecycleService *lifecycle = nullptr;
         bool started = false;
-        bool building = false; // a builder that looks itself up would otherwise recurse
+        // The thread running the builder: the same thread looking it up again would recurse,
+        // another one waits for the build.
+        std::thread::id buildingThread;
         uint64_t order = 0; // registration order, for closing newest first
     };
 
@@ -146,6 +150,7 @@ private:
     void removeRaw(const Key &key);
 
     mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_buildEnded;
     std::map<Key, Entry> m_entries;
     uint64_t m_nextOrder = 0;
 };
