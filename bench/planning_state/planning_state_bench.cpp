@@ -1,7 +1,7 @@
 // Saving a planned session through the planning state with both exports on (a Garmin schedule
 // on a loopback backend, then the FIT file), against the backend's own round trip; and the
 // interface thread's longest pause while the backend takes 2 s to answer.
-// Aims: the save adds < 100 ms to the round trip; the longest pause < 50 ms.
+// Aims: the save adds < 100 ms to the round trip; the longest pause of the loop < 50 ms.
 
 #include "core/foundation/http/http_client.h"
 #include "features/planning/garmin_workout_service.h"
@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -83,7 +84,8 @@ struct Planning
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
-    // One save to its done callback, turning the event loop; the longest turn in ms.
+    // One save to its done callback with the event loop running; the longest gap in ms between
+    // two ticks of a 5 ms timer, past its interval.
     qint64 save(int i)
     {
         PlannedTrainingSession p;
@@ -91,16 +93,17 @@ struct Planning
         p.templateId = QStringLiteral("t-1");
         p.scheduledDate = DateTime::local(2026, 4, 1 + i % 28, 7, 0);
         p.createdDate = p.scheduledDate;
-        bool done = false;
-        state->savePlannedSession(p, [&done](bool) { done = true; });
-        QElapsedTimer turn;
+        QEventLoop loop;
+        QTimer tick;
+        QElapsedTimer sinceTick;
         qint64 longest = 0;
-        while (!done) {
-            turn.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            longest = std::max(longest, turn.elapsed());
-        }
-        return longest;
+        QObject::connect(
+            &tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart() - 5); });
+        sinceTick.start();
+        tick.start(5);
+        state->savePlannedSession(p, [&loop](bool) { loop.quit(); });
+        loop.exec();
+        return std::max<qint64>(longest, 0);
     }
 };
 

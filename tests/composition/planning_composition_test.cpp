@@ -11,6 +11,7 @@
 #include "query/engine/http_api/http_api_server.h"
 #include "query/engine/http_api/http_api_startup.h"
 #include "stores/database/velmora_database.h"
+#include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
@@ -137,8 +138,9 @@ TEST_F(PlanningComposition, the_planning_state_saves_a_template_and_a_session_to
     ASSERT_TRUE(*planned);
     EXPECT_EQ(backend().requestCount(workouts), 1);
     ASSERT_EQ(backend().requestCount(schedules), 1);
-    EXPECT_EQ(
-        parseJson(backend().requestsTo(schedules)[0].body).valueOr(Value())["workoutId"].toInt(),
+    EXPECT_EQ(parseJson(QByteArrayView(backend().requestsTo(schedules)[0].body))
+                  .valueOr(Value())["workoutId"]
+                  .toInt(),
         4711);
     EXPECT_TRUE(backend().requestsTo(schedules)[0].header("Authorization").has_value());
     EXPECT_EQ(notices, std::vector<QString> {QStringLiteral("Workout synced to Garmin Connect")});
@@ -146,9 +148,12 @@ TEST_F(PlanningComposition, the_planning_state_saves_a_template_and_a_session_to
     ASSERT_EQ(plans.size(), size_t(1));
     EXPECT_EQ(plans[0].garminScheduleId, QStringLiteral("90"));
     ASSERT_TRUE(waitUntil([&] { return state->plannedSessions().size() == 1; }));
-    // Both FIT files (the template's and the session's) lie in the export folder.
+    // Both FIT files (the template's and the session's) lie in the export folder of the
+    // settings holder's application directory.
+    const auto appDirectory = service<SettingsNotifier>()->appDirectory();
+    ASSERT_TRUE(appDirectory.has_value());
     EXPECT_EQ(
-        QDir(PlanningSettings::getGarminExportPath(dataDirectory())).entryList(QDir::Files).size(),
+        QDir(PlanningSettings::getGarminExportPath(*appDirectory)).entryList(QDir::Files).size(),
         2);
 }
 

@@ -3,6 +3,7 @@
 // updates, moves and deletes keep the Garmin calendar in step; links refresh the status.
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/types/json.h"
+#include "features/planning/fit_workout_exporter.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_state.h"
@@ -13,6 +14,7 @@
 #include "support/wait_until.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,24 @@ TEST_F(PlanningStateTest, a_session_whose_template_is_gone_is_stored_and_gets_a_
     EXPECT_TRUE(stored("p-1"));
     EXPECT_TRUE(backend.requests().isEmpty());
     EXPECT_EQ(fitFiles().size(), 1);
+}
+
+TEST_F(PlanningStateTest, a_failed_on_the_fly_sync_still_gives_the_fit_file_its_steps)
+{
+    storeTemplate();
+    backend.on("POST", kStateWorkouts, FakeResponse::json(400, "{}"));
+    start(exports(true, true));
+    const PlannedTrainingSession p = plan("p-1", DateTime::local(2026, 4, 2, 7, 0));
+    EXPECT_TRUE(run([&](auto done) { state->savePlannedSession(p, done); }));
+    EXPECT_EQ(backend.requestCount(kStateSchedules), 0);
+    EXPECT_FALSE(storedWorkoutId().has_value());
+    const QStringList files = fitFiles();
+    ASSERT_EQ(files.size(), 1);
+    QFile file(PlanningSettings::getGarminExportPath(path(QStringLiteral("app"))) + "/" + files[0]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto plain = GarminFitWorkoutExporter::workoutFile(p, nullptr);
+    ASSERT_TRUE(plain.isSuccess());
+    EXPECT_GT(file.size(), plain.value().size());
 }
 
 TEST_F(PlanningStateTest, a_failed_garmin_export_keeps_the_save_and_tells_why)
