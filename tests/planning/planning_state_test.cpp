@@ -234,7 +234,7 @@ TEST_F(PlanningStateTest, a_session_whose_template_is_gone_is_stored_and_gets_a_
 
 TEST_F(PlanningStateTest, a_failed_on_the_fly_sync_still_gives_the_fit_file_its_steps)
 {
-    storeTemplate();
+    const TrainingSessionTemplate t = storeTemplate();
     backend.on("POST", kStateWorkouts, FakeResponse::json(400, "{}"));
     start(exports(true, true));
     const PlannedTrainingSession p = plan("p-1", DateTime::local(2026, 4, 2, 7, 0));
@@ -245,9 +245,12 @@ TEST_F(PlanningStateTest, a_failed_on_the_fly_sync_still_gives_the_fit_file_its_
     ASSERT_EQ(files.size(), 1);
     QFile file(PlanningSettings::getGarminExportPath(path(QStringLiteral("app"))) + "/" + files[0]);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The file's length is the steps' (the creation time changes values, not the length).
+    const auto withSteps = GarminFitWorkoutExporter::workoutFile(p, &t);
     const auto plain = GarminFitWorkoutExporter::workoutFile(p, nullptr);
-    ASSERT_TRUE(plain.isSuccess());
-    EXPECT_GT(file.size(), plain.value().size());
+    ASSERT_TRUE(withSteps.isSuccess() && plain.isSuccess());
+    ASSERT_NE(withSteps.value().size(), plain.value().size());
+    EXPECT_EQ(file.size(), withSteps.value().size());
 }
 
 TEST_F(PlanningStateTest, a_failed_garmin_export_keeps_the_save_and_tells_why)

@@ -247,24 +247,34 @@ PlanningExportContext PlanningState::exportContext() const
     return c;
 }
 
-void PlanningState::enqueueExport(std::function<void(std::function<void()>)> job)
+std::shared_ptr<PlanningState::ExportSlot> PlanningState::reserveExport()
 {
     // One at a time: two exports with one stale workout id would each recreate the workout.
-    m_exports.push_back(std::move(job));
+    auto slot = std::make_shared<ExportSlot>();
+    m_exports.push_back(slot);
+    return slot;
+}
+
+void PlanningState::fillExport(const std::shared_ptr<ExportSlot> &slot, ExportJob job)
+{
+    slot->job = std::move(job);
+    slot->ready = true;
     if (!m_exportRunning)
         startNextExport();
 }
 
 void PlanningState::startNextExport()
 {
-    if (m_exports.empty()) {
-        m_exportRunning = false;
+    m_exportRunning = false;
+    while (!m_exports.empty() && m_exports.front()->ready) {
+        std::shared_ptr<ExportSlot> slot = std::move(m_exports.front());
+        m_exports.pop_front();
+        if (!slot->job)
+            continue;
+        m_exportRunning = true;
+        slot->job([this] { startNextExport(); });
         return;
     }
-    m_exportRunning = true;
-    auto job = std::move(m_exports.front());
-    m_exports.pop_front();
-    job([this] { startNextExport(); });
 }
 
 void PlanningState::emitNotices(const std::vector<PlanningNotice> &notices)
@@ -294,15 +304,17 @@ void PlanningState::savePlannedSession(
         session.createdDate = DateTime::nowLocal();
     }
     auto useCase = m_services.savePlannedSession;
+    auto slot = reserveExport();
     inBackground(
         [useCase, session] { return guardedWrite([&] { return useCase->call(session); }); },
-        [this, session, done](VoidResult written) {
+        [this, slot, session, done](VoidResult written) {
             if (!written) {
                 stateLog().error(QStringLiteral("Failed to save planned session: %1")
                                      .arg(written.error().message));
+                fillExport(slot, {});
                 return callDone(done, false);
             }
-            enqueueExport([this, session, done](std::function<void()> finished) {
+            fillExport(slot, [this, session, done](std::function<void()> finished) {
                 inBackground(
                     [context = exportContext(), session] {
                         return exportPlannedSessionIfEnabled(
@@ -323,6 +335,7 @@ void PlanningState::updatePlannedSession(
 {
     auto useCase = m_services.updatePlannedSession;
     auto store = m_services.plannedSessions;
+    auto slot = reserveExport();
     inBackground(
         [useCase, store, session] {
             PlannedUpdateOutcome out;
@@ -334,10 +347,11 @@ void PlanningState::updatePlannedSession(
             });
             return out;
         },
-        [this, session, done](PlannedUpdateOutcome outcome) {
+        [this, slot, session, done](PlannedUpdateOutcome outcome) {
             if (!outcome.written) {
                 stateLog().error(QStringLiteral("Failed to update planned session: %1")
                                      .arg(outcome.written.error().message));
+                fillExport(slot, {});
                 return callDone(done, false);
             }
             const GarminScheduleAction action = garminActionForUpdate(outcome.previous, session);
@@ -346,23 +360,25 @@ void PlanningState::updatePlannedSession(
             const bool moved = outcome.previous
                 && (!outcome.previous->scheduledDate.isAtSameMomentAs(session.scheduledDate)
                     || outcome.previous->templateId != session.templateId);
-            enqueueExport([this, session, done, action, previousScheduleId, moved](
-                              std::function<void()> finished) {
-                inBackground(
-                    [context = exportContext(), session, action, previousScheduleId] {
-                        return exportPlannedSessionIfEnabled(
-                            context, session, action, previousScheduleId);
-                    },
-                    [this, session, done, moved, finished](std::vector<PlanningNotice> notices) {
-                        emitNotices(notices);
-                        if (moved) {
-                            removeFromAppleWatch();
-                            scheduleToAppleWatch(session.templateId, session.scheduledDate);
-                        }
-                        finished();
-                        callDone(done, true);
-                    });
-            });
+            fillExport(slot,
+                [this, session, done, action, previousScheduleId, moved](
+                    std::function<void()> finished) {
+                    inBackground(
+                        [context = exportContext(), session, action, previousScheduleId] {
+                            return exportPlannedSessionIfEnabled(
+                                context, session, action, previousScheduleId);
+                        },
+                        [this, session, done, moved, finished](
+                            std::vector<PlanningNotice> notices) {
+                            emitNotices(notices);
+                            if (moved) {
+                                removeFromAppleWatch();
+                                scheduleToAppleWatch(session.templateId, session.scheduledDate);
+                            }
+                            finished();
+                            callDone(done, true);
+                        });
+                });
         });
 }
 
@@ -432,14 +448,16 @@ void PlanningState::saveTemplate(TrainingSessionTemplate t, std::function<void(b
         t.createdDate = DateTime::nowLocal();
     }
     auto useCase = m_services.saveTemplate;
+    auto slot = reserveExport();
     inBackground([useCase, t] { return guardedWrite([&] { return useCase->call(t); }); },
-        [this, t, done](VoidResult written) {
+        [this, slot, t, done](VoidResult written) {
             if (!written) {
                 stateLog().error(
                     QStringLiteral("Failed to save template: %1").arg(written.error().message));
+                fillExport(slot, {});
                 return callDone(done, false);
             }
-            enqueueExport([this, t, done](std::function<void()> finished) {
+            fillExport(slot, [this, t, done](std::function<void()> finished) {
                 inBackground([context = exportContext(), t] { syncAndExportTemplate(context, t); },
                     [done, finished] {
                         finished();
@@ -452,14 +470,16 @@ void PlanningState::saveTemplate(TrainingSessionTemplate t, std::function<void(b
 void PlanningState::updateTemplate(TrainingSessionTemplate t, std::function<void(bool)> done)
 {
     auto useCase = m_services.updateTemplate;
+    auto slot = reserveExport();
     inBackground([useCase, t] { return guardedWrite([&] { return useCase->call(t); }); },
-        [this, t, done](VoidResult written) {
+        [this, slot, t, done](VoidResult written) {
             if (!written) {
                 stateLog().error(
                     QStringLiteral("Failed to update template: %1").arg(written.error().message));
+                fillExport(slot, {});
                 return callDone(done, false);
             }
-            enqueueExport([this, t, done](std::function<void()> finished) {
+            fillExport(slot, [this, t, done](std::function<void()> finished) {
                 inBackground([context = exportContext(), t] { syncAndExportTemplate(context, t); },
                     [this, done, finished] {
                         removeFromAppleWatch();

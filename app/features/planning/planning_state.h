@@ -87,7 +87,7 @@ public:
     bool isLoadingGarminWorkouts() const { return m_isLoadingGarminWorkouts; }
     bool hasGarminIntegration() const { return m_hasGarminIntegration; }
     /// Whether an export runs or waits.
-    bool isExporting() const { return m_exportRunning; }
+    bool isExporting() const { return m_exportRunning || !m_exports.empty(); }
 
     void getSessionLinkStatus(std::function<void(LinkStatusMap)> done = {});
     void savePlannedSession(PlannedTrainingSession session, std::function<void(bool)> done = {});
@@ -122,8 +122,17 @@ private:
     void applyTemplates(std::vector<TrainingSessionTemplate> list);
     void applyPlannedSessions(std::vector<PlannedTrainingSession> list);
     PlanningExportContext exportContext() const;
-    /// Runs job after the exports before it; job calls finished once it is done.
-    void enqueueExport(std::function<void(std::function<void()> finished)> job);
+    using ExportJob = std::function<void(std::function<void()> finished)>;
+    struct ExportSlot
+    {
+        bool ready = false;
+        ExportJob job; // empty: nothing to export (the write failed)
+    };
+    /// A place in the export queue, taken when an operation is asked, so exports run in the
+    /// order asked whatever order their writes end in.
+    std::shared_ptr<ExportSlot> reserveExport();
+    /// Fills the place; job calls finished once it is done. An empty job frees the place.
+    void fillExport(const std::shared_ptr<ExportSlot> &slot, ExportJob job);
     void startNextExport();
     void emitNotices(const std::vector<PlanningNotice> &notices);
     void scheduleToAppleWatch(const QString &templateId, const DateTime &date);
@@ -143,7 +152,7 @@ private:
     // A publication newer than a load's read wins over it.
     uint64_t m_templatePublications = 0;
     uint64_t m_plannedPublications = 0;
-    std::deque<std::function<void(std::function<void()>)>> m_exports;
+    std::deque<std::shared_ptr<ExportSlot>> m_exports;
     bool m_exportRunning = false;
 };
 
