@@ -44,6 +44,15 @@ TEST(HttpTransport, statuses_below_500_are_responses_and_500_up_are_bad_response
     EXPECT_EQ(missing.response().statusCode, 404);
     EXPECT_EQ(missing.response().body, R"({"error":"nope"})");
 
+    // Every 4xx is a response, 400 among them (Qt names it apart from the other 4xx).
+    for (const int status : {400, 401, 402, 409, 412, 429}) {
+        backend.on("GET", "/refused", FakeResponse::json(status, "{}"));
+        HttpResult refused = client.get("/refused");
+        ASSERT_TRUE(refused.isSuccess())
+            << status << " " << refused.error().toString().toStdString();
+        EXPECT_EQ(refused.response().statusCode, status);
+    }
+
     HttpResult down = client.get("/down");
     ASSERT_TRUE(down.isFailure());
     EXPECT_EQ(down.error().kind, HttpErrorKind::badResponse);

@@ -16,6 +16,7 @@
 #include "features/integrations/integration_services.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "features/planning/planning_services.h"
+#include "features/planning/planning_state.h"
 #include "features/saved_filters/filter_services.h"
 #include "features/search/search_controller.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
@@ -104,6 +105,27 @@ private:
 
     ServiceRegistry &m_registry;
 };
+
+// The planning state's view of the Garmin connection: the signed-in user's integrations, none
+// without a user record. The sign-in holder is looked up at each call: it is made after this
+// table.
+GarminConnectionLoader planningGarminConnection(ServiceRegistry &registry)
+{
+    return [&registry](QObject *context, std::function<void(std::optional<QStringList>)> done) {
+        auto auth = registry.tryFind<AuthNotifier>();
+        if (!auth || !auth->isSignedIn() || !auth->userInfo())
+            return done(std::nullopt);
+        QPointer<QObject> alive = context;
+        auth->getActiveIntegrations([alive, done](std::vector<IntegrationWithMethod> active) {
+            if (!alive)
+                return;
+            QStringList names;
+            for (const IntegrationWithMethod &entry : active)
+                names << entry.name;
+            done(names);
+        });
+    };
+}
 
 // The home page's refresh and its hot key sync what the signed-in user connected, through the
 // one sync function. Both lookups happen when a refresh runs: the sign-in holder is made after
@@ -247,6 +269,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerMetricQueryServices(registry);
     // Links of planned to completed sessions, over the database and the planned sessions.
     registerSessionLinkingServices(registry);
+    // The planning screens' state, over the stores, the links and the Garmin relay.
+    registerPlanningState(registry, planningGarminConnection(registry));
     // The assistant's chat history under the data directory.
     registerAgentServices(registry);
     // The assistant's streaming chat client and session endpoints; their snackbars go to the

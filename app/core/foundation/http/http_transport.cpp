@@ -67,9 +67,11 @@ struct Flight
 
 bool isHttpStatusError(QNetworkReply::NetworkError error)
 {
-    // Qt reports 4xx and 5xx replies as content (2xx codes) and server (4xx codes) errors.
+    // Qt reports 4xx and 5xx replies as content (2xx codes) and server (4xx codes) errors, and
+    // a 400 as an invalid protocol operation.
     const int code = int(error);
-    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499)
+        || error == QNetworkReply::ProtocolInvalidOperationError;
 }
 
 HttpErrorKind timeoutKind(Phase phase)

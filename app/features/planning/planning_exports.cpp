@@ -1,0 +1,262 @@
+#include "features/planning/planning_exports.h"
+
+#include "core/foundation/logger.h"
+#include "features/planning/fit_workout_exporter.h"
+#include "features/planning/garmin_workout_service.h"
+#include "features/planning/planned_training_session_repository.h"
+#include "features/planning/training_session_template_repository.h"
+
+namespace velmora {
+
+namespace {
+
+Logger &exportLog()
+{
+    return getLogger("planning");
+}
+
+std::optional<TrainingSessionTemplate> storedTemplate(
+    AbstractTrainingSessionTemplateRepository &store, const QString &id)
+{
+    for (TrainingSessionTemplate &t : store.getTemplates())
+        if (t.id == id)
+            return std::move(t);
+    return std::nullopt;
+}
+
+std::optional<PlannedTrainingSession> storedSession(
+    AbstractPlannedTrainingSessionRepository &store, const QString &id)
+{
+    for (PlannedTrainingSession &s : store.getPlannedSessions())
+        if (s.id == id)
+            return std::move(s);
+    return std::nullopt;
+}
+
+// Writes the workout id onto the template as it is stored now.
+void storeWorkoutId(AbstractTrainingSessionTemplateRepository &store, const QString &templateId,
+    const QString &workoutId)
+{
+    auto current = storedTemplate(store, templateId);
+    if (!current) {
+        exportLog().warning(QStringLiteral("Template %1 is gone; Garmin workout ID %2 not stored")
+                                .arg(templateId, workoutId));
+        return;
+    }
+    current->garminWorkoutId = workoutId;
+    current->modifiedDate = DateTime::nowLocal();
+    if (auto done = store.updateTemplate(*current); !done)
+        exportLog().error(
+            QStringLiteral("Failed to store Garmin workout ID for template %1").arg(templateId),
+            done.error().message);
+}
+
+// Writes the schedule id (none clears it) onto the session as it is stored now.
+void storeScheduleId(AbstractPlannedTrainingSessionRepository &store, const QString &sessionId,
+    const std::optional<QString> &scheduleId)
+{
+    auto current = storedSession(store, sessionId);
+    if (!current) {
+        // Written back it would bring a deleted session back.
+        exportLog().warning(
+            QStringLiteral("Session %1 is gone; Garmin schedule ID not stored").arg(sessionId));
+        return;
+    }
+    current->garminScheduleId = scheduleId;
+    if (auto done = store.updatePlannedSession(*current); !done)
+        exportLog().error(
+            QStringLiteral("Failed to store Garmin schedule ID for session %1").arg(sessionId),
+            done.error().message);
+}
+
+std::optional<QString> appDirectoryOf(const PlanningExportContext &context)
+{
+    if (!context.appDirectory || context.appDirectory->isEmpty()) {
+        exportLog().warning(QStringLiteral("App directory not available for Garmin export"));
+        return std::nullopt;
+    }
+    return context.appDirectory;
+}
+
+} // namespace
+
+GarminScheduleAction garminActionForUpdate(
+    const std::optional<PlannedTrainingSession> &previous, const PlannedTrainingSession &updated)
+{
+    if (!previous || !GarminApiService::parseId(previous->garminScheduleId))
+        return GarminScheduleAction::schedule;
+    const bool moved = !previous->scheduledDate.isAtSameMomentAs(updated.scheduledDate)
+        || previous->templateId != updated.templateId;
+    return moved ? GarminScheduleAction::replace : GarminScheduleAction::keep;
+}
+
+PlanningNotice garminErrorNotice(const QString &error, std::optional<int> statusCode)
+{
+    const auto notice = [](const char *title, const char *message) {
+        return PlanningNotice {QLatin1String(title), QLatin1String(message), SnackbarType::error};
+    };
+    switch (statusCode.value_or(0)) {
+    case 400:
+        return notice("Invalid Workout Data", "There may be an issue with your workout structure");
+    case 401:
+        return notice(
+            "Garmin Authentication Error", "Please reconnect your Garmin account in Settings");
+    case 403:
+        return notice("Garmin Access Denied", "Check your Garmin Connect permissions");
+    case 412:
+        return notice(
+            "Missing Garmin Permissions", "Grant workout import permissions in Garmin Connect");
+    case 429:
+        return notice("Too Many Requests", "Please wait a few minutes before trying again");
+    default:
+        break;
+    }
+    return PlanningNotice {QStringLiteral("Garmin Sync Failed"), error, SnackbarType::error};
+}
+
+std::vector<PlanningNotice> exportPlannedSessionIfEnabled(const PlanningExportContext &context,
+    const PlannedTrainingSession &session, GarminScheduleAction action,
+    const std::optional<QString> &previousScheduleId)
+{
+    Logger &log = exportLog();
+    std::vector<PlanningNotice> notices;
+    try {
+        const std::optional<TrainingSessionTemplate> found
+            = storedTemplate(*context.templates, session.templateId);
+        if (!found)
+            log.warning(QStringLiteral("Template not found for session %1").arg(session.id));
+
+        if (context.settings.garminApiExportEnabled && found && !context.backend)
+            log.warning(QStringLiteral("No backend client: Garmin export skipped for session %1")
+                            .arg(session.id));
+        if (context.settings.garminApiExportEnabled && found && context.backend
+            && action == GarminScheduleAction::keep) {
+            log.debug(QStringLiteral("Session %1 keeps its day and template: no new Garmin entry")
+                          .arg(session.id));
+        } else if (context.settings.garminApiExportEnabled && found && context.backend) {
+            HttpClient &backend = *context.backend;
+            log.debug(QStringLiteral("Exporting session %1 via Garmin API").arg(session.id));
+            if (action == GarminScheduleAction::replace) {
+                // The old entry goes first, so a moved session is on the Garmin calendar once.
+                const auto oldId = GarminApiService::parseId(previousScheduleId);
+                try {
+                    GarminApiService::deleteWorkoutSchedule(backend, *oldId);
+                    storeScheduleId(*context.plannedSessions, session.id, std::nullopt);
+                } catch (const GarminApiException &e) {
+                    log.warning(QStringLiteral("Error deleting Garmin schedule for session %1: %2")
+                                    .arg(session.id, e.message()));
+                    notices.push_back({QStringLiteral("Garmin schedule not deleted"),
+                        QStringLiteral("The earlier entry stays on your Garmin calendar: %1")
+                            .arg(e.message()),
+                        SnackbarType::error});
+                }
+            }
+            std::optional<TrainingSessionTemplate> garminTemplate = found;
+            if (!garminTemplate->garminWorkoutId || garminTemplate->garminWorkoutId->isEmpty()) {
+                log.debug(
+                    QStringLiteral("Template \"%1\" not synced to Garmin. Syncing on the fly...")
+                        .arg(found->title));
+                const auto id = GarminTemplateExportService::syncTemplateToGarmin(backend, *found);
+                if (!id) {
+                    log.warning(
+                        QStringLiteral("Failed to sync template \"%1\" to Garmin - skipping "
+                                       "API export silently")
+                            .arg(found->title));
+                    garminTemplate.reset();
+                } else {
+                    storeWorkoutId(*context.templates, found->id, *id);
+                    garminTemplate->garminWorkoutId = *id;
+                    log.info(
+                        QStringLiteral("Successfully synced template \"%1\" to Garmin - ID: %2")
+                            .arg(found->title, *id));
+                }
+            }
+            if (garminTemplate) {
+                const GarminApiExportResult result
+                    = GarminApiService::exportPlannedSession(backend, session, *garminTemplate);
+                if (result.success) {
+                    log.info(QStringLiteral("Successfully exported session %1 via Garmin API - "
+                                            "Workout ID: %2, Schedule ID: %3")
+                                 .arg(session.id, result.workoutId.value_or(QString()),
+                                     result.scheduleId.value_or(QString())));
+                    if (result.scheduleId) {
+                        storeScheduleId(*context.plannedSessions, session.id, result.scheduleId);
+                        log.debug(QStringLiteral("Updated session %1 with Garmin schedule ID: %2")
+                                      .arg(session.id, *result.scheduleId));
+                    }
+                    if (result.workoutId && result.workoutId != garminTemplate->garminWorkoutId)
+                        storeWorkoutId(*context.templates, found->id, *result.workoutId);
+                    notices.push_back({QStringLiteral("Workout synced to Garmin Connect"),
+                        QStringLiteral("%1 has been added to your Garmin calendar")
+                            .arg(found->title),
+                        SnackbarType::success});
+                } else {
+                    const QString error = result.error.value_or(QStringLiteral("Unknown error"));
+                    log.warning(QStringLiteral("Failed to export session %1 via Garmin API: %2")
+                                    .arg(session.id, error));
+                    notices.push_back(garminErrorNotice(error, result.statusCode));
+                }
+            }
+        }
+
+        if (context.settings.garminExportEnabled) {
+            if (const auto directory = appDirectoryOf(context)) {
+                // The template found first, even when its Garmin sync failed: the file still
+                // gets the steps.
+                std::vector<TrainingSessionTemplate> templates;
+                if (found)
+                    templates.push_back(*found);
+                const auto written = GarminFitWorkoutExporter::exportPlannedSessions(
+                    PlanningSettings::getGarminExportPath(*directory), {session}, templates);
+                if (written && written.value().count(session.id))
+                    log.info(QStringLiteral("Successfully exported session %1 to FIT file: %2")
+                                 .arg(session.id, written.value().at(session.id)));
+                else
+                    log.warning(
+                        QStringLiteral("Failed to export session %1 to FIT file").arg(session.id));
+            }
+        }
+    } catch (const std::exception &e) {
+        log.error(QStringLiteral("Error during export for session %1: %2")
+                      .arg(session.id, QString::fromUtf8(e.what())));
+    }
+    return notices;
+}
+
+void syncAndExportTemplate(const PlanningExportContext &context, const TrainingSessionTemplate &t)
+{
+    Logger &log = exportLog();
+    try {
+        if (context.settings.garminApiExportEnabled && context.backend) {
+            log.debug(QStringLiteral("Syncing template %1 to Garmin API").arg(t.id));
+            const auto id = GarminTemplateExportService::syncTemplateToGarmin(*context.backend, t);
+            if (id && id != t.garminWorkoutId) {
+                storeWorkoutId(*context.templates, t.id, *id);
+                log.info(QStringLiteral("Updated template %1 with Garmin workout ID: %2")
+                             .arg(t.id, *id));
+            }
+        }
+        if (context.settings.garminExportEnabled) {
+            const auto directory = appDirectoryOf(context);
+            if (!directory)
+                return;
+            PlannedTrainingSession temporary;
+            temporary.id = QStringLiteral("temp-") + t.id;
+            temporary.templateId = t.id;
+            temporary.scheduledDate = DateTime::nowLocal();
+            temporary.createdDate = temporary.scheduledDate;
+            const auto written = GarminFitWorkoutExporter::exportPlannedSessions(
+                PlanningSettings::getGarminExportPath(*directory), {temporary}, {t});
+            if (written && written.value().count(temporary.id))
+                log.info(QStringLiteral("Successfully exported template %1 to FIT file: %2")
+                             .arg(t.id, written.value().at(temporary.id)));
+            else
+                log.warning(QStringLiteral("Failed to export template %1 to FIT file").arg(t.id));
+        }
+    } catch (const std::exception &e) {
+        log.error(QStringLiteral("Error during template sync/export for template %1: %2")
+                      .arg(t.id, QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace velmora
