@@ -13,7 +13,9 @@
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
+#include "views/activity/activity/activity_details_with_query.h"
 #include "views/agent_chat/agent_chat_service.h"
+#include "views/session_details/view/training_session_details.h"
 
 #include <QLabel>
 
@@ -24,11 +26,11 @@ using namespace std::chrono_literals;
 namespace velmora::test {
 namespace {
 
-const QString kChatStart = QStringLiteral("/api/v2/chat/session/start");
-const QString kChatStream = QStringLiteral("/api/agentic/chat/stream");
-const QString kResult = QStringLiteral("/api/agentic/tool-result/tools-session-1");
+const QString kToolsChatStart = QStringLiteral("/api/v2/chat/session/start");
+const QString kToolsChatStream = QStringLiteral("/api/agentic/chat/stream");
+const QString kToolsResult = QStringLiteral("/api/agentic/tool-result/tools-session-1");
 
-QByteArray chatLine(const QByteArray &json)
+QByteArray toolsChatLine(const QByteArray &json)
 {
     return "data: " + json + "\n\n";
 }
@@ -64,23 +66,24 @@ TEST_F(AssistantToolsComposition, a_turns_tools_tag_a_day_and_show_a_widget_in_i
 
     FakeBackend &server = backend();
     server.clearRequests();
-    server.on("POST", kChatStart,
+    server.on("POST", kToolsChatStart,
         FakeResponse::json(200, R"({"session_id":"tools-session-1","message":"started"})"));
-    server.on("POST", kResult, FakeResponse::json(200, "{}"));
-    server.on(
-        "POST", kChatStream, FakeResponse::scriptedEventStream([&server](const ChunkWriter &write) {
-            write(chatLine(R"({"type":"assistant_message_start"})"));
-            write(chatLine(R"({"type":"tool_instruction","tool":"assign_tag","tool_call_id":"t1",)"
-                           R"("arguments":{"tagId":"race","dates":["2025-06-01"]}})"));
-            if (!server.waitForRequests(kResult, 1, 10s))
+    server.on("POST", kToolsResult, FakeResponse::json(200, "{}"));
+    server.on("POST", kToolsChatStream,
+        FakeResponse::scriptedEventStream([&server](const ChunkWriter &write) {
+            write(toolsChatLine(R"({"type":"assistant_message_start"})"));
+            write(toolsChatLine(
+                R"({"type":"tool_instruction","tool":"assign_tag","tool_call_id":"t1",)"
+                R"("arguments":{"tagId":"race","dates":["2025-06-01"]}})"));
+            if (!server.waitForRequests(kToolsResult, 1, 10s))
                 return false;
-            write(chatLine(
+            write(toolsChatLine(
                 R"({"type":"tool_instruction","tool":"show_widget","tool_call_id":"w1",)"
                 R"("arguments":{"version":2,"title":"Note","presentation":{"view":"note"}}})"));
-            if (!server.waitForRequests(kResult, 2, 10s))
+            if (!server.waitForRequests(kToolsResult, 2, 10s))
                 return false;
-            write(chatLine(R"({"type":"assistant_text_delta","delta":"Tagged and shown."})"));
-            return write(chatLine(R"({"type":"done"})"));
+            write(toolsChatLine(R"({"type":"assistant_text_delta","delta":"Tagged and shown."})"));
+            return write(toolsChatLine(R"({"type":"done"})"));
         }));
 
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("tools-chat");
@@ -101,7 +104,7 @@ TEST_F(AssistantToolsComposition, a_turns_tools_tag_a_day_and_show_a_widget_in_i
     ASSERT_EQ(tags.value().size(), 1);
     EXPECT_EQ(tags.value()[0].value(u"start_day").toInt(),
         DateTime::local(2025, 6, 1).secondsSinceEpoch());
-    const auto posted = server.requestsTo(kResult);
+    const auto posted = server.requestsTo(kToolsResult);
     ASSERT_EQ(posted.size(), 2);
     const Value tagged = parseJson(QByteArrayView(posted[0].body)).value();
     EXPECT_EQ(tagged[u"status"], Value("success"));
@@ -153,6 +156,13 @@ TEST_F(AssistantToolsComposition, open_tools_show_a_window_when_wide_and_a_page_
             return detail != nullptr;
         },
         30000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto *details = detail->findChild<TrainingSessionDetails *>();
+            return details && details->buildCount() > 0;
+        },
+        30000))
+        << "the session's details did not load";
     settle();
     saveGrab(window(), QStringLiteral("assistant_open_session_1200"));
 
@@ -178,6 +188,12 @@ TEST_F(AssistantToolsComposition, open_tools_show_a_window_when_wide_and_a_page_
         30000));
     EXPECT_EQ(title->text(),
         "Activity " + QLocale(QLocale::English).toString(start.toLocal().date(), "MMM dd, yyyy"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto *activity = window()->findChild<ActivityDetailsWithQuery *>();
+            return activity && activity->shownState() != "loading";
+        },
+        30000));
     settle();
     saveGrab(window(), QStringLiteral("assistant_open_activity_700"));
 }
