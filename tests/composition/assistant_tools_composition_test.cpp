@@ -6,6 +6,8 @@
 #include "features/agent/ui/state/agent_chat_session_store.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "features/agent_transport/mcp/mcp.h"
+#include "features/dashboards/dashboard/data/repositories/abstract_dashboard_repository.h"
+#include "features/dashboards/home/home_page_controller.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "kit/shell_kit/window/velmora_resizable_window.h"
 #include "stores/database/velmora_database.h"
@@ -196,6 +198,39 @@ TEST_F(AssistantToolsComposition, open_tools_show_a_window_when_wide_and_a_page_
         30000));
     settle();
     saveGrab(window(), QStringLiteral("assistant_open_activity_700"));
+}
+
+TEST_F(AssistantToolsComposition, a_dashboard_widget_lands_on_the_home_page_shown)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto home = service<HomePageController>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !home->isLoading() && home->selectedDashboard(); }));
+    const QString selected = home->selectedDashboardName();
+    const size_t before = home->currentDashboardWidgets().size();
+
+    const ToolExecutionResult created = call("create_or_update_dashboard_widget",
+        {{"version", 2}, {"title", "From the assistant"},
+            {"presentation", ValueMap {{"view", "note"}}},
+            {"content", ValueMap {{"text", "Easy week ahead"}}}});
+    ASSERT_TRUE(created.isSuccess()) << created.error->toStdString();
+    EXPECT_EQ(created.data[u"dashboard_name"], Value(selected));
+    EXPECT_EQ(created.data[u"action"], Value("created"));
+    const QString id = created.data[u"widget_id"].toString();
+
+    const auto widgets = home->currentDashboardWidgets();
+    ASSERT_EQ(widgets.size(), before + 1);
+    EXPECT_EQ(widgets.back().id(), id);
+    // Saved as well: the stored dashboard holds it.
+    auto store = service<AbstractDashboardRepository>();
+    ASSERT_NE(store, nullptr);
+    const auto stored = store->getDashboardByName(selected);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(std::any_of(stored->widgets().begin(), stored->widgets().end(),
+        [&](const VelmoraWidgetSpecV2 &w) { return w.id() == id; }));
+    window()->resize(1200, 860);
+    settle();
+    saveGrab(window(), QStringLiteral("assistant_dashboard_widget_1200"));
 }
 
 } // namespace
