@@ -135,13 +135,13 @@ TEST_F(AssistantTransportComposition, a_turn_streams_from_the_backend_and_its_to
     EXPECT_TRUE(body[u"user_input"].toString().startsWith(
         QStringLiteral("<user_query>How was my week?</user_query>")));
 
-    // No tool of that name is registered yet: the registry's answer goes back as an error.
+    // The registered tool answers from the store: no tag types yet, an empty list.
     const auto results = server.requestsTo(resultPath);
     ASSERT_EQ(results.size(), 1);
     const Value posted = parseJson(QByteArrayView(results[0].body)).value();
     EXPECT_EQ(posted[u"tool_call_id"], Value("call-1"));
-    EXPECT_EQ(posted[u"status"], Value("error"));
-    EXPECT_EQ(posted[u"error_message"], Value("Unknown tool: get_users_tags"));
+    EXPECT_EQ(posted[u"status"], Value("success"));
+    EXPECT_EQ(posted[u"result"][u"result"], Value(ValueList {}));
 }
 
 TEST_F(AssistantTransportComposition, a_rate_limited_turn_shows_the_snackbar_in_the_window)

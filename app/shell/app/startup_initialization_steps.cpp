@@ -25,6 +25,7 @@
 #include "stores/settings/settings_services.h"
 #include "stores/settings/velmora_directories.h"
 #include "stores/training/data/training_session_repository.h"
+#include "views/agent_tools/agent_data_tools.h"
 #include "views/app_update/app_update_registration.h"
 #include "views/authentication/authentication_services.h"
 #include "views/authentication/views/login_view.h"
@@ -204,7 +205,7 @@ void StartupInitializationSteps::startHttpApiServer(ServiceRegistry &registry)
 
 void StartupInitializationSteps::initializeAssistantTools(ServiceRegistry &registry)
 {
-    initializeMCP(registry);
+    initializeMCP(registry, {&registerAssistantDataTools});
 }
 
 std::optional<bool> StartupInitializationSteps::aiFeaturesEnabled(ServiceRegistry &registry)

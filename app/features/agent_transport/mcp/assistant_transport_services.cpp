@@ -76,13 +76,14 @@ void registerAssistantTransportServices(ServiceRegistry &registry, AssistantTran
         client, hooks.snackbar, VelmoraConfig::beta().assistantPathPrefix));
 }
 
-void initializeMCP(ServiceRegistry &registry)
+void initializeMCP(ServiceRegistry &registry, const std::vector<ToolArea> &toolAreas)
 {
     Logger &log = getLogger("assistant");
     try {
         followSettingsHolder(registry);
-        // Each tool's area adds its rows here as it lands.
         auto mcp = std::make_shared<MCP>();
+        for (const ToolArea &area : toolAreas)
+            area(*mcp, registry);
         registry.put(mcp);
         MCPServiceServices services;
         services.streaming = registry.find<StreamingApiService>();

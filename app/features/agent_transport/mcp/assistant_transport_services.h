@@ -7,10 +7,15 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
+class MCP;
 class ServiceRegistry;
+
+/// Registers one area's tools in the tool registry.
+using ToolArea = std::function<void(MCP &mcp, ServiceRegistry &registry)>;
 
 /// What the assistant transport shows outside itself.
 struct AssistantTransportHooks
@@ -40,9 +45,9 @@ void registerAssistantTransportServices(
     ServiceRegistry &registry, AssistantTransportHooks hooks = {});
 
 /// Start-up's assistant step: the assistant address follows the settings holder from here on,
-/// then the tool registry MCP with the tools that exist and MCPService over it and the
+/// then the tool registry MCP with the tools of the given areas and MCPService over it and the
 /// streaming client are registered. Logs "Failed to initialize MCP system"
 /// and rethrows when a step fails (the streaming client missing among them); steps done stay.
-void initializeMCP(ServiceRegistry &registry);
+void initializeMCP(ServiceRegistry &registry, const std::vector<ToolArea> &toolAreas = {});
 
 } // namespace velmora

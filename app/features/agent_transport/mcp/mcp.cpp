@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -16,6 +17,8 @@ QString exceptionText(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const ToolTextError &e) {
+        return QString::fromUtf8(e.what());
     } catch (const std::invalid_argument &e) {
         return QStringLiteral("Invalid argument(s): ") + QString::fromUtf8(e.what());
     } catch (const std::exception &e) {
@@ -24,6 +27,22 @@ QString exceptionText(const std::exception_ptr &failure)
         return QStringLiteral("Exception: unknown failure");
     }
 }
+
+thread_local std::optional<QString> t_conversation;
+
+// Sets the served call's conversation for the handler's thread while it runs.
+class ConversationScope
+{
+public:
+    explicit ConversationScope(std::optional<QString> conversation)
+        : m_previous(std::exchange(t_conversation, std::move(conversation)))
+    {
+    }
+    ~ConversationScope() { t_conversation = std::move(m_previous); }
+
+private:
+    std::optional<QString> m_previous;
+};
 
 // The outcome of one handler run, shared with the thread that runs it under a time limit.
 struct HandlerRun
@@ -37,9 +56,11 @@ struct HandlerRun
 
 // Runs the handler; with a limit on its own thread, which may outlive this call.
 std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler &handler,
-    const ValueMap &arguments, std::optional<std::chrono::milliseconds> timeLimit)
+    const ValueMap &arguments, std::optional<std::chrono::milliseconds> timeLimit,
+    const std::optional<QString> &conversation)
 {
     if (!timeLimit) {
+        ConversationScope scope(conversation);
         try {
             return std::pair {handler(arguments), std::exception_ptr()};
         } catch (...) {
@@ -47,7 +68,8 @@ std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler
         }
     }
     auto run = std::make_shared<HandlerRun>();
-    std::thread([run, handler, arguments] {
+    std::thread([run, handler, arguments, conversation] {
+        ConversationScope scope(conversation);
         Value reply;
         std::exception_ptr failure;
         try {
@@ -70,6 +92,11 @@ std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler
 }
 
 } // namespace
+
+std::optional<QString> currentToolCallConversation()
+{
+    return t_conversation;
+}
 
 ValueMap ToolCall::toJson() const
 {
@@ -175,7 +202,7 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
 
     const Value &inner = call.arguments.value(u"arguments");
     const ValueMap &arguments = inner.isMap() ? inner.toMap() : call.arguments;
-    const auto outcome = runHandler(handler, arguments, timeLimit);
+    const auto outcome = runHandler(handler, arguments, timeLimit, call.conversationId);
     result.timestamp = DateTime::nowLocal();
     if (!outcome) {
         result.error = QStringLiteral("Tool %1 timed out after %2 s")

@@ -11,10 +11,19 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace velmora {
+
+/// A handler's failure told in its own words: the registry reports its text unchanged (other
+/// exceptions read "Invalid argument(s): …" or "Exception: …").
+class ToolTextError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /// A local tool: plain synchronous C++ called on a worker (a turn's thread or the code
 /// runner's). Returns the reply envelope ("success", "error", "data", "metadata") or any other
@@ -28,7 +37,9 @@ struct ToolCall
 {
     QString toolName; // as the caller gives it; a leading "mcp." is allowed
     ValueMap arguments;
-    std::optional<QString> toolCallId;
+    std::optional<QString> toolCallId = {};
+    /// The conversation whose turn made the call; none for calls outside a turn.
+    std::optional<QString> conversationId = {};
 
     ValueMap toJson() const;
     /// "ToolCall(toolName: <name>, arguments: <arguments>)"; holds argument values, never for
@@ -53,6 +64,10 @@ struct ToolExecutionResult
     ValueMap toJson() const;
     static Value makeJsonEncodable(const Value &value);
 };
+
+/// The conversation of the call the current thread's handler serves, so a tool can address
+/// what it shows to that chat; none outside a handler or for a call without one.
+std::optional<QString> currentToolCallConversation();
 
 /// The tool registry: runs a named local tool and always ends in a result. Register every tool
 /// before the first call; execute is thread-safe afterwards.

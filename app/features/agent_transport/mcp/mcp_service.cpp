@@ -241,8 +241,9 @@ ToolExecutionResult MCPService::executeApprovedTool(const AssistantTurn &turn,
         result.toolCallId = toolCallId;
         return result;
     }
-    const ToolExecutionResult result = m_mcp->execute(
-        ToolCall {toolName, arguments, toolCallId}, &turn.toolOverrides(), timeLimit);
+    const ToolExecutionResult result
+        = m_mcp->execute(ToolCall {toolName, arguments, toolCallId, turn.conversationId()},
+            &turn.toolOverrides(), timeLimit);
     const QString status = result.isSuccess() ? QStringLiteral("success") : QStringLiteral("error");
     if (!m_services.streaming->sendToolResult(result.toJson(), *sessionId, status, toolCallId))
         m_log.warning(QStringLiteral("Failed to send tool result back to streaming backend"));
