@@ -233,6 +233,13 @@ TEST_F(PathDiscoveryTest, AWalkSkipsLinksDevicesAndHugeFilesAndEnds)
     ASSERT_TRUE(device.isFailure());
     EXPECT_EQ(device.error().message, QStringLiteral("not a regular file"));
 
+    // The picked path itself may be a link: the user chose it.
+    ASSERT_TRUE(QFile::link(folder + "/sub", path(QStringLiteral("picked-link"))));
+    const auto linked = discover(path(QStringLiteral("picked-link")));
+    ASSERT_TRUE(linked.isSuccess());
+    EXPECT_EQ(linked.value().fitDirectories,
+        QStringList {QFileInfo(folder + "/sub").canonicalFilePath()});
+
     // Folders deeper than the walk goes are not searched.
     QString deep = path(QStringLiteral("deep"));
     for (int level = 0; level < 40; ++level)

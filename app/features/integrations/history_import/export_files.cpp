@@ -74,6 +74,15 @@ bool isFolder(const QString &path)
     return !info.isSymLink() && info.isDir();
 }
 
+QString resolvePicked(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
 QStringList regularFiles(const QString &folder)
 {
     // Without QDir::System, devices, pipes and sockets are not listed.

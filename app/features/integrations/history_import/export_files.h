@@ -32,6 +32,9 @@ bool isZipFile(const QString &path);
 /// Whether a real folder (not a link) exists at the path.
 bool isFolder(const QString &path);
 
+/// The picked path with a link at its end resolved: the user chose it, so it is followed once.
+QString resolvePicked(const QString &path);
+
 /// The regular files directly in a folder, as full paths in name order; empty when the folder
 /// cannot be listed.
 QStringList regularFiles(const QString &folder);

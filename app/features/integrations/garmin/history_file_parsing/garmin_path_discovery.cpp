@@ -67,7 +67,8 @@ Result<GarminPathDiscoveryResult> GarminPathDiscovery::discoverFitFilePaths(
             archives, extracted.value().extractedPath, 0, 1, result.tempDirectories);
     } else if (type == ExportPathType::directory) {
         m_logger.info(QStringLiteral("User selected a directory, discovering structure..."));
-        found = discoverInDirectory(archives, pickedPath, 0, 0, result.tempDirectories);
+        found = discoverInDirectory(
+            archives, ExportFolders::resolvePicked(pickedPath), 0, 0, result.tempDirectories);
     } else {
         return fail(Failure(
             QStringLiteral("Invalid path type: %1").arg(pickedPath), FailureKind::invalidArgument));

@@ -31,7 +31,7 @@ std::optional<double> udsNumber(const ValueMap &map, const char *key)
 int64_t udsWhole(const ValueMap &map, const char *key, int64_t fallback = 0)
 {
     const auto n = udsNumber(map, key);
-    if (!n || !std::isfinite(*n))
+    if (!n || !std::isfinite(*n) || std::fabs(*n) >= 9.0e18)
         return fallback;
     return map[key].isInt() ? *map[key].asInt() : int64_t(std::trunc(*n));
 }

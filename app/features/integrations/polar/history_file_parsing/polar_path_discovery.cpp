@@ -35,7 +35,7 @@ Result<PolarPathDiscoveryResult> PolarPathDiscovery::discoverJsonFilePaths(
         found = discoverJsonDirsInDirectory(extracted.value().extractedPath);
     } else if (type == ExportPathType::directory) {
         m_logger.debug(QStringLiteral("User selected directory: %1").arg(pickedPath));
-        found = discoverJsonDirsInDirectory(pickedPath);
+        found = discoverJsonDirsInDirectory(ExportFolders::resolvePicked(pickedPath));
     } else {
         return fail(Failure(QStringLiteral("Unsupported path type: %1 for %2")
                                 .arg(exportPathTypeName(type), pickedPath),
