@@ -1,9 +1,11 @@
-// Extraction of a Garmin export zip of 200 MB and of 2 GB (deflated files of 256 KB, as an
-// export's uploads are), each entry streamed from the archive on disk to its file. Reports the
+// Extraction of a Garmin export zip of 200 MB and of 2 GB of unpacked FIT rides (synthetic 1 Hz
+// rides of 1 to 6 hours, deflated as an export's uploads are), each entry streamed from the
+// archive on disk to its file. Reports the
 // unpacked bytes written per second and the peak resident memory the extraction added; the aims
 // are at least 100 MB/s and under 64 MB more for 2 GB than for 200 MB.
 
 #include "features/integrations/garmin/history_file_parsing/garmin_archive_utils.h"
+#include "support/fit_ride.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +20,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
-
-constexpr qint64 kEntryBytes = 256 * 1024;
 
 // Kilobytes of a /proc/self/status line ("VmRSS:", "VmHWM:").
 qint64 statusKb(const char *field)
@@ -42,16 +43,20 @@ void resetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Bytes that deflate to about half their size, like FIT records: small numbers that drift.
-QByteArray entryBytes(quint32 seed)
+// Twelve rides of 1 to 6 hours, shared by the archives' entries.
+const std::vector<QByteArray> &rides()
 {
-    QByteArray bytes(kEntryBytes, Qt::Uninitialized);
-    quint32 state = seed * 2654435761u + 1;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        state = state * 1664525u + 1013904223u;
-        bytes[i] = char((i & 15) < 6 ? (i >> 4) & 0xff : (state >> 27));
-    }
-    return bytes;
+    static const std::vector<QByteArray> made = [] {
+        std::vector<QByteArray> r;
+        for (int i = 0; i < 12; ++i)
+            r.push_back(buildFitRide({.startMs = 1420099200000 + int64_t(i) * 86'400'000,
+                .seconds = (1 + i % 6) * 3600,
+                .phase = i,
+                .lapSeconds = 600,
+                .sessionTotals = true}));
+        return r;
+    }();
+    return made;
 }
 
 // Written once per size, shared by every run.
@@ -64,14 +69,17 @@ QString exportZip(int megabytes)
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return {};
-    const qint64 entries = qint64(megabytes) * 1024 * 1024 / kEntryBytes;
-    for (qint64 e = 0; e < entries; ++e) {
+    const qint64 total = qint64(megabytes) * 1024 * 1024;
+    qint64 written = 0;
+    for (qint64 e = 0; written < total; ++e) {
+        const QByteArray &ride = rides()[size_t(e) % rides().size()];
+        written += ride.size();
         QuaZipFile file(&zip);
         const QString name
             = QStringLiteral("DI_CONNECT/DI-Connect-Uploaded-Files/%1/%2.fit").arg(e / 1000).arg(e);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 1))
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 6))
             return {};
-        file.write(entryBytes(quint32(e)));
+        file.write(ride);
         file.close();
     }
     zip.close();
