@@ -1,6 +1,7 @@
 #include "features/import/usecases/manual_import_training_session.h"
 
 #include "core/foundation/logger.h"
+#include "core/foundation/utils/capped_file_reader.h"
 #include "features/import/fit/fit_parser.h"
 #include "features/import/tcx/tcx_parser.h"
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -22,65 +23,11 @@ namespace velmora {
 
 namespace {
 
-// A day-long recording at 1 Hz is a few megabytes; anything far beyond is not a workout file
-// and would only exhaust memory when read whole.
-constexpr qint64 kMaxImportFileBytes = 128LL * 1024 * 1024;
-
 QString lastComponent(const QString &path)
 {
     const qsizetype slash
         = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return slash < 0 ? path : path.mid(slash + 1);
-}
-
-QString cannotRead(const QFile &file)
-{
-    return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
-}
-
-// Reads the whole file but never more than the cap. Only regular files are read: a device or a
-// pipe has no size to check, may never end (/dev/zero) and may block the worker on open.
-Result<QByteArray> readCapped(const QString &path)
-{
-    const QString tooLarge
-        = QStringLiteral("the file is larger than %1 MB").arg(kMaxImportFileBytes >> 20);
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        QFile missing(path);
-        (void)missing.open(QIODevice::ReadOnly);
-        return Failure(cannotRead(missing), FailureKind::unreadable);
-    }
-    if (!info.isFile())
-        return Failure(QStringLiteral("not a regular file"), FailureKind::unreadable);
-    if (info.size() > kMaxImportFileBytes)
-        return Failure(tooLarge, FailureKind::unreadable);
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return Failure(cannotRead(file), FailureKind::unreadable);
-        // The size is only a hint (a file may grow, a /proc file says 0): read in chunks up to
-        // one byte past the cap.
-        constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
-        QByteArray bytes;
-        bytes.reserve(qsizetype(std::min<qint64>(info.size(), kMaxImportFileBytes)));
-        while (true) {
-            const qint64 want
-                = std::min<qint64>(kChunkBytes, kMaxImportFileBytes + 1 - bytes.size());
-            const qsizetype before = bytes.size();
-            bytes.resize(before + qsizetype(want));
-            const qint64 got = file.read(bytes.data() + before, want);
-            if (got < 0)
-                return Failure(cannotRead(file), FailureKind::unreadable);
-            bytes.resize(before + qsizetype(got));
-            if (bytes.size() > kMaxImportFileBytes)
-                return Failure(tooLarge, FailureKind::unreadable);
-            if (got == 0)
-                return bytes;
-        }
-    } catch (const std::bad_alloc &) {
-        return Failure(
-            QStringLiteral("not enough memory to read the file"), FailureKind::unreadable);
-    }
 }
 
 Result<std::optional<TrainingSession>> parseFile(SessionFileKind kind, const QByteArray &bytes)
@@ -198,7 +145,7 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
 
     std::optional<TrainingSession> session;
     {
-        auto read = readCapped(path);
+        auto read = readRegularFileCapped(path);
         if (read.isFailure())
             return finish(ManualImportOutcome::failed, read.error().message);
         auto parsed = parseFile(kind, read.value());

@@ -1,0 +1,276 @@
+#include "features/integrations/history_import/export_archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+// Small entries compress far better than any limit on the ratio allows (a megabyte of zeros packs
+// to a kilobyte); the ratio counts only past this many unpacked bytes.
+constexpr qint64 kRatioGraceBytes = 1LL << 20;
+constexpr qint64 kCopyChunkBytes = 1LL << 20;
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes >> 20);
+}
+
+} // namespace
+
+ExportArchiveUtils::ExportArchiveUtils(
+    QString namePrefix, QString extractionRoot, ExtractionLimits limits, Logger &logger)
+    : m_prefix(std::move(namePrefix)),
+      m_root(extractionRoot.isEmpty() ? defaultExtractionRoot() : std::move(extractionRoot)),
+      m_limits(limits), m_logger(logger)
+{
+}
+
+QString ExportArchiveUtils::defaultExtractionRoot()
+{
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache/velmora");
+    return cache + QStringLiteral("/export_extraction");
+}
+
+bool ExportArchiveUtils::isSafeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QChar(0)))
+        return false;
+    // "C:x.fit" and "C:/x.fit" name a drive on Windows.
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
+        return false;
+    for (const QStringView segment : QStringView(name).split(QLatin1Char('/')))
+        if (segment == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+Result<ZipExtractionResult> ExportArchiveUtils::extractZipToTemp(
+    const QString &zipPath, int nesting, const ExtractionProgress &progress)
+{
+    const auto fail = [&](const QString &message,
+                          FailureKind kind = FailureKind::io) -> Result<ZipExtractionResult> {
+        m_logger.error(QStringLiteral("Failed to extract zip file: %1").arg(zipPath), message);
+        return Failure(message, kind);
+    };
+    if (nesting > m_limits.maxNesting)
+        return fail(QStringLiteral("Archives are nested more than %1 deep: %2")
+                        .arg(m_limits.maxNesting)
+                        .arg(zipPath),
+            FailureKind::range);
+    const ExportPathType type = ExportFolders::pathType(zipPath);
+    if (type == ExportPathType::notFound)
+        return fail(QStringLiteral("Zip file does not exist: %1").arg(zipPath));
+    if (type != ExportPathType::file)
+        return fail(QStringLiteral("Zip file is not a regular file: %1").arg(zipPath));
+
+    if (!QDir().mkpath(m_root))
+        return fail(QStringLiteral("Cannot create the extraction folder %1").arg(m_root));
+    QTemporaryDir made(m_root + QLatin1Char('/') + m_prefix + QStringLiteral("XXXXXX"));
+    if (!made.isValid())
+        return fail(
+            QStringLiteral("Cannot create a folder in %1: %2").arg(m_root, made.errorString()));
+    made.setAutoRemove(false);
+    const QString folder = made.path();
+    m_logger.debug(QStringLiteral("Extracting %1 to %2").arg(zipPath, folder));
+
+    const auto unpacked = unpack(zipPath, folder, progress);
+    if (unpacked.isFailure()) {
+        // The caller never learns of the folder, so it goes now.
+        QDir(folder).removeRecursively();
+        return fail(unpacked.error().message, unpacked.error().kind);
+    }
+    m_logger.info(
+        QStringLiteral("Successfully extracted %1 files to %2").arg(unpacked.value()).arg(folder));
+    if (progress)
+        progress(1.0);
+    return ZipExtractionResult {folder};
+}
+
+Result<int> ExportArchiveUtils::unpack(
+    const QString &zipPath, const QString &folder, const ExtractionProgress &progress)
+{
+    QuaZip zip(zipPath);
+    if (!zip.open(QuaZip::mdUnzip))
+        return Failure(QStringLiteral("The archive cannot be opened (damaged or not a zip file, "
+                                      "error %1): %2")
+                           .arg(zip.getZipError())
+                           .arg(zipPath));
+    const QString damaged = QStringLiteral("The archive is damaged (error %1): %2");
+
+    // Counted from the central directory itself: the end record's count may lie, and a refusal
+    // must come before millions of empty files are made.
+    qint64 n = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile())
+        if (m_entries + ++n > m_limits.maxEntries)
+            return Failure(QStringLiteral("The archives hold more than %1 entries: %2")
+                               .arg(m_limits.maxEntries)
+                               .arg(zipPath),
+                FailureKind::range);
+    if (zip.getZipError() != UNZ_OK)
+        return Failure(damaged.arg(zip.getZipError()).arg(zipPath));
+
+    const QString tooLarge = QStringLiteral("An entry unpacks to more than %1 MB: %2")
+                                 .arg(megabytes(m_limits.maxEntryBytes), zipPath);
+    const QString tooDense
+        = QStringLiteral("An entry unpacks to more than %1 times its packed size: %2")
+              .arg(m_limits.maxEntryRatio)
+              .arg(zipPath);
+    const QString tooMuch = QStringLiteral("The archives unpack to more than %1 MB: %2")
+                                .arg(megabytes(m_limits.maxTotalBytes), zipPath);
+    const QDir target(folder);
+    std::vector<char> buffer;
+    try {
+        buffer.resize(size_t(kCopyChunkBytes));
+    } catch (const std::bad_alloc &) {
+        return Failure(QStringLiteral("Not enough memory to extract %1").arg(zipPath));
+    }
+
+    qint64 handled = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return Failure(damaged.arg(zip.getZipError()).arg(zipPath));
+        ++handled;
+        ++m_entries;
+        const auto reportProgress = [&] {
+            if (progress)
+                progress(double(handled) / double(n));
+        };
+        const QString &name = info.name;
+        if (!isSafeEntryName(name)) {
+            m_logger.warning(
+                QStringLiteral("Skipped an archive entry outside the extraction folder: %1")
+                    .arg(name));
+            reportProgress();
+            continue;
+        }
+        if (info.isSymbolicLink()) {
+            m_logger.warning(QStringLiteral("Skipped a link entry of the archive: %1").arg(name));
+            reportProgress();
+            continue;
+        }
+        const QString out = target.filePath(name);
+        if (name.endsWith(QLatin1Char('/'))) {
+            if (!QDir().mkpath(out))
+                return Failure(QStringLiteral("Cannot create the folder %1").arg(out));
+            reportProgress();
+            continue;
+        }
+        const qint64 packed = qint64(info.compressedSize);
+        const qint64 declared = qint64(info.uncompressedSize);
+        if (declared > m_limits.maxEntryBytes)
+            return Failure(tooLarge, FailureKind::range);
+        if (declared > kRatioGraceBytes
+            && declared > m_limits.maxEntryRatio * std::max<qint64>(packed, 1))
+            return Failure(tooDense, FailureKind::range);
+        if (m_bytes + declared > m_limits.maxTotalBytes)
+            return Failure(tooMuch, FailureKind::range);
+
+        if (!QDir().mkpath(QFileInfo(out).path()))
+            return Failure(QStringLiteral("Cannot create the folder of %1").arg(out));
+        QuaZipFile in(&zip);
+        if (!in.open(QIODevice::ReadOnly))
+            return Failure(damaged.arg(in.getZipError()).arg(zipPath));
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Failure(QStringLiteral("Cannot write %1: %2").arg(out, file.errorString()));
+        // The sizes in the headers are the archive's word only: the bytes are counted as written.
+        qint64 written = 0;
+        while (true) {
+            const qint64 got = in.read(buffer.data(), kCopyChunkBytes);
+            if (got < 0)
+                return Failure(damaged.arg(in.getZipError()).arg(zipPath));
+            if (got == 0)
+                break;
+            written += got;
+            m_bytes += got;
+            if (written > m_limits.maxEntryBytes)
+                return Failure(tooLarge, FailureKind::range);
+            if (written > kRatioGraceBytes
+                && written > m_limits.maxEntryRatio * std::max<qint64>(packed, 1))
+                return Failure(tooDense, FailureKind::range);
+            if (m_bytes > m_limits.maxTotalBytes)
+                return Failure(tooMuch, FailureKind::range);
+            if (file.write(buffer.data(), got) != got)
+                return Failure(QStringLiteral("Cannot write %1: %2").arg(out, file.errorString()));
+        }
+        in.close();
+        if (in.getZipError() != UNZ_OK)
+            return Failure(damaged.arg(in.getZipError()).arg(zipPath));
+        if (!file.flush())
+            return Failure(QStringLiteral("Cannot write %1: %2").arg(out, file.errorString()));
+        file.close();
+        reportProgress();
+    }
+    if (zip.getZipError() != UNZ_OK)
+        return Failure(damaged.arg(zip.getZipError()).arg(zipPath));
+    return int(n);
+}
+
+Result<std::vector<std::pair<QString, ZipExtractionResult>>>
+ExportArchiveUtils::extractAllZipsInDirectory(const QString &folder, int nesting)
+{
+    using Extracted = std::vector<std::pair<QString, ZipExtractionResult>>;
+    const auto fail
+        = [&](const QString &message, FailureKind kind = FailureKind::io) -> Result<Extracted> {
+        m_logger.error(
+            QStringLiteral("Failed to extract zips in directory: %1").arg(folder), message);
+        return Failure(message, kind);
+    };
+    if (!ExportFolders::isFolder(folder))
+        return fail(QStringLiteral("Directory does not exist: %1").arg(folder));
+    QStringList zips;
+    for (const QString &path : ExportFolders::regularFiles(folder))
+        if (isZipFile(path))
+            zips.append(path);
+    m_logger.debug(QStringLiteral("Found %1 zip files in %2").arg(zips.size()).arg(folder));
+    Extracted results;
+    for (const QString &zipPath : zips) {
+        auto extracted = extractZipToTemp(zipPath, nesting);
+        if (extracted.isFailure()) {
+            // The folders made so far would be lost with the failure.
+            for (const auto &[name, result] : results)
+                cleanupTempDirectory(result.extractedPath);
+            return fail(extracted.error().message, extracted.error().kind);
+        }
+        results.emplace_back(ExportFolders::lastSegment(zipPath), extracted.value());
+    }
+    return results;
+}
+
+void ExportArchiveUtils::cleanupTempDirectories(const QStringList &folders) const
+{
+    for (const QString &folder : folders)
+        cleanupTempDirectory(folder);
+}
+
+void ExportArchiveUtils::cleanupTempDirectory(const QString &folder) const
+{
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    // removeRecursively does not follow links, so nothing outside the folder goes with it.
+    if (QDir(folder).removeRecursively())
+        m_logger.debug(QStringLiteral("Cleaned up temporary directory: %1").arg(folder));
+    else
+        m_logger.warning(QStringLiteral("Failed to clean up temporary directory: %1").arg(folder),
+            QStringLiteral("some entries could not be removed"));
+}
+
+} // namespace velmora
