@@ -7,6 +7,7 @@
 #include "features/custom_metrics/custom_metric_services.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
 #include "stores/settings/storage_transition_config_merge_service.h"
+#include "stores/training/data/training_script_processor.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -372,6 +373,38 @@ TEST_F(CustomMetricStoreTest, StorageMergeReadsAndWritesTheRecords)
                   .value(u"executionTimeoutSeconds")
                   .toInt(),
         5);
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(CustomMetricStoreTest, SessionScriptsAreAppliedToASessionsMap)
+{
+    auto scripts = std::make_shared<FileCustomScriptRepository>(metrics(), path());
+    ASSERT_TRUE(
+        scripts
+            ->saveScript("minutes",
+                "Map<String, dynamic> minutes(Map p) => "
+                "{'custom.minutes': p['garmin.training.duration'] / 60};",
+                ScriptType::session, {"garmin.training.duration"}, {result("custom.minutes")})
+            .isSuccess());
+    ASSERT_TRUE(scripts
+                    ->saveScript("broken", "Map<String, dynamic> broken(Map p) { return {; }",
+                        ScriptType::session, {}, {})
+                    .isSuccess());
+    ASSERT_TRUE(scripts->saveScript("days", "", ScriptType::date, {}, {}).isSuccess());
+    auto processor = makeCustomScriptTrainingProcessor([scripts] { return scripts; });
+    const ValueMap out = processor->applySessionScripts(
+        ValueMap {{"id", "s1"}, {"garmin.training.duration", 1800}});
+    EXPECT_DOUBLE_EQ(out.value(u"custom.minutes").toDouble(), 30.0);
+    EXPECT_EQ(out.value(u"id").toString(), "s1");
+    EXPECT_TRUE(out.value(u"_script_processing_errors_broken")
+                    .toString()
+                    .startsWith("Script compilation or execution error: "));
+    EXPECT_FALSE(out.contains(u"_script_processing_errors_days"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@ namespace velmora {
 class DatabaseExecutor;
 class ServiceRegistry;
 class StorageTransitionConfigMergeService;
+class TrainingScriptProcessor;
 
 /// The metric query's custom entry: plans which custom names exist and what they read, reads
 /// the manual-input values and evaluates calculation and script metrics over the day rows.
@@ -41,7 +42,7 @@ private:
 
 /// Runs every session script on a session's map; a script's errors are kept in the map under
 /// "_script_processing_errors_<name>".
-std::shared_ptr<class TrainingScriptProcessor> makeCustomScriptTrainingProcessor(
+std::shared_ptr<TrainingScriptProcessor> makeCustomScriptTrainingProcessor(
     std::function<std::shared_ptr<AbstractCustomScriptRepository>()> scripts);
 
 /// A merge service that reads and writes custom metrics and scripts through their records.

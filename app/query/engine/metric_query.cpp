@@ -458,23 +458,19 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
     }
     // Custom metrics before the rollup, so rolled-up rows hold their values like any other.
     if (!customPlan.evaluateNames.isEmpty()) {
+        auto evaluated
+            = readers.custom->evaluate(readers, customPlan.evaluateNames, start, end, result);
+        if (!evaluated)
+            return evaluated.error();
         if (options.performDateCombining) {
-            auto evaluated
-                = readers.custom->evaluate(readers, customPlan.evaluateNames, start, end, result);
-            if (!evaluated)
-                return evaluated.error();
             result = std::move(evaluated.value());
         } else {
-            // Rows stay as read; the custom values come as one row per day of their own.
-            auto evaluated
-                = readers.custom->evaluate(readers, customPlan.evaluateNames, start, end, result);
-            if (!evaluated)
-                return evaluated.error();
+            // Rows stay as read; the evaluated values come as one row per day of their own.
             for (const ValueMap &day : evaluated.value()) {
                 ValueMap own {{kDate, day.value(kDate)}, {kDomainType, QStringLiteral("custom")}};
-                for (const auto &[key, value] : day)
-                    if (key.startsWith(QLatin1String("custom.")))
-                        own.insert(key, value);
+                for (const QString &name : customPlan.evaluateNames)
+                    if (day.contains(name))
+                        own.insert(name, day.value(name));
                 if (own.size() > 2)
                     result.push_back(std::move(own));
             }
