@@ -29,6 +29,16 @@ QString domainOfVariable(const QString &v)
     return dot < 0 ? v : v.left(dot);
 }
 
+// The domain of a variable a custom metric reads: the first part of "a" or "a.b", the second of
+// "garmin.sleep.duration".
+QString dependencyDomainOf(const QString &v)
+{
+    if (v.startsWith(QLatin1String("wellness.")))
+        return QStringLiteral("wellness");
+    const QStringList parts = v.split(QLatin1Char('.'));
+    return parts.size() >= 3 ? parts[1] : parts[0];
+}
+
 // The catalogue field behind a row key ("garmin.training.hr_average" -> "training.hr_average").
 const VelmoraQuerableMetric *metricOfKey(const QString &key)
 {
@@ -280,13 +290,30 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         (f.metric().endsWith(QLatin1String("tags")) ? tagFilters : rowFilters).push_back(f);
 
     QStringList domains;
-    QStringList missingCustom;
+    QStringList requestedCustom;
     for (const QString &v : variables) {
         const QString d = domainOfVariable(v);
         if (d == QLatin1String("custom"))
-            missingCustom << v;
+            requestedCustom << v;
         else if (!d.isEmpty() && !domains.contains(d))
             domains << d;
+    }
+    QStringList missingCustom = requestedCustom;
+    CustomMetricQueryEntry::Plan customPlan;
+    if (!requestedCustom.isEmpty() && readers.custom) {
+        auto plan = readers.custom->plan(requestedCustom);
+        if (!plan)
+            return plan.error();
+        customPlan = std::move(plan).value();
+        missingCustom = customPlan.missing;
+        // The evaluated metrics' inputs are read like requested variables.
+        for (const QString &v : customPlan.dependencyVariables) {
+            if (!variables.contains(v))
+                variables << v;
+            const QString d = dependencyDomainOf(v);
+            if (!d.isEmpty() && !d.contains(QLatin1String("custom")) && !domains.contains(d))
+                domains << d;
+        }
     }
     if (!missingCustom.isEmpty())
         getLogger("query").warning(
@@ -322,6 +349,13 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
             rows.push_back({std::move(row), source});
         return {};
     };
+    if (!customPlan.manualInputNames.isEmpty()) {
+        auto manual = readers.custom->readManualInputs(start, end, customPlan.manualInputNames);
+        if (!manual)
+            return manual.error();
+        for (ValueMap &row : manual.value())
+            rows.push_back({std::move(row), QStringLiteral("custom")});
+    }
     for (const QString &d : domains) {
         VoidResult r;
         if (d == QLatin1String("sleep"))
@@ -420,6 +454,26 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         for (SourcedRow &r : sourced) {
             r.row.remove(kSamplePointKey);
             result.push_back(std::move(r.row));
+        }
+    }
+    // Custom metrics before the rollup, so rolled-up rows hold their values like any other.
+    if (!customPlan.evaluateNames.isEmpty()) {
+        auto evaluated
+            = readers.custom->evaluate(readers, customPlan.evaluateNames, start, end, result);
+        if (!evaluated)
+            return evaluated.error();
+        if (options.performDateCombining) {
+            result = std::move(evaluated.value());
+        } else {
+            // Rows stay as read; the evaluated values come as one row per day of their own.
+            for (const ValueMap &day : evaluated.value()) {
+                ValueMap own {{kDate, day.value(kDate)}, {kDomainType, QStringLiteral("custom")}};
+                for (const QString &name : customPlan.evaluateNames)
+                    if (day.contains(name))
+                        own.insert(name, day.value(name));
+                if (own.size() > 2)
+                    result.push_back(std::move(own));
+            }
         }
     }
     if (options.rollupType && options.rollupTimeframe) {

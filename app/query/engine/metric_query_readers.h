@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,6 +37,37 @@ struct ReadinessResult
     std::optional<int> tsb;
 };
 
+struct MetricQueryReaders;
+
+/// What the query needs of the user's own metrics ("custom.<name>"); the custom-metrics area
+/// provides it, since the engine cannot link that area.
+class CustomMetricQueryEntry
+{
+public:
+    virtual ~CustomMetricQueryEntry() = default;
+
+    struct Plan
+    {
+        QStringList missing; // requested names that no custom metric bears
+        QStringList manualInputNames; // read from the stored values
+        QStringList dependencyVariables; // domain variables the evaluated metrics read
+        QStringList evaluateNames; // calculation and script metrics to evaluate
+    };
+    /// Which of the requested custom names exist and what they need; fails when the
+    /// definitions cannot be read.
+    virtual Result<Plan> plan(const QStringList &requested) = 0;
+    /// The stored values of the names in [start, end], each a row with its "date".
+    virtual Result<QueryRows> readManualInputs(
+        const DateTime &start, const DateTime &end, const QStringList &names)
+        = 0;
+    /// One row per day of the range with the metrics' values added; `readers` answer the
+    /// evaluation's own queries. Fails for a cycle among script metrics or a failed history
+    /// read.
+    virtual Result<QueryRows> evaluate(const MetricQueryReaders &readers, const QStringList &names,
+        const DateTime &start, const DateTime &end, const QueryRows &rows)
+        = 0;
+};
+
 /// The domain readers the query engine reads through. An unset reader reads no rows, so a
 /// domain whose store is not present simply contributes nothing.
 struct MetricQueryReaders
@@ -57,6 +89,8 @@ struct MetricQueryReaders
     /// "abstractTagId") of the given sessions, and of the days between two days inclusive.
     std::function<Result<QueryRows>(const QStringList &sessionIds)> sessionTags;
     std::function<Result<QueryRows>(QDate from, QDate to)> dateRangeTags;
+    /// The user's own metrics; without it custom names are left out with a warning.
+    std::shared_ptr<CustomMetricQueryEntry> custom;
 };
 
 } // namespace velmora

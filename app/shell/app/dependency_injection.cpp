@@ -8,6 +8,7 @@
 #include "features/agent/data/agent_services.h"
 #include "features/agent_transport/mcp/assistant_transport_services.h"
 #include "features/analytics/load/analytics_save_hooks.h"
+#include "features/custom_metrics/custom_metric_services.h"
 #include "features/daily/wellness/daily_metric_readers.h"
 #include "features/daily/wellness/readiness/readiness_service.h"
 #include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
@@ -234,6 +235,9 @@ void initializeDependencies(ServiceRegistry &registry)
 {
     registerShellServices(registry);
     registerHomeDashboardServices(registry);
+    // Custom metrics and scripts; before the training services, so its session-script
+    // processor is the registered one.
+    registerCustomMetricServices(registry);
     registerFilterServices(registry);
     // Templates, planned sessions and the planning settings on the settings directory.
     registerPlanningStores(registry);

@@ -9,6 +9,7 @@
 #include "core/foundation/registry/service_registry.h"
 #include "dependency_injection.h"
 #include "features/agent_transport/mcp/assistant_transport_services.h"
+#include "features/custom_metrics/custom_metric_services.h"
 #include "features/tag_store/tag_services.h"
 #include "kit/ui_kit/theme/velmora_theme_notifier.h"
 #include "query/engine/http_api/http_api_startup.h"
@@ -154,6 +155,7 @@ void StartupInitializationSteps::loadSettingsHolder(ServiceRegistry &registry)
     addUpdateSettingsServices(services, registry);
     services.updateDateFormat = dateFormatToThemeHolder(registry);
     services.backup = iCloudBackupAccessFrom(registry);
+    services.makeMergeService = makeConfigMergeServiceWithCustomRecords;
     const auto holder = loadSettingsNotifier(registry, std::move(services));
     if (holder.isFailure())
         throw std::runtime_error(holder.error().message.toStdString());
@@ -170,7 +172,14 @@ void StartupInitializationSteps::provideDefaultSettingsHolder(ServiceRegistry &r
     addUpdateSettingsServices(services, registry);
     services.updateDateFormat = dateFormatToThemeHolder(registry);
     services.backup = iCloudBackupAccessFrom(registry);
+    services.makeMergeService = makeConfigMergeServiceWithCustomRecords;
     (void)loadSettingsNotifier(registry, std::move(services));
+}
+
+void StartupInitializationSteps::loadCustomMetricHolder(ServiceRegistry &registry)
+{
+    // The registry table made the file store; only a failed table leaves none.
+    ensureCustomMetricStore(registry);
 }
 
 void StartupInitializationSteps::initializeAuthentication(ServiceRegistry &registry)

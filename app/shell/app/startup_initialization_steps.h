@@ -42,6 +42,7 @@ public:
     void initializeDependencies(ServiceRegistry &registry) override;
     void loadSettingsHolder(ServiceRegistry &registry) override;
     void provideDefaultSettingsHolder(ServiceRegistry &registry) override;
+    void loadCustomMetricHolder(ServiceRegistry &registry) override;
     void initializeAuthentication(ServiceRegistry &registry) override;
     bool isOnboardingRequired(ServiceRegistry &registry) override;
     QWidget *createOnboardingScreen(

@@ -134,6 +134,12 @@ StorageTransitionConfigMergeService::StorageTransitionConfigMergeService()
     m_codecs[size_t(StorageTransitionConfigType::athleteSettings)] = athleteSettingsCodec;
 }
 
+QString stableConfigRecordId(const ValueMap &record)
+{
+    return QUuid::createUuidV5(kStableIdNamespace, toJsonBytes(Value(record)))
+        .toString(QUuid::WithoutBraces);
+}
+
 void StorageTransitionConfigMergeService::setRecordCodec(
     StorageTransitionConfigType type, ConfigRecordCodec codec)
 {
@@ -196,8 +202,7 @@ private:
     {
         const Value &id = raw.value(QStringLiteral("id"));
         if (id.isNull() || (id.isString() && id.toString().isEmpty())) {
-            const QString stableId = QUuid::createUuidV5(kStableIdNamespace, toJsonBytes(raw))
-                                         .toString(QUuid::WithoutBraces);
+            const QString stableId = stableConfigRecordId(raw);
             ValueMap withId {{QStringLiteral("id"), stableId}};
             for (const auto &[key, value] : raw) {
                 if (key != QLatin1String("id"))

@@ -58,6 +58,10 @@ struct StorageTransitionConfigMergeResult
 /// checked and the object is kept as it is.
 using ConfigRecordCodec = std::function<Result<ValueMap>(const ValueMap &record)>;
 
+/// The id a record without one gets from its content (a version-5 UUID over its JSON): the same
+/// on every read, so stores that read such a record can still find it again.
+QString stableConfigRecordId(const ValueMap &record);
+
 /// Merges the local configuration directory into the iCloud one, file by file: records matched
 /// by key, the newer copy winning, one-sided records kept, every file replaced crash-safely.
 /// The analysis is the same run without writing. The local files are never changed.

@@ -1,0 +1,143 @@
+#include "features/custom_metrics/custom_metric_use_cases.h"
+
+namespace velmora {
+
+namespace {
+
+Logger &log()
+{
+    return getLogger("custom_metrics");
+}
+
+// The local step, then the mirrored cloud step when a separate cloud store is bound.
+template<typename Store, typename Step>
+VoidResult runWrite(const std::shared_ptr<Store> &local, const std::shared_ptr<Store> &cloud,
+    const QString &useCase, const QString &subject, const QString &done, const QString &mirrored,
+    const QString &mirrorFailed, const QString &failed, const QString &failurePrefix, Step step)
+{
+    auto outcome = local ? step(*local)
+                         : VoidResult(Failure(QStringLiteral("no store"), FailureKind::state));
+    if (!outcome) {
+        log().error(useCase + failed + subject, outcome.error().message);
+        return Failure(failurePrefix + outcome.error().message, outcome.error().kind);
+    }
+    log().debug(useCase + done + subject);
+    if (cloud && cloud != local) {
+        if (auto c = step(*cloud); !c)
+            log().error(useCase + mirrorFailed + subject, c.error().message);
+        else
+            log().debug(useCase + mirrored + subject);
+    }
+    return {};
+}
+
+} // namespace
+
+SaveCustomMetricUseCase::SaveCustomMetricUseCase(
+    std::shared_ptr<AbstractCustomMetricRepository> local,
+    std::shared_ptr<AbstractCustomMetricRepository> cloud)
+    : m_local(std::move(local)), m_cloud(std::move(cloud))
+{
+}
+
+VoidResult SaveCustomMetricUseCase::call(const SaveCustomMetricParams &p) const
+{
+    return runWrite(m_local, m_cloud, QStringLiteral("SaveCustomMetricUseCase"), p.metric.name,
+        QStringLiteral(": Saved metric to local: "), QStringLiteral(": Synced metric to cloud: "),
+        QStringLiteral(": Cloud sync failed for "), QStringLiteral(": Failed to save metric "),
+        QStringLiteral("Failed to save metric: "),
+        [&](AbstractCustomMetricRepository &s) { return s.saveCustomMetric(p.metric); });
+}
+
+UpdateCustomMetricUseCase::UpdateCustomMetricUseCase(
+    std::shared_ptr<AbstractCustomMetricRepository> local,
+    std::shared_ptr<AbstractCustomMetricRepository> cloud)
+    : m_local(std::move(local)), m_cloud(std::move(cloud))
+{
+}
+
+VoidResult UpdateCustomMetricUseCase::call(const UpdateCustomMetricParams &p) const
+{
+    return runWrite(m_local, m_cloud, QStringLiteral("UpdateCustomMetricUseCase"), p.updated.name,
+        QStringLiteral(": Updated metric in local: "),
+        QStringLiteral(": Synced metric update to cloud: "),
+        QStringLiteral(": Cloud sync failed for "), QStringLiteral(": Failed to update metric "),
+        QStringLiteral("Failed to update metric: "), [&](AbstractCustomMetricRepository &s) {
+            return s.updateCustomMetric(p.stored, p.updated);
+        });
+}
+
+DeleteCustomMetricUseCase::DeleteCustomMetricUseCase(
+    std::shared_ptr<AbstractCustomMetricRepository> local,
+    std::shared_ptr<AbstractCustomMetricRepository> cloud)
+    : m_local(std::move(local)), m_cloud(std::move(cloud))
+{
+}
+
+VoidResult DeleteCustomMetricUseCase::call(const DeleteCustomMetricParams &p) const
+{
+    return runWrite(m_local, m_cloud, QStringLiteral("DeleteCustomMetricUseCase"), p.metric.name,
+        QStringLiteral(": Deleted metric from local: "),
+        QStringLiteral(": Deleted metric from cloud: "),
+        QStringLiteral(": Cloud delete failed for "), QStringLiteral(": Failed to delete metric "),
+        QStringLiteral("Failed to delete metric: "),
+        [&](AbstractCustomMetricRepository &s) { return s.deleteCustomMetric(p.metric); });
+}
+
+SyncCustomMetricsUseCase::SyncCustomMetricsUseCase(
+    std::shared_ptr<AbstractCustomMetricRepository> local,
+    std::shared_ptr<AbstractCustomMetricRepository> cloud)
+    : m_local(std::move(local)), m_cloud(std::move(cloud))
+{
+}
+
+Result<SyncResult> SyncCustomMetricsUseCase::call() const
+{
+    if (!m_local)
+        return Failure(QStringLiteral("Sync failed: no store"), FailureKind::state);
+    auto local = m_local->getCustomMetrics();
+    if (!local) {
+        log().error(QStringLiteral("SyncCustomMetricsUseCase: Sync failed"), local.error().message);
+        return Failure(QStringLiteral("Sync failed: ") + local.error().message, local.error().kind);
+    }
+    log().debug(QStringLiteral("SyncCustomMetricsUseCase: Loaded %1 local metrics")
+                    .arg(local.value().size()));
+    // The cloud store is the local file itself: there is nothing to merge or save back.
+    return SyncResult {false, int(local.value().size())};
+}
+
+SaveCustomScriptUseCase::SaveCustomScriptUseCase(
+    std::shared_ptr<AbstractCustomScriptRepository> local,
+    std::shared_ptr<AbstractCustomScriptRepository> cloud)
+    : m_local(std::move(local)), m_cloud(std::move(cloud))
+{
+}
+
+VoidResult SaveCustomScriptUseCase::call(const SaveCustomScriptParams &p) const
+{
+    return runWrite(m_local, m_cloud, QStringLiteral("SaveCustomScriptUseCase"), p.name,
+        QStringLiteral(": Saved script to local: "), QStringLiteral(": Synced script to cloud: "),
+        QStringLiteral(": Cloud sync failed for "), QStringLiteral(": Failed to save script "),
+        QStringLiteral("Failed to save script: "), [&](AbstractCustomScriptRepository &s) {
+            return s.saveScript(p.name, p.source, p.type, p.usedMetrics, p.results);
+        });
+}
+
+DeleteCustomScriptUseCase::DeleteCustomScriptUseCase(
+    std::shared_ptr<AbstractCustomScriptRepository> local,
+    std::shared_ptr<AbstractCustomScriptRepository> cloud)
+    : m_local(std::move(local)), m_cloud(std::move(cloud))
+{
+}
+
+VoidResult DeleteCustomScriptUseCase::call(const DeleteCustomScriptParams &p) const
+{
+    return runWrite(m_local, m_cloud, QStringLiteral("DeleteCustomScriptUseCase"), p.id,
+        QStringLiteral(": Deleted script from local: "),
+        QStringLiteral(": Deleted script from cloud: "),
+        QStringLiteral(": Cloud delete failed for "), QStringLiteral(": Failed to delete script "),
+        QStringLiteral("Failed to delete script: "),
+        [&](AbstractCustomScriptRepository &s) { return s.deleteScript(p.id); });
+}
+
+} // namespace velmora

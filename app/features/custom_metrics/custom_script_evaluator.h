@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/foundation/logger.h"
+#include "features/custom_metrics/custom_metric.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace velmora {
+
+/// What every script run gives: a string-keyed map or a list of them (an empty map when the
+/// run failed), the error texts and the lines the script logged.
+struct CustomScriptEvaluateResult
+{
+    Value originalResult;
+    QStringList errors;
+    QStringList logs;
+};
+
+/// Runs one script source on the calling worker under the interpreter's deadline. Programs are
+/// compiled once per run source and shared by later runs; each run has its own heap.
+class IsolatedScriptEvaluator
+{
+public:
+    /// The argument is a string-keyed map or a list of them. The limit is held to 1-60 s.
+    static CustomScriptEvaluateResult evaluateWithTimeout(
+        const QString &source, const QString &entry, const Value &argument, Duration limit);
+
+    static constexpr int kMaxLogLines = 10000;
+    static Duration clampedLimit(Duration limit);
+    /// "Script execution timed out after <seconds> seconds. Please optimize your script."
+    static QString timeoutText(Duration limit);
+};
+
+/// The source compiled around a user script: the logger prelude, the script, and the entry
+/// "<name>_with_logs".
+QString customScriptRunSource(const CustomVelmoraScript &script);
+
+/// Completing parameters, running one or many parameter maps, and date scripts over history.
+/// None of these fails: every failure becomes an error text. A script that timed out is not
+/// run again by the same evaluator, so a long range pays for one limit, not one per day.
+class CustomScriptEvaluator
+{
+public:
+    explicit CustomScriptEvaluator(Logger &logger = getLogger("custom_metrics"));
+
+    CustomScriptEvaluateResult evaluate(const CustomVelmoraScript &script,
+        const std::vector<ValueMap> &parameters,
+        const ValueList *preCalculatedMetricValues = nullptr);
+    CustomScriptEvaluateResult evaluateSingle(
+        const CustomVelmoraScript &script, const ValueMap &parameters);
+    CustomScriptEvaluateResult evaluateScriptWithHistoricalData(
+        const CustomVelmoraScript &script, const std::vector<ValueMap> &historicalData);
+
+    bool hasTimedOut(const CustomVelmoraScript &script) const;
+
+private:
+    CustomScriptEvaluateResult run(const CustomVelmoraScript &script, const Value &argument);
+    static ValueMap enrich(const CustomVelmoraScript &script, const ValueMap &parameters);
+
+    Logger &m_logger;
+    mutable std::mutex m_mutex;
+    QSet<QString> m_timedOut; // script ids
+};
+
+} // namespace velmora

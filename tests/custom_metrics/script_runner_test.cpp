@@ -1,0 +1,167 @@
+// The script runner: what a script sees and gives back, its logger, its failures and its time
+// limit.
+#include "features/custom_metrics/custom_script_evaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace velmora {
+namespace {
+
+CustomVelmoraScript script(const QString &name, const QString &source,
+    ScriptType type = ScriptType::session, QStringList used = {},
+    Duration timeout = Duration::seconds(5))
+{
+    return CustomVelmoraScript::create(
+        QStringLiteral("id-") + name, name, source, type, std::move(used), {}, timeout)
+        .value();
+}
+
+struct SessionCase
+{
+    const char *name;
+    const char *function; // the script's name
+    QString source;
+    QStringList used;
+    ValueMap parameters;
+    ValueMap expectedOutput; // checked key by key
+    QStringList expectedLogs;
+    const char *errorPrefix; // null when the run succeeds
+};
+
+TEST(ScriptRunner, SessionScriptsAsTheRunnerGivesThem)
+{
+    const SessionCase cases[] = {
+        {"a map result joins the parameters", "hr_tss",
+            "Map<String, dynamic> hr_tss(Map<String, dynamic> p) {\n"
+            "  return {'custom.hr_tss': p['training.duration'] / 60};\n}\n",
+            {}, ValueMap {{"training.duration", 3600}},
+            ValueMap {{"training.duration", 3600}, {"custom.hr_tss", 60.0}}, {}, nullptr},
+        {"a number is given as result", "num", "double num(Map p) => 4.5;", {}, ValueMap {{"x", 1}},
+            ValueMap {{"x", 1}, {"result", 4.5}}, {}, nullptr},
+        {"a used metric the parameters lack is 0.0", "seen",
+            "Map<String, dynamic> seen(Map p) => {'v': p['training.tss']};", {"training.tss"},
+            ValueMap {}, ValueMap {{"training.tss", 0.0}, {"v", 0.0}}, {}, nullptr},
+        {"logging in order", "logs",
+            "Map<String, dynamic> logs(Map p) {\n"
+            "  logger.log('one');\n  logger.log(2);\n  logger.log(null);\n"
+            "  logger.logWithLabel('a', 5);\n  logger.logAll(['x', null]);\n  return {};\n}\n",
+            {}, ValueMap {}, ValueMap {}, {"one", "2", "null", "a: 5", "x", "null"}, nullptr},
+        {"integer keys arrive as text", "keys",
+            "Map<dynamic, dynamic> keys(Map p) => {1: 'a', 'b': 2};", {}, ValueMap {},
+            ValueMap {{"1", "a"}, {"b", 2}}, {}, nullptr},
+        {"a syntax error", "broken", "Map<String, dynamic> broken(Map p) { return {; }", {},
+            ValueMap {{"x", 1}}, ValueMap {{"x", 1}}, {},
+            "Script compilation or execution error: "},
+        {"a thrown error keeps the lines logged before it", "throws",
+            "Map<String, dynamic> throws(Map p) {\n  logger.log('before');\n"
+            "  throw Exception('bad');\n}\n",
+            {}, ValueMap {}, ValueMap {}, {"before"}, "Script compilation or execution error: "},
+        {"no function of the script's name", "missing", "int other(Map p) => 1;", {}, ValueMap {},
+            ValueMap {}, {}, "Script compilation or execution error: "},
+    };
+    CustomScriptEvaluator evaluator;
+    for (const SessionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = evaluator.evaluateSingle(
+            script(QString::fromUtf8(c.function), c.source, ScriptType::session, c.used),
+            c.parameters);
+        if (c.errorPrefix) {
+            ASSERT_EQ(run.errors.size(), 1) << run.errors.join(";").toStdString();
+            EXPECT_TRUE(run.errors[0].startsWith(QString::fromUtf8(c.errorPrefix)))
+                << run.errors[0].toStdString();
+        } else {
+            EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(";").toStdString();
+        }
+        const ValueMap &out = run.originalResult.toMap();
+        for (const auto &[key, value] : c.expectedOutput) {
+            EXPECT_TRUE(out.contains(key)) << key.toStdString();
+            EXPECT_EQ(out.value(key).toDisplayString(), value.toDisplayString())
+                << key.toStdString();
+        }
+        EXPECT_EQ(run.logs, c.expectedLogs);
+    }
+}
+
+TEST(ScriptRunner, EvaluateGivesOneOutputPerParameterMap)
+{
+    CustomScriptEvaluator evaluator;
+    const auto s = script("half",
+        "Map<String, dynamic> half(Map p) {\n  if (p['x'] == 2) throw Exception('no');\n"
+        "  return {'h': p['x'] / 2};\n}\n");
+    std::vector<ValueMap> params;
+    for (int x = 1; x <= 5; ++x)
+        params.push_back(ValueMap {{"x", x}});
+    const auto run = evaluator.evaluate(s, params);
+    ASSERT_EQ(run.originalResult.toList().size(), size_t(5));
+    EXPECT_EQ(run.errors.size(), 1);
+    EXPECT_FALSE(run.originalResult.toList()[1].toMap().contains(u"h"));
+    EXPECT_DOUBLE_EQ(run.originalResult.toList()[4].toMap().value(u"h").toDouble(), 2.5);
+}
+
+TEST(ScriptRunner, DateScriptsGetSortedHistoryAndTheirListIsChecked)
+{
+    CustomScriptEvaluator evaluator;
+    const auto days = script("days",
+        "List<dynamic> days(List<dynamic> rows) {\n"
+        "  return rows.map((r) => {'date': r['date'], 'custom.first': rows.first['v']}).toList();\n"
+        "}\n",
+        ScriptType::date, {"v"});
+    std::vector<ValueMap> history {
+        ValueMap {{"date", DateTime::local(2024, 3, 3)}, {"v", 3}},
+        ValueMap {{"date", DateTime::local(2024, 3, 1)}, {"v", 1}},
+        ValueMap {{"date", DateTime::local(2024, 3, 2)}},
+    };
+    auto run = evaluator.evaluateScriptWithHistoricalData(days, history);
+    ASSERT_TRUE(run.errors.isEmpty()) << run.errors.join(";").toStdString();
+    ASSERT_EQ(run.originalResult.toList().size(), size_t(3));
+    EXPECT_EQ(run.originalResult.toList()[0].toMap().value(u"custom.first").toInt(), 1);
+
+    const auto mixed = script(
+        "mixed", "List<dynamic> mixed(List<dynamic> rows) => [{'a': 1}, 2];", ScriptType::date);
+    run = evaluator.evaluateScriptWithHistoricalData(mixed, history);
+    ASSERT_EQ(run.errors.size(), 1);
+    EXPECT_TRUE(
+        run.errors[0].startsWith("List item in script result is not a Map<String, dynamic>: "));
+    EXPECT_EQ(run.originalResult.toList().size(), size_t(1));
+
+    EXPECT_EQ(evaluator.evaluateScriptWithHistoricalData(script("s", ""), history).errors,
+        QStringList {"Script type must be date for historical data evaluation"});
+}
+
+TEST(ScriptRunner, EndlessScriptStopsAtItsLimitAndIsNotRunAgain)
+{
+    CustomScriptEvaluator evaluator;
+    const auto endless = script("spin", "Map<String, dynamic> spin(Map p) { while (true) {} }",
+        ScriptType::session, {}, Duration::seconds(1));
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<ValueMap> days(30, ValueMap {{"x", 1}});
+    const auto run = evaluator.evaluate(endless, days);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(run.errors.isEmpty());
+    EXPECT_EQ(
+        run.errors[0], "Script execution timed out after 1 seconds. Please optimize your script.");
+    EXPECT_EQ(run.originalResult.toList().size(), size_t(30));
+    EXPECT_TRUE(evaluator.hasTimedOut(endless));
+    // One limit for the whole evaluation, not one per map (30 s); generous for a loaded machine.
+    EXPECT_LT(took, std::chrono::seconds(20));
+    // The limit is held to at least one second and at most a minute.
+    EXPECT_EQ(IsolatedScriptEvaluator::clampedLimit(Duration::seconds(0)), Duration::seconds(1));
+    EXPECT_EQ(IsolatedScriptEvaluator::clampedLimit(Duration::seconds(600)), Duration::seconds(60));
+}
+
+TEST(ScriptRunner, LogLinesAreCappedPerRun)
+{
+    CustomScriptEvaluator evaluator;
+    const auto chatty = script("chatty",
+        "Map<String, dynamic> chatty(Map p) {\n"
+        "  for (int i = 0; i < 20000; i++) { logger.log(i); }\n  return {'done': true};\n}\n");
+    const auto run = evaluator.evaluateSingle(chatty, ValueMap {});
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(";").toStdString();
+    EXPECT_EQ(run.logs.size(), IsolatedScriptEvaluator::kMaxLogLines);
+    EXPECT_EQ(run.logs.first(), "0");
+}
+
+} // namespace
+} // namespace velmora
