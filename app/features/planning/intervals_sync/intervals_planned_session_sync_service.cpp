@@ -40,6 +40,39 @@ int64_t createdId(const ValueMap &answer)
 
 } // namespace
 
+/// A store read once per phase instead of once per record (each read parses the whole file):
+/// the records by their "intervals" link and by id, kept current as the phase writes.
+template<typename T> struct IntervalsPlannedSessionSyncService::Index
+{
+    explicit Index(std::vector<T> records)
+    {
+        for (T &r : records) {
+            if (r.integration && r.integration->source == kSource && r.integration->externalId)
+                byLink.emplace(*r.integration->externalId, r); // the first match counts
+            byId.emplace(r.id, std::move(r));
+        }
+    }
+    std::optional<T> linked(const QString &externalId) const
+    {
+        const auto it = byLink.find(externalId);
+        return it == byLink.end() ? std::nullopt : std::optional<T>(it->second);
+    }
+    std::optional<T> withId(const QString &id) const
+    {
+        const auto it = byId.find(id);
+        return it == byId.end() ? std::nullopt : std::optional<T>(it->second);
+    }
+    void put(const T &r)
+    {
+        byId[r.id] = r;
+        if (r.integration && r.integration->source == kSource && r.integration->externalId)
+            byLink[*r.integration->externalId] = r;
+    }
+
+    std::map<QString, T> byLink;
+    std::map<QString, T> byId;
+};
+
 IntervalsPlannedSessionSyncService::IntervalsPlannedSessionSyncService(IntervalsApiClient &client,
     AbstractPlannedTrainingSessionRepository &sessions,
     AbstractTrainingSessionTemplateRepository &templates, Options options)
@@ -140,21 +173,20 @@ PlannedTrainingSession IntervalsPlannedSessionSyncService::updateSessionFromEven
 }
 
 std::optional<TrainingSessionTemplate> IntervalsPlannedSessionSyncService::adoptUnlinkedTemplate(
-    const ValueMap &workout, const QString &workoutId, const std::optional<DateTime> &remoteTime)
+    const ValueMap &workout, const QString &workoutId, const std::optional<DateTime> &remoteTime,
+    Index<TrainingSessionTemplate> &templates)
 {
     const auto ownId = workout.value(u"external_id").asString();
     if (!ownId || ownId->isEmpty())
         return std::nullopt;
-    for (TrainingSessionTemplate &t : m_templates.getTemplates()) {
-        if (t.id != *ownId || t.integration)
-            continue;
-        t.integration = IntegrationMetadata {kSource, workoutId, now(), remoteTime};
-        check(m_templates.updateTemplate(t));
-        m_log.debug(
-            QStringLiteral("Linked template %1 to Intervals workout %2").arg(t.id, workoutId));
-        return t;
-    }
-    return std::nullopt;
+    std::optional<TrainingSessionTemplate> t = templates.withId(*ownId);
+    if (!t || t->integration)
+        return std::nullopt;
+    t->integration = IntegrationMetadata {kSource, workoutId, now(), remoteTime};
+    check(m_templates.updateTemplate(*t));
+    templates.put(*t);
+    m_log.debug(QStringLiteral("Linked template %1 to Intervals workout %2").arg(t->id, workoutId));
+    return t;
 }
 
 std::optional<int> IntervalsPlannedSessionSyncService::pullWorkouts()
@@ -165,6 +197,7 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullWorkouts()
         m_log.warning(QStringLiteral("Failed to list workouts: ") + listed.error().message);
         return std::nullopt;
     }
+    Index<TrainingSessionTemplate> templates(m_templates.getTemplates());
     int n = 0;
     for (const Value &item : listed.value()) {
         try {
@@ -182,22 +215,25 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullWorkouts()
             if (!remote)
                 m_log.warning(QStringLiteral("Failed to parse updated date for workout ") + *id);
 
-            auto linked = m_templates.getTemplateByIntegrationId(*id, kSource);
+            auto linked = templates.linked(*id);
             if (!linked) {
-                if (adoptUnlinkedTemplate(workout, *id, remote)) {
+                if (adoptUnlinkedTemplate(workout, *id, remote, templates)) {
                     ++n;
                     continue;
                 }
                 const TrainingSessionTemplate t = workoutToTemplate(workout, remote, *id);
                 check(m_templates.saveTemplate(t));
+                templates.put(t);
                 ++n;
                 m_log.debug(QStringLiteral("Created template from Intervals workout: ") + t.id);
             } else if (!remote) {
                 m_log.debug(QStringLiteral("Skipping template %1 - no timestamp for comparison")
                                 .arg(linked->id));
             } else if (!linked->modifiedDate || linked->modifiedDate->isBefore(*remote)) {
-                check(m_templates.updateTemplate(
-                    updateTemplateFromWorkout(*linked, remote, workout)));
+                const TrainingSessionTemplate updated
+                    = updateTemplateFromWorkout(*linked, remote, workout);
+                check(m_templates.updateTemplate(updated));
+                templates.put(updated);
                 ++n;
                 m_log.debug(
                     QStringLiteral("Updated template from Intervals workout: ") + linked->id);
@@ -214,11 +250,12 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullWorkouts()
 }
 
 std::optional<QString> IntervalsPlannedSessionSyncService::templateForWorkout(
-    const QString &workoutId, std::map<QString, QString> &resolved)
+    const QString &workoutId, std::map<QString, QString> &resolved,
+    Index<TrainingSessionTemplate> &templates)
 {
     if (auto known = resolved.find(workoutId); known != resolved.end())
         return known->second;
-    if (auto linked = m_templates.getTemplateByIntegrationId(workoutId, kSource)) {
+    if (auto linked = templates.linked(workoutId)) {
         resolved[workoutId] = linked->id;
         return linked->id;
     }
@@ -231,12 +268,13 @@ std::optional<QString> IntervalsPlannedSessionSyncService::templateForWorkout(
         return std::nullopt;
     }
     QString templateId;
-    if (auto adopted = adoptUnlinkedTemplate(fetched.value(), workoutId, std::nullopt)) {
+    if (auto adopted = adoptUnlinkedTemplate(fetched.value(), workoutId, std::nullopt, templates)) {
         templateId = adopted->id;
     } else {
         const TrainingSessionTemplate t
             = workoutToTemplate(fetched.value(), std::nullopt, workoutId);
         check(m_templates.saveTemplate(t));
+        templates.put(t);
         m_log.debug(QStringLiteral("Created template from fetched workout: ") + t.id);
         templateId = t.id;
     }
@@ -253,6 +291,8 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullEvents(const DateTime
         return std::nullopt;
     }
     std::map<QString, QString> resolved; // workout id -> template id, for this phase
+    Index<TrainingSessionTemplate> templates(m_templates.getTemplates());
+    Index<PlannedTrainingSession> sessions(m_sessions.getPlannedSessions());
     int n = 0;
     for (const Value &item : listed.value()) {
         try {
@@ -279,14 +319,14 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullEvents(const DateTime
                                   .arg(*id));
                 continue;
             }
-            const auto templateId = templateForWorkout(*workoutId, resolved);
+            const auto templateId = templateForWorkout(*workoutId, resolved, templates);
             if (!templateId)
                 continue;
             const std::optional<DateTime> remote = parseIntervalsTime(event.value(u"updated"));
             if (!remote)
                 m_log.warning(QStringLiteral("Failed to parse updated date for event ") + *id);
 
-            auto linked = m_sessions.getSessionByIntegrationId(*id, kSource);
+            auto linked = sessions.linked(*id);
             if (!linked) {
                 auto made = IntervalsEventMapper::intervalsEventToPlannedSession(
                     event, *templateId, now());
@@ -295,16 +335,12 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullEvents(const DateTime
                 PlannedTrainingSession s = std::move(made.value());
                 // A push whose link write failed left the session here unlinked: link it
                 // rather than add a second one. An id taken by a linked session is not reused.
-                std::optional<PlannedTrainingSession> sameId;
-                for (const PlannedTrainingSession &local : m_sessions.getPlannedSessions())
-                    if (local.id == s.id) {
-                        sameId = local;
-                        break;
-                    }
+                const std::optional<PlannedTrainingSession> sameId = sessions.withId(s.id);
                 if (sameId && !sameId->integration) {
                     PlannedTrainingSession adopted = *sameId;
                     adopted.integration = IntegrationMetadata {kSource, *id, now(), remote};
                     check(m_sessions.updatePlannedSession(adopted));
+                    sessions.put(adopted);
                     ++n;
                     m_log.debug(QStringLiteral("Linked session %1 to Intervals event %2")
                                     .arg(adopted.id, *id));
@@ -313,14 +349,17 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullEvents(const DateTime
                 if (sameId)
                     s.id = IntervalsEventMapper::generateSessionId(*id, now());
                 check(m_sessions.savePlannedSession(s));
+                sessions.put(s);
                 ++n;
                 m_log.debug(QStringLiteral("Created session from Intervals event: ") + s.id);
             } else if (!remote) {
                 m_log.debug(QStringLiteral("Skipping session %1 - no timestamp for comparison")
                                 .arg(linked->id));
             } else if (!linked->modifiedDate || linked->modifiedDate->isBefore(*remote)) {
-                check(m_sessions.updatePlannedSession(
-                    updateSessionFromEvent(event, *linked, remote, *templateId)));
+                const PlannedTrainingSession updated
+                    = updateSessionFromEvent(event, *linked, remote, *templateId);
+                check(m_sessions.updatePlannedSession(updated));
+                sessions.put(updated);
                 ++n;
                 m_log.debug(QStringLiteral("Updated session from Intervals event: ") + linked->id);
             } else {

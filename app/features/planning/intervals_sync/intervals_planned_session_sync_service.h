@@ -57,11 +57,13 @@ private:
         const QString &templateId) const;
     /// The local template left unlinked by a push whose link write failed, when the workout
     /// names it; it is linked now instead of copied.
+    template<typename T> struct Index;
     std::optional<TrainingSessionTemplate> adoptUnlinkedTemplate(const ValueMap &workout,
-        const QString &workoutId, const std::optional<DateTime> &remoteTime);
+        const QString &workoutId, const std::optional<DateTime> &remoteTime,
+        Index<TrainingSessionTemplate> &templates);
     /// Phase 2's template for a workout id: known this run, linked, or fetched and created.
-    std::optional<QString> templateForWorkout(
-        const QString &workoutId, std::map<QString, QString> &resolved);
+    std::optional<QString> templateForWorkout(const QString &workoutId,
+        std::map<QString, QString> &resolved, Index<TrainingSessionTemplate> &templates);
 
     IntervalsApiClient &m_client;
     AbstractPlannedTrainingSessionRepository &m_sessions;
