@@ -5,6 +5,7 @@
 #include "core/foundation/common/storage/in_memory_stores.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/json.h"
 #include "features/integrations/base_sync.h"
 #include "features/integrations/integration_services.h"
 #include "features/integrations/intervals/intervals_api_client.h"
@@ -12,6 +13,9 @@
 #include "features/integrations/intervals/intervals_integration_info_controller.h"
 #include "features/integrations/intervals/usecases/intervals_wellness_sync_service.h"
 #include "features/integrations/intervals/usecases/sync_intervals_zones_usecase.h"
+#include "features/planning/planned_training_session_repository.h"
+#include "features/planning/planning_settings.h"
+#include "features/planning/training_session_template_repository.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
@@ -457,6 +461,95 @@ TEST_F(IntervalsComposition, a_sync_from_the_entry_point_stores_the_activities_a
         QStringLiteral("SELECT id FROM training_sessions WHERE id LIKE 'intervals_%'"));
     ASSERT_TRUE(count.isSuccess());
     EXPECT_EQ(count.value().size(), 3);
+}
+
+TEST_F(IntervalsComposition, with_the_planning_switch_on_a_sync_exchanges_workouts_and_events)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
+    ASSERT_TRUE(keychain()
+                    .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
+                    .isSuccess());
+    auto settings = service<PlanningSettingsRepository>();
+    ASSERT_NE(settings, nullptr);
+    PlanningSettings on = settings->loadPlanningSettings();
+    on.intervalsPlannedSessionSyncEnabled = true;
+    ASSERT_TRUE(settings->savePlanningSettings(on));
+    auto templates = service<AbstractTrainingSessionTemplateRepository>();
+    auto plans = service<AbstractPlannedTrainingSessionRepository>();
+    ASSERT_TRUE(templates && plans);
+    TrainingSessionTemplate local;
+    local.id = QStringLiteral("local-tempo");
+    local.title = QStringLiteral("Tempo");
+    local.workoutType = WorkoutType::run;
+    local.createdDate = DateTime::local(2024, 2, 1);
+    local.totalTimePlanned = 0.75;
+    ASSERT_TRUE(templates->saveTemplate(local));
+    PlannedTrainingSession planned;
+    planned.id = QStringLiteral("local-plan");
+    planned.templateId = local.id;
+    planned.scheduledDate = DateTime::local(2024, 3, 2, 18);
+    planned.createdDate = DateTime::local(2024, 2, 1);
+    ASSERT_TRUE(plans->savePlannedSession(planned));
+
+    backend().on("GET", kAthletePath + QStringLiteral("/activities"),
+        FakeResponse::json(200,
+            R"([{"id":"a1","type":"Run","start_date":"2024-03-01T06:00:00Z","elapsed_time":60}])"));
+    backend().on("GET", QStringLiteral("/intervals/api/v1/activity/a1/streams"),
+        FakeResponse::json(200, "[]"));
+    backend().on(
+        "GET", kAthletePath + QStringLiteral("/sport-settings"), FakeResponse::json(200, "[]"));
+    backend().on("GET", kAthletePath + QStringLiteral("/wellness"), FakeResponse::json(200, "[]"));
+    backend().on("GET", kAthletePath + QStringLiteral("/workouts"),
+        FakeResponse::json(200,
+            R"([{"id":42,"name":"Threshold","type":"Ride","updated":"2024-02-20T10:00:00Z",)"
+            R"("workout_doc":{"steps":[{"type":"interval","duration":1200,"power":{"units":"%ftp","value":100}}]}}])"));
+    backend().on("GET", kAthletePath + QStringLiteral("/events"),
+        FakeResponse::json(
+            200, R"([{"id":7,"plan_workout_id":42,"start_date_local":"2024-03-03T07:00:00"}])"));
+    backend().on("POST", kAthletePath + QStringLiteral("/workouts"),
+        FakeResponse::json(200, R"({"id":43})"));
+    backend().on(
+        "POST", kAthletePath + QStringLiteral("/events"), FakeResponse::json(200, R"({"id":8})"));
+
+    auto sync = service<SyncFunction>(kSyncFunctionTag);
+    ASSERT_NE(sync, nullptr);
+    const DateTimeRange range {DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 3, 23)};
+    std::optional<SyncOutcome> outcome;
+    QObject context;
+    runInBackground(
+        &context, [sync, range] { return (*sync)(IntervalsIntegration(), range); },
+        [&outcome](SyncOutcome o) { outcome = std::move(o); });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000));
+    EXPECT_FALSE(*outcome);
+
+    // The library's workout came in as a template, its event as a planned session.
+    const auto pulled = templates->getTemplateByIntegrationId("42", "intervals");
+    ASSERT_TRUE(pulled);
+    EXPECT_EQ(pulled->title, QStringLiteral("Threshold"));
+    ASSERT_EQ(pulled->structure.size(), 1u);
+    ASSERT_TRUE(pulled->structure[0].intensityTarget);
+    EXPECT_EQ(pulled->structure[0].intensityTarget->unit, IntensityUnit::power);
+    EXPECT_DOUBLE_EQ(pulled->structure[0].intensityTarget->value,
+        double(service<AthleteSettingsNotifier>()->settings().ftp));
+    const auto event = plans->getSessionByIntegrationId("7", "intervals");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->templateId, pulled->id);
+    // The local template and its session went out once and are linked.
+    EXPECT_EQ(backend().requestsTo(kAthletePath + QStringLiteral("/workouts")).size(), 2);
+    const auto posted = backend().requestsTo(kAthletePath + QStringLiteral("/events"));
+    ASSERT_EQ(posted.size(), 2);
+    const Value body = parseJson(QByteArrayView(posted.back().body)).valueOr(Value());
+    EXPECT_EQ(body["external_id"].toString(), QStringLiteral("local-plan"));
+    EXPECT_EQ(body["plan_workout_id"].toInt(), 43);
+    EXPECT_EQ(body["end_date_local"].toString(), QStringLiteral("2024-03-02T18:45:00"));
+    ASSERT_TRUE(templates->getTemplateByIntegrationId("43", "intervals"));
+    ASSERT_TRUE(plans->getSessionByIntegrationId("8", "intervals"));
+    ASSERT_TRUE(waitUntil([&] {
+        return toast()
+            == QLatin1String(
+                "Sync Complete / Successfully imported 1 activities from Intervals.icu");
+    }));
 }
 
 } // namespace

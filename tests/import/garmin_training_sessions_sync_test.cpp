@@ -286,6 +286,8 @@ TEST_F(GarminSyncTest, downloads_are_at_least_the_spacing_apart)
                          activityGarminTrainingSessionsSync(QStringLiteral("c.fit"))})
                     .empty());
 
+    // Written on the server's threads: read under their lock.
+    std::lock_guard lock(mutex);
     ASSERT_EQ(arrivals.size(), 3u);
     EXPECT_GE(arrivals[0] - started, std::chrono::milliseconds(100));
     for (size_t i = 1; i < arrivals.size(); ++i)

@@ -600,5 +600,69 @@ TEST_F(IntervalsSyncRun, five_activities_make_one_batch_and_shutdown_stops_betwe
     EXPECT_EQ(reporter.lines().last(), QStringLiteral("finish intervals"));
 }
 
+TEST_F(IntervalsSyncRun, the_planned_workout_step_reads_its_switch_and_reports_its_result)
+{
+    using R = IntervalsPlanSyncResult;
+    struct Case
+    {
+        const char *name;
+        bool enabled;
+        std::function<R()> result;
+        QString progress; // the entry the step leaves
+        std::pair<QString, QString> toast; // empty: none of the step
+        bool success = false;
+    };
+    const std::vector<Case> cases {
+        {"switched off", false, nullptr, QStringLiteral("0 training sessions synced"), {}, false},
+        {"success", true, [] { return R::success(2, 3); },
+            QStringLiteral("4/4 training sessions synced"),
+            {QStringLiteral("Planned Workouts Synced"),
+                QStringLiteral("Successfully synced planned workouts with Intervals.icu")},
+            true},
+        {"partial", true, [] { return R::partial(3, 1); },
+            QStringLiteral("3/4 training sessions synced"),
+            {QStringLiteral("Partial Sync"),
+                QStringLiteral("Partial sync completed: 3/4 phases succeeded")},
+            false},
+        {"failure", true, [] { return R::failure(QStringLiteral("All sync phases failed")); },
+            QStringLiteral("training sessions sync failed"),
+            {QStringLiteral("Sync Failed"),
+                QStringLiteral("Failed to sync planned workouts: All sync phases failed")},
+            false},
+        {"throws", true, []() -> R { throw std::runtime_error("store gone"); },
+            QStringLiteral("training sessions sync failed"), {}, false},
+    };
+    serveActivities(activities(2));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.progress.clear();
+        shell.snackbars.clear();
+        shell.successes.clear();
+        int calls = 0;
+        IntervalsSyncContext context = this->context();
+        context.planSyncEnabled = [&] { return c.enabled; };
+        context.syncPlannedSessions = [&](IntervalsApiClient &, const DateTimeRange &range) {
+            ++calls;
+            EXPECT_EQ(range.start, DateTime::local(2024, 3, 1));
+            return c.result();
+        };
+        EXPECT_FALSE(intervalsBaseSync(std::move(context))(
+            {DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 31)}));
+        EXPECT_EQ(calls, c.enabled ? 1 : 0);
+        // 0 of 4 while it runs, its outcome until the final count overwrites it.
+        const auto texts = progressTexts();
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[texts.size() - 3], QStringLiteral("Syncing training sessions (0/4)"));
+        EXPECT_EQ(texts[texts.size() - 2], c.progress);
+        EXPECT_EQ(texts.back(), QStringLiteral("2/2 training sessions synced"));
+        std::vector<std::pair<QString, QString>> toasts = shell.snackbars;
+        if (c.success)
+            toasts.push_back(shell.successes.front());
+        using Toast = std::pair<QString, QString>;
+        EXPECT_EQ(toasts.empty() ? Toast() : toasts.back(), c.toast);
+        EXPECT_TRUE(steps.contains(QStringLiteral("wellness")));
+    }
+}
+
 } // namespace
 } // namespace velmora::test

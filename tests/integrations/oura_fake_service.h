@@ -26,14 +26,16 @@ public:
         auto daily = [&](const char *name, std::function<QByteArray(QDate)> record) {
             backend.onRequest("GET", proxy + name,
                 [this, name = QString::fromLatin1(name), record](const RecordedRequest &r) {
-                    if (failing.contains(name))
-                        return failure;
+                    if (failing.get().contains(name))
+                        return failure.get();
                     const QUrlQuery q(r.query);
                     QDate from = QDate::fromString(q.queryItemValue("start_date"), "yyyy-MM-dd");
                     const QDate to = QDate::fromString(q.queryItemValue("end_date"), "yyyy-MM-dd");
+                    const QDate first = firstDay.get();
+                    const QDate last = lastDay.get();
                     QByteArrayList items;
                     for (QDate d = from; d <= to; d = d.addDays(1))
-                        if (d >= firstDay && d <= lastDay)
+                        if (d >= first && d <= last)
                             items << record(d);
                     return FakeResponse::json(
                         200, "{\"data\":[" + items.join(',') + "],\"next_token\":null}");
@@ -64,30 +66,32 @@ public:
             [](QDate d) { return "{\"day\":\"" + day(d) + "\",\"vascular_age\":41}"; });
 
         backend.onRequest("GET", proxy + "enhanced_tag", [this](const RecordedRequest &r) {
-            if (failing.contains("enhanced_tag"))
+            if (failing.get().contains("enhanced_tag"))
                 return FakeResponse::json(500, "{}");
             const QUrlQuery q(r.query);
             const QDate from = QDate::fromString(q.queryItemValue("start_date"), "yyyy-MM-dd");
             const QDate to = QDate::fromString(q.queryItemValue("end_date"), "yyyy-MM-dd");
             const bool second = q.hasQueryItem("next_token");
+            const QDate first = firstDay.get();
+            const QDate last = lastDay.get();
             QByteArrayList items;
             for (QDate d = from; d <= to; d = d.addDays(1))
-                if (d >= firstDay && d <= lastDay)
+                if (d >= first && d <= last)
                     items << tag(d, second);
             return FakeResponse::json(200,
                 "{\"data\":[" + items.join(',') + "],\"next_token\":"
                     + (second ? QByteArray("null") : QByteArray("\"page-2\"")) + "}");
         });
         backend.onRequest("GET", proxy + "heartrate", [this](const RecordedRequest &r) {
-            if (failing.contains("heartrate"))
-                return failure;
+            if (failing.get().contains("heartrate"))
+                return failure.get();
             const QUrlQuery q(r.query);
             const QDateTime from = QDateTime::fromString(
                 q.queryItemValue("start_datetime", QUrl::FullyDecoded), Qt::ISODateWithMs);
             const QDateTime to = QDateTime::fromString(
                 q.queryItemValue("end_datetime", QUrl::FullyDecoded), Qt::ISODateWithMs);
-            const QDateTime first(firstDay.startOfDay(Qt::UTC));
-            const QDateTime last(lastDay.addDays(1).startOfDay(Qt::UTC));
+            const QDateTime first(firstDay.get().startOfDay(Qt::UTC));
+            const QDateTime last(lastDay.get().addDays(1).startOfDay(Qt::UTC));
             QByteArray body = "{\"data\":[";
             bool any = false;
             const qint64 step = 86400 / m_hrPerDay;
@@ -151,12 +155,12 @@ public:
     }
 
     /// The days the service holds data for.
-    QDate firstDay {2000, 1, 1};
-    QDate lastDay {2100, 1, 1};
+    Guarded<QDate> firstDay {QDate(2000, 1, 1)};
+    Guarded<QDate> lastDay {QDate(2100, 1, 1)};
     /// Collections answering with failure.
-    QStringList failing;
-    FakeResponse failure
-        = FakeResponse::json(500, R"({"errorCode":"providerApiError","message":"down"})");
+    Guarded<QStringList> failing {QStringList()};
+    Guarded<FakeResponse> failure {
+        FakeResponse::json(500, R"({"errorCode":"providerApiError","message":"down"})")};
 
 private:
     int m_hrPerDay;

@@ -59,16 +59,16 @@ protected:
     {
         SyncStoresTest::SetUp();
         sessions = std::make_unique<TrainingSessionRepository>(*db, registry.find<DuckDBService>());
-        auto byRange = [this](QByteArray (*item)(QDate), bool *fail) {
+        auto byRange = [this](QByteArray (*item)(QDate), test::Guarded<bool> *fail) {
             return [this, item, fail](const RecordedRequest &r) {
-                if (*fail)
+                if (fail->get())
                     return FakeResponse::json(500, R"({"errorCode":"providerApiError"})");
                 const QUrlQuery q(r.query);
                 QByteArrayList items;
                 for (QDate d = QDate::fromString(q.queryItemValue("from"), "yyyy-MM-dd");
                      d.isValid() && d <= QDate::fromString(q.queryItemValue("to"), "yyyy-MM-dd");
                      d = d.addDays(1))
-                    if (d >= firstDay && d <= lastDay)
+                    if (d >= firstDay.get() && d <= lastDay.get())
                         items << item(d);
                 return FakeResponse::json(200, "[" + items.join(',') + "]");
             };
@@ -108,10 +108,10 @@ protected:
 
     FixedClock clock {DateTime::local(2025, 10, 27, 9, 30)}; // the day after the autumn change
     std::unique_ptr<TrainingSessionRepository> sessions;
-    QDate firstDay {2025, 10, 1};
-    QDate lastDay {2025, 10, 27};
-    bool failActivities = false;
-    bool failCardio = false;
+    test::Guarded<QDate> firstDay {QDate(2025, 10, 1)};
+    test::Guarded<QDate> lastDay {QDate(2025, 10, 27)};
+    test::Guarded<bool> failActivities {false};
+    test::Guarded<bool> failCardio {false};
 };
 
 TEST_F(PolarSyncTest,

@@ -137,8 +137,12 @@ struct FakeBackend::Impl
                 }
             }
         }
-        if (handler)
+        if (handler) {
             response = handler(recorded);
+            // Publishes what the handler wrote before its reply goes out, so the handler of a
+            // later request and the test's next look at the server both see it.
+            std::lock_guard lock(mutex);
+        }
         if (!response)
             response = FakeResponse::text(404,
                 "No scripted route for " + recorded.method.toUtf8() + ' ' + recorded.path.toUtf8());

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace velmora::test {
@@ -23,6 +24,36 @@ struct RecordedRequest
 
     std::optional<QByteArray> header(QByteArrayView name) const;
     bool hasHeader(QByteArrayView name) const { return header(name).has_value(); }
+};
+
+/// A value the test sets and route handlers read (or the other way round), behind a lock of its
+/// own: between the two, the request passes through the network threads, which order nothing
+/// for the test.
+template<typename T> class Guarded
+{
+public:
+    Guarded(T value) : m_value(std::move(value)) { }
+    Guarded &operator=(T value)
+    {
+        std::lock_guard lock(m_mutex);
+        m_value = std::move(value);
+        return *this;
+    }
+    template<typename U> Guarded &operator<<(const U &item)
+    {
+        std::lock_guard lock(m_mutex);
+        m_value << item;
+        return *this;
+    }
+    T get() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_value;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    T m_value;
 };
 
 /// Writes one chunk of a scripted body; false once the client has gone or the server stops.

@@ -15,6 +15,7 @@
 #include "features/integrations/garmin/garmin_sync.h"
 #include "features/integrations/intervals/intervals_integration_info_controller.h"
 #include "features/integrations/intervals/usecases/intervals_base_sync.h"
+#include "features/integrations/intervals/usecases/intervals_plan_sync.h"
 #include "features/integrations/intervals/usecases/intervals_wellness_sync_service.h"
 #include "features/integrations/intervals/usecases/sync_intervals_zones_usecase.h"
 #include "features/integrations/oauth/deep_link_handler.h"
@@ -142,6 +143,14 @@ ProviderSync intervalsProvider(ServiceRegistry &registry, std::shared_ptr<SyncRe
         c.syncZones = [&registry](IntervalsApiClient &client) {
             return SyncIntervalsZonesUseCase(client, registry.tryFind<AthleteSettingsNotifier>())
                 .call();
+        };
+        // The planning stores register the step; without them the switch reads off.
+        c.planSyncEnabled = [&registry] {
+            auto plan = registry.tryFind<IntervalsPlanSync>();
+            return plan && plan->enabled();
+        };
+        c.syncPlannedSessions = [&registry](IntervalsApiClient &client, const DateTimeRange &r) {
+            return registry.find<IntervalsPlanSync>()->syncPlannedSessions(client, r);
         };
         c.syncWellness = [database](IntervalsApiClient &client, const DateTimeRange &r) {
             return IntervalsWellnessSyncService(client).syncWellness(*database, r);

@@ -2,6 +2,7 @@
 
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
+#include "features/planning/intervals_sync/intervals_planned_session_sync_service.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_use_cases.h"
@@ -70,6 +71,8 @@ void registerPlanningStores(ServiceRegistry &registry)
     registry.put<AbstractTrainingSessionTemplateRepository>(templates);
     registry.put<AbstractPlannedTrainingSessionRepository>(sessions);
     registry.put(std::make_shared<PlanningSettingsRepository>(directory));
+    // The intervals.icu run's planned-workout step, over these stores and their switch.
+    registry.put<IntervalsPlanSync>(std::make_shared<RegistryIntervalsPlanSync>(registry));
     registry.put(std::make_shared<SaveTrainingSessionTemplateUseCase>(templates));
     registry.put(std::make_shared<UpdateTrainingSessionTemplateUseCase>(templates));
     registry.put(std::make_shared<DeleteTrainingSessionTemplateUseCase>(templates));

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <atomic>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -42,8 +44,12 @@ public:
     // The first statement opens; every later one sees the same outcome.
     VoidResult ensureOpen()
     {
+        // The common case takes no lock: a statement inside a transaction holds the writer, and
+        // taking the open lock after it would invert close()'s order (open, then writer).
+        if (m_state.load(std::memory_order_acquire) == State::Open)
+            return {};
         std::lock_guard lock(m_openMutex);
-        switch (m_state) {
+        switch (m_state.load()) {
         case State::Open:
             return {};
         case State::Failed:
@@ -140,7 +146,7 @@ public:
 
     QString m_appDirectory;
     std::mutex m_openMutex;
-    State m_state = State::Built;
+    std::atomic<State> m_state {State::Built};
     Failure m_failure;
 
     std::recursive_mutex m_writerMutex;

@@ -145,11 +145,9 @@ private:
                 QStringLiteral("Zone sync failed (non-critical)"), QString::fromUtf8(e.what()));
         }
 
-        // No planning settings exist yet, so the switch reads off, its default.
         m_run.status(QStringLiteral("Syncing planned workouts..."));
         m_run.progress(kTraining, 0, SyncDataTypeStatus::inProgress, 4);
-        m_log.debug(QStringLiteral("Planned session sync disabled in settings"));
-        m_run.progress(kTraining, 0, SyncDataTypeStatus::completed);
+        syncPlannedWorkouts(range);
 
         m_run.status(QStringLiteral("Syncing wellness data..."));
         try {
@@ -181,6 +179,43 @@ private:
             m_c.shell->showSuccessSnackbar(QStringLiteral("Sync Complete"),
                 QStringLiteral("Successfully imported %1 activities from Intervals.icu")
                     .arg(saved));
+    }
+
+    void syncPlannedWorkouts(const DateTimeRange &range)
+    {
+        try {
+            if (!m_c.planSyncEnabled || !m_c.planSyncEnabled() || !m_c.syncPlannedSessions) {
+                m_log.debug(QStringLiteral("Planned session sync disabled in settings"));
+                m_run.progress(kTraining, 0, SyncDataTypeStatus::completed);
+                return;
+            }
+            const IntervalsPlanSyncResult result = m_c.syncPlannedSessions(*m_client, range);
+            switch (result.kind) {
+            case IntervalsPlanSyncResult::Kind::success:
+                m_log.info(QStringLiteral("Planned session sync completed successfully"));
+                m_run.progress(kTraining, 4, SyncDataTypeStatus::completed, 4);
+                if (m_c.shell)
+                    m_c.shell->showSuccessSnackbar(QStringLiteral("Planned Workouts Synced"),
+                        QStringLiteral("Successfully synced planned workouts with Intervals.icu"));
+                break;
+            case IntervalsPlanSyncResult::Kind::partial:
+                m_log.warning(QStringLiteral("Planned session sync partially completed"));
+                m_run.progress(kTraining, result.succeededPhases, SyncDataTypeStatus::completed,
+                    result.succeededPhases + result.failedPhases);
+                error(QStringLiteral("Partial Sync"), result.message);
+                break;
+            case IntervalsPlanSyncResult::Kind::failure:
+                m_log.error(QStringLiteral("Planned session sync failed: ") + result.message);
+                m_run.progress(kTraining, 0, SyncDataTypeStatus::failed);
+                error(QStringLiteral("Sync Failed"),
+                    QStringLiteral("Failed to sync planned workouts: ") + result.message);
+                break;
+            }
+        } catch (const std::exception &e) {
+            m_log.warning(QStringLiteral("Planned session sync failed (non-critical)"),
+                QString::fromUtf8(e.what()));
+            m_run.progress(kTraining, 0, SyncDataTypeStatus::failed);
+        }
     }
 
     /// Each object alone: one that does not decode, or whose id could steer a request, is

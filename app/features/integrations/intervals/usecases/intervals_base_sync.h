@@ -6,6 +6,7 @@
 #include "features/integrations/intervals/intervals_api_client.h"
 #include "features/integrations/intervals/intervals_credentials_storage.h"
 #include "features/integrations/intervals/models/intervals_wellness.h"
+#include "features/integrations/intervals/usecases/intervals_plan_sync.h"
 #include "features/integrations/intervals/usecases/sync_zones_failures.h"
 
 #include <functional>
@@ -28,6 +29,10 @@ struct IntervalsSyncContext
     std::function<VoidResult(TrainingSession &&session)> saveSession;
     /// Nothing on success.
     std::function<std::optional<SyncZonesFailure>(IntervalsApiClient &client)> syncZones;
+    /// The planning switch; empty: off.
+    std::function<bool()> planSyncEnabled;
+    std::function<IntervalsPlanSyncResult(IntervalsApiClient &client, const DateTimeRange &range)>
+        syncPlannedSessions;
     std::function<WellnessSyncResult(IntervalsApiClient &client, const DateTimeRange &range)>
         syncWellness;
     std::function<void()> refreshCatalogue;
@@ -44,10 +49,11 @@ inline constexpr int kIntervalsStreamBatchSize = 5;
 inline constexpr Duration kIntervalsStreamBatchPause = Duration::seconds(2);
 
 /// The one intervals.icu run over a range: the range's activities with their streams saved as
-/// training sessions, then the zones and the wellness days, then the metric catalogue
-/// refreshed; progress under "intervals". Runs on a worker and blocks; the stream requests of
-/// a batch run on threads of the run's own. An early stop (no credentials, a failed or empty
-/// list, shutdown) ends without error; an unexpected error is reported and returned.
+/// training sessions, then the zones, the planned workouts (when switched on) and the wellness
+/// days, then the metric catalogue refreshed; progress under "intervals". Runs on a worker and
+/// blocks; the stream requests of a batch run on threads of the run's own. An early stop (no
+/// credentials, a failed or empty list, shutdown) ends without error; an unexpected error is
+/// reported and returned.
 ProviderSync intervalsBaseSync(IntervalsSyncContext context);
 
 } // namespace velmora
