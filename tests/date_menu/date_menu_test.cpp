@@ -102,6 +102,24 @@ TEST(DefaultDateMenu, TheDayHoldsLastNightsPolarSleepAndOurasLongSleepOnly)
     registry.clear();
 }
 
+TEST(DefaultDateMenu, TheManualInputEntryFollowsTaggingOnlyWhenTheHookIsThere)
+{
+    DateMenuActions actions;
+    actions.assignTag = [](const DateTime &) {};
+    const DateTime date = DateTime::local(2025, 3, 14, 15);
+    EXPECT_EQ(defaultDateMenuItems(date, {}, "yyyy-MM-dd", actions).size(), size_t(2))
+        << "without the custom metrics form there is no manual-input entry";
+    std::optional<DateTime> entered;
+    actions.manualInput = [&](const DateTime &d) { entered = d; };
+    const auto items = defaultDateMenuItems(date, {}, "yyyy-MM-dd", actions);
+    ASSERT_EQ(items.size(), size_t(3));
+    EXPECT_EQ(items[2].title, QStringLiteral("Custom Metric Manual Input"));
+    EXPECT_TRUE(items[2].enabled);
+    items[2].onTap();
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(*entered, date);
+}
+
 TEST(DefaultDateMenu, RegisteredForChartsAndFailsWithoutAStore)
 {
     ServiceRegistry registry; // no database: the day cannot be read

@@ -64,13 +64,15 @@ protected:
 // there.
 TEST_F(HotKeyTest, command_shift_p_opens_the_command_palette)
 {
-    QSignalSpy palette(frame(), &BaseNavigation::commandPaletteRequested);
+    QSignalSpy palette(controller(), &MainNavigationController::commandPaletteRequested);
+    QSignalSpy searchBox(frame(), &BaseNavigation::commandPaletteRequested);
     QTest::keyClick(app.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(palette.count(), 1);
     QTest::keyClick(app.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(palette.count(), 1) << "only the exact modifiers act";
+    EXPECT_EQ(searchBox.count(), 0) << "the hot key is not the search box";
     QTest::mouseClick(frame()->topBar()->searchBox(), Qt::LeftButton);
-    EXPECT_EQ(palette.count(), 2) << "the search box opens the palette too";
+    EXPECT_EQ(searchBox.count(), 1) << "the search box opens the palette too";
 }
 
 TEST_F(HotKeyTest, command_r_refreshes_the_home_dashboard_once_at_a_time)
@@ -111,7 +113,7 @@ TEST_F(HotKeyTest, command_r_does_nothing_off_home_or_while_loading_and_reports_
 
 TEST_F(HotKeyTest, after_the_close_hook_the_hot_keys_are_gone)
 {
-    QSignalSpy palette(frame(), &BaseNavigation::commandPaletteRequested);
+    QSignalSpy palette(controller(), &MainNavigationController::commandPaletteRequested);
     controller()->onClose();
     QTest::keyClick(app.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);

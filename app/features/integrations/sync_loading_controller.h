@@ -43,6 +43,11 @@ public:
         return m_progress;
     }
     std::optional<DateTime> getLastSyncTimestamp(const AvailableIntegration &integration) const;
+    /// The progress the integration's last finished run ended with. Thread-safe.
+    std::vector<SyncDataTypeProgress> lastRunProgress(const QString &name) const
+    {
+        return m_state.lastRunProgress(name);
+    }
 
 Q_SIGNALS:
     void isSyncingChanged(bool isSyncing);

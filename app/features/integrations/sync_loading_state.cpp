@@ -72,6 +72,11 @@ void SyncLoadingState::finishSync(const AvailableIntegration &integration)
         std::lock_guard lock(m_mutex);
         m_syncing.erase(std::remove(m_syncing.begin(), m_syncing.end(), name), m_syncing.end());
         m_statuses.erase(name);
+        // What the run reached stays readable after it ended (the refresh's closing toast).
+        auto progress = m_progress.find(name);
+        m_lastRunProgress[name] = progress == m_progress.end()
+            ? std::vector<SyncDataTypeProgress> {}
+            : std::move(progress->second);
         m_progress.erase(name);
     }
     changed();
@@ -133,6 +138,13 @@ void SyncLoadingState::loadLastSyncTimestamps()
         }
         changed();
     }
+}
+
+std::vector<SyncDataTypeProgress> SyncLoadingState::lastRunProgress(const QString &name) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_lastRunProgress.find(name);
+    return it == m_lastRunProgress.end() ? std::vector<SyncDataTypeProgress> {} : it->second;
 }
 
 } // namespace velmora

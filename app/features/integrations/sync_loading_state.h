@@ -36,6 +36,8 @@ public:
     /// Integration to its domains' progress in first-reported order; only non-empty ones.
     std::map<QString, std::vector<SyncDataTypeProgress>> getAllSyncProgress() const;
     std::optional<DateTime> getLastSyncTimestamp(const AvailableIntegration &integration) const;
+    /// The progress the integration's last finished run had when it ended (empty before one).
+    std::vector<SyncDataTypeProgress> lastRunProgress(const QString &name) const;
 
     /// Reads back the stored times of the connectable kinds.
     void loadLastSyncTimestamps();
@@ -51,6 +53,7 @@ private:
     std::map<QString, QString> m_statuses;
     std::map<QString, std::vector<SyncDataTypeProgress>> m_progress;
     std::map<QString, std::optional<DateTime>> m_lastSync;
+    std::map<QString, std::vector<SyncDataTypeProgress>> m_lastRunProgress;
 };
 
 } // namespace velmora

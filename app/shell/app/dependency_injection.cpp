@@ -28,6 +28,7 @@
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "query/engine/metric_query_services.h"
 #include "shell/navigation/dashboard_refresh_target.h"
+#include "shell/navigation/main_navigation_controller.h"
 #include "startup_backups.h"
 #include "startup_integrations.h"
 #include "stores/database/velmora_database.h"
@@ -37,6 +38,7 @@
 #include "views/agent_chat/agent_chat_registration.h"
 #include "views/athlete_settings/athlete/athlete_settings_page_services.h"
 #include "views/authentication/auth_notifier.h"
+#include "views/commands/command_palette.h"
 #include "views/date_menu/default_date_context_menu.h"
 #include "views/home/home_page.h"
 #include "views/home/tiles/home_widget_tiles.h"
@@ -216,6 +218,21 @@ void registerWidgetDrillDowns(ServiceRegistry &registry)
         }}));
 }
 
+// The palette's page switches go to the main navigation, made once the window is there.
+void registerCommandPaletteServices(ServiceRegistry &registry)
+{
+    registry.put(std::make_shared<CommandPaletteNavigation>(CommandPaletteNavigation {
+        [&registry] {
+            auto navigation = registry.tryFind<MainNavigationController>();
+            return navigation ? navigation->selectedIndex() : -1;
+        },
+        [&registry](int page) {
+            if (auto navigation = registry.tryFind<MainNavigationController>())
+                navigation->handleScreenChanged(page);
+        }}));
+    registerCommandPalette(registry);
+}
+
 } // namespace
 
 // One call per subsystem, each declared in that subsystem's own header. The order is part of
@@ -256,6 +273,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSleepViewServices(registry);
     registerWidgetDrillDowns(registry);
     registerDefaultDateContextMenu(registry);
+    // The global commands and the palette over them.
+    registerCommandPaletteServices(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
     // The generic search's controller, built over the database at its first lookup.

@@ -11,6 +11,7 @@
 #include "features/agent_transport/mcp/assistant_transport_services.h"
 #include "features/custom_metrics/custom_metric_services.h"
 #include "features/tag_store/tag_services.h"
+#include "kit/shell_kit/navigation/command_palette_hook.h"
 #include "kit/ui_kit/theme/velmora_theme_notifier.h"
 #include "query/engine/http_api/http_api_startup.h"
 #include "query/engine/metric_query_services.h"
@@ -31,6 +32,7 @@
 #include "views/authentication/authentication_services.h"
 #include "views/authentication/views/login_view.h"
 #include "views/onboarding/onboarding_gate.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 
 #include <stdexcept>
 
@@ -196,7 +198,17 @@ bool StartupInitializationSteps::isOnboardingRequired(ServiceRegistry &registry)
 QWidget *StartupInitializationSteps::createOnboardingScreen(
     ServiceRegistry &registry, UiLanguage *language, QWidget *parent)
 {
-    return createOnboardingWizard(registry, language, parent);
+    QWidget *screen = createOnboardingWizard(registry, language, parent);
+    // The wizard's own top bar opens the palette with the global commands.
+    if (auto *wizard = qobject_cast<OnboardingWizardScreen *>(screen)) {
+        ServiceRegistry *r = &registry;
+        QObject::connect(
+            wizard, &OnboardingWizardScreen::commandPaletteRequested, wizard, [r, wizard] {
+                if (auto hook = r->tryFind<CommandPaletteHook>(); hook && hook->open)
+                    hook->open(wizard, true);
+            });
+    }
+    return screen;
 }
 
 void StartupInitializationSteps::showSignIn(ServiceRegistry &registry, QWidget *context)

@@ -140,8 +140,6 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
         m_sidebar->setCollapsed(!expanded);
         m_topBar->setSidebarExpanded(expanded);
     });
-    connect(c, &MainNavigationController::commandPaletteRequested, this,
-        &BaseNavigation::commandPaletteRequested);
     connect(m_sidebar, &DesktopSidebarNavigation::destinationSelected, c,
         &MainNavigationController::handleScreenChanged);
     connect(m_sidebar, &DesktopSidebarNavigation::toggleRequested, c,

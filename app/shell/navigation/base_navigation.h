@@ -61,6 +61,7 @@ public:
     static constexpr double compactBelowPx = 600;
 
 Q_SIGNALS:
+    /// The top bar's search box (of the frame or of a page it frames) was tapped.
     void commandPaletteRequested();
     void signInRequested();
 

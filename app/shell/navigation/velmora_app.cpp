@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/sign_in_state.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
+#include "kit/shell_kit/navigation/command_palette_hook.h"
 #include "kit/shell_kit/navigation/placeholder_page.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 
@@ -123,6 +124,12 @@ void VelmoraApp::finishInitialization(AppInitializationData data)
         [steps, registry] { return steps->aiFeaturesEnabled(*registry); },
         [registry] { return registry->tryFind<DashboardRefreshTarget>(); });
     m_navController = m_registry.put(controller);
+    // The hot key opens the palette over the whole window, without extra commands.
+    connect(
+        m_navController.get(), &MainNavigationController::commandPaletteRequested, this, [this] {
+            if (auto hook = m_registry.tryFind<CommandPaletteHook>(); hook && hook->open)
+                hook->open(this, false);
+        });
     m_pages = m_registry.tryFind<NavigationPages>();
     if (!m_pages)
         m_pages = m_registry.put(std::make_shared<NavigationPages>());
@@ -200,6 +207,12 @@ void VelmoraApp::applyOnboardingGate()
     };
     m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider,
         std::move(windows), std::move(topBar));
+    // The search box's hosts pass the global commands again.
+    connect(m_navigation, &BaseNavigation::commandPaletteRequested, this, [this] {
+        if (auto hook = m_registry.tryFind<CommandPaletteHook>();
+            hook && hook->open && m_navigation)
+            hook->open(m_navigation, true);
+    });
     connect(m_navigation, &BaseNavigation::signInRequested, this,
         [this] { m_steps->showSignIn(m_registry, this); });
     if (auto signIn = m_registry.tryFind<SignInState>()) {

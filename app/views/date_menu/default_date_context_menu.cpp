@@ -54,6 +54,9 @@ std::vector<GraphMenuItem> defaultDateMenuItems(const DateTime &date, const Date
                 tag(date);
         },
         glyph::tag});
+    if (actions.manualInput)
+        items.push_back({tr.text(l10n::dateMenuManualInput),
+            [input = actions.manualInput, date] { input(date); }, glyph::plus});
     return items;
 }
 
@@ -106,6 +109,11 @@ void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime
                 if (view)
                     AssignTagDialog::show(view, TagScreenServices::fromRegistry(registry), day);
             };
+            if (auto hook = registry.tryFind<CustomMetricManualInputHook>(); hook && hook->show)
+                actions.manualInput = [view, show = hook->show](const DateTime &day) {
+                    if (view)
+                        show(view, day);
+                };
             done(defaultDateMenuItems(date, day.value(),
                 DateFormatHelper::getSimpleDateFormatWithoutListening(view).pattern, actions));
         });

@@ -29,10 +29,20 @@ struct DateMenuActions
     std::function<void(const DailyActivity &, const QString &title)> openActivity;
     std::function<void(const Sleep &, const QString &title)> openSleep;
     std::function<void(const DateTime &)> assignTag;
+    /// "Custom Metric Manual Input": only when set.
+    std::function<void(const DateTime &)> manualInput;
+};
+
+/// The manual input form of custom metrics for a date, registered by the custom metrics pages;
+/// without it the day's menu has no manual-input entry.
+struct CustomMetricManualInputHook
+{
+    std::function<void(QWidget *context, const DateTime &date)> show;
 };
 
 /// The common menu of a day: a disabled header with the date, "Open <source> activity" per daily
-/// activity, "Open <provider> sleep" per night, then "Assign Tag"; dates in dateFormat.
+/// activity, "Open <provider> sleep" per night, "Assign Tag", then "Custom Metric Manual Input"
+/// when the actions have it; dates in dateFormat.
 std::vector<GraphMenuItem> defaultDateMenuItems(const DateTime &date, const DateMenuDay &day,
     const QString &dateFormat, const DateMenuActions &actions);
 

@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/dashboards/home/utils/widget_placement_rules.h"
+#include "kit/components/json/json_highlighted_widget.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -298,12 +299,12 @@ ImportDashboardDialogContent::ImportDashboardDialogContent(
     m_text->setObjectName(QStringLiteral("import_json_text"));
     m_text->setPlaceholderText(QStringLiteral("{\"My dashboard\": [ ... ]}"));
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { setError({}); });
-    m_previewView = new QPlainTextEdit(area);
-    m_previewView->setReadOnly(true);
+    m_previewView
+        = new JsonHighlightedWidget(QString(), QSize(QWIDGETSIZE_MAX, narrow ? 300 : 400), area);
+    m_previewView->setObjectName(QStringLiteral("import_json_preview"));
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     m_text->setFont(mono);
-    m_previewView->setFont(mono);
     m_editStack->addWidget(m_text);
     m_editStack->addWidget(m_previewView);
     jsonColumn->addWidget(area);
@@ -377,7 +378,7 @@ void ImportDashboardDialogContent::setError(const QString &text)
 void ImportDashboardDialogContent::setPreview(bool preview)
 {
     m_preview = preview;
-    m_previewView->setPlainText(previewText());
+    m_previewView->setData(previewText());
     m_editStack->setCurrentIndex(preview ? 1 : 0);
 }
 

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 namespace velmora {
 
 class HomePageController;
+class JsonHighlightedWidget;
 class PremadeDashboardPicker;
 class VelmoraDenseTextField;
 
@@ -103,7 +104,7 @@ private:
     QStackedLayout *m_stack;
     QStackedLayout *m_editStack;
     QPlainTextEdit *m_text;
-    QPlainTextEdit *m_previewView;
+    JsonHighlightedWidget *m_previewView;
     QLabel *m_error;
     PremadeDashboardPicker *m_premade;
 };

@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/types/json_file.h"
 #include "features/dashboards/home/utils/widget_placement_rules.h"
+#include "kit/components/json/json_highlighted_widget.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/dialog/velmora_file_chooser.h"
@@ -14,7 +15,6 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -41,15 +41,9 @@ ExportJsonContent::ExportJsonContent(QString json, QString suggestedFileName, QS
     buttons->addWidget(copy);
     buttons->addWidget(save);
     column->addLayout(buttons);
-    auto *document = new QPlainTextEdit(m_json, this);
+    auto *document = new JsonHighlightedWidget(m_json, QSize(QWIDGETSIZE_MAX, 400), this);
     document->setObjectName(QStringLiteral("export_json_text"));
-    document->setReadOnly(true);
     document->setMinimumHeight(220);
-    document->setMaximumHeight(400);
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPointSizeF(10);
-    document->setFont(mono);
     column->addWidget(document, 1);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("export_error"));

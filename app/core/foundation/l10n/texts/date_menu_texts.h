@@ -13,5 +13,7 @@ inline constexpr LocalizedText dateMenuActivityTitle {
     "dateMenuActivityTitle", u"Activity {date}", u"Aktiivisuus {date}"};
 inline constexpr LocalizedText dateMenuAssignTag {
     "dateMenuAssignTag", u"Assign Tag", u"Määritä tunniste"};
+inline constexpr LocalizedText dateMenuManualInput {"dateMenuManualInput",
+    u"Custom Metric Manual Input", u"Mukautetun mittarin manuaalinen syöttö"};
 
 } // namespace velmora::l10n

@@ -1,0 +1,219 @@
+#include "views/commands/command.h"
+#include "views/commands/command_palette_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+Command named(const QString &name, RequiredPage page = RequiredPage::any,
+    std::optional<QString> secondary = std::nullopt)
+{
+    Command command;
+    command.name = name;
+    command.requiredPage = page;
+    command.secondaryText = std::move(secondary);
+    return command;
+}
+
+QStringList names(const std::vector<Command> &commands)
+{
+    QStringList list;
+    for (const Command &command : commands)
+        list << command.name;
+    return list;
+}
+
+const QStringList kRefreshNames {QStringLiteral("Refresh Polar integration"),
+    QStringLiteral("Refresh Oura integration"), QStringLiteral("Refresh Garmin integration"),
+    QStringLiteral("Refresh Polar for time range"), QStringLiteral("Refresh Oura for time range"),
+    QStringLiteral("Refresh Intervals integration"),
+    QStringLiteral("Refresh Intervals for time range")};
+
+std::vector<Command> refreshes()
+{
+    std::vector<Command> list {named(QStringLiteral("Create new dashboard"), RequiredPage::home)};
+    for (const QString &name : kRefreshNames)
+        list.push_back(named(name));
+    list.push_back(named(QStringLiteral("Manage tags")));
+    return list;
+}
+
+TEST(PaletteRules, inactive_integrations_lose_their_refresh_entries)
+{
+    struct Case
+    {
+        QSet<QString> active;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{QStringLiteral("oura")},
+            {QStringLiteral("Refresh Oura integration"),
+                QStringLiteral("Refresh Oura for time range")}},
+        {{QStringLiteral("garmin"), QStringLiteral("intervals")},
+            {QStringLiteral("Refresh Garmin integration"),
+                QStringLiteral("Refresh Intervals integration"),
+                QStringLiteral("Refresh Intervals for time range")}},
+        {{QStringLiteral("polar"), QStringLiteral("oura"), QStringLiteral("garmin"),
+             QStringLiteral("intervals")},
+            kRefreshNames},
+    };
+    for (const Case &c : cases) {
+        QStringList expected {QStringLiteral("Create new dashboard")};
+        expected << c.kept << QStringLiteral("Manage tags");
+        const QStringList got = names(filterCommandsForInactiveIntegrations(refreshes(), c.active));
+        EXPECT_EQ(got, expected) << got.join(u',').toStdString();
+    }
+}
+
+TEST(PaletteRules, gathering_adds_each_key_once_and_extra_commands_come_back_unfiltered)
+{
+    const std::vector<Command> filtered
+        = filterCommandsForInactiveIntegrations(refreshes(), {QStringLiteral("oura")});
+    // The search box's hosts pass the whole list again: the inactive refreshes come back after
+    // the filtered commands, just before "Refresh integrations".
+    const std::vector<Command> gathered = gatherPaletteCommands(filtered, refreshes(),
+        {named(QStringLiteral("Refresh integrations"), RequiredPage::integrations,
+            QStringLiteral("Past month"))});
+    const QStringList got = names(gathered);
+    EXPECT_EQ(got,
+        (QStringList {QStringLiteral("Create new dashboard"),
+            QStringLiteral("Refresh Oura integration"),
+            QStringLiteral("Refresh Oura for time range"), QStringLiteral("Manage tags"),
+            QStringLiteral("Refresh Polar integration"),
+            QStringLiteral("Refresh Garmin integration"),
+            QStringLiteral("Refresh Polar for time range"),
+            QStringLiteral("Refresh Intervals integration"),
+            QStringLiteral("Refresh Intervals for time range"),
+            QStringLiteral("Refresh integrations")}));
+    // The key is name, secondary text and page: two "Open dashboard" entries differ by name.
+    const std::vector<Command> dashboards = gatherPaletteCommands(
+        {named(QStringLiteral("Open dashboard"), RequiredPage::home, QStringLiteral("A")),
+            named(QStringLiteral("Open dashboard"), RequiredPage::home, QStringLiteral("B"))},
+        std::vector<Command> {
+            named(QStringLiteral("Open dashboard"), RequiredPage::home, QStringLiteral("A")),
+            named(QStringLiteral("Open dashboard"), RequiredPage::any, QStringLiteral("A"))},
+        {});
+    EXPECT_EQ(dashboards.size(), 3u);
+    EXPECT_EQ(commandKey(dashboards[2]), QStringLiteral("Open dashboard|A|any"));
+    EXPECT_EQ(commandKey(named(QStringLiteral("X"))), QStringLiteral("X||any"));
+}
+
+TEST(PaletteRules, arrows_wrap_round_the_list)
+{
+    EXPECT_EQ(nextIndex(0, 3), 1);
+    EXPECT_EQ(nextIndex(2, 3), 0);
+    EXPECT_EQ(previousIndex(0, 3), 2);
+    EXPECT_EQ(previousIndex(2, 3), 1);
+    EXPECT_EQ(nextIndex(0, 0), 0);
+    EXPECT_EQ(previousIndex(0, 0), 0);
+}
+
+TEST(PaletteRules, titles_match_in_any_case_secondary_texts_do_not)
+{
+    const std::vector<Command> commands {named(QStringLiteral("Create new dashboard")),
+        named(QStringLiteral("Open dashboard"), RequiredPage::home, QStringLiteral("Dash")),
+        named(QStringLiteral("Manage tags"), RequiredPage::any, QStringLiteral("dash"))};
+    EXPECT_EQ(names(commandsMatching(commands, QStringLiteral("DASH"))),
+        (QStringList {QStringLiteral("Create new dashboard"), QStringLiteral("Open dashboard")}));
+}
+
+// Tests run in Europe/Helsinki: clocks go forward on 30 March 2025.
+TEST(PaletteRules, refresh_integrations_runs_from_midnight_28_calendar_days_ago_until_now)
+{
+    const DateTime now = DateTime::local(2025, 4, 10, 15, 45, 12);
+    const DateTimeRange range = refreshAllIntegrationsRange(now);
+    EXPECT_EQ(range.start, DateTime::local(2025, 3, 13));
+    EXPECT_EQ(range.end, now) << "today's records come in";
+    // Across the clock change the range is 28 days and one hour short of a multiple of 24 h.
+    EXPECT_NE(range.end.startOfDay().difference(range.start).inMicroseconds(),
+        int64_t(28) * 86400 * 1000000);
+}
+
+QString dateTimeText(const DateTime &at)
+{
+    return at.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+QString dateText(const DateTime &at)
+{
+    return at.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+TEST(PaletteRules, search_hits_read_as_the_palette_shows_them)
+{
+    struct Case
+    {
+        ValueMap hit;
+        QString name;
+        QStringList parts;
+    };
+    const QString dot = QStringLiteral("\u2022");
+    const Case cases[] = {
+        {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("training"))},
+             {QStringLiteral("type"), Value(QStringLiteral("running"))},
+             {QStringLiteral("integration"), Value(QStringLiteral("garmin"))},
+             {QStringLiteral("startTime"), Value(QStringLiteral("2025-05-01T07:15:30"))},
+             {QStringLiteral("distance"), Value(10234.56)},
+             {QStringLiteral("duration"), Value(int64_t(3599))}},
+            QStringLiteral("running"),
+            {QStringLiteral("2025-05-01 07:15:30"), dot, QStringLiteral("garmin"), dot,
+                QStringLiteral("10234.6m"), dot, QStringLiteral("59 min")}},
+        {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("training"))},
+             {QStringLiteral("type"), Value(QStringLiteral("cycling"))}},
+            QStringLiteral("cycling"),
+            {QStringLiteral("Unknown time"), dot, QString(), dot, QStringLiteral("0.0m"), dot,
+                QStringLiteral("0 min")}},
+        {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("sleep"))},
+             {QStringLiteral("integration"), Value(QStringLiteral("oura"))},
+             {QStringLiteral("date"), Value(QStringLiteral("2025-05-02"))},
+             {QStringLiteral("sleepScore"), Value(int64_t(82))},
+             {QStringLiteral("duration"), Value(int64_t(27000))}},
+            QStringLiteral("Sleep Session"),
+            {QStringLiteral("2025-05-02"), dot, QStringLiteral("oura"), dot,
+                QStringLiteral("Score: 82"), dot, QStringLiteral("Duration: 7.5 hours")}},
+        {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("sleep"))},
+             {QStringLiteral("integration"), Value(QStringLiteral("polar"))},
+             {QStringLiteral("date"), Value(QStringLiteral("2025-05-02"))},
+             {QStringLiteral("sleepScore"), Value(int64_t(0))},
+             {QStringLiteral("duration"), Value(int64_t(3600))}},
+            QStringLiteral("Sleep Session"),
+            {QStringLiteral("2025-05-02"), dot, QStringLiteral("polar"), dot,
+                QStringLiteral("Duration: 1.0 hours")}},
+        {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("activity"))},
+             {QStringLiteral("integration"), Value(QStringLiteral("oura"))},
+             {QStringLiteral("date"), Value(QStringLiteral("2025-05-03"))},
+             {QStringLiteral("calories"), Value(int64_t(2450))}},
+            QStringLiteral("Activity"),
+            {QStringLiteral("2025-05-03"), dot, QStringLiteral("oura"), dot,
+                QStringLiteral("2450 kcal"), dot, QStringLiteral("0 steps")}},
+        {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("route"))},
+             {QStringLiteral("integration"), Value(QStringLiteral("velmora"))}},
+            QStringLiteral("Item"),
+            {QStringLiteral("velmora"), dot, QStringLiteral("Type: Unknown")}},
+    };
+    for (const Case &c : cases) {
+        const SearchHitText text = describeSearchHit(c.hit, dateTimeText, dateText);
+        EXPECT_EQ(text.name, c.name);
+        EXPECT_EQ(text.parts, c.parts) << text.parts.join(u'|').toStdString();
+    }
+}
+
+TEST(PaletteRules, tag_maps_become_chips)
+{
+    ValueMap tag {{QStringLiteral("color"), Value(QStringLiteral("0xFF2196F3"))},
+        {QStringLiteral("customName"), Value(QStringLiteral("Race"))}};
+    ValueMap typed {{QStringLiteral("color"), Value(QStringLiteral("bogus"))},
+        {QStringLiteral("tagTypeCode"), Value(QStringLiteral("sick"))}};
+    ValueMap hit {{QStringLiteral("resultType"), Value(QStringLiteral("training"))},
+        {QStringLiteral("tags"), Value(ValueList {Value(tag), Value(typed)})}};
+    const SearchHitText text = describeSearchHit(hit, dateTimeText, dateText);
+    ASSERT_EQ(text.chips.size(), 2u);
+    EXPECT_EQ(text.chips[0].label, QStringLiteral("Race"));
+    EXPECT_EQ(text.chips[0].color.rgba(), 0xFF2196F3u);
+    EXPECT_EQ(text.chips[1].label, QStringLiteral("sick"));
+    EXPECT_EQ(text.chips[1].color, QColor(Qt::gray));
+}
+
+} // namespace
+} // namespace velmora
