@@ -178,7 +178,11 @@ TEST_F(IntervalsComposition,
         EXPECT_EQ(toast().section(QStringLiteral(" / "), 0, 0), QStringLiteral("Validation Error"));
         EXPECT_FALSE(dialog()->errorLabel()->text().isEmpty());
     }
-    EXPECT_EQ(backend().requests().size(), 0);
+    // Only the service's requests count: the update check may reach the backend meanwhile.
+    int intervalsRequests = 0;
+    for (const RecordedRequest &request : backend().requests())
+        intervalsRequests += request.path.startsWith(QStringLiteral("/intervals/")) ? 1 : 0;
+    EXPECT_EQ(intervalsRequests, 0);
 
     // A refused key: the message in the dialog and the toast, the dialog stays, nothing stored.
     backend().on("GET", kAthletePath, FakeResponse::json(401, "{}"));
