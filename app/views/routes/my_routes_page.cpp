@@ -173,17 +173,12 @@ char32_t sportGlyph(const QString &sport)
 QLabel *small(const QString &text, QWidget *parent, int px, bool bold = false, bool muted = false)
 {
     auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    if (muted) {
-        QPalette p = l->palette();
-        QColor c = p.color(QPalette::WindowText);
-        c.setAlphaF(0.6);
-        p.setColor(QPalette::WindowText, c);
-        l->setPalette(p);
-    }
+    // The application's style sheet sets the labels' type, so the size goes in one too.
+    l->setStyleSheet(
+        QStringLiteral("font-size: %1px;%2%3")
+            .arg(px)
+            .arg(bold ? QStringLiteral(" font-weight: bold;") : QString())
+            .arg(muted ? QStringLiteral(" color: palette(placeholder-text);") : QString()));
     return l;
 }
 

@@ -40,17 +40,12 @@ namespace {
 QLabel *label(const QString &text, QWidget *parent, int px, bool bold = false, bool muted = false)
 {
     auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    if (muted) {
-        QPalette p = l->palette();
-        QColor c = p.color(QPalette::WindowText);
-        c.setAlphaF(0.6);
-        p.setColor(QPalette::WindowText, c);
-        l->setPalette(p);
-    }
+    // The application's style sheet sets the labels' type, so the size goes in one too.
+    l->setStyleSheet(
+        QStringLiteral("font-size: %1px;%2%3")
+            .arg(px)
+            .arg(bold ? QStringLiteral(" font-weight: bold;") : QString())
+            .arg(muted ? QStringLiteral(" color: palette(placeholder-text);") : QString()));
     return l;
 }
 
@@ -291,6 +286,7 @@ void RouteDetailPage::rebuild()
     // Figures.
     auto *figures = new QWidget(m_body);
     figures->setObjectName(QStringLiteral("routeFigures"));
+    figures->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *wrap = new WrapLayout(figures, 24);
     const QString gain = m_route.elevationGain && *m_route.elevationGain != 0
         ? QStringLiteral("%1 m").arg(std::llround(*m_route.elevationGain))

@@ -33,6 +33,7 @@ RouteMapWidget::RouteMapWidget(const TrainingSessionMapServices &services, QWidg
     m_map->setBackgroundColor(QColor::fromRgba(0xFFE0E0E0));
     m_map->setAttribution(m_tiles.attributionText, m_tiles.attributionUrl);
     layout->addWidget(m_map);
+    m_map->installEventFilter(this);
     connect(m_map, &SlippyMapWidget::mapTapped, this,
         [this](const LatLng &position, const QPoint &) { tapAt(position); });
     applyTileStyle();
@@ -136,11 +137,22 @@ void RouteMapWidget::redraw()
     m_map->setMarkerLayers({std::move(markers)});
 }
 
+bool RouteMapWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Once the user moves the map it stays where they put it.
+    if (watched == m_map
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel
+            || event->type() == QEvent::TouchBegin))
+        m_fitted = true;
+    return QWidget::eventFilter(watched, event);
+}
+
 void RouteMapWidget::fitCamera()
 {
-    if (m_fitted || m_points.empty() || width() <= 0 || height() <= 0)
+    // Fitted to the size the map is shown at: until then (and until the user moves it) every
+    // new size fits again.
+    if (m_fitted || m_points.empty() || !isVisible() || width() <= 0 || height() <= 0)
         return;
-    m_fitted = true;
     bool allEqual = true;
     for (const LatLng &p : m_points)
         allEqual = allEqual && p == m_points.front();
@@ -161,6 +173,12 @@ void RouteMapWidget::applyTileStyle()
 void RouteMapWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitCamera();
+}
+
+void RouteMapWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     fitCamera();
 }
 

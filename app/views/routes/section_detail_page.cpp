@@ -31,17 +31,12 @@ namespace {
 QLabel *text(const QString &value, QWidget *parent, int px, bool bold = false, bool muted = false)
 {
     auto *l = new QLabel(value, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    if (muted) {
-        QPalette p = l->palette();
-        QColor c = p.color(QPalette::WindowText);
-        c.setAlphaF(0.6);
-        p.setColor(QPalette::WindowText, c);
-        l->setPalette(p);
-    }
+    // The application's style sheet sets the labels' type, so the size goes in one too.
+    l->setStyleSheet(
+        QStringLiteral("font-size: %1px;%2%3")
+            .arg(px)
+            .arg(bold ? QStringLiteral(" font-weight: bold;") : QString())
+            .arg(muted ? QStringLiteral(" color: palette(placeholder-text);") : QString()));
     return l;
 }
 
@@ -263,6 +258,7 @@ void SectionDetailPage::rebuild()
     column->addWidget(bar);
 
     auto *cards = new QWidget(content);
+    cards->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *wrap = new WrapLayout(cards, 24);
     const QString elevation = m_section.elevationGain && *m_section.elevationGain != 0
         ? QStringLiteral("%1 m").arg(std::llround(*m_section.elevationGain))
