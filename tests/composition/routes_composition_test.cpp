@@ -10,6 +10,7 @@
 #include "stores/database/velmora_database.h"
 #include "stores/training/data/training_session_repository.h"
 #include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
 #include "support/loopback_tile_server.h"
 #include "support/wait_until.h"
 #include "views/routes/my_routes_page.h"
@@ -217,6 +218,54 @@ TEST_F(RoutesComposition, my_routes_follows_the_route_tables)
     EXPECT_EQ(c->pointReads(), 1); // cached
     grabBoth(list, QStringLiteral("routes_my_routes_list"));
     delete list;
+}
+
+TEST_F(RoutesComposition, with_garmin_linked_the_route_page_exports_then_updates_the_course)
+{
+    ASSERT_NE(startApp(), nullptr);
+    useLoopbackTiles();
+    ASSERT_GT(importReferenceSessions(1), 0);
+    const QString create = QStringLiteral("/api/garmin/course-api/course");
+    backend().on("POST", create, FakeResponse::json(201, R"({"courseId":"course 7"})"));
+    backend().on("PUT", create + "/course 7", FakeResponse::json(204, {}));
+    signIn({QStringLiteral("garmin")});
+    auto db = service<VelmoraDatabase>();
+    auto repository = service<TrainingSessionRepository>();
+    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
+    auto session = repository->getById(ids.value().front().value(u"id").toString(), true);
+    ASSERT_TRUE(session.isSuccess() && session.value());
+    auto services
+        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
+    auto saved
+        = saveRouteFromSession(*db, *services->samples, QStringLiteral("Loop"), *session.value());
+    ASSERT_TRUE(saved.isSuccess());
+
+    openRouteDetailPage(services, saved.value());
+    RouteDetailPage *page = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = window()->findChild<RouteDetailPage *>();
+            return page && !page->isLoading();
+        },
+        20000));
+    ASSERT_TRUE(page->isGarminConnected());
+    QWidget *button = page->findChild<QWidget *>(QStringLiteral("exportToGarminButton"));
+    ASSERT_NE(button, nullptr);
+    click(button);
+    ASSERT_TRUE(waitUntil(
+        [&] { return backend().requestCount(create) == 1 && !page->isExporting(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] {
+        auto stored = getSavedRouteById(*db, saved.value().id).value();
+        return stored && stored->garminCourseId == QStringLiteral("course 7");
+    }));
+    // The page keeps the new id, so the second export updates the same course.
+    ASSERT_TRUE(waitUntil(
+        [&] { return visibleWidget(QStringLiteral("exportToGarminButton")) != nullptr; }));
+    click(visibleWidget(QStringLiteral("exportToGarminButton")));
+    ASSERT_TRUE(
+        waitUntil([&] { return backend().requestCount(create + "/course 7") == 1; }, 20000));
+    EXPECT_EQ(backend().requestCount(create), 1);
+    grabBoth(window(), QStringLiteral("routes_detail_exported"));
 }
 
 } // namespace
