@@ -6,6 +6,7 @@
 #include "features/routes/use_cases/route_use_cases.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/slippy_map/tile_source.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/database/velmora_database.h"
 #include "stores/training/data/training_session_repository.h"
@@ -84,12 +85,26 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
     const QString type = latest.value().front().value(u"type").toString().toLower();
     EXPECT_TRUE(name->text().startsWith(type.left(1).toUpper() + type.mid(1) + " - "))
         << name->text().toStdString();
-    saveGrab(window(), QStringLiteral("routes_save_dialog_light"));
+    saveGrab(window(), QStringLiteral("routes_save_dialog"));
     // A blank name saves nothing.
     name->setText(QStringLiteral("   "));
     click(visibleWidget(QStringLiteral("saveRouteButton")));
     settle();
     EXPECT_TRUE(getAllSavedRoutes(*db).value().empty());
+    // A failing save says why and keeps the dialog open for another try.
+    ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER no_routes BEFORE INSERT ON saved_routes "
+                                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"))
+                    .isSuccess());
+    name->setText(QStringLiteral("Home loop"));
+    click(visibleWidget(QStringLiteral("saveRouteButton")));
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_TRUE(waitUntil([&] { return toaster->title() == QStringLiteral("Error"); }, 20000));
+    EXPECT_TRUE(toaster->message().startsWith(QStringLiteral("Could not save route: ")))
+        << toaster->message().toStdString();
+    ASSERT_TRUE(
+        waitUntil([&] { return visibleWidget(QStringLiteral("saveRouteButton")) != nullptr; }));
+    saveGrab(window(), QStringLiteral("routes_save_dialog_error"));
+    ASSERT_TRUE(db->execute(QStringLiteral("DROP TRIGGER no_routes")).isSuccess());
     // Enter saves the trimmed name.
     name->setText(QStringLiteral("  Home loop "));
     name->lineEdit()->setFocus();
@@ -101,7 +116,7 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->text(), QStringLiteral("My Route: Home loop"));
     ASSERT_NE(visibleWidget(QStringLiteral("action_view_route")), nullptr);
-    saveGrab(window(), QStringLiteral("routes_details_badge_light"));
+    saveGrab(window(), QStringLiteral("routes_details_badge"));
 
     // The route page, from the badge's action.
     click(visibleWidget(QStringLiteral("action_view_route")));
