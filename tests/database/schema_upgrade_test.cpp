@@ -268,12 +268,13 @@ TEST_F(SchemaUpgradeTest, the_vitals_device_column_is_added_only_when_missing)
         SqliteConnection raw;
         ASSERT_TRUE(raw.open(databaseFile(dir)));
         EXPECT_TRUE(tableNames(raw).contains("power_best_efforts"));
-        // A file from before the session indexes gets them too.
+        // A file from before the session indexes gets them too, with those of the routes.
         if (c.version == 33) {
             EXPECT_EQ(indexNames(raw),
                 QStringList({"idx_power_best_efforts_session_id",
                     "idx_power_best_efforts_sport_duration_start",
-                    "idx_training_session_laps_session_id",
+                    "idx_route_session_matches_session_id", "idx_section_efforts_section_id",
+                    "idx_section_efforts_session_id", "idx_training_session_laps_session_id",
                     "idx_training_session_sessions_session_id"}));
         }
     }

@@ -18,6 +18,7 @@
 #include "features/integrations/sync_loading_controller.h"
 #include "features/planning/planning_services.h"
 #include "features/planning/planning_state.h"
+#include "features/routes/route_save_hooks.h"
 #include "features/saved_filters/filter_services.h"
 #include "features/search/search_controller.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
@@ -233,6 +234,27 @@ void registerCommandPaletteServices(ServiceRegistry &registry)
     registerCommandPalette(registry);
 }
 
+// The signed-in user's connected services, as the connection checks read them (the route page's
+// Garmin export among them). Asked on the interface thread, where the sign-in holder lives.
+class SignedInUserIntegrations final : public ActiveUserSource
+{
+public:
+    explicit SignedInUserIntegrations(ServiceRegistry &registry) : m_registry(registry) { }
+    std::optional<QStringList> activeIntegrationNames() const override
+    {
+        auto auth = m_registry.tryFind<AuthNotifier>();
+        if (!auth || !auth->userInfo())
+            return std::nullopt;
+        QStringList names;
+        for (const IntegrationWithMethod &integration : auth->userInfo()->integrations)
+            names << integration.name;
+        return names;
+    }
+
+private:
+    ServiceRegistry &m_registry;
+};
+
 } // namespace
 
 // One call per subsystem, each declared in that subsystem's own header. The order is part of
@@ -266,6 +288,9 @@ void initializeDependencies(ServiceRegistry &registry)
     registerTrainingServices(registry);
     // Before the first repository lookup: the repository takes its save hooks when it is built.
     registerTrainingAnalyticsServices(registry);
+    // Route matching wraps the analytics hooks, so it too is in place before the first lookup.
+    registerRouteServices(registry);
+    registry.put<ActiveUserSource>(std::make_shared<SignedInUserIntegrations>(registry));
     // The metric query engine reads the training domain through the session store.
     registerTrainingQueryServices(registry);
     // ... and the sleep and Apple Health domains through the sleep tables.

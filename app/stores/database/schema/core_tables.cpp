@@ -9,6 +9,16 @@ const char *const kSessionLapsIndex
     = "CREATE INDEX IF NOT EXISTS idx_training_session_laps_session_id "
       "ON training_session_laps (session_id)";
 
+const char *const kSectionEffortsSectionIndex
+    = "CREATE INDEX IF NOT EXISTS idx_section_efforts_section_id "
+      "ON section_efforts (section_id)";
+const char *const kSectionEffortsSessionIndex
+    = "CREATE INDEX IF NOT EXISTS idx_section_efforts_session_id "
+      "ON section_efforts (session_id)";
+const char *const kRouteMatchesSessionIndex
+    = "CREATE INDEX IF NOT EXISTS idx_route_session_matches_session_id "
+      "ON route_session_matches (session_id)";
+
 // Training sessions, devices, tags, routes, links and the other core tables.
 // Columns stand in creation order; names, kinds and keys are part of the file format.
 std::vector<TableDefinition> coreTableDefinitions()
@@ -360,6 +370,7 @@ std::vector<TableDefinition> coreTableDefinitions()
             {.name = "created_at", .kind = K::DateTime},
         },
         .primaryKey = {"id"},
+        .indexes = {kSectionEffortsSectionIndex, kSectionEffortsSessionIndex},
     },
     {
         .sqlName = "route_session_matches",
@@ -374,6 +385,7 @@ std::vector<TableDefinition> coreTableDefinitions()
             {.name = "matched_at", .kind = K::DateTime},
         },
         .primaryKey = {"route_id", "session_id"},
+        .indexes = {kRouteMatchesSessionIndex},
     },
     {
         .sqlName = "power_best_efforts",

@@ -11,6 +11,9 @@ namespace velmora {
 /// children up by it. Files made before they were declared get them when opened.
 extern const char *const kSessionSegmentsIndex;
 extern const char *const kSessionLapsIndex;
+extern const char *const kSectionEffortsSectionIndex;
+extern const char *const kSectionEffortsSessionIndex;
+extern const char *const kRouteMatchesSessionIndex;
 std::vector<TableDefinition> coreTableDefinitions();
 std::vector<TableDefinition> sleepTableDefinitions();
 std::vector<TableDefinition> dailyTableDefinitions();

@@ -466,7 +466,8 @@ Result<int> SchemaUpgrade::runStep(int version)
 
 VoidResult addSessionChildIndexes(SqliteConnection &database)
 {
-    for (const char *sql : {kSessionSegmentsIndex, kSessionLapsIndex})
+    for (const char *sql : {kSessionSegmentsIndex, kSessionLapsIndex, kSectionEffortsSectionIndex,
+             kSectionEffortsSessionIndex, kRouteMatchesSessionIndex})
         if (auto done = database.executeScript(QString::fromUtf8(sql)); !done)
             return done;
     return {};

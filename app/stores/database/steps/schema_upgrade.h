@@ -47,7 +47,8 @@ private:
 /// rebuilds that table with the current definition when so, keeping its rows and the references
 /// to it. Runs with foreign keys off, outside any transaction.
 VoidResult relaxTrainingSessionDeviceColumn(SqliteConnection &database);
-/// Adds the indexes of a session's segments and laps by session where a file lacks them.
+/// Adds the indexes of a session's segments and laps by session, and of the section efforts and
+/// route matches by session and section, where a file lacks them.
 VoidResult addSessionChildIndexes(SqliteConnection &database);
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "kit/ui_kit/slippy_map/tile_cache.h"
 #include "stores/database/velmora_database.h"
 #include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "views/routes/route_view_services.h"
 #include "views/session_details/view/quick_trim_view.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
 
@@ -37,6 +38,8 @@ SessionDetailsServices SessionDetailsServices::fromRegistry(ServiceRegistry &reg
     // registry, which outlives every view; both run on the interface thread.
     ServiceRegistry *r = &registry;
     services.makeGraph = sessionGraphFactoryFromRegistry(registry);
+    services.routes
+        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry));
     services.openTrim = [r](QWidget *context, const TrainingSession &session,
                             std::function<void(const TrainingSession &)> onSaved) {
         openTrimView(context, *r, session, std::move(onSaved));

@@ -17,6 +17,7 @@ class QWidget;
 namespace velmora {
 
 class AbstractAthleteSettingsRepository;
+struct RouteViewServices;
 class ServiceRegistry;
 class TagController;
 class VelmoraDatabase;
@@ -42,6 +43,8 @@ struct SessionDetailsServices
     TrainingSessionReadStores reads;
     SessionGraphFactory makeGraph;
     TrimOpener openTrim;
+    /// The saved-route dialog and pages of the route badge.
+    std::shared_ptr<const RouteViewServices> routes;
 
     static SessionDetailsServices fromRegistry(ServiceRegistry &registry);
 };

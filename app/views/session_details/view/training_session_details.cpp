@@ -1,11 +1,13 @@
 #include "views/session_details/view/training_session_details.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/logger.h"
 #include "core/foundation/types/clock.h"
 #include "core/foundation/types/integrations.h"
 #include "features/analytics/efficiency/efficiency_analysis.h"
 #include "features/analytics/load/training_load_service.h"
 #include "features/analytics/session_trimmer/session_trimmer.h"
+#include "features/routes/use_cases/route_use_cases.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/tag_store/data/tag_entity.h"
 #include "features/tag_store/tag_controller.h"
@@ -23,6 +25,8 @@
 #include "stores/database/velmora_database.h"
 #include "stores/database/watched_select.h"
 #include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "views/routes/route_view_services.h"
+#include "views/routes/save_as_route_dialog.h"
 #include "views/session_details/view/linked_planned_session.h"
 #include "views/session_details/view/quick_trim_view.h"
 #include "views/session_details/view/session_details_rules.h"
@@ -235,6 +239,7 @@ TrainingSessionDetails::TrainingSessionDetails(
         rebuild();
     else if (!m_content)
         m_scrollColumn->addWidget(m_content = loadingIcon(host));
+    loadMatchedRoute();
 }
 
 TrainingSessionDetails::~TrainingSessionDetails() = default;
@@ -394,6 +399,27 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The saved route the session ran, when it has one.
+    m_routeBadge = new QWidget(content);
+    m_routeBadge->setObjectName(QStringLiteral("route_badge"));
+    m_routeBadge->setAttribute(Qt::WA_StyledBackground);
+    m_routeBadge->setStyleSheet(QStringLiteral("#route_badge { background: rgba(16, 185, 129, 26); "
+                                               "border: 1px solid rgba(16, 185, 129, 77); "
+                                               "border-radius: 4px; }"));
+    {
+        auto *badgeRow = new QHBoxLayout(m_routeBadge);
+        badgeRow->setContentsMargins(8, 4, 8, 4);
+        badgeRow->setSpacing(6);
+        badgeRow->addWidget(
+            new VelmoraGlyph(glyph::route, 14, QColor::fromRgba(0xFF10B981), m_routeBadge));
+        m_routeBadgeText = new QLabel(m_routeBadge);
+        m_routeBadgeText->setObjectName(QStringLiteral("route_badge_text"));
+        m_routeBadgeText->setStyleSheet(QStringLiteral("color: #10B981;"));
+        badgeRow->addWidget(m_routeBadgeText);
+    }
+    m_routeBadge->hide();
+    column->addWidget(m_routeBadge, 0, Qt::AlignLeft);
+
     // Actions.
     auto *actions = new QWidget(content);
     actions->setObjectName(QStringLiteral("section_actions"));
@@ -409,6 +435,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     m_tagButton = tags;
     actionRow->addWidget(tags);
     actionRow->addWidget(trim);
+    m_routeButton = new VelmoraIconButton(glyph::route, {}, {}, 18, actions);
+    m_routeButton->hide();
+    actionRow->addWidget(m_routeButton);
     actionRow->addStretch();
     column->addWidget(actions);
     column->addSpacing(12);
@@ -594,6 +623,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         column->addSpacing(64);
     }
     column->addStretch();
+    showMatchedRoute();
     return content;
 }
 
@@ -960,6 +990,78 @@ void TrainingSessionDetailsWithQuery::load()
 void TrainingSessionDetailsWithQuery::retry()
 {
     load();
+}
+
+} // namespace velmora
+
+namespace velmora {
+
+void TrainingSessionDetails::loadMatchedRoute()
+{
+    if (!m_routeReads)
+        m_routeReads = new QObject(this);
+    auto database = m_services->database;
+    const QString id = m_controller->session().id;
+    QPointer<TrainingSessionDetails> self(this);
+    runInBackground(
+        m_routeReads,
+        [database, id]() -> Result<std::optional<SavedRoute>> {
+            if (!database)
+                return std::optional<SavedRoute>();
+            auto match = getMatchForSession(*database, id);
+            if (match.isFailure())
+                return match.error();
+            if (!match.value())
+                return std::optional<SavedRoute>();
+            return getSavedRouteById(*database, match.value()->routeId);
+        },
+        [self](Result<std::optional<SavedRoute>> route) {
+            if (!self)
+                return;
+            if (route.isFailure()) {
+                getLogger("session_details")
+                    .warning(
+                        QStringLiteral("Failed to load the matched route"), route.error().message);
+                return;
+            }
+            self->m_matchedRoute = route.value();
+            self->showMatchedRoute();
+            Q_EMIT self->matchedRouteLoaded();
+        });
+}
+
+void TrainingSessionDetails::showMatchedRoute()
+{
+    if (!m_routeBadge || !m_routeButton || !m_services->routes)
+        return;
+    auto routes = m_services->routes;
+    QPointer<TrainingSessionDetails> self(this);
+    if (m_matchedRoute) {
+        m_routeBadgeText->setText(QStringLiteral("My Route: ") + m_matchedRoute->name);
+        m_routeBadge->show();
+        m_routeButton->setObjectName(QStringLiteral("action_view_route"));
+        m_routeButton->setTooltipText(QStringLiteral("View My Route"));
+        const SavedRoute route = *m_matchedRoute;
+        m_routeButton->setOnPressed([routes, route] { openRouteDetailPage(routes, route); });
+        m_routeButton->show();
+        return;
+    }
+    m_routeBadge->hide();
+    if (!m_shared || !sessionHasGpsData(*m_shared)) {
+        m_routeButton->hide();
+        return;
+    }
+    m_routeButton->setObjectName(QStringLiteral("action_save_route"));
+    m_routeButton->setTooltipText(QStringLiteral("Save as My Route"));
+    m_routeButton->setOnPressed([self, routes] {
+        if (!self)
+            return;
+        showSaveAsRouteDialog(self, routes, self->m_shared, [self](const SavedRoute &) {
+            if (self)
+                self->loadMatchedRoute();
+        });
+    });
+    m_routeButton->show();
 }
 
 } // namespace velmora

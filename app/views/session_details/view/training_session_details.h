@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/routes/data/route_store.h"
 #include "stores/training/model/training_session.h"
 
 #include <QWidget>
@@ -17,6 +18,7 @@ class GraphSettingsNotifier;
 class SessionSelectionNotifier;
 struct SessionDetailsServices;
 class TrainingSessionDetailsController;
+class VelmoraIconButton;
 
 /// One stored training session on one scrolling page: actions, title and tags, key figures,
 /// statistics, notes, efficiency, the sample graph, zones, power curve, training load,
@@ -57,9 +59,14 @@ public:
     void showGraphFullScreen();
     /// Opens the session map in a dialog of 90 % of the window, sharing the selection.
     void showMapFullScreen();
+    /// The saved route the session was matched to, once read.
+    const std::optional<SavedRoute> &matchedRoute() const { return m_matchedRoute; }
+    /// Reads the session's route match again (after a route was saved from it).
+    void loadMatchedRoute();
 
 Q_SIGNALS:
     void rebuilt();
+    void matchedRouteLoaded();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -82,6 +89,12 @@ private:
     bool m_narrow = false;
     int m_builds = 0;
     QWidget *m_tagButton = nullptr;
+    void showMatchedRoute();
+    std::optional<SavedRoute> m_matchedRoute;
+    QObject *m_routeReads = nullptr;
+    QWidget *m_routeBadge = nullptr;
+    QLabel *m_routeBadgeText = nullptr;
+    VelmoraIconButton *m_routeButton = nullptr;
 };
 
 /// The session's sample graph over most of the window, with its own details controller.

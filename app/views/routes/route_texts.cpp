@@ -1,0 +1,58 @@
+#include "views/routes/route_texts.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace velmora::route_texts {
+
+QColor sectionColor(int index)
+{
+    static const QRgb palette[]
+        = {0xFFF97316, 0xFF06B6D4, 0xFFA855F7, 0xFFEAB308, 0xFF22C55E, 0xFFEC4899};
+    return QColor::fromRgba(palette[((index % 6) + 6) % 6]);
+}
+
+QString durationText(std::optional<int64_t> seconds)
+{
+    if (!seconds)
+        return QStringLiteral("—");
+    const int64_t s = *seconds;
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString distanceText(std::optional<double> metres, int kmDecimals)
+{
+    if (!metres)
+        return QStringLiteral("—");
+    if (*metres >= 1000)
+        return QString::number(*metres / 1000.0, 'f', kmDecimals) + QStringLiteral(" km");
+    return QString::number(std::llround(*metres)) + QStringLiteral(" m");
+}
+
+QString sportLabel(const QString &sportType)
+{
+    if (sportType.isEmpty())
+        return {};
+    return sportType.left(1).toUpper() + sportType.mid(1);
+}
+
+QString dateText(const QDateTime &date)
+{
+    return QLocale(QLocale::English).toString(date, QStringLiteral("dd MMM yyyy"));
+}
+
+QString paceText(std::optional<double> secondsPerKm)
+{
+    if (!secondsPerKm)
+        return QStringLiteral("—");
+    return durationText(std::llround(*secondsPerKm));
+}
+
+QString runsText(int64_t count)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(
+        count == 1 ? QStringLiteral("run") : QStringLiteral("runs"));
+}
+
+} // namespace velmora::route_texts
