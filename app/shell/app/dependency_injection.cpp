@@ -14,6 +14,7 @@
 #include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/integrations/base_sync.h"
+#include "features/integrations/garmin/garmin_integration_info_controller.h"
 #include "features/integrations/integration_services.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "features/planning/planning_services.h"
@@ -342,6 +343,11 @@ void initializeDependencies(ServiceRegistry &registry)
     registerWindowManagerServices(registry);
     // The intervals.icu connection, which the wizard's card and the integration page share.
     registerIntervalsServices(registry);
+    // The Garmin export import, whose state outlives its dialog.
+    registerGarminHistoryImport(registry, [&registry](const GarminImportNotice &notice) {
+        if (auto toaster = registry.tryFind<VelmoraToaster>())
+            toaster->show(notice.title, notice.message, notice.type);
+    });
     // Sync progress, deep links and the OAuth coordinator, then the sync function last.
     registerIntegrationServices(registry, integrationWindowHooks(registry));
 }

@@ -90,6 +90,16 @@ ManualImportTrainingSession::~ManualImportTrainingSession()
     m_pool->waitForDone();
 }
 
+void ManualImportTrainingSession::setIdentity(ManualImportIdentity identity)
+{
+    m_identity = std::move(identity);
+}
+
+void ManualImportTrainingSession::setStopRequested(std::function<bool()> stopRequested)
+{
+    m_stopRequested = std::move(stopRequested);
+}
+
 int ManualImportTrainingSession::maxThreadCount() const
 {
     return m_pool->maxThreadCount();
@@ -148,7 +158,19 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
         auto read = readRegularFileCapped(path);
         if (read.isFailure())
             return finish(ManualImportOutcome::failed, read.error().message);
-        auto parsed = parseFile(kind, read.value());
+        const bool byIdentity = m_identity && kind == SessionFileKind::fit;
+        auto parsed = byIdentity ? [&]() -> Result<std::optional<TrainingSession>> {
+            try {
+                return parseFit(read.value(),
+                    m_identity->idFromFileName ? std::optional(m_identity->idFromFileName(name))
+                                               : std::nullopt,
+                    m_identity->integration.isEmpty() ? std::nullopt
+                                                      : std::optional(m_identity->integration));
+            } catch (const std::exception &e) {
+                return Failure(QString::fromLocal8Bit(e.what()), FailureKind::parse);
+            }
+        }()
+            : parseFile(kind, read.value());
         if (parsed.isFailure())
             return finish(ManualImportOutcome::failed,
                 QStringLiteral("not a valid %1 file (%2)")
@@ -159,13 +181,17 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
             return finish(
                 ManualImportOutcome::skipped, QStringLiteral("the file holds no activity"));
         session = std::move(*parsed.value());
+        if (byIdentity && m_identity->accept && !m_identity->accept(*session))
+            return finish(ManualImportOutcome::skipped, QStringLiteral("outside the chosen dates"));
     }
 
     // A file of one record, or of no time, is still a session; the report says what it lacks.
     const bool withoutSamples = !session->hasAnySamples();
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
-    const TrainingSessionSaveOptions options {
-        .requireDuckDbSamples = false, .shouldOverride = kind == SessionFileKind::fit};
+    const TrainingSessionSaveOptions options {.requireDuckDbSamples = false,
+        .shouldOverride = m_identity && kind == SessionFileKind::fit
+            ? m_identity->shouldOverride
+            : kind == SessionFileKind::fit};
     const QString id = session->id;
     if (!batch || !tryAcquireId(id)) {
         if (batch)
@@ -268,6 +294,8 @@ ManualImportReport ManualImportTrainingSession::importFiles(
                     finishFile(i, committed.isSuccess() ? std::move(r) : importFile(paths[i]));
             };
             for (int i = next++; i < total; i = next++) {
+                if (m_stopRequested && m_stopRequested())
+                    break;
                 bool isHeld = false;
                 ManualImportFileResult r
                     = importInto(paths[i], batch ? &*batch : nullptr, commitHeld, &isHeld);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -60,6 +61,20 @@ struct ManualImportReport
     std::vector<ManualImportFileResult> failures() const;
 };
 
+struct TrainingSession;
+
+/// How an integration's export files are stored instead of as picked files: the session id
+/// from the file name, the integration key, whether a stored session of that id is replaced,
+/// and which parsed sessions are kept at all.
+struct ManualImportIdentity
+{
+    std::function<QString(const QString &fileName)> idFromFileName;
+    QString integration;
+    bool shouldOverride = false;
+    /// Empty keeps every session; a session it refuses is skipped, nothing stored.
+    std::function<bool(const TrainingSession &)> accept;
+};
+
 /// Imports workout files picked by the user (FIT and TCX) into the session store, several files
 /// at a time on its own worker pool; a bad file is reported and skipped, the others go on.
 class ManualImportTrainingSession
@@ -83,6 +98,12 @@ public:
 
     int maxThreadCount() const;
 
+    /// Set before importing; FIT files only take it (an export's sessions come as FIT).
+    void setIdentity(ManualImportIdentity identity);
+    /// Asked before each file; once true the files not yet begun are left out of the report's
+    /// counts (outcome skipped, no message).
+    void setStopRequested(std::function<bool()> stopRequested);
+
 private:
     // One file; with a batch its session may be left pending there (`held`), its id taken
     // until the batch commits. `commitHeld` commits the batch before waiting on an id that
@@ -95,6 +116,8 @@ private:
     void releaseId(const QString &id);
 
     std::shared_ptr<TrainingSessionRepository> m_repository;
+    std::optional<ManualImportIdentity> m_identity;
+    std::function<bool()> m_stopRequested;
     std::unique_ptr<QThreadPool> m_pool;
     std::mutex m_idsMutex;
     std::condition_variable m_idReleased;

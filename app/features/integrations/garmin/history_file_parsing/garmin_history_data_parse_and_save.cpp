@@ -1,0 +1,438 @@
+#include "features/integrations/garmin/history_file_parsing/garmin_history_data_parse_and_save.h"
+
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/integrations.h"
+#include "features/daily/activity/garmin/garmin_daily_sync.h"
+#include "features/import/usecases/manual_import_training_session.h"
+#include "features/integrations/garmin/history_file_parsing/garmin_daily_activity_parser.h"
+#include "features/integrations/garmin/history_file_parsing/garmin_data_merger.h"
+#include "features/integrations/garmin/history_file_parsing/garmin_file.h"
+#include "features/integrations/garmin/history_file_parsing/garmin_path_discovery.h"
+#include "features/integrations/garmin/history_file_parsing/garmin_sleep_parser.h"
+#include "features/integrations/garmin/history_file_parsing/garmin_uds_parser.h"
+#include "features/integrations/garmin/history_file_parsing/garmin_zone_parser.h"
+#include "features/integrations/history_import/export_files.h"
+#include "features/integrations/sync_loading_controller.h"
+#include "features/sleep/data/repositories/sleep_save.h"
+#include "features/sleep/integrations/garmin/garmin_sleep_save.h"
+#include "stores/database/devices/device_service.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
+#include "stores/settings/data/use_cases/update_athlete_settings_use_case.h"
+#include "stores/training/data/training_session_repository.h"
+#include "stores/training/model/training_session.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+const QString kGarmin = QStringLiteral("garmin");
+
+int percent(double fraction)
+{
+    return int(std::lround(fraction * 100.0));
+}
+
+/// Records of one kind by calendar date, in the order their dates first came.
+class DayMap
+{
+public:
+    void put(const QString &date, ValueMap record)
+    {
+        auto it = m_records.find(date);
+        if (it == m_records.end()) {
+            m_order.push_back(date);
+            m_records.insert(date, std::move(record));
+        } else {
+            *it = std::move(record);
+        }
+    }
+    bool contains(const QString &date) const { return m_records.contains(date); }
+    std::optional<ValueMap> take(const QString &date) const
+    {
+        auto it = m_records.constFind(date);
+        return it == m_records.constEnd() ? std::nullopt : std::optional(*it);
+    }
+    const QStringList &dates() const { return m_order; }
+
+private:
+    QStringList m_order;
+    QHash<QString, ValueMap> m_records;
+};
+
+QStringList unitedDates(const DayMap &primary, const DayMap &secondary)
+{
+    QStringList dates = primary.dates();
+    for (const QString &date : secondary.dates())
+        if (!primary.contains(date))
+            dates.push_back(date);
+    return dates;
+}
+
+bool hasSuffix(const QString &path, QLatin1String suffix)
+{
+    return path.endsWith(suffix, Qt::CaseInsensitive);
+}
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+void GarminImportCounts::raise(const QString &key, int64_t by)
+{
+    for (auto &[k, v] : entries)
+        if (k == key) {
+            v += by;
+            return;
+        }
+    entries.emplace_back(key, by);
+}
+
+int64_t GarminImportCounts::value(const QString &key) const
+{
+    for (const auto &[k, v] : entries)
+        if (k == key)
+            return v;
+    return 0;
+}
+
+GarminHistoryImportServices GarminHistoryImportServices::fromRegistry(ServiceRegistry &registry)
+{
+    GarminHistoryImportServices s;
+    s.database = registry.find<VelmoraDatabase>();
+    s.sessions = registry.tryFind<TrainingSessionRepository>();
+    s.athleteSettings = registry.tryFind<UpdateAthleteSettingsUseCase>();
+    // Without a sample store the sink's writes fail and each night is reported and skipped.
+    s.sleepSamples = makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(registry));
+    s.reporter = registry.tryFind<SyncLoadingController>();
+    return s;
+}
+
+QString garminSessionIdFromFileName(const QString &fileName)
+{
+    QString id = fileName.split(QLatin1Char('_')).last();
+    id.remove(QLatin1String(".fit"), Qt::CaseInsensitive);
+    return id;
+}
+
+GarminHistoryDataParseAndSave::GarminHistoryDataParseAndSave(
+    GarminHistoryImportServices services, Logger &logger)
+    : m_services(std::move(services)), m_logger(logger)
+{
+}
+
+void GarminHistoryDataParseAndSave::removeLeftoverExtractions(
+    const QString &extractionRoot, Logger &logger)
+{
+    QDir root(extractionRoot);
+    if (!root.exists())
+        return;
+    const QStringList left = root.entryList({QStringLiteral("garmin_extract_*")},
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    if (left.isEmpty())
+        return;
+    logger.info(
+        QStringLiteral("Removing %1 extraction folders of an earlier import").arg(left.size()));
+    GarminArchiveUtils archives(extractionRoot, {}, logger);
+    QStringList folders;
+    for (const QString &name : left)
+        folders.push_back(root.filePath(name));
+    archives.cleanupTempDirectories(folders);
+}
+
+Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryData(
+    const std::vector<GarminHistoryFileType> &kinds, const GarminImportProgress &progress,
+    bool overrideExisting, const QString &exportPath, const std::optional<GarminImportDates> &dates)
+{
+    GarminImportCounts counts;
+    QStringList tempDirectories;
+    const auto report = [&](double fraction, const QString &text) {
+        if (progress)
+            progress(fraction, text);
+    };
+    const auto stopped = [&] { return m_services.stopRequested && m_services.stopRequested(); };
+    const QString root = m_services.extractionRoot.isEmpty()
+        ? ExportArchiveUtils::defaultExtractionRoot()
+        : m_services.extractionRoot;
+    if (m_services.reporter)
+        m_services.reporter->startSync(GarminIntegration());
+
+    auto run = [&]() -> VoidResult {
+        removeLeftoverExtractions(root, m_logger);
+        m_logger.info(QStringLiteral("Starting path discovery for: %1").arg(exportPath));
+        report(0.0, QStringLiteral("Discovering files..."));
+        GarminPathDiscovery discovery(root, {}, m_logger);
+        auto found = discovery.discoverFitFilePaths(exportPath, [&](double x) {
+            report(0.3 * x, QStringLiteral("Extracting archive... %1%").arg(percent(x)));
+        });
+        if (found.isFailure())
+            return found.error();
+        tempDirectories = found.value().tempDirectories;
+        m_logger.info(
+            QStringLiteral("Found %1 directories with FIT files, %2 directories with JSON "
+                           "files")
+                .arg(found.value().fitDirectories.size())
+                .arg(found.value().jsonDirectories.size()));
+
+        const auto wanted = [&](GarminHistoryFileType kind) {
+            return kind != GarminHistoryFileType::unknown
+                && std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+        };
+        // Endings are compared in any case: the discovery's folder tests do, and an export of
+        // "X.FIT" files must not come out empty.
+        QStringList files;
+        for (const QString &folder : found.value().fitDirectories)
+            for (const QString &path : ExportFolders::regularFiles(folder))
+                if (hasSuffix(path, QLatin1String(".fit"))
+                    && wanted(GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))))
+                    files.push_back(path);
+        for (const QString &folder : found.value().jsonDirectories)
+            for (const QString &path : ExportFolders::regularFiles(folder))
+                if (hasSuffix(path, QLatin1String(".json"))
+                    && wanted(GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))))
+                    files.push_back(path);
+        report(0.7, QStringLiteral("Merging data..."));
+
+        DayMap sleepJson, sleepFit, wellness, dailyFit;
+        DeviceService devices(*m_services.database);
+        const int n = int(files.size());
+        int k = 0;
+        const auto reportFile = [&](int number) {
+            if (number % 10 == 0 || number == n) {
+                const double fraction = 0.3 + 0.4 * double(number) / double(n);
+                report(fraction, QStringLiteral("Processing files... %1%").arg(percent(fraction)));
+            }
+        };
+        // A record's date decides whether the chosen range keeps it; one without a text date
+        // fails its file, one without a date is dropped.
+        const auto putByDate = [&](DayMap &map, ValueMap record) {
+            const Value &date = std::as_const(record).value(u"calendarDate");
+            if (date.isNull())
+                return;
+            if (!date.isString())
+                throw std::runtime_error("calendarDate is not a text");
+            const QString day = date.toString();
+            if (dates && !dates->contains(QDate::fromString(day, Qt::ISODate)))
+                return;
+            map.put(day, std::move(record));
+        };
+
+        // Training files go to the manual import's pool first; the rest one at a time after.
+        QStringList training, others;
+        for (const QString &path : files)
+            (GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))
+                        == GarminHistoryFileType::trainingSession
+                    ? training
+                    : others)
+                .push_back(path);
+        if (!training.isEmpty()) {
+            if (!m_services.sessions)
+                return Failure(QStringLiteral("The training session store is not registered"),
+                    FailureKind::state);
+            ManualImportTrainingSession pool(m_services.sessions, m_services.trainingWorkers);
+            ManualImportIdentity identity;
+            identity.idFromFileName = garminSessionIdFromFileName;
+            identity.integration = kGarmin;
+            identity.shouldOverride = overrideExisting;
+            if (dates)
+                identity.accept = [range = *dates](const TrainingSession &session) {
+                    return range.contains(session.startTime.toLocal().date());
+                };
+            pool.setIdentity(std::move(identity));
+            pool.setStopRequested(m_services.stopRequested);
+            (void)pool.importFiles(training, [&](const ManualImportProgress &p) {
+                ++k;
+                if (p.file->outcome == ManualImportOutcome::imported) {
+                    counts.raise(QStringLiteral("trainingSession"));
+                    m_logger.info(
+                        QStringLiteral("Saved training session: %1").arg(p.file->sessionId));
+                }
+                if (p.file->outcome != ManualImportOutcome::failed)
+                    reportFile(k);
+                else
+                    m_logger.warning(QStringLiteral("Failed to process file: %1").arg(p.file->path),
+                        p.file->message);
+            });
+            k = int(training.size());
+        }
+
+        for (const QString &path : others) {
+            if (stopped())
+                break;
+            ++k;
+            try {
+                const auto file = createGarminFileImpl(path);
+                switch (GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))) {
+                case GarminHistoryFileType::dailyActivity:
+                    if (auto night = parseSleepDataFromFit(*file, m_logger))
+                        putByDate(sleepFit, std::move(*night));
+                    else if (auto day = parseDailyActivityFromFit(*file, m_logger))
+                        putByDate(dailyFit, std::move(*day));
+                    else
+                        m_logger.debug(
+                            QStringLiteral("FIT file %1 did not contain monitoring data.")
+                                .arg(path));
+                    break;
+                case GarminHistoryFileType::heartRateZones:
+                    if (auto zones = parseGarminHeartRateZones(*file, m_logger)) {
+                        if (!m_services.athleteSettings)
+                            throw std::runtime_error("The athlete settings are not registered");
+                        const VoidResult updated = m_services.athleteSettings->updateHeartRateZones(
+                            {zones->zones, zones->maxHeartRate});
+                        if (updated.isSuccess()) {
+                            counts.raise(QStringLiteral("heartRateZones"));
+                            m_logger.info(QStringLiteral("Updated heart rate zones: Max HR %1")
+                                              .arg(zones->maxHeartRate));
+                        } else {
+                            m_logger.warning(QStringLiteral("Failed to process file: %1").arg(path),
+                                updated.error().message);
+                            continue;
+                        }
+                    }
+                    break;
+                case GarminHistoryFileType::powerZones:
+                    if (auto zones = parseGarminPowerZones(*file, m_logger)) {
+                        if (!m_services.athleteSettings)
+                            throw std::runtime_error("The athlete settings are not registered");
+                        const VoidResult updated = m_services.athleteSettings->updatePowerZones(
+                            {zones->zonesBySport, zones->ftp});
+                        if (updated.isSuccess()) {
+                            counts.raise(QStringLiteral("powerZones"));
+                            m_logger.info(
+                                QStringLiteral("Updated power zones: FTP %1").arg(zones->ftp));
+                        } else {
+                            m_logger.warning(QStringLiteral("Failed to process file: %1").arg(path),
+                                updated.error().message);
+                            continue;
+                        }
+                    }
+                    break;
+                case GarminHistoryFileType::sleepData:
+                    if (auto nights = parseGarminSleepData(*file, m_logger))
+                        for (ValueMap &night : *nights)
+                            putByDate(sleepJson, std::move(night));
+                    break;
+                case GarminHistoryFileType::dailyWellness:
+                    if (auto days = parseGarminUdsJsonData(*file, m_logger)) {
+                        counts.raise(QStringLiteral("dailyWellness"), int64_t(days->size()));
+                        for (ValueMap &day : *days)
+                            putByDate(wellness, std::move(day));
+                    }
+                    break;
+                case GarminHistoryFileType::trainingSession:
+                case GarminHistoryFileType::unknown:
+                    break;
+                }
+            } catch (const std::exception &e) {
+                m_logger.warning(
+                    QStringLiteral("Failed to process file: %1").arg(path), errorText(e));
+                continue;
+            }
+            reportFile(k);
+        }
+
+        SleepStores sleepStores {*m_services.database, devices, *m_services.sleepSamples};
+        const QStringList nights = unitedDates(sleepJson, sleepFit);
+        int j = 0;
+        for (const QString &date : nights) {
+            if (stopped())
+                break;
+            const auto merged
+                = GarminDataMerger::mergeSleepData(sleepJson.take(date), sleepFit.take(date));
+            if (!merged)
+                continue;
+            VoidResult saved = [&]() -> VoidResult {
+                try {
+                    return saveGarminSleepEntityFromJsonSimple(sleepStores, Value(*merged));
+                } catch (const std::exception &e) {
+                    return Failure(errorText(e), FailureKind::save);
+                }
+            }();
+            if (saved.isFailure()) {
+                m_logger.warning(
+                    QStringLiteral("Failed to save merged sleep record for %1").arg(date),
+                    saved.error().message);
+                continue;
+            }
+            counts.raise(QStringLiteral("sleepData"));
+            QStringList sources;
+            if (sleepJson.contains(date))
+                sources << QStringLiteral("json");
+            if (sleepFit.contains(date))
+                sources << QStringLiteral("fit");
+            m_logger.info(QStringLiteral("Saved sleep record for %1 (sources: %2)")
+                              .arg(date, sources.join(QLatin1Char('+'))));
+            ++j;
+            if (j % 5 == 0 || j == nights.size())
+                report(0.7 + 0.15 * double(j) / double(nights.size()),
+                    QStringLiteral("Merging sleep data... %1%")
+                        .arg(percent(double(j) / double(nights.size()))));
+        }
+
+        const QStringList days = unitedDates(wellness, dailyFit);
+        j = 0;
+        for (const QString &date : days) {
+            if (stopped())
+                break;
+            const auto merged = GarminDataMerger::mergeDailyActivityData(
+                wellness.take(date), dailyFit.take(date));
+            if (!merged)
+                continue;
+            Result<TableRow> saved = [&]() -> Result<TableRow> {
+                try {
+                    return saveGarminActivitySummaryJson(*m_services.database, *merged, devices);
+                } catch (const std::exception &e) {
+                    return Failure(errorText(e), FailureKind::save);
+                }
+            }();
+            if (saved.isFailure()) {
+                m_logger.warning(
+                    QStringLiteral("Failed to save merged daily activity record for %1").arg(date),
+                    saved.error().message);
+                continue;
+            }
+            counts.raise(QStringLiteral("dailyActivity"));
+            ++j;
+            if (j % 5 == 0 || j == days.size())
+                report(0.85 + 0.15 * double(j) / double(days.size()),
+                    QStringLiteral("Merging activity data... %1%")
+                        .arg(percent(double(j) / double(days.size()))));
+        }
+        return {};
+    };
+
+    VoidResult outcome = [&]() -> VoidResult {
+        try {
+            return run();
+        } catch (const std::exception &e) {
+            return Failure(errorText(e), FailureKind::state);
+        }
+    }();
+    if (outcome.isFailure())
+        m_logger.error(QStringLiteral("Failed to parse and save Garmin history data"),
+            outcome.error().message);
+    if (m_services.reporter)
+        m_services.reporter->finishSync(GarminIntegration());
+    if (!tempDirectories.isEmpty()) {
+        m_logger.info(
+            QStringLiteral("Cleaning up %1 temporary directories").arg(tempDirectories.size()));
+        GarminArchiveUtils(root, {}, m_logger).cleanupTempDirectories(tempDirectories);
+    }
+    if (outcome.isFailure())
+        return outcome.error();
+    return counts;
+}
+
+} // namespace velmora
