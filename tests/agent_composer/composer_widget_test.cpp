@@ -15,6 +15,7 @@
 
 namespace velmora {
 namespace {
+using test::waitUntil;
 
 using domain_search::SearchDomain;
 using domain_search::SearchResultSet;
