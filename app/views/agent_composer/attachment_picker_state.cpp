@@ -1,0 +1,345 @@
+#include "views/agent_composer/attachment_picker_state.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/logger.h"
+#include "features/search/utils/attachment_converter.h"
+#include "models/widget_models/value_formatting.h"
+
+namespace velmora {
+
+using domain_search::SearchDomain;
+
+namespace {
+const QString kDate = QStringLiteral("yyyy-MM-dd");
+const QString kDateTimeSeconds = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kDot = QStringLiteral("•");
+
+void addFact(QStringList &pieces, const QString &fact)
+{
+    if (!pieces.isEmpty())
+        pieces << kDot;
+    pieces << fact;
+}
+
+std::vector<std::pair<QString, QString>> tagsOf(const std::optional<QList<ValueMap>> &tags)
+{
+    std::vector<std::pair<QString, QString>> out;
+    if (!tags)
+        return out;
+    for (const ValueMap &tag : *tags) {
+        const QString custom = tag.value(QStringLiteral("customName")).toString();
+        out.emplace_back(tag.value(QStringLiteral("color")).toString(),
+            custom.isEmpty() ? tag.value(QStringLiteral("tagTypeCode")).toString() : custom);
+    }
+    return out;
+}
+} // namespace
+
+const std::vector<AgentAttachmentType> &pickerAttachmentTypes()
+{
+    static const std::vector<AgentAttachmentType> types {AgentAttachmentType::trainingSession,
+        AgentAttachmentType::sleepData, AgentAttachmentType::dailyActivity,
+        AgentAttachmentType::widget, AgentAttachmentType::trainingSessionTemplate,
+        AgentAttachmentType::plannedTrainingSession};
+    return types;
+}
+
+QString attachmentTypeLabel(AgentAttachmentType type)
+{
+    switch (type) {
+    case AgentAttachmentType::trainingSession:
+        return QStringLiteral("Training");
+    case AgentAttachmentType::sleepData:
+        return QStringLiteral("Sleep");
+    case AgentAttachmentType::dailyActivity:
+        return QStringLiteral("Activity");
+    case AgentAttachmentType::widget:
+        return QStringLiteral("Widget");
+    case AgentAttachmentType::trainingSessionTemplate:
+        return QStringLiteral("Training session plan template");
+    case AgentAttachmentType::plannedTrainingSession:
+        return QStringLiteral("Planned training session");
+    }
+    return {};
+}
+
+SearchDomain searchDomainForType(AgentAttachmentType type)
+{
+    switch (type) {
+    case AgentAttachmentType::trainingSession:
+        return SearchDomain::training;
+    case AgentAttachmentType::sleepData:
+        return SearchDomain::sleep;
+    case AgentAttachmentType::dailyActivity:
+        return SearchDomain::activity;
+    case AgentAttachmentType::widget:
+        return SearchDomain::widget;
+    case AgentAttachmentType::trainingSessionTemplate:
+        return SearchDomain::template_;
+    case AgentAttachmentType::plannedTrainingSession:
+        return SearchDomain::plannedSession;
+    }
+    return SearchDomain::training;
+}
+
+bool isDatabaseSearchedType(AgentAttachmentType type)
+{
+    return type == AgentAttachmentType::trainingSession || type == AgentAttachmentType::sleepData
+        || type == AgentAttachmentType::dailyActivity;
+}
+
+QString pickerRowTitle(const AgentAttachment &attachment)
+{
+    if (auto *p = dynamic_cast<const PlannedTrainingSessionAttachment *>(&attachment))
+        return p->sessionName;
+    if (auto *t = dynamic_cast<const TrainingSessionTemplateAttachment *>(&attachment))
+        return t->templateName;
+    if (auto *w = dynamic_cast<const WidgetAttachment *>(&attachment))
+        return w->widgetName;
+    if (dynamic_cast<const DailyActivityAttachment *>(&attachment))
+        return QStringLiteral("Activity");
+    if (dynamic_cast<const SleepDataAttachment *>(&attachment))
+        return QStringLiteral("Sleep Session");
+    if (auto *s = dynamic_cast<const TrainingSessionAttachment *>(&attachment))
+        return s->sportType && !s->sportType->isEmpty() ? *s->sportType
+                                                        : QStringLiteral("Training Session");
+    return attachment.getDisplayName();
+}
+
+QStringList pickerRowFacts(const AgentAttachment &attachment)
+{
+    QStringList pieces;
+    if (auto *s = dynamic_cast<const TrainingSessionAttachment *>(&attachment)) {
+        addFact(pieces, formatDate(s->startTime, kDateTimeSeconds));
+        if (s->integration && !s->integration->isEmpty())
+            addFact(pieces, *s->integration);
+        if (s->distance && *s->distance > 0)
+            addFact(pieces, QString::number(*s->distance, 'f', 1) + QStringLiteral("m"));
+        if (s->durationMinutes && *s->durationMinutes >= 1)
+            addFact(pieces, QString::number(*s->durationMinutes) + QStringLiteral(" min"));
+        return pieces;
+    }
+    if (auto *n = dynamic_cast<const SleepDataAttachment *>(&attachment)) {
+        addFact(pieces, formatDate(n->sleepStart, kDate));
+        if (n->integration && !n->integration->isEmpty())
+            addFact(pieces, *n->integration);
+        if (n->sleepScore && *n->sleepScore > 0)
+            addFact(pieces, QStringLiteral("Score: ") + QString::number(*n->sleepScore));
+        if (n->totalSleepMinutes && *n->totalSleepMinutes > 0)
+            addFact(pieces,
+                QStringLiteral("Duration: ")
+                    + QString::number(double(*n->totalSleepMinutes) / 60.0, 'f', 1)
+                    + QStringLiteral(" hours"));
+        return pieces;
+    }
+    if (auto *d = dynamic_cast<const DailyActivityAttachment *>(&attachment)) {
+        addFact(pieces, formatDate(d->date, kDate));
+        if (d->integration && !d->integration->isEmpty())
+            addFact(pieces, *d->integration);
+        if (d->caloriesBurned && *d->caloriesBurned > 0)
+            addFact(pieces, QString::number(*d->caloriesBurned) + QStringLiteral(" kcal"));
+        if (d->steps && *d->steps >= 1)
+            addFact(pieces, QString::number(*d->steps) + QStringLiteral(" steps"));
+        return pieces;
+    }
+    if (auto *w = dynamic_cast<const WidgetAttachment *>(&attachment)) {
+        if (w->widgetType && !w->widgetType->isEmpty())
+            pieces << *w->widgetType;
+        return pieces;
+    }
+    if (auto *t = dynamic_cast<const TrainingSessionTemplateAttachment *>(&attachment)) {
+        if (t->description && !t->description->isEmpty())
+            pieces << *t->description;
+        if (t->workoutType && !t->workoutType->isEmpty())
+            addFact(pieces, *t->workoutType);
+        return pieces;
+    }
+    if (auto *p = dynamic_cast<const PlannedTrainingSessionAttachment *>(&attachment)) {
+        addFact(pieces, formatDate(p->scheduledDate, kDate));
+        if (p->workoutType && !p->workoutType->isEmpty())
+            addFact(pieces, *p->workoutType);
+        return pieces;
+    }
+    return {attachment.getPreviewText(kDate)};
+}
+
+std::vector<std::pair<QString, QString>> pickerRowTags(const AgentAttachment &attachment)
+{
+    if (auto *s = dynamic_cast<const TrainingSessionAttachment *>(&attachment))
+        return tagsOf(s->tags);
+    if (auto *n = dynamic_cast<const SleepDataAttachment *>(&attachment))
+        return tagsOf(n->tags);
+    if (auto *d = dynamic_cast<const DailyActivityAttachment *>(&attachment))
+        return tagsOf(d->tags);
+    return {};
+}
+
+QString selectedChipLabel(const AgentAttachment &attachment)
+{
+    if (auto *s = dynamic_cast<const TrainingSessionAttachment *>(&attachment))
+        return formatDate(s->startTime, kDateTimeSeconds);
+    if (auto *n = dynamic_cast<const SleepDataAttachment *>(&attachment))
+        return formatDate(n->sleepStart, kDate);
+    if (auto *d = dynamic_cast<const DailyActivityAttachment *>(&attachment))
+        return formatDate(d->date, kDate);
+    return attachment.getDisplayName();
+}
+
+AttachmentPickerState::AttachmentPickerState(AgentComposerServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(kSearchDebounceMs);
+    connect(&m_debounce, &QTimer::timeout, this, &AttachmentPickerState::runPendingSearch);
+}
+
+bool AttachmentPickerState::offersLoadMore() const
+{
+    return m_type && isDatabaseSearchedType(*m_type) && m_searchText.isEmpty();
+}
+
+void AttachmentPickerState::setType(std::optional<AgentAttachmentType> type)
+{
+    if (type == m_type)
+        return;
+    m_debounce.stop();
+    m_type = type;
+    m_searchText.clear();
+    m_loaded.clear();
+    m_displayed.clear();
+    m_offset = 0;
+    m_hasMore = true;
+    m_error.reset();
+    Q_EMIT searchTextCleared();
+    Q_EMIT changed();
+    if (m_type)
+        load(true, std::nullopt);
+}
+
+void AttachmentPickerState::setSearchText(const QString &text)
+{
+    m_debounce.stop();
+    m_searchText = text.toLower();
+    if (m_searchText.isEmpty()) {
+        m_displayed = m_loaded;
+        Q_EMIT changed();
+        return;
+    }
+    if (m_type)
+        m_debounce.start();
+}
+
+void AttachmentPickerState::runPendingSearch()
+{
+    if (!m_type || m_searchText.isEmpty())
+        return;
+    if (!isDatabaseSearchedType(*m_type)) {
+        m_displayed.clear();
+        for (const AgentAttachmentRef &item : m_loaded)
+            if (item->getDisplayName().toLower().contains(m_searchText)
+                || item->getPreviewText(kDate).toLower().contains(m_searchText))
+                m_displayed.push_back(item);
+        Q_EMIT changed();
+        return;
+    }
+    load(true, m_searchText);
+}
+
+void AttachmentPickerState::setSelected(const QString &id, bool ticked)
+{
+    if (ticked) {
+        if (m_selectedIds.contains(id))
+            return;
+        auto it = std::find_if(m_displayed.begin(), m_displayed.end(),
+            [&](const AgentAttachmentRef &item) { return item->id() == id; });
+        if (it == m_displayed.end())
+            return;
+        m_selectedIds.insert(id);
+        m_selected.push_back(*it);
+    } else {
+        m_selectedIds.remove(id);
+        std::erase_if(m_selected, [&](const AgentAttachmentRef &item) { return item->id() == id; });
+    }
+    Q_EMIT changed();
+}
+
+void AttachmentPickerState::clearSelection()
+{
+    m_selectedIds.clear();
+    m_selected.clear();
+    Q_EMIT changed();
+}
+
+void AttachmentPickerState::loadMore()
+{
+    load(false, std::nullopt);
+}
+
+void AttachmentPickerState::retry()
+{
+    load(true, std::nullopt);
+}
+
+void AttachmentPickerState::load(bool reset, const std::optional<QString> &query)
+{
+    if (!m_type)
+        return;
+    if (reset) {
+        m_offset = 0;
+        m_hasMore = true;
+    }
+    m_loading = true;
+    m_error.reset();
+    Q_EMIT changed();
+    ++m_queries;
+
+    const SearchDomain domain = searchDomainForType(*m_type);
+    domain_search::SearchOptions options;
+    options.domains = std::set<SearchDomain> {domain};
+    options.includeTags = false;
+    options.limit = kPageSize;
+    options.offset = reset ? 0 : m_offset;
+    auto search = m_services.search;
+    using Loaded = Result<std::vector<AgentAttachmentRef>>;
+    runInBackground(
+        this,
+        [search, options, query, domain]() -> Loaded {
+            if (!search)
+                return Failure(
+                    QStringLiteral("The database is not registered"), FailureKind::state);
+            auto set = search(options, query);
+            if (!set)
+                return set.error();
+            const auto hits = set.value().getResultsForDomain(domain);
+            getLogger("agent").debug(QStringLiteral("%1 search returned %2 results for query: %3")
+                                         .arg(domain_search::domainName(domain))
+                                         .arg(hits.size())
+                                         .arg(query ? *query : QStringLiteral("null")));
+            return domain_search::AttachmentConverter::searchResultsToAttachments(hits);
+        },
+        [this, reset](Loaded loaded) {
+            m_loading = false;
+            if (!loaded) {
+                getLogger("agent").error(
+                    QStringLiteral("Error loading domain data: %1").arg(loaded.error().message),
+                    loaded.error().message);
+                m_error = QStringLiteral("Failed to load data");
+                Q_EMIT changed();
+                return;
+            }
+            auto items = std::move(loaded.value());
+            const int count = int(items.size());
+            if (reset) {
+                m_loaded = std::move(items);
+                m_offset = kPageSize;
+            } else {
+                m_loaded.insert(m_loaded.end(), items.begin(), items.end());
+                m_offset += kPageSize;
+            }
+            m_hasMore = count >= kPageSize;
+            m_displayed = m_loaded;
+            Q_EMIT changed();
+        });
+}
+
+} // namespace velmora

@@ -1,0 +1,23 @@
+// Colours and glyphs the composer, its chips and the pickers share.
+#pragma once
+
+#include "features/agent/attachments/models/agent_attachment.h"
+
+#include <QColor>
+
+class QWidget;
+
+namespace velmora {
+
+/// The assistant accent: ARGB 0xFFC2185B light, 0xFFFECACA dark.
+QColor assistantAccent(bool dark);
+/// Whether the widget's palette is the dark one.
+bool isDarkPalette(const QWidget *widget);
+/// The secondary grey of picker rows: 0xFF8E8E93 dark, 0xFF6D6D70 light.
+QColor secondaryGrey(bool dark);
+/// One distinct glyph per attachment type.
+char32_t attachmentTypeGlyph(AgentAttachmentType type);
+/// The glyph of every attachment chip.
+char32_t attachmentChipGlyph();
+
+} // namespace velmora

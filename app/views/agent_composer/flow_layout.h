@@ -1,0 +1,31 @@
+// A layout that wraps its items into lines, left to right.
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace velmora {
+
+class ComposerFlowLayout : public QLayout
+{
+public:
+    ComposerFlowLayout(int spacing, QWidget *parent = nullptr);
+    ~ComposerFlowLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    int arrange(const QRect &rect, bool apply) const;
+    QList<QLayoutItem *> m_items;
+};
+
+} // namespace velmora

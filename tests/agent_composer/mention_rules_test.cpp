@@ -1,0 +1,180 @@
+#include "views/agent_composer/attachment_picker_state.h"
+#include "views/agent_composer/info_tooltips.h"
+#include "views/agent_composer/mention_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct ParseCase
+{
+    QString text;
+    int caret;
+    bool found;
+    AgentMentionMode mode;
+    QString domainQuery;
+    QString itemQuery;
+    int start;
+};
+
+TEST(MentionParsing, FindsTheMentionAtTheCaret)
+{
+    const std::vector<ParseCase> cases {
+        {"@", -1, true, AgentMentionMode::domain, "", "", 0},
+        {"hello @Tr", -1, true, AgentMentionMode::domain, "tr", "", 6},
+        {"@TRAINING/", -1, true, AgentMentionMode::item, "training", "", 0},
+        {"@training/Run/x", -1, true, AgentMentionMode::item, "training", "Run/x", 0},
+        {"a@b", -1, false, {}, {}, {}, 0},
+        {"@training sleep", -1, false, {}, {}, {}, 0},
+        {"@/x", -1, false, {}, {}, {}, 0},
+        {"no mention", -1, false, {}, {}, {}, 0},
+        // The caret before the blank: only the text before it counts; past the end clamps.
+        {"@sl tomorrow", 3, true, AgentMentionMode::domain, "sl", "", 0},
+        {"x\n@pl", 99, true, AgentMentionMode::domain, "pl", "", 2},
+    };
+    for (const ParseCase &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto parsed = parseMentionContext(c.caret, c.text);
+        ASSERT_EQ(parsed.has_value(), c.found);
+        if (!c.found)
+            continue;
+        EXPECT_EQ(parsed->mode, c.mode);
+        EXPECT_EQ(parsed->domainQuery, c.domainQuery);
+        EXPECT_EQ(parsed->itemQuery, c.itemQuery);
+        EXPECT_EQ(parsed->mentionStart, c.start);
+    }
+    EXPECT_EQ(parseMentionContext(-1, "@training/ru")->optionsKey(), "item:training:ru");
+}
+
+TEST(MentionParsing, DomainSuggestionsFollowTheTypedPrefix)
+{
+    const auto config = AgentMentionConfig::chatDefault();
+    const auto all = domainSuggestions(config, "");
+    ASSERT_EQ(all.size(), 6u);
+    QStringList names;
+    for (const auto &hit : all)
+        names << hit->displayName + "|" + hit->previewText + "|" + hit->id;
+    EXPECT_EQ(names,
+        QStringList({"@training/|Training|domain:training", "@sleep/|Sleep|domain:sleep",
+            "@activity/|Activity|domain:activity", "@widget/|Widget|domain:widget",
+            "@template/|Template|domain:template", "@planned/|Planned|domain:planned"}));
+    const auto planned = domainSuggestions(config, "p");
+    ASSERT_EQ(planned.size(), 1u);
+    EXPECT_EQ(planned[0]->previewText, "Planned");
+    EXPECT_TRUE(domainSuggestions(config, "zz").empty());
+    AgentMentionConfig some = config;
+    some.enabledDomains = {AgentMentionDomain::sleep};
+    EXPECT_EQ(domainSuggestions(some, "").size(), 1u);
+    EXPECT_FALSE(configuredDomainForKey(some, "training"));
+    EXPECT_EQ(
+        mentionDomainText(AgentMentionDomain::plannedSession), "AgentMentionDomain.plannedSession");
+    EXPECT_EQ(mentionModeText(AgentMentionMode::item), "AgentMentionMode.item");
+    EXPECT_EQ(attachmentTypeForDomainKey("nope"), AgentAttachmentType::trainingSession);
+    EXPECT_EQ(attachmentTypeForDomainKey("planned"), AgentAttachmentType::plannedTrainingSession);
+}
+
+TEST(MentionTokens, MatchThePatternAndTheirCachedHits)
+{
+    MentionHitCache cache;
+    const auto hit = std::make_shared<DomainSuggestionResult>(AgentMentionDomain::sleep);
+    cache.insert("@sleep/n-1", hit);
+    const auto tokens = findMentionTokens("see x@sleep/n-1. and @Training/ab_c d @bad/", cache);
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].text, "@sleep/n-1");
+    EXPECT_EQ(tokens[0].start, 5);
+    EXPECT_EQ(tokens[0].end, 15);
+    EXPECT_EQ(tokens[0].searchResult, hit);
+    EXPECT_EQ(tokens[1].domain, "Training");
+    EXPECT_EQ(tokens[1].itemId, "ab_c");
+    EXPECT_FALSE(tokens[1].searchResult);
+    EXPECT_TRUE(tokens[0].standsIn("see x@sleep/n-1. and"));
+    EXPECT_FALSE(tokens[0].standsIn("ssee x@sleep/n-1"));
+    EXPECT_FALSE(tokens[0].standsIn("see x@sleep/n-"));
+}
+
+TEST(MentionEdits, ChoicesRewriteOnlyTheMention)
+{
+    const QString text = "plan @training/run tomorrow";
+    const auto context = parseMentionContext(18, text);
+    ASSERT_TRUE(context);
+    const TextEdit record = applyRecordChoice(text, *context, "abc-1");
+    EXPECT_EQ(record.text, "plan @training/abc-1 tomorrow");
+    EXPECT_EQ(record.caret, 20);
+    const auto domainContext = parseMentionContext(-1, "hi @sl");
+    const TextEdit domain = applyDomainChoice("hi @sl", *domainContext, "sleep");
+    EXPECT_EQ(domain.text, "hi @sleep/");
+    EXPECT_EQ(domain.caret, 10);
+    EXPECT_EQ(injectedText("", "x"), "x");
+    EXPECT_EQ(injectedText("a ", "x"), "a  x");
+    MentionToken token {"@sleep/n", 3, 11, "sleep", "n", nullptr};
+    EXPECT_EQ(cutToken("hi @sleep/n ok", token)->text, "hi  ok");
+    EXPECT_EQ(cutToken("hi @sleep/n ok", token)->caret, 3);
+    EXPECT_FALSE(cutToken("hi", token));
+}
+
+TEST(InfoTooltipGeometry, PanelStaysInsideTheWindow)
+{
+    using namespace info_tooltip;
+    EXPECT_EQ(panelWidth(1200, {}), 300);
+    EXPECT_EQ(panelWidth(200, {}), 184);
+    EXPECT_EQ(panelWidth(90, {}), 100);
+    EXPECT_EQ(maxListHeight(100), 120);
+    EXPECT_EQ(maxListHeight(600), 270);
+    EXPECT_EQ(maxListHeight(2000), 420);
+    const QRectF badge(100, 500, 80, 20);
+    EXPECT_EQ(panelTopLeft(badge, 150, false, 0), QPointF(100, 524));
+    EXPECT_EQ(panelTopLeft(badge, 150, true, -10), QPointF(90, 346));
+    EXPECT_TRUE(shouldFlipAbove(QRectF(100, 524, 300, 150), 660, {}));
+    EXPECT_FALSE(shouldFlipAbove(QRectF(100, 524, 300, 150), 700, {}));
+    // Near the right edge: ends 8 from it.
+    EXPECT_EQ(horizontalCorrection(QRectF(500, 0, 300, 100), 700, {}), -108);
+    EXPECT_EQ(horizontalCorrection(QRectF(100, 0, 300, 100), 700, {}), 0);
+    // Wider than the room: aligned to the left limit.
+    EXPECT_EQ(horizontalCorrection(QRectF(50, 0, 300, 100), 250, {}), -42);
+}
+
+TEST(PickerRows, TitlesFactsTagsAndChipLabels)
+{
+    TrainingSessionAttachment training;
+    training.trainingSessionId = "t1";
+    training.startTime = DateTime::local(2026, 3, 4, 7, 8, 9);
+    training.integration = "garmin";
+    training.distance = 0;
+    training.durationMinutes = 0;
+    training.tags = QList<ValueMap> {ValueMap {
+        {"color", Value("#ff0000")}, {"customName", Value()}, {"tagTypeCode", Value("RACE")}}};
+    EXPECT_EQ(pickerRowTitle(training), "Training Session");
+    EXPECT_EQ(pickerRowFacts(training), QStringList({"2026-03-04 07:08:09", "•", "garmin"}));
+    training.sportType = "Running";
+    training.distance = 10234.56;
+    training.durationMinutes = 45;
+    EXPECT_EQ(pickerRowTitle(training), "Running");
+    EXPECT_EQ(pickerRowFacts(training).mid(4), QStringList({"10234.6m", "•", "45 min"}));
+    ASSERT_EQ(pickerRowTags(training).size(), 1u);
+    EXPECT_EQ(pickerRowTags(training)[0].second, "RACE");
+    EXPECT_EQ(selectedChipLabel(training), "2026-03-04 07:08:09");
+
+    SleepDataAttachment night;
+    night.sleepStart = DateTime::local(2026, 3, 4, 23, 0, 0);
+    night.totalSleepMinutes = 450;
+    night.sleepScore = 81;
+    EXPECT_EQ(pickerRowTitle(night), "Sleep Session");
+    EXPECT_EQ(pickerRowFacts(night),
+        QStringList({"2026-03-04", "•", "Score: 81", "•", "Duration: 7.5 hours"}));
+    night.totalSleepMinutes = 0;
+    EXPECT_EQ(pickerRowFacts(night), QStringList({"2026-03-04", "•", "Score: 81"}));
+
+    TrainingSessionTemplateAttachment plan;
+    plan.templateName = "Intervals";
+    plan.description = "";
+    plan.workoutType = "run";
+    EXPECT_EQ(pickerRowFacts(plan), QStringList({"run"}));
+    EXPECT_EQ(pickerRowTitle(plan), "Intervals");
+    EXPECT_TRUE(pickerRowTags(plan).empty());
+    EXPECT_EQ(attachmentTypeLabel(AgentAttachmentType::trainingSessionTemplate),
+        "Training session plan template");
+}
+
+} // namespace
+} // namespace velmora
