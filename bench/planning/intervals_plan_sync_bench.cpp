@@ -1,6 +1,6 @@
 // The intervals.icu plan sync pulling a library of 200 workouts and 500 calendar events from a
-// loopback stand-in into empty template and planned-session files (each record one rewrite of
-// its file).
+// loopback stand-in into empty template and planned-session files (each pull phase stores its
+// records in one write of each file).
 // Aim: < 10 s for the whole pull.
 
 #include "features/integrations/intervals/intervals_api_client.h"

@@ -2,6 +2,7 @@
 // stand-in of the service: what each phase pulls and pushes, the run's result, the mapping of
 // steps and events both ways, links left unwritten by a failed store, and hostile ids.
 #include "core/foundation/types/json.h"
+#include "core/foundation/types/json_file.h"
 #include "features/integrations/intervals/intervals_api_client.h"
 #include "features/planning/intervals_sync/intervals_plan_mapping.h"
 #include "features/planning/intervals_sync/intervals_planned_session_sync_service.h"
@@ -96,6 +97,11 @@ public:
         }
         return m_real.updateTemplate(t);
     }
+    VoidResult saveTemplates(
+        const std::vector<RecordWrite<TrainingSessionTemplate>> &writes) override
+    {
+        return m_real.saveTemplates(writes);
+    }
     VoidResult deleteTemplate(const QString &id) override { return m_real.deleteTemplate(id); }
     std::optional<TrainingSessionTemplate> getTemplateByIntegrationId(
         const QString &externalId, const QString &source) override
@@ -134,6 +140,11 @@ public:
             return Failure(QStringLiteral("disk full"), FailureKind::io);
         }
         return m_real.updatePlannedSession(s);
+    }
+    VoidResult savePlannedSessions(
+        const std::vector<RecordWrite<PlannedTrainingSession>> &writes) override
+    {
+        return m_real.savePlannedSessions(writes);
     }
     VoidResult deletePlannedSession(const QString &id) override
     {
@@ -431,6 +442,28 @@ TEST_F(IntervalsPlanSyncTest, results_name_the_phases_that_failed)
             EXPECT_EQ(r.succeededPhases + r.failedPhases, 4);
         }
     }
+}
+
+TEST_F(IntervalsPlanSyncTest, a_pull_whose_store_write_fails_fails_its_phase_and_keeps_nothing)
+{
+    serveWorkouts(
+        R"([{"id":7,"name":"W","workout_doc":{"steps":[{"type":"warmup","duration":300}]}}])");
+    serveEvents(R"([{"id":9,"plan_workout_id":7,"start_date_local":"2024-05-06T07:00:00"}])");
+    setAtomicWriteFaultHookForTesting([](const QString &) { return false; });
+    const auto failed = sync();
+    setAtomicWriteFaultHookForTesting({});
+    EXPECT_EQ(failed.message, QStringLiteral("Partial sync completed: 2/4 phases succeeded"));
+    EXPECT_TRUE(templates->getTemplates().empty());
+    EXPECT_TRUE(sessions->getPlannedSessions().empty());
+
+    // Nothing was linked, so the next run pulls both again.
+    ASSERT_EQ(sync().kind, IntervalsPlanSyncResult::Kind::success);
+    const auto t = templates->getTemplates();
+    const auto s = sessions->getPlannedSessions();
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].templateId, t[0].id);
+    EXPECT_EQ(posts(kWorkouts) + posts(kEvents), 0);
 }
 
 TEST_F(IntervalsPlanSyncTest, a_link_write_that_failed_is_made_on_the_next_run_without_a_copy)

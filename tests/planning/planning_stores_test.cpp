@@ -302,6 +302,67 @@ TEST_F(TemplateStore, a_failed_atomic_write_keeps_the_old_file)
     EXPECT_EQ(readText(store.filePath()), before);
 }
 
+TEST_F(TemplateStore, a_batch_is_one_write_published_once_and_a_failed_one_changes_nothing)
+{
+    FileTrainingSessionTemplateRepository store(dir());
+    ASSERT_TRUE(store.saveTemplate(aTemplate(QStringLiteral("a"))).isSuccess());
+    std::vector<QStringList> published;
+    store.subscribe([&](const auto &list) { published.push_back(idsOf(list)); });
+
+    // The single writes' steps in order: a new id, a replaced id, an update moved to the end.
+    ASSERT_TRUE(store
+                    .saveTemplates({{aTemplate(QString())}, {aTemplate(QStringLiteral("b"))},
+                        {aTemplate(QStringLiteral("a"), QStringLiteral("Changed")), true},
+                        {aTemplate(QStringLiteral("b"), QStringLiteral("Renamed"))}})
+                    .isSuccess());
+    const auto all = store.getTemplates();
+    ASSERT_EQ(all.size(), size_t(3));
+    EXPECT_EQ(all[0].id.size(), 36);
+    EXPECT_EQ(idsOf(all).mid(1), QStringList({"a", "b"}));
+    EXPECT_EQ(all[1].title, QStringLiteral("Changed"));
+    EXPECT_TRUE(all[1].modifiedDate);
+    EXPECT_EQ(all[2].title, QStringLiteral("Renamed"));
+    ASSERT_EQ(published.size(), size_t(1));
+    EXPECT_EQ(published[0], idsOf(all));
+
+    const QByteArray before = readText(store.filePath());
+    setAtomicWriteFaultHookForTesting([](const QString &) { return false; });
+    EXPECT_TRUE(store
+                    .saveTemplates({{aTemplate(QStringLiteral("c"))},
+                        {aTemplate(QStringLiteral("a"), QStringLiteral("Lost")), true}})
+                    .isFailure());
+    setAtomicWriteFaultHookForTesting({});
+    EXPECT_EQ(readText(store.filePath()), before);
+    EXPECT_EQ(published.size(), size_t(1));
+
+    ASSERT_TRUE(store.saveTemplates({}).isSuccess());
+    EXPECT_EQ(published.size(), size_t(1)); // nothing to write, nothing published
+}
+
+TEST_F(PlannedSessionStore, a_batch_without_a_file_saves_its_first_update_and_publishes_once)
+{
+    FilePlannedTrainingSessionRepository store(dir());
+    std::vector<size_t> sizes;
+    store.subscribe([&](const auto &list) { sizes.push_back(list.size()); });
+    const DateTime when = DateTime::local(2024, 5, 6, 9);
+    ASSERT_TRUE(
+        store
+            .savePlannedSessions({{planned(QStringLiteral("x"), when), true},
+                {planned(QStringLiteral("y"), when)}, {planned(QStringLiteral("x"), when), true}})
+            .isSuccess());
+    const auto all = store.getPlannedSessions();
+    EXPECT_EQ(idsOf(all), QStringList({"y", "x"}));
+    EXPECT_TRUE(all[1].modifiedDate);
+    EXPECT_EQ(sizes, std::vector<size_t>({2}));
+
+    const QByteArray before = readText(store.filePath());
+    setAtomicWriteFaultHookForTesting([](const QString &) { return false; });
+    EXPECT_TRUE(store.savePlannedSessions({{planned(QStringLiteral("z"), when)}}).isFailure());
+    setAtomicWriteFaultHookForTesting({});
+    EXPECT_EQ(readText(store.filePath()), before);
+    EXPECT_EQ(sizes.size(), size_t(1));
+}
+
 TEST_F(TemplateStore, planning_settings_file_defaults_and_dates)
 {
     PlanningSettingsRepository settings(dir());

@@ -17,6 +17,13 @@ namespace velmora {
 /// writer's thread, in the order of the writes.
 template<typename T> using RecordListListener = std::function<void(const std::vector<T> &)>;
 
+/// One write of a batch: a save, or an update (stamped modified now and moved to the end).
+template<typename T> struct RecordWrite
+{
+    T record;
+    bool update = false;
+};
+
 /// The whole-file part of a JSON array store, without the record type: reading with the
 /// unreadable mark, keeping an unreadable file aside before a write, atomic replacement.
 class JsonArrayFile

@@ -27,6 +27,12 @@ VoidResult FilePlannedTrainingSessionRepository::updatePlannedSession(
     return updateIn(m_file, s);
 }
 
+VoidResult FilePlannedTrainingSessionRepository::savePlannedSessions(
+    const std::vector<RecordWrite<PlannedTrainingSession>> &writes)
+{
+    return writeAllIn(m_file, writes);
+}
+
 VoidResult FilePlannedTrainingSessionRepository::deletePlannedSession(const QString &id)
 {
     return deleteIn(m_file, id);

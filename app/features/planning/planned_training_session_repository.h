@@ -19,6 +19,11 @@ public:
     virtual VoidResult savePlannedSession(const PlannedTrainingSession &s) = 0;
     /// Sets modifiedDate now and moves the record to the end.
     virtual VoidResult updatePlannedSession(const PlannedTrainingSession &s) = 0;
+    /// The saves and updates in their order as one write, published once: all or none. An
+    /// empty list writes nothing.
+    virtual VoidResult savePlannedSessions(
+        const std::vector<RecordWrite<PlannedTrainingSession>> &writes)
+        = 0;
     virtual VoidResult deletePlannedSession(const QString &id) = 0;
     /// The sessions whose local calendar date lies from start's date through end's date.
     virtual std::vector<PlannedTrainingSession> getPlannedSessionsForDateRange(
@@ -45,6 +50,8 @@ public:
     std::vector<PlannedTrainingSession> getPlannedSessions() override;
     VoidResult savePlannedSession(const PlannedTrainingSession &s) override;
     VoidResult updatePlannedSession(const PlannedTrainingSession &s) override;
+    VoidResult savePlannedSessions(
+        const std::vector<RecordWrite<PlannedTrainingSession>> &writes) override;
     VoidResult deletePlannedSession(const QString &id) override;
     std::vector<PlannedTrainingSession> getPlannedSessionsForDateRange(
         const DateTime &start, const DateTime &end) override;

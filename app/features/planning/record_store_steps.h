@@ -69,6 +69,25 @@ template<typename T> VoidResult deleteIn(JsonRecordFile<T> &file, const QString 
     });
 }
 
+/// Saves and updates in their order as one write of the file, published once: all are stored
+/// or none. An update before any file exists is a save, as a single update would be.
+template<typename T>
+VoidResult writeAllIn(JsonRecordFile<T> &file, const std::vector<RecordWrite<T>> &writes)
+{
+    if (writes.empty())
+        return {};
+    return file.change([&writes](std::vector<T> &records, bool exists) {
+        for (const RecordWrite<T> &w : writes) {
+            if (w.update && exists)
+                updateRecord(records, w.record);
+            else
+                saveRecord(records, w.record);
+            exists = true;
+        }
+        return true;
+    });
+}
+
 template<typename T>
 std::optional<T> findByIntegrationId(
     const std::vector<T> &records, const QString &externalId, const QString &source)

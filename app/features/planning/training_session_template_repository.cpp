@@ -30,6 +30,12 @@ VoidResult FileTrainingSessionTemplateRepository::updateTemplate(const TrainingS
     return updateIn(m_file, t);
 }
 
+VoidResult FileTrainingSessionTemplateRepository::saveTemplates(
+    const std::vector<RecordWrite<TrainingSessionTemplate>> &writes)
+{
+    return writeAllIn(m_file, writes);
+}
+
 VoidResult FileTrainingSessionTemplateRepository::deleteTemplate(const QString &id)
 {
     return deleteIn(m_file, id);

@@ -19,6 +19,11 @@ public:
     virtual VoidResult saveTemplate(const TrainingSessionTemplate &t) = 0;
     /// Sets modifiedDate now and moves the record to the end.
     virtual VoidResult updateTemplate(const TrainingSessionTemplate &t) = 0;
+    /// The saves and updates in their order as one write, published once: all or none. An
+    /// empty list writes nothing.
+    virtual VoidResult saveTemplates(
+        const std::vector<RecordWrite<TrainingSessionTemplate>> &writes)
+        = 0;
     virtual VoidResult deleteTemplate(const QString &id) = 0;
     virtual std::optional<TrainingSessionTemplate> getTemplateByIntegrationId(
         const QString &externalId, const QString &source)
@@ -41,6 +46,8 @@ public:
     std::vector<TrainingSessionTemplate> getTemplates() override;
     VoidResult saveTemplate(const TrainingSessionTemplate &t) override;
     VoidResult updateTemplate(const TrainingSessionTemplate &t) override;
+    VoidResult saveTemplates(
+        const std::vector<RecordWrite<TrainingSessionTemplate>> &writes) override;
     VoidResult deleteTemplate(const QString &id) override;
     std::optional<TrainingSessionTemplate> getTemplateByIntegrationId(
         const QString &externalId, const QString &source) override;

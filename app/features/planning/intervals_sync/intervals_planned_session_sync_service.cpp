@@ -41,7 +41,8 @@ int64_t createdId(const ValueMap &answer)
 } // namespace
 
 /// A store read once per phase instead of once per record (each read parses the whole file):
-/// the records by their "intervals" link and by id, kept current as the phase writes.
+/// the records by their "intervals" link and by id, kept current as the phase writes. The
+/// phase's saves and updates wait in pending and reach the store as one write at its end.
 template<typename T> struct IntervalsPlannedSessionSyncService::Index
 {
     explicit Index(std::vector<T> records)
@@ -62,15 +63,21 @@ template<typename T> struct IntervalsPlannedSessionSyncService::Index
         const auto it = byId.find(id);
         return it == byId.end() ? std::nullopt : std::optional<T>(it->second);
     }
-    void put(const T &r)
+    void save(const T &r) { put(r, false); }
+    void update(const T &r) { put(r, true); }
+
+    std::map<QString, T> byLink;
+    std::map<QString, T> byId;
+    std::vector<RecordWrite<T>> pending;
+
+private:
+    void put(const T &r, bool isUpdate)
     {
         byId[r.id] = r;
         if (r.integration && r.integration->source == kSource && r.integration->externalId)
             byLink[*r.integration->externalId] = r;
+        pending.push_back({r, isUpdate});
     }
-
-    std::map<QString, T> byLink;
-    std::map<QString, T> byId;
 };
 
 IntervalsPlannedSessionSyncService::IntervalsPlannedSessionSyncService(IntervalsApiClient &client,
@@ -183,8 +190,7 @@ std::optional<TrainingSessionTemplate> IntervalsPlannedSessionSyncService::adopt
     if (!t || t->integration)
         return std::nullopt;
     t->integration = IntegrationMetadata {kSource, workoutId, now(), remoteTime};
-    check(m_templates.updateTemplate(*t));
-    templates.put(*t);
+    templates.update(*t);
     m_log.debug(QStringLiteral("Linked template %1 to Intervals workout %2").arg(t->id, workoutId));
     return t;
 }
@@ -222,8 +228,7 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullWorkouts()
                     continue;
                 }
                 const TrainingSessionTemplate t = workoutToTemplate(workout, remote, *id);
-                check(m_templates.saveTemplate(t));
-                templates.put(t);
+                templates.save(t);
                 ++n;
                 m_log.debug(QStringLiteral("Created template from Intervals workout: ") + t.id);
             } else if (!remote) {
@@ -232,8 +237,7 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullWorkouts()
             } else if (!linked->modifiedDate || linked->modifiedDate->isBefore(*remote)) {
                 const TrainingSessionTemplate updated
                     = updateTemplateFromWorkout(*linked, remote, workout);
-                check(m_templates.updateTemplate(updated));
-                templates.put(updated);
+                templates.update(updated);
                 ++n;
                 m_log.debug(
                     QStringLiteral("Updated template from Intervals workout: ") + linked->id);
@@ -244,6 +248,10 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullWorkouts()
         } catch (const std::exception &e) {
             m_log.error(QStringLiteral("Error processing workout"), errorText(e));
         }
+    }
+    if (auto written = m_templates.saveTemplates(templates.pending); !written) {
+        m_log.error(QStringLiteral("Failed to store the pulled workouts"), written.error().message);
+        return std::nullopt;
     }
     m_log.debug(QStringLiteral("Phase 1 complete: %1 workouts processed").arg(n));
     return n;
@@ -273,8 +281,7 @@ std::optional<QString> IntervalsPlannedSessionSyncService::templateForWorkout(
     } else {
         const TrainingSessionTemplate t
             = workoutToTemplate(fetched.value(), std::nullopt, workoutId);
-        check(m_templates.saveTemplate(t));
-        templates.put(t);
+        templates.save(t);
         m_log.debug(QStringLiteral("Created template from fetched workout: ") + t.id);
         templateId = t.id;
     }
@@ -339,8 +346,7 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullEvents(const DateTime
                 if (sameId && !sameId->integration) {
                     PlannedTrainingSession adopted = *sameId;
                     adopted.integration = IntegrationMetadata {kSource, *id, now(), remote};
-                    check(m_sessions.updatePlannedSession(adopted));
-                    sessions.put(adopted);
+                    sessions.update(adopted);
                     ++n;
                     m_log.debug(QStringLiteral("Linked session %1 to Intervals event %2")
                                     .arg(adopted.id, *id));
@@ -348,8 +354,7 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullEvents(const DateTime
                 }
                 if (sameId)
                     s.id = IntervalsEventMapper::generateSessionId(*id, now());
-                check(m_sessions.savePlannedSession(s));
-                sessions.put(s);
+                sessions.save(s);
                 ++n;
                 m_log.debug(QStringLiteral("Created session from Intervals event: ") + s.id);
             } else if (!remote) {
@@ -358,8 +363,7 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullEvents(const DateTime
             } else if (!linked->modifiedDate || linked->modifiedDate->isBefore(*remote)) {
                 const PlannedTrainingSession updated
                     = updateSessionFromEvent(event, *linked, remote, *templateId);
-                check(m_sessions.updatePlannedSession(updated));
-                sessions.put(updated);
+                sessions.update(updated);
                 ++n;
                 m_log.debug(QStringLiteral("Updated session from Intervals event: ") + linked->id);
             } else {
@@ -369,6 +373,16 @@ std::optional<int> IntervalsPlannedSessionSyncService::pullEvents(const DateTime
         } catch (const std::exception &e) {
             m_log.error(QStringLiteral("Error processing event"), errorText(e));
         }
+    }
+    // The templates first: the sessions name them.
+    if (auto written = m_templates.saveTemplates(templates.pending); !written) {
+        m_log.error(QStringLiteral("Failed to store the workouts of the pulled events"),
+            written.error().message);
+        return std::nullopt;
+    }
+    if (auto written = m_sessions.savePlannedSessions(sessions.pending); !written) {
+        m_log.error(QStringLiteral("Failed to store the pulled events"), written.error().message);
+        return std::nullopt;
     }
     m_log.debug(QStringLiteral("Phase 2 complete: %1 events processed").arg(n));
     return n;
