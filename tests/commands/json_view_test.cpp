@@ -4,6 +4,10 @@
 #include "kit/ui_kit/theme/velmora_theme.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,42 @@ TEST(JsonHighlightedWidget, shows_coloured_text_framed_at_most_200_px_high)
     EXPECT_LT(small.sizeHint().height(), JsonHighlightedWidget::defaultMaxHeight);
     JsonHighlightedWidget limited(big, QSize(300, 120));
     EXPECT_LE(limited.sizeHint().height(), 120);
+}
+
+TEST(JsonHighlightedWidget, lines_scrolled_into_view_are_drawn_coloured_in_the_current_theme)
+{
+    QString big = QStringLiteral("[");
+    for (int i = 0; i < 3000; ++i)
+        big += QStringLiteral("{\"n\": %1, \"s\": \"x\"},").arg(i);
+    big += QStringLiteral("{\"last\": true}]");
+    JsonHighlightedWidget view(big, QSize(400, 300));
+    view.resize(400, 300);
+    view.show();
+    QPlainTextEdit *editor = view.editor();
+    editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());
+    (void)view.grab();
+    QTextBlock last = editor->document()->lastBlock();
+    while (last.isValid() && !last.text().contains(QStringLiteral("\"last\"")))
+        last = last.previous();
+    ASSERT_TRUE(last.text().contains(QStringLiteral("\"last\"")));
+    const auto drawn = last.layout()->formats();
+    ASSERT_FALSE(drawn.isEmpty()) << "the block on screen is coloured when it is drawn";
+    const int keyAt = int(last.text().indexOf(u'"'));
+    bool keyBlue = false;
+    for (const QTextLayout::FormatRange &range : drawn)
+        if (keyAt >= range.start && keyAt < range.start + range.length)
+            keyBlue = range.format.foreground().color().rgba() == 0xFF1976D2u;
+    EXPECT_TRUE(keyBlue);
+    EXPECT_EQ(
+        view.colorAt(last.position() + int(last.text().indexOf(QStringLiteral("true")))).rgba(),
+        0xFFD32F2Fu);
+
+    // A new theme recolours the plain text of lines already drawn.
+    const int colon = last.position() + int(last.text().indexOf(u':'));
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    view.setPalette(dark);
+    EXPECT_EQ(view.colorAt(colon).rgb(), QColor(0xEE, 0xEE, 0xEE).rgb());
 }
 
 } // namespace

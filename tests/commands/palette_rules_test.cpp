@@ -215,5 +215,29 @@ TEST(PaletteRules, tag_maps_become_chips)
     EXPECT_EQ(text.chips[1].color, QColor(Qt::gray));
 }
 
+TEST(PaletteEntrance, slides_down_from_50_px_above_and_fades_in_ahead_of_time)
+{
+    const PaletteEntrance start = paletteEntranceAt(0);
+    EXPECT_DOUBLE_EQ(start.slide, -50);
+    EXPECT_DOUBLE_EQ(start.opacity, 0);
+    const PaletteEntrance middle = paletteEntranceAt(0.5);
+    EXPECT_NEAR(middle.slide, -6.25, 0.01) << "ease-out cubic: seven eighths of the way";
+    EXPECT_GT(middle.opacity, 0.5);
+    EXPECT_LT(middle.opacity, 1);
+    const PaletteEntrance end = paletteEntranceAt(1);
+    EXPECT_DOUBLE_EQ(end.slide, 0);
+    EXPECT_DOUBLE_EQ(end.opacity, 1);
+    EXPECT_DOUBLE_EQ(paletteEntranceAt(2).slide, 0) << "past the end it stays in place";
+    double slide = -51;
+    double opacity = -1;
+    for (int step = 0; step <= 20; ++step) {
+        const PaletteEntrance at = paletteEntranceAt(step / 20.0);
+        EXPECT_GE(at.slide, slide);
+        EXPECT_GE(at.opacity, opacity);
+        slide = at.slide;
+        opacity = at.opacity;
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -390,6 +390,9 @@ TEST_F(CommandPaletteComposition, the_palette_from_the_search_box_the_hot_key_an
         << "after the other commands, before Refresh integrations";
     EXPECT_TRUE(waitUntil([&] { return dialog->searchField()->hasFocus(); }, 5000))
         << "the search field takes the focus";
+    EXPECT_TRUE(waitUntil(
+        [&] { return !dialog->isEntering() && dialog->graphicsEffect() == nullptr; }, 5000))
+        << "the entrance ends and the panel is drawn straight";
     EXPECT_EQ(
         dialog->searchField()->placeholderText(), QStringLiteral("Search, ask or type a command"));
     auto theme = service<ThemeController>();

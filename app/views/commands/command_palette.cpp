@@ -25,6 +25,7 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -33,6 +34,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -321,6 +323,43 @@ Command refreshAllIntegrationsCommand(const CommandPaletteServices &services)
     return command;
 }
 
+namespace {
+
+// Draws the panel moved and faded while it enters. The widgets stay where the layout put them,
+// so the field takes keys and clicks from the first frame.
+class PaletteEntranceEffect : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void setEntrance(PaletteEntrance entrance)
+    {
+        m_entrance = entrance;
+        update();
+    }
+
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        return rect.adjusted(0, paletteEntranceAt(0).slide, 0, 0);
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+        painter->save();
+        painter->setOpacity(m_entrance.opacity);
+        painter->drawPixmap(QPointF(offset) + QPointF(0, m_entrance.slide), pixmap);
+        painter->restore();
+    }
+
+private:
+    PaletteEntrance m_entrance = paletteEntranceAt(0);
+};
+
+} // namespace
+
 CommandDialog::CommandDialog(std::vector<Command> commands, const CommandPaletteServices &services,
     bool mobile, std::function<void()> close, QWidget *parent)
     : QWidget(parent), m_commands(std::move(commands)), m_services(services), m_mobile(mobile),
@@ -559,9 +598,31 @@ bool CommandDialog::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool CommandDialog::isEntering() const
+{
+    return m_entrance && m_entrance->state() == QAbstractAnimation::Running;
+}
+
 void CommandDialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_mobile && !m_entrance) {
+        auto *effect = new PaletteEntranceEffect(this);
+        setGraphicsEffect(effect);
+        m_entrance = new QVariantAnimation(this);
+        m_entrance->setDuration(kPaletteEntranceMs);
+        m_entrance->setStartValue(0.0);
+        m_entrance->setEndValue(1.0);
+        QPointer<PaletteEntranceEffect> entering(effect);
+        connect(m_entrance, &QVariantAnimation::valueChanged, this, [entering](const QVariant &t) {
+            if (entering)
+                entering->setEntrance(paletteEntranceAt(t.toDouble()));
+        });
+        // Drawn straight again once in place.
+        connect(
+            m_entrance, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+        m_entrance->start();
+    }
     if (!m_mobile) {
         if (QWidget *top = window())
             setMaximumHeight(int(top->height() * 0.6));

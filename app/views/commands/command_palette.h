@@ -16,6 +16,7 @@
 
 class QLineEdit;
 class QListView;
+class QVariantAnimation;
 class QTimer;
 
 namespace velmora {
@@ -79,6 +80,8 @@ public:
     int selectedIndex() const;
     /// Runs the selected entry, as Enter does.
     void executeSelected();
+    /// True while the opening slide and fade run; keys and clicks reach the panel meanwhile.
+    bool isEntering() const;
     /// The last search's hits have been shown.
     int shownSearchCount() const { return m_shownSearches; }
 
@@ -112,6 +115,7 @@ private:
     QListView *m_list;
     CommandListModel *m_model;
     QTimer *m_debounce;
+    QVariantAnimation *m_entrance = nullptr;
     int m_generation = 0;
     int m_shownSearches = 0;
 };

@@ -2,7 +2,10 @@
 
 #include "kit/ui_kit/icon/glyphs.h"
 
+#include <QEasingCurve>
 #include <QHash>
+#include <QPointF>
+#include <algorithm>
 
 #include <cmath>
 
@@ -200,6 +203,15 @@ SearchHitText describeSearchHit(const ValueMap &hit,
                 + (type.isNull() ? QStringLiteral("Unknown") : valueText(type));
     }
     return text;
+}
+
+PaletteEntrance paletteEntranceAt(double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    return {-50.0 * (1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t)),
+        t >= 1.0 ? 1.0 : easeOut.valueForProgress(t)};
 }
 
 } // namespace velmora

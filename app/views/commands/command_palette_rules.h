@@ -44,6 +44,16 @@ struct SearchHitText
     char32_t icon = 0;
     std::optional<DateTime> date;
 };
+/// Where the palette is drawn while it enters, at progress t from 0 to 1: slide is the vertical
+/// offset in pixels (from -50 to 0, easing out cubically), opacity from 0 to 1 (easing out).
+struct PaletteEntrance
+{
+    double slide = 0;
+    double opacity = 1;
+};
+inline constexpr int kPaletteEntranceMs = 300;
+PaletteEntrance paletteEntranceAt(double t);
+
 /// dateTimeText writes a time with seconds, dateText a date, both in the theme's format.
 SearchHitText describeSearchHit(const ValueMap &hit,
     const std::function<QString(const DateTime &)> &dateTimeText,

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -14,47 +13,97 @@
 
 namespace velmora {
 
-// Colours each block from the spans computed once for the whole text, so a string or key that
-// the scan decided across lines keeps its colour.
-class JsonSpanHighlighter : public QSyntaxHighlighter
+// Colours a block from the spans computed once for the whole text (so a string or key that the
+// scan decided across lines keeps its colour), and only when the block is about to be drawn: a
+// large document then costs no more to show than the lines on screen.
+class JsonSpanEditor : public QPlainTextEdit
 {
 public:
-    explicit JsonSpanHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) { }
+    explicit JsonSpanEditor(QWidget *parent) : QPlainTextEdit(parent) { }
 
-    void setSpans(const std::vector<JsonSpan> *spans, bool highlighted, QColor onSurface)
+    void showText(
+        const QString &text, const std::vector<JsonSpan> *spans, bool highlighted, QColor onSurface)
     {
         m_spans = spans;
         m_highlighted = highlighted;
         m_onSurface = onSurface;
+        setPlainText(text);
+        m_formatted.assign(size_t(document()->blockCount()), false);
+    }
+
+    void setOnSurface(QColor onSurface)
+    {
+        m_onSurface = onSurface;
+        std::fill(m_formatted.begin(), m_formatted.end(), false);
+        viewport()->update();
+    }
+
+    // The colour the block's layout draws at a text position.
+    QColor colorAt(int position)
+    {
+        const QTextBlock block = document()->findBlock(position);
+        if (!block.isValid())
+            return m_onSurface;
+        ensureFormatted(block);
+        const int offset = position - block.position();
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            if (offset >= range.start && offset < range.start + range.length)
+                return range.format.foreground().color();
+        return m_onSurface;
     }
 
 protected:
-    void highlightBlock(const QString &text) override
+    void paintEvent(QPaintEvent *event) override
     {
-        const int blockStart = currentBlock().position();
-        const int blockEnd = blockStart + int(text.size());
-        QTextCharFormat plain;
-        plain.setForeground(m_onSurface);
-        setFormat(0, int(text.size()), plain);
-        if (!m_highlighted || !m_spans)
-            return;
-        auto it = std::upper_bound(m_spans->begin(), m_spans->end(), blockStart,
-            [](int position, const JsonSpan &span) { return position < span.start + span.length; });
-        for (; it != m_spans->end() && it->start < blockEnd; ++it) {
-            if (it->kind == JsonTokenKind::plain)
-                continue;
-            const int from = std::max(it->start, blockStart);
-            const int to = std::min(it->start + it->length, blockEnd);
-            QTextCharFormat format;
-            format.setForeground(jsonTokenColor(it->kind, m_onSurface));
-            setFormat(from - blockStart, to - from, format);
+        // Format the visible blocks before the base class lays them out and draws them.
+        const qreal height = viewport()->height();
+        qreal top = contentOffset().y();
+        for (QTextBlock block = firstVisibleBlock(); block.isValid() && top <= height;
+             block = block.next()) {
+            ensureFormatted(block);
+            top += blockBoundingRect(block).height();
         }
+        QPlainTextEdit::paintEvent(event);
     }
 
 private:
+    void ensureFormatted(const QTextBlock &block)
+    {
+        const int number = block.blockNumber();
+        if (number < 0 || size_t(number) >= m_formatted.size() || m_formatted[size_t(number)])
+            return;
+        m_formatted[size_t(number)] = true;
+        const int blockStart = block.position();
+        const int blockEnd = blockStart + block.length() - 1;
+        // The spans cover the text whole, so the ranges do not overlap.
+        QList<QTextLayout::FormatRange> formats;
+        QTextCharFormat plain;
+        plain.setForeground(m_onSurface);
+        if (!m_highlighted || !m_spans) {
+            formats.append({0, blockEnd - blockStart, plain});
+        } else {
+            auto it = std::upper_bound(m_spans->begin(), m_spans->end(), blockStart,
+                [](int position, const JsonSpan &span) {
+                    return position < span.start + span.length;
+                });
+            for (; it != m_spans->end() && it->start < blockEnd; ++it) {
+                const int from = std::max(it->start, blockStart);
+                const int to = std::min(it->start + it->length, blockEnd);
+                if (to <= from)
+                    continue;
+                QTextCharFormat format = plain;
+                if (it->kind != JsonTokenKind::plain)
+                    format.setForeground(jsonTokenColor(it->kind, m_onSurface));
+                formats.append({from - blockStart, to - from, format});
+            }
+        }
+        block.layout()->setFormats(formats);
+    }
+
     const std::vector<JsonSpan> *m_spans = nullptr;
     bool m_highlighted = true;
     QColor m_onSurface;
+    std::vector<bool> m_formatted;
 };
 
 JsonHighlightedWidget::JsonHighlightedWidget(
@@ -64,7 +113,7 @@ JsonHighlightedWidget::JsonHighlightedWidget(
     setObjectName(QStringLiteral("JsonHighlightedWidget"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
-    m_editor = new QPlainTextEdit(this);
+    m_editor = new JsonSpanEditor(this);
     m_editor->setObjectName(QStringLiteral("json_text"));
     m_editor->setReadOnly(true);
     m_editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -76,7 +125,6 @@ JsonHighlightedWidget::JsonHighlightedWidget(
     mono.setPixelSize(12);
     m_editor->setFont(mono);
     layout->addWidget(m_editor);
-    m_highlighter = new JsonSpanHighlighter(m_editor->document());
     applyLimits();
     setData(data);
 }
@@ -103,24 +151,22 @@ QString JsonHighlightedWidget::text() const
     return m_shown.text;
 }
 
+QPlainTextEdit *JsonHighlightedWidget::editor() const
+{
+    return m_editor;
+}
+
 QColor JsonHighlightedWidget::colorAt(int position) const
 {
-    const QColor onSurface = palette().color(QPalette::Text);
-    if (!m_shown.highlighted)
-        return onSurface;
-    for (const JsonSpan &span : m_spans)
-        if (position >= span.start && position < span.start + span.length)
-            return jsonTokenColor(span.kind, onSurface);
-    return onSurface;
+    return m_editor->colorAt(position);
 }
 
 void JsonHighlightedWidget::display(JsonViewText shown)
 {
     m_shown = std::move(shown);
     m_spans = m_shown.highlighted ? parseJsonToSpans(m_shown.text) : std::vector<JsonSpan> {};
-    m_highlighter->setSpans(&m_spans, m_shown.highlighted, palette().color(QPalette::Text));
-    // The document is replaced whole: the highlighter then colours every block once.
-    m_editor->setPlainText(m_shown.text);
+    m_editor->showText(
+        m_shown.text, &m_spans, m_shown.highlighted, palette().color(QPalette::Text));
     updateGeometry();
 }
 
@@ -160,8 +206,7 @@ void JsonHighlightedWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        m_highlighter->setSpans(&m_spans, m_shown.highlighted, palette().color(QPalette::Text));
-        m_highlighter->rehighlight();
+        m_editor->setOnSurface(palette().color(QPalette::Text));
     }
 }
 

@@ -13,7 +13,7 @@ class QPlainTextEdit;
 
 namespace velmora {
 
-class JsonSpanHighlighter;
+class JsonSpanEditor;
 
 /// A JSON value as indented, selectable text coloured by token kind, in a rounded frame.
 /// Without a size limit the frame grows with the text up to 200 px and then scrolls.
@@ -33,9 +33,9 @@ public:
     /// False when the fallback text shows (uncoloured).
     bool isHighlighted() const { return m_shown.highlighted; }
     const std::vector<JsonSpan> &spans() const { return m_spans; }
-    /// The colour drawn at the text position.
+    /// The colour the text's layout draws at the position.
     QColor colorAt(int position) const;
-    QPlainTextEdit *editor() const { return m_editor; }
+    QPlainTextEdit *editor() const;
 
     static constexpr int defaultMaxHeight = 200;
 
@@ -52,8 +52,7 @@ private:
     std::optional<QSize> m_maximum;
     JsonViewText m_shown;
     std::vector<JsonSpan> m_spans;
-    QPlainTextEdit *m_editor;
-    JsonSpanHighlighter *m_highlighter;
+    JsonSpanEditor *m_editor;
 };
 
 } // namespace velmora
