@@ -28,6 +28,8 @@
 #include "stores/settings/velmora_directories.h"
 #include "stores/training/data/training_session_repository.h"
 #include "views/agent_tools/agent_data_tools.h"
+#include "views/agent_tools/code_runner.h"
+#include "views/agent_tools/planning_tools.h"
 #include "views/app_update/app_update_registration.h"
 #include "views/authentication/authentication_services.h"
 #include "views/authentication/views/login_view.h"
@@ -226,7 +228,9 @@ void StartupInitializationSteps::startHttpApiServer(ServiceRegistry &registry)
 
 void StartupInitializationSteps::initializeAssistantTools(ServiceRegistry &registry)
 {
-    initializeMCP(registry, {&registerAssistantDataTools});
+    initializeMCP(registry,
+        {&registerAssistantDataTools, &registerAssistantPlanningTools,
+            &registerAssistantCodeRunner});
 }
 
 std::optional<bool> StartupInitializationSteps::aiFeaturesEnabled(ServiceRegistry &registry)

@@ -97,6 +97,34 @@ public:
 private:
     void post(std::function<void(AgentMessageProcessor &)> step) { poster->post(std::move(step)); }
 
+    // The calls a tool makes itself (code the assistant wrote) pass the same approval as the
+    // backend's: each shows its card in this turn's message and waits for the user.
+    std::shared_ptr<const ToolCallGate> gateFor(const QString &parentId)
+    {
+        auto gate = std::make_shared<ToolCallGate>();
+        auto nested = std::make_shared<std::atomic<int>>(0);
+        gate->approve = [run = run, turn = turn, poster = poster, parentId, nested](
+                            const QString &toolName, const ValueMap &arguments) {
+            if (turn->cancelToken()->isCancelled())
+                return false;
+            SSEEvent event;
+            event.type = SSEEventType::toolInstruction;
+            event.tool = toolName;
+            event.toolCallId = parentId + QStringLiteral("_code_") + QString::number(++*nested);
+            event.arguments = arguments;
+            const QString id = *event.toolCallId;
+            auto decision = std::make_shared<ToolDecision>();
+            poster->post([run, event, decision](
+                             AgentMessageProcessor &p) { p.beginToolCall(run, event, decision); });
+            const ToolApprovalResult answer = decision->wait(*turn->cancelToken());
+            if (answer.askedUser)
+                poster->post([run, id](AgentMessageProcessor &p) { p.removePendingCall(run, id); });
+            return answer.approved && !turn->cancelToken()->isCancelled();
+        };
+        gate->isCancelled = [turn = turn] { return turn->cancelToken()->isCancelled(); };
+        return gate;
+    }
+
     // True when a lost session before anything of the answer asks for the one recovery.
     bool attempt(const AgentConversation &conversation, bool allowRecovery)
     {
@@ -148,8 +176,8 @@ private:
         const ValueMap arguments = event.arguments.value_or(ValueMap());
         post([run = run, toolName, message = event.message, asked = answer.askedUser](
                  AgentMessageProcessor &p) { p.showToolRunning(run, toolName, message, asked); });
-        const ToolExecutionResult result
-            = mcp->executeApprovedTool(*turn, arguments, id, toolName, timeLimit(toolName));
+        const ToolExecutionResult result = mcp->executeApprovedTool(
+            *turn, arguments, id, toolName, timeLimit(toolName), gateFor(id));
         AgentToolResult shown;
         shown.toolName = toolName;
         shown.success = result.isSuccess();

@@ -32,7 +32,7 @@ const QSet<QString> kAlwaysAsked {
 
 constexpr std::chrono::seconds kToolTimeLimit {120};
 // The code runner's own bound on a program; the call gets 10 s more to report it.
-constexpr std::chrono::seconds kRunCodeOwnLimit {60};
+constexpr std::chrono::seconds kRunCodeOwnLimit {30};
 
 } // namespace
 

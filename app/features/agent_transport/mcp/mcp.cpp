@@ -29,19 +29,26 @@ QString exceptionText(const std::exception_ptr &failure)
 }
 
 thread_local std::optional<QString> t_conversation;
+thread_local std::shared_ptr<const ToolCallGate> t_gate;
 
-// Sets the served call's conversation for the handler's thread while it runs.
+// Sets the served call's conversation and gate for the handler's thread while it runs.
 class ConversationScope
 {
 public:
-    explicit ConversationScope(std::optional<QString> conversation)
-        : m_previous(std::exchange(t_conversation, std::move(conversation)))
+    ConversationScope(std::optional<QString> conversation, std::shared_ptr<const ToolCallGate> gate)
+        : m_previous(std::exchange(t_conversation, std::move(conversation))),
+          m_previousGate(std::exchange(t_gate, std::move(gate)))
     {
     }
-    ~ConversationScope() { t_conversation = std::move(m_previous); }
+    ~ConversationScope()
+    {
+        t_conversation = std::move(m_previous);
+        t_gate = std::move(m_previousGate);
+    }
 
 private:
     std::optional<QString> m_previous;
+    std::shared_ptr<const ToolCallGate> m_previousGate;
 };
 
 // The outcome of one handler run, shared with the thread that runs it under a time limit.
@@ -57,10 +64,10 @@ struct HandlerRun
 // Runs the handler; with a limit on its own thread, which may outlive this call.
 std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler &handler,
     const ValueMap &arguments, std::optional<std::chrono::milliseconds> timeLimit,
-    const std::optional<QString> &conversation)
+    const std::optional<QString> &conversation, const std::shared_ptr<const ToolCallGate> &gate)
 {
     if (!timeLimit) {
-        ConversationScope scope(conversation);
+        ConversationScope scope(conversation, gate);
         try {
             return std::pair {handler(arguments), std::exception_ptr()};
         } catch (...) {
@@ -68,8 +75,8 @@ std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler
         }
     }
     auto run = std::make_shared<HandlerRun>();
-    std::thread([run, handler, arguments, conversation] {
-        ConversationScope scope(conversation);
+    std::thread([run, handler, arguments, conversation, gate] {
+        ConversationScope scope(conversation, gate);
         Value reply;
         std::exception_ptr failure;
         try {
@@ -96,6 +103,11 @@ std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler
 std::optional<QString> currentToolCallConversation()
 {
     return t_conversation;
+}
+
+std::shared_ptr<const ToolCallGate> currentToolCallGate()
+{
+    return t_gate;
 }
 
 ValueMap ToolCall::toJson() const
@@ -202,7 +214,7 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
 
     const Value &inner = call.arguments.value(u"arguments");
     const ValueMap &arguments = inner.isMap() ? inner.toMap() : call.arguments;
-    const auto outcome = runHandler(handler, arguments, timeLimit, call.conversationId);
+    const auto outcome = runHandler(handler, arguments, timeLimit, call.conversationId, call.gate);
     result.timestamp = DateTime::nowLocal();
     if (!outcome) {
         result.error = QStringLiteral("Tool %1 timed out after %2 s")

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -32,6 +33,15 @@ using ToolHandler = std::function<Value(const ValueMap &arguments)>;
 /// Handlers that take the place of registered ones for the calls of one chat.
 using ToolOverrides = std::map<QString, ToolHandler>;
 
+/// What the turn of a served call lets the calls a tool makes itself (the code runner's) do:
+/// ask the user exactly as the turn asks, and learn that the turn was cancelled.
+struct ToolCallGate
+{
+    /// Blocks until decided; false when the user rejects the call or the turn ends.
+    std::function<bool(const QString &toolName, const ValueMap &arguments)> approve;
+    std::function<bool()> isCancelled;
+};
+
 /// One requested tool call.
 struct ToolCall
 {
@@ -40,6 +50,8 @@ struct ToolCall
     std::optional<QString> toolCallId = {};
     /// The conversation whose turn made the call; none for calls outside a turn.
     std::optional<QString> conversationId = {};
+    /// The turn's gate, handed to the handler; none outside a turn.
+    std::shared_ptr<const ToolCallGate> gate = {};
 
     ValueMap toJson() const;
     /// "ToolCall(toolName: <name>, arguments: <arguments>)"; holds argument values, never for
@@ -68,6 +80,8 @@ struct ToolExecutionResult
 /// The conversation of the call the current thread's handler serves, so a tool can address
 /// what it shows to that chat; none outside a handler or for a call without one.
 std::optional<QString> currentToolCallConversation();
+/// The gate of the call the current thread's handler serves; none outside a turn.
+std::shared_ptr<const ToolCallGate> currentToolCallGate();
 
 /// The tool registry: runs a named local tool and always ends in a result. Register every tool
 /// before the first call; execute is thread-safe afterwards.

@@ -226,7 +226,7 @@ void MCPService::cancelCurrentStreamingRequest(AssistantTurn &turn)
 
 ToolExecutionResult MCPService::executeApprovedTool(const AssistantTurn &turn,
     const ValueMap &arguments, const QString &toolCallId, const QString &toolName,
-    std::optional<std::chrono::milliseconds> timeLimit)
+    std::optional<std::chrono::milliseconds> timeLimit, std::shared_ptr<const ToolCallGate> gate)
 {
     m_log.debug(QStringLiteral("Executing tool: ") + toolName + QStringLiteral(" with toolCallId: ")
         + toolCallId);
@@ -242,7 +242,7 @@ ToolExecutionResult MCPService::executeApprovedTool(const AssistantTurn &turn,
         return result;
     }
     const ToolExecutionResult result
-        = m_mcp->execute(ToolCall {toolName, arguments, toolCallId, turn.conversationId()},
+        = m_mcp->execute(ToolCall {toolName, arguments, toolCallId, turn.conversationId(), gate},
             &turn.toolOverrides(), timeLimit);
     const QString status = result.isSuccess() ? QStringLiteral("success") : QStringLiteral("error");
     if (!m_services.streaming->sendToolResult(result.toJson(), *sessionId, status, toolCallId))

@@ -130,7 +130,8 @@ public:
     /// dropped.
     ToolExecutionResult executeApprovedTool(const AssistantTurn &turn, const ValueMap &arguments,
         const QString &toolCallId, const QString &toolName,
-        std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+        std::optional<std::chrono::milliseconds> timeLimit = std::nullopt,
+        std::shared_ptr<const ToolCallGate> gate = {});
     /// Posts the user's rejection of a call to the turn's session.
     void sendToolRejection(const AssistantTurn &turn, const QString &toolCallId,
         const std::optional<QString> &userInstructions = std::nullopt);

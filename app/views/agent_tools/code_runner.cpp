@@ -1,0 +1,669 @@
+#include "views/agent_tools/code_runner.h"
+
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/agent_transport/mcp/mcp.h"
+#include "models/script/interpreter.h"
+#include "views/agent_chat/tool_approval_manager.h"
+#include "views/agent_tools/tool_support.h"
+
+#include <QRegularExpression>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace velmora {
+
+using namespace std::chrono;
+
+namespace {
+
+struct ParameterDef
+{
+    const char *name;
+    const char *type;
+    bool required;
+};
+struct ToolParameterSchema
+{
+    const char *name;
+    std::vector<ParameterDef> parameters;
+    const char *description;
+};
+
+const std::vector<ToolParameterSchema> &schemaTable()
+{
+    static const std::vector<ToolParameterSchema> table {
+        {"velmora_query",
+            {{"metrics", "List<String>", true}, {"dateRange", "Map<String, dynamic>?", false},
+                {"filters", "List<Map<String, dynamic>>?", false}, {"rollupType", "String?", false},
+                {"rollupTimeframe", "String?", false}, {"limit", "int?", false},
+                {"orderBy", "String?", false}, {"orderDirection", "String?", false}},
+            "Query Velmora metrics with flexible date ranges and filters"},
+        {"sqlite_query",
+            {{"sql", "String", true}, {"parameters", "List<dynamic>?", false},
+                {"skipValidation", "bool?", false}},
+            "Execute read-only SQLite queries on the local database"},
+        {"get_users_metrics",
+            {{"domain", "String?", false}, {"integration", "String?", false},
+                {"onlyAvailable", "bool?", false}, {"search", "String?", false}},
+            "Discover available metrics in the user's database"},
+        {"get_users_tags", {}, "Get all user-defined tags"},
+        {"create_tag",
+            {{"name", "String", true}, {"color", "String?", false},
+                {"integration", "String?", false}},
+            "Create a new tag for organizing days and sessions"},
+        {"assign_tag",
+            {{"tagId", "String", true}, {"dates", "List<String>?", false},
+                {"sessionIds", "List<String>?", false}, {"templateIds", "List<String>?", false},
+                {"comment", "String?", false}},
+            "Assign a tag to dates, sessions, or templates"},
+        {"untag",
+            {{"tagId", "String", true}, {"dates", "List<String>?", false},
+                {"sessionIds", "List<String>?", false}, {"templateIds", "List<String>?", false}},
+            "Remove a tag from dates, sessions, or templates"},
+        {"get_planned_sessions", {{"startDate", "String?", false}, {"endDate", "String?", false}},
+            "Get planned training sessions for a date range"},
+        {"delete_planned_session", {{"sessionId", "String", true}},
+            "Delete a planned training session"},
+        {"delete_training_template", {{"templateId", "String", true}},
+            "Delete a training template"},
+        {"get_users_sport_types", {}, "Get available sport types for the user"},
+        {"get_training_session_by_id", {{"sessionId", "String", true}},
+            "Get a specific training session by ID"},
+    };
+    return table;
+}
+
+const char *const kMapArgumentTools[]
+    = {"show_widget", "create_or_update_dashboard_widget", "create_training_template",
+        "list_training_templates", "schedule_training_session", "list_scheduled_sessions"};
+
+// Package imports the script language refuses; the check names them before it compiles.
+const char *const kBlockedImports[] = {"dart:io", "dart:mirrors", "dart:ffi", "dart:isolate",
+    "package:http", "package:dio", "package:path_provider", "package:shared_preferences"};
+const char *const kBlockedTypes[] = {"File(", "Directory(", "Link(", "FileStat.",
+    "FileSystemEntity.", "Process.run", "Process.start", "Process.exec", "HttpClient(",
+    "HttpServer(", "ServerSocket.", "RawServerSocket.", "Socket.", "RawSocket.", "InternetAddress.",
+    "WebSocket.", "Socket.connect", "RawSocket.connect", "RawSocket.start", "SecureSocket.",
+    "SecureServerSocket."};
+
+const QString kPrelude = QStringLiteral(
+    "// Bridge to the host: the logger and the tool executor start as placeholders and are\n"
+    "// replaced by runMain.\n"
+    "class Logger {\n"
+    "  final Function _send;\n"
+    "  Logger(this._send);\n"
+    "  void log(dynamic message) => _send(message == null ? 'null' : message.toString());\n"
+    "}\n"
+    "Logger logger = Logger((m) {});\n"
+    "Function _toolExecutor = (String name, Map<String, dynamic> args) async {};\n"
+    "\n"
+    "// Tool functions\n"
+    "\n");
+
+const QString kEntry = QStringLiteral(
+    "\n"
+    "// Entry point: installs the host's callbacks and runs the program.\n"
+    "Future<dynamic> runMain(Function logCallback, Function toolCallback) async {\n"
+    "  logger = Logger(logCallback);\n"
+    "  _toolExecutor = toolCallback;\n"
+    "  return await main();\n"
+    "}\n");
+
+// ---- values across the bridge -------------------------------------------------------------
+
+script::HostValue toHost(const Value &value)
+{
+    using script::HostValue;
+    if (value.isNull())
+        return HostValue();
+    if (value.isBool())
+        return HostValue(value.toBool());
+    if (value.isInt())
+        return HostValue(value.toInt());
+    if (value.isDouble())
+        return HostValue(value.toDouble());
+    if (value.isString())
+        return HostValue(value.toString().toStdString());
+    if (value.isDateTime()) {
+        const DateTime date = value.toDateTime();
+        return HostValue(script::HostDateTime {date.microsecondsSinceEpoch(), date.isUtc()});
+    }
+    if (value.isList()) {
+        script::HostList list;
+        for (const Value &element : value.toList())
+            list.push_back(toHost(element));
+        return HostValue(std::move(list));
+    }
+    if (value.isMap()) {
+        script::HostMap map;
+        for (const auto &[key, element] : value.toMap())
+            map.emplace_back(HostValue(key.toStdString()), toHost(element));
+        return HostValue(std::move(map));
+    }
+    return HostValue(value.toDisplayString().toStdString());
+}
+
+QString keyText(const script::HostValue &key);
+
+Value fromHost(const script::HostValue &value)
+{
+    using script::HostValue;
+    switch (value.kind()) {
+    case HostValue::Null:
+        return Value();
+    case HostValue::Bool:
+        return Value(std::get<bool>(value.v));
+    case HostValue::Int:
+        return Value(std::get<int64_t>(value.v));
+    case HostValue::Double:
+        return Value(std::get<double>(value.v));
+    case HostValue::String:
+        return Value(QString::fromStdString(std::get<std::string>(value.v)));
+    case HostValue::List: {
+        ValueList list;
+        for (const HostValue &element : *std::get<HostValue::List>(value.v))
+            list.push_back(fromHost(element));
+        return Value(std::move(list));
+    }
+    case HostValue::Map: {
+        ValueMap map;
+        for (const auto &[key, element] : *std::get<HostValue::Map>(value.v))
+            map.insert(keyText(key), fromHost(element));
+        return Value(std::move(map));
+    }
+    case HostValue::DateTime: {
+        const auto date = std::get<script::HostDateTime>(value.v);
+        return Value(DateTime::fromMicrosecondsSinceEpoch(date.microseconds, date.isUtc));
+    }
+    case HostValue::Opaque:
+        return Value(QString::fromStdString(std::get<script::HostOpaque>(value.v).text));
+    default:
+        return Value();
+    }
+}
+
+QString keyText(const script::HostValue &key)
+{
+    const Value value = fromHost(key);
+    return value.isString() ? value.toString() : value.toDisplayString();
+}
+
+QString textOf(const script::HostValue &value)
+{
+    const Value native = fromHost(value);
+    return native.isString() ? native.toString() : native.toDisplayString();
+}
+
+// ---- one run's shared state ---------------------------------------------------------------
+
+struct RunState
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList logs;
+    std::vector<ToolCallRecord> calls;
+    QStringList errors;
+    std::vector<StructuredError> structured;
+    int toolCalls = 0;
+    int outstanding = 0; // tool calls not answered yet
+    bool runOver = false;
+    QString stopReason;
+    std::shared_ptr<script::RunCancel> cancel = std::make_shared<script::RunCancel>();
+
+    void stop(const QString &reason)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (stopReason.isEmpty())
+                stopReason = reason;
+        }
+        cancel->cancel();
+    }
+};
+
+void recordFailure(
+    RunState &state, ToolCallRecord record, const QString &text, StructuredError report)
+{
+    std::lock_guard lock(state.mutex);
+    record.error = text;
+    state.calls.push_back(std::move(record));
+    state.errors << text;
+    state.structured.push_back(std::move(report));
+}
+
+} // namespace
+
+// ---- validation ---------------------------------------------------------------------------
+
+ValidationError ValidationError::blockedImport(const QString &import)
+{
+    return {QStringLiteral("Import \"%1\" is not allowed in sandboxed code execution").arg(import),
+        QStringLiteral("blocked_import")};
+}
+ValidationError ValidationError::blockedType(const QString &type)
+{
+    return {QStringLiteral("Type \"%1\" is not allowed in sandboxed code execution").arg(type),
+        QStringLiteral("blocked_type")};
+}
+ValidationError ValidationError::localFunctionNotSupported(const QString &name)
+{
+    return {QStringLiteral("Local function \"%1\" is not supported. Move all helper functions to "
+                           "the top level (outside of main()).")
+                .arg(name),
+        QStringLiteral("local_function")};
+}
+
+namespace CodeValidation {
+
+std::optional<ValidationError> validateCode(const QString &code)
+{
+    const QString lower = code.toLower();
+    for (const char *library : kBlockedImports) {
+        const QString name = QString::fromLatin1(library);
+        if (lower.contains(QStringLiteral("import '") + name)
+            || lower.contains(QStringLiteral("import \"") + name))
+            return ValidationError::blockedImport(name);
+    }
+    for (const char *type : kBlockedTypes)
+        if (code.contains(QLatin1String(type)))
+            return ValidationError::blockedType(QString::fromLatin1(type));
+
+    static const QRegularExpression mainPattern(
+        QStringLiteral("(Future<\\w+>\\s+)?main\\s*\\([^)]*\\)\\s*(async\\s*)?\\{"),
+        QRegularExpression::MultilineOption);
+    const auto mainMatch = mainPattern.match(code);
+    if (!mainMatch.hasMatch())
+        return std::nullopt;
+    qsizetype depth = 1;
+    qsizetype at = mainMatch.capturedEnd();
+    for (; at < code.size() && depth > 0; ++at) {
+        if (code[at] == QLatin1Char('{'))
+            ++depth;
+        else if (code[at] == QLatin1Char('}'))
+            --depth;
+    }
+    if (depth > 0)
+        return std::nullopt;
+    const QString body = code.mid(mainMatch.capturedEnd(), at - 1 - mainMatch.capturedEnd());
+    static const QRegularExpression localPattern(
+        QStringLiteral(
+            "^\\s*(void|int|double|num|String|bool|dynamic|List<[^>]+>|Map<[^>]+>|"
+            "Future<[^>]+>|Set<[^>]+>|\\w+)\\s+(\\w+)\\s*\\([^)]*\\)\\s*(async\\s*)?\\{"),
+        QRegularExpression::MultilineOption);
+    // Control statements have the same shape ("else if (x) {") but declare nothing.
+    static const QStringList kControl {QStringLiteral("if"), QStringLiteral("for"),
+        QStringLiteral("while"), QStringLiteral("switch"), QStringLiteral("catch")};
+    auto matches = localPattern.globalMatch(body);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        const QString name = match.captured(2);
+        if (kControl.contains(name))
+            continue;
+        return ValidationError::localFunctionNotSupported(
+            name.isEmpty() ? QStringLiteral("unknown") : name);
+    }
+    return std::nullopt;
+}
+
+QString enhanceCompileError(const QString &text)
+{
+    const QString name = QString::fromLatin1(script::kInterpreterName);
+    if (text.contains(QLatin1String("FunctionDeclarationStatementImpl")))
+        return QStringLiteral("Local function declarations inside main() are not supported by ")
+            + name
+            + QStringLiteral(". Move all helper functions to the top level (outside of main()). "
+                             "All function declarations must be at the top level, not nested "
+                             "inside other functions.");
+    if (text.contains(QLatin1String("Unknown statement type")))
+        return text + QStringLiteral("\n\nHint: ") + name
+            + QStringLiteral(" has limited Dart syntax support. Try simplifying your code or "
+                             "moving complex constructs to top-level.");
+    return text;
+}
+
+} // namespace CodeValidation
+
+// ---- wrapping -----------------------------------------------------------------------------
+
+QString generateToolWrappers()
+{
+    QString out;
+    for (const ToolParameterSchema &tool : schemaTable()) {
+        const QString name = QString::fromLatin1(tool.name);
+        if (tool.parameters.empty()) {
+            out += QStringLiteral(
+                "Future<dynamic> %1() async {\n  return await _toolExecutor('%1', "
+                "<String, dynamic>{});\n}\n\n")
+                       .arg(name);
+            continue;
+        }
+        out += QStringLiteral("Future<dynamic> %1({\n").arg(name);
+        for (const ParameterDef &p : tool.parameters)
+            out += QStringLiteral("  %1%2 %3,\n")
+                       .arg(p.required ? QStringLiteral("required ") : QString(),
+                           QString::fromLatin1(p.type), QString::fromLatin1(p.name));
+        out += QStringLiteral("}) async {\n  final Map<String, dynamic> args = {};\n");
+        for (const ParameterDef &p : tool.parameters)
+            out += p.required
+                ? QStringLiteral("  args['%1'] = %1;\n").arg(QString::fromLatin1(p.name))
+                : QStringLiteral("  if (%1 != null) args['%1'] = %1;\n")
+                      .arg(QString::fromLatin1(p.name));
+        out += QStringLiteral("  return await _toolExecutor('%1', args);\n}\n\n").arg(name);
+    }
+    for (const char *tool : kMapArgumentTools)
+        out += QStringLiteral("Future<dynamic> %1(Map<String, dynamic> args) async {\n  return "
+                              "await _toolExecutor('%1', args);\n}\n\n")
+                   .arg(QString::fromLatin1(tool));
+    return out;
+}
+
+WrappedProgram wrapCodeWithBridges(const QString &code)
+{
+    static const QRegularExpression directive(
+        QStringLiteral("^\\s*(import|library|part|export)\\s+"));
+    const QStringList lines = code.split(QLatin1Char('\n'));
+    QStringList directives;
+    qsizetype first = -1;
+    qsizetype end = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString trimmed = lines[i].trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("//"))) {
+            if (first >= 0)
+                directives << lines[i];
+            continue;
+        }
+        if (directive.match(lines[i]).hasMatch()) {
+            if (first < 0)
+                first = i;
+            directives << lines[i];
+            continue;
+        }
+        end = i;
+        break;
+    }
+    QString program = code;
+    int removed = 0;
+    if (first >= 0) {
+        QStringList kept = lines.mid(0, first);
+        kept += lines.mid(end);
+        program = kept.join(QLatin1Char('\n'));
+        removed = int(directives.size());
+    }
+    QString text;
+    if (!directives.isEmpty())
+        text += directives.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    text += kPrelude;
+    text += generateToolWrappers();
+    text += QStringLiteral("// User code\n");
+    // Counted on the generated text: whatever the prelude holds, the user's lines follow it.
+    const int before = int(text.count(QLatin1Char('\n')));
+    text += program;
+    text += kEntry;
+    return {text, before - removed};
+}
+
+// ---- records ------------------------------------------------------------------------------
+
+ValueMap ToolCallRecord::toJson() const
+{
+    return ValueMap {{"tool_name", toolName}, {"arguments", Value(arguments)}, {"result", result},
+        {"error", error ? Value(*error) : Value()},
+        {"execution_time_ms", int64_t(duration_cast<milliseconds>(executionTime).count())}};
+}
+
+ValueMap CodeExecutionResult::toJson() const
+{
+    ValueList calls;
+    for (const ToolCallRecord &record : toolCalls)
+        calls.push_back(Value(record.toJson()));
+    ValueList reports;
+    for (const StructuredError &report : structuredErrors)
+        reports.push_back(Value(report.toJson()));
+    ValueList logList;
+    for (const QString &line : logs)
+        logList.push_back(Value(line));
+    ValueList errorList;
+    for (const QString &line : errors)
+        errorList.push_back(Value(line));
+    return ValueMap {{"returnValue", returnValue}, {"logs", Value(logList)},
+        {"toolCalls", Value(calls)}, {"errors", Value(errorList)},
+        {"structured_errors", Value(reports)}};
+}
+
+// ---- execution ----------------------------------------------------------------------------
+
+SandboxedCodeExecutor::SandboxedCodeExecutor(const MCP &mcp,
+    std::shared_ptr<const ToolCallGate> gate, std::optional<QString> conversationId,
+    CodeRunLimits limits)
+    : m_mcp(mcp), m_gate(std::move(gate)), m_conversationId(std::move(conversationId)),
+      m_limits(limits)
+{
+}
+
+CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
+{
+    CodeExecutionResult result;
+    if (const auto invalid = CodeValidation::validateCode(code)) {
+        result.errors << invalid->message;
+        result.structuredErrors.push_back(ErrorParser::parseValidationError(invalid->message));
+        return result;
+    }
+    const WrappedProgram wrapped = wrapCodeWithBridges(code);
+    const std::string text = wrapped.text.toStdString();
+    script::Packages packages;
+    packages["sandbox"]["main.dart"] = {script::SourceSegment {text, "main.dart", 1}};
+    const script::CompileResult compiled = script::compileProgram(packages);
+    auto executionError = [&](const QString &error, const QString &trace) {
+        result.errors << QStringLiteral("Execution error:\n")
+                + CodeValidation::enhanceCompileError(error) + QStringLiteral("\nStack trace:\n")
+                + trace;
+        result.structuredErrors.push_back(
+            ErrorParser::parseException(error, trace, code, wrapped.userLineOffset));
+    };
+    if (!compiled.script) {
+        toolLog().error(QStringLiteral("Error executing sandboxed code: it does not compile"));
+        executionError(QString::fromStdString(compiled.error->text()), QString());
+        return result;
+    }
+    toolLog().debug(QStringLiteral("Code compilation successful, starting main()"));
+
+    auto state = std::make_shared<RunState>();
+    const MCP *mcp = &m_mcp;
+    const auto gate = m_gate;
+    const auto conversation = m_conversationId;
+    const int maxCalls = m_limits.maxToolCalls;
+
+    script::HostFunction log = [state](const script::HostCall &call) {
+        if (call.positional.empty() || call.positional[0].isNull())
+            return script::HostValue();
+        std::lock_guard lock(state->mutex);
+        state->logs << textOf(call.positional[0]);
+        return script::HostValue();
+    };
+    script::HostFunction tool = [state, mcp, gate, conversation, maxCalls](
+                                    const script::HostCall &call) -> script::HostValue {
+        auto pending = script::HostFuture::create();
+        if (call.positional.size() < 2) {
+            pending->complete(script::HostValue());
+            return script::HostValue(pending);
+        }
+        const script::HostValue &nameValue = call.positional[0];
+        const QString name = nameValue.kind() == script::HostValue::String
+            ? QString::fromStdString(std::get<std::string>(nameValue.v))
+            : QString();
+        const Value converted = fromHost(call.positional[1]);
+        const ValueMap arguments = converted.isMap() ? converted.toMap() : ValueMap();
+        {
+            std::lock_guard lock(state->mutex);
+            if (++state->toolCalls > maxCalls) {
+                state->stopReason = QStringLiteral("Too many tool calls: over %1").arg(maxCalls);
+                state->cancel->cancel();
+                pending->fail("Too many tool calls");
+                return script::HostValue(pending);
+            }
+            ++state->outstanding;
+        }
+        std::thread([state, mcp, gate, conversation, name, arguments, pending] {
+            ToolCallRecord record;
+            record.toolName = name;
+            record.arguments = arguments;
+            const auto started = steady_clock::now();
+            auto fail = [&](const QString &error, const std::optional<ValueMap> &metadata) {
+                record.executionTime = duration_cast<microseconds>(steady_clock::now() - started);
+                QString text
+                    = QStringLiteral("Tool ") + name + QStringLiteral(" failed.\nError: ") + error;
+                if (metadata && !metadata->isEmpty())
+                    text += QStringLiteral("\nMetadata: ") + Value(*metadata).toDisplayString();
+                text += QStringLiteral("\nArguments: ") + Value(arguments).toDisplayString();
+                recordFailure(
+                    *state, record, text, ErrorParser::parseToolError(name, error, metadata));
+                pending->fail(text.toStdString());
+            };
+            toolLog().debug(QStringLiteral("Executing tool from code: ") + name);
+            if (normalizedToolName(name) == QLatin1String("run_code")) {
+                fail(QStringLiteral("run_code cannot be called from code"), std::nullopt);
+            } else if (gate && gate->approve && !gate->approve(name, arguments)) {
+                fail(QStringLiteral("The user rejected the call"), std::nullopt);
+            } else {
+                ToolCall toolCall {name, arguments};
+                toolCall.conversationId = conversation;
+                toolCall.gate = gate;
+                const ToolExecutionResult answer = mcp->execute(toolCall);
+                if (answer.isSuccess()) {
+                    record.executionTime
+                        = duration_cast<microseconds>(steady_clock::now() - started);
+                    record.result = answer.data;
+                    {
+                        std::lock_guard lock(state->mutex);
+                        state->calls.push_back(record);
+                    }
+                    pending->complete(toHost(answer.data));
+                } else {
+                    fail(*answer.error, answer.metadata);
+                }
+            }
+            toolLog().debug(
+                QStringLiteral("Tool from code done: %1 in %2 ms")
+                    .arg(name)
+                    .arg(duration_cast<milliseconds>(steady_clock::now() - started).count()));
+            std::lock_guard lock(state->mutex);
+            --state->outstanding;
+            state->changed.notify_all();
+        }).detach();
+        return script::HostValue(pending);
+    };
+
+    script::RunOptions options;
+    options.cancel = state->cancel;
+    options.limits.timeoutMs = m_limits.deadline.count();
+
+    // The turn's cancel stops the run from a watcher of its own.
+    std::thread watcher;
+    if (gate && gate->isCancelled)
+        watcher = std::thread([state, gate] {
+            std::unique_lock lock(state->mutex);
+            while (!state->runOver) {
+                if (gate->isCancelled()) {
+                    lock.unlock();
+                    state->stop(QStringLiteral("the turn was cancelled"));
+                    return;
+                }
+                state->changed.wait_for(lock, milliseconds(20));
+            }
+        });
+
+    script::RunResult run;
+    const auto started = steady_clock::now();
+    std::thread runner([&] {
+        run = script::callFunction(*compiled.script, "package:sandbox/main.dart", "runMain",
+            {script::HostValue(log), script::HostValue(tool)}, options);
+    });
+    runner.join();
+    {
+        std::unique_lock lock(state->mutex);
+        state->runOver = true;
+        state->changed.notify_all();
+        // Calls still answering finish briefly; a stopped run does not wait on the user.
+        state->changed.wait_for(lock, seconds(2), [&] { return state->outstanding == 0; });
+    }
+    if (watcher.joinable())
+        watcher.join();
+
+    std::lock_guard lock(state->mutex);
+    result.logs = state->logs;
+    result.toolCalls = state->calls;
+    result.errors = state->errors;
+    result.structuredErrors = state->structured;
+    toolLog().info(QStringLiteral("Code run ended after %1 ms with %2 tool calls")
+                       .arg(duration_cast<milliseconds>(steady_clock::now() - started).count())
+                       .arg(state->calls.size()));
+    // A run this side stopped (too many calls, a cancelled turn) reports why, whatever the
+    // interpreter made of the stop.
+    const script::RunStatus status
+        = state->stopReason.isEmpty() ? run.status : script::RunStatus::Cancelled;
+    switch (status) {
+    case script::RunStatus::Ok:
+        result.returnValue = fromHost(run.value);
+        break;
+    case script::RunStatus::Uncaught:
+    case script::RunStatus::NoSuchFunction:
+        toolLog().error(QStringLiteral("Error executing sandboxed code"));
+        executionError(QString::fromStdString(run.error), QString::fromStdString(run.stackTrace));
+        break;
+    default: {
+        const QString reason
+            = state->stopReason.isEmpty() ? QString::fromStdString(run.error) : state->stopReason;
+        const QString text = QStringLiteral("Execution stopped: ") + reason;
+        toolLog().warning(text);
+        result.errors << text;
+        StructuredError report;
+        report.type = ExecutionErrorType::runtimeError;
+        report.message = text;
+        result.structuredErrors.push_back(report);
+        break;
+    }
+    }
+    return result;
+}
+
+// ---- the tool -----------------------------------------------------------------------------
+
+Value runCodeTool(ServiceRegistry &registry, const ValueMap &arguments)
+{
+    try {
+        const QString code = optionalText(arguments, QStringLiteral("code")).value_or(QString());
+        if (code.trimmed().isEmpty())
+            throw ToolArgumentError(QStringLiteral("code parameter is required"));
+        toolLog().debug(
+            QStringLiteral("Executing run_code_tool with %1 chars of code").arg(code.size()));
+        auto mcp = registry.tryFind<MCP>();
+        if (!mcp)
+            throw ToolFailure(QStringLiteral("Exception: MCP is not registered"));
+        SandboxedCodeExecutor executor(*mcp, currentToolCallGate(), currentToolCallConversation());
+        const CodeExecutionResult result = executor.execute(code);
+        const ValueMap json = result.toJson();
+        ValueMap reply {{"success", result.errors.isEmpty()}, {"result", result.returnValue},
+            {"logs", json.value(u"logs")}, {"tool_calls", json.value(u"toolCalls")},
+            {"errors", json.value(u"errors")},
+            {"structured_errors", json.value(u"structured_errors")}};
+        if (!result.errors.isEmpty())
+            reply.insert(QStringLiteral("error"), result.errors.join(QLatin1Char('\n')));
+        return reply;
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error in run_code_tool"), text);
+        return ValueMap {{"success", false}, {"error", text}, {"logs", Value(ValueList {})},
+            {"tool_calls", Value(ValueList {})}, {"errors", Value(ValueList {Value(text)})}};
+    }
+}
+
+void registerAssistantCodeRunner(MCP &mcp, ServiceRegistry &registry)
+{
+    mcp.registerTool(QStringLiteral("run_code"),
+        [&registry](const ValueMap &arguments) { return runCodeTool(registry, arguments); });
+}
+
+} // namespace velmora

@@ -1,0 +1,904 @@
+#include "views/agent_tools/planning_tools.h"
+
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/agent_transport/mcp/mcp.h"
+#include "features/planning/planning_use_cases.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "models/widget_models/uuid_text.h"
+#include "stores/database/velmora_database.h"
+#include "views/agent_tools/tool_support.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kPastGraceUs = 86'400'000'000LL;
+const QStringList kStatusNames {QStringLiteral("scheduled"), QStringLiteral("completed"),
+    QStringLiteral("skipped"), QStringLiteral("rescheduled")};
+const QStringList kWorkoutTypeNames {QStringLiteral("swim"), QStringLiteral("bike"),
+    QStringLiteral("run"), QStringLiteral("xTrain"), QStringLiteral("mtb"),
+    QStringLiteral("strength"), QStringLiteral("xcSki"), QStringLiteral("rowing"),
+    QStringLiteral("walk"), QStringLiteral("other")};
+const QStringList kDisplayUnits {QStringLiteral("meter"), QStringLiteral("mile"),
+    QStringLiteral("kilometer"), QStringLiteral("yard")};
+const char *const kTotals[] = {"totalTimePlanned", "distancePlanned", "tssPlanned", "ifPlanned",
+    "caloriesPlanned", "energyPlanned", "elevationGainPlanned"};
+
+template<typename T> std::shared_ptr<T> registered(ServiceRegistry &registry, const char *name)
+{
+    auto service = registry.tryFind<T>();
+    if (!service)
+        throw ToolFailure(QStringLiteral("Exception: ") + QLatin1String(name)
+            + QStringLiteral(" is not registered"));
+    return service;
+}
+
+std::optional<PlannedSessionStatus> statusNamed(const QString &text)
+{
+    for (qsizetype i = 0; i < kStatusNames.size(); ++i)
+        if (kStatusNames[i].compare(text, Qt::CaseInsensitive) == 0)
+            return PlannedSessionStatus(i);
+    return std::nullopt;
+}
+
+std::optional<WorkoutType> workoutTypeNamed(const QString &text)
+{
+    for (qsizetype i = 0; i < kWorkoutTypeNames.size(); ++i)
+        if (kWorkoutTypeNames[i].compare(text, Qt::CaseInsensitive) == 0)
+            return WorkoutType(i);
+    return std::nullopt;
+}
+
+Value nullable(const std::optional<QString> &text)
+{
+    return text ? Value(*text) : Value();
+}
+Value nullable(const std::optional<DateTime> &date)
+{
+    return date ? Value(date->toIso8601String()) : Value();
+}
+Value nullable(const std::optional<double> &number)
+{
+    return number ? Value(*number) : Value();
+}
+
+ValueList textList(const QStringList &texts)
+{
+    ValueList list;
+    for (const QString &text : texts)
+        list.push_back(Value(text));
+    return list;
+}
+
+// The date arguments of the two readers; a failure is an argument error with its own message.
+std::optional<DateTime> dateArgument(
+    const ValueMap &arguments, const QString &key, const QString &example)
+{
+    const std::optional<QString> text = optionalText(arguments, key);
+    if (!text)
+        return std::nullopt;
+    const auto parsed = DateTime::tryParse(*text);
+    if (!parsed)
+        throw ToolArgumentError(QStringLiteral("Invalid ") + key
+            + QStringLiteral(" format. Use ISO8601 format (e.g., \"") + example
+            + QStringLiteral("\")"));
+    return parsed;
+}
+
+// The elements of an id list that are texts and not blank, trimmed.
+QStringList idList(const Value &list)
+{
+    QStringList ids;
+    for (const Value &element : list.toList())
+        if (element.isString() && !element.toString().trimmed().isEmpty())
+            ids << element.toString().trimmed();
+    return ids;
+}
+
+const Value &listValue(const ValueMap &arguments, const QString &key)
+{
+    const Value &value = arguments.value(key);
+    if (!value.isNull() && !value.isList())
+        throw ToolFailure(key + QStringLiteral(" must be a list, got: ") + jsonTypeName(value));
+    return value;
+}
+
+// The ids of a delete: exactly one of the single id and a non-empty list.
+QStringList idsToDelete(const ValueMap &arguments, const QString &single, const QString &plural,
+    const QString &noneLeft)
+{
+    const std::optional<QString> one = optionalText(arguments, single);
+    const Value &many = listValue(arguments, plural);
+    const bool hasMany = !many.toList().empty();
+    if (!one && !hasMany)
+        throw ToolArgumentError(
+            QStringLiteral("Either %1 or %2 must be provided").arg(single, plural));
+    if (one && hasMany)
+        throw ToolArgumentError(
+            QStringLiteral("Provide either %1 or %2, not both").arg(single, plural));
+    QStringList ids;
+    if (one) {
+        if (!one->trimmed().isEmpty())
+            ids << one->trimmed();
+    } else {
+        ids = idList(many);
+    }
+    if (ids.isEmpty())
+        throw ToolArgumentError(noneLeft);
+    return ids;
+}
+
+QString localSeconds(const DateTime &date)
+{
+    return date.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+ValueMap scheduledEntry(const PlannedTrainingSession &session, const QString &templateIdGiven,
+    const std::optional<QString> &notesGiven)
+{
+    return ValueMap {{"sessionId", session.id}, {"templateId", templateIdGiven},
+        {"scheduledDate", session.scheduledDate.toIso8601String()},
+        {"status", valueName(session.status)}, {"notes", nullable(notesGiven)}};
+}
+
+} // namespace
+
+// ---- planned sessions -------------------------------------------------------------------
+
+Value scheduleTrainingSessionTool(ServiceRegistry &registry, const ValueMap &arguments)
+{
+    toolLog().debug(QStringLiteral("Scheduling training session"));
+    try {
+        const QString templateId
+            = optionalText(arguments, QStringLiteral("templateId")).value_or(QString());
+        if (templateId.trimmed().isEmpty())
+            throw ToolArgumentError(QStringLiteral("templateId is required and cannot be empty"));
+        const std::optional<QString> single
+            = optionalText(arguments, QStringLiteral("scheduledDate"));
+        const Value &many = listValue(arguments, QStringLiteral("scheduledDates"));
+        const bool hasMany = !many.toList().empty();
+        if (!single && !hasMany)
+            throw ToolArgumentError(
+                QStringLiteral("Either scheduledDate or scheduledDates must be provided"));
+        if (single && hasMany)
+            throw ToolArgumentError(
+                QStringLiteral("Provide either scheduledDate or scheduledDates, not both"));
+        std::vector<DateTime> dates;
+        if (hasMany) {
+            for (const Value &element : many.toList()) {
+                const QString text = textForm(element);
+                const auto parsed = DateTime::tryParse(text);
+                if (!parsed)
+                    throw ToolArgumentError(
+                        QStringLiteral("Invalid date format in scheduledDates: ") + text
+                        + QStringLiteral(". Use ISO8601 format (e.g., \"2025-01-15T09:00:00Z\")"));
+                dates.push_back(*parsed);
+            }
+        } else {
+            const auto parsed = DateTime::tryParse(*single);
+            if (!parsed)
+                throw ToolArgumentError(QStringLiteral("Invalid scheduledDate format. Use ISO8601 "
+                                                       "format (e.g., \"2025-01-15T09:00:00Z\")"));
+            dates.push_back(*parsed);
+        }
+        const DateTime pastLimit
+            = DateTime::nowUtc().subtract(Duration::microseconds(kPastGraceUs));
+        for (const DateTime &date : dates)
+            if (date.isBefore(pastLimit))
+                toolLog().warning(
+                    QStringLiteral("Scheduling session for past date: ") + date.toIso8601String());
+        const QString statusText = optionalText(arguments, QStringLiteral("status"))
+                                       .value_or(QStringLiteral("scheduled"));
+        const auto status = statusNamed(statusText);
+        if (!status)
+            throw ToolArgumentError(QStringLiteral("Invalid status: ") + statusText
+                + QStringLiteral(". Valid statuses: ") + kStatusNames.join(QStringLiteral(", ")));
+        const std::optional<QString> notes = optionalText(arguments, QStringLiteral("notes"));
+        const QString trimmedId = templateId.trimmed();
+        if (optionalBool(arguments, QStringLiteral("validateTemplate")).value_or(true)) {
+            const auto templates = registered<AbstractTrainingSessionTemplateRepository>(
+                registry, "AbstractTrainingSessionTemplateRepository")
+                                       ->getTemplates();
+            // The stored id is the trimmed one, so that is what must exist.
+            const bool found = std::any_of(templates.begin(), templates.end(),
+                [&](const TrainingSessionTemplate &t) { return t.id == trimmedId; });
+            if (!found) {
+                if (templates.empty())
+                    throw ToolArgumentError(QStringLiteral("Template with ID \"") + templateId
+                        + QStringLiteral("\" not found. No templates exist in the system. Use "
+                                         "create_training_template to create one first."));
+                QStringList items;
+                for (const TrainingSessionTemplate &t : templates)
+                    items << QStringLiteral("{ id: \"%1\", name: \"%2\" }").arg(t.id, t.title);
+                throw ToolArgumentError(QStringLiteral("Template with ID \"") + templateId
+                    + QStringLiteral("\" not found. Available templates: ")
+                    + items.join(QStringLiteral(", ")));
+            }
+        }
+        const auto save = registered<SavePlannedTrainingSessionUseCase>(
+            registry, "SavePlannedTrainingSessionUseCase");
+        ValueList entries;
+        ValueList failures;
+        for (const DateTime &date : dates) {
+            PlannedTrainingSession session;
+            session.id = newUuidV4();
+            session.templateId = trimmedId;
+            session.scheduledDate = date;
+            session.status = *status;
+            if (notes)
+                session.notes = notes->trimmed();
+            session.createdDate = DateTime::nowLocal();
+            const VoidResult saved = save->call(session);
+            if (saved) {
+                entries.push_back(Value(scheduledEntry(session, templateId, notes)));
+                toolLog().info(QStringLiteral("Successfully scheduled training session: ")
+                    + session.id + QStringLiteral(" for ") + date.toIso8601String());
+            } else {
+                toolLog().error(
+                    QStringLiteral("Failed to save planned session: ") + saved.error().message);
+                failures.push_back(Value(ValueMap {
+                    {"scheduledDate", date.toIso8601String()}, {"error", saved.error().message}}));
+            }
+        }
+        // A schedule that saved nothing is a failure, and one that saved part says what failed.
+        if (entries.empty()) {
+            const QString text = failures.front().toMap().value(u"error").toString();
+            ValueMap reply
+                = toolFailureReply(text, QStringLiteral("Failed to schedule training session: "));
+            reply.insert(QStringLiteral("sessionsCreated"), 0);
+            reply.insert(QStringLiteral("failed"), Value(failures));
+            return reply;
+        }
+        if (entries.size() == 1 && failures.empty()) {
+            ValueMap reply {{"success", true}};
+            for (const auto &[key, value] : entries.front().toMap())
+                reply.insert(key, value);
+            return reply;
+        }
+        ValueMap reply {{"success", true}, {"sessionsCreated", int64_t(entries.size())},
+            {"sessions", Value(entries)}, {"templateId", templateId}};
+        if (!failures.empty())
+            reply.insert(QStringLiteral("failed"), Value(failures));
+        return reply;
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error scheduling training session"), text);
+        return toolFailureReply(text, QStringLiteral("Failed to schedule training session: "));
+    }
+}
+
+Value updatePlannedSessionTool(ServiceRegistry &registry, const ValueMap &arguments)
+{
+    toolLog().debug(QStringLiteral("Updating planned session"));
+    try {
+        const QString sessionId
+            = optionalText(arguments, QStringLiteral("sessionId")).value_or(QString());
+        if (sessionId.trimmed().isEmpty())
+            return ValueMap {{"success", false}, {"error", "sessionId is required"},
+                {"message", "sessionId is required to update a planned session"}};
+        const auto sessions = registered<AbstractPlannedTrainingSessionRepository>(
+            registry, "AbstractPlannedTrainingSessionRepository")
+                                  ->getPlannedSessions();
+        const auto found = std::find_if(sessions.begin(), sessions.end(),
+            [&](const PlannedTrainingSession &s) { return s.id == sessionId.trimmed(); });
+        if (found == sessions.end())
+            return ValueMap {{"success", false},
+                {"error", QStringLiteral("Planned session not found: ") + sessionId},
+                {"message", QStringLiteral("No planned session found with ID: ") + sessionId}};
+        PlannedTrainingSession session = *found;
+        if (const auto dateText = optionalText(arguments, QStringLiteral("scheduledDate"))) {
+            const auto parsed = DateTime::tryParse(*dateText);
+            if (!parsed)
+                return ValueMap {{"success", false},
+                    {"error",
+                        QStringLiteral("Invalid scheduledDate format: ") + *dateText
+                            + QStringLiteral(". Use ISO8601 format.")},
+                    {"message",
+                        "Invalid date format. Use ISO8601 (e.g., \"2025-01-15T00:00:00Z\")."}};
+            session.scheduledDate = *parsed;
+        }
+        if (const auto statusText = optionalText(arguments, QStringLiteral("status"))) {
+            const auto status = statusNamed(*statusText);
+            if (!status) {
+                const QString text = QStringLiteral("Invalid status: ") + *statusText
+                    + QStringLiteral(". Valid statuses: ")
+                    + kStatusNames.join(QStringLiteral(", "));
+                return ValueMap {{"success", false}, {"error", text}, {"message", text}};
+            }
+            session.status = *status;
+        }
+        if (arguments.contains(u"templateId") && !arguments.value(u"templateId").isNull())
+            session.templateId = textForm(arguments.value(u"templateId")).trimmed();
+        if (arguments.contains(u"notes") && !arguments.value(u"notes").isNull())
+            session.notes = textForm(arguments.value(u"notes"));
+        session.modifiedDate = DateTime::nowLocal();
+        const VoidResult updated = registered<UpdatePlannedTrainingSessionUseCase>(
+            registry, "UpdatePlannedTrainingSessionUseCase")
+                                       ->call(session);
+        if (!updated)
+            return ValueMap {{"success", false}, {"error", updated.error().message},
+                {"message",
+                    QStringLiteral("Failed to update planned session: ")
+                        + updated.error().message}};
+        toolLog().info(QStringLiteral("Successfully updated planned session: ") + sessionId
+            + QStringLiteral(" (scheduled for ") + session.scheduledDate.toIso8601String()
+            + QStringLiteral(")"));
+        return ValueMap {{"success", true}, {"sessionId", sessionId},
+            {"templateId", session.templateId},
+            {"scheduledDate", session.scheduledDate.toIso8601String()},
+            {"status", valueName(session.status)}, {"action", "updated"},
+            {"message", "Planned session updated successfully"}};
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error updating planned session"), text);
+        return toolFailureReply(text, QStringLiteral("Failed to update planned session: "));
+    }
+}
+
+Value deletePlannedSessionTool(ServiceRegistry &registry, const ValueMap &arguments)
+{
+    toolLog().debug(QStringLiteral("Deleting planned training session(s)"));
+    try {
+        const QStringList ids = idsToDelete(arguments, QStringLiteral("sessionId"),
+            QStringLiteral("sessionIds"), QStringLiteral("No valid session IDs provided"));
+        const auto store = registered<AbstractPlannedTrainingSessionRepository>(
+            registry, "AbstractPlannedTrainingSessionRepository");
+        const auto sessions = store->getPlannedSessions();
+        ValueList deleted;
+        ValueList failed;
+        std::optional<DateTime> onlyDate;
+        for (const QString &id : ids) {
+            try {
+                const auto found = std::find_if(sessions.begin(), sessions.end(),
+                    [&](const PlannedTrainingSession &s) { return s.id == id; });
+                if (found == sessions.end())
+                    throw std::runtime_error("Session not found");
+                throwIfFailed(store->deletePlannedSession(id));
+                deleted.push_back(Value(ValueMap {{"sessionId", id},
+                    {"scheduledDate", found->scheduledDate.toIso8601String()},
+                    {"templateId", found->templateId}}));
+                onlyDate = found->scheduledDate;
+                toolLog().info(QStringLiteral("Successfully deleted planned training session: ")
+                    + id + QStringLiteral(" (scheduled for ")
+                    + found->scheduledDate.toIso8601String() + QStringLiteral(")"));
+            } catch (...) {
+                const QString text = toolFailureText(std::current_exception());
+                failed.push_back(Value(ValueMap {{"sessionId", id}, {"error", text}}));
+                toolLog().warning(QStringLiteral("Failed to delete planned session: ") + id
+                    + QStringLiteral(" - ") + text);
+            }
+        }
+        const auto nDeleted = int64_t(deleted.size());
+        const auto nFailed = int64_t(failed.size());
+        QString message;
+        if (nFailed == 0 && nDeleted == 1)
+            message = QStringLiteral("Planned training session for ") + localSeconds(*onlyDate)
+                + QStringLiteral(" deleted successfully");
+        else if (nFailed == 0)
+            message
+                = QStringLiteral("Successfully deleted %1 planned training sessions").arg(nDeleted);
+        else if (nDeleted > 0)
+            message = QStringLiteral("Deleted %1 session(s), %2 failed").arg(nDeleted).arg(nFailed);
+        else
+            message = QStringLiteral("Failed to delete %1 session(s). Check errors for details.")
+                          .arg(nFailed);
+        return ValueMap {{"success", nFailed == 0}, {"deletedCount", nDeleted},
+            {"failedCount", nFailed}, {"deleted", Value(deleted)}, {"failed", Value(failed)},
+            {"message", message}};
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error deleting planned training session(s)"), text);
+        ValueMap reply {{"success", false}, {"deletedCount", 0}, {"failedCount", 0},
+            {"deleted", Value(ValueList {})}, {"failed", Value(ValueList {})}, {"error", text},
+            {"message", QStringLiteral("Failed to delete planned training session(s): ") + text}};
+        return reply;
+    }
+}
+
+Value getPlannedSessionsTool(ServiceRegistry &registry, const ValueMap &arguments)
+{
+    toolLog().debug(QStringLiteral("Getting planned sessions"));
+    try {
+        std::optional<DateTime> start = dateArgument(
+            arguments, QStringLiteral("startDate"), QStringLiteral("2025-01-15T00:00:00Z"));
+        std::optional<DateTime> end = dateArgument(
+            arguments, QStringLiteral("endDate"), QStringLiteral("2025-01-31T23:59:59Z"));
+        if (start && !end)
+            end = start;
+        if (end && !start)
+            start = end;
+        if (start && start->isAfter(*end))
+            throw ToolArgumentError(QStringLiteral("startDate cannot be after endDate"));
+        const auto store = registered<AbstractPlannedTrainingSessionRepository>(
+            registry, "AbstractPlannedTrainingSessionRepository");
+        const auto sessions = start ? store->getPlannedSessionsForDateRange(*start, *end)
+                                    : store->getPlannedSessions();
+        QHash<QString, TrainingSessionTemplate> templates;
+        for (auto &t : registered<AbstractTrainingSessionTemplateRepository>(
+                 registry, "AbstractTrainingSessionTemplateRepository")
+                           ->getTemplates())
+            if (!templates.contains(t.id))
+                templates.insert(t.id, t);
+        QHash<QString, QString> tagNames;
+        for (const AbstractTag &tag : valueOrThrow(getAbstractTags(*databaseOf(registry))))
+            tagNames.insert(tag.id,
+                tag.customName && !tag.customName->isEmpty() ? *tag.customName : tag.tagTypeCode);
+        ValueList entries;
+        for (const PlannedTrainingSession &s : sessions) {
+            const auto t = templates.constFind(s.templateId);
+            ValueList tags;
+            QStringList tagIds;
+            if (t != templates.constEnd()) {
+                tagIds = t->tagIds;
+                for (const QString &id : tagIds)
+                    if (tagNames.contains(id))
+                        tags.push_back(Value(tagNames.value(id)));
+            }
+            entries.push_back(Value(ValueMap {{"id", s.id}, {"templateId", s.templateId},
+                {"name", t != templates.constEnd() ? t->title : QStringLiteral("Unknown Template")},
+                {"tags", Value(tags)}, {"tagIds", Value(textList(tagIds))},
+                {"scheduledDate", s.scheduledDate.toIso8601String()},
+                {"status", valueName(s.status)}}));
+        }
+        const auto count = int64_t(entries.size());
+        return ValueMap {{"success", true}, {"sessions", Value(entries)}, {"count", count},
+            {"dateRange", ValueMap {{"startDate", nullable(start)}, {"endDate", nullable(end)}}}};
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error getting planned sessions"), text);
+        return ValueMap {{"success", false}, {"sessions", Value(ValueList {})}, {"count", 0},
+            {"error", text},
+            {"message", QStringLiteral("Failed to get planned sessions: ") + text}};
+    }
+}
+
+Value listScheduledSessionsTool(ServiceRegistry &registry, const ValueMap &arguments)
+{
+    toolLog().debug(QStringLiteral("Listing scheduled sessions"));
+    try {
+        const std::optional<DateTime> start = dateArgument(
+            arguments, QStringLiteral("startDate"), QStringLiteral("2025-01-15T00:00:00Z"));
+        const std::optional<DateTime> end = dateArgument(
+            arguments, QStringLiteral("endDate"), QStringLiteral("2025-01-31T23:59:59Z"));
+        if (start && end && start->isAfter(*end))
+            throw ToolArgumentError(QStringLiteral("startDate cannot be after endDate"));
+        const QString sortBy = optionalText(arguments, QStringLiteral("sortBy"))
+                                   .value_or(QStringLiteral("scheduledDate"));
+        const QString sortOrder
+            = optionalText(arguments, QStringLiteral("sortOrder")).value_or(QStringLiteral("asc"));
+        const std::optional<QString> filter
+            = optionalText(arguments, QStringLiteral("statusFilter"));
+        if (sortBy != QLatin1String("scheduledDate") && sortBy != QLatin1String("createdDate")
+            && sortBy != QLatin1String("status"))
+            throw ToolArgumentError(QStringLiteral(
+                "Invalid sortBy value. Valid options: scheduledDate, createdDate, status"));
+        if (sortOrder != QLatin1String("asc") && sortOrder != QLatin1String("desc"))
+            throw ToolArgumentError(
+                QStringLiteral("Invalid sortOrder value. Valid options: asc, desc"));
+        if (filter && !kStatusNames.contains(filter->toLower()))
+            throw ToolArgumentError(QStringLiteral("Invalid statusFilter. Valid options: ")
+                + kStatusNames.join(QStringLiteral(", ")));
+        const auto store = registered<AbstractPlannedTrainingSessionRepository>(
+            registry, "AbstractPlannedTrainingSessionRepository");
+        std::vector<PlannedTrainingSession> sessions;
+        if (start && end) {
+            sessions = store->getPlannedSessionsForDateRange(*start, *end);
+            toolLog().info(QStringLiteral("Found %1 sessions in date range").arg(sessions.size()));
+        } else {
+            sessions = store->getPlannedSessions();
+            toolLog().info(QStringLiteral("Found %1 total sessions").arg(sessions.size()));
+        }
+        if (filter) {
+            std::erase_if(sessions, [&](const PlannedTrainingSession &s) {
+                return valueName(s.status).compare(*filter, Qt::CaseInsensitive) != 0;
+            });
+            toolLog().info(
+                QStringLiteral("Filtered to %1 sessions with status: ").arg(sessions.size())
+                + *filter);
+        }
+        std::stable_sort(sessions.begin(), sessions.end(),
+            [&](const PlannedTrainingSession &a, const PlannedTrainingSession &b) {
+                const bool desc = sortOrder == QLatin1String("desc");
+                if (sortBy == QLatin1String("status")) {
+                    const int c = valueName(a.status).compare(valueName(b.status));
+                    return desc ? c > 0 : c < 0;
+                }
+                const DateTime &x
+                    = sortBy == QLatin1String("createdDate") ? a.createdDate : a.scheduledDate;
+                const DateTime &y
+                    = sortBy == QLatin1String("createdDate") ? b.createdDate : b.scheduledDate;
+                return desc ? y.isBefore(x) : x.isBefore(y);
+            });
+        ValueList entries;
+        ValueMap counts;
+        for (const PlannedTrainingSession &s : sessions) {
+            entries.push_back(Value(ValueMap {{"id", s.id}, {"templateId", s.templateId},
+                {"scheduledDate", s.scheduledDate.toIso8601String()},
+                {"status", valueName(s.status)}, {"notes", nullable(s.notes)},
+                {"createdDate", s.createdDate.toIso8601String()},
+                {"modifiedDate", nullable(s.modifiedDate)}}));
+            Value &count = counts[valueName(s.status)];
+            count = Value(count.toInt() + 1);
+        }
+        const auto count = int64_t(entries.size());
+        ValueMap reply {{"success", true}, {"sessions", Value(entries)}, {"count", count},
+            {"dateRange", ValueMap {{"startDate", nullable(start)}, {"endDate", nullable(end)}}},
+            {"statusCounts", Value(counts)}, {"sortBy", sortBy}, {"sortOrder", sortOrder},
+            {"message", QStringLiteral("Successfully retrieved %1 scheduled sessions").arg(count)}};
+        if (filter)
+            reply.insert(QStringLiteral("statusFilter"), *filter);
+        return reply;
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error listing scheduled sessions"), text);
+        return ValueMap {{"success", false}, {"sessions", Value(ValueList {})}, {"count", 0},
+            {"error", text},
+            {"message", QStringLiteral("Failed to list scheduled sessions: ") + text}};
+    }
+}
+
+// ---- templates --------------------------------------------------------------------------
+
+namespace {
+
+// Lengths in minutes become whole seconds, at every depth; the step maps change in place.
+void convertMinutes(ValueList &steps, bool logIt)
+{
+    for (Value &element : steps) {
+        if (!element.isMap())
+            continue;
+        ValueMap &step = element.asMap();
+        const Value &length = step.value(u"length");
+        if (length.isMap()
+            && textForm(length.toMap().value(u"unit")).toLower() == QLatin1String("minute")) {
+            const double minutes = length.toMap().value(u"value").asNumber().value_or(0.0);
+            const auto seconds = int64_t(std::round(minutes * 60.0));
+            if (logIt)
+                toolLog().debug(QStringLiteral("Converted %1 minutes to %2 seconds")
+                                    .arg(minutes, 0, 'f', 1)
+                                    .arg(seconds));
+            step[QStringLiteral("length")]
+                = Value(ValueMap {{"unit", "second"}, {"value", seconds}});
+        }
+        if (step.value(u"steps").isList())
+            convertMinutes(step[QStringLiteral("steps")].asList(), logIt);
+    }
+}
+
+std::vector<WorkoutStep> readSteps(const ValueList &list)
+{
+    std::vector<WorkoutStep> steps;
+    for (const Value &element : list) {
+        if (!element.isMap())
+            throw ToolFailure(
+                QStringLiteral("Invalid structure format: a step must be a map, got: ")
+                + jsonTypeName(element));
+        auto step = WorkoutStep::fromMap(element.toMap());
+        if (step.isFailure())
+            throw ToolFailure(QStringLiteral("Invalid structure format: ") + step.error().message);
+        steps.push_back(std::move(step).value());
+    }
+    return steps;
+}
+
+ValueMap refusal(const QString &text)
+{
+    return ValueMap {{"success", false}, {"error", text}, {"message", text}};
+}
+
+std::optional<ValueMap> readTotals(const ValueMap &arguments, TrainingSessionTemplate &t)
+{
+    std::optional<double> *fields[] = {&t.totalTimePlanned, &t.distancePlanned, &t.tssPlanned,
+        &t.ifPlanned, &t.caloriesPlanned, &t.energyPlanned, &t.elevationGainPlanned};
+    for (std::size_t i = 0; i < std::size(kTotals); ++i) {
+        const QString key = QString::fromLatin1(kTotals[i]);
+        const Value &value = arguments.value(key);
+        if (value.isNull())
+            continue;
+        if (!value.isNumber())
+            throw ToolFailure(
+                key + QStringLiteral(" must be a number, got: ") + jsonTypeName(value));
+        *fields[i] = value.toDouble();
+    }
+    return std::nullopt;
+}
+
+QString workoutTypeFailure(const QString &given)
+{
+    return QStringLiteral("Invalid workoutType: ") + given + QStringLiteral(". Valid types: ")
+        + kWorkoutTypeNames.join(QStringLiteral(", "));
+}
+QString unitFailure(const QString &given)
+{
+    return QStringLiteral("Invalid structureDisplayUnit: ") + given
+        + QStringLiteral(". Valid units: ") + kDisplayUnits.join(QStringLiteral(", "));
+}
+
+QStringList tagIdsArgument(const ValueMap &arguments)
+{
+    QStringList ids;
+    for (const Value &element : listValue(arguments, QStringLiteral("tagIds")).toList())
+        ids << textForm(element).trimmed();
+    return ids;
+}
+
+} // namespace
+
+int TemplateEditorUpdateController::subscribe(Listener listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_listeners.emplace_back(m_nextId, std::move(listener));
+    return m_nextId++;
+}
+
+void TemplateEditorUpdateController::unsubscribe(int id)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
+}
+
+int TemplateEditorUpdateController::publish(const TrainingSessionTemplate &preview)
+{
+    std::vector<Listener> listeners;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto &entry : m_listeners)
+            listeners.push_back(entry.second);
+    }
+    for (const Listener &listener : listeners)
+        postToInterfaceThread([listener, preview] { listener(preview); });
+    return int(listeners.size());
+}
+
+Value createTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &original)
+{
+    try {
+        ValueMap arguments = original;
+        if (arguments.value(u"structure").isList())
+            convertMinutes(arguments[QStringLiteral("structure")].asList(), true);
+        toolLog().debug(QStringLiteral("Creating training template"));
+        const QString title = optionalText(arguments, QStringLiteral("title")).value_or(QString());
+        if (title.trimmed().isEmpty())
+            return refusal(QStringLiteral("Title is required and cannot be empty"));
+        const QString typeText
+            = optionalText(arguments, QStringLiteral("workoutType")).value_or(QString());
+        if (typeText.trimmed().isEmpty())
+            return refusal(QStringLiteral("WorkoutType is required"));
+        const auto type = workoutTypeNamed(typeText);
+        if (!type)
+            return refusal(workoutTypeFailure(typeText));
+        const Value &structure = listValue(arguments, QStringLiteral("structure"));
+        if (structure.toList().empty())
+            return refusal(QStringLiteral("Structure is required and cannot be empty"));
+        TrainingSessionTemplate t;
+        try {
+            t.structure = readSteps(structure.toList());
+        } catch (const ToolFailure &failure) {
+            return refusal(QString::fromUtf8(failure.what()));
+        }
+        if (const auto description = optionalText(arguments, QStringLiteral("description")))
+            t.description = description->trimmed();
+        readTotals(arguments, t);
+        t.structureDisplayUnit = optionalText(arguments, QStringLiteral("structureDisplayUnit"))
+                                     .value_or(QStringLiteral("meter"));
+        if (!kDisplayUnits.contains(t.structureDisplayUnit))
+            return refusal(unitFailure(t.structureDisplayUnit));
+        t.tagIds = tagIdsArgument(arguments);
+        t.id = newUuidV4();
+        t.title = title.trimmed();
+        t.workoutType = *type;
+        t.createdDate = DateTime::nowLocal();
+        if (optionalBool(arguments, QStringLiteral("editor_mode")).value_or(false)) {
+            if (auto editors = registry.tryFind<TemplateEditorUpdateController>())
+                editors->publish(t);
+            toolLog().info(QStringLiteral("Template updated in editor mode"));
+            return ValueMap {{"success", true}, {"editor_mode", true}, {"template_title", t.title},
+                {"action", "previewed"}};
+        }
+        const VoidResult saved = registered<SaveTrainingSessionTemplateUseCase>(
+            registry, "SaveTrainingSessionTemplateUseCase")
+                                     ->call(t);
+        if (!saved)
+            return ValueMap {{"success", false}, {"error", saved.error().message},
+                {"message",
+                    QStringLiteral("Failed to create training template: ")
+                        + saved.error().message}};
+        toolLog().info(QStringLiteral("Successfully created training template: ") + t.id);
+        return ValueMap {{"success", true}, {"templateId", t.id}, {"title", t.title},
+            {"workoutType", workoutTypeName(t.workoutType)},
+            {"structureSteps", int64_t(t.structure.size())},
+            {"createdAt", t.createdDate.toIso8601String()}, {"action", "created"}};
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error creating training template"), text);
+        return toolFailureReply(text, QStringLiteral("Failed to create training template: "));
+    }
+}
+
+Value updateTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &original)
+{
+    toolLog().debug(QStringLiteral("Updating training template"));
+    try {
+        const QString templateId
+            = optionalText(original, QStringLiteral("templateId")).value_or(QString());
+        if (templateId.trimmed().isEmpty())
+            return ValueMap {{"success", false}, {"error", "templateId is required"},
+                {"message", "templateId is required to update a training template"}};
+        const auto templates = registered<AbstractTrainingSessionTemplateRepository>(
+            registry, "AbstractTrainingSessionTemplateRepository")
+                                   ->getTemplates();
+        const auto found = std::find_if(templates.begin(), templates.end(),
+            [&](const TrainingSessionTemplate &t) { return t.id == templateId.trimmed(); });
+        if (found == templates.end())
+            return ValueMap {{"success", false},
+                {"error", QStringLiteral("Template not found: ") + templateId},
+                {"message", QStringLiteral("No training template found with ID: ") + templateId}};
+        TrainingSessionTemplate t = *found;
+        if (const auto typeText = optionalText(original, QStringLiteral("workoutType"))) {
+            const auto type = workoutTypeNamed(*typeText);
+            if (!type)
+                return refusal(workoutTypeFailure(*typeText));
+            t.workoutType = *type;
+        }
+        const Value &structure = listValue(original, QStringLiteral("structure"));
+        if (structure.isList()) {
+            if (structure.toList().empty())
+                return refusal(QStringLiteral("Structure cannot be empty when provided"));
+            ValueList steps = structure.toList();
+            convertMinutes(steps, false);
+            try {
+                t.structure = readSteps(steps);
+            } catch (const ToolFailure &failure) {
+                return refusal(QString::fromUtf8(failure.what()));
+            }
+        }
+        if (const auto unit = optionalText(original, QStringLiteral("structureDisplayUnit"))) {
+            if (!kDisplayUnits.contains(*unit))
+                return refusal(unitFailure(*unit));
+            t.structureDisplayUnit = *unit;
+        }
+        if (original.contains(u"title") && !original.value(u"title").isNull())
+            t.title = textForm(original.value(u"title")).trimmed();
+        if (original.contains(u"description") && !original.value(u"description").isNull())
+            t.description = textForm(original.value(u"description")).trimmed();
+        readTotals(original, t);
+        if (original.value(u"tagIds").isList())
+            t.tagIds = tagIdsArgument(original);
+        t.modifiedDate = DateTime::nowLocal();
+        const VoidResult updated = registered<UpdateTrainingSessionTemplateUseCase>(
+            registry, "UpdateTrainingSessionTemplateUseCase")
+                                       ->call(t);
+        if (!updated)
+            return ValueMap {{"success", false}, {"error", updated.error().message},
+                {"message",
+                    QStringLiteral("Failed to update training template: ")
+                        + updated.error().message}};
+        toolLog().info(QStringLiteral("Successfully updated training template: ") + templateId);
+        return ValueMap {{"success", true}, {"templateId", templateId}, {"title", t.title},
+            {"workoutType", workoutTypeName(t.workoutType)},
+            {"structureSteps", int64_t(t.structure.size())}, {"action", "updated"},
+            {"message",
+                QStringLiteral("Training template \"") + t.title
+                    + QStringLiteral("\" updated successfully")}};
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error updating training template"), text);
+        return toolFailureReply(text, QStringLiteral("Failed to update training template: "));
+    }
+}
+
+Value deleteTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &arguments)
+{
+    toolLog().debug(QStringLiteral("Deleting training template(s)"));
+    try {
+        const QStringList ids = idsToDelete(arguments, QStringLiteral("templateId"),
+            QStringLiteral("templateIds"), QStringLiteral("No valid template IDs provided"));
+        const auto store = registered<AbstractTrainingSessionTemplateRepository>(
+            registry, "AbstractTrainingSessionTemplateRepository");
+        const auto templates = store->getTemplates();
+        ValueList deleted;
+        ValueList failed;
+        QString onlyTitle;
+        for (const QString &id : ids) {
+            try {
+                const auto found = std::find_if(templates.begin(), templates.end(),
+                    [&](const TrainingSessionTemplate &t) { return t.id == id; });
+                if (found == templates.end())
+                    throw std::runtime_error("Template not found");
+                throwIfFailed(store->deleteTemplate(id));
+                deleted.push_back(
+                    Value(ValueMap {{"templateId", id}, {"templateTitle", found->title}}));
+                onlyTitle = found->title;
+                toolLog().info(QStringLiteral("Successfully deleted training template: ") + id);
+            } catch (...) {
+                const QString text = toolFailureText(std::current_exception());
+                failed.push_back(Value(ValueMap {{"templateId", id}, {"error", text}}));
+                toolLog().warning(QStringLiteral("Failed to delete training template: ") + id
+                    + QStringLiteral(" - ") + text);
+            }
+        }
+        const auto nDeleted = int64_t(deleted.size());
+        const auto nFailed = int64_t(failed.size());
+        QString message;
+        if (nFailed == 0 && nDeleted == 1)
+            message = QStringLiteral("Training template \"") + onlyTitle
+                + QStringLiteral("\" deleted successfully");
+        else if (nFailed == 0)
+            message = QStringLiteral("Successfully deleted %1 training templates").arg(nDeleted);
+        else if (nDeleted > 0)
+            message
+                = QStringLiteral("Deleted %1 template(s), %2 failed").arg(nDeleted).arg(nFailed);
+        else
+            message = QStringLiteral("Failed to delete %1 template(s). Check errors for details.")
+                          .arg(nFailed);
+        return ValueMap {{"success", nFailed == 0}, {"deletedCount", nDeleted},
+            {"failedCount", nFailed}, {"deleted", Value(deleted)}, {"failed", Value(failed)},
+            {"message", message}};
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error deleting training template(s)"), text);
+        return ValueMap {{"success", false}, {"deletedCount", 0}, {"failedCount", 0},
+            {"deleted", Value(ValueList {})}, {"failed", Value(ValueList {})}, {"error", text},
+            {"message", QStringLiteral("Failed to delete training template(s): ") + text}};
+    }
+}
+
+Value listTrainingTemplatesTool(ServiceRegistry &registry, const ValueMap &)
+{
+    toolLog().debug(QStringLiteral("Listing training templates"));
+    try {
+        auto templates = registered<AbstractTrainingSessionTemplateRepository>(
+            registry, "AbstractTrainingSessionTemplateRepository")
+                             ->getTemplates();
+        toolLog().info(QStringLiteral("Found %1 training templates").arg(templates.size()));
+        std::stable_sort(templates.begin(), templates.end(),
+            [](const TrainingSessionTemplate &a, const TrainingSessionTemplate &b) {
+                return b.createdDate.isBefore(a.createdDate);
+            });
+        ValueList list;
+        for (const TrainingSessionTemplate &t : templates)
+            list.push_back(Value(ValueMap {{"id", t.id}, {"title", t.title},
+                {"description", nullable(t.description)}, {"type", workoutTypeName(t.workoutType)},
+                {"time", nullable(t.totalTimePlanned)}, {"distance", nullable(t.distancePlanned)},
+                {"createdDate", t.createdDate.toIso8601String()},
+                {"modifiedDate", nullable(t.modifiedDate)},
+                {"structureSteps", int64_t(t.structure.size())},
+                {"tagIds", Value(textList(t.tagIds))}}));
+        const auto count = int64_t(list.size());
+        return ValueMap {{"success", true}, {"templates", Value(list)}, {"count", count}};
+    } catch (...) {
+        const QString text = toolFailureText(std::current_exception());
+        toolLog().error(QStringLiteral("Error listing training templates"), text);
+        return ValueMap {{"success", false}, {"templates", Value(ValueList {})}, {"count", 0},
+            {"error", text},
+            {"message", QStringLiteral("Failed to list training templates: ") + text}};
+    }
+}
+
+void registerAssistantPlanningTools(MCP &mcp, ServiceRegistry &registry)
+{
+    using Tool = Value (*)(ServiceRegistry &, const ValueMap &);
+    const std::pair<const char *, Tool> tools[] = {
+        {"schedule_training_session", &scheduleTrainingSessionTool},
+        {"update_planned_session", &updatePlannedSessionTool},
+        {"delete_planned_session", &deletePlannedSessionTool},
+        {"get_planned_sessions", &getPlannedSessionsTool},
+        {"list_scheduled_sessions", &listScheduledSessionsTool},
+        {"create_training_template", &createTrainingTemplateTool},
+        {"update_training_template", &updateTrainingTemplateTool},
+        {"delete_training_template", &deleteTrainingTemplateTool},
+        {"list_training_templates", &listTrainingTemplatesTool},
+    };
+    for (const auto &[name, tool] : tools)
+        mcp.registerTool(
+            QString::fromLatin1(name), [&registry, tool = tool](const ValueMap &arguments) {
+                return tool(registry, arguments);
+            });
+}
+
+} // namespace velmora
