@@ -114,6 +114,8 @@ TEST_F(CalendarComposition, a_calendar_tile_shows_imported_and_planned_sessions_
     ASSERT_NE(plannedOne, plannedCell.end());
     EXPECT_EQ(plannedOne->title, "Tempo run");
     EXPECT_EQ(plannedOne->duration, Duration::minutes(60));
+    applyApplicationTheme(false);
+    settle();
     saveGrab(tileWindow.get(), QStringLiteral("calendar-tile-640x520-light"));
     applyApplicationTheme(true);
     settle();
