@@ -22,6 +22,7 @@
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/activity/wellness/readiness_widget.h"
+#include "views/calendar_widgets/basic_calendar_widget.h"
 #include "views/clock_graph/clock_graph_with_query.h"
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/home_tiles/dashboard_widget/performance_widget_content.h"
@@ -212,8 +213,8 @@ TEST_F(HomeComposition, every_kind_the_widget_dialog_offers_gives_a_tile_with_co
     const std::vector<WidgetView> offered = offeredKinds();
     ASSERT_FALSE(offered.empty()) << "the dialog's type choice was not found";
     // Kinds without a tile body are not offered until they land.
-    for (WidgetView missing : {WidgetView::progressCalendar, WidgetView::basicCalendar,
-             WidgetView::trainingSessionTemplate, WidgetView::trainingSessionSamples})
+    for (WidgetView missing : {WidgetView::progressCalendar, WidgetView::trainingSessionTemplate,
+             WidgetView::trainingSessionSamples})
         EXPECT_EQ(std::count(offered.begin(), offered.end(), missing), 0)
             << enumName(missing).toStdString();
 
@@ -242,6 +243,11 @@ TEST_F(HomeComposition, every_kind_the_widget_dialog_offers_gives_a_tile_with_co
             [](QWidget *t) {
                 auto *c = t->findChild<ClockGraphWithQuery *>();
                 return c && c->shownState() == "graph";
+            }},
+        {WidgetView::basicCalendar,
+            [](QWidget *t) {
+                auto *c = t->findChild<BasicCalendarWithQuery *>();
+                return c && c->shownState() == "calendar";
             }},
         {WidgetView::sessionMap,
             [](QWidget *t) {

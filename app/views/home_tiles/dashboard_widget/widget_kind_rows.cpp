@@ -5,6 +5,8 @@
 #include "kit/ui_kit/velmora_widgets/note/note_widget.h"
 #include "query/graph_controller/graph_with_data_query_controller.h"
 #include "views/activity/wellness/readiness_widget.h"
+#include "views/calendar_widgets/basic_calendar_query_controller.h"
+#include "views/calendar_widgets/basic_calendar_widget.h"
 #include "views/clock_graph/clock_graph_editor.h"
 #include "views/clock_graph/clock_graph_with_query.h"
 #include "views/clock_graph/clock_graph_with_query_controller.h"
@@ -87,6 +89,10 @@ const WidgetControllerObtainer clockGraphController
     = obtainer<ClockGraphWithQueryController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
           return createClockGraphController(r, w);
       });
+const WidgetControllerObtainer basicCalendarController
+    = obtainer<BasicCalendarQueryController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+          return createBasicCalendarController(r, w);
+      });
 const WidgetControllerObtainer noteController
     = obtainer<NoteWidgetController>([](ServiceRegistry &, const VelmoraWidgetSpecV2 &w) {
           return std::make_shared<NoteWidgetController>(w);
@@ -121,6 +127,14 @@ QWidget *clockGraphContent(const WidgetContentContext &c, QWidget *parent)
     const VelmoraWidgetSpecV2 w = underTag(c);
     return new ClockGraphWithQuery(std::dynamic_pointer_cast<ClockGraphWithQueryController>(
                                        clockGraphController(c.registry, w, w.id())),
+        parent);
+}
+
+QWidget *basicCalendarContent(const WidgetContentContext &c, QWidget *parent)
+{
+    const VelmoraWidgetSpecV2 w = underTag(c);
+    return new BasicCalendarWithQuery(std::dynamic_pointer_cast<BasicCalendarQueryController>(
+                                          basicCalendarController(c.registry, w, w.id())),
         parent);
 }
 
@@ -244,6 +258,9 @@ void installWidgetKindRows(WidgetContentRegistry &r)
     r.setRow(WidgetView::clockGraph,
         {clockGraphContent, clockGraphController, clockGraphController, updateController,
             clockGraphEditor, false, true});
+    r.setRow(WidgetView::basicCalendar,
+        {basicCalendarContent, basicCalendarController, basicCalendarController, updateController,
+            {}, false, true});
     // The dialog edits note and Markdown text itself.
     r.setRow(WidgetView::note, {noteContent, {}, noteController, updateController, {}});
     r.setRow(WidgetView::markdown, {markdownContent, {}, noteController, updateController, {}});

@@ -1,0 +1,607 @@
+#include "views/calendar_widgets/basic_calendar_widget.h"
+
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
+#include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
+#include "views/calendar_widgets/basic_calendar_query_controller.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+const char *const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
+    "August", "September", "October", "November", "December"};
+const char *const kWeekdays[]
+    = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+QString monthName(int month)
+{
+    return QString::fromLatin1(kMonths[month - 1]);
+}
+
+QColor faded(QColor c, double alpha)
+{
+    c.setAlphaF(alpha);
+    return c;
+}
+
+constexpr int kPopupWidth = 200;
+constexpr int kPopupMinHeight = 168;
+
+} // namespace
+
+SportStyle sportStyleOf(const QString &sportType)
+{
+    struct Row
+    {
+        std::initializer_list<const char *> words;
+        SportStyle style;
+    };
+    static const Row rows[] = {
+        {{"running", "run"}, {0xFF1E88E5, glyph::footprints}},
+        {{"cycling", "bike", "biking"}, {0xFF43A047, glyph::bike}},
+        {{"swimming", "swim"}, {0xFF00ACC1, glyph::waves}},
+        {{"walking", "walk"}, {0xFFFB8C00, glyph::route}},
+        {{"skiing", "ski"}, {0xFF8E24AA, glyph::mountain}},
+        {{"climbing", "climb"}, {0xFF6D4C41, glyph::mountain}},
+        {{"strength", "weight"}, {0xFFE53935, glyph::dumbbell}},
+        {{"yoga"}, {0xFFD81B60, glyph::flower}},
+    };
+    const QString word = sportType.toLower();
+    for (const Row &r : rows)
+        for (const char *w : r.words)
+            if (word == QLatin1String(w))
+                return r.style;
+    return {0xFF757575, glyph::activity};
+}
+
+void paintSessionMarker(QPainter &p, const QRectF &r, const CalendarSession &session)
+{
+    const SportStyle style = sportStyleOf(session.sportType);
+    const QColor colour = QColor::fromRgba(style.color);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(session.isCompleted ? faded(colour, 0.3) : QColor(Qt::transparent));
+    p.setPen(session.isPlanned && !session.isCompleted ? QPen(colour, 1) : QPen(Qt::NoPen));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.setPen(colour);
+    p.setFont(lucideFont(std::max(6, int(r.height() * 0.7))));
+    p.drawText(r, Qt::AlignCenter, lucideGlyph(style.glyph));
+    p.restore();
+}
+
+MonthGridLayout monthGridLayout(QDate anyDayOfMonth, bool startOnMonday)
+{
+    const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
+    const int weekday = first.dayOfWeek(); // 1 = Monday ... 7 = Sunday
+    const int offset = startOnMonday ? weekday - 1 : weekday % 7;
+    const int rows = (offset + first.daysInMonth() + 6) / 7;
+    return {first.addDays(-offset), rows};
+}
+
+QPoint dayPopupPosition(const QRect &cell, QSize window)
+{
+    const int x = cell.x(), y = cell.y(), w = cell.width(), h = cell.height();
+    const int W = window.width(), H = window.height();
+    int a = w + 4;
+    if (x + a + kPopupWidth > W - 8)
+        a = -(kPopupWidth + 4);
+    int c = -h;
+    if (y + c < 8)
+        c = h;
+    if (y + c + kPopupMinHeight > H - 8)
+        c -= (y + c + kPopupMinHeight) - (H - 8);
+    const int left = std::clamp(x + a - 6, 2, std::max(2, W - kPopupWidth - 12 - 2));
+    const int top = std::clamp(y + c - 6, 2, std::max(2, H - kPopupMinHeight - 12 - 2));
+    return {left, top};
+}
+
+BasicCalendarDayPopup::BasicCalendarDayPopup(QDate date,
+    const std::vector<CalendarSession> &sessions,
+    const std::optional<std::vector<BasicCalendarMetric>> &metrics, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("basicCalendarDayPopup"));
+    const AppTheme theme = velmoraWidgetTheme(parent);
+    const QColor text = velmoraWidgetTextColor(theme);
+    setStyleSheet(QStringLiteral("#basicCalendarDayPopup { background: %1; border: 1px solid %2;"
+                                 " border-radius: 8px; }")
+                      .arg(theme.cardColor.name(), theme.outlineColor.name()));
+    const int maxHeight = std::max(kPopupMinHeight, int(parent->height() * 0.7));
+    setFixedWidth(kPopupWidth);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto *body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto *l = new QVBoxLayout(body);
+    l->setContentsMargins(10, 8, 18, 8); // room for the scroll bar
+    l->setSpacing(4);
+    auto label = [&](const QString &s, bool bold = false) {
+        auto *q = new QLabel(s, body);
+        QFont f = velmoraWidgetFont(theme.bodySmall, bold ? QFont::Bold : -1);
+        q->setFont(f);
+        QPalette pal = q->palette();
+        pal.setColor(QPalette::WindowText, text);
+        q->setPalette(pal);
+        return q;
+    };
+    QLabel *header = label(date.toString(QStringLiteral("yyyy-MM-dd")), true);
+    header->setObjectName(QStringLiteral("dayPopupDate"));
+    l->addWidget(header);
+    if (metrics && !metrics->empty()) {
+        for (const BasicCalendarMetric &m : *metrics) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(label(m.name));
+            row->addStretch();
+            row->addWidget(label(calendarValueText(m.value), true));
+            l->addLayout(row);
+        }
+        auto *line = new QFrame(body);
+        line->setFrameShape(QFrame::HLine);
+        l->addWidget(line);
+    }
+    if (sessions.empty())
+        l->addWidget(label(QStringLiteral("No sessions")));
+    for (const CalendarSession &s : sessions) {
+        QLabel *item = label(s.title);
+        item->setObjectName(QStringLiteral("dayPopupSession"));
+        l->addWidget(item);
+    }
+    l->addStretch();
+    scroll->setWidget(body);
+    setMinimumHeight(kPopupMinHeight);
+    setMaximumHeight(maxHeight);
+    resize(kPopupWidth, std::clamp(body->sizeHint().height() + 4, kPopupMinHeight, maxHeight));
+}
+
+BasicCalendarMonthDay::BasicCalendarMonthDay(QDate date, std::vector<CalendarSession> sessions,
+    std::optional<std::vector<BasicCalendarMetric>> metrics, bool inShownMonth, QWidget *parent)
+    : QWidget(parent), m_date(date), m_sessions(std::move(sessions)), m_metrics(std::move(metrics)),
+      m_inShownMonth(inShownMonth)
+{
+    setObjectName(QStringLiteral("basicCalendarDay_") + date.toString(Qt::ISODate));
+    setMinimumSize(24, 24);
+    setCursor(Qt::PointingHandCursor);
+}
+
+BasicCalendarMonthDay::~BasicCalendarMonthDay()
+{
+    closePopup();
+}
+
+QString BasicCalendarMonthDay::tagCountText() const
+{
+    size_t n = 0;
+    for (const CalendarSession &s : m_sessions)
+        n += s.richTags.size();
+    return n ? QStringLiteral("+") + QString::number(n) : QString();
+}
+
+void BasicCalendarMonthDay::togglePopup()
+{
+    if (m_popup)
+        closePopup();
+    else
+        openPopup();
+}
+
+void BasicCalendarMonthDay::openPopup()
+{
+    if (m_popup)
+        return;
+    QWidget *top = window();
+    if (!top || !isVisible() || width() <= 0)
+        return;
+    const QRect cell(mapTo(top, QPoint(0, 0)), size());
+    // A transparent layer over the window takes the next click outside the popup and closes it.
+    m_shield = new QWidget(top);
+    m_shield->setObjectName(QStringLiteral("basicCalendarPopupShield"));
+    m_shield->setGeometry(top->rect());
+    m_shield->installEventFilter(this);
+    m_shield->show();
+    m_popup = new BasicCalendarDayPopup(m_date, m_sessions, m_metrics, top);
+    m_popup->move(dayPopupPosition(cell, top->size()));
+    m_popup->show();
+    m_popup->raise();
+}
+
+void BasicCalendarMonthDay::closePopup()
+{
+    // Later: the close may come from the layer's own mouse press, with its release to follow.
+    for (QPointer<QWidget> w : {QPointer<QWidget>(m_popup.data()), m_shield}) {
+        if (w) {
+            w->hide();
+            w->deleteLater();
+        }
+    }
+    m_popup = nullptr;
+    m_shield = nullptr;
+}
+
+bool BasicCalendarMonthDay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shield && event->type() == QEvent::MouseButtonPress) {
+        closePopup();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BasicCalendarMonthDay::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        togglePopup();
+}
+
+void BasicCalendarMonthDay::paintEvent(QPaintEvent *)
+{
+    const AppTheme theme = velmoraWidgetTheme(this);
+    const QDate today = QDate::currentDate();
+    const bool isToday = m_date == today;
+    const bool isFuture = m_date > today;
+    const QColor text = velmoraWidgetTextColor(theme);
+    const QColor muted = velmoraWidgetMutedColor(theme);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QColor fill = Qt::transparent;
+    QPen border(faded(theme.outlineColor, 0.5), 0.5);
+    if (isToday) {
+        fill = faded(theme.scheme.primary, 0.1);
+        border = QPen(theme.scheme.secondary, 2);
+    } else if (isFuture) {
+        fill = faded(text, 0.03);
+    }
+    p.setPen(border);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, 4, 4);
+
+    const QRectF inner = box.adjusted(4, 2, -4, -3);
+    QFont dayFont = velmoraWidgetFont(theme.bodySmall, isToday ? QFont::Bold : -1);
+    p.setFont(dayFont);
+    QColor dayColour = isToday ? theme.scheme.primary : (isFuture ? muted : text);
+    if (!m_inShownMonth)
+        dayColour = faded(dayColour, 0.55);
+    p.setPen(dayColour);
+    const int lineH = QFontMetrics(dayFont).height();
+    p.drawText(QRectF(inner.left(), inner.top(), inner.width(), lineH),
+        Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_date.day()));
+    p.setPen(muted);
+    p.setFont(lucideFont(11));
+    p.drawText(QRectF(inner.right() - 14, inner.top(), 14, lineH), Qt::AlignCenter,
+        lucideGlyph(glyph::ellipsis));
+    qreal y = inner.top() + lineH;
+
+    if (m_metrics && !m_metrics->empty()) {
+        QStringList values;
+        for (size_t i = 0; i < m_metrics->size() && i < 4; ++i)
+            if (!(*m_metrics)[i].value.isNull())
+                values << calendarValueText((*m_metrics)[i].value);
+        if (!values.isEmpty()) {
+            QFont f = velmoraWidgetFont(theme.labelSmall);
+            p.setFont(f);
+            p.setPen(text);
+            const QFontMetrics fm(f);
+            p.drawText(QRectF(inner.left(), y, inner.width(), fm.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(values.join(QLatin1Char(' ')), Qt::ElideRight, int(inner.width())));
+            y += fm.height();
+        }
+    }
+    qreal x = inner.left();
+    for (size_t i = 0; i < m_sessions.size() && i < 4; ++i) {
+        if (x + 16 > inner.right()) {
+            x = inner.left();
+            y += 18;
+        }
+        if (y + 16 > inner.bottom())
+            break;
+        paintSessionMarker(p, QRectF(x, y + 1, 16, 16), m_sessions[i]);
+        x += 18;
+    }
+    const QString tags = tagCountText();
+    if (!tags.isEmpty()) {
+        QFont f = velmoraWidgetFont(theme.labelSmall, QFont::Bold);
+        const QFontMetrics fm(f);
+        const qreal w = fm.horizontalAdvance(tags) + 16;
+        const QRectF badge(inner.right() - w, inner.bottom() - fm.height(), w, fm.height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.scheme.secondary);
+        p.drawRoundedRect(badge, 4, 4);
+        p.setPen(theme.scheme.onSecondary);
+        p.setFont(lucideFont(9));
+        p.drawText(
+            badge.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, lucideGlyph(glyph::tag));
+        p.setFont(f);
+        p.drawText(badge.adjusted(12, 0, -2, 0), Qt::AlignCenter, tags);
+    }
+}
+
+MonthView::MonthView(const BasicCalendarConfiguration &configuration, QDate currentMonth,
+    const CalendarSessionsByDate &sessionsByDate, const CalendarMetricsByDate &dailyMetrics,
+    QWidget *parent)
+    : QWidget(parent), m_grid(monthGridLayout(currentMonth, configuration.startOnMonday))
+{
+    setObjectName(QStringLiteral("basicCalendarMonthView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 0, 4, 4);
+    outer->setSpacing(0);
+    const AppTheme theme = velmoraWidgetTheme(this);
+    if (configuration.showWeekDayLabels) {
+        m_labels = new QWidget(this);
+        m_labels->setFixedHeight(24);
+        auto *row = new QHBoxLayout(m_labels);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        const QString letters
+            = configuration.startOnMonday ? QStringLiteral("MTWTFSS") : QStringLiteral("SMTWTFS");
+        for (QChar c : letters) {
+            auto *l = new QLabel(QString(c), m_labels);
+            l->setAlignment(Qt::AlignCenter);
+            l->setFont(velmoraWidgetFont(theme.bodySmall, QFont::Medium));
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, velmoraWidgetTextColor(theme));
+            l->setPalette(pal);
+            row->addWidget(l, 1);
+        }
+        outer->addWidget(m_labels);
+    }
+    auto *gridHolder = new QWidget(this);
+    auto *grid = new QGridLayout(gridHolder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    for (int r = 0; r < m_grid.rows; ++r) {
+        grid->setRowStretch(r, 1);
+        for (int c = 0; c < 7; ++c) {
+            const QDate day = m_grid.gridStart.addDays(7 * r + c);
+            const DateTime key = DateTime::fromLocalDate(day);
+            const auto sessions = sessionsByDate.find(key);
+            const auto metrics = dailyMetrics.find(key);
+            grid->addWidget(
+                new BasicCalendarMonthDay(day,
+                    sessions == sessionsByDate.end() ? std::vector<CalendarSession> {}
+                                                     : sessions->second,
+                    metrics == dailyMetrics.end()
+                        ? std::nullopt
+                        : std::optional<std::vector<BasicCalendarMetric>>(metrics->second),
+                    day.month() == currentMonth.month(), gridHolder),
+                r, c);
+        }
+    }
+    for (int c = 0; c < 7; ++c)
+        grid->setColumnStretch(c, 1);
+    outer->addWidget(gridHolder, 1);
+}
+
+QList<BasicCalendarMonthDay *> MonthView::cells() const
+{
+    return findChildren<BasicCalendarMonthDay *>();
+}
+
+QString calendarMonthTitle(QDate month)
+{
+    return monthName(month.month()) + QLatin1Char(' ') + QString::number(month.year());
+}
+
+QString calendarWeekTitle(QDate d1)
+{
+    const QDate d2 = d1.addDays(6);
+    if (d1.year() != d2.year())
+        return QStringLiteral("%1 %2, %3 - %4 %5, %6")
+            .arg(monthName(d1.month()))
+            .arg(d1.day())
+            .arg(d1.year())
+            .arg(monthName(d2.month()))
+            .arg(d2.day())
+            .arg(d2.year());
+    if (d1.month() == d2.month())
+        return QStringLiteral("%1 %2 - %3, %4")
+            .arg(monthName(d1.month()))
+            .arg(d1.day())
+            .arg(d2.day())
+            .arg(d1.year());
+    return QStringLiteral("%1 %2 - %3 %4, %5")
+        .arg(monthName(d1.month()))
+        .arg(d1.day())
+        .arg(monthName(d2.month()))
+        .arg(d2.day())
+        .arg(d1.year());
+}
+
+QString calendarDayTitle(QDate day)
+{
+    return QStringLiteral("%1, %2 %3, %4")
+        .arg(QString::fromLatin1(kWeekdays[day.dayOfWeek() - 1]), monthName(day.month()))
+        .arg(day.day())
+        .arg(day.year());
+}
+
+BasicCalendarWidget::BasicCalendarWidget(Inputs inputs, QWidget *parent)
+    : QWidget(parent), m_in(std::move(inputs))
+{
+    setObjectName(QStringLiteral("basicCalendarWidget"));
+    const AppTheme theme = velmoraWidgetTheme(this);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 8, 16, 8);
+    const bool month = m_in.configuration.viewMode == BasicCalendarViewMode::month;
+    auto *prev = new VelmoraIconButton(
+        glyph::arrowLeft, [this] { navigatePrevious(); },
+        month ? QStringLiteral("Previous month") : QString(), 16, this);
+    prev->setObjectName(QStringLiteral("calendarPrevious"));
+    auto *next = new VelmoraIconButton(
+        glyph::arrowRight, [this] { navigateNext(); },
+        month ? QStringLiteral("Next month") : QString(), 16, this);
+    next->setObjectName(QStringLiteral("calendarNext"));
+    m_title = new QLabel(titleText(), this);
+    m_title->setObjectName(QStringLiteral("calendarTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFont(velmoraWidgetFont(theme.titleMedium));
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, velmoraWidgetTextColor(theme));
+    m_title->setPalette(pal);
+    header->addWidget(prev);
+    header->addWidget(m_title, 1);
+    header->addWidget(next);
+    l->addLayout(header);
+    switch (m_in.configuration.viewMode) {
+    case BasicCalendarViewMode::month:
+    case BasicCalendarViewMode::week:
+    case BasicCalendarViewMode::day:
+        // The week and day views draw the month grid until they are built.
+        m_view = new MonthView(
+            m_in.configuration, m_in.currentMonth, m_in.sessionsByDate, m_in.dailyMetrics, this);
+        break;
+    }
+    l->addWidget(m_view, 1);
+}
+
+QString BasicCalendarWidget::titleText() const
+{
+    switch (m_in.configuration.viewMode) {
+    case BasicCalendarViewMode::week:
+        return calendarWeekTitle(m_in.weekStart);
+    case BasicCalendarViewMode::day:
+        return calendarDayTitle(m_in.selectedDate);
+    case BasicCalendarViewMode::month:
+        break;
+    }
+    return calendarMonthTitle(m_in.currentMonth);
+}
+
+void BasicCalendarWidget::navigatePrevious()
+{
+    switch (m_in.configuration.viewMode) {
+    case BasicCalendarViewMode::month: {
+        const QDate first(m_in.currentMonth.year(), m_in.currentMonth.month(), 1);
+        if (m_in.onMonthChanged)
+            m_in.onMonthChanged(first.addMonths(-1));
+        break;
+    }
+    case BasicCalendarViewMode::week:
+        if (m_in.onWeekChanged)
+            m_in.onWeekChanged(m_in.weekStart.addDays(-7));
+        break;
+    case BasicCalendarViewMode::day:
+        if (m_in.onDayChanged)
+            m_in.onDayChanged(m_in.selectedDate.addDays(-1));
+        break;
+    }
+}
+
+void BasicCalendarWidget::navigateNext()
+{
+    switch (m_in.configuration.viewMode) {
+    case BasicCalendarViewMode::month: {
+        const QDate first(m_in.currentMonth.year(), m_in.currentMonth.month(), 1);
+        if (m_in.onMonthChanged)
+            m_in.onMonthChanged(first.addMonths(1));
+        break;
+    }
+    case BasicCalendarViewMode::week:
+        if (m_in.onWeekChanged)
+            m_in.onWeekChanged(m_in.weekStart.addDays(7));
+        break;
+    case BasicCalendarViewMode::day:
+        if (m_in.onDayChanged)
+            m_in.onDayChanged(m_in.selectedDate.addDays(1));
+        break;
+    }
+}
+
+BasicCalendarWithQuery::BasicCalendarWithQuery(
+    std::shared_ptr<BasicCalendarQueryController> controller, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller))
+{
+    setObjectName(QStringLiteral("basicCalendarWithQuery"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_blank = new QWidget(this);
+    m_stack->addWidget(m_blank);
+    m_loading = makeCentredBusyPage(QStringLiteral("basicCalendarProgress"), this);
+    m_stack->addWidget(m_loading);
+    m_errorHolder = new QWidget(this);
+    auto *errorLayout = new QVBoxLayout(m_errorHolder);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_errorHolder);
+    if (m_controller) {
+        auto *c = m_controller.get();
+        for (auto signal : {&BasicCalendarQueryController::isLoadingChanged,
+                 &BasicCalendarQueryController::hasErrorChanged,
+                 &BasicCalendarQueryController::dataChanged,
+                 &BasicCalendarQueryController::configurationChanged})
+            connect(c, signal, this, &BasicCalendarWithQuery::render);
+    }
+    render();
+}
+
+BasicCalendarWithQuery::~BasicCalendarWithQuery() = default;
+
+void BasicCalendarWithQuery::render()
+{
+    BasicCalendarQueryController *c = m_controller.get();
+    if (!c) {
+        m_state = QStringLiteral("empty");
+        m_stack->setCurrentWidget(m_blank);
+        return;
+    }
+    if (c->isLoading()) {
+        m_state = QStringLiteral("loading");
+        m_stack->setCurrentWidget(m_loading);
+        return;
+    }
+    if (c->hasError()) {
+        m_state = QStringLiteral("error");
+        auto *text = qobject_cast<VelmoraErrorText *>(m_error);
+        if (!text || text->message() != c->errorMessage()) {
+            delete m_error;
+            m_error = new VelmoraErrorText(c->errorMessage(), m_errorHolder);
+            m_errorHolder->layout()->addWidget(m_error);
+        }
+        m_stack->setCurrentWidget(m_errorHolder);
+        return;
+    }
+    m_state = QStringLiteral("calendar");
+    const QDate start = c->dateRange().start.toLocal().date();
+    BasicCalendarWidget::Inputs in;
+    in.configuration = c->configuration();
+    in.sessionsByDate = c->sessionsByDate();
+    in.dailyMetrics = c->dailyMetrics();
+    in.currentMonth = start;
+    in.weekStart = start;
+    in.selectedDate = start;
+    const auto go = [c](QDate d) { c->showPeriodOf(DateTime::fromLocalDate(d)); };
+    in.onMonthChanged = go;
+    in.onWeekChanged = go;
+    in.onDayChanged = go;
+    auto *calendar = new BasicCalendarWidget(std::move(in), this);
+    m_stack->addWidget(calendar);
+    m_stack->setCurrentWidget(calendar);
+    if (m_calendar)
+        m_calendar->deleteLater();
+    m_calendar = calendar;
+}
+
+} // namespace velmora
