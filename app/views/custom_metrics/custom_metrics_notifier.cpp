@@ -6,6 +6,7 @@
 #include "features/custom_metrics/custom_metric_repository.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <optional>
@@ -79,9 +80,30 @@ CustomMetricsNotifier::CustomMetricsNotifier(
     std::shared_ptr<AbstractCustomMetricRepository> store, UseCases useCases, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_useCases(std::move(useCases))
 {
+    // Changes made past the holder (the settings page saves through the use cases) reach the
+    // views too; the store publishes on the thread that changed it.
+    if (m_store) {
+        QPointer<CustomMetricsNotifier> self(this);
+        m_subscription
+            = m_store->customMetricsStream().listen([self](const std::vector<CustomMetric> &list) {
+                  QMetaObject::invokeMethod(
+                      self.data(),
+                      [self, list] {
+                          if (self && self->m_loaded) {
+                              self->m_metrics = list;
+                              Q_EMIT self->changed();
+                          }
+                      },
+                      Qt::QueuedConnection);
+              });
+    }
 }
 
-CustomMetricsNotifier::~CustomMetricsNotifier() = default;
+CustomMetricsNotifier::~CustomMetricsNotifier()
+{
+    if (m_store && m_subscription)
+        m_store->customMetricsStream().unlisten(m_subscription);
+}
 
 std::vector<CustomMetric> CustomMetricsNotifier::customMetrics()
 {

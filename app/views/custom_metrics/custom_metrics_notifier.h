@@ -65,6 +65,7 @@ private:
     bool m_loading = false;
     bool m_loaded = false;
     bool m_loadScheduled = false;
+    int m_subscription = 0;
 };
 
 } // namespace velmora
