@@ -41,6 +41,7 @@
 #include "views/athlete_settings/athlete/athlete_settings_page_services.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/commands/command_palette.h"
+#include "views/custom_metrics/custom_metric_views_registration.h"
 #include "views/date_menu/default_date_context_menu.h"
 #include "views/home/home_page.h"
 #include "views/home/tiles/home_widget_tiles.h"
@@ -309,7 +310,10 @@ void initializeDependencies(ServiceRegistry &registry)
     registerAthleteSettingsPageServices(registry);
     registry.put(std::make_shared<SettingsPageHooks>(SettingsPageHooks {
         [&registry](QWidget *parent) { return makeAthleteSettingsView(registry, parent); },
-        [&registry](QWidget *parent) { return makeAthleteSettingsMobile(registry, parent); }}));
+        [&registry](QWidget *parent) { return makeAthleteSettingsMobile(registry, parent); },
+        [&registry](QWidget *parent) { return makeCustomMetricsSettingsPage(registry, parent); }}));
+    // Page 7: the custom metrics, and the views' holder of them.
+    registerCustomMetricViews(registry);
     // Pages 6 and 8: the settings and the tag types.
     registerSettingsPages(registry);
     // Activity, stress, vitals and readiness readers of the engine.

@@ -37,6 +37,8 @@ struct SettingsPageDependencies
     PageFactory athleteSettingsMobile;
     /// The compact "Tags" row's page.
     PageFactory tagsPage;
+    /// The compact "Custom Metrics" row's page.
+    PageFactory customMetricsPage;
     /// The advanced settings (assistant address, local HTTP API).
     PageFactory advancedPage;
     PageFactory licensesPage;
@@ -57,6 +59,7 @@ struct SettingsPageHooks
 {
     SettingsPageDependencies::PageFactory athleteSettingsView;
     SettingsPageDependencies::PageFactory athleteSettingsMobile;
+    SettingsPageDependencies::PageFactory customMetricsPage;
 };
 
 } // namespace velmora

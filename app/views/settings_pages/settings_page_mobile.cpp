@@ -372,10 +372,12 @@ SettingsPageMobile::SettingsPageMobile(
 
 QStringList SettingsPageMobile::rowTitles() const
 {
-    // "Custom Metrics" and "Custom Scripts" join once their pages exist.
+    // "Custom Scripts" joins once its page exists.
     QStringList titles {QStringLiteral("General")};
     if (m_deps.athleteSettingsMobile)
         titles << QStringLiteral("Athlete");
+    if (m_deps.customMetricsPage)
+        titles << QStringLiteral("Custom Metrics");
     if (m_deps.tagsPage)
         titles << QStringLiteral("Tags");
     if (m_deps.licensesPage)
@@ -394,6 +396,8 @@ bool SettingsPageMobile::openRow(const QString &title)
         body = new GeneralSettingsMobile(m_deps, m_context);
     else if (title == QStringLiteral("Athlete"))
         body = m_deps.athleteSettingsMobile(nullptr);
+    else if (title == QStringLiteral("Custom Metrics"))
+        body = m_deps.customMetricsPage(nullptr);
     else if (title == QStringLiteral("Tags"))
         body = m_deps.tagsPage(nullptr);
     else if (title == QStringLiteral("Licenses"))

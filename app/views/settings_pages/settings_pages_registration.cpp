@@ -33,6 +33,7 @@ SettingsPageDependencies SettingsPageDependencies::fromRegistry(ServiceRegistry 
     if (auto hooks = registry.tryFind<SettingsPageHooks>()) {
         deps.athleteSettingsView = hooks->athleteSettingsView;
         deps.athleteSettingsMobile = hooks->athleteSettingsMobile;
+        deps.customMetricsPage = hooks->customMetricsPage;
     }
     deps.licensesPage
         = [](QWidget *parent) -> QWidget * { return new LicensesPage(nullptr, parent); };
