@@ -449,6 +449,9 @@ TEST_F(IntervalsPlanSyncTest, a_pull_whose_store_write_fails_fails_its_phase_and
     serveWorkouts(
         R"([{"id":7,"name":"W","workout_doc":{"steps":[{"type":"warmup","duration":300}]}}])");
     serveEvents(R"([{"id":9,"plan_workout_id":7,"start_date_local":"2024-05-06T07:00:00"}])");
+    // Phase 2 finds no stored template for the event's workout, so it fetches and stores one.
+    backend.on("GET", kWorkouts + QStringLiteral("/7"),
+        FakeResponse::json(200, R"({"id":7,"name":"W","workout_doc":{"steps":[]}})"));
     setAtomicWriteFaultHookForTesting([](const QString &) { return false; });
     const auto failed = sync();
     setAtomicWriteFaultHookForTesting({});
