@@ -11,6 +11,7 @@
 #include "views/agent_composer/info_tooltips.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 

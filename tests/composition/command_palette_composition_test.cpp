@@ -292,7 +292,7 @@ TEST_F(CommandPaletteComposition, refreshes_report_through_toasts_against_the_ba
     const QDate today = QDate::currentDate();
     oura.firstDay = today.addDays(-11);
     oura.lastDay = today;
-    oura.failing.clear();
+    oura.failing = QStringList();
     ASSERT_NE(startApp(), nullptr);
     signIn({QStringLiteral("oura")});
     // The sign-in syncs what the user connected; the refreshes below start after it.
@@ -354,7 +354,7 @@ TEST_F(CommandPaletteComposition, refreshes_report_through_toasts_against_the_ba
         EXPECT_TRUE(toaster()->message().startsWith(QStringLiteral("Failed to sync Oura data: ")))
             << toaster()->message().toStdString();
     }
-    oura.failing.clear();
+    oura.failing = QStringList();
     waitForIdleSync(OuraIntegration());
 
     // The ranged refresh speaks the interface language.
