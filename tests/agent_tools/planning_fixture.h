@@ -29,6 +29,11 @@ public:
     {
         return m_store->updatePlannedSession(s);
     }
+    VoidResult savePlannedSessions(
+        const std::vector<RecordWrite<PlannedTrainingSession>> &writes) override
+    {
+        return m_store->savePlannedSessions(writes);
+    }
     VoidResult deletePlannedSession(const QString &id) override
     {
         return m_store->deletePlannedSession(id);

@@ -47,6 +47,11 @@ public:
     std::vector<PlannedTrainingSession> getPlannedSessions() override { throw fail(); }
     VoidResult savePlannedSession(const PlannedTrainingSession &) override { return {}; }
     VoidResult updatePlannedSession(const PlannedTrainingSession &) override { return {}; }
+    VoidResult savePlannedSessions(
+        const std::vector<RecordWrite<PlannedTrainingSession>> &) override
+    {
+        return {};
+    }
     VoidResult deletePlannedSession(const QString &) override { return {}; }
     std::vector<PlannedTrainingSession> getPlannedSessionsForDateRange(
         const DateTime &, const DateTime &) override
