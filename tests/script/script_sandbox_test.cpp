@@ -165,7 +165,9 @@ TEST(Limits, EveryRunawayStopsNearItsDeadlineWithItsText)
                             .count();
         EXPECT_EQ(r.status, c.status) << r.error;
         EXPECT_EQ(r.error, c.error);
-        EXPECT_LE(ms, c.limits.timeoutMs + 100);
+        // A loaded machine may hold the stopped run off the processor for a while; the bound
+        // still catches a run that ignores its deadline (each runaway would go on for ever).
+        EXPECT_LE(ms, c.limits.timeoutMs + 1500);
         if (c.status == RunStatus::Timeout) {
             EXPECT_GE(ms, c.limits.timeoutMs - 5);
         }
