@@ -64,10 +64,11 @@ private:
 
 template<typename Make> void openWhileTheStoreHangs(benchmark::State &state, Make make)
 {
-    // Every page opened leaves one read waiting on the hung store. Qt's raster painter also runs
-    // on the shared pool, so the pool is made wide enough that those reads do not starve it.
-    QThreadPool::globalInstance()->setMaxThreadCount(std::max(
-        QThreadPool::globalInstance()->maxThreadCount(), int(state.max_iterations) * 2 + 8));
+    // Every page opened leaves one read waiting on the hung store: the workers are made wide
+    // enough that those reads do not starve the rest.
+    QThreadPool &workers = BackgroundWork::instance().pool();
+    workers.setMaxThreadCount(
+        std::max(workers.maxThreadCount(), int(state.max_iterations) * 2 + 8));
     auto store = std::make_shared<HungStore>();
     auto holder
         = std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), store);

@@ -5,7 +5,7 @@
 #include "features/search/generic_search.h"
 #include "kit/components/json/json_highlighted_widget.h"
 #include "kit/ui_kit/icon/glyphs.h"
-#include "search/store_rows.h"
+#include "search/ten_years_data.h"
 #include "views/commands/command_palette.h"
 
 #include <QApplication>
@@ -26,62 +26,7 @@ using namespace velmora;
 
 namespace {
 
-constexpr int kDays = 3650;
-constexpr int kSessions = 5000;
-const QDate kFirstDay(2015, 1, 1);
-
-struct TenYears
-{
-    QTemporaryDir dir;
-    std::shared_ptr<VelmoraDatabase> db;
-};
-
-VoidResult fill(DatabaseExecutor &tx)
-{
-    using test::insertFilled;
-    const char *sports[] = {"running", "cycling", "swimming", "strength_training"};
-    for (int i = 0; i < kSessions; ++i) {
-        const DateTime start = DateTime::fromLocalDate(kFirstDay).add(
-            Duration::seconds(int64_t(i) * 63100 + 6 * 3600));
-        if (auto r = insertFilled(tx, VelmoraDatabase::trainingSessions(),
-                {{"id", Value(QStringLiteral("session-%1").arg(i))}, {"type", Value(sports[i % 4])},
-                    {"integration", Value("garmin")}, {"start_time", Value(start)},
-                    {"day", Value(start.date().toString(Qt::ISODate))},
-                    {"duration_seconds", Value(3599)}, {"total_distance", Value(10000.0)}});
-            !r)
-            return r;
-    }
-    for (int d = 0; d < kDays; ++d) {
-        const QDate day = kFirstDay.addDays(d);
-        const QString text = day.toString(Qt::ISODate);
-        const DateTime midnight = DateTime::fromLocalDate(day);
-        for (auto [table, values] :
-            {std::pair {&VelmoraDatabase::polarSleeps(),
-                 ValueMap {{"date", Value(text)}, {"device_id", Value("A1B2C3")},
-                     {"light_sleep", Value(14000)}, {"deep_sleep", Value(5000)},
-                     {"rem_sleep", Value(6000)}, {"sleep_score", Value(80)}}},
-                std::pair {&VelmoraDatabase::ouraSleeps(),
-                    ValueMap {{"id", Value("night-" + text)}, {"type", Value("long_sleep")},
-                        {"day", Value(text)},
-                        {"bedtime_start", Value(midnight.subtract(Duration::seconds(3600)))},
-                        {"total_sleep_duration", Value(27000)}}}})
-            if (auto r = insertFilled(tx, *table, values); !r)
-                return r;
-    }
-    return {};
-}
-
-TenYears &tenYears()
-{
-    static TenYears *stored = [] {
-        auto *y = new TenYears;
-        y->db = std::make_shared<VelmoraDatabase>(y->dir.filePath("db"));
-        if (auto written = y->db->transaction(fill); !written)
-            std::fprintf(stderr, "rows not written: %s\n", qPrintable(written.error().message));
-        return y;
-    }();
-    return *stored;
-}
+using bench::tenYears;
 
 // The palette's entries: the global commands of a user with a few dashboards.
 std::vector<Command> globalCommands()

@@ -1,6 +1,6 @@
-// Ten years of one athlete's data in the relational store, shared by the search benchmarks:
-// 5,000 sessions, a Polar and an Oura night and activity day for every day, and 3,000 day tags
-// of fifteen types.
+// Ten years of one athlete's data in the relational store, shared by the search and palette
+// benchmarks: 5,000 sessions, a Polar and an Oura night and activity day for every day, and 3,000
+// day tags of fifteen types.
 #pragma once
 
 #include "features/tag_store/data/abstract_tag.h"
@@ -21,7 +21,7 @@ inline const QDate kFirstDay(2015, 1, 1);
 struct TenYears
 {
     QTemporaryDir dir;
-    std::unique_ptr<VelmoraDatabase> db;
+    std::shared_ptr<VelmoraDatabase> db;
 };
 
 inline VoidResult fillTenYears(DatabaseExecutor &tx)
@@ -93,7 +93,7 @@ inline TenYears &tenYears()
 {
     static TenYears *stored = [] {
         auto *y = new TenYears;
-        y->db = std::make_unique<VelmoraDatabase>(y->dir.filePath("db"));
+        y->db = std::make_shared<VelmoraDatabase>(y->dir.filePath("db"));
         if (auto written = y->db->transaction(fillTenYears); !written)
             std::fprintf(stderr, "rows not written: %s\n", qPrintable(written.error().message));
         return y;

@@ -125,7 +125,7 @@ protected:
         waitUntil([&] {
             flush();
             idleRounds
-                = QThreadPool::globalInstance()->activeThreadCount() == 0 ? idleRounds + 1 : 0;
+                = BackgroundWork::instance().pool().activeThreadCount() == 0 ? idleRounds + 1 : 0;
             return idleRounds >= 5;
         });
     }

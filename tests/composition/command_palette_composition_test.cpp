@@ -163,28 +163,36 @@ TEST_F(CommandPaletteComposition, the_global_commands_as_a_table)
         "Refresh Polar integration", "Refresh Oura integration", "Refresh Garmin integration",
         "Refresh Polar for time range", "Refresh Oura for time range",
         "Refresh Intervals integration", "Refresh Intervals for time range", "Open dashboard",
-        "Open dashboard", "Open dashboard", "Import training file (.tcx, .fit)", "Manage tags",
-        "Open settings", "Refresh settings"};
+        "Open dashboard", "Open dashboard", "Import training file (.tcx, .fit)", "Custom metrics",
+        "Manage tags", "Open settings", "Refresh settings"};
     std::vector<Command> wide = getGlobalCommands(navigation(), services);
-    EXPECT_EQ(namesOf(wide), fixed) << "no custom metrics entry until its dialog is registered";
+    EXPECT_EQ(namesOf(wide), fixed);
     EXPECT_EQ(wide[14].secondaryText, QStringLiteral("A"));
     EXPECT_EQ(wide[16].secondaryText, QStringLiteral("C"));
     EXPECT_EQ(wide[18].requiredPage, RequiredPage::any);
-    EXPECT_EQ(wide[19].requiredPage, RequiredPage::settings);
+    EXPECT_EQ(wide[19].requiredPage, RequiredPage::any);
+    EXPECT_EQ(wide[20].requiredPage, RequiredPage::settings);
+    // The line glyphs people learn the entries by.
+    const std::vector<std::pair<int, char32_t>> icons {{4, 0xE18D}, {6, 0xE19E}, {10, 0xE2BD},
+        {11, 0xE2BD}, {13, 0xE2BD}, {14, 0xE5A4}, {16, 0xE5A4}, {18, 0xE2A2}, {21, 0xE144}};
+    for (const auto &[row, icon] : icons)
+        EXPECT_EQ(uint32_t(wide[size_t(row)].icon), uint32_t(icon))
+            << wide[size_t(row)].name.toStdString();
 
-    // With the custom metrics dialog: 14 fixed, three dashboards, five trailing.
-    registry().put(std::make_shared<CustomMetricListDialogHook>(
-        CustomMetricListDialogHook {[](QWidget *) {}}));
-    const GlobalCommandServices withMetrics = GlobalCommandServices::fromRegistry(registry());
-    wide = getGlobalCommands(navigation(), withMetrics);
-    ASSERT_EQ(wide.size(), 22u);
-    EXPECT_EQ(wide[18].name, QStringLiteral("Custom metrics"));
+    // "Custom metrics" opens the list of the user's metrics.
+    wide[18].action();
+    QWidget *metrics = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (metrics = visibleWidget(QStringLiteral("CustommetricListDialog"))) != nullptr;
+    }));
+    QTest::keyClick(metrics, Qt::Key_Escape);
+    settle();
 
     // Below 850 px one more, last.
     window()->setMinimumSize(0, 0);
     window()->resize(820, 860);
     settle();
-    std::vector<Command> narrow = getGlobalCommands(navigation(), withMetrics);
+    std::vector<Command> narrow = getGlobalCommands(navigation(), services);
     ASSERT_EQ(narrow.size(), 23u);
     EXPECT_EQ(narrow.back().name, QStringLiteral("Refresh dashboard"));
     EXPECT_EQ(narrow.back().requiredPage, RequiredPage::home);

@@ -13,6 +13,7 @@
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/custom_metrics/manual_input_form.h"
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/tags/add_tag_view.h"
@@ -215,6 +216,25 @@ TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
     saveGrab(window(), QStringLiteral("sleep_row_day_menu_dark"));
     menu()->closeOverlay();
     ASSERT_TRUE(waitUntil([&] { return menu() == nullptr; }));
+
+    // "Custom Metric Manual Input" opens the form on that day.
+    std::optional<std::vector<GraphMenuItem>> items;
+    dayMenu->build(host, end, [&](std::vector<GraphMenuItem> built) { items = std::move(built); });
+    ASSERT_TRUE(waitUntil([&] { return items.has_value(); }));
+    auto manual = std::find_if(items->begin(), items->end(), [](const GraphMenuItem &item) {
+        return item.title == QStringLiteral("Custom Metric Manual Input");
+    });
+    ASSERT_NE(manual, items->end()) << dayLabels->join(", ").toStdString();
+    manual->onTap();
+    AddManualInputView *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = window()->findChild<AddManualInputView *>();
+        return form && form->isVisible();
+    }));
+    EXPECT_EQ(form->controller()->selectedDate().date(), end.date());
+    saveGrab(form->window(), QStringLiteral("day_menu_manual_input"));
+    QTest::keyClick(form, Qt::Key_Escape);
+    settle();
     delete host;
 }
 

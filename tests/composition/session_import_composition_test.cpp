@@ -260,7 +260,7 @@ protected:
     }
 
     /// "View Session" of the toast; the details once loaded and settled.
-    TrainingSessionDetails *viewSession()
+    TrainingSessionDetails *viewSession(const QStringList &zoneSections = {})
     {
         auto toaster = service<VelmoraToaster>();
         EXPECT_TRUE(toaster && toaster->hasToast());
@@ -281,10 +281,23 @@ protected:
         if (!view)
             return nullptr;
         TrainingSessionDetails *details = view->details();
+        // Sections fill in from their own loads: wait for the ones the checks read.
         EXPECT_TRUE(waitUntil(
             [&] {
-                return !details->controller()->isLoadingSettings()
-                    && details->section(QStringLiteral("section_laps")) != nullptr;
+                if (details->controller()->isLoadingSettings()
+                    || details->section(QStringLiteral("section_laps")) == nullptr)
+                    return false;
+                for (const QString &name : zoneSections) {
+                    QWidget *section = details->section(name);
+                    auto *graph
+                        = section ? section->findChild<session_details::ZoneGraph *>() : nullptr;
+                    if (!graph || graph->bars().empty())
+                        return false;
+                }
+                auto *laps = details->findChild<session_details::SessionLapsTable *>();
+                if (!laps || laps->table()->rowCount() == 0)
+                    return false;
+                return true;
             },
             60000));
         settle();
@@ -359,7 +372,7 @@ protected:
                 return map->map()->zoom()
                     == sessionOpeningCamera(map->session(), QSizeF(map->map()->size())).zoom;
             },
-            2000);
+            20000);
         EXPECT_DOUBLE_EQ(map->map()->zoom(),
             sessionOpeningCamera(map->session(), QSizeF(map->map()->size())).zoom)
             << name;
@@ -384,7 +397,8 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
     ASSERT_EQ(first.ids.size(), 1);
     EXPECT_TRUE(first.alreadyStored.isEmpty());
     EXPECT_EQ(toastTitle(), QStringLiteral("Imported"));
-    TrainingSessionDetails *details = viewSession();
+    TrainingSessionDetails *details
+        = viewSession({QStringLiteral("section_power_zones"), QStringLiteral("section_hr_zones")});
     ASSERT_NE(details, nullptr);
 
     const QStringList figures = keyFigureTexts(details);
@@ -438,13 +452,20 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
     const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
     EXPECT_TRUE(table->viewport()->rect().contains(last)) << "the last lap cannot be reached";
 
-    // The sample graph's legend names its variables as people read them.
+    // The sample graph's legend names its variables as people read them (its series come
+    // from a load of their own).
     QStringList legend;
-    for (auto *chart : details->findChildren<session_graph::SessionSampleChart *>())
-        for (QLegendMarker *marker : chart->chart()->legend()->markers())
-            if (marker->isVisible() && chart->chart()->legend()->isVisible()
-                && !legend.contains(marker->label()))
-                legend << marker->label();
+    waitUntil(
+        [&] {
+            legend.clear();
+            for (auto *chart : details->findChildren<session_graph::SessionSampleChart *>())
+                for (QLegendMarker *marker : chart->chart()->legend()->markers())
+                    if (marker->isVisible() && chart->chart()->legend()->isVisible()
+                        && !legend.contains(marker->label()))
+                        legend << marker->label();
+            return legend.contains(QStringLiteral("Heart Rate"));
+        },
+        30000);
     EXPECT_TRUE(legend.contains(QStringLiteral("Heart Rate"))) << legend.join(',').toStdString();
     EXPECT_FALSE(legend.contains(QStringLiteral("hr"))) << legend.join(',').toStdString();
 
@@ -487,7 +508,8 @@ TEST_F(SessionImportComposition,
     for (Case &c : cases) {
         const Imported imported = import({c.file});
         ASSERT_EQ(imported.ids.size(), 1) << c.name;
-        TrainingSessionDetails *details = viewSession();
+        TrainingSessionDetails *details = viewSession(
+            {QStringLiteral("section_pace_zones"), QStringLiteral("section_hr_zones")});
         ASSERT_NE(details, nullptr) << c.name;
         const Expected &e = c.e;
         const QStringList figures = keyFigureTexts(details);

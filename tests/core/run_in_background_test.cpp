@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ TEST(BackgroundWorkOwner, shutdown_waits_for_running_work_drops_queued_work_and_
 TEST(BackgroundWorkOwner, a_drain_drops_tasks_still_queued_behind_busy_workers)
 {
     BackgroundWork owner;
-    const int workers = QThreadPool::globalInstance()->maxThreadCount();
+    const int workers = owner.pool().maxThreadCount();
     Gate hold;
     std::atomic<int> busy = 0;
     for (int i = 0; i < workers; ++i)
@@ -216,4 +217,21 @@ TEST(BackgroundWorkOwner, a_drain_drops_tasks_still_queued_behind_busy_workers)
 }
 
 } // namespace
+} // namespace velmora
+
+namespace velmora {
+
+// Qt paints and scales on its global pool while the interface thread waits for it; a worker
+// there that waits for the interface thread hung the window on a one-core machine.
+TEST(BackgroundWorkOwner, workers_leave_qts_own_pool_free_and_are_several_on_one_core)
+{
+    BackgroundWork owner;
+    EXPECT_GE(owner.pool().maxThreadCount(), 4);
+    std::atomic<int> onGlobal = -1;
+    owner.start(
+        [&] { onGlobal = QThreadPool::globalInstance()->contains(QThread::currentThread()); });
+    ASSERT_TRUE(waitUntil([&] { return onGlobal.load() != -1; }));
+    EXPECT_EQ(onGlobal.load(), 0);
+}
+
 } // namespace velmora

@@ -28,7 +28,7 @@ VelmoraVariable metricVariable(const char *key, const char *metric, int64_t posi
 void settle()
 {
     for (int i = 0; i < 20; ++i) {
-        QThreadPool::globalInstance()->waitForDone(50);
+        BackgroundWork::instance().pool().waitForDone(50);
         QApplication::processEvents();
     }
 }

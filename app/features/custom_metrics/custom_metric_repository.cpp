@@ -65,6 +65,22 @@ std::mutex &customMetricsFileLock(const QString &path)
     return *slot;
 }
 
+VoidResult keepUndecodableFileAside(const QString &path,
+    const std::function<Result<QString>(const QString &)> &keepAside, Logger &logger,
+    const QString &what)
+{
+    auto aside = keepAside(path);
+    if (!aside)
+        return VoidResult::failure(QStringLiteral("The %1 file cannot be read and could not be "
+                                                  "kept aside: ")
+                                       .arg(what)
+                + aside.error().message,
+            FailureKind::io);
+    logger.warning(
+        QStringLiteral("Kept the unreadable %1 file aside as ").arg(what) + aside.value());
+    return {};
+}
+
 VoidResult checkCustomMetricName(const CustomMetric &metric)
 {
     QString stored = metric.name;
@@ -129,21 +145,6 @@ Result<std::vector<CustomMetric>> LocalCustomMetricRepository::readAndMigrate()
     return std::move(content.value().metrics);
 }
 
-VoidResult LocalCustomMetricRepository::keepAsideIfUndecodable(const FileContent &content)
-{
-    if (!content.undecodable)
-        return {};
-    auto aside = m_keepAside(filePath());
-    if (!aside)
-        return VoidResult::failure(
-            QStringLiteral("The custom metrics file cannot be read and could not be kept aside: ")
-                + aside.error().message,
-            FailureKind::io);
-    m_logger.warning(
-        QStringLiteral("Kept the unreadable custom metrics file aside as ") + aside.value());
-    return {};
-}
-
 VoidResult LocalCustomMetricRepository::write(
     const std::vector<CustomMetric> &metrics, bool sanitize)
 {
@@ -163,26 +164,41 @@ void LocalCustomMetricRepository::notify()
         m_stream.publish(metrics.value());
 }
 
+VoidResult LocalCustomMetricRepository::rewrite(
+    const std::function<void(std::vector<CustomMetric> &)> &edit, bool sanitize, bool createFile)
+{
+    {
+        std::lock_guard lock(customMetricsFileLock(filePath()));
+        if (!createFile && !QFileInfo::exists(filePath()))
+            return {};
+        auto content = read();
+        if (!content)
+            return content.error();
+        if (content.value().undecodable) {
+            if (auto kept = keepUndecodableFileAside(
+                    filePath(), m_keepAside, m_logger, QStringLiteral("custom metrics"));
+                !kept)
+                return kept;
+        }
+        edit(content.value().metrics);
+        if (auto written = write(content.value().metrics, sanitize); !written)
+            return written;
+    }
+    notify();
+    return {};
+}
+
 VoidResult LocalCustomMetricRepository::saveCustomMetric(const CustomMetric &given)
 {
     const CustomMetric metric = ensureId(given);
     if (auto checked = checkCustomMetricName(metric); !checked)
         return checked;
-    {
-        std::lock_guard lock(customMetricsFileLock(filePath()));
-        auto content = read();
-        if (!content)
-            return content.error();
-        if (auto kept = keepAsideIfUndecodable(content.value()); !kept)
-            return kept;
-        std::vector<CustomMetric> &list = content.value().metrics;
-        std::erase_if(list, [&](const CustomMetric &m) { return m.id == metric.id; });
-        list.push_back(metric);
-        if (auto written = write(list, false); !written)
-            return written;
-    }
-    notify();
-    return {};
+    return rewrite(
+        [&](std::vector<CustomMetric> &list) {
+            std::erase_if(list, [&](const CustomMetric &m) { return m.id == metric.id; });
+            list.push_back(metric);
+        },
+        false);
 }
 
 VoidResult LocalCustomMetricRepository::updateCustomMetric(
@@ -192,43 +208,23 @@ VoidResult LocalCustomMetricRepository::updateCustomMetric(
     const CustomMetric updated = ensureId(givenUpdated);
     if (auto checked = checkCustomMetricName(updated); !checked)
         return checked;
-    {
-        std::lock_guard lock(customMetricsFileLock(filePath()));
-        auto content = read();
-        if (!content)
-            return content.error();
-        if (auto kept = keepAsideIfUndecodable(content.value()); !kept)
-            return kept;
-        std::vector<CustomMetric> &list = content.value().metrics;
-        std::erase_if(list, [&](const CustomMetric &m) { return m.id == stored.id; });
-        list.push_back(updated);
-        if (auto written = write(list, false); !written)
-            return written;
-    }
-    notify();
-    return {};
+    return rewrite(
+        [&](std::vector<CustomMetric> &list) {
+            std::erase_if(list, [&](const CustomMetric &m) { return m.id == stored.id; });
+            list.push_back(updated);
+        },
+        false);
 }
 
 VoidResult LocalCustomMetricRepository::deleteCustomMetric(const CustomMetric &metric)
 {
-    {
-        std::lock_guard lock(customMetricsFileLock(filePath()));
-        if (!QFileInfo::exists(filePath()))
-            return {};
-        auto content = read();
-        if (!content)
-            return content.error();
-        if (auto kept = keepAsideIfUndecodable(content.value()); !kept)
-            return kept;
-        std::vector<CustomMetric> &list = content.value().metrics;
-        std::erase_if(list, [&](const CustomMetric &m) {
-            return m.id == metric.id || (metric.id.isEmpty() && m.name == metric.name);
-        });
-        if (auto written = write(list, true); !written)
-            return written;
-    }
-    notify();
-    return {};
+    return rewrite(
+        [&](std::vector<CustomMetric> &list) {
+            std::erase_if(list, [&](const CustomMetric &m) {
+                return m.id == metric.id || (metric.id.isEmpty() && m.name == metric.name);
+            });
+        },
+        true, false);
 }
 
 SharedPrefsCustomMetricRepository::SharedPrefsCustomMetricRepository(

@@ -81,6 +81,12 @@ protected:
 /// never interleave a read and a write.
 std::mutex &customMetricsFileLock(const QString &path);
 
+/// Moves an undecodable definitions file aside before it is written over; "<what>" names the
+/// file in the texts ("custom metrics", "custom scripts"). Fails when the file cannot be moved.
+VoidResult keepUndecodableFileAside(const QString &path,
+    const std::function<Result<QString>(const QString &)> &keepAside, Logger &logger,
+    const QString &what);
+
 /// The list as one compact JSON array in "<directory>/custom_metrics.json", names stored
 /// without the prefix. Writes replace the file atomically. A file that cannot be decoded
 /// reads as no metrics (logged) and is moved aside before the next write, which is refused
@@ -113,7 +119,10 @@ private:
     Result<FileContent> read();
     Result<std::vector<CustomMetric>> readAndMigrate();
     VoidResult write(const std::vector<CustomMetric> &metrics, bool sanitize);
-    VoidResult keepAsideIfUndecodable(const FileContent &content);
+    /// Reads, keeps an undecodable file aside, edits the list and writes it back, under the
+    /// file's lock; then notifies. A missing file is left missing when `createFile` is off.
+    VoidResult rewrite(const std::function<void(std::vector<CustomMetric> &)> &edit, bool sanitize,
+        bool createFile = true);
     void notify();
 
     QString m_directory;

@@ -77,15 +77,8 @@ VoidResult FileCustomScriptRepository::keepAsideIfUndecodable(const FileContent 
 {
     if (!content.undecodable)
         return {};
-    auto aside = m_keepAside(filePath());
-    if (!aside)
-        return VoidResult::failure(
-            QStringLiteral("The custom scripts file cannot be read and could not be kept aside: ")
-                + aside.error().message,
-            FailureKind::io);
-    m_logger.warning(
-        QStringLiteral("Kept the unreadable custom scripts file aside as ") + aside.value());
-    return {};
+    return keepUndecodableFileAside(
+        filePath(), m_keepAside, m_logger, QStringLiteral("custom scripts"));
 }
 
 Result<std::vector<CustomVelmoraScript>> FileCustomScriptRepository::getScripts()

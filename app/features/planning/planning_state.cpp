@@ -120,11 +120,18 @@ template<typename Work, typename Done> void PlanningState::inBackground(Work wor
 void PlanningState::initialize()
 {
     subscribeToStores();
+    loadAll([this] { getSessionLinkStatus([](const LinkStatusMap &) {}); });
+    checkGarminIntegration();
+}
+
+void PlanningState::loadAll(std::function<void()> after)
+{
     m_isLoading = true;
     Q_EMIT changed();
     auto settings = m_services.settings;
     auto templates = m_services.templates;
     auto planned = m_services.plannedSessions;
+    // A list the store published meanwhile is newer than the one read here.
     const uint64_t templatesSeen = m_templatePublications;
     const uint64_t plannedSeen = m_plannedPublications;
     inBackground(
@@ -135,7 +142,7 @@ void PlanningState::initialize()
             load.plannedSessions = planned->getPlannedSessions();
             return load;
         },
-        [this, templatesSeen, plannedSeen](PlanningLoad load) {
+        [this, templatesSeen, plannedSeen, after = std::move(after)](PlanningLoad load) {
             m_settings = load.settings;
             if (m_templatePublications == templatesSeen)
                 m_templates = std::move(load.templates);
@@ -143,9 +150,8 @@ void PlanningState::initialize()
                 m_plannedSessions = std::move(load.plannedSessions);
             m_isLoading = false;
             Q_EMIT changed();
-            getSessionLinkStatus([](const LinkStatusMap &) {});
+            after();
         });
-    checkGarminIntegration();
 }
 
 void PlanningState::subscribeToStores()
@@ -627,31 +633,7 @@ void PlanningState::refreshGarminWorkouts(std::function<void()> done)
 
 void PlanningState::refresh(std::function<void()> done)
 {
-    m_isLoading = true;
-    Q_EMIT changed();
-    auto settings = m_services.settings;
-    auto templates = m_services.templates;
-    auto planned = m_services.plannedSessions;
-    const uint64_t templatesSeen = m_templatePublications;
-    const uint64_t plannedSeen = m_plannedPublications;
-    inBackground(
-        [settings, templates, planned] {
-            PlanningLoad load;
-            load.settings = settings->loadPlanningSettings();
-            load.templates = templates->getTemplates();
-            load.plannedSessions = planned->getPlannedSessions();
-            return load;
-        },
-        [this, templatesSeen, plannedSeen, done](PlanningLoad load) {
-            m_settings = load.settings;
-            if (m_templatePublications == templatesSeen)
-                m_templates = std::move(load.templates);
-            if (m_plannedPublications == plannedSeen)
-                m_plannedSessions = std::move(load.plannedSessions);
-            m_isLoading = false;
-            Q_EMIT changed();
-            callDone(done);
-        });
+    loadAll([done = std::move(done)] { callDone(done); });
 }
 
 void PlanningState::reloadSettings(std::function<void()> done)

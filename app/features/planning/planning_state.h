@@ -118,6 +118,7 @@ Q_SIGNALS:
 private:
     template<typename Work, typename Done> void inBackground(Work work, Done done);
     void initialize();
+    void loadAll(std::function<void()> after);
     void subscribeToStores();
     void applyTemplates(std::vector<TrainingSessionTemplate> list);
     void applyPlannedSessions(std::vector<PlannedTrainingSession> list);

@@ -41,6 +41,7 @@
 #include "views/athlete_settings/athlete/athlete_settings_page_services.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/commands/command_palette.h"
+#include "views/custom_metrics/custom_metric_list_dialog.h"
 #include "views/custom_metrics/custom_metric_views_registration.h"
 #include "views/date_menu/default_date_context_menu.h"
 #include "views/home/home_page.h"
@@ -314,6 +315,15 @@ void initializeDependencies(ServiceRegistry &registry)
         [&registry](QWidget *parent) { return makeCustomMetricsSettingsPage(registry, parent); }}));
     // Page 7: the custom metrics, and the views' holder of them.
     registerCustomMetricViews(registry);
+    // The palette's "Custom metrics" entry and the day menus' manual input open them.
+    registry.put(std::make_shared<CustomMetricListDialogHook>(
+        CustomMetricListDialogHook {[&registry](QWidget *context) {
+            CustommetricListDialog::open(context, CustomMetricListServices::fromRegistry(registry));
+        }}));
+    registry.put(std::make_shared<CustomMetricManualInputHook>(
+        CustomMetricManualInputHook {[&registry](QWidget *context, const DateTime &date) {
+            showCustomMetricInputDialog(context, ManualInputServices::fromRegistry(registry), date);
+        }}));
     // Pages 6 and 8: the settings and the tag types.
     registerSettingsPages(registry);
     // Activity, stress, vitals and readiness readers of the engine.

@@ -311,7 +311,7 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
                         holder->renameDashboard(holder->selectedDashboardName(), name);
                 });
         }));
-    add(QStringLiteral("Delete dashboard"), glyph::trash2, RequiredPage::home,
+    add(QStringLiteral("Delete dashboard"), glyph::trash, RequiredPage::home,
         withHome([](QWidget *v, HomePageController &c) {
             QPointer<HomePageController> holder(&c);
             DashboardDeleteDialog::show(v, [holder] {
@@ -327,7 +327,7 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
                     holder->addDashboards(std::move(dashboards));
             });
         }));
-    add(QStringLiteral("Export dashboard"), glyph::externalLink, RequiredPage::home,
+    add(QStringLiteral("Export dashboard"), glyph::upload, RequiredPage::home,
         withHome([](QWidget *v, HomePageController &c) {
             QString name = c.selectedDashboardName();
             if (name.isEmpty())
@@ -357,17 +357,17 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
         refresh(oura, QStringLiteral("Oura")));
     add(QStringLiteral("Refresh Garmin integration"), glyph::refreshCw, RequiredPage::any,
         refresh(garmin, QStringLiteral("Garmin")));
-    add(QStringLiteral("Refresh Polar for time range"), glyph::calendar, RequiredPage::any,
+    add(QStringLiteral("Refresh Polar for time range"), glyph::calendarRange, RequiredPage::any,
         ranged(polar, QStringLiteral("Polar")));
-    add(QStringLiteral("Refresh Oura for time range"), glyph::calendar, RequiredPage::any,
+    add(QStringLiteral("Refresh Oura for time range"), glyph::calendarRange, RequiredPage::any,
         ranged(oura, QStringLiteral("Oura")));
     add(QStringLiteral("Refresh Intervals integration"), glyph::refreshCw, RequiredPage::any,
         refresh(intervals, QStringLiteral("Intervals")));
-    add(QStringLiteral("Refresh Intervals for time range"), glyph::calendar, RequiredPage::any,
+    add(QStringLiteral("Refresh Intervals for time range"), glyph::calendarRange, RequiredPage::any,
         ranged(intervals, QStringLiteral("Intervals")));
 
     for (const QString &name : home->dashboardNames()) {
-        add(QStringLiteral("Open dashboard"), glyph::house, RequiredPage::home,
+        add(QStringLiteral("Open dashboard"), glyph::squareArrowUpRightExit, RequiredPage::home,
             withHome([name](QWidget *, HomePageController &c) { c.switchToDashboard(name); }),
             name);
     }
@@ -388,7 +388,7 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
             services.manageTags(view);
     });
     add(QStringLiteral("Open settings"), glyph::settings, RequiredPage::settings, [] {});
-    add(QStringLiteral("Refresh settings"), glyph::rotateCcw, RequiredPage::settings, [services] {
+    add(QStringLiteral("Refresh settings"), glyph::refreshCcw, RequiredPage::settings, [services] {
         if (services.refreshSettings)
             services.refreshSettings();
     });

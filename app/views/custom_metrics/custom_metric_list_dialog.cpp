@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -85,6 +86,39 @@ void CustommetricListDialog::open(QWidget *context, CustomMetricListServices ser
         [services](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             return new CustommetricListDialog(
                 services, [close] { close(true); }, parent);
+        },
+        options, {}, [](std::optional<bool>) {});
+}
+
+void showCustomMetricInputDialog(QWidget *context, ManualInputServices services, DateTime date)
+{
+    VelmoraDialogOptions options;
+    options.maxWidth = 640;
+    VelmoraDialog::show<bool>(
+        context,
+        [services, date](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            auto *box = new QWidget(parent);
+            box->setObjectName(QStringLiteral("custom_metric_input_dialog"));
+            box->setFixedWidth(600);
+            auto *column = new QVBoxLayout(box);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto *title = new QLabel(QStringLiteral("Add Manual Input"), box);
+            title->setObjectName(QStringLiteral("custom_metric_dialog_title"));
+            title->setAlignment(Qt::AlignCenter);
+            title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
+            column->addWidget(title);
+            auto *divider = new QFrame(box);
+            divider->setFrameShape(QFrame::HLine);
+            column->addWidget(divider);
+            auto controller = std::make_shared<CustomMetricAddManualInputController>(services);
+            column->addWidget(new AddManualInputView(
+                controller,
+                [close, box] {
+                    // The form calls this from its own button: the dialog goes a turn later.
+                    QTimer::singleShot(0, box, [close] { close(true); });
+                },
+                date, std::nullopt, box));
+            return box;
         },
         options, {}, [](std::optional<bool>) {});
 }

@@ -70,4 +70,8 @@ private:
     QWidget *m_content = nullptr;
 };
 
+/// The manual-input form for one day in a dialog of its own, as a day's menu opens it: every
+/// metric to choose from, the date given.
+void showCustomMetricInputDialog(QWidget *context, ManualInputServices services, DateTime date);
+
 } // namespace velmora

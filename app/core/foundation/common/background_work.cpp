@@ -21,8 +21,11 @@ thread_local bool t_insideTask = false;
 
 } // namespace
 
-BackgroundWork::BackgroundWork() : m_receiver(std::make_unique<QObject>())
+BackgroundWork::BackgroundWork()
+    : m_receiver(std::make_unique<QObject>()), m_pool(std::make_unique<QThreadPool>())
 {
+    // A few threads even on one or two cores: a worker waiting for the interface thread holds one.
+    m_pool->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
     if (auto *app = QCoreApplication::instance(); app && m_receiver->thread() != app->thread())
         m_receiver->moveToThread(app->thread());
 }
@@ -45,14 +48,13 @@ void BackgroundWork::start(std::function<void()> task)
     if (m_shutDown.load() || !task)
         return;
     const uint64_t epoch = m_epoch.load();
-    QFuture<void> future
-        = QtConcurrent::run(QThreadPool::globalInstance(), [this, epoch, task = std::move(task)] {
-              if (m_shutDown.load() || m_epoch.load() != epoch)
-                  return; // queued before a drain: dropped unrun
-              t_insideTask = true;
-              ErrorGuard::runVoid(task);
-              t_insideTask = false;
-          });
+    QFuture<void> future = QtConcurrent::run(m_pool.get(), [this, epoch, task = std::move(task)] {
+        if (m_shutDown.load() || m_epoch.load() != epoch)
+            return; // queued before a drain: dropped unrun
+        t_insideTask = true;
+        ErrorGuard::runVoid(task);
+        t_insideTask = false;
+    });
     std::lock_guard lock(m_mutex);
     std::erase_if(m_futures, [](const QFuture<void> &f) { return f.isFinished(); });
     m_futures.push_back(std::move(future));

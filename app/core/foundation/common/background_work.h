@@ -7,12 +7,15 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+class QThreadPool;
+
 namespace velmora {
 
-/// The owner of the application's background work on the shared thread pool. Results come back
+/// The owner of the application's background work on its shared thread pool. Results come back
 /// to the interface thread only for a live context and only for its latest request; shutdown
 /// drops what is still queued and waits for what runs, so the stores can close after it.
 class BackgroundWork
@@ -42,9 +45,14 @@ public:
     /// drain(), and from then on nothing runs and nothing is delivered.
     void shutdown();
     bool isShutDown() const { return m_shutDown.load(); }
+    /// The workers, for tests and benchmarks that wait for them to be idle or widen them.
+    QThreadPool &pool() const { return *m_pool; }
 
 private:
     std::unique_ptr<QObject> m_receiver; // lives on the interface thread
+    // Our own pool, not Qt's global one: Qt paints and scales images on the global pool while the
+    // interface thread waits, and a worker of ours may be waiting for the interface thread.
+    std::unique_ptr<QThreadPool> m_pool;
     std::atomic<uint64_t> m_epoch {0}; // a task of an older epoch is dropped when it starts
     std::atomic<bool> m_shutDown {false};
     mutable std::mutex m_mutex;
