@@ -1,6 +1,11 @@
 // The composer's work per keystroke on a long message full of mentions: parsing the mention at
 // the caret and listing the mention tokens (what the field draws on every repaint).
+#include "features/search/queries/domain_search_query.h"
+#include "stores/database/velmora_database.h"
 #include "views/agent_composer/mention_rules.h"
+
+#include <QDate>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +35,56 @@ void BM_KeystrokeMentionWork(benchmark::State &state)
     state.counters["chars"] = double(text.size());
 }
 BENCHMARK(BM_KeystrokeMentionWork)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Ten years of one run a day, searched as a mention keystroke does: one domain, tags on, 8 hits.
+struct TenYears
+{
+    QTemporaryDir dir;
+    std::shared_ptr<VelmoraDatabase> database;
+    domain_search::DomainSearchStores stores;
+
+    TenYears()
+    {
+        database = std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("data")));
+        (void)database->transaction([](DatabaseExecutor &db) -> VoidResult {
+            const QDate first(2015, 1, 1);
+            for (int i = 0; i < 3653; ++i) {
+                const int64_t start
+                    = DateTime::fromLocalDate(first.addDays(i), QTime(7, 0)).secondsSinceEpoch();
+                auto stored = db.execute(
+                    QStringLiteral("INSERT INTO training_sessions (id, type, integration, "
+                                   "start_time, end_time, duration_seconds, total_distance) "
+                                   "VALUES (?, ?, 'garmin', ?, ?, 3600, ?)"),
+                    {QStringLiteral("s%1").arg(i),
+                        i % 3 == 0 ? QStringLiteral("cycling") : QStringLiteral("running"), start,
+                        start + 3600, 5000.0 + i % 700});
+                if (stored.isFailure())
+                    return stored.error();
+            }
+            return {};
+        });
+    }
+};
+
+void BM_MentionSearchTenYears(benchmark::State &state)
+{
+    static auto *data = new TenYears;
+    domain_search::SearchOptions options;
+    options.domains = std::set<domain_search::SearchDomain> {domain_search::SearchDomain::training};
+    options.includeTags = true;
+    options.limit = 8;
+    options.offset = 0;
+    const std::optional<QString> query
+        = state.range(0) ? std::optional<QString>(QStringLiteral("cyc")) : std::nullopt;
+    for (auto _ : state) {
+        auto found = domain_search::VelmoraSearchQuery::search(
+            *data->database, data->stores, options, query);
+        if (!found || found.value().allResults().size() != 8)
+            state.SkipWithError("the search failed");
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_MentionSearchTenYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora

@@ -82,12 +82,6 @@ SearchDomain searchDomainForType(AgentAttachmentType type)
     return SearchDomain::training;
 }
 
-bool isDatabaseSearchedType(AgentAttachmentType type)
-{
-    return type == AgentAttachmentType::trainingSession || type == AgentAttachmentType::sleepData
-        || type == AgentAttachmentType::dailyActivity;
-}
-
 QString pickerRowTitle(const AgentAttachment &attachment)
 {
     if (auto *p = dynamic_cast<const PlannedTrainingSessionAttachment *>(&attachment))
@@ -195,7 +189,7 @@ AttachmentPickerState::AttachmentPickerState(AgentComposerServices services, QOb
 
 bool AttachmentPickerState::offersLoadMore() const
 {
-    return m_type && isDatabaseSearchedType(*m_type) && m_searchText.isEmpty();
+    return m_type && m_searchText.isEmpty();
 }
 
 void AttachmentPickerState::setType(std::optional<AgentAttachmentType> type)
@@ -233,15 +227,7 @@ void AttachmentPickerState::runPendingSearch()
 {
     if (!m_type || m_searchText.isEmpty())
         return;
-    if (!isDatabaseSearchedType(*m_type)) {
-        m_displayed.clear();
-        for (const AgentAttachmentRef &item : m_loaded)
-            if (item->getDisplayName().toLower().contains(m_searchText)
-                || item->getPreviewText(kDate).toLower().contains(m_searchText))
-                m_displayed.push_back(item);
-        Q_EMIT changed();
-        return;
-    }
+    // Every type goes to the domain search, so a record beyond the first page can be found.
     load(true, m_searchText);
 }
 

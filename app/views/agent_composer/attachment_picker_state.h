@@ -20,9 +20,6 @@ const std::vector<AgentAttachmentType> &pickerAttachmentTypes();
 /// "Planned training session".
 QString attachmentTypeLabel(AgentAttachmentType type);
 domain_search::SearchDomain searchDomainForType(AgentAttachmentType type);
-/// Training, sleep and activity are searched in the database page by page; the others load one
-/// page and are filtered in memory.
-bool isDatabaseSearchedType(AgentAttachmentType type);
 
 QString pickerRowTitle(const AgentAttachment &attachment);
 /// The facts of a row, with "•" pieces between them.
@@ -52,7 +49,7 @@ public:
     bool isLoading() const { return m_loading; }
     std::optional<QString> errorMessage() const { return m_error; }
     QString searchText() const { return m_searchText; }
-    /// "Load More" is offered for the database-searched types while no text is typed.
+    /// "Load More" is offered for every type while no text is typed.
     bool offersLoadMore() const;
     /// How many searches ran (for tests of the debounce and the local filter).
     int queryCount() const { return m_queries; }

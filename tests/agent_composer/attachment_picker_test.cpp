@@ -1,0 +1,163 @@
+// The attachment picker's state over the domain search on real stores in a temporary folder:
+// every type pages through the search, so records beyond the first page can be found.
+#include "features/planning/planned_training_session_repository.h"
+#include "features/planning/training_session_template_repository.h"
+#include "features/search/queries/domain_search_query.h"
+#include "stores/database/velmora_database.h"
+#include "views/agent_composer/attachment_picker_state.h"
+
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+
+namespace velmora {
+namespace {
+using test::waitUntil;
+
+class PickerOverStores : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_database = std::make_shared<VelmoraDatabase>(m_dir.filePath("data"));
+        m_stores = std::make_shared<domain_search::DomainSearchStores>();
+        m_stores->templates
+            = std::make_shared<FileTrainingSessionTemplateRepository>(m_dir.filePath("settings"));
+        m_stores->plannedSessions
+            = std::make_shared<FilePlannedTrainingSessionRepository>(m_dir.filePath("settings"));
+    }
+
+    // Templates "Template 01" (the oldest) through "Template <n>", and a planned session of each.
+    void storeTemplates(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            TrainingSessionTemplate t;
+            t.id = QStringLiteral("tpl-%1").arg(i, 2, 10, QLatin1Char('0'));
+            t.title = QStringLiteral("Template %1").arg(i, 2, 10, QLatin1Char('0'));
+            t.workoutType = WorkoutType::run;
+            t.createdDate = DateTime::local(2025, 1, 1).add(Duration::hours(i));
+            ASSERT_TRUE(m_stores->templates->saveTemplate(t).isSuccess());
+            PlannedTrainingSession s;
+            s.id = QStringLiteral("plan-%1").arg(i, 2, 10, QLatin1Char('0'));
+            s.templateId = t.id;
+            s.scheduledDate = DateTime::local(2030, 1, 1).add(Duration::hours(24 * i));
+            s.createdDate = t.createdDate;
+            ASSERT_TRUE(m_stores->plannedSessions->savePlannedSession(s).isSuccess());
+        }
+    }
+
+    AgentComposerServices services()
+    {
+        AgentComposerServices s;
+        s.search
+            = [db = m_database, stores = m_stores, failing = m_failing](
+                  const domain_search::SearchOptions &options,
+                  const std::optional<QString> &text) -> Result<domain_search::SearchResultSet> {
+            if (*failing)
+                return Failure(QStringLiteral("disk unreadable"));
+            return domain_search::VelmoraSearchQuery::search(*db, *stores, options, text);
+        };
+        return s;
+    }
+
+    static QStringList titles(const std::vector<AgentAttachmentRef> &items)
+    {
+        QStringList out;
+        for (const AgentAttachmentRef &item : items)
+            out << pickerRowTitle(*item);
+        return out;
+    }
+
+    static bool settled(const AttachmentPickerState &state, int queries)
+    {
+        return state.queryCount() == queries && !state.isLoading();
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<VelmoraDatabase> m_database;
+    std::shared_ptr<domain_search::DomainSearchStores> m_stores;
+    std::shared_ptr<std::atomic<bool>> m_failing = std::make_shared<std::atomic<bool>>(false);
+};
+
+TEST_F(PickerOverStores, templates_and_planned_sessions_page_and_search_past_the_first_page)
+{
+    storeTemplates(51);
+    AttachmentPickerState state(services());
+    EXPECT_EQ(state.queryCount(), 0); // nothing loads before a type is chosen
+
+    struct Case
+    {
+        AgentAttachmentType type;
+        QString newest;
+        QString oldest;
+        QString query;
+    };
+    const Case cases[] = {
+        {AgentAttachmentType::trainingSessionTemplate, "Template 51", "Template 01", "template 01"},
+        // A planned session is found by its id, notes, status or date.
+        {AgentAttachmentType::plannedTrainingSession, "Template 51", "Template 01", "plan-01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(attachmentTypeLabel(c.type).toStdString());
+        int queries = state.queryCount();
+        state.setType(c.type);
+        ASSERT_TRUE(waitUntil([&] { return settled(state, queries + 1); }, 10000));
+        ASSERT_EQ(state.loadedItems().size(), 50u);
+        EXPECT_TRUE(state.hasMore());
+        EXPECT_TRUE(state.offersLoadMore());
+        EXPECT_FALSE(titles(state.displayedItems()).contains(c.oldest));
+
+        // The search goes to the stores, so the record beyond the first page is found.
+        state.setSearchText(c.query.toUpper());
+        EXPECT_FALSE(state.offersLoadMore());
+        ASSERT_TRUE(waitUntil([&] { return settled(state, queries + 2); }, 10000));
+        EXPECT_EQ(titles(state.displayedItems()), QStringList {c.oldest});
+
+        // Cleared, it shows the last load; a new type choice starts over and pages on.
+        state.setSearchText({});
+        state.setType(std::nullopt);
+        queries = state.queryCount();
+        state.setType(c.type);
+        ASSERT_TRUE(waitUntil([&] { return settled(state, queries + 1); }, 10000));
+        state.loadMore();
+        ASSERT_TRUE(waitUntil([&] { return settled(state, queries + 2); }, 10000));
+        ASSERT_EQ(state.loadedItems().size(), 51u);
+        EXPECT_FALSE(state.hasMore());
+        EXPECT_EQ(titles(state.displayedItems()).front(), c.newest);
+        EXPECT_EQ(titles(state.displayedItems()).back(), c.oldest);
+    }
+}
+
+TEST_F(PickerOverStores, a_failed_load_offers_retry_and_the_selection_survives_type_changes)
+{
+    storeTemplates(3);
+    AttachmentPickerState state(services());
+    state.setType(AgentAttachmentType::trainingSessionTemplate);
+    ASSERT_TRUE(waitUntil([&] { return settled(state, 1); }, 10000));
+    ASSERT_EQ(state.displayedItems().size(), 3u);
+    const QString ticked = state.displayedItems()[0]->id();
+    state.setSelected(ticked, true);
+
+    *m_failing = true;
+    state.setType(AgentAttachmentType::plannedTrainingSession);
+    ASSERT_TRUE(waitUntil([&] { return settled(state, 2); }, 10000));
+    EXPECT_EQ(state.errorMessage(), QString("Failed to load data"));
+    EXPECT_TRUE(state.loadedItems().empty());
+    EXPECT_EQ(state.selectedIds(), QSet<QString> {ticked});
+
+    *m_failing = false;
+    state.retry();
+    ASSERT_TRUE(waitUntil([&] { return settled(state, 3); }, 10000));
+    EXPECT_FALSE(state.errorMessage().has_value());
+    EXPECT_EQ(state.loadedItems().size(), 3u);
+    ASSERT_EQ(state.selectedAttachments().size(), 1u);
+    EXPECT_EQ(state.selectedAttachments()[0]->id(), ticked);
+}
+
+} // namespace
+} // namespace velmora
