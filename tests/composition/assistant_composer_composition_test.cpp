@@ -196,6 +196,7 @@ TEST_F(AssistantComposerComposition, the_attach_chip_and_the_badges_follow_the_w
     sheet->state()->setType(AgentAttachmentType::trainingSession);
     ASSERT_TRUE(waitUntil(
         [&] { return !sheet->state()->isLoading() && !sheet->state()->loadedItems().empty(); }));
+    EXPECT_EQ(sheet->typeBox()->currentText(), QStringLiteral("Training"));
     sheet->state()->setSelected(sheet->state()->displayedItems()[0]->id(), true);
     settle();
     EXPECT_FALSE(saveGrab(&host, QStringLiteral("assistant_attach_sheet_700")).isEmpty());
@@ -225,7 +226,7 @@ TEST_F(AssistantComposerComposition, the_attach_chip_and_the_badges_follow_the_w
     // Wide: the sport-types badge opens on hover and closes on leaving.
     SportTypesTooltipWidget *badge = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        badge = host.findChild<SportTypesTooltipWidget *>();
+        badge = host.findChild<SportTypesTooltipWidget *>("sportTypesTooltip");
         return badge && badge->isVisible();
     }));
     QEnterEvent enter(
@@ -244,7 +245,7 @@ TEST_F(AssistantComposerComposition, the_attach_chip_and_the_badges_follow_the_w
     input->setParams(params());
     settle();
     ASSERT_TRUE(waitUntil([&] {
-        badge = host.findChild<SportTypesTooltipWidget *>();
+        badge = host.findChild<SportTypesTooltipWidget *>("sportTypesTooltip");
         return badge && badge->isVisible();
     }));
     QCoreApplication::sendEvent(badge, &enter);

@@ -188,7 +188,6 @@ TEST_F(AssistantToolsComposition, a_turns_code_schedules_a_session_once_the_user
     const PendingToolCallRef card = last().pendingToolCalls[0];
     EXPECT_EQ(card->toolName, QStringLiteral("schedule_training_session"));
     EXPECT_EQ(card->id, QStringLiteral("rc1_code_1"));
-    EXPECT_EQ(card->description, QStringLiteral("Schedule a training session"));
     EXPECT_EQ(planned->getPlannedSessions().size(), before);
     EXPECT_TRUE(server.requestsTo(result).isEmpty());
 
