@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <mutex>
 
 namespace velmora {
 namespace {
@@ -55,9 +56,13 @@ protected:
     {
         AgentComposerServices s;
         s.search
-            = [db = m_database, stores = m_stores, failing = m_failing](
+            = [db = m_database, stores = m_stores, failing = m_failing, asked = m_asked](
                   const domain_search::SearchOptions &options,
                   const std::optional<QString> &text) -> Result<domain_search::SearchResultSet> {
+            {
+                std::lock_guard lock(asked->mutex);
+                asked->texts << text.value_or(QStringLiteral("null"));
+            }
             if (*failing)
                 return Failure(QStringLiteral("disk unreadable"));
             return domain_search::VelmoraSearchQuery::search(*db, *stores, options, text);
@@ -82,6 +87,18 @@ protected:
     std::shared_ptr<VelmoraDatabase> m_database;
     std::shared_ptr<domain_search::DomainSearchStores> m_stores;
     std::shared_ptr<std::atomic<bool>> m_failing = std::make_shared<std::atomic<bool>>(false);
+    struct Asked
+    {
+        std::mutex mutex;
+        QStringList texts;
+    };
+    std::shared_ptr<Asked> m_asked = std::make_shared<Asked>();
+
+    QStringList asked()
+    {
+        std::lock_guard lock(m_asked->mutex);
+        return m_asked->texts;
+    }
 };
 
 TEST_F(PickerOverStores, templates_and_planned_sessions_page_and_search_past_the_first_page)
@@ -157,6 +174,35 @@ TEST_F(PickerOverStores, a_failed_load_offers_retry_and_the_selection_survives_t
     EXPECT_EQ(state.loadedItems().size(), 3u);
     ASSERT_EQ(state.selectedAttachments().size(), 1u);
     EXPECT_EQ(state.selectedAttachments()[0]->id(), ticked);
+}
+
+TEST_F(PickerOverStores, one_query_runs_300_ms_after_the_last_key)
+{
+    storeTemplates(3);
+    auto timer = std::make_unique<ManualToastTimer>();
+    ManualToastTimer *clock = timer.get();
+    AttachmentPickerState state(services(), nullptr, std::move(timer));
+    state.setSearchText("tem"); // no type yet: nothing is asked
+    EXPECT_FALSE(clock->isRunning());
+    state.setType(AgentAttachmentType::trainingSessionTemplate);
+    ASSERT_TRUE(waitUntil([&] { return settled(state, 1); }, 10000));
+    for (const char *typed : {"t", "te", "tem", "temp"}) {
+        state.setSearchText(QString::fromLatin1(typed));
+        clock->advance(200);
+    }
+    EXPECT_EQ(state.queryCount(), 1);
+    clock->advance(99);
+    EXPECT_EQ(state.queryCount(), 1);
+    clock->advance(1);
+    ASSERT_TRUE(waitUntil([&] { return settled(state, 2); }, 10000));
+    EXPECT_EQ(asked(), QStringList({"null", "temp"}));
+    EXPECT_EQ(state.displayedItems().size(), 3u);
+
+    // Emptied before the time is up: the last load shows and nothing more is asked.
+    state.setSearchText("x");
+    state.setSearchText({});
+    EXPECT_FALSE(clock->isRunning());
+    EXPECT_EQ(state.queryCount(), 2);
 }
 
 } // namespace

@@ -179,12 +179,16 @@ QString selectedChipLabel(const AgentAttachment &attachment)
     return attachment.getDisplayName();
 }
 
-AttachmentPickerState::AttachmentPickerState(AgentComposerServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services))
+AttachmentPickerState::AttachmentPickerState(
+    AgentComposerServices services, QObject *parent, std::unique_ptr<ToastTimer> debounce)
+    : QObject(parent), m_services(std::move(services)),
+      m_debounce(debounce ? std::move(debounce) : std::make_unique<QtToastTimer>())
 {
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(kSearchDebounceMs);
-    connect(&m_debounce, &QTimer::timeout, this, &AttachmentPickerState::runPendingSearch);
+}
+
+AttachmentPickerState::~AttachmentPickerState()
+{
+    m_debounce->stop();
 }
 
 bool AttachmentPickerState::offersLoadMore() const
@@ -196,7 +200,7 @@ void AttachmentPickerState::setType(std::optional<AgentAttachmentType> type)
 {
     if (type == m_type)
         return;
-    m_debounce.stop();
+    m_debounce->stop();
     m_type = type;
     m_searchText.clear();
     m_loaded.clear();
@@ -212,7 +216,7 @@ void AttachmentPickerState::setType(std::optional<AgentAttachmentType> type)
 
 void AttachmentPickerState::setSearchText(const QString &text)
 {
-    m_debounce.stop();
+    m_debounce->stop();
     m_searchText = text.toLower();
     if (m_searchText.isEmpty()) {
         m_displayed = m_loaded;
@@ -220,7 +224,7 @@ void AttachmentPickerState::setSearchText(const QString &text)
         return;
     }
     if (m_type)
-        m_debounce.start();
+        m_debounce->start(kSearchDebounceMs, [this] { runPendingSearch(); });
 }
 
 void AttachmentPickerState::runPendingSearch()

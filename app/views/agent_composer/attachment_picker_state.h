@@ -3,12 +3,13 @@
 #pragma once
 
 #include "features/agent/attachments/models/agent_attachment.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
 #include "views/agent_composer/composer_services.h"
 
 #include <QObject>
 #include <QSet>
-#include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,7 +37,10 @@ public:
     static constexpr int kPageSize = 50;
     static constexpr int kSearchDebounceMs = 300;
 
-    explicit AttachmentPickerState(AgentComposerServices services, QObject *parent = nullptr);
+    /// The debounce of the search runs on the given timer, the interface thread's by default.
+    explicit AttachmentPickerState(AgentComposerServices services, QObject *parent = nullptr,
+        std::unique_ptr<ToastTimer> debounce = {});
+    ~AttachmentPickerState() override;
 
     std::optional<AgentAttachmentType> selectedType() const { return m_type; }
     const std::vector<AgentAttachmentRef> &loadedItems() const { return m_loaded; }
@@ -82,7 +86,7 @@ private:
     bool m_loading = false;
     std::optional<QString> m_error;
     QString m_searchText;
-    QTimer m_debounce;
+    std::unique_ptr<ToastTimer> m_debounce;
     int m_queries = 0;
 };
 
