@@ -176,6 +176,32 @@ TEST_F(PickerOverStores, a_failed_load_offers_retry_and_the_selection_survives_t
     EXPECT_EQ(state.selectedAttachments()[0]->id(), ticked);
 }
 
+TEST_F(PickerOverStores, a_full_page_offers_more_and_a_short_one_does_not)
+{
+    storeTemplates(49);
+    AttachmentPickerState state(services());
+    state.setType(AgentAttachmentType::trainingSessionTemplate);
+    ASSERT_TRUE(waitUntil([&] { return settled(state, 1); }, 10000));
+    EXPECT_EQ(state.loadedItems().size(), 49u);
+    EXPECT_FALSE(state.hasMore());
+
+    TrainingSessionTemplate fiftieth;
+    fiftieth.id = QStringLiteral("tpl-50");
+    fiftieth.title = QStringLiteral("Template 50");
+    fiftieth.createdDate = DateTime::local(2026, 1, 1);
+    ASSERT_TRUE(m_stores->templates->saveTemplate(fiftieth).isSuccess());
+    state.retry();
+    ASSERT_TRUE(waitUntil([&] { return settled(state, 2); }, 10000));
+    EXPECT_EQ(state.loadedItems().size(), 50u);
+    EXPECT_TRUE(state.hasMore());
+    EXPECT_EQ(titles(state.displayedItems()).front(), QStringLiteral("Template 50"));
+    // The next page is empty and ends the paging.
+    state.loadMore();
+    ASSERT_TRUE(waitUntil([&] { return settled(state, 3); }, 10000));
+    EXPECT_EQ(state.loadedItems().size(), 50u);
+    EXPECT_FALSE(state.hasMore());
+}
+
 TEST_F(PickerOverStores, one_query_runs_300_ms_after_the_last_key)
 {
     storeTemplates(3);
