@@ -75,6 +75,7 @@ TEST_F(AssistantComposerComposition, picker_and_mentions_attach_stored_sessions)
     popup.state()->setType(AgentAttachmentType::trainingSession);
     ASSERT_TRUE(waitUntil([&] { return !popup.state()->isLoading(); }));
     ASSERT_EQ(int(popup.state()->displayedItems().size()), imported);
+    settle();
     saveGrab(&popup, QStringLiteral("assistant_attach_popup_420"));
     popup.attachButton()->click();
     ASSERT_EQ(handed.size(), 2u);
