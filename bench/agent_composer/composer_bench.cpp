@@ -2,7 +2,12 @@
 // the caret and listing the mention tokens (what the field draws on every repaint).
 #include "features/search/queries/domain_search_query.h"
 #include "stores/database/velmora_database.h"
+#include "views/agent_composer/agent_chat_input_widget.h"
 #include "views/agent_composer/mention_rules.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -85,6 +90,71 @@ void BM_MentionSearchTenYears(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MentionSearchTenYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A composer holding five mention chips, typed into one key at a time: each key's handling and
+// repaint on the interface thread, the longest one reported beside the mean.
+void BM_TypingBesideFiveMentionChips(benchmark::State &state)
+{
+    AgentComposerServices services;
+    services.search
+        = [](const domain_search::SearchOptions &,
+              const std::optional<QString> &) -> Result<domain_search::SearchResultSet> {
+        domain_search::ResultsByDomain byDomain;
+        for (int i = 0; i < 5; ++i) {
+            domain_search::TrainingData run;
+            run.startTime = DateTime::local(2026, 3, 1 + i, 7, 0);
+            run.type = QStringLiteral("running");
+            run.integration = QStringLiteral("garmin");
+            run.durationSeconds = 3600;
+            byDomain[domain_search::SearchDomain::training].push_back(
+                std::make_shared<domain_search::TrainingSearchResult>(
+                    QStringLiteral("run%1").arg(i), QStringLiteral("running"),
+                    QStringLiteral("2026-03-0%1").arg(i + 1), run));
+        }
+        return domain_search::SearchResultSet(byDomain);
+    };
+    std::vector<AgentAttachmentRef> attachments;
+    QWidget window;
+    window.resize(1200, 300);
+    AgentChatInputWidget *input = nullptr;
+    std::function<AgentChatInputParams()> params = [&] {
+        AgentChatInputParams p;
+        p.onSendMessage = [](const QString &) {};
+        p.attachments = attachments;
+        p.mentionConfig = AgentMentionConfig::chatDefault();
+        p.onAttachmentsAdded = [&](const std::vector<AgentAttachmentRef> &added) {
+            attachments.insert(attachments.end(), added.begin(), added.end());
+            input->setParams(params());
+        };
+        return p;
+    };
+    input = new AgentChatInputWidget(params(), services, &window);
+    input->setGeometry(0, 0, 1200, 200);
+    window.show();
+    QElapsedTimer waited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClicks(input->field(), QStringLiteral("compare @training/"));
+        waited.start();
+        while (input->mentionOptions().size() != 5 && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        input->chooseOption(i);
+        QTest::keyClicks(input->field(), QStringLiteral(" and "));
+    }
+    if (input->tokensByAttachmentId().size() != 5)
+        state.SkipWithError("the five mentions did not become chips");
+    qint64 longestNs = 0;
+    QElapsedTimer key;
+    for (auto _ : state) {
+        key.start();
+        QTest::keyClick(input->field(), Qt::Key_A);
+        input->field()->repaint();
+        QApplication::processEvents();
+        longestNs = std::max(longestNs, key.nsecsElapsed());
+    }
+    state.counters["longest_ms"] = double(longestNs) / 1e6;
+    state.counters["chips"] = double(input->tokensByAttachmentId().size());
+}
+BENCHMARK(BM_TypingBesideFiveMentionChips)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 } // namespace velmora

@@ -301,10 +301,12 @@ void AttachmentPickerState::load(bool reset, const std::optional<QString> &query
             if (!set)
                 return set.error();
             const auto hits = set.value().getResultsForDomain(domain);
-            getLogger("agent").debug(QStringLiteral("%1 search returned %2 results for query: %3")
+            // The typed text stays out of the log: it may name what the user keeps private.
+            getLogger("agent").debug(QStringLiteral("%1 search returned %2 results%3")
                                          .arg(domain_search::domainName(domain))
                                          .arg(hits.size())
-                                         .arg(query ? *query : QStringLiteral("null")));
+                                         .arg(query ? QStringLiteral(" for a typed query")
+                                                    : QStringLiteral(" for query: null")));
             return domain_search::AttachmentConverter::searchResultsToAttachments(hits);
         },
         [this, reset](Loaded loaded) {
