@@ -1,5 +1,7 @@
 // The attachment picker's state over the domain search on real stores in a temporary folder:
 // every type pages through the search, so records beyond the first page can be found.
+#include "dashboards/dashboard_test_support.h"
+#include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/training_session_template_repository.h"
 #include "features/search/queries/domain_search_query.h"
@@ -31,6 +33,20 @@ protected:
             = std::make_shared<FileTrainingSessionTemplateRepository>(m_dir.filePath("settings"));
         m_stores->plannedSessions
             = std::make_shared<FilePlannedTrainingSessionRepository>(m_dir.filePath("settings"));
+        m_stores->dashboards
+            = std::make_shared<NativeDashboardRepository>(m_dir.filePath("settings"));
+    }
+
+    // One dashboard of widgets "Widget 01" through "Widget <n>", in that order.
+    void storeWidgets(int n)
+    {
+        std::vector<VelmoraWidgetSpecV2> widgets;
+        for (int i = 1; i <= n; ++i)
+            widgets.push_back(test::noteWidget(QStringLiteral("w%1").arg(i), {},
+                QStringLiteral("Widget %1").arg(i, 2, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(m_stores->dashboards->saveSingleDashboard(Dashboard(QStringLiteral("Home"),
+            QStringLiteral("11111111-1111-4111-8111-111111111111"), DashboardLayoutType::grid,
+            widgets)));
     }
 
     // Templates "Template 01" (the oldest) through "Template <n>", and a planned session of each.
@@ -101,20 +117,23 @@ protected:
     }
 };
 
-TEST_F(PickerOverStores, templates_and_planned_sessions_page_and_search_past_the_first_page)
+TEST_F(PickerOverStores, widgets_templates_and_planned_sessions_page_and_search_past_one_page)
 {
     storeTemplates(51);
+    storeWidgets(51);
     AttachmentPickerState state(services());
     EXPECT_EQ(state.queryCount(), 0); // nothing loads before a type is chosen
 
     struct Case
     {
         AgentAttachmentType type;
-        QString newest;
-        QString oldest;
+        QString first; // the first row of the whole list
+        QString last; // its last row, beyond the first page
         QString query;
     };
     const Case cases[] = {
+        // Widgets come in dashboard order.
+        {AgentAttachmentType::widget, "Widget 01", "Widget 51", "widget 51"},
         {AgentAttachmentType::trainingSessionTemplate, "Template 51", "Template 01", "template 01"},
         // A planned session is found by its id, notes, status or date.
         {AgentAttachmentType::plannedTrainingSession, "Template 51", "Template 01", "plan-01"},
@@ -127,13 +146,13 @@ TEST_F(PickerOverStores, templates_and_planned_sessions_page_and_search_past_the
         ASSERT_EQ(state.loadedItems().size(), 50u);
         EXPECT_TRUE(state.hasMore());
         EXPECT_TRUE(state.offersLoadMore());
-        EXPECT_FALSE(titles(state.displayedItems()).contains(c.oldest));
+        EXPECT_FALSE(titles(state.displayedItems()).contains(c.last));
 
         // The search goes to the stores, so the record beyond the first page is found.
         state.setSearchText(c.query.toUpper());
         EXPECT_FALSE(state.offersLoadMore());
         ASSERT_TRUE(waitUntil([&] { return settled(state, queries + 2); }, 10000));
-        EXPECT_EQ(titles(state.displayedItems()), QStringList {c.oldest});
+        EXPECT_EQ(titles(state.displayedItems()), QStringList {c.last});
 
         // Cleared, it shows the last load; a new type choice starts over and pages on.
         state.setSearchText({});
@@ -145,8 +164,8 @@ TEST_F(PickerOverStores, templates_and_planned_sessions_page_and_search_past_the
         ASSERT_TRUE(waitUntil([&] { return settled(state, queries + 2); }, 10000));
         ASSERT_EQ(state.loadedItems().size(), 51u);
         EXPECT_FALSE(state.hasMore());
-        EXPECT_EQ(titles(state.displayedItems()).front(), c.newest);
-        EXPECT_EQ(titles(state.displayedItems()).back(), c.oldest);
+        EXPECT_EQ(titles(state.displayedItems()).front(), c.first);
+        EXPECT_EQ(titles(state.displayedItems()).back(), c.last);
     }
 }
 
