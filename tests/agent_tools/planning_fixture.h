@@ -6,14 +6,19 @@
 
 namespace velmora::test {
 
-// The real store, failing the saves whose turn is listed.
+// The real store, failing the single saves whose turn is listed (counted from the last fail()).
 class FailingSaves final : public AbstractPlannedTrainingSessionRepository
 {
 public:
     FailingSaves(
-        std::shared_ptr<AbstractPlannedTrainingSessionRepository> store, QList<int> failing)
+        std::shared_ptr<AbstractPlannedTrainingSessionRepository> store, QList<int> failing = {})
         : m_store(std::move(store)), m_failing(std::move(failing))
     {
+    }
+    void fail(QList<int> failing)
+    {
+        m_failing = std::move(failing);
+        m_saves = 0;
     }
     std::vector<PlannedTrainingSession> getPlannedSessions() override
     {
@@ -72,7 +77,9 @@ protected:
             std::make_shared<FileTrainingSessionTemplateRepository>(path("settings")));
         m_registry.put(std::make_shared<SaveTrainingSessionTemplateUseCase>(m_templates));
         m_registry.put(std::make_shared<UpdateTrainingSessionTemplateUseCase>(m_templates));
-        m_registry.put(std::make_shared<SavePlannedTrainingSessionUseCase>(m_planned));
+        // The use case saves through a store that fails on demand; reads go to the real one.
+        m_saveStore = std::make_shared<FailingSaves>(m_planned);
+        m_registry.put(std::make_shared<SavePlannedTrainingSessionUseCase>(m_saveStore));
         m_registry.put(std::make_shared<UpdatePlannedTrainingSessionUseCase>(m_planned));
         registerAssistantPlanningTools(m_mcp, m_registry);
     }
@@ -123,6 +130,7 @@ protected:
     }
 
     std::shared_ptr<AbstractTrainingSessionTemplateRepository> m_templates;
+    std::shared_ptr<FailingSaves> m_saveStore;
 };
 
 } // namespace velmora::test

@@ -1,6 +1,8 @@
 // The assistant's composer and attachment picker over the program's own stores: the picker
 // lists imported sessions through the domain search, a mention finds them too, and the
-// composer's badges and auto-approval chip follow the stored data and settings.
+// composer's badges and auto-approval chip follow the stored data and settings; the attach chip
+// opens a page sheet on a narrow window and a popup on a wide one, and the badges open on hover
+// when wide and on a tap, behind a barrier, when compact.
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
@@ -12,7 +14,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace velmora::test {
@@ -69,6 +75,7 @@ TEST_F(AssistantComposerComposition, picker_and_mentions_attach_stored_sessions)
     popup.state()->setType(AgentAttachmentType::trainingSession);
     ASSERT_TRUE(waitUntil([&] { return !popup.state()->isLoading(); }));
     ASSERT_EQ(int(popup.state()->displayedItems().size()), imported);
+    settle();
     saveGrab(&popup, QStringLiteral("assistant_attach_popup_420"));
     popup.attachButton()->click();
     ASSERT_EQ(handed.size(), 2u);
@@ -141,6 +148,121 @@ TEST_F(AssistantComposerComposition, picker_and_mentions_attach_stored_sessions)
         }
     }
     service<ThemeController>()->setDarkMode(false);
+}
+
+TEST_F(AssistantComposerComposition, the_attach_chip_and_the_badges_follow_the_window_width)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    const AgentComposerServices services = AgentComposerServices::fromRegistry(registry());
+    std::vector<AgentAttachmentRef> attachments;
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    AgentChatInputWidget *input = nullptr;
+    int sheetsAsked = 0;
+    std::function<AgentChatInputParams()> params = [&] {
+        AgentChatInputParams p;
+        p.hintText = "Ask about your training";
+        p.attachments = attachments;
+        p.onAttachmentsSelected = [&](const std::vector<AgentAttachmentRef> &chosen) {
+            attachments.insert(attachments.end(), chosen.begin(), chosen.end());
+            input->setParams(params());
+        };
+        // The chat page's part on narrow windows: the sheet over the composer's window.
+        p.onAttachPressed = [&, chosen = p.onAttachmentsSelected] {
+            ++sheetsAsked;
+            AgentAttachmentBottomSheet::show(input, services, chosen);
+        };
+        p.onSendMessage = [](const QString &) {};
+        return p;
+    };
+    host.resize(700, 640);
+    input = new AgentChatInputWidget(params(), services, &host);
+    column->addStretch(1);
+    column->addWidget(input);
+    host.show();
+    settle();
+
+    // Below 850 the chip opens the page sheet.
+    auto *attach = host.findChild<QToolButton *>("composerAttach");
+    ASSERT_NE(attach, nullptr);
+    attach->click();
+    EXPECT_EQ(sheetsAsked, 1);
+    AgentAttachmentBottomSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = host.findChild<AgentAttachmentBottomSheet *>();
+        return sheet && sheet->isVisible();
+    }));
+    EXPECT_EQ(host.findChild<QMenu *>("attachPopup"), nullptr);
+    sheet->state()->setType(AgentAttachmentType::trainingSession);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !sheet->state()->isLoading() && !sheet->state()->loadedItems().empty(); }));
+    EXPECT_EQ(sheet->typeBox()->currentText(), QStringLiteral("Training"));
+    sheet->state()->setSelected(sheet->state()->displayedItems()[0]->id(), true);
+    settle();
+    EXPECT_FALSE(saveGrab(&host, QStringLiteral("assistant_attach_sheet_700")).isEmpty());
+    ASSERT_TRUE(sheet->attachButton()->isEnabled());
+    QPointer<AgentAttachmentBottomSheet> shown = sheet;
+    sheet->attachButton()->click();
+    ASSERT_EQ(attachments.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
+
+    // From 850 up it opens the 420-wide popup instead.
+    host.resize(1200, 640);
+    input->setParams(params());
+    settle();
+    attach = host.findChild<QToolButton *>("composerAttach");
+    ASSERT_NE(attach, nullptr);
+    attach->click();
+    QMenu *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        popup = input->findChild<QMenu *>("attachPopup");
+        return popup && popup->isVisible();
+    }));
+    EXPECT_EQ(popup->width(), 420);
+    EXPECT_EQ(sheetsAsked, 1);
+    popup->close();
+    settle();
+
+    // Wide: the sport-types badge opens on hover and closes on leaving.
+    SportTypesTooltipWidget *badge = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        badge = host.findChild<SportTypesTooltipWidget *>("sportTypesTooltip");
+        return badge && badge->isVisible();
+    }));
+    QEnterEvent enter(
+        QPointF(2, 2), badge->mapTo(&host, QPointF(2, 2)), badge->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(badge, &enter);
+    ASSERT_TRUE(waitUntil([&] { return badge->isOpen(); }));
+    EXPECT_EQ(host.findChild<QWidget *>("infoTooltipBarrier"), nullptr);
+    settle();
+    EXPECT_FALSE(saveGrab(&host, QStringLiteral("assistant_badge_hover_1200")).isEmpty());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(badge, &leave);
+    ASSERT_TRUE(waitUntil([&] { return !badge->isOpen(); }));
+
+    // Compact: hovering does nothing, a tap opens it behind a barrier with a close icon.
+    host.resize(560, 640);
+    input->setParams(params());
+    settle();
+    ASSERT_TRUE(waitUntil([&] {
+        badge = host.findChild<SportTypesTooltipWidget *>("sportTypesTooltip");
+        return badge && badge->isVisible();
+    }));
+    QCoreApplication::sendEvent(badge, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(badge->isOpen());
+    QTest::mouseClick(badge, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return badge->isOpen(); }));
+    auto *barrier = host.findChild<QWidget *>("infoTooltipBarrier");
+    ASSERT_NE(barrier, nullptr);
+    EXPECT_TRUE(barrier->isVisible());
+    auto *close = host.findChild<QToolButton *>("infoTooltipClose");
+    ASSERT_NE(close, nullptr);
+    settle();
+    EXPECT_FALSE(saveGrab(&host, QStringLiteral("assistant_badge_tap_560")).isEmpty());
+    close->click();
+    ASSERT_TRUE(waitUntil([&] { return !badge->isOpen(); }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The assistant's data tools reached through the program's own start-up: a turn's tools tag a
-// day and show a widget in the turn's chat, and the open-view tools show a session's details as
-// a window on a wide main window and the day's activity as a pushed page on a narrow one.
+// day and show a widget in the turn's chat, a turn's code schedules a session once the user
+// approves its call, and the open-view tools show a session's details as a window on a wide
+// main window and the day's activity as a pushed page on a narrow one.
 #include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent/ui/state/agent_chat_session_store.h"
@@ -8,6 +9,8 @@
 #include "features/agent_transport/mcp/mcp.h"
 #include "features/dashboards/dashboard/data/repositories/abstract_dashboard_repository.h"
 #include "features/dashboards/home/home_page_controller.h"
+#include "features/planning/planned_training_session_repository.h"
+#include "features/planning/training_session_template_repository.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "kit/shell_kit/window/velmora_resizable_window.h"
 #include "stores/database/velmora_database.h"
@@ -128,6 +131,86 @@ TEST_F(AssistantToolsComposition, a_turns_tools_tag_a_day_and_show_a_widget_in_i
 
     delete chat;
     AgentChatSessionStore::instance().clear(QStringLiteral("tools-chat"));
+    settle();
+}
+
+TEST_F(AssistantToolsComposition, a_turns_code_schedules_a_session_once_the_user_approves)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto templates = service<AbstractTrainingSessionTemplateRepository>();
+    auto planned = service<AbstractPlannedTrainingSessionRepository>();
+    ASSERT_NE(templates, nullptr);
+    ASSERT_NE(planned, nullptr);
+    TrainingSessionTemplate easy;
+    easy.id = QStringLiteral("tpl-easy");
+    easy.title = QStringLiteral("Easy run");
+    easy.workoutType = WorkoutType::run;
+    easy.createdDate = DateTime::local(2025, 1, 1);
+    ASSERT_TRUE(templates->saveTemplate(easy).isSuccess());
+    const std::size_t before = planned->getPlannedSessions().size();
+    ASSERT_FALSE(service<SettingsNotifier>()->settings().allowAiToolCallsByDefault);
+
+    const QString result = QStringLiteral("/api/agentic/tool-result/code-session-1");
+    FakeBackend &server = backend();
+    server.clearRequests();
+    server.on("POST", kToolsChatStart,
+        FakeResponse::json(200, R"({"session_id":"code-session-1","message":"started"})"));
+    server.on("POST", result, FakeResponse::json(200, "{}"));
+    server.on("POST", kToolsChatStream,
+        FakeResponse::scriptedEventStream([&server, result](const ChunkWriter &write) {
+            write(toolsChatLine(R"({"type":"assistant_message_start"})"));
+            write(toolsChatLine(
+                R"({"type":"tool_instruction","tool":"run_code","tool_call_id":"rc1",)"
+                R"("arguments":{"code":"Future<dynamic> main() async {\n  final r = await )"
+                R"(schedule_training_session({'templateId': 'tpl-easy', 'scheduledDate': )"
+                R"('2030-05-01T07:00:00'});\n  logger.log('scheduled');\n  return )"
+                R"(r['sessionId'];\n}\n"}})"));
+            if (!server.waitForRequests(result, 1, 60s))
+                return false;
+            write(toolsChatLine(R"({"type":"assistant_text_delta","delta":"Planned."})"));
+            return write(toolsChatLine(R"({"type":"done"})"));
+        }));
+
+    AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("code-chat");
+    AgentChatProvider provider(session.notifier.get(), QStringLiteral("code-chat"));
+    QObject page;
+    AgentChatService *chat = service<AgentChatServiceFactory>()->create(provider, &page);
+    ASSERT_NE(chat, nullptr);
+    const auto last = [&]() -> AgentMessage {
+        return session.notifier->state().currentConversation->messages.last();
+    };
+    std::optional<bool> ended;
+    ASSERT_TRUE(chat->sendMessageWithStreaming({}, QStringLiteral("Plan an easy run"),
+        QStringLiteral("Plan an easy run"), [&](bool ok) { ended = ok; }));
+
+    // The program's call shows its card in the turn's message and waits; nothing is stored.
+    ASSERT_TRUE(waitUntil([&] { return !last().pendingToolCalls.isEmpty(); }, 30000));
+    const PendingToolCallRef card = last().pendingToolCalls[0];
+    EXPECT_EQ(card->toolName, QStringLiteral("schedule_training_session"));
+    EXPECT_EQ(card->id, QStringLiteral("rc1_code_1"));
+    EXPECT_EQ(planned->getPlannedSessions().size(), before);
+    EXPECT_TRUE(server.requestsTo(result).isEmpty());
+
+    chat->approveToolCall(last().id, card->id);
+    ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 60000));
+    EXPECT_TRUE(*ended);
+    EXPECT_EQ(last().content, QStringLiteral("Planned."));
+
+    // Stored, and the program's reply carried the new id back to the backend.
+    const auto sessions = planned->getPlannedSessions();
+    ASSERT_EQ(sessions.size(), before + 1);
+    const PlannedTrainingSession &stored = sessions.back();
+    EXPECT_EQ(stored.templateId, QStringLiteral("tpl-easy"));
+    EXPECT_EQ(stored.scheduledDate, DateTime::local(2030, 5, 1, 7, 0));
+    const auto posted = server.requestsTo(result);
+    ASSERT_EQ(posted.size(), 1);
+    const Value body = parseJson(QByteArrayView(posted[0].body)).value();
+    EXPECT_EQ(body[u"status"], Value("success")) << posted[0].body.toStdString();
+    EXPECT_TRUE(posted[0].body.contains(stored.id.toUtf8())) << posted[0].body.toStdString();
+    EXPECT_TRUE(posted[0].body.contains("scheduled"));
+
+    delete chat;
+    AgentChatSessionStore::instance().clear(QStringLiteral("code-chat"));
     settle();
 }
 

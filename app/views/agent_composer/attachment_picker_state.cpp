@@ -82,12 +82,6 @@ SearchDomain searchDomainForType(AgentAttachmentType type)
     return SearchDomain::training;
 }
 
-bool isDatabaseSearchedType(AgentAttachmentType type)
-{
-    return type == AgentAttachmentType::trainingSession || type == AgentAttachmentType::sleepData
-        || type == AgentAttachmentType::dailyActivity;
-}
-
 QString pickerRowTitle(const AgentAttachment &attachment)
 {
     if (auto *p = dynamic_cast<const PlannedTrainingSessionAttachment *>(&attachment))
@@ -185,24 +179,28 @@ QString selectedChipLabel(const AgentAttachment &attachment)
     return attachment.getDisplayName();
 }
 
-AttachmentPickerState::AttachmentPickerState(AgentComposerServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services))
+AttachmentPickerState::AttachmentPickerState(
+    AgentComposerServices services, QObject *parent, std::unique_ptr<ToastTimer> debounce)
+    : QObject(parent), m_services(std::move(services)),
+      m_debounce(debounce ? std::move(debounce) : std::make_unique<QtToastTimer>())
 {
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(kSearchDebounceMs);
-    connect(&m_debounce, &QTimer::timeout, this, &AttachmentPickerState::runPendingSearch);
+}
+
+AttachmentPickerState::~AttachmentPickerState()
+{
+    m_debounce->stop();
 }
 
 bool AttachmentPickerState::offersLoadMore() const
 {
-    return m_type && isDatabaseSearchedType(*m_type) && m_searchText.isEmpty();
+    return m_type && m_searchText.isEmpty();
 }
 
 void AttachmentPickerState::setType(std::optional<AgentAttachmentType> type)
 {
     if (type == m_type)
         return;
-    m_debounce.stop();
+    m_debounce->stop();
     m_type = type;
     m_searchText.clear();
     m_loaded.clear();
@@ -218,7 +216,7 @@ void AttachmentPickerState::setType(std::optional<AgentAttachmentType> type)
 
 void AttachmentPickerState::setSearchText(const QString &text)
 {
-    m_debounce.stop();
+    m_debounce->stop();
     m_searchText = text.toLower();
     if (m_searchText.isEmpty()) {
         m_displayed = m_loaded;
@@ -226,22 +224,14 @@ void AttachmentPickerState::setSearchText(const QString &text)
         return;
     }
     if (m_type)
-        m_debounce.start();
+        m_debounce->start(kSearchDebounceMs, [this] { runPendingSearch(); });
 }
 
 void AttachmentPickerState::runPendingSearch()
 {
     if (!m_type || m_searchText.isEmpty())
         return;
-    if (!isDatabaseSearchedType(*m_type)) {
-        m_displayed.clear();
-        for (const AgentAttachmentRef &item : m_loaded)
-            if (item->getDisplayName().toLower().contains(m_searchText)
-                || item->getPreviewText(kDate).toLower().contains(m_searchText))
-                m_displayed.push_back(item);
-        Q_EMIT changed();
-        return;
-    }
+    // Every type goes to the domain search, so a record beyond the first page can be found.
     load(true, m_searchText);
 }
 
@@ -311,10 +301,12 @@ void AttachmentPickerState::load(bool reset, const std::optional<QString> &query
             if (!set)
                 return set.error();
             const auto hits = set.value().getResultsForDomain(domain);
-            getLogger("agent").debug(QStringLiteral("%1 search returned %2 results for query: %3")
+            // The typed text stays out of the log: it may name what the user keeps private.
+            getLogger("agent").debug(QStringLiteral("%1 search returned %2 results%3")
                                          .arg(domain_search::domainName(domain))
                                          .arg(hits.size())
-                                         .arg(query ? *query : QStringLiteral("null")));
+                                         .arg(query ? QStringLiteral(" for a typed query")
+                                                    : QStringLiteral(" for query: null")));
             return domain_search::AttachmentConverter::searchResultsToAttachments(hits);
         },
         [this, reset](Loaded loaded) {

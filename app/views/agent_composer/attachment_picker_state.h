@@ -3,12 +3,13 @@
 #pragma once
 
 #include "features/agent/attachments/models/agent_attachment.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
 #include "views/agent_composer/composer_services.h"
 
 #include <QObject>
 #include <QSet>
-#include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,9 +21,6 @@ const std::vector<AgentAttachmentType> &pickerAttachmentTypes();
 /// "Planned training session".
 QString attachmentTypeLabel(AgentAttachmentType type);
 domain_search::SearchDomain searchDomainForType(AgentAttachmentType type);
-/// Training, sleep and activity are searched in the database page by page; the others load one
-/// page and are filtered in memory.
-bool isDatabaseSearchedType(AgentAttachmentType type);
 
 QString pickerRowTitle(const AgentAttachment &attachment);
 /// The facts of a row, with "•" pieces between them.
@@ -39,7 +37,10 @@ public:
     static constexpr int kPageSize = 50;
     static constexpr int kSearchDebounceMs = 300;
 
-    explicit AttachmentPickerState(AgentComposerServices services, QObject *parent = nullptr);
+    /// The debounce of the search runs on the given timer, the interface thread's by default.
+    explicit AttachmentPickerState(AgentComposerServices services, QObject *parent = nullptr,
+        std::unique_ptr<ToastTimer> debounce = {});
+    ~AttachmentPickerState() override;
 
     std::optional<AgentAttachmentType> selectedType() const { return m_type; }
     const std::vector<AgentAttachmentRef> &loadedItems() const { return m_loaded; }
@@ -52,7 +53,7 @@ public:
     bool isLoading() const { return m_loading; }
     std::optional<QString> errorMessage() const { return m_error; }
     QString searchText() const { return m_searchText; }
-    /// "Load More" is offered for the database-searched types while no text is typed.
+    /// "Load More" is offered for every type while no text is typed.
     bool offersLoadMore() const;
     /// How many searches ran (for tests of the debounce and the local filter).
     int queryCount() const { return m_queries; }
@@ -85,7 +86,7 @@ private:
     bool m_loading = false;
     std::optional<QString> m_error;
     QString m_searchText;
-    QTimer m_debounce;
+    std::unique_ptr<ToastTimer> m_debounce;
     int m_queries = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -163,6 +164,12 @@ void AttachmentPickerView::addSelected()
 void AttachmentPickerView::rebuild()
 {
     const auto type = m_state->selectedType();
+    // The drop-down shows the state's type, however it was chosen.
+    const int shownIndex = type ? m_type->findData(int(*type)) : 0;
+    if (m_type->currentIndex() != shownIndex) {
+        const QSignalBlocker quiet(m_type);
+        m_type->setCurrentIndex(shownIndex);
+    }
     m_searchRow->setVisible(bool(type));
     if (type)
         m_search->setPlaceholderText(QStringLiteral("Search ")

@@ -38,6 +38,56 @@ template<typename T> std::shared_ptr<T> registered(ServiceRegistry &registry, co
     return service;
 }
 
+std::shared_ptr<AbstractPlannedTrainingSessionRepository> plannedStore(ServiceRegistry &registry)
+{
+    return registered<AbstractPlannedTrainingSessionRepository>(
+        registry, "AbstractPlannedTrainingSessionRepository");
+}
+
+std::shared_ptr<AbstractTrainingSessionTemplateRepository> templateStore(ServiceRegistry &registry)
+{
+    return registered<AbstractTrainingSessionTemplateRepository>(
+        registry, "AbstractTrainingSessionTemplateRepository");
+}
+
+template<typename R> const R *findById(const std::vector<R> &records, const QString &id)
+{
+    const auto found = std::find_if(
+        records.begin(), records.end(), [&](const R &record) { return record.id == id; });
+    return found == records.end() ? nullptr : &*found;
+}
+
+// A reply the tool answers itself, without the failure wrapping.
+ValueMap refusal(const QString &error, const QString &message)
+{
+    return ValueMap {{"success", false}, {"error", error}, {"message", message}};
+}
+ValueMap refusal(const QString &text)
+{
+    return refusal(text, text);
+}
+
+// Inside a catch: the failure's text, logged at error level first.
+QString caughtFailure(const char *logText)
+{
+    const QString text = toolFailureText(std::current_exception());
+    toolLog().error(QString::fromLatin1(logText), text);
+    return text;
+}
+
+// The failed reply of a reader: its list empty and a zero count.
+ValueMap readerFailure(const char *listKey, const QString &text, const QString &prefix)
+{
+    return ValueMap {{"success", false}, {QString::fromLatin1(listKey), Value(ValueList {})},
+        {"count", 0}, {"error", text}, {"message", prefix + text}};
+}
+
+QString statusFailure(const QString &given)
+{
+    return QStringLiteral("Invalid status: ") + given + QStringLiteral(". Valid statuses: ")
+        + kStatusNames.join(QStringLiteral(", "));
+}
+
 std::optional<PlannedSessionStatus> statusNamed(const QString &text)
 {
     for (qsizetype i = 0; i < kStatusNames.size(); ++i)
@@ -108,25 +158,37 @@ const Value &listValue(const ValueMap &arguments, const QString &key)
     return value;
 }
 
-// The ids of a delete: exactly one of the single id and a non-empty list.
+// Exactly one of a single text and a non-empty list (an empty list counts as absent).
+struct OneOrMany
+{
+    std::optional<QString> one;
+    Value many; // a non-empty list when one is absent
+};
+
+OneOrMany oneOrMany(const ValueMap &arguments, const QString &single, const QString &plural)
+{
+    OneOrMany given {optionalText(arguments, single), listValue(arguments, plural)};
+    const bool hasMany = !given.many.toList().empty();
+    if (!given.one && !hasMany)
+        throw ToolArgumentError(
+            QStringLiteral("Either %1 or %2 must be provided").arg(single, plural));
+    if (given.one && hasMany)
+        throw ToolArgumentError(
+            QStringLiteral("Provide either %1 or %2, not both").arg(single, plural));
+    return given;
+}
+
+// The ids of a delete: the trimmed single id, or the list's usable ids.
 QStringList idsToDelete(const ValueMap &arguments, const QString &single, const QString &plural,
     const QString &noneLeft)
 {
-    const std::optional<QString> one = optionalText(arguments, single);
-    const Value &many = listValue(arguments, plural);
-    const bool hasMany = !many.toList().empty();
-    if (!one && !hasMany)
-        throw ToolArgumentError(
-            QStringLiteral("Either %1 or %2 must be provided").arg(single, plural));
-    if (one && hasMany)
-        throw ToolArgumentError(
-            QStringLiteral("Provide either %1 or %2, not both").arg(single, plural));
+    const OneOrMany given = oneOrMany(arguments, single, plural);
     QStringList ids;
-    if (one) {
-        if (!one->trimmed().isEmpty())
-            ids << one->trimmed();
+    if (given.one) {
+        if (!given.one->trimmed().isEmpty())
+            ids << given.one->trimmed();
     } else {
-        ids = idList(many);
+        ids = idList(given.many);
     }
     if (ids.isEmpty())
         throw ToolArgumentError(noneLeft);
@@ -146,6 +208,69 @@ ValueMap scheduledEntry(const PlannedTrainingSession &session, const QString &te
         {"status", valueName(session.status)}, {"notes", nullable(notesGiven)}};
 }
 
+// Deletes each id among the records loaded once; a missing or failing id is listed in failed
+// and the next one follows. done() gets each deleted record.
+template<typename R, typename Remove, typename Done>
+ValueList deleteEach(const QStringList &ids, const std::vector<R> &records, const char *missing,
+    const QString &idKey, const QString &failureLog, Remove remove, Done done)
+{
+    ValueList failed;
+    for (const QString &id : ids) {
+        try {
+            const R *found = findById(records, id);
+            if (!found)
+                throw std::runtime_error(missing);
+            throwIfFailed(remove(id));
+            done(*found);
+        } catch (...) {
+            const QString text = toolFailureText(std::current_exception());
+            failed.push_back(Value(ValueMap {{idKey, id}, {"error", text}}));
+            toolLog().warning(failureLog + id + QStringLiteral(" - ") + text);
+        }
+    }
+    return failed;
+}
+
+// The reply of a delete: oneDone when exactly one went and nothing failed; plural names several
+// records ("planned training sessions"), unit one of them in the counts ("session").
+ValueMap deletionReply(const ValueList &deleted, const ValueList &failed, const QString &oneDone,
+    const QString &plural, const QString &unit)
+{
+    const auto nDeleted = int64_t(deleted.size());
+    const auto nFailed = int64_t(failed.size());
+    QString message;
+    if (nFailed == 0 && nDeleted == 1)
+        message = oneDone;
+    else if (nFailed == 0)
+        message = QStringLiteral("Successfully deleted %1 ").arg(nDeleted) + plural;
+    else if (nDeleted > 0)
+        message
+            = QStringLiteral("Deleted %1 %2(s), %3 failed").arg(nDeleted).arg(unit).arg(nFailed);
+    else
+        message = QStringLiteral("Failed to delete %1 %2(s). Check errors for details.")
+                      .arg(nFailed)
+                      .arg(unit);
+    ValueMap reply {{"success", nFailed == 0}, {"deletedCount", nDeleted}, {"failedCount", nFailed},
+        {"deleted", Value(deleted)}, {"failed", Value(failed)}, {"message", message}};
+    // A failed reply reaches the assistant as its error alone: say what went and what did not.
+    if (nFailed > 0) {
+        QStringList failures;
+        for (const Value &f : failed)
+            failures << f.toMap().value(u"error").toString();
+        reply.insert(QStringLiteral("error"),
+            message + QStringLiteral(" (") + failures.join(QStringLiteral("; "))
+                + QStringLiteral(")"));
+    }
+    return reply;
+}
+
+ValueMap deletionFailure(const QString &text, const QString &prefix)
+{
+    return ValueMap {{"success", false}, {"deletedCount", 0}, {"failedCount", 0},
+        {"deleted", Value(ValueList {})}, {"failed", Value(ValueList {})}, {"error", text},
+        {"message", prefix + text}};
+}
+
 } // namespace
 
 // ---- planned sessions -------------------------------------------------------------------
@@ -158,19 +283,11 @@ Value scheduleTrainingSessionTool(ServiceRegistry &registry, const ValueMap &arg
             = optionalText(arguments, QStringLiteral("templateId")).value_or(QString());
         if (templateId.trimmed().isEmpty())
             throw ToolArgumentError(QStringLiteral("templateId is required and cannot be empty"));
-        const std::optional<QString> single
-            = optionalText(arguments, QStringLiteral("scheduledDate"));
-        const Value &many = listValue(arguments, QStringLiteral("scheduledDates"));
-        const bool hasMany = !many.toList().empty();
-        if (!single && !hasMany)
-            throw ToolArgumentError(
-                QStringLiteral("Either scheduledDate or scheduledDates must be provided"));
-        if (single && hasMany)
-            throw ToolArgumentError(
-                QStringLiteral("Provide either scheduledDate or scheduledDates, not both"));
+        const OneOrMany given = oneOrMany(
+            arguments, QStringLiteral("scheduledDate"), QStringLiteral("scheduledDates"));
         std::vector<DateTime> dates;
-        if (hasMany) {
-            for (const Value &element : many.toList()) {
+        if (!given.one) {
+            for (const Value &element : given.many.toList()) {
                 const QString text = textForm(element);
                 const auto parsed = DateTime::tryParse(text);
                 if (!parsed)
@@ -180,7 +297,7 @@ Value scheduleTrainingSessionTool(ServiceRegistry &registry, const ValueMap &arg
                 dates.push_back(*parsed);
             }
         } else {
-            const auto parsed = DateTime::tryParse(*single);
+            const auto parsed = DateTime::tryParse(*given.one);
             if (!parsed)
                 throw ToolArgumentError(QStringLiteral("Invalid scheduledDate format. Use ISO8601 "
                                                        "format (e.g., \"2025-01-15T09:00:00Z\")"));
@@ -196,18 +313,13 @@ Value scheduleTrainingSessionTool(ServiceRegistry &registry, const ValueMap &arg
                                        .value_or(QStringLiteral("scheduled"));
         const auto status = statusNamed(statusText);
         if (!status)
-            throw ToolArgumentError(QStringLiteral("Invalid status: ") + statusText
-                + QStringLiteral(". Valid statuses: ") + kStatusNames.join(QStringLiteral(", ")));
+            throw ToolArgumentError(statusFailure(statusText));
         const std::optional<QString> notes = optionalText(arguments, QStringLiteral("notes"));
         const QString trimmedId = templateId.trimmed();
         if (optionalBool(arguments, QStringLiteral("validateTemplate")).value_or(true)) {
-            const auto templates = registered<AbstractTrainingSessionTemplateRepository>(
-                registry, "AbstractTrainingSessionTemplateRepository")
-                                       ->getTemplates();
+            const auto templates = templateStore(registry)->getTemplates();
             // The stored id is the trimmed one, so that is what must exist.
-            const bool found = std::any_of(templates.begin(), templates.end(),
-                [&](const TrainingSessionTemplate &t) { return t.id == trimmedId; });
-            if (!found) {
+            if (!findById(templates, trimmedId)) {
                 if (templates.empty())
                     throw ToolArgumentError(QStringLiteral("Template with ID \"") + templateId
                         + QStringLiteral("\" not found. No templates exist in the system. Use "
@@ -266,9 +378,8 @@ Value scheduleTrainingSessionTool(ServiceRegistry &registry, const ValueMap &arg
             reply.insert(QStringLiteral("failed"), Value(failures));
         return reply;
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error scheduling training session"), text);
-        return toolFailureReply(text, QStringLiteral("Failed to schedule training session: "));
+        return toolFailureReply(caughtFailure("Error scheduling training session"),
+            QStringLiteral("Failed to schedule training session: "));
     }
 }
 
@@ -279,37 +390,27 @@ Value updatePlannedSessionTool(ServiceRegistry &registry, const ValueMap &argume
         const QString sessionId
             = optionalText(arguments, QStringLiteral("sessionId")).value_or(QString());
         if (sessionId.trimmed().isEmpty())
-            return ValueMap {{"success", false}, {"error", "sessionId is required"},
-                {"message", "sessionId is required to update a planned session"}};
-        const auto sessions = registered<AbstractPlannedTrainingSessionRepository>(
-            registry, "AbstractPlannedTrainingSessionRepository")
-                                  ->getPlannedSessions();
-        const auto found = std::find_if(sessions.begin(), sessions.end(),
-            [&](const PlannedTrainingSession &s) { return s.id == sessionId.trimmed(); });
-        if (found == sessions.end())
-            return ValueMap {{"success", false},
-                {"error", QStringLiteral("Planned session not found: ") + sessionId},
-                {"message", QStringLiteral("No planned session found with ID: ") + sessionId}};
+            return refusal(QStringLiteral("sessionId is required"),
+                QStringLiteral("sessionId is required to update a planned session"));
+        const auto sessions = plannedStore(registry)->getPlannedSessions();
+        const PlannedTrainingSession *found = findById(sessions, sessionId.trimmed());
+        if (!found)
+            return refusal(QStringLiteral("Planned session not found: ") + sessionId,
+                QStringLiteral("No planned session found with ID: ") + sessionId);
         PlannedTrainingSession session = *found;
         if (const auto dateText = optionalText(arguments, QStringLiteral("scheduledDate"))) {
             const auto parsed = DateTime::tryParse(*dateText);
             if (!parsed)
-                return ValueMap {{"success", false},
-                    {"error",
-                        QStringLiteral("Invalid scheduledDate format: ") + *dateText
-                            + QStringLiteral(". Use ISO8601 format.")},
-                    {"message",
-                        "Invalid date format. Use ISO8601 (e.g., \"2025-01-15T00:00:00Z\")."}};
+                return refusal(QStringLiteral("Invalid scheduledDate format: ") + *dateText
+                        + QStringLiteral(". Use ISO8601 format."),
+                    QStringLiteral("Invalid date format. Use ISO8601 (e.g., "
+                                   "\"2025-01-15T00:00:00Z\")."));
             session.scheduledDate = *parsed;
         }
         if (const auto statusText = optionalText(arguments, QStringLiteral("status"))) {
             const auto status = statusNamed(*statusText);
-            if (!status) {
-                const QString text = QStringLiteral("Invalid status: ") + *statusText
-                    + QStringLiteral(". Valid statuses: ")
-                    + kStatusNames.join(QStringLiteral(", "));
-                return ValueMap {{"success", false}, {"error", text}, {"message", text}};
-            }
+            if (!status)
+                return refusal(statusFailure(*statusText));
             session.status = *status;
         }
         if (arguments.contains(u"templateId") && !arguments.value(u"templateId").isNull())
@@ -321,10 +422,8 @@ Value updatePlannedSessionTool(ServiceRegistry &registry, const ValueMap &argume
             registry, "UpdatePlannedTrainingSessionUseCase")
                                        ->call(session);
         if (!updated)
-            return ValueMap {{"success", false}, {"error", updated.error().message},
-                {"message",
-                    QStringLiteral("Failed to update planned session: ")
-                        + updated.error().message}};
+            return toolFailureReply(
+                updated.error().message, QStringLiteral("Failed to update planned session: "));
         toolLog().info(QStringLiteral("Successfully updated planned session: ") + sessionId
             + QStringLiteral(" (scheduled for ") + session.scheduledDate.toIso8601String()
             + QStringLiteral(")"));
@@ -334,9 +433,8 @@ Value updatePlannedSessionTool(ServiceRegistry &registry, const ValueMap &argume
             {"status", valueName(session.status)}, {"action", "updated"},
             {"message", "Planned session updated successfully"}};
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error updating planned session"), text);
-        return toolFailureReply(text, QStringLiteral("Failed to update planned session: "));
+        return toolFailureReply(caughtFailure("Error updating planned session"),
+            QStringLiteral("Failed to update planned session: "));
     }
 }
 
@@ -346,57 +444,30 @@ Value deletePlannedSessionTool(ServiceRegistry &registry, const ValueMap &argume
     try {
         const QStringList ids = idsToDelete(arguments, QStringLiteral("sessionId"),
             QStringLiteral("sessionIds"), QStringLiteral("No valid session IDs provided"));
-        const auto store = registered<AbstractPlannedTrainingSessionRepository>(
-            registry, "AbstractPlannedTrainingSessionRepository");
-        const auto sessions = store->getPlannedSessions();
+        const auto store = plannedStore(registry);
         ValueList deleted;
-        ValueList failed;
         std::optional<DateTime> onlyDate;
-        for (const QString &id : ids) {
-            try {
-                const auto found = std::find_if(sessions.begin(), sessions.end(),
-                    [&](const PlannedTrainingSession &s) { return s.id == id; });
-                if (found == sessions.end())
-                    throw std::runtime_error("Session not found");
-                throwIfFailed(store->deletePlannedSession(id));
-                deleted.push_back(Value(ValueMap {{"sessionId", id},
-                    {"scheduledDate", found->scheduledDate.toIso8601String()},
-                    {"templateId", found->templateId}}));
-                onlyDate = found->scheduledDate;
+        const ValueList failed = deleteEach(
+            ids, store->getPlannedSessions(), "Session not found", QStringLiteral("sessionId"),
+            QStringLiteral("Failed to delete planned session: "),
+            [&](const QString &id) { return store->deletePlannedSession(id); },
+            [&](const PlannedTrainingSession &s) {
+                deleted.push_back(Value(ValueMap {{"sessionId", s.id},
+                    {"scheduledDate", s.scheduledDate.toIso8601String()},
+                    {"templateId", s.templateId}}));
+                onlyDate = s.scheduledDate;
                 toolLog().info(QStringLiteral("Successfully deleted planned training session: ")
-                    + id + QStringLiteral(" (scheduled for ")
-                    + found->scheduledDate.toIso8601String() + QStringLiteral(")"));
-            } catch (...) {
-                const QString text = toolFailureText(std::current_exception());
-                failed.push_back(Value(ValueMap {{"sessionId", id}, {"error", text}}));
-                toolLog().warning(QStringLiteral("Failed to delete planned session: ") + id
-                    + QStringLiteral(" - ") + text);
-            }
-        }
-        const auto nDeleted = int64_t(deleted.size());
-        const auto nFailed = int64_t(failed.size());
-        QString message;
-        if (nFailed == 0 && nDeleted == 1)
-            message = QStringLiteral("Planned training session for ") + localSeconds(*onlyDate)
-                + QStringLiteral(" deleted successfully");
-        else if (nFailed == 0)
-            message
-                = QStringLiteral("Successfully deleted %1 planned training sessions").arg(nDeleted);
-        else if (nDeleted > 0)
-            message = QStringLiteral("Deleted %1 session(s), %2 failed").arg(nDeleted).arg(nFailed);
-        else
-            message = QStringLiteral("Failed to delete %1 session(s). Check errors for details.")
-                          .arg(nFailed);
-        return ValueMap {{"success", nFailed == 0}, {"deletedCount", nDeleted},
-            {"failedCount", nFailed}, {"deleted", Value(deleted)}, {"failed", Value(failed)},
-            {"message", message}};
+                    + s.id + QStringLiteral(" (scheduled for ") + s.scheduledDate.toIso8601String()
+                    + QStringLiteral(")"));
+            });
+        return deletionReply(deleted, failed,
+            onlyDate ? QStringLiteral("Planned training session for ") + localSeconds(*onlyDate)
+                    + QStringLiteral(" deleted successfully")
+                     : QString(),
+            QStringLiteral("planned training sessions"), QStringLiteral("session"));
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error deleting planned training session(s)"), text);
-        ValueMap reply {{"success", false}, {"deletedCount", 0}, {"failedCount", 0},
-            {"deleted", Value(ValueList {})}, {"failed", Value(ValueList {})}, {"error", text},
-            {"message", QStringLiteral("Failed to delete planned training session(s): ") + text}};
-        return reply;
+        return deletionFailure(caughtFailure("Error deleting planned training session(s)"),
+            QStringLiteral("Failed to delete planned training session(s): "));
     }
 }
 
@@ -414,14 +485,11 @@ Value getPlannedSessionsTool(ServiceRegistry &registry, const ValueMap &argument
             start = end;
         if (start && start->isAfter(*end))
             throw ToolArgumentError(QStringLiteral("startDate cannot be after endDate"));
-        const auto store = registered<AbstractPlannedTrainingSessionRepository>(
-            registry, "AbstractPlannedTrainingSessionRepository");
+        const auto store = plannedStore(registry);
         const auto sessions = start ? store->getPlannedSessionsForDateRange(*start, *end)
                                     : store->getPlannedSessions();
         QHash<QString, TrainingSessionTemplate> templates;
-        for (auto &t : registered<AbstractTrainingSessionTemplateRepository>(
-                 registry, "AbstractTrainingSessionTemplateRepository")
-                           ->getTemplates())
+        for (auto &t : templateStore(registry)->getTemplates())
             if (!templates.contains(t.id))
                 templates.insert(t.id, t);
         QHash<QString, QString> tagNames;
@@ -449,11 +517,8 @@ Value getPlannedSessionsTool(ServiceRegistry &registry, const ValueMap &argument
         return ValueMap {{"success", true}, {"sessions", Value(entries)}, {"count", count},
             {"dateRange", ValueMap {{"startDate", nullable(start)}, {"endDate", nullable(end)}}}};
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error getting planned sessions"), text);
-        return ValueMap {{"success", false}, {"sessions", Value(ValueList {})}, {"count", 0},
-            {"error", text},
-            {"message", QStringLiteral("Failed to get planned sessions: ") + text}};
+        return readerFailure("sessions", caughtFailure("Error getting planned sessions"),
+            QStringLiteral("Failed to get planned sessions: "));
     }
 }
 
@@ -483,8 +548,7 @@ Value listScheduledSessionsTool(ServiceRegistry &registry, const ValueMap &argum
         if (filter && !kStatusNames.contains(filter->toLower()))
             throw ToolArgumentError(QStringLiteral("Invalid statusFilter. Valid options: ")
                 + kStatusNames.join(QStringLiteral(", ")));
-        const auto store = registered<AbstractPlannedTrainingSessionRepository>(
-            registry, "AbstractPlannedTrainingSessionRepository");
+        const auto store = plannedStore(registry);
         std::vector<PlannedTrainingSession> sessions;
         if (start && end) {
             sessions = store->getPlannedSessionsForDateRange(*start, *end);
@@ -534,11 +598,8 @@ Value listScheduledSessionsTool(ServiceRegistry &registry, const ValueMap &argum
             reply.insert(QStringLiteral("statusFilter"), *filter);
         return reply;
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error listing scheduled sessions"), text);
-        return ValueMap {{"success", false}, {"sessions", Value(ValueList {})}, {"count", 0},
-            {"error", text},
-            {"message", QStringLiteral("Failed to list scheduled sessions: ") + text}};
+        return readerFailure("sessions", caughtFailure("Error listing scheduled sessions"),
+            QStringLiteral("Failed to list scheduled sessions: "));
     }
 }
 
@@ -584,11 +645,6 @@ std::vector<WorkoutStep> readSteps(const ValueList &list)
         steps.push_back(std::move(step).value());
     }
     return steps;
-}
-
-ValueMap refusal(const QString &text)
-{
-    return ValueMap {{"success", false}, {"error", text}, {"message", text}};
 }
 
 std::optional<ValueMap> readTotals(const ValueMap &arguments, TrainingSessionTemplate &t)
@@ -704,19 +760,16 @@ Value createTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &orig
             registry, "SaveTrainingSessionTemplateUseCase")
                                      ->call(t);
         if (!saved)
-            return ValueMap {{"success", false}, {"error", saved.error().message},
-                {"message",
-                    QStringLiteral("Failed to create training template: ")
-                        + saved.error().message}};
+            return toolFailureReply(
+                saved.error().message, QStringLiteral("Failed to create training template: "));
         toolLog().info(QStringLiteral("Successfully created training template: ") + t.id);
         return ValueMap {{"success", true}, {"templateId", t.id}, {"title", t.title},
             {"workoutType", workoutTypeName(t.workoutType)},
             {"structureSteps", int64_t(t.structure.size())},
             {"createdAt", t.createdDate.toIso8601String()}, {"action", "created"}};
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error creating training template"), text);
-        return toolFailureReply(text, QStringLiteral("Failed to create training template: "));
+        return toolFailureReply(caughtFailure("Error creating training template"),
+            QStringLiteral("Failed to create training template: "));
     }
 }
 
@@ -727,17 +780,13 @@ Value updateTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &orig
         const QString templateId
             = optionalText(original, QStringLiteral("templateId")).value_or(QString());
         if (templateId.trimmed().isEmpty())
-            return ValueMap {{"success", false}, {"error", "templateId is required"},
-                {"message", "templateId is required to update a training template"}};
-        const auto templates = registered<AbstractTrainingSessionTemplateRepository>(
-            registry, "AbstractTrainingSessionTemplateRepository")
-                                   ->getTemplates();
-        const auto found = std::find_if(templates.begin(), templates.end(),
-            [&](const TrainingSessionTemplate &t) { return t.id == templateId.trimmed(); });
-        if (found == templates.end())
-            return ValueMap {{"success", false},
-                {"error", QStringLiteral("Template not found: ") + templateId},
-                {"message", QStringLiteral("No training template found with ID: ") + templateId}};
+            return refusal(QStringLiteral("templateId is required"),
+                QStringLiteral("templateId is required to update a training template"));
+        const auto templates = templateStore(registry)->getTemplates();
+        const TrainingSessionTemplate *found = findById(templates, templateId.trimmed());
+        if (!found)
+            return refusal(QStringLiteral("Template not found: ") + templateId,
+                QStringLiteral("No training template found with ID: ") + templateId);
         TrainingSessionTemplate t = *found;
         if (const auto typeText = optionalText(original, QStringLiteral("workoutType"))) {
             const auto type = workoutTypeNamed(*typeText);
@@ -774,10 +823,8 @@ Value updateTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &orig
             registry, "UpdateTrainingSessionTemplateUseCase")
                                        ->call(t);
         if (!updated)
-            return ValueMap {{"success", false}, {"error", updated.error().message},
-                {"message",
-                    QStringLiteral("Failed to update training template: ")
-                        + updated.error().message}};
+            return toolFailureReply(
+                updated.error().message, QStringLiteral("Failed to update training template: "));
         toolLog().info(QStringLiteral("Successfully updated training template: ") + templateId);
         return ValueMap {{"success", true}, {"templateId", templateId}, {"title", t.title},
             {"workoutType", workoutTypeName(t.workoutType)},
@@ -786,9 +833,8 @@ Value updateTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &orig
                 QStringLiteral("Training template \"") + t.title
                     + QStringLiteral("\" updated successfully")}};
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error updating training template"), text);
-        return toolFailureReply(text, QStringLiteral("Failed to update training template: "));
+        return toolFailureReply(caughtFailure("Error updating training template"),
+            QStringLiteral("Failed to update training template: "));
     }
 }
 
@@ -798,53 +844,26 @@ Value deleteTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &argu
     try {
         const QStringList ids = idsToDelete(arguments, QStringLiteral("templateId"),
             QStringLiteral("templateIds"), QStringLiteral("No valid template IDs provided"));
-        const auto store = registered<AbstractTrainingSessionTemplateRepository>(
-            registry, "AbstractTrainingSessionTemplateRepository");
-        const auto templates = store->getTemplates();
+        const auto store = templateStore(registry);
         ValueList deleted;
-        ValueList failed;
         QString onlyTitle;
-        for (const QString &id : ids) {
-            try {
-                const auto found = std::find_if(templates.begin(), templates.end(),
-                    [&](const TrainingSessionTemplate &t) { return t.id == id; });
-                if (found == templates.end())
-                    throw std::runtime_error("Template not found");
-                throwIfFailed(store->deleteTemplate(id));
+        const ValueList failed = deleteEach(
+            ids, store->getTemplates(), "Template not found", QStringLiteral("templateId"),
+            QStringLiteral("Failed to delete training template: "),
+            [&](const QString &id) { return store->deleteTemplate(id); },
+            [&](const TrainingSessionTemplate &t) {
                 deleted.push_back(
-                    Value(ValueMap {{"templateId", id}, {"templateTitle", found->title}}));
-                onlyTitle = found->title;
-                toolLog().info(QStringLiteral("Successfully deleted training template: ") + id);
-            } catch (...) {
-                const QString text = toolFailureText(std::current_exception());
-                failed.push_back(Value(ValueMap {{"templateId", id}, {"error", text}}));
-                toolLog().warning(QStringLiteral("Failed to delete training template: ") + id
-                    + QStringLiteral(" - ") + text);
-            }
-        }
-        const auto nDeleted = int64_t(deleted.size());
-        const auto nFailed = int64_t(failed.size());
-        QString message;
-        if (nFailed == 0 && nDeleted == 1)
-            message = QStringLiteral("Training template \"") + onlyTitle
-                + QStringLiteral("\" deleted successfully");
-        else if (nFailed == 0)
-            message = QStringLiteral("Successfully deleted %1 training templates").arg(nDeleted);
-        else if (nDeleted > 0)
-            message
-                = QStringLiteral("Deleted %1 template(s), %2 failed").arg(nDeleted).arg(nFailed);
-        else
-            message = QStringLiteral("Failed to delete %1 template(s). Check errors for details.")
-                          .arg(nFailed);
-        return ValueMap {{"success", nFailed == 0}, {"deletedCount", nDeleted},
-            {"failedCount", nFailed}, {"deleted", Value(deleted)}, {"failed", Value(failed)},
-            {"message", message}};
+                    Value(ValueMap {{"templateId", t.id}, {"templateTitle", t.title}}));
+                onlyTitle = t.title;
+                toolLog().info(QStringLiteral("Successfully deleted training template: ") + t.id);
+            });
+        return deletionReply(deleted, failed,
+            QStringLiteral("Training template \"") + onlyTitle
+                + QStringLiteral("\" deleted successfully"),
+            QStringLiteral("training templates"), QStringLiteral("template"));
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error deleting training template(s)"), text);
-        return ValueMap {{"success", false}, {"deletedCount", 0}, {"failedCount", 0},
-            {"deleted", Value(ValueList {})}, {"failed", Value(ValueList {})}, {"error", text},
-            {"message", QStringLiteral("Failed to delete training template(s): ") + text}};
+        return deletionFailure(caughtFailure("Error deleting training template(s)"),
+            QStringLiteral("Failed to delete training template(s): "));
     }
 }
 
@@ -852,9 +871,7 @@ Value listTrainingTemplatesTool(ServiceRegistry &registry, const ValueMap &)
 {
     toolLog().debug(QStringLiteral("Listing training templates"));
     try {
-        auto templates = registered<AbstractTrainingSessionTemplateRepository>(
-            registry, "AbstractTrainingSessionTemplateRepository")
-                             ->getTemplates();
+        auto templates = templateStore(registry)->getTemplates();
         toolLog().info(QStringLiteral("Found %1 training templates").arg(templates.size()));
         std::stable_sort(templates.begin(), templates.end(),
             [](const TrainingSessionTemplate &a, const TrainingSessionTemplate &b) {
@@ -872,11 +889,8 @@ Value listTrainingTemplatesTool(ServiceRegistry &registry, const ValueMap &)
         const auto count = int64_t(list.size());
         return ValueMap {{"success", true}, {"templates", Value(list)}, {"count", count}};
     } catch (...) {
-        const QString text = toolFailureText(std::current_exception());
-        toolLog().error(QStringLiteral("Error listing training templates"), text);
-        return ValueMap {{"success", false}, {"templates", Value(ValueList {})}, {"count", 0},
-            {"error", text},
-            {"message", QStringLiteral("Failed to list training templates: ") + text}};
+        return readerFailure("templates", caughtFailure("Error listing training templates"),
+            QStringLiteral("Failed to list training templates: "));
     }
 }
 
