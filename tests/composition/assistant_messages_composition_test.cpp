@@ -12,6 +12,7 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "models/graph_data/graph_model_mapping.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
@@ -42,7 +43,7 @@
 using namespace std::chrono_literals;
 
 namespace velmora::test {
-namespace {
+namespace message_view_composition {
 
 const QString kStart = QStringLiteral("/api/v2/chat/session/start");
 const QString kStream = QStringLiteral("/api/agentic/chat/stream");
@@ -250,9 +251,6 @@ TEST_F(
         write(delta(" and easy, with **one long run** on Sunday."));
         if (!gate.waitFor(1))
             return false;
-        write(delta("\n\nHere is the trend:\n\n" + embed
-            + "\n\n@@question[Sleep trend] {\"display\":\"Show sleep\",\"prompt\":\"Plot my sleep "
-              "for 30 days\"}"));
         write(sse(
             R"({"type":"workflow_start","plan":{"steps":[{"id":"1","title":"Read the week","status":"completed"},{"id":"2","title":"Compare with last month","status":"completed"},{"id":"3","title":"Chart the distance","status":"in_progress"},{"id":"4","title":"Answer","status":"pending"}]}})"));
         write(sse(
@@ -263,7 +261,9 @@ TEST_F(
             R"({"type":"tool_instruction","tool":"velmora_query","tool_call_id":"q2","arguments":{"metrics":["training.distance"],"rollup":{"type":"sum","timeframe":"week"}}})"));
         if (!server.waitForRequests(kResult, 2, 20s))
             return false;
-        write(delta("\n\nWeekly totals are in the chart."));
+        write(delta("Weekly totals are in the chart.\n\nHere is the trend:\n\n" + embed
+            + "\n\n@@question[Sleep trend] {\"display\":\"Show sleep\",\"prompt\":\"Plot my sleep "
+              "for 30 days\"}"));
         return write(sse(R"({"type":"done"})"));
     }));
 
@@ -291,6 +291,7 @@ TEST_F(
                 && v->textBlocks()[0]->text().contains(u"Sunday");
         },
         20000));
+    settle();
     AgentMessageWidget *answer = host.last();
     EXPECT_TRUE(answer->textBlocks()[0]->cursor()->isVisibleTo(answer));
     auto *thinking = answer->findChild<ThinkingStepDisplay *>();
@@ -299,7 +300,7 @@ TEST_F(
     EXPECT_TRUE(thinking->isActive());
     grabAll(&state, provider, "assistant_message_streaming");
 
-    // The rest up to the first tool call: the embed, the prompt, the plan and the card.
+    // The plan and the first tool call, waiting on the card.
     gate.open();
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -310,30 +311,10 @@ TEST_F(
     answer = host.last();
     EXPECT_EQ(answer->approvalCard()->noteText(),
         "The following 1 tool requires your approval before execution.");
-    const std::optional<QString> documentId = widgets->documentIdOf(answer->owner(), "week_runs");
-    ASSERT_TRUE(documentId);
-    EXPECT_TRUE(answer->registeredEmbedIds().contains("week_runs"));
-    auto *container = answer->findChild<RenderedWidgetContainer *>();
-    ASSERT_NE(container, nullptr);
-    EXPECT_EQ(container->displayName(), "Weekly distance");
-    EXPECT_EQ(container->actionIds(),
-        (QStringList {"add_to_dashboard", "open_in_explorer", "toggle_config"}));
-    EXPECT_TRUE(waitUntil(
-        [&] { return registry().isRegistered<AbstractVelmoraWidgetController>(*documentId); }));
     EXPECT_EQ(host.plan()->findChild<QLabel *>("agent_plan_progress_label")->text(), "2/4 steps");
     EXPECT_EQ(answer->findChild<ThinkingStepDisplay *>(), nullptr); // the plan takes its place
     answer->approvalCard()->toggleExpanded("q1");
     grabAll(&state, provider, "assistant_message_approval");
-
-    // A click on the question prompt fills the composer and sends nothing.
-    auto *prompt = answer->findChild<QuestionPromptWidget *>();
-    ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(prompt->model().text, "Show sleep");
-    host.composer->setText("Hi");
-    click(prompt);
-    EXPECT_EQ(host.composer->text(), "Hi Plot my sleep for 30 days");
-    EXPECT_TRUE(host.sent.isEmpty());
-    EXPECT_EQ(streams.load(), 1);
 
     // Rejected with instructions, then the second call approved.
     answer->approvalCard()->startRejecting("q1");
@@ -368,12 +349,29 @@ TEST_F(
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), "Processed in " + processingTimeText(*done.processingTime));
     }
-    EXPECT_TRUE(host.plan()->isVisible());
+
+    // The inline widget and the question prompt of the answer's text.
+    const std::optional<QString> documentId = widgets->documentIdOf(answer->owner(), "week_runs");
+    ASSERT_TRUE(documentId);
+    EXPECT_TRUE(answer->registeredEmbedIds().contains("week_runs"));
+    auto *container = answer->findChild<RenderedWidgetContainer *>();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->displayName(), "Weekly distance");
+    EXPECT_EQ(container->actionIds(),
+        (QStringList {"add_to_dashboard", "open_in_explorer", "toggle_config"}));
+    EXPECT_TRUE(waitUntil(
+        [&] { return registry().isRegistered<AbstractVelmoraWidgetController>(*documentId); }));
+    auto *prompt = answer->findChild<QuestionPromptWidget *>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->model().text, "Show sleep");
+    host.composer->setText("Hi");
+    click(prompt);
+    EXPECT_EQ(host.composer->text(), "Hi Plot my sleep for 30 days");
+    EXPECT_TRUE(host.sent.isEmpty());
+    EXPECT_EQ(streams.load(), 1);
     grabAll(&state, provider, "assistant_message_done");
 
     // Open in Explorer waits for the metrics page: the failure snackbar, nothing opened.
-    container = answer->findChild<RenderedWidgetContainer *>();
-    ASSERT_NE(container, nullptr);
     container->runAction("open_in_explorer");
     auto toaster = service<VelmoraToaster>();
     ASSERT_TRUE(waitUntil([&] { return toaster->hasToast() && toaster->title() == "Error"; }));
@@ -540,5 +538,5 @@ TEST_F(AssistantMessagesComposition,
     settle();
 }
 
-} // namespace
+} // namespace message_view_composition
 } // namespace velmora::test

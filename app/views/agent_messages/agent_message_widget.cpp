@@ -147,11 +147,16 @@ void AgentMessageWidget::setMessage(
     } else {
         for (const AssistantContentBlock &block : m_message.assistantContentBlocks)
             if (const auto *text = std::get_if<AssistantTextContentBlock>(&block))
-                if (!text->text.isEmpty())
+                if (!text->text.isEmpty() && !containsEmbeddedSyntax(text->text))
                     update(text->text);
     }
     if (m_actions)
         m_actions->setContent(m_message.content);
+}
+
+ToolCallApprovalWidget *AgentMessageWidget::approvalCard() const
+{
+    return m_approval.data();
 }
 
 bool AgentMessageWidget::hasResultFor(const QString &toolName) const
@@ -238,7 +243,8 @@ QString AgentMessageWidget::signature() const
     } else {
         for (const AssistantContentBlock &block : m.assistantContentBlocks) {
             if (const auto *text = std::get_if<AssistantTextContentBlock>(&block))
-                s += QStringLiteral("bt") + QString::number(text->text.isEmpty());
+                s += QStringLiteral("bt") + QString::number(text->text.isEmpty())
+                    + (containsEmbeddedSyntax(text->text) ? u'=' + text->text : QString());
             else if (const auto *widget = std::get_if<AssistantWidgetContentBlock>(&block))
                 s += QStringLiteral("bw") + widget->widgetId
                     + (widget->widgetConfig ? toJsonText(Value(*widget->widgetConfig)) : QString());
@@ -586,6 +592,13 @@ QWidget *AgentMessageWidget::buildAssistantBlocks()
         if (const auto *text = std::get_if<AssistantTextContentBlock>(&block)) {
             if (text->text.isEmpty())
                 continue;
+            if (containsEmbeddedSyntax(text->text)) {
+                // Embeds written into a structured answer's text are drawn as in plain answers.
+                view = buildEmbeddedContent(text->text);
+                layout->addWidget(view);
+                ++drawn;
+                continue;
+            }
             auto *streamed = new StreamingTextBlock(text->text, m_message.isStreaming, sheet);
             m_textBlocks.push_back(streamed);
             view = streamed;

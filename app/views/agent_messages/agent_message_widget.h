@@ -80,7 +80,7 @@ public:
     int fullRebuilds() const { return m_fullRebuilds; }
     /// The streaming text blocks drawn, in order.
     const std::vector<QPointer<StreamingTextBlock>> &textBlocks() const { return m_textBlocks; }
-    ToolCallApprovalWidget *approvalCard() const { return m_approval; }
+    ToolCallApprovalWidget *approvalCard() const;
 
     /// Puts the prompt into the chat's composer; nothing is sent.
     void handleQuestionPromptClicked(const QString &text);

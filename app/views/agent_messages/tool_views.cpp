@@ -820,6 +820,8 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
                 self->confirmReject(id);
         });
         reject->setObjectName(QStringLiteral("confirmReject"));
+        for (QWidget *b : {static_cast<QWidget *>(cancel), static_cast<QWidget *>(reject)})
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(cancel, 1);
         buttons->addWidget(reject, 1);
         f->addLayout(buttons);
@@ -838,6 +840,8 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
         });
         approveButton->setGlyph(glyph::check);
         approveButton->setObjectName(QStringLiteral("approveCall"));
+        for (QWidget *b : {static_cast<QWidget *>(reject), static_cast<QWidget *>(approveButton)})
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(reject, 1);
         buttons->addWidget(approveButton, 1);
         f->addLayout(buttons);
@@ -848,6 +852,7 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
                       self->m_actions.onApproveAndDontAskAgain(id);
               });
         always->setObjectName(QStringLiteral("approveAndDontAskAgain"));
+        always->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         f->addWidget(always);
     }
     column->addWidget(footer);
