@@ -198,8 +198,8 @@ protected:
     }
 
     /// A fresh host over the chat's state at each width and theme, grabbed under the name.
-    void grabAll(
-        AgentChatStateNotifier *notifier, const AgentChatProvider &provider, const QString &name)
+    void grabAll(AgentChatStateNotifier *notifier, const AgentChatProvider &provider,
+        const QString &name, const std::function<void(ChatHost &)> &prepare = {})
     {
         for (const int width : {700, 1200})
             for (const bool dark : {false, true}) {
@@ -207,6 +207,8 @@ protected:
                 ChatHost host(notifier, AgentMessageServices::fromRegistry(registry()), provider);
                 host.resize(width, 1500);
                 host.show();
+                if (prepare)
+                    prepare(host);
                 settle();
                 const QString path = saveGrab(&host,
                     QStringLiteral("%1_%2_%3").arg(name).arg(width).arg(dark ? "dark" : "light"));
@@ -313,8 +315,13 @@ TEST_F(
         "The following 1 tool requires your approval before execution.");
     EXPECT_EQ(host.plan()->findChild<QLabel *>("agent_plan_progress_label")->text(), "2/4 steps");
     EXPECT_EQ(answer->findChild<ThinkingStepDisplay *>(), nullptr); // the plan takes its place
-    answer->approvalCard()->toggleExpanded("q1");
-    grabAll(&state, provider, "assistant_message_approval");
+    const auto expandFirst = [](const QString &call) {
+        return [call](ChatHost &h) {
+            if (h.last() && h.last()->approvalCard())
+                h.last()->approvalCard()->toggleExpanded(call);
+        };
+    };
+    grabAll(&state, provider, "assistant_message_approval", expandFirst("q1"));
 
     // Rejected with instructions, then the second call approved.
     answer->approvalCard()->startRejecting("q1");
@@ -525,9 +532,9 @@ TEST_F(AssistantMessagesComposition,
     ASSERT_NE(view->approvalCard(), nullptr);
     EXPECT_EQ(view->approvalCard()->noteText(),
         "The following 2 tools require your approval before execution.");
-    view->approvalCard()->toggleExpanded("c1");
     EXPECT_EQ(host.findChildren<ConfirmationOptionsWidget *>().size(), 5);
-    grabAll(&state, provider, "assistant_message_cards");
+    grabAll(&state, provider, "assistant_message_cards",
+        [&](ChatHost &h) { h.views[cards.id]->approvalCard()->toggleExpanded("c1"); });
     // Approve All reaches the chat service, which finds no waiting call of the turn and logs it.
     auto *approveAll = view->findChild<QWidget *>("approveAll");
     ASSERT_NE(approveAll, nullptr);

@@ -149,16 +149,7 @@ RenderedWidgetContainer::RenderedWidgetContainer(AgentRenderedWidget widget, boo
     if (!m_body)
         m_body = new QWidget;
     column->addWidget(m_body);
-    m_json = new QPlainTextEdit(documentJson(m_widget.velmoraWidget));
-    m_json->setObjectName(QStringLiteral("widgetConfigJson"));
-    static_cast<QPlainTextEdit *>(m_json)->setReadOnly(true);
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPointSizeF(12);
-    m_json->setFont(mono);
-    m_json->setMaximumHeight(400);
-    m_json->hide();
-    column->addWidget(m_json);
+    m_column = column;
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -205,8 +196,22 @@ void RenderedWidgetContainer::toggleConfig()
 
 void RenderedWidgetContainer::showBody()
 {
+    if (m_showConfig && !m_json) {
+        // Made on first use: most widgets are never shown as JSON.
+        auto *edit = new QPlainTextEdit(documentJson(m_widget.velmoraWidget));
+        edit->setObjectName(QStringLiteral("widgetConfigJson"));
+        edit->setReadOnly(true);
+        QFont mono(QStringLiteral("monospace"));
+        mono.setStyleHint(QFont::Monospace);
+        mono.setPointSizeF(12);
+        edit->setFont(mono);
+        edit->setMaximumHeight(400);
+        m_json = edit;
+        m_column->addWidget(m_json);
+    }
     m_body->setVisible(!m_showConfig);
-    m_json->setVisible(m_showConfig);
+    if (m_json)
+        m_json->setVisible(m_showConfig);
     if (m_showConfig) {
         auto *edit = static_cast<QPlainTextEdit *>(m_json);
         const int height

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QVBoxLayout;
+
 namespace velmora {
 
 class HomePageController;
@@ -82,6 +84,7 @@ private:
     std::vector<RenderedWidgetAction> m_actions;
     QWidget *m_body = nullptr;
     QWidget *m_json = nullptr;
+    QVBoxLayout *m_column = nullptr;
     bool m_showConfig = false;
 };
 
