@@ -335,5 +335,47 @@ TEST_F(MessageViews, embeds_without_documents_and_bad_documents_show_cards)
         notFound->property("errorDetail").toString(), "Widget \"nope\" has not been registered.");
 }
 
+
+TEST_F(MessageViews, tool_progress_shows_only_for_tools_still_running_after_the_delay)
+{
+    AgentMessageServices services;
+    services.widgets = std::make_shared<MarkdownWidgetRegistry>();
+    const AgentMessage running = AgentMessage::assistant().copyWith(
+        {.status = AgentMessageStatus::toolProgress, .currentToolName = QString("velmora_query")});
+    // Both start their delay together; the one whose result is in never shows the card.
+    AgentMessageWidget quick(running, services, {});
+    AgentMessageWidget slow(running, services, {});
+    quick.setMessage(running.copyWith(
+        {.toolResults = QList<AgentToolResultRef> {queryResult("velmora_query", {})}}));
+    ASSERT_TRUE(waitUntil([&] { return slow.showsToolProgress(); }, 10000));
+    EXPECT_NE(slow.findChild<ToolProgressIndicator *>(), nullptr);
+    EXPECT_FALSE(quick.showsToolProgress());
+    // The result arrives: the card goes. Then the message stops naming a tool.
+    slow.setMessage(running.copyWith(
+        {.toolResults = QList<AgentToolResultRef> {queryResult("velmora_query", {})}}));
+    EXPECT_FALSE(slow.showsToolProgress());
+    EXPECT_EQ(slow.findChild<ToolProgressIndicator *>(), nullptr);
+    // A second call of a tool that already has a result never shows the card.
+    AgentMessageWidget again(running.copyWith({.toolResults
+                                 = QList<AgentToolResultRef> {queryResult("velmora_query", {})}}),
+        services, {});
+    AgentMessageWidget other(running.copyWith({.currentToolName = QString("sqlite_query")}), services, {});
+    ASSERT_TRUE(waitUntil([&] { return other.showsToolProgress(); }, 10000));
+    EXPECT_FALSE(again.showsToolProgress());
+    other.setMessage(other.message().copyWith({.currentToolName = cleared<QString>()}));
+    EXPECT_FALSE(other.showsToolProgress());
+}
+
+TEST_F(MessageViews, prompts_take_no_space_without_ai_features_and_click_with_their_text)
+{
+    int taps = 0;
+    QuestionPromptWidget off({"Why?", std::nullopt, std::nullopt}, [&] { ++taps; }, false);
+    EXPECT_EQ(off.sizeHint().height() <= 0 || off.maximumHeight() == 0, true);
+    QuestionPromptWidget on({"Why?", std::nullopt, std::nullopt}, [&] { ++taps; }, true);
+    on.tap();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(on.model().promptOrText(), "Why?");
+}
+
 } // namespace
 } // namespace velmora
