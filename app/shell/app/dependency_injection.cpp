@@ -38,6 +38,7 @@
 #include "stores/settings/velmora_directories.h"
 #include "stores/training/data/training_session_repository.h"
 #include "views/agent_chat/agent_chat_registration.h"
+#include "views/agent_messages/agent_message_widget.h"
 #include "views/athlete_settings/athlete/athlete_settings_page_services.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/commands/command_palette.h"
@@ -351,6 +352,8 @@ void initializeDependencies(ServiceRegistry &registry)
         }});
     // The factory of the chat pages' chat services, over the session service of start-up.
     registerAgentChatServices(registry);
+    // The one registry of the widgets and question prompts that chat messages embed.
+    registerAgentMessageServices(registry);
     // The sync state the top bar's indicator reads and the provider syncs report to.
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.

@@ -1,0 +1,675 @@
+#include "views/agent_messages/message_rules.h"
+
+#include "core/foundation/types/json.h"
+#include "core/foundation/utils/enum_parsing.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "models/widget_models/velmora_time_range.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "views/agent_tools/widget_tools.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+struct ThinkingTitle
+{
+    const char *key;
+    const char *english;
+    const char *finnish;
+};
+
+constexpr std::array<ThinkingTitle, 10> kThinkingTitles {{
+    {"reasoning.getting_started", "Getting started", "Aloitetaan"},
+    {"reasoning.complex", "Thinking more for a better answer", "Mietitään tarkempaa vastausta"},
+    {"reasoning.working", "Working on your request", "Käsitellään pyyntöäsi"},
+    {"planning.start", "Working on a plan for a better answer",
+        "Laaditaan suunnitelmaa parempaa vastausta varten"},
+    {"planning.analyzing", "Analyzing your question", "Analysoidaan kysymystäsi"},
+    {"planning.tool_call", "Tweaking the plan", "Hienosäädetään suunnitelmaa"},
+    {"planning.heartbeat", "", ""},
+    {"planning.validating", "Validating plan", "Tarkistetaan suunnitelmaa"},
+    {"execution.start", "Executing plan", "Suoritetaan suunnitelmaa"},
+    {"execution.analyzing", "Analyzing your request", "Analysoidaan pyyntöäsi"},
+}};
+
+const QRegularExpression &widgetPattern()
+{
+    static const QRegularExpression re(QStringLiteral(R"(@@widget\[([^\]]+)\])"));
+    return re;
+}
+
+const QRegularExpression &questionPattern()
+{
+    static const QRegularExpression re(QStringLiteral(R"(@@question\[([^\]]+)\])"));
+    return re;
+}
+
+std::vector<EmbedMatch> findMatches(const QString &text, bool question)
+{
+    std::vector<EmbedMatch> out;
+    auto it = (question ? questionPattern() : widgetPattern()).globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString inner = m.captured(1).trimmed();
+        if (question && inner.isEmpty())
+            continue; // stays part of the surrounding markdown
+        EmbedMatch match;
+        match.question = question;
+        match.start = m.capturedStart();
+        qsizetype p = m.capturedEnd();
+        while (p < text.size() && text[p].isSpace())
+            ++p;
+        qsizetype end = p;
+        if (p < text.size() && text[p] == u'{') {
+            const qsizetype close = findJsonEnd(text, p);
+            if (close > p) {
+                match.json = text.mid(p, close - p);
+                end = close;
+            }
+        }
+        match.end = end;
+        if (question) {
+            match.text = inner;
+            match.id = QStringLiteral("question_%1_%2").arg(match.start).arg(match.end);
+        } else {
+            match.id = inner;
+        }
+        out.push_back(std::move(match));
+    }
+    return out;
+}
+
+QString textOf(const Value &value)
+{
+    return value.isString() ? value.toString() : value.toDisplayString();
+}
+
+} // namespace
+
+QString localizedThinkingTitle(const ThinkingStep &step, bool finnish)
+{
+    if (step.statusKey)
+        for (const ThinkingTitle &row : kThinkingTitles)
+            if (*step.statusKey == QLatin1String(row.key))
+                return QString::fromUtf8(finnish ? row.finnish : row.english);
+    return step.title;
+}
+
+QString processingTimeText(Duration duration)
+{
+    const int64_t ms = duration.inMilliseconds();
+    if (ms < 1000)
+        return QString::number(ms) + QStringLiteral("ms");
+    return QString::number(double(ms) / 1000.0, 'f', 1) + QStringLiteral("s");
+}
+
+ToolProgressTexts toolProgressTexts(const std::optional<QString> &name,
+    const std::optional<QString> &message, std::optional<int64_t> index,
+    std::optional<int64_t> total)
+{
+    ToolProgressTexts texts;
+    const QString tool = name.value_or(QStringLiteral("Unknown tool"));
+    if (tool == u"Waiting for ai response") {
+        texts.waiting = true;
+        texts.header = QStringLiteral("Processing Response");
+        texts.body = QStringLiteral("Waiting for AI response...");
+        return texts;
+    }
+    texts.header = QStringLiteral("Executing Tools");
+    texts.counter = QStringLiteral("%1 / %2").arg(index.value_or(0) + 1).arg(total.value_or(1));
+    texts.body = tool;
+    if (message && !message->isEmpty())
+        texts.message = *message;
+    return texts;
+}
+
+bool confirmationOptionsEnabled(ConfirmationRequestStatus status)
+{
+    return status == ConfirmationRequestStatus::pending
+        || status == ConfirmationRequestStatus::failed;
+}
+
+QString confirmationStatusLine(ConfirmationRequestStatus status)
+{
+    if (status == ConfirmationRequestStatus::submitting)
+        return QStringLiteral("Submitting your choice...");
+    if (status == ConfirmationRequestStatus::failed)
+        return QStringLiteral("That choice could not be sent. Please try again.");
+    return {};
+}
+
+MessageActionSet messageActions(const AgentMessage &message, bool hasRetry, bool hasDelete)
+{
+    return {hasRetry
+            && (message.status == AgentMessageStatus::failed
+                || message.type == AgentMessageType::user),
+        hasDelete};
+}
+
+std::vector<double> shimmerBarWidths(double available)
+{
+    const double w = (std::isfinite(available) && available > 0) ? available : 400.0;
+    return {w * 0.88, w * 0.70, w * 0.40};
+}
+
+int MessageContentBlock::rank() const
+{
+    switch (kind) {
+    case MessageBlockKind::toolResult:
+        return 1;
+    case MessageBlockKind::thinkingStep:
+        return 2;
+    case MessageBlockKind::renderedWidget:
+        return 3;
+    case MessageBlockKind::text:
+        break;
+    }
+    return 10;
+}
+
+std::vector<MessageContentBlock> chronologicalBlocks(const AgentMessage &message)
+{
+    std::vector<MessageContentBlock> blocks;
+    for (int i = 0; i < message.toolResults.size(); ++i)
+        if (message.toolResults[i]->toolName != u"message")
+            blocks.push_back({MessageBlockKind::toolResult, i, message.toolResults[i]->timestamp});
+    const auto s = message.status;
+    if (!message.thinkingSteps.isEmpty() && message.planSteps.isEmpty()
+        && s != AgentMessageStatus::sent && s != AgentMessageStatus::completed
+        && s != AgentMessageStatus::failed && s != AgentMessageStatus::cancelled) {
+        const int last = int(message.thinkingSteps.size()) - 1;
+        blocks.push_back(
+            {MessageBlockKind::thinkingStep, last, message.thinkingSteps[last]->timestamp});
+    }
+    if (message.assistantContentBlocks.isEmpty()) {
+        for (int i = 0; i < message.renderedWidgets.size(); ++i)
+            blocks.push_back(
+                {MessageBlockKind::renderedWidget, i, message.renderedWidgets[i]->createdAt});
+        if (!message.content.isEmpty() && s != AgentMessageStatus::toolProgress)
+            blocks.push_back({MessageBlockKind::text, 0, message.timestamp});
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const auto &a, const auto &b) {
+        if (a.rank() != b.rank())
+            return a.rank() < b.rank();
+        return a.time < b.time;
+    });
+    return blocks;
+}
+
+bool showsSkeleton(const AgentMessage &message, bool drewSomething)
+{
+    const auto s = message.status;
+    return !drewSomething && message.content.isEmpty()
+        && (s == AgentMessageStatus::sending || s == AgentMessageStatus::processing
+            || s == AgentMessageStatus::streaming || s == AgentMessageStatus::toolProgress);
+}
+
+bool containsWidgetSyntax(const QString &text)
+{
+    return text.contains(u"@@widget[") && widgetPattern().match(text).hasMatch();
+}
+
+bool containsQuestionPromptSyntax(const QString &text)
+{
+    return text.contains(u"@@question[") && questionPattern().match(text).hasMatch();
+}
+
+bool containsEmbeddedSyntax(const QString &text)
+{
+    return containsWidgetSyntax(text) || containsQuestionPromptSyntax(text);
+}
+
+std::vector<EmbedMatch> findWidgetMatches(const QString &text)
+{
+    return findMatches(text, false);
+}
+
+std::vector<EmbedMatch> findQuestionPromptMatches(const QString &text)
+{
+    return findMatches(text, true);
+}
+
+qsizetype findJsonEnd(const QString &text, qsizetype p)
+{
+    if (p >= text.size() || text[p] != u'{')
+        return p;
+    bool escape = false;
+    bool inString = false;
+    int depth = 0;
+    for (qsizetype i = p; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (escape) {
+            escape = false;
+            continue;
+        }
+        if (c == u'\\') {
+            escape = true;
+        } else if (c == u'"') {
+            inString = !inString;
+        } else if (!inString) {
+            if (c == u'{') {
+                ++depth;
+            } else if (c == u'}') {
+                if (depth == 1)
+                    return i + 1;
+                --depth;
+            }
+        }
+    }
+    return p;
+}
+
+std::vector<EmbedPiece> cutEmbeddedContent(const QString &content)
+{
+    std::vector<EmbedMatch> embeds = findWidgetMatches(content);
+    for (EmbedMatch &m : findQuestionPromptMatches(content))
+        embeds.push_back(std::move(m));
+    std::stable_sort(embeds.begin(), embeds.end(),
+        [](const EmbedMatch &a, const EmbedMatch &b) { return a.start < b.start; });
+    std::vector<EmbedPiece> pieces;
+    if (embeds.empty()) {
+        pieces.push_back({content, std::nullopt});
+        return pieces;
+    }
+    qsizetype q = 0;
+    for (EmbedMatch &m : embeds) {
+        if (q < m.start) {
+            const QString between = content.mid(q, m.start - q).trimmed();
+            if (!between.isEmpty())
+                pieces.push_back({between, std::nullopt});
+        }
+        const qsizetype end = m.end;
+        pieces.push_back({std::nullopt, std::move(m)});
+        q = end;
+    }
+    if (q < content.size()) {
+        const QString rest = content.mid(q).trimmed();
+        if (!rest.isEmpty())
+            pieces.push_back({rest, std::nullopt});
+    }
+    return pieces;
+}
+
+Result<ValueMap> parseWidgetConfig(const QString &json)
+{
+    const auto fail = [](const QString &inner) {
+        return Result<ValueMap>(Failure(
+            QStringLiteral("Invalid JSON configuration: ") + inner, FailureKind::invalidArgument));
+    };
+    const Result<Value> parsed = parseJson(stripJsonComments(json));
+    if (parsed.isFailure())
+        return fail(parsed.error().message);
+    if (!parsed.value().isMap())
+        return fail(QStringLiteral("the inline widget document is not a JSON object"));
+    ValueMap map = parsed.value().toMap();
+    int64_t version = 0;
+    try {
+        version = normalizeVelmoraWidgetSpecVersionFromMap(map);
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    if (version != 2)
+        return fail(
+            QStringLiteral("Inline widget embed must be VelmoraWidgetSpecV2 with \"version\": 2, "
+                           "got %1")
+                .arg(version));
+    map.insert(QStringLiteral("version"), 2);
+    return map;
+}
+
+QuestionPromptWidgetModel questionEmbedModel(const EmbedMatch &match, QString *warning)
+{
+    QuestionPromptWidgetModel model {match.text, match.text, std::nullopt};
+    if (!match.json)
+        return model;
+    const Result<Value> parsed = parseJson(stripJsonComments(*match.json));
+    QString problem;
+    if (parsed.isFailure())
+        problem = parsed.error().message;
+    else if (!parsed.value().isMap())
+        problem = QStringLiteral("the question prompt options are not a JSON object");
+    if (!problem.isEmpty()) {
+        if (warning)
+            *warning = QStringLiteral("Failed to parse question prompt JSON: ") + problem;
+        return model;
+    }
+    const ValueMap &map = parsed.value().toMap();
+    if (const auto display = map.value(u"display").asString())
+        model.text = *display;
+    if (const auto prompt = map.value(u"prompt").asString())
+        model.prompt = *prompt;
+    return model;
+}
+
+QString widgetDisplayName(const ValueMap &widget, const QString &widgetId)
+{
+    const std::optional<QString> type = widget.value(u"type").asString();
+    const std::optional<QString> title = widget.value(u"title").asString();
+    if (type == u"training_template_snippet")
+        return title ? QStringLiteral("Template: ") + *title : QStringLiteral("Created Template");
+    if (const auto name = widget.value(u"name").asString())
+        return *name;
+    if (title)
+        return *title;
+    if (!type)
+        return QStringLiteral("Widget ") + widgetId.left(8) + QStringLiteral("...");
+    if (*type == u"graph")
+        return QStringLiteral("Graph Widget");
+    if (*type == u"queryValue")
+        return QStringLiteral("Query Value");
+    if (*type == u"progressBar")
+        return QStringLiteral("Progress Bar");
+    if (*type == u"trainingList")
+        return QStringLiteral("Training List");
+    return QStringLiteral("Custom Widget");
+}
+
+bool isGraphWidget(const ValueMap &widget)
+{
+    const Value &view = widget.value(u"presentation").toMap().value(u"view");
+    return view.isString()
+        && attemptToParseEnum<WidgetView>(view.toString(), std::optional<WidgetView>())
+        == WidgetView::chart;
+}
+
+Result<VelmoraWidgetSpecV2> explorerDocument(const ValueMap &widget)
+{
+    const Value &version = widget.value(u"version");
+    if (!version.isInt() || version.toInt() != 2)
+        return Failure(
+            QStringLiteral(
+                "Unsupported widget schema version. Expected VelmoraWidgetSpecV2 with version: 2."),
+            FailureKind::invalidArgument);
+    Result<VelmoraWidgetSpecV2> document = VelmoraWidgetSpecV2::fromMap(widget);
+    if (document.isFailure())
+        return document;
+    if (!dynamic_cast<const ChartPresentation *>(document.value().presentation().get())
+        || !dynamic_cast<const AnalyticsQueryData *>(document.value().data().get()))
+        return Failure(QStringLiteral("Widget does not contain a valid graph configuration"),
+            FailureKind::invalidArgument);
+    return document;
+}
+
+QString formatJsonData(const Value &value)
+{
+    if (value.isNull())
+        return QStringLiteral("null");
+    if (value.isString())
+        return value.toString();
+    return toJsonText(value, 2);
+}
+
+bool argumentsAndResultIdentical(const std::optional<ValueMap> &arguments, const Value &result)
+{
+    if (!arguments || result.isNull())
+        return false;
+    return formatJsonData(Value(*arguments)) == formatJsonData(result);
+}
+
+QString warningsSummary(const std::optional<ValueMap> &metadata)
+{
+    if (!metadata)
+        return {};
+    const Value &warnings = metadata->value(u"validationWarnings");
+    if (!warnings.isList() || warnings.toList().empty())
+        return {};
+    return QString::number(warnings.toList().size()) + QStringLiteral(" warnings");
+}
+
+QString toolDisplayName(const QString &toolName)
+{
+    const QString lower = toolName.toLower();
+    if (lower == u"velmora_query_tool")
+        return QStringLiteral("Velmora Data Query");
+    if (lower == u"get_users_sport_types_tool")
+        return QStringLiteral("Get Sport Types");
+    if (lower == u"sqlite_query_tool")
+        return QStringLiteral("Database Query");
+    if (lower == u"show_widget_tool")
+        return QStringLiteral("Show Widget");
+    if (lower == u"create_training_template_tool")
+        return QStringLiteral("Create Training Template");
+    if (lower == u"schedule_training_session_tool")
+        return QStringLiteral("Schedule Training Session");
+    QString name = toolName;
+    return name.replace(u'_', u' ').toUpper();
+}
+
+char32_t toolGlyph(const QString &toolName)
+{
+    const QString lower = toolName.toLower();
+    if (lower == u"velmora_query_tool" || lower == u"sqlite_query_tool")
+        return glyph::chartBar;
+    if (lower == u"get_users_sport_types_tool")
+        return glyph::dumbbell;
+    if (lower == u"show_widget_tool")
+        return glyph::chartLine;
+    if (lower == u"create_training_template_tool")
+        return glyph::list;
+    if (lower == u"schedule_training_session_tool")
+        return glyph::calendar;
+    return glyph::settings;
+}
+
+QString approvalNote(int pending)
+{
+    return QStringLiteral("The following ") + QString::number(pending) + QStringLiteral(" tool")
+        + (pending == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" require")
+        + (pending == 1 ? QStringLiteral("s") : QString())
+        + QStringLiteral(" your approval before execution.");
+}
+
+bool isVelmoraQueryTool(const QString &toolName)
+{
+    return toolName == u"velmora_query" || toolName == u"velmora_query_tool"
+        || toolName == u"get_velmora_query" || toolName == u"mcp.velmora_query";
+}
+
+QString prettifyMetricName(const QString &metric)
+{
+    QString name = metric.mid(metric.lastIndexOf(u'.') + 1);
+    name.replace(u'_', u' ');
+    QString split;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (i > 0 && name[i].isUpper() && name[i - 1].isLower())
+            split += u' ';
+        split += name[i];
+    }
+    QStringList words = split.split(u' ', Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(u' ');
+}
+
+QString filterText(const ValueMap &filter)
+{
+    const Value &metric
+        = filter.contains(u"metric") ? filter.value(u"metric") : filter.value(u"dataField");
+    const QString name = metric.isNull() ? QString() : prettifyMetricName(textOf(metric));
+    const Value &comparison = filter.value(u"comparison");
+    const QString op = comparison.isNull() ? QString() : textOf(comparison);
+    QString shown = op;
+    if (op == u">=")
+        shown = QStringLiteral("≥");
+    else if (op == u"<=")
+        shown = QStringLiteral("≤");
+    else if (op == u"==")
+        shown = QStringLiteral("=");
+    else if (op == u"!=")
+        shown = QStringLiteral("≠");
+    QStringList values;
+    for (const Value &v : filter.value(u"values").toList())
+        values << textOf(v);
+    return name + u' ' + shown + u' ' + values.join(QStringLiteral(", "));
+}
+
+QString dateRangeText(const ValueMap &range, const std::function<QString(const DateTime &)> &format,
+    const Clock &clock)
+{
+    const auto days = [](const DateTime &from, const DateTime &to) {
+        return QString::number(to.difference(from).inDays());
+    };
+    const Value &type = range.value(u"type");
+    if (!type.isNull() && textOf(type) != u"custom") {
+        const QString typeText = textOf(type);
+        const auto selection = attemptToParseEnum<VelmoraTimeRangeQuickSelection>(
+            typeText, VelmoraTimeRangeQuickSelection::pastRolling28Days);
+        const DateTimeRange resolved
+            = VelmoraTimeRange(std::nullopt, std::nullopt, selection).toDateTimeRange(false, clock);
+        QString label;
+        switch (selection) {
+        case VelmoraTimeRangeQuickSelection::currentCalendarWeek:
+            label = QStringLiteral("Current Week");
+            break;
+        case VelmoraTimeRangeQuickSelection::pastRolling7days:
+            label = QStringLiteral("Last 7 Days");
+            break;
+        case VelmoraTimeRangeQuickSelection::currentCalendarMonth:
+            label = QStringLiteral("Current Month");
+            break;
+        case VelmoraTimeRangeQuickSelection::pastRolling28Days:
+            label = QStringLiteral("Last 28 Days");
+            break;
+        case VelmoraTimeRangeQuickSelection::currentCalendarYear:
+            label = QStringLiteral("Current Year");
+            break;
+        case VelmoraTimeRangeQuickSelection::pastRolling365Days:
+            label = QStringLiteral("Last 365 Days");
+            break;
+        case VelmoraTimeRangeQuickSelection::allTime:
+            label = QStringLiteral("All Time");
+            break;
+        default:
+            label = typeText;
+        }
+        return QStringLiteral("%1 (%2 - %3, %4 days)")
+            .arg(label, format(resolved.start), format(resolved.end),
+                days(resolved.start, resolved.end));
+    }
+    const auto start = range.value(u"start").asString();
+    const auto end = range.value(u"end").asString();
+    if (start && end) {
+        const auto from = DateTime::tryParse(*start);
+        const auto to = DateTime::tryParse(*end);
+        if (from && to)
+            return QStringLiteral("%1 - %2 (%3 days)")
+                .arg(format(*from), format(*to), days(*from, *to));
+    }
+    return Value(range).toDisplayString();
+}
+
+std::optional<QString> rollupText(const ValueMap &arguments)
+{
+    Value type;
+    Value timeframe;
+    if (arguments.contains(u"rollup") && !arguments.value(u"rollup").isNull()) {
+        const Value &rollup = arguments.value(u"rollup");
+        if (!rollup.isMap())
+            return std::nullopt;
+        type = rollup.toMap().value(u"type");
+        timeframe = rollup.toMap().value(u"timeframe");
+        if (type.isNull() && timeframe.isNull())
+            return std::nullopt;
+    } else {
+        type = arguments.value(u"rollupType");
+        timeframe = arguments.value(u"rollupTimeframe");
+        if (type.isNull() && timeframe.isNull())
+            return std::nullopt;
+    }
+    const QString t = type.isNull() ? QStringLiteral("avg") : textOf(type);
+    const QString f = timeframe.isNull() ? QStringLiteral("day") : textOf(timeframe);
+    const QString tl = t.toLower();
+    const QString fl = f.toLower();
+    QString frameLabel = f;
+    if (fl == u"second")
+        frameLabel = QStringLiteral("Per Second");
+    else if (fl == u"fivesecond" || fl == u"5second")
+        frameLabel = QStringLiteral("Per 5 Seconds");
+    else if (fl == u"min" || fl == u"minute")
+        frameLabel = QStringLiteral("Per Minute");
+    else if (fl == u"fivemin" || fl == u"5min")
+        frameLabel = QStringLiteral("Per 5 Minutes");
+    else if (fl == u"hour")
+        frameLabel = QStringLiteral("Hourly");
+    else if (fl == u"day")
+        frameLabel = QStringLiteral("Daily");
+    else if (fl == u"week")
+        frameLabel = QStringLiteral("Weekly");
+    else if (fl == u"month")
+        frameLabel = QStringLiteral("Monthly");
+    else if (fl == u"year")
+        frameLabel = QStringLiteral("Yearly");
+    QString typeLabel = t;
+    if (tl == u"avg" || tl == u"average")
+        typeLabel = QStringLiteral("Average");
+    else if (tl == u"min" || tl == u"minimum")
+        typeLabel = QStringLiteral("Minimum");
+    else if (tl == u"max" || tl == u"maximum")
+        typeLabel = QStringLiteral("Maximum");
+    else if (tl == u"sum")
+        typeLabel = QStringLiteral("Sum");
+    else if (tl == u"count")
+        typeLabel = QStringLiteral("Count");
+    return frameLabel + u' ' + typeLabel;
+}
+
+PlanCounts planCounts(const QList<PlanStep> &steps)
+{
+    PlanCounts c;
+    c.total = int(steps.size());
+    for (const PlanStep &s : steps) {
+        if (s.status == PlanStepStatus::completed)
+            ++c.completed;
+        else if (s.status == PlanStepStatus::inProgress)
+            ++c.inProgress;
+        else
+            ++c.pending;
+    }
+    return c;
+}
+
+QString planCountText(const PlanCounts &counts, bool finnish)
+{
+    return QStringLiteral("%1/%2 ").arg(counts.completed).arg(counts.total)
+        + (finnish ? QStringLiteral("vaihetta") : QStringLiteral("steps"));
+}
+
+QString planDoneLine(int completed, bool finnish)
+{
+    if (finnish)
+        return completed == 1 ? QStringLiteral("1 tehtävä valmiina")
+                              : QString::number(completed) + QStringLiteral(" tehtävää valmiina");
+    return completed == 1 ? QStringLiteral("1 task done")
+                          : QString::number(completed) + QStringLiteral(" tasks done");
+}
+
+QString planClipboardText(const QList<PlanStep> &steps)
+{
+    const PlanCounts c = planCounts(steps);
+    QString text = QStringLiteral("Plan (%1/%2 completed)\n").arg(c.completed).arg(c.total);
+    text += QString(50, QChar(0x2501)) + u'\n';
+    for (const PlanStep &s : steps) {
+        QString mark;
+        if (s.status == PlanStepStatus::completed)
+            mark = QString(QChar(0x2713));
+        else if (s.status == PlanStepStatus::inProgress)
+            mark = QString(QChar(0x23F3));
+        else
+            mark = QString(QChar(0x25CB));
+        text += mark + u' ' + s.title + u'\n';
+    }
+    return text;
+}
+
+bool planFoldsNow(const QList<PlanStep> &steps, bool isExecuting, bool autoCollapsed)
+{
+    return !autoCollapsed && planCounts(steps).isCompleted() && !isExecuting;
+}
+
+} // namespace velmora

@@ -1,0 +1,862 @@
+#include "views/agent_messages/tool_views.h"
+
+#include "core/foundation/types/json.h"
+#include "kit/components/card/platform_cards.h"
+#include "kit/components/json/json_highlighted_widget.h"
+#include "kit/query_pickers/datetime/date_format_helper.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/icon/velmora_glyph.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "views/agent_composer/flow_layout.h"
+#include "views/agent_messages/message_parts.h"
+#include "views/agent_messages/message_rules.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QColor kOkGreen(0x38, 0x8E, 0x3C);
+const QColor kFailRed(0xD3, 0x2F, 0x2F);
+const QColor kWarnOrange(0xF5, 0x7C, 0x00);
+
+QFrame *thinDivider(const QWidget *context)
+{
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                               .arg(fadedBy(onSurfaceOf(context), 0.12).name(QColor::HexArgb)));
+    return divider;
+}
+
+/// Selectable monospace text in an outlined box that scrolls past maxHeight.
+QPlainTextEdit *monoBox(const QString &text, int maxHeight, std::optional<QColor> color = {})
+{
+    auto *box = new QPlainTextEdit(text);
+    box->setReadOnly(true);
+    box->setObjectName(QStringLiteral("monoBox"));
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(11);
+    box->setFont(mono);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    const int lines = int(text.count(u'\n')) + 1;
+    const int height = std::min(maxHeight, lines * QFontMetrics(mono).lineSpacing() + 26);
+    box->setFixedHeight(height);
+    QString style = QStringLiteral("QPlainTextEdit { border-radius: 8px; padding: 6px; }");
+    if (color)
+        style = QStringLiteral("QPlainTextEdit { border-radius: 8px; padding: 6px; color: %1; }")
+                    .arg(color->name());
+    box->setStyleSheet(style);
+    return box;
+}
+
+/// A box tinted by the colour at 10 % with a border at 30 %.
+class TintBox : public QWidget
+{
+public:
+    TintBox(QColor color) : m_color(color) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(fadedBy(m_color, 0.3), 1));
+        p.setBrush(fadedBy(m_color, 0.1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+
+private:
+    QColor m_color;
+};
+
+QLabel *heading(const QString &text, std::optional<QColor> color = {})
+{
+    auto *label = makeLabel(text, 11, 600, color);
+    label->setObjectName(QStringLiteral("sectionHeading"));
+    return label;
+}
+
+QWidget *infoRow(
+    const QString &label, const QString &value, std::optional<QColor> color, const QWidget *context)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *name = makeLabel(label + u':', 11, 500, fadedBy(onSurfaceOf(context), 0.7));
+    name->setFixedWidth(80);
+    layout->addWidget(name);
+    auto *shown = makeLabel(value, 11, 400, color);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->setWordWrap(true);
+    layout->addWidget(shown, 1);
+    return row;
+}
+
+} // namespace
+
+// ---- Tool result ----
+
+ToolResultDisplay::ToolResultDisplay(AgentToolResultRef result, QWidget *parent)
+    : QWidget(parent), m_result(std::move(result))
+{
+    setObjectName(QStringLiteral("ToolResultDisplay"));
+    setProperty("toolName", m_result->toolName);
+    rebuild();
+}
+
+bool ToolResultDisplay::offersQueryDetails() const
+{
+    return m_result->toolName.toLower().contains(u"sql") && m_result->metadata.has_value();
+}
+
+void ToolResultDisplay::toggleToolCallDetails()
+{
+    m_showDetails = !m_showDetails;
+    rebuild();
+}
+
+void ToolResultDisplay::toggleQueryDetails()
+{
+    m_showQuery = !m_showQuery;
+    rebuild();
+}
+
+QStringList ToolResultDisplay::shownHeadings() const
+{
+    QStringList out;
+    for (QLabel *label : findChildren<QLabel *>(QStringLiteral("sectionHeading")))
+        out << label->text();
+    return out;
+}
+
+void ToolResultDisplay::rebuild()
+{
+    delete layout();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
+    m_details = m_query = nullptr;
+    m_arguments = nullptr;
+    const AgentToolResult &r = *m_result;
+    const QColor onSurface = onSurfaceOf(this);
+    const bool isQuery = r.toolName.toLower().contains(u"query") && r.metadata.has_value();
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
+    row->addWidget(new VelmoraGlyph(r.success ? glyph::circleCheck : glyph::circleAlert, 16,
+                       r.success ? kOkGreen : kFailRed),
+        0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = makeLabel(r.toolName, 11.5, 500);
+    name->setObjectName(QStringLiteral("toolResultName"));
+    texts->addWidget(name);
+    if (r.messageToUser && !r.messageToUser->isEmpty()) {
+        auto *message = makeLabel(*r.messageToUser, 10.5, 400, fadedBy(onSurface, 0.7));
+        message->setObjectName(QStringLiteral("toolResultMessage"));
+        message->setWordWrap(true);
+        message->setMaximumHeight(message->fontMetrics().lineSpacing() * 2 + 2);
+        texts->addWidget(message);
+    }
+    if (isQuery) {
+        const QString summary = warningsSummary(r.metadata);
+        if (!summary.isEmpty()) {
+            auto *line = new QHBoxLayout;
+            line->setSpacing(2);
+            line->addSpacing(8);
+            line->addWidget(new VelmoraGlyph(glyph::triangleAlert, 12, kWarnOrange));
+            auto *count = makeLabel(summary, 10.5, 500, kWarnOrange);
+            count->setObjectName(QStringLiteral("warningsSummary"));
+            line->addWidget(count);
+            line->addStretch(1);
+            texts->addLayout(line);
+        }
+    }
+    row->addLayout(texts, 1);
+    QPointer<ToolResultDisplay> self(this);
+    auto *details = new VelmoraIconButton(
+        m_showDetails ? glyph::chevronUp : glyph::chevronDown,
+        [self] {
+            if (self)
+                self->toggleToolCallDetails();
+        },
+        QStringLiteral("Tool call details"), 14);
+    details->setObjectName(QStringLiteral("toolCallDetailsButton"));
+    details->setBorderless(true);
+    row->addWidget(details, 0, Qt::AlignTop);
+    if (offersQueryDetails()) {
+        auto *sql = new VelmoraIconButton(
+            m_showQuery ? glyph::chevronUp : glyph::code,
+            [self] {
+                if (self)
+                    self->toggleQueryDetails();
+            },
+            QStringLiteral("Toggle SQL query details"), 14);
+        sql->setObjectName(QStringLiteral("sqlDetailsButton"));
+        sql->setBorderless(true);
+        row->addWidget(sql, 0, Qt::AlignTop);
+    }
+    column->addWidget(header);
+
+    if (m_showDetails) {
+        column->addWidget(thinDivider(this));
+        m_details = new QWidget;
+        auto *d = new QVBoxLayout(m_details);
+        d->setContentsMargins(8, 8, 8, 8);
+        d->setSpacing(4);
+        d->addWidget(heading(QStringLiteral("Tool Call Information:")));
+        d->addSpacing(4);
+        d->addWidget(infoRow(QStringLiteral("Tool Name"), r.toolName, std::nullopt, this));
+        d->addWidget(infoRow(QStringLiteral("Status"),
+            r.success ? QStringLiteral("Success") : QStringLiteral("Failed"),
+            r.success ? kOkGreen : kFailRed, this));
+        d->addWidget(infoRow(
+            QStringLiteral("Executed At"), r.timestamp.toIso8601String(), std::nullopt, this));
+        if (r.arguments && !r.arguments->isEmpty()) {
+            d->addSpacing(4);
+            auto *line = new QHBoxLayout;
+            line->setSpacing(4);
+            line->addWidget(heading(QStringLiteral("Tool Arguments:")));
+            auto *info = new VelmoraGlyph(glyph::info, 12, fadedBy(onSurface, 0.6));
+            info->setToolTip(QStringLiteral(
+                "The AI will have access to this data temporarily for this chat session. Chat "
+                "sessions are active for one day."));
+            info->setObjectName(QStringLiteral("argumentsInfo"));
+            line->addWidget(info);
+            line->addStretch(1);
+            d->addLayout(line);
+            m_arguments = new JsonHighlightedWidget(Value(*r.arguments));
+            m_arguments->setObjectName(QStringLiteral("toolArgumentsJson"));
+            d->addWidget(m_arguments);
+        }
+        if (!r.result.isNull() && !argumentsAndResultIdentical(r.arguments, r.result)) {
+            d->addSpacing(4);
+            d->addWidget(heading(QStringLiteral("Tool Result:")));
+            auto *box = monoBox(formatJsonData(r.result), 200);
+            box->setObjectName(QStringLiteral("toolResultText"));
+            d->addWidget(box);
+        }
+        if (r.error) {
+            d->addSpacing(4);
+            d->addWidget(heading(QStringLiteral("Error:"), kFailRed));
+            auto *box = new TintBox(kFailRed);
+            auto *bl = new QVBoxLayout(box);
+            bl->setContentsMargins(8, 8, 8, 8);
+            auto *text = makeLabel(*r.error, 11, 400, kFailRed);
+            text->setObjectName(QStringLiteral("toolErrorText"));
+            text->setWordWrap(true);
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            bl->addWidget(text);
+            d->addWidget(box);
+        }
+        if (r.metadata && !r.metadata->isEmpty()) {
+            d->addSpacing(4);
+            d->addWidget(heading(QStringLiteral("Additional Metadata:")));
+            d->addWidget(monoBox(formatJsonData(Value(*r.metadata)), 150));
+        }
+        column->addWidget(m_details);
+    }
+    if (m_showQuery && isQuery) {
+        column->addWidget(thinDivider(this));
+        m_query = new QWidget;
+        auto *q = new QVBoxLayout(m_query);
+        q->setContentsMargins(8, 8, 8, 8);
+        q->setSpacing(4);
+        const ValueMap &meta = *r.metadata;
+        q->addWidget(heading(QStringLiteral("SQL Query:")));
+        auto *query = monoBox(meta.value(u"query").toString(), 400);
+        query->setObjectName(QStringLiteral("sqlQueryText"));
+        q->addWidget(query);
+        if (meta.value(u"parameters").isList() && !meta.value(u"parameters").toList().empty()) {
+            q->addSpacing(4);
+            q->addWidget(heading(QStringLiteral("Parameters:")));
+            auto *params = monoBox(meta.value(u"parameters").toDisplayString(), 200);
+            params->setObjectName(QStringLiteral("sqlParametersText"));
+            q->addWidget(params);
+        }
+        const Value &warnings = meta.value(u"validationWarnings");
+        if (warnings.isList() && !warnings.toList().empty()) {
+            q->addSpacing(4);
+            q->addWidget(heading(QStringLiteral("Validation Warnings:"), kWarnOrange));
+            auto *box = new TintBox(kWarnOrange);
+            auto *bl = new QVBoxLayout(box);
+            bl->setContentsMargins(8, 8, 8, 8);
+            bl->setSpacing(2);
+            for (const Value &w : warnings.toList()) {
+                auto *line = makeLabel(
+                    QStringLiteral("• ") + (w.isString() ? w.toString() : w.toDisplayString()),
+                    10.5, 400, kWarnOrange);
+                line->setObjectName(QStringLiteral("validationWarning"));
+                line->setWordWrap(true);
+                bl->addWidget(line);
+            }
+            q->addWidget(box);
+        }
+        const QString executedAt = meta.value(u"executedAt").isString()
+            ? meta.value(u"executedAt").toString()
+            : QString();
+        if (!executedAt.isEmpty()) {
+            q->addSpacing(4);
+            auto *at = makeLabel(
+                QStringLiteral("Executed at: ") + executedAt, 10.5, 400, fadedBy(onSurface, 0.5));
+            at->setObjectName(QStringLiteral("sqlExecutedAt"));
+            q->addWidget(at);
+        }
+        column->addWidget(m_query);
+    }
+    auto *inner = new QWidget;
+    inner->setLayout(column);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 4);
+    outer->addWidget(new VelmoraPlatformCard(inner, 0, 0));
+}
+
+// ---- Query parameters ----
+
+namespace {
+
+class ChipLabel : public QLabel
+{
+public:
+    ChipLabel(const QString &text, QColor color) : QLabel(text), m_color(color)
+    {
+        setContentsMargins(8, 3, 8, 3);
+        QFont f = font();
+        f.setPointSizeF(10.5);
+        setFont(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(fadedBy(m_color, 0.4), 1));
+        p.setBrush(fadedBy(m_color, 0.08));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.end();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor m_color;
+};
+
+QWidget *chipRow(const QStringList &texts, QColor color)
+{
+    auto *wrap = new QWidget;
+    auto *flow = new ComposerFlowLayout(6, wrap);
+    for (const QString &t : texts) {
+        auto *chip = new ChipLabel(t, color);
+        chip->setObjectName(QStringLiteral("parameterChip"));
+        flow->addWidget(chip);
+    }
+    return wrap;
+}
+
+QWidget *jsonOf(const Value &value)
+{
+    auto *json = new JsonHighlightedWidget(value);
+    json->setObjectName(QStringLiteral("unexpectedParameterJson"));
+    return json;
+}
+
+} // namespace
+
+VelmoraQueryParameterVisualizerWidget::VelmoraQueryParameterVisualizerWidget(
+    const ValueMap &arguments, const Clock &clock, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("VelmoraQueryParameterVisualizerWidget"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const QColor primary = appThemeOf(this).scheme.primary;
+    const auto line = [&](const QString &text) {
+        auto *label = makeLabel(text, 11.5, 400);
+        label->setObjectName(QStringLiteral("parameterLine"));
+        label->setWordWrap(true);
+        column->addWidget(label);
+    };
+    const Value &metrics = arguments.value(u"metrics").isNull() ? arguments.value(u"variables")
+                                                                : arguments.value(u"metrics");
+    if (!metrics.isNull()) {
+        column->addWidget(heading(QStringLiteral("Metrics")));
+        bool texts = metrics.isList();
+        QStringList paths;
+        for (const Value &m : metrics.toList()) {
+            if (!m.isString())
+                texts = false;
+            paths << m.toString();
+        }
+        column->addWidget(texts ? chipRow(paths, primary) : jsonOf(metrics));
+    }
+    const Value &range = arguments.value(u"dateRange");
+    if (!range.isNull()) {
+        if (range.isMap()) {
+            QPointer<QWidget> self(this);
+            line(QStringLiteral("Date Range: ")
+                + dateRangeText(
+                    range.toMap(),
+                    [self](const DateTime &d) { return DateFormatHelper::formatDate(self, d); },
+                    clock));
+        } else {
+            line(QStringLiteral("Date Range:"));
+            column->addWidget(jsonOf(range));
+        }
+    }
+    const Value &filters = arguments.value(u"filters");
+    if (filters.isList() && !filters.toList().empty()) {
+        column->addWidget(heading(QStringLiteral("Filters")));
+        QStringList texts;
+        bool maps = true;
+        for (const Value &f : filters.toList()) {
+            if (!f.isMap())
+                maps = false;
+            else
+                texts << filterText(f.toMap());
+        }
+        column->addWidget(maps ? chipRow(texts, primary) : jsonOf(filters));
+    } else if (!filters.isNull() && !filters.isList()) {
+        column->addWidget(heading(QStringLiteral("Filters")));
+        column->addWidget(jsonOf(filters));
+    }
+    const Value &rollup = arguments.value(u"rollup");
+    if (!rollup.isNull() && !rollup.isMap()) {
+        line(QStringLiteral("Aggregation:"));
+        column->addWidget(jsonOf(rollup));
+    } else if (const auto text = rollupText(arguments)) {
+        line(QStringLiteral("Aggregation: ") + *text);
+    }
+    const Value &limit = arguments.value(u"limit");
+    if (!limit.isNull())
+        line(QStringLiteral("Limit: ") + limit.toDisplayString() + QStringLiteral(" results"));
+    const Value &combining = arguments.value(u"performDateCombining");
+    if (!combining.isNull()) {
+        if (combining.isBool()) {
+            line(QStringLiteral("Date Combining: ")
+                + (combining.toBool() ? QStringLiteral("Enabled") : QStringLiteral("Disabled")));
+        } else {
+            line(QStringLiteral("Date Combining:"));
+            column->addWidget(jsonOf(combining));
+        }
+    }
+}
+
+QStringList VelmoraQueryParameterVisualizerWidget::texts() const
+{
+    QStringList out;
+    for (QLabel *label : findChildren<QLabel *>())
+        if (label->objectName() == u"parameterLine" || label->objectName() == u"parameterChip"
+            || label->objectName() == u"sectionHeading")
+            out << label->text();
+    return out;
+}
+
+ToolParameterVisualizerWidget::ToolParameterVisualizerWidget(const QString &toolName,
+    const ValueMap &arguments, bool showRawJson, const Clock &clock, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ToolParameterVisualizerWidget"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_formatted = !showRawJson && isVelmoraQueryTool(toolName);
+    if (m_formatted) {
+        column->addWidget(new VelmoraQueryParameterVisualizerWidget(arguments, clock));
+    } else {
+        auto *json = new JsonHighlightedWidget(Value(arguments));
+        json->setObjectName(QStringLiteral("parametersJson"));
+        column->addWidget(json);
+    }
+}
+
+// ---- Approval card ----
+
+namespace {
+
+class OutlineBox : public QWidget
+{
+public:
+    OutlineBox(QColor border, QColor fill, double radius)
+        : m_border(border), m_fill(fill), m_radius(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_border, 1));
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    QColor m_border;
+    QColor m_fill;
+    double m_radius;
+};
+
+class TapHeader : public QWidget
+{
+public:
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (onTap && rect().contains(event->position().toPoint()))
+            onTap();
+    }
+};
+
+} // namespace
+
+ToolCallApprovalWidget::ToolCallApprovalWidget(
+    QList<PendingToolCallRef> calls, Actions actions, QWidget *parent)
+    : QWidget(parent), m_calls(std::move(calls)), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("ToolCallApprovalWidget"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+ToolCallApprovalWidget::~ToolCallApprovalWidget() = default;
+
+void ToolCallApprovalWidget::setCalls(QList<PendingToolCallRef> calls)
+{
+    m_calls = std::move(calls);
+    rebuild();
+}
+
+QString ToolCallApprovalWidget::noteText() const
+{
+    int pending = 0;
+    for (const auto &c : m_calls)
+        if (c->status == ToolCallApprovalStatus::pending)
+            ++pending;
+    return approvalNote(pending);
+}
+
+bool ToolCallApprovalWidget::isExpanded(const QString &id) const
+{
+    auto it = m_states.find(id);
+    return it != m_states.end() && it->second.expanded;
+}
+
+bool ToolCallApprovalWidget::isRejecting(const QString &id) const
+{
+    auto it = m_states.find(id);
+    return it != m_states.end() && it->second.rejecting;
+}
+
+bool ToolCallApprovalWidget::showsRawJson(const QString &id) const
+{
+    auto it = m_states.find(id);
+    return it != m_states.end() && it->second.raw;
+}
+
+void ToolCallApprovalWidget::toggleExpanded(const QString &id)
+{
+    m_states[id].expanded = !m_states[id].expanded;
+    rebuild();
+}
+
+void ToolCallApprovalWidget::toggleRawJson(const QString &id)
+{
+    m_states[id].raw = !m_states[id].raw;
+    rebuild();
+}
+
+void ToolCallApprovalWidget::startRejecting(const QString &id)
+{
+    m_states[id].rejecting = true;
+    rebuild();
+    if (QPlainTextEdit *field = instructionsField(id))
+        field->setFocus();
+}
+
+void ToolCallApprovalWidget::cancelRejecting(const QString &id)
+{
+    m_states[id].rejecting = false;
+    rebuild();
+}
+
+QPlainTextEdit *ToolCallApprovalWidget::instructionsField(const QString &id)
+{
+    CallState &state = m_states[id];
+    if (!state.instructions) {
+        state.instructions = new QPlainTextEdit(this);
+        state.instructions->setObjectName(QStringLiteral("rejectInstructions"));
+        state.instructions->setPlaceholderText(
+            QStringLiteral("e.g., Use a different query approach..."));
+        state.instructions->setFixedHeight(
+            state.instructions->fontMetrics().lineSpacing() * 2 + 14);
+        state.instructions->hide();
+    }
+    return state.instructions;
+}
+
+void ToolCallApprovalWidget::confirmReject(const QString &id)
+{
+    const QString text = instructionsField(id)->toPlainText().trimmed();
+    if (m_actions.onDecision)
+        m_actions.onDecision(
+            id, false, text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+}
+
+void ToolCallApprovalWidget::approve(const QString &id)
+{
+    if (m_actions.onDecision)
+        m_actions.onDecision(id, true, std::nullopt);
+}
+
+void ToolCallApprovalWidget::rebuild()
+{
+    // The instruction fields outlive a redraw.
+    for (auto &[id, state] : m_states)
+        if (state.instructions) {
+            state.instructions->hide();
+            state.instructions->setParent(this);
+        }
+    delete m_content;
+    m_content = nullptr;
+    QList<PendingToolCallRef> pending;
+    for (const auto &c : m_calls)
+        if (c->status == ToolCallApprovalStatus::pending)
+            pending << c;
+    if (pending.isEmpty()) {
+        hide();
+        return;
+    }
+    show();
+    const AppTheme theme = appThemeOf(this);
+    const QColor primary = theme.scheme.primary;
+    const QColor onSurface = theme.scheme.onSurface;
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new VelmoraGlyph(glyph::lock, 20, primary));
+    auto *title = makeLabel(QStringLiteral("Tool Approval Required"), 13.5, 600, primary);
+    title->setObjectName(QStringLiteral("approvalTitle"));
+    header->addWidget(title);
+    header->addStretch(1);
+    QPointer<ToolCallApprovalWidget> self(this);
+    if (pending.size() > 1) {
+        auto *rejectAll = new VelmoraButtonDestructive(QStringLiteral("Reject All"), [self] {
+            if (self && self->m_actions.onRejectAll)
+                self->m_actions.onRejectAll();
+        });
+        rejectAll->setObjectName(QStringLiteral("rejectAll"));
+        auto *approveAll = new VelmoraButton(QStringLiteral("Approve All"), [self] {
+            if (self && self->m_actions.onApproveAll)
+                self->m_actions.onApproveAll();
+        });
+        approveAll->setObjectName(QStringLiteral("approveAll"));
+        header->addWidget(rejectAll);
+        header->addWidget(approveAll);
+    }
+    column->addLayout(header);
+    column->addSpacing(12);
+    auto *note = new OutlineBox(fadedBy(theme.outlineColor, 0.3),
+        fadedBy(theme.scheme.surfaceContainerHighest.isValid()
+                ? theme.scheme.surfaceContainerHighest
+                : theme.scheme.surface,
+            0.5),
+        8);
+    auto *noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(12, 12, 12, 12);
+    noteRow->setSpacing(8);
+    noteRow->addWidget(new VelmoraGlyph(glyph::info, 16, fadedBy(onSurface, 0.7)));
+    auto *noteText
+        = makeLabel(approvalNote(int(pending.size())), 11.5, 400, fadedBy(onSurface, 0.8));
+    noteText->setObjectName(QStringLiteral("approvalNote"));
+    noteText->setWordWrap(true);
+    noteRow->addWidget(noteText, 1);
+    column->addWidget(note);
+    column->addSpacing(16);
+    for (int i = 0; i < pending.size(); ++i) {
+        if (i > 0)
+            column->addSpacing(12);
+        column->addWidget(callCard(*pending[i]));
+    }
+    m_content = new VelmoraCard(body);
+    m_layout->addWidget(m_content);
+}
+
+QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
+{
+    const AppTheme theme = appThemeOf(this);
+    const QColor primary = theme.scheme.primary;
+    const QColor onSurface = theme.scheme.onSurface;
+    const QString id = call.id;
+    CallState &state = m_states[id];
+    QPointer<ToolCallApprovalWidget> self(this);
+    auto *card = new OutlineBox(fadedBy(theme.outlineColor, 0.2), Qt::transparent, 8);
+    card->setObjectName(QStringLiteral("approvalCall_") + id);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new TapHeader;
+    header->setObjectName(QStringLiteral("approvalCallHeader"));
+    header->setCursor(Qt::PointingHandCursor);
+    header->onTap = [self, id] {
+        if (self)
+            self->toggleExpanded(id);
+    };
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    auto *iconBox = new OutlineBox(Qt::transparent, fadedBy(primary, 0.1), 6);
+    iconBox->setFixedSize(32, 32);
+    auto *iconLayout = new QHBoxLayout(iconBox);
+    iconLayout->setContentsMargins(8, 8, 8, 8);
+    iconLayout->addWidget(new VelmoraGlyph(toolGlyph(call.toolName), 16, primary));
+    row->addWidget(iconBox, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = makeLabel(toolDisplayName(call.toolName), 12.5, 600);
+    name->setObjectName(QStringLiteral("approvalToolName"));
+    texts->addWidget(name);
+    if (call.description) {
+        auto *description = makeLabel(*call.description, 11, 400, fadedBy(onSurface, 0.7));
+        description->setWordWrap(true);
+        texts->addWidget(description);
+    }
+    row->addLayout(texts, 1);
+    row->addWidget(new VelmoraGlyph(state.expanded ? glyph::chevronUp : glyph::chevronDown, 20,
+                       fadedBy(onSurface, 0.6)),
+        0, Qt::AlignVCenter);
+    column->addWidget(header);
+
+    if (state.expanded) {
+        column->addWidget(thinDivider(this));
+        if (!call.arguments.isEmpty()) {
+            auto *params = new QWidget;
+            params->setObjectName(QStringLiteral("approvalParameters"));
+            auto *p = new QVBoxLayout(params);
+            p->setContentsMargins(12, 12, 12, 12);
+            p->setSpacing(8);
+            auto *bar = new QHBoxLayout;
+            bar->setSpacing(4);
+            bar->addWidget(makeLabel(QStringLiteral("Parameters:"), 11.5, 600));
+            bar->addStretch(1);
+            auto *toggle = new VelmoraIconButton(
+                state.raw ? glyph::eye : glyph::code,
+                [self, id] {
+                    if (self)
+                        self->toggleRawJson(id);
+                },
+                state.raw ? QStringLiteral("Show formatted view") : QStringLiteral("Show raw JSON"),
+                14);
+            toggle->setObjectName(QStringLiteral("rawJsonToggle"));
+            toggle->setBorderless(true);
+            bar->addWidget(toggle);
+            const ValueMap arguments = call.arguments;
+            auto *copy = new VelmoraIconButton(
+                glyph::copy,
+                [self, arguments] {
+                    QApplication::clipboard()->setText(toJsonText(Value(arguments), 2));
+                    if (self)
+                        showVelmoraSuccessSnackbar(self, QStringLiteral("Copied"),
+                            QStringLiteral("Arguments copied to clipboard"));
+                },
+                QStringLiteral("Copy arguments"), 14);
+            copy->setObjectName(QStringLiteral("copyArguments"));
+            copy->setBorderless(true);
+            bar->addWidget(copy);
+            p->addLayout(bar);
+            p->addWidget(
+                new ToolParameterVisualizerWidget(call.toolName, call.arguments, state.raw));
+            column->addWidget(params);
+        }
+    }
+
+    auto *footer = new OutlineBox(Qt::transparent, fadedBy(theme.scheme.surface, 0.5), 8);
+    auto *f = new QVBoxLayout(footer);
+    f->setContentsMargins(12, 12, 12, 12);
+    f->setSpacing(0);
+    if (state.rejecting) {
+        f->addWidget(makeLabel(QStringLiteral("Provide instructions to AI (optional):"), 11));
+        f->addSpacing(8);
+        QPlainTextEdit *field = instructionsField(id);
+        f->addWidget(field);
+        field->show();
+        f->addSpacing(12);
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(12);
+        auto *cancel = new VelmoraOutlinedButton(QStringLiteral("Cancel"), [self, id] {
+            if (self)
+                self->cancelRejecting(id);
+        });
+        cancel->setObjectName(QStringLiteral("cancelReject"));
+        auto *reject = new VelmoraButtonDestructive(QStringLiteral("Reject"), [self, id] {
+            if (self)
+                self->confirmReject(id);
+        });
+        reject->setObjectName(QStringLiteral("confirmReject"));
+        for (QWidget *b : {static_cast<QWidget *>(cancel), static_cast<QWidget *>(reject)})
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(cancel, 1);
+        buttons->addWidget(reject, 1);
+        f->addLayout(buttons);
+    } else {
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        auto *reject = new VelmoraButtonDestructive(QStringLiteral("Reject"), [self, id] {
+            if (self)
+                self->startRejecting(id);
+        });
+        reject->setGlyph(glyph::circleAlert);
+        reject->setObjectName(QStringLiteral("rejectCall"));
+        auto *approveButton = new VelmoraButton(QStringLiteral("Approve"), [self, id] {
+            if (self)
+                self->approve(id);
+        });
+        approveButton->setGlyph(glyph::check);
+        approveButton->setObjectName(QStringLiteral("approveCall"));
+        for (QWidget *b : {static_cast<QWidget *>(reject), static_cast<QWidget *>(approveButton)})
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(reject, 1);
+        buttons->addWidget(approveButton, 1);
+        f->addLayout(buttons);
+        f->addSpacing(8);
+        auto *always
+            = new VelmoraOutlinedButton(QStringLiteral("Approve & Don't Ask Again"), [self, id] {
+                  if (self && self->m_actions.onApproveAndDontAskAgain)
+                      self->m_actions.onApproveAndDontAskAgain(id);
+              });
+        always->setObjectName(QStringLiteral("approveAndDontAskAgain"));
+        always->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        f->addWidget(always);
+    }
+    column->addWidget(footer);
+    return card;
+}
+
+} // namespace velmora
