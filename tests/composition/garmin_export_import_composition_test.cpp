@@ -341,23 +341,20 @@ protected:
         return toaster && toaster->hasToast() ? toaster->message() : QString();
     }
 
-    /// Grabs the window with the dialog in both themes.
-    void grabBoth(const QString &name)
+    /// Grabs the window with the dialog in the theme it was opened in (the dialog is opened
+    /// after the theme is chosen, as a user meets it).
+    void grab(const QString &name)
     {
-        auto theme = service<ThemeController>();
-        ASSERT_NE(theme, nullptr);
-        for (const bool dark : {false, true}) {
-            theme->setDarkMode(dark);
-            settle();
-            EXPECT_FALSE(saveGrab(window(),
-                QString::fromLatin1(kGrabPrefix) + name
-                    + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")))
-                             .isEmpty());
-        }
-        theme->setDarkMode(false);
         settle();
+        EXPECT_FALSE(saveGrab(window(),
+            QString::fromLatin1(kGrabPrefix) + name
+                + (m_dark ? QStringLiteral("_dark") : QStringLiteral("_light")))
+                         .isEmpty());
     }
 
+    void dialogStates(bool dark);
+
+    bool m_dark = false;
     RecordingLogger log;
 };
 
@@ -508,9 +505,14 @@ TEST_F(GarminExportImportComposition, a_failed_discovery_ends_in_the_dialog_and_
 // The dialog's states, grabbed at 560 px (the kit's narrow form) and 800 px. The run is held in
 // its first night's save by a controller of its own over the program's stores, so the running
 // state stays while it is grabbed, closed and reopened.
-TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths)
+void GarminExportImportComposition::dialogStates(bool dark)
 {
-    ASSERT_NE(startApp({.size = QSize(800, 900)}), nullptr);
+    m_dark = dark;
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    theme->setDarkMode(dark);
+    window()->resize(800, 900);
+    settle();
     auto gate = std::make_shared<GatedSleepSink>(
         makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(registry())));
     GarminIntegrationInfoController held(
@@ -545,7 +547,7 @@ TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths)
         // Ready, nothing chosen: no message yet, "Start Import" disabled.
         EXPECT_FALSE(content->sourceError()->isVisible());
         EXPECT_FALSE(content->startButton()->isEnabled());
-        grabBoth(QStringLiteral("ready_") + w);
+        grab(QStringLiteral("ready_") + w);
 
         // Both pickers cancelled: the source's message shows.
         folderAnswer.reset();
@@ -558,7 +560,7 @@ TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths)
                 content->checkbox(i)->click();
         settle();
         EXPECT_TRUE(content->kindsError()->isVisible());
-        grabBoth(QStringLiteral("validation_") + w);
+        grab(QStringLiteral("validation_") + w);
         dismissDialog(content);
     }
 
@@ -592,7 +594,7 @@ TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths)
     EXPECT_EQ(content->closeButton()->text(), QStringLiteral("Importing..."));
     const QString running = held.importStatusText();
     EXPECT_EQ(content->progress()->label()->text(), running);
-    grabBoth(QStringLiteral("running_560"));
+    grab(QStringLiteral("running_560"));
 
     // Closed and reopened while it runs: the running import, nothing reset.
     dismissDialog(content);
@@ -605,7 +607,7 @@ TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths)
     EXPECT_TRUE(content->progress()->isVisible());
     EXPECT_FALSE(content->startButton()->isVisible());
     EXPECT_EQ(held.selectedPath, folder);
-    grabBoth(QStringLiteral("running_800"));
+    grab(QStringLiteral("running_800"));
 
     gate->open();
     ASSERT_TRUE(waitUntil([&] { return finished; }, 180000));
@@ -614,11 +616,22 @@ TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths)
         QStringLiteral("Imported 4 daily activity records, Imported 2 sleep records"));
     EXPECT_EQ(content->progress()->label()->text(), held.importStatusText());
     EXPECT_FALSE(content->startButton()->isVisible());
-    grabBoth(QStringLiteral("finished_800"));
+    grab(QStringLiteral("finished_800"));
     window()->resize(560, 900);
     settle();
-    grabBoth(QStringLiteral("finished_560"));
+    grab(QStringLiteral("finished_560"));
     dismissDialog(content);
+}
+
+TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths_and_themes)
+{
+    ASSERT_NE(startApp({.size = QSize(800, 900)}), nullptr);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        dialogStates(dark);
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 } // namespace velmora::test

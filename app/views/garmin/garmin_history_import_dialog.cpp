@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -197,15 +198,31 @@ void GarminHistoryImportDialogContent::startImport()
     m_controller->importHistoricalData();
 }
 
+void GarminHistoryImportDialogContent::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The line is cut to its width, known only once the dialog is laid out.
+    showSource();
+}
+
+void GarminHistoryImportDialogContent::showSource()
+{
+    if (!m_controller)
+        return;
+    const std::optional<QString> &picked = m_controller->selectedPath;
+    const QString path = picked.value_or(QStringLiteral("No file or folder selected"));
+    const int room = m_source->width() > 0 ? m_source->width() : width();
+    m_source->setText(
+        m_source->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(80, room)));
+    m_source->setToolTip(picked.value_or(QString()));
+}
+
 void GarminHistoryImportDialogContent::sync()
 {
     if (!m_controller)
         return;
     GarminIntegrationInfoController &c = *m_controller;
-    const QString path = c.selectedPath.value_or(QStringLiteral("No file or folder selected"));
-    m_source->setText(
-        m_source->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(80, m_source->width())));
-    m_source->setToolTip(c.selectedPath.value_or(QString()));
+    showSource();
     m_sourceError->setVisible(m_sourceTouched && !c.selectedPath);
     bool anyKind = false;
     for (int i = 0; i < 5; ++i) {

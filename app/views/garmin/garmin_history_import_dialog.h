@@ -45,8 +45,13 @@ public:
     /// What "Start Import" does.
     void startImport();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void sync();
+    /// The source line cut to the width it has now.
+    void showSource();
 
     QPointer<GarminIntegrationInfoController> m_controller;
     std::function<void()> m_closeDialog;
