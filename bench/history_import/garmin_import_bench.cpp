@@ -293,9 +293,23 @@ void BM_ImportGarminExport(benchmark::State &state)
         ticker.setInterval(5);
         QObject::connect(
             &ticker, &QTimer::timeout, &loop, [&] { gap = std::max(gap, pulse.restart()); });
+        // Where the run's time goes: until the files are listed (the archives unpacked), the
+        // training files, and the nights and days after them.
+        QElapsedTimer run;
+        qint64 listedMs = -1, trainingMs = -1;
+        QObject::connect(&controller, &GarminIntegrationInfoController::changed, &loop, [&] {
+            const QString text = controller.importStatusText();
+            if (listedMs < 0 && text == QLatin1String("Merging data..."))
+                listedMs = run.elapsed();
+            if (trainingMs < 0
+                && controller.importProgress() >= 0.3 + 0.4 * rideCount() / fixture.files - 1e-9
+                && text.startsWith(QLatin1String("Processing files")))
+                trainingMs = run.elapsed();
+        });
         resetPeakMemory();
         state.ResumeTiming();
 
+        run.start();
         pulse.start();
         ticker.start();
         controller.importHistoricalData();
@@ -305,6 +319,9 @@ void BM_ImportGarminExport(benchmark::State &state)
         state.PauseTiming();
         peakMb = std::max(peakMb, peakMemoryMb());
         longestGapMs = std::max(longestGapMs, gap);
+        state.counters["listing_s"] = double(listedMs) / 1000.0;
+        state.counters["training_s"] = double(trainingMs - listedMs) / 1000.0;
+        state.counters["wellness_s"] = double(run.elapsed() - trainingMs) / 1000.0;
         const int64_t saved = countRows(*db, "training_sessions");
         if (saved != rideCount() || countRows(*db, "garmin_sleeps") != kDays
             || countRows(*db, "garmin_daily_activity_entities") != kDays) {
