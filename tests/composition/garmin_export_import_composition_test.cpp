@@ -630,8 +630,9 @@ TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths_an
         SCOPED_TRACE(dark ? "dark" : "light");
         dialogStates(dark);
         if (HasFatalFailure())
-            return;
+            break;
     }
+    service<ThemeController>()->setDarkMode(false);
 }
 
 } // namespace velmora::test

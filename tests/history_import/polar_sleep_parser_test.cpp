@@ -83,7 +83,9 @@ TEST(PolarSleepParser, ANightsOwnValues)
     EXPECT_EQ(s.weekdayNumber, 3);
     EXPECT_EQ(s.startTimeFromMidnightMinutes, 23 * 60);
     EXPECT_EQ(s.endTimeFromMidnightSeconds, 7 * 3600);
-    EXPECT_EQ(s.deviceId, QStringLiteral("A1B2C3D4"));
+    ASSERT_TRUE(s.device.has_value());
+    EXPECT_EQ(s.device->serialNumber, QStringLiteral("A1B2C3D4"));
+    EXPECT_FALSE(s.deviceId.has_value());
     EXPECT_EQ(s.sleepScore, 0);
     const ValueMap &extras = *s.integrationData;
     EXPECT_EQ(extras.value(u"sleep_goal"), Value(28800));

@@ -402,9 +402,14 @@ Sleep parseNight(const ValueMap &night, const std::optional<ValueMap> &score,
     if (ansChargeStatus)
         extras.insert(QStringLiteral("ans_charge_status"), *ansChargeStatus);
     s.integrationData = std::move(extras);
-    // The night's device is the hypnogram's; the save turns the serial into a device row.
-    if (const auto device = optionalText(hypnogramObject, "deviceId"); device && !device->isEmpty())
-        s.deviceId = *device;
+    // The night's device is the hypnogram's serial; the import turns it into the id of its
+    // device row (as a synced night's) before the save, which stores `deviceId` as it is.
+    if (const auto serial = optionalText(hypnogramObject, "deviceId");
+        serial && !serial->isEmpty()) {
+        SleepDevice device;
+        device.serialNumber = *serial;
+        s.device = device;
+    }
     return s;
 }
 
