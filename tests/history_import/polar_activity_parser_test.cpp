@@ -10,13 +10,13 @@ namespace {
 
 using PolarHistoryActivityParser::parseActivityFromJsonString;
 
-std::optional<DailyActivity> parse(const QString &body, test::RecordingLogger &log)
+std::optional<DailyActivity> parseDay(const QString &body, test::RecordingLogger &log)
 {
     return parseActivityFromJsonString(
         QStringLiteral(R"({"date": "2024-05-01", %1})").arg(body), log);
 }
 
-DateTime at(int h, int m, int s)
+DateTime activityAt(int h, int m, int s)
 {
     return DateTime::local(2024, 5, 1, h, m, s);
 }
@@ -71,19 +71,20 @@ TEST(PolarActivityParser, ReadsTheDayAsItsFieldsSay)
             [](const DailyActivity &a) {
                 EXPECT_DOUBLE_EQ(a.averageMetMinutes, 3.0);
                 ASSERT_EQ(a.metSamples.size(), 1u);
-                EXPECT_DOUBLE_EQ(a.metSamples[0].at(at(0, 0, 0)), 0.9);
+                EXPECT_DOUBLE_EQ(a.metSamples[0].at(activityAt(0, 0, 0)), 0.9);
             }},
         {"step samples: zero and two-part times left out, fractions dropped",
             R"("samples": {"steps": [{"localTime": "07:30:15.500", "value": 12},
                 {"localTime": "07:31:00", "value": 0}, {"localTime": "07:30", "value": 9}]})",
             [](const DailyActivity &a) {
                 ASSERT_EQ(a.stepSamples.size(), 1u);
-                EXPECT_EQ(a.stepSamples[0], (std::map<DateTime, int64_t> {{at(7, 30, 15), 12}}));
+                EXPECT_EQ(
+                    a.stepSamples[0], (std::map<DateTime, int64_t> {{activityAt(7, 30, 15), 12}}));
             }},
     };
     for (const Case &c : cases) {
         test::RecordingLogger log;
-        const auto a = parse(QString::fromLatin1(c.body), log);
+        const auto a = parseDay(QString::fromLatin1(c.body), log);
         ASSERT_TRUE(a.has_value()) << c.name;
         c.check(*a);
         EXPECT_EQ(log.count(Logger::Level::Warning), 0) << c.name;
@@ -124,17 +125,17 @@ TEST(PolarActivityParser, GivesNoDayWithoutActivityOrWhenTheDayCannotBeRead)
 TEST(PolarActivityParser, ABadSampleIsLoggedAndLeftOutAndTheDayStays)
 {
     test::RecordingLogger log;
-    const auto a = parse(QStringLiteral(R"("summary": {"stepCount": 300}, "samples": {"steps": [
+    const auto a = parseDay(QStringLiteral(R"("summary": {"stepCount": 300}, "samples": {"steps": [
         {"localTime": "08:00:00", "value": 100}, {"localTime": "08:01:00", "value": "many"},
         {"localTime": "08:xx:00", "value": 5}, 7, {"localTime": "08:03:00", "value": 200}],
         "mets": [{"localTime": 800, "value": 1.2}, {"localTime": "08:00:00", "value": 1.4}]})"),
         log);
     ASSERT_TRUE(a.has_value());
     ASSERT_EQ(a->stepSamples.size(), 1u);
-    EXPECT_EQ(
-        a->stepSamples[0], (std::map<DateTime, int64_t> {{at(8, 0, 0), 100}, {at(8, 3, 0), 200}}));
+    EXPECT_EQ(a->stepSamples[0],
+        (std::map<DateTime, int64_t> {{activityAt(8, 0, 0), 100}, {activityAt(8, 3, 0), 200}}));
     ASSERT_EQ(a->metSamples.size(), 1u);
-    EXPECT_EQ(a->metSamples[0], (std::map<DateTime, double> {{at(8, 0, 0), 1.4}}));
+    EXPECT_EQ(a->metSamples[0], (std::map<DateTime, double> {{activityAt(8, 0, 0), 1.4}}));
     EXPECT_EQ(log.count(Logger::Level::Warning), 4);
     EXPECT_TRUE(
         log.contains(QStringLiteral("Skipped a step sample of the activity of 2024-05-01")));

@@ -12,7 +12,7 @@ namespace {
 using namespace PolarHistoryNightlyRecoveryParser;
 using PolarHistoryHrDataParser::parseHrDataFromJsonString;
 
-DateTime local(int d, int h = 0, int mi = 0, int s = 0)
+DateTime mayAt(int d, int h = 0, int mi = 0, int s = 0)
 {
     return DateTime::local(2024, 5, d, h, mi, s);
 }
@@ -40,25 +40,25 @@ TEST(PolarNightlyRecovery, SummariesAndSeriesByTheirNight)
         {}, log);
     // The summary of the night whose recovery indicator is a text is left out, with a line.
     ASSERT_EQ(maps.recoveryDataPoints.size(), 2u);
-    const auto &first = maps.recoveryDataPoints.at(local(2));
+    const auto &first = maps.recoveryDataPoints.at(mayAt(2));
     EXPECT_EQ(first.ansStatus, 3.0);
     EXPECT_EQ(first.ansRate, 4);
     EXPECT_EQ(first.meanNightlyRecoveryRmssd, 41);
-    EXPECT_TRUE(maps.recoveryDataPoints.contains(local(4)));
+    EXPECT_TRUE(maps.recoveryDataPoints.contains(mayAt(4)));
     EXPECT_TRUE(log.contains(QStringLiteral("Skipped a nightly recovery summary of 2024-05-03")));
 
     // A series that began at 23:40 belongs to the night after; the default intervals are 301 s
     // for variability and 300 s for breathing. A night without a "night" goes by its start.
     ASSERT_EQ(maps.recoverySamples.size(), 3u);
-    const auto &series = maps.recoverySamples.at(local(2));
+    const auto &series = maps.recoverySamples.at(mayAt(2));
     EXPECT_EQ(series.hrvSamples,
         (std::map<DateTime, double> {
-            {local(1, 23, 40), 40}, {local(1, 23, 45, 1), 41.5}, {local(1, 23, 50, 2), 42}}));
+            {mayAt(1, 23, 40), 40}, {mayAt(1, 23, 45, 1), 41.5}, {mayAt(1, 23, 50, 2), 42}}));
     EXPECT_EQ(series.breathingSamples,
         (std::map<DateTime, double> {
-            {local(1, 23, 40), 14}, {local(1, 23, 45), 15}, {local(1, 23, 50), 16}}));
-    EXPECT_EQ(maps.recoverySamples.at(local(3)).hrvSamples.size(), 2u);
-    EXPECT_EQ(maps.recoverySamples.at(local(5)).hrvSamples.size(), 1u);
+            {mayAt(1, 23, 40), 14}, {mayAt(1, 23, 45), 15}, {mayAt(1, 23, 50), 16}}));
+    EXPECT_EQ(maps.recoverySamples.at(mayAt(3)).hrvSamples.size(), 2u);
+    EXPECT_EQ(maps.recoverySamples.at(mayAt(5)).hrvSamples.size(), 1u);
 }
 
 TEST(PolarNightlyRecovery, TheRangeTakesBothEndDaysAndABadSeriesOnlyLosesItself)
@@ -76,9 +76,9 @@ TEST(PolarNightlyRecovery, TheRangeTakesBothEndDaysAndABadSeriesOnlyLosesItself)
         PolarImportRange range;
         std::vector<int> nights;
     } cases[] = {
-        {{local(1, 12), local(3, 8)}, {1, 2, 3}},
-        {{local(2), std::nullopt}, {2, 3, 4}},
-        {{std::nullopt, local(1, 23, 59)}, {1}},
+        {{mayAt(1, 12), mayAt(3, 8)}, {1, 2, 3}},
+        {{mayAt(2), std::nullopt}, {2, 3, 4}},
+        {{std::nullopt, mayAt(1, 23, 59)}, {1}},
         {{}, {1, 2, 3, 4}},
     };
     for (const Case &c : cases) {
@@ -90,7 +90,7 @@ TEST(PolarNightlyRecovery, TheRangeTakesBothEndDaysAndABadSeriesOnlyLosesItself)
         EXPECT_EQ(nights, c.nights);
         // Series take no range; the unreadable one is logged and left out.
         ASSERT_EQ(maps.recoverySamples.size(), 1u);
-        EXPECT_TRUE(maps.recoverySamples.contains(local(4)));
+        EXPECT_TRUE(maps.recoverySamples.contains(mayAt(4)));
         EXPECT_TRUE(
             log.contains(QStringLiteral("Skipped the nightly recovery series of 2024-05-02")));
     }
@@ -118,11 +118,11 @@ TEST(Polar247HeartRate, DaysInTheRangeWithTheirKeptSamples)
     ASSERT_EQ(days.value().size(), 3u);
     // 90000 s after midnight is the next morning, still in that day's record.
     EXPECT_EQ(
-        days.value()[0].data, (std::map<DateTime, int64_t> {{local(1), 60}, {local(2, 1), 62}}));
-    EXPECT_EQ(days.value()[0].date, local(1));
+        days.value()[0].data, (std::map<DateTime, int64_t> {{mayAt(1), 60}, {mayAt(2, 1), 62}}));
+    EXPECT_EQ(days.value()[0].date, mayAt(1));
     EXPECT_EQ(days.value()[0].integration, QStringLiteral("polar"));
-    EXPECT_EQ(days.value()[1].data, (std::map<DateTime, int64_t> {{local(3, 0, 0, 10), 71}}));
-    EXPECT_EQ(days.value()[2].date, local(3));
+    EXPECT_EQ(days.value()[1].data, (std::map<DateTime, int64_t> {{mayAt(3, 0, 0, 10), 71}}));
+    EXPECT_EQ(days.value()[2].date, mayAt(3));
     // The day with a fractional heart rate is logged and left out; the file goes on.
     EXPECT_TRUE(log.contains(QStringLiteral("Skipped a day of 24/7 heart rate: 2024-05-04")));
 
@@ -131,9 +131,9 @@ TEST(Polar247HeartRate, DaysInTheRangeWithTheirKeptSamples)
         PolarImportRange range;
         std::vector<int> days;
     } cases[] = {
-        {{local(1, 18), local(3, 6)}, {1, 3, 3}},
-        {{local(3), std::nullopt}, {3, 3}},
-        {{std::nullopt, local(1, 23)}, {1}},
+        {{mayAt(1, 18), mayAt(3, 6)}, {1, 3, 3}},
+        {{mayAt(3), std::nullopt}, {3, 3}},
+        {{std::nullopt, mayAt(1, 23)}, {1}},
     };
     for (const Case &c : cases) {
         const auto kept = parseHrDataFromJsonString(file, c.range, log);

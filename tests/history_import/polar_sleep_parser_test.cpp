@@ -10,7 +10,7 @@ namespace {
 
 using namespace PolarHistorySleepDataParser;
 
-DateTime local(int d, int h = 0, int mi = 0, int s = 0)
+DateTime sleepAt(int d, int h = 0, int mi = 0, int s = 0)
 {
     return DateTime::local(2024, 5, d, h, mi, s);
 }
@@ -32,7 +32,7 @@ QString night(const QString &date = QStringLiteral("2024-05-01"),
             changes, hypnogramExtra);
 }
 
-std::vector<Sleep> parse(const QString &nights, const PolarSleepContext &context,
+std::vector<Sleep> parseNights(const QString &nights, const PolarSleepContext &context,
     test::RecordingLogger &log, const std::map<QString, ValueMap> *scores = nullptr)
 {
     const QString text = QLatin1Char('[') + nights + QLatin1Char(']');
@@ -53,28 +53,28 @@ GenericPeriodEntity hr(const DateTime &t, double bpm)
 TEST(PolarSleepParser, ANightsOwnValues)
 {
     test::RecordingLogger log;
-    const auto nights
-        = parse(night({}, {}, QStringLiteral(R"([{"offsetFromStart": "PT0S", "state": "NONREM2"},
+    const auto nights = parseNights(
+        night({}, {}, QStringLiteral(R"([{"offsetFromStart": "PT0S", "state": "NONREM2"},
             {"offsetFromStart": "PT95S", "state": "REM"}, {"offsetFromStart": "PT125S", "state": "NONREM4"},
             {"offsetFromStart": "PT155S", "state": "DOZING"}])"),
-                    QStringLiteral(R"(, "deviceId": "A1B2C3D4", "rating": "SLEPT_QUITE_WELL")")),
-            {}, log);
+            QStringLiteral(R"(, "deviceId": "A1B2C3D4", "rating": "SLEPT_QUITE_WELL")")),
+        {}, log);
     ASSERT_EQ(nights.size(), 1u);
     const Sleep &s = nights[0];
     EXPECT_EQ(s.id, QStringLiteral("polar_2024-05-01"));
     EXPECT_EQ(s.integration, QStringLiteral("polar"));
     EXPECT_EQ(s.type, QStringLiteral("SLEEP"));
-    EXPECT_EQ(s.date, local(1));
-    EXPECT_EQ(s.startTime, local(1, 23));
-    EXPECT_EQ(s.endTime, local(2, 7));
+    EXPECT_EQ(s.date, sleepAt(1));
+    EXPECT_EQ(s.startTime, sleepAt(1, 23));
+    EXPECT_EQ(s.endTime, sleepAt(2, 7));
     // Without "asleepDuration" the span is the duration.
     EXPECT_EQ(s.duration, 8 * 3600);
     // A change is repeated every 30 s until the next one.
     EXPECT_EQ(s.hypnogram,
-        (PhaseSamples {{local(1, 23, 0, 0), SleepPhase::light},
-            {local(1, 23, 0, 30), SleepPhase::light}, {local(1, 23, 1, 0), SleepPhase::light},
-            {local(1, 23, 1, 30), SleepPhase::light}, {local(1, 23, 1, 35), SleepPhase::rem},
-            {local(1, 23, 2, 5), SleepPhase::deep}, {local(1, 23, 2, 35), SleepPhase::awake}}));
+        (PhaseSamples {{sleepAt(1, 23, 0, 0), SleepPhase::light},
+            {sleepAt(1, 23, 0, 30), SleepPhase::light}, {sleepAt(1, 23, 1, 0), SleepPhase::light},
+            {sleepAt(1, 23, 1, 30), SleepPhase::light}, {sleepAt(1, 23, 1, 35), SleepPhase::rem},
+            {sleepAt(1, 23, 2, 5), SleepPhase::deep}, {sleepAt(1, 23, 2, 35), SleepPhase::awake}}));
     EXPECT_EQ(s.lightSleepDuration, 95);
     EXPECT_EQ(s.remDuration, 30);
     EXPECT_EQ(s.deepSleepDuration, 30);
@@ -96,11 +96,12 @@ TEST(PolarSleepParser, ANightsOwnValues)
     EXPECT_TRUE(extras.value(u"hrv_samples").isNull());
 
     // The evaluation's phase durations and asleep time win over the hypnogram.
-    const auto given = parse(night({}, QStringLiteral(R"("sleepType": "SLEEP", "sleepSpan": "PT8H",
+    const auto given
+        = parseNights(night({}, QStringLiteral(R"("sleepType": "SLEEP", "sleepSpan": "PT8H",
         "asleepDuration": "PT7H30M", "phaseDurations": {"rem": "PT1H", "deep": "PT2H",
         "light": "PT4H", "wake": "PT30M"}, "analysis": {"continuityIndex": 3.4, "continuityClass": 3},
         "interruptions": {"totalDuration": "PT20M", "longDuration": "PT5M"})")),
-        {}, log);
+            {}, log);
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0].duration, 7 * 3600 + 1800);
     EXPECT_EQ(given[0].remDuration, 3600);
@@ -122,7 +123,7 @@ TEST(PolarSleepParser, ScoresByNight)
         {QStringLiteral("2024-05-02"),
             ValueMap {{QStringLiteral("night"), QStringLiteral("2024-05-02")}}},
     };
-    const auto nights = parse(night() + QLatin1Char(',') + night(QStringLiteral("2024-05-02"))
+    const auto nights = parseNights(night() + QLatin1Char(',') + night(QStringLiteral("2024-05-02"))
             + QLatin1Char(',') + night(QStringLiteral("2024-05-03")),
         {}, log, &scores);
     ASSERT_EQ(nights.size(), 3u);
@@ -140,20 +141,21 @@ TEST(PolarSleepParser, HeartRateAcrossMidnightAndRecoveryValues)
 {
     PolarSleepContext context;
     // From a minute before the start until the end, across midnight; 0 and 300 are no minimum.
-    context.heartRate = {hr(local(1, 22, 58, 30), 90), hr(local(1, 22, 59, 30), 60),
-        hr(local(1, 23, 30), 0), hr(local(2, 2), 48.9), hr(local(2, 3), 300), hr(local(2, 7), 70)};
+    context.heartRate = {hr(sleepAt(1, 22, 58, 30), 90), hr(sleepAt(1, 22, 59, 30), 60),
+        hr(sleepAt(1, 23, 30), 0), hr(sleepAt(2, 2), 48.9), hr(sleepAt(2, 3), 300),
+        hr(sleepAt(2, 7), 70)};
     PolarNightlyRecoverySampleDataPoint samples;
     // Variability outside the night but on its start day is kept; breathing on the end day too.
-    samples.hrvSamples = {{local(1, 12), 0}, {local(1, 13), 40.5}};
-    samples.breathingSamples = {{local(2, 12), 14.0}, {local(2, 13), 16.0}};
-    context.recoverySamples[local(1)] = samples;
+    samples.hrvSamples = {{sleepAt(1, 12), 0}, {sleepAt(1, 13), 40.5}};
+    samples.breathingSamples = {{sleepAt(2, 12), 14.0}, {sleepAt(2, 13), 16.0}};
+    context.recoverySamples[sleepAt(1)] = samples;
     test::RecordingLogger log;
-    const auto nights = parse(night(), context, log);
+    const auto nights = parseNights(night(), context, log);
     ASSERT_EQ(nights.size(), 1u);
     const Sleep &s = nights[0];
     EXPECT_EQ(s.hrSamples,
-        (IntSamples {{local(1, 22, 59, 30), 60}, {local(1, 23, 30), 0}, {local(2, 2), 48},
-            {local(2, 3), 300}}));
+        (IntSamples {{sleepAt(1, 22, 59, 30), 60}, {sleepAt(1, 23, 30), 0}, {sleepAt(2, 2), 48},
+            {sleepAt(2, 3), 300}}));
     EXPECT_EQ(s.hrAvg, 136); // (60 + 48 + 300) / 3
     EXPECT_EQ(s.hrMax, 300);
     EXPECT_EQ(s.hrMin, 48);
@@ -161,21 +163,21 @@ TEST(PolarSleepParser, HeartRateAcrossMidnightAndRecoveryValues)
     EXPECT_EQ(s.hrvAvg, 20);
     EXPECT_EQ(s.hrvMax, 41);
     EXPECT_EQ(s.hrvMin, 41);
-    EXPECT_EQ(s.hrvSamples, (IntSamples {{local(1, 12), 0}, {local(1, 13), 41}}));
+    EXPECT_EQ(s.hrvSamples, (IntSamples {{sleepAt(1, 12), 0}, {sleepAt(1, 13), 41}}));
     EXPECT_EQ(s.breathingAvg, 15.0);
     EXPECT_EQ(s.breathingMin, 14.0);
     EXPECT_FALSE(s.integrationData->contains(u"ans_charge"));
 
-    context.recoveryDataPoints[local(1)]
-        = PolarNightlyRecoveryDataPoint {local(1), 2.5, int64_t(1), int64_t(55)};
-    const auto withSummary = parse(night(), context, log);
+    context.recoveryDataPoints[sleepAt(1)]
+        = PolarNightlyRecoveryDataPoint {sleepAt(1), 2.5, int64_t(1), int64_t(55)};
+    const auto withSummary = parseNights(night(), context, log);
     ASSERT_EQ(withSummary.size(), 1u);
     EXPECT_EQ(withSummary[0].hrvAvg, 55);
     EXPECT_EQ(withSummary[0].integrationData->value(u"ans_charge"), Value(2.5));
     EXPECT_EQ(withSummary[0].integrationData->value(u"ans_charge_status"), Value(1));
 
     PolarNightlyRecoverySampleDataPoint zeros;
-    zeros.hrvSamples = {{local(1), 0.0}, {local(1, 1), 0.0}};
+    zeros.hrvSamples = {{sleepAt(1), 0.0}, {sleepAt(1, 1), 0.0}};
     EXPECT_EQ(polarHrvMin(zeros), 0);
     EXPECT_EQ(polarHrvMax(zeros), 0);
     EXPECT_EQ(polarHrvAverage(zeros), 0);
@@ -191,9 +193,9 @@ TEST(PolarSleepParser, TheRangeByCalendarDayAndABadNightOnlyLosesItself)
         PolarImportRange range;
         std::vector<QString> ids;
     } cases[] = {
-        {{local(1, 12), local(2, 8)},
+        {{sleepAt(1, 12), sleepAt(2, 8)},
             {QStringLiteral("polar_2024-05-01"), QStringLiteral("polar_2024-05-02")}},
-        {{local(3), std::nullopt}, {QStringLiteral("polar_2024-05-03")}},
+        {{sleepAt(3), std::nullopt}, {QStringLiteral("polar_2024-05-03")}},
         {{},
             {QStringLiteral("polar_2024-05-01"), QStringLiteral("polar_2024-05-02"),
                 QStringLiteral("polar_2024-05-03")}},
@@ -203,7 +205,7 @@ TEST(PolarSleepParser, TheRangeByCalendarDayAndABadNightOnlyLosesItself)
         PolarSleepContext context;
         context.range = c.range;
         std::vector<QString> ids;
-        for (const Sleep &s : parse(nights, context, log))
+        for (const Sleep &s : parseNights(nights, context, log))
             ids.push_back(s.id);
         EXPECT_EQ(ids, c.ids);
     }
@@ -216,7 +218,7 @@ TEST(PolarSleepParser, TheRangeByCalendarDayAndABadNightOnlyLosesItself)
         QStringLiteral(
             R"("sleepType": "SLEEP", "sleepSpan": "PT8H", "analysis": {"continuityClass": 2.5})"));
     const auto kept
-        = parse(night() + QLatin1Char(',') + broken + QLatin1Char(',') + badClass, {}, log);
+        = parseNights(night() + QLatin1Char(',') + broken + QLatin1Char(',') + badClass, {}, log);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].id, QStringLiteral("polar_2024-05-01"));
     EXPECT_TRUE(log.contains(QStringLiteral("Skipped the Polar night of 2024-05-02")));
