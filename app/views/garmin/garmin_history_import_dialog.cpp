@@ -4,6 +4,7 @@
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/theme/theme_style.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -248,6 +250,27 @@ void GarminHistoryImportDialogContent::sync()
     m_close->setEnabled(!c.isImporting());
     m_start->setVisible(!c.isImporting() && p == 0.0);
     m_start->setEnabledFlag(c.isFormValid());
+    refit(int(m_sourceError->isVisibleTo(this)) | int(m_kindsError->isVisibleTo(this)) << 1
+        | int(m_range->isVisibleTo(this)) << 2 | int(m_progress->isVisibleTo(this)) << 3);
+}
+
+void GarminHistoryImportDialogContent::refit(int shape)
+{
+    if (shape == m_shape)
+        return;
+    const bool first = m_shape < 0;
+    m_shape = shape;
+    if (first)
+        return;
+    // The overlay sizes the card from its content when placing it; after the layout has taken
+    // the change in, it is placed again.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+            if (auto *overlay = qobject_cast<ModalOverlay *>(w)) {
+                overlay->relayout();
+                return;
+            }
+    });
 }
 
 void showGarminHistoryImportDialog(
