@@ -4,6 +4,10 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "history_import/export_builder.h"
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
+#include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "stores/settings/data/use_cases/update_athlete_settings_use_case.h"
+#include "stores/training/data/training_session_repository.h"
+#include "support/garmin_activity_file.h"
 #include "support/recording_logger.h"
 #include "support/session_stores_test.h"
 
@@ -31,13 +35,18 @@ protected:
     {
         GarminHistoryImportServices s;
         s.database = m_database;
-        s.sleepSamples = makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(m_registry));
+        s.sleepSamples = sleepSamples
+            ? sleepSamples
+            : makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(m_registry));
+        s.sessions = std::make_shared<TrainingSessionRepository>(*m_db, m_samples);
+        s.athleteSettings = athleteSettings;
         s.extractionRoot = path(QStringLiteral("extract"));
         return s;
     }
 
     Result<GarminImportCounts> run(const QString &exportPath,
-        std::vector<GarminHistoryFileType> kinds, std::optional<GarminImportDates> dates = {})
+        std::vector<GarminHistoryFileType> kinds, std::optional<GarminImportDates> dates = {},
+        bool overrideExisting = false)
     {
         reports.clear();
         GarminHistoryDataParseAndSave driver(services(), log);
@@ -46,8 +55,18 @@ protected:
             [&](double f, const QString &t) {
                 reports.push_back({f, t});
             },
-            false, exportPath, dates);
+            overrideExisting, exportPath, dates);
     }
+
+    int64_t rows(const char *table)
+    {
+        auto r = m_db->select(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
+        EXPECT_TRUE(r.isSuccess()) << table;
+        return r.isSuccess() ? r.value().at(0).value(u"n").toInt() : -1;
+    }
+
+    std::shared_ptr<SleepSampleSink> sleepSamples;
+    std::shared_ptr<UpdateAthleteSettingsUseCase> athleteSettings;
 
     std::vector<Report> reportsStartingWith(const QString &prefix) const
     {
@@ -168,6 +187,144 @@ TEST_F(GarminImportDriverTest, FailsWithTheDiscoveryMessageAndSelectsOnlyTheKind
     const auto none = run(folder, {GarminHistoryFileType::powerZones});
     ASSERT_TRUE(none.isSuccess());
     EXPECT_TRUE(none.value().isEmpty());
+}
+
+/// The sample store's sink, failing the nights it is told to.
+class FailingNightSink final : public SleepSampleSink
+{
+public:
+    FailingNightSink(std::shared_ptr<SleepSampleSink> inner, QString failing)
+        : m_inner(std::move(inner)), m_failing(std::move(failing))
+    {
+    }
+    VoidResult saveGarmin(const QString &summaryId, const std::optional<QString> &hrv,
+        const std::optional<QString> &stress, const std::optional<QString> &heartRate,
+        const std::optional<QString> &levels) override
+    {
+        if (summaryId == m_failing)
+            return VoidResult::failure(QStringLiteral("sample store full"), FailureKind::io);
+        return m_inner->saveGarmin(summaryId, hrv, stress, heartRate, levels);
+    }
+    VoidResult savePolar(const QString &, const std::optional<QString> &,
+        const std::optional<QString> &, const std::optional<QString> &,
+        const std::optional<QString> &) override
+    {
+        return {};
+    }
+    VoidResult saveOura(const QString &, const std::optional<QString> &,
+        const std::optional<QString> &, const std::optional<QString> &,
+        const std::optional<DateTime> &, const std::optional<DateTime> &,
+        const std::optional<double> &, const std::optional<double> &) override
+    {
+        return {};
+    }
+    VoidResult saveAppleHealth(const QString &, const std::vector<TimedValue<int64_t>> &) override
+    {
+        return {};
+    }
+
+private:
+    std::shared_ptr<SleepSampleSink> m_inner;
+    QString m_failing;
+};
+
+TEST_F(GarminImportDriverTest, ANightWhoseSaveFailsIsLoggedAndLeftOut)
+{
+    sleepSamples = std::make_shared<FailingNightSink>(
+        makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(m_registry)),
+        QStringLiteral("garmin_sleep_2024-05-03"));
+    const QString folder = path(QStringLiteral("export"));
+    test::writeFile(folder + "/2024_sleepData.json", sevenNights());
+    const auto counts = run(folder, {GarminHistoryFileType::sleepData});
+    ASSERT_TRUE(counts.isSuccess()) << counts.error().message.toStdString();
+    EXPECT_EQ(counts.value().value("sleepData"), 6);
+    // The failed night's row is rolled back: the count is the rows kept.
+    EXPECT_EQ(rows("garmin_sleeps"), 6);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to save merged sleep record for 2024-05-03")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Saved sleep record for 2024-05-03")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Saved sleep record for 2024-05-04 (sources: json)")));
+}
+
+/// A profile store that keeps power zones and refuses heart rate zones.
+class RefusingHeartRateProfile final : public AbstractAthleteSettingsRepository
+{
+public:
+    Result<AthleteSettings> loadAthleteSettings() override { return settings; }
+    VoidResult saveAthleteSettings(const AthleteSettings &s) override
+    {
+        settings = s;
+        return {};
+    }
+    VoidResult updatePowerZonesFromGarmin(
+        const ZoneSets<PowerZone> &zonesBySport, int64_t ftp) override
+    {
+        auto updated = withGarminPowerZones(settings, zonesBySport, ftp);
+        if (updated.isFailure())
+            return updated.error();
+        settings = updated.value();
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return VoidResult::failure(QStringLiteral("profile is read-only"), FailureKind::io);
+    }
+    AthleteSettings settings = AthleteSettings::defaultSettings();
+};
+
+TEST_F(GarminImportDriverTest, AZoneFileTheProfileRefusesIsLoggedAndNotCounted)
+{
+    auto profile = std::make_shared<RefusingHeartRateProfile>();
+    athleteSettings = std::make_shared<UpdateAthleteSettingsUseCase>(profile, profile, log);
+    const QString folder = path(QStringLiteral("export"));
+    test::writeFile(folder + "/user_heartRateZones.json",
+        R"([{"zone1Floor": 100, "zone2Floor": 120, "zone3Floor": 140, "zone4Floor": 160,
+            "zone5Floor": 175, "maxHeartRateUsed": 191}])");
+    test::writeFile(folder + "/user_powerZones.json",
+        R"([{"sport": "CYCLING", "functionalThresholdPower": 280, "zone1Floor": 0,
+            "zone2Floor": 150, "zone3Floor": 200, "zone4Floor": 240, "zone5Floor": 280,
+            "zone6Floor": 320, "zone7Floor": 400}])");
+    test::writeFile(folder + "/2024_sleepData.json", sevenNights());
+    const auto counts = run(folder,
+        {GarminHistoryFileType::heartRateZones, GarminHistoryFileType::powerZones,
+            GarminHistoryFileType::sleepData});
+    ASSERT_TRUE(counts.isSuccess()) << counts.error().message.toStdString();
+    EXPECT_EQ(counts.value().value("heartRateZones"), 0);
+    EXPECT_EQ(counts.value().value("powerZones"), 1);
+    EXPECT_EQ(counts.value().value("sleepData"), 7);
+    EXPECT_EQ(profile->settings.ftp, 280);
+    EXPECT_TRUE(log.contains(QStringLiteral("profile is read-only")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to process file: ") + folder
+        + QStringLiteral("/user_heartRateZones.json")));
+}
+
+TEST_F(GarminImportDriverTest, TheOverrideFlagDecidesWhetherKnownSessionsAreImportedAgain)
+{
+    // A corrupt file among good ones is logged and skipped; "X.FIT" counts as ".fit".
+    const QString folder = path(QStringLiteral("export"));
+    test::writeFile(
+        folder + "/user_101.fit", test::garminActivityFile(DateTime::utc(2024, 3, 1, 8)));
+    test::writeFile(
+        folder + "/user_102.FIT", test::garminActivityFile(DateTime::utc(2024, 3, 2, 8)));
+    test::writeFile(folder + "/user_103.fit", "not a FIT file");
+    const auto first = run(folder, {GarminHistoryFileType::trainingSession});
+    ASSERT_TRUE(first.isSuccess()) << first.error().message.toStdString();
+    EXPECT_EQ(first.value().value("trainingSession"), 2);
+    EXPECT_EQ(rows("training_sessions"), 2);
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Failed to process file: ") + folder + QStringLiteral("/user_103.fit")));
+
+    struct Case
+    {
+        bool overrideExisting;
+        int64_t counted;
+    } cases[] = {{false, 0}, {true, 2}, {false, 0}};
+    for (const Case &c : cases) {
+        const auto again = run(
+            folder, {GarminHistoryFileType::trainingSession}, std::nullopt, c.overrideExisting);
+        ASSERT_TRUE(again.isSuccess()) << again.error().message.toStdString();
+        EXPECT_EQ(again.value().value("trainingSession"), c.counted) << c.overrideExisting;
+        EXPECT_EQ(rows("training_sessions"), 2) << c.overrideExisting;
+    }
 }
 
 TEST(GarminSessionId, IsTheLastPartOfTheName)

@@ -294,5 +294,66 @@ TEST_F(PathDiscoveryTest, PolarFindsEveryFolderWithJsonSortedAndFailsOnlyOnPathK
     EXPECT_EQ(extractionFolders(), QStringList());
 }
 
+TEST_F(PathDiscoveryTest, PolarMeetsTheHostileArchivesWithTheSameRefusals)
+{
+    // Names that would land outside the folder, and links, are skipped; the rest is found.
+    const QString hostile = path(QStringLiteral("hostile/polar.zip"));
+    test::writeZip(hostile,
+        {{QStringLiteral("../x.json"), "{}"}, {QStringLiteral("a/../../x.json"), "{}"},
+            {QStringLiteral("/abs/x.json"), "{}"}, {QStringLiteral("..\\x.json"), "{}"},
+            {QStringLiteral("C:x.json"), "{}"}, {QStringLiteral("out"), "../../outside", true},
+            {QStringLiteral("passwd"), "/etc/passwd", true},
+            {QStringLiteral("e/activity-2024-05-01.json"), "{}"}});
+    const auto found = discoverPolar(hostile);
+    ASSERT_TRUE(found.isSuccess()) << found.error().message.toStdString();
+    ASSERT_EQ(found.value().tempDirectories.size(), 1);
+    const QString temp = found.value().tempDirectories[0];
+    EXPECT_EQ(found.value().jsonDirectories, QStringList {temp + "/e"});
+    EXPECT_EQ(test::treeOf(temp), (QStringList {"e", "e/activity-2024-05-01.json"}));
+    EXPECT_EQ(test::treeOf(path(QStringLiteral("hostile"))), QStringList {"polar.zip"});
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.json"))));
+    GarminArchiveUtils(root()).cleanupTempDirectories({temp});
+
+    // Budget breakers and nesting fail with the archive's own message and leave nothing.
+    const QByteArray zeros(8 << 20, '\0');
+    const QByteArray packed = test::rawDeflate(zeros);
+    test::writeZip(path(QStringLiteral("lying-dense.zip")),
+        {{QStringLiteral("day.json"), packed, false, false, 900ull << 20, test::crcOf(zeros)}});
+    test::writeZip(path(QStringLiteral("lying-huge.zip")),
+        {{QStringLiteral("day.json"), packed, false, false, 2ull << 30, test::crcOf(zeros)}});
+    test::writeManyEntryZip(path(QStringLiteral("millions.zip")), 2'000'000);
+    test::writeZip(path(QStringLiteral("n/level6.zip")), {{QStringLiteral("a.json"), "{}"}});
+    for (int level = 5; level >= 1; --level)
+        test::writeZip(path(QStringLiteral("n/level%1.zip").arg(level)),
+            {{QStringLiteral("level%1.zip").arg(level + 1),
+                test::readFile(path(QStringLiteral("n/level%1.zip").arg(level + 1)))}});
+    struct Case
+    {
+        const char *zip;
+        const char *message;
+    } cases[] = {
+        {"lying-dense.zip", "An entry unpacks to more than 1000 times its packed size"},
+        {"lying-huge.zip", "An entry unpacks to more than 1024 MB"},
+        {"millions.zip", "The archives hold more than 1000000 entries"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zip);
+        const auto refused = discoverPolar(path(QString::fromLatin1(c.zip)));
+        ASSERT_TRUE(refused.isFailure());
+        EXPECT_TRUE(refused.error().message.startsWith(QLatin1String(c.message)))
+            << refused.error().message.toStdString();
+        EXPECT_EQ(extractionFolders(), QStringList());
+    }
+    // Archives inside the picked one stay packed: a Polar export holds none, so nesting never
+    // reaches the limit.
+    const auto nested = discoverPolar(path(QStringLiteral("n/level1.zip")));
+    ASSERT_TRUE(nested.isSuccess());
+    EXPECT_EQ(nested.value().jsonDirectories, QStringList());
+    ASSERT_EQ(nested.value().tempDirectories.size(), 1);
+    EXPECT_EQ(test::treeOf(nested.value().tempDirectories[0]), QStringList {"level2.zip"});
+    GarminArchiveUtils(root()).cleanupTempDirectories(nested.value().tempDirectories);
+    EXPECT_EQ(extractionFolders(), QStringList());
+}
+
 } // namespace
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/theme/theme_style.h"
@@ -12,6 +13,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -197,15 +200,31 @@ void GarminHistoryImportDialogContent::startImport()
     m_controller->importHistoricalData();
 }
 
+void GarminHistoryImportDialogContent::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The line is cut to its width, known only once the dialog is laid out.
+    showSource();
+}
+
+void GarminHistoryImportDialogContent::showSource()
+{
+    if (!m_controller)
+        return;
+    const std::optional<QString> &picked = m_controller->selectedPath;
+    const QString path = picked.value_or(QStringLiteral("No file or folder selected"));
+    const int room = m_source->width() > 0 ? m_source->width() : width();
+    m_source->setText(
+        m_source->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(80, room)));
+    m_source->setToolTip(picked.value_or(QString()));
+}
+
 void GarminHistoryImportDialogContent::sync()
 {
     if (!m_controller)
         return;
     GarminIntegrationInfoController &c = *m_controller;
-    const QString path = c.selectedPath.value_or(QStringLiteral("No file or folder selected"));
-    m_source->setText(
-        m_source->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(80, m_source->width())));
-    m_source->setToolTip(c.selectedPath.value_or(QString()));
+    showSource();
     m_sourceError->setVisible(m_sourceTouched && !c.selectedPath);
     bool anyKind = false;
     for (int i = 0; i < 5; ++i) {
@@ -231,6 +250,27 @@ void GarminHistoryImportDialogContent::sync()
     m_close->setEnabled(!c.isImporting());
     m_start->setVisible(!c.isImporting() && p == 0.0);
     m_start->setEnabledFlag(c.isFormValid());
+    refit(int(m_sourceError->isVisibleTo(this)) | int(m_kindsError->isVisibleTo(this)) << 1
+        | int(m_range->isVisibleTo(this)) << 2 | int(m_progress->isVisibleTo(this)) << 3);
+}
+
+void GarminHistoryImportDialogContent::refit(int shape)
+{
+    if (shape == m_shape)
+        return;
+    const bool first = m_shape < 0;
+    m_shape = shape;
+    if (first)
+        return;
+    // The overlay sizes the card from its content when placing it; after the layout has taken
+    // the change in, it is placed again.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+            if (auto *overlay = qobject_cast<ModalOverlay *>(w)) {
+                overlay->relayout();
+                return;
+            }
+    });
 }
 
 void showGarminHistoryImportDialog(

@@ -45,12 +45,20 @@ public:
     /// What "Start Import" does.
     void startImport();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void sync();
+    /// The source line cut to the width it has now.
+    void showSource();
+    /// Places the dialog again once a line has come or gone, so nothing is squeezed.
+    void refit(int shape);
 
     QPointer<GarminIntegrationInfoController> m_controller;
     std::function<void()> m_closeDialog;
     bool m_sourceTouched = false;
+    int m_shape = -1;
     QLabel *m_source;
     QLabel *m_sourceError;
     VelmoraOutlinedButton *m_select;
