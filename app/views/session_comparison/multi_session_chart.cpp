@@ -63,7 +63,7 @@ MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplay
     m_chart = new QChart();
     m_chart->setTitle(QString());
     m_chart->setAnimationOptions(QChart::NoAnimation);
-    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_chart->setMargins(QMargins(4, 4, 20, 4));
     m_chart->setBackgroundRoundness(0);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     m_view = new QChartView(m_chart, this);
@@ -190,7 +190,8 @@ void MultiSessionChart::setSeries(std::vector<MultiSessionSeries> series)
         const double hi = std::max(maxX, lo + 1);
         cat->setStartValue(lo);
         for (const auto &[value, label] : elapsedAxisTicks(hi))
-            cat->append(label, value);
+            if (value <= hi)
+                cat->append(label, value);
         cat->setRange(lo, hi);
     }
     const auto markers = m_chart->legend()->markers();
@@ -276,6 +277,9 @@ void MultiSessionChart::showTrackballAtPixel(const QPointF &viewPos)
     const QPointF chartPos
         = m_chart->mapFromScene(m_view->viewportTransform().inverted().map(viewPos));
     const double x = m_chart->mapToValue(chartPos, anchor).x();
+    // A series that does not reach the pointer's x (within 3 px) shows no point there.
+    const double tolerance
+        = std::abs(m_chart->mapToValue(chartPos + QPointF(3, 0), anchor).x() - x);
     struct Grouped
     {
         int series;
@@ -286,7 +290,7 @@ void MultiSessionChart::showTrackballAtPixel(const QPointF &viewPos)
         if (!m_lines[size_t(i)]->isVisible())
             continue;
         const auto &pts = m_series[size_t(i)].points;
-        if (pts.empty())
+        if (pts.empty() || x < pts.front().x - tolerance || x > pts.back().x + tolerance)
             continue;
         auto it = std::lower_bound(pts.begin(), pts.end(), x,
             [](const MultiSessionPoint &p, double v) { return p.x < v; });

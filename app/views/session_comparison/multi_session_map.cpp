@@ -139,8 +139,13 @@ QColor MultiSessionMap::routeColor(const SessionRoute &route, int index) const
 void MultiSessionMap::rebuild()
 {
     SessionMapParameters p;
-    if (m_input.sessions)
-        p.routes = SessionRouteAdapter::toSessionRoutes(*m_input.sessions);
+    // The routes of one list object are the same on every build: converted once.
+    if (m_routesOf != m_input.sessions) {
+        m_routesOf = m_input.sessions;
+        m_routes = m_input.sessions ? SessionRouteAdapter::toSessionRoutes(*m_input.sessions)
+                                    : std::vector<SessionRoute> {};
+    }
+    p.routes = m_routes;
     p.initialZoom = 12;
     QPointer<MultiSessionMap> self(this);
     p.onRouteTap = [self](const SessionRoute &route) {

@@ -88,6 +88,8 @@ private:
     MultiSessionMapInput m_input;
     QObject *m_groupingContext;
     SessionMapWidget *m_map = nullptr;
+    SharedTrainingSessions m_routesOf;
+    std::vector<SessionRoute> m_routes;
     std::optional<OrderedRouteGroups> m_groups;
     std::optional<SessionRoute> m_selected;
     std::vector<SessionRoute> m_highlighted;
