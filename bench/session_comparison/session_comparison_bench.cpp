@@ -98,7 +98,26 @@ struct Graphed
     }
 };
 
+// The worker's part of a generation: the 20 session maps to 60 series.
 void BM_SeriesOfTwentySessionsOnAWorker(benchmark::State &state)
+{
+    MultiSessionSeriesInput input;
+    input.sessions = sessionMaps(twentySessions());
+    input.selectedVariables = {"hr", "speed", "power"};
+    input.earliestTimestamps = multiSessionEarliestTimestamps(input.sessions);
+    input.sessionColors = resolveMultiSessionColors(input.sessions, std::nullopt);
+    size_t series = 0;
+    for (auto _ : state) {
+        const MultiSessionSeriesOutput out = generateMultiSessionSeries(input);
+        series = out.chartSeries.size();
+        benchmark::DoNotOptimize(out.chartSeries.data());
+    }
+    state.counters["series"] = double(series);
+}
+BENCHMARK(BM_SeriesOfTwentySessionsOnAWorker)->Unit(benchmark::kMillisecond);
+
+// A switch's whole way: the generation on the worker, its landing and the chart built again.
+void BM_SeriesSwitchLandedAndRedrawn(benchmark::State &state)
 {
     Graphed g;
     for (auto _ : state) {
@@ -108,7 +127,7 @@ void BM_SeriesOfTwentySessionsOnAWorker(benchmark::State &state)
     }
     state.counters["series"] = double(g.provider->chartSeries().size());
 }
-BENCHMARK(BM_SeriesOfTwentySessionsOnAWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeriesSwitchLandedAndRedrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SeriesOfTwentySessionsDrawn(benchmark::State &state)
 {
@@ -151,6 +170,7 @@ void BM_TwoHundredRoutesGroupedWhileDrawn(benchmark::State &state)
     map.resize(1000, 700);
     map.show();
     double drawnMs = 0;
+    size_t groups = 0;
     for (auto _ : state) {
         MultiSessionMapInput input;
         input.sessions = std::make_shared<const std::vector<TrainingSessionWithTags>>(routes);
@@ -160,15 +180,25 @@ void BM_TwoHundredRoutesGroupedWhileDrawn(benchmark::State &state)
                        .count();
         while (!map.routeGroups() || map.routeGroups()->empty())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+        groups = map.routeGroups()->size();
         state.PauseTiming();
         map.setInput({});
         QApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["routes_drawn_ms"] = drawnMs / double(state.iterations());
-    state.counters["groups"] = double(map.routeGroups() ? map.routeGroups()->size() : 0);
+    state.counters["groups"] = double(groups);
 }
 BENCHMARK(BM_TwoHundredRoutesGroupedWhileDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worker's part alone.
+void BM_TwoHundredRoutesGroupingWork(benchmark::State &state)
+{
+    const auto routes = twoHundredRoutes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(groupSessionsByRoute(routes, {}).size());
+}
+BENCHMARK(BM_TwoHundredRoutesGroupingWork)->Unit(benchmark::kMillisecond);
 
 void BM_HoverRoundTripMapToGraph(benchmark::State &state)
 {

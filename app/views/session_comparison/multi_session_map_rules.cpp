@@ -7,12 +7,51 @@
 
 namespace velmora {
 
+namespace {
+
+// The scanner copies and compares whole sessions; grouping reads only their positions, so the
+// other sample series stay behind (a 1 Hz hour holds tens of thousands of them).
+std::vector<TrainingSessionWithTags> slimForGrouping(
+    const std::vector<TrainingSessionWithTags> &sessions)
+{
+    std::vector<TrainingSessionWithTags> slim;
+    slim.reserve(sessions.size());
+    for (const TrainingSessionWithTags &full : sessions) {
+        const TrainingSession &s = full.trainingSession;
+        TrainingSession t;
+        static_cast<SummaryMetrics &>(t) = s;
+        t.id = s.id;
+        t.type = s.type;
+        t.integration = s.integration;
+        t.date = s.date;
+        for (const TrainingSubSession &sub : s.sessions) {
+            TrainingSubSession u;
+            static_cast<SummaryMetrics &>(u) = sub;
+            u.id = sub.id;
+            u.sessionId = sub.sessionId;
+            u.type = sub.type;
+            for (const Lap &lap : sub.laps) {
+                Lap l;
+                static_cast<SummaryMetrics &>(l) = lap;
+                l.id = lap.id;
+                l.positionSamples = lap.positionSamples;
+                u.laps.push_back(std::move(l));
+            }
+            t.sessions.push_back(std::move(u));
+        }
+        slim.push_back(TrainingSessionWithTags {std::move(t), full.tags});
+    }
+    return slim;
+}
+
+} // namespace
+
 OrderedRouteGroups groupSessionsByRoute(const std::vector<TrainingSessionWithTags> &sessions,
     const TrainingSessionMapConfiguration &configuration)
 {
     const std::vector<SessionRoute> routes = SessionRouteAdapter::toSessionRoutes(sessions);
-    const SessionDBScanner scanner(
-        sessions, configuration.dbscanMinPoints, configuration.dbscanEpsilonInMeters);
+    const SessionDBScanner scanner(slimForGrouping(sessions), configuration.dbscanMinPoints,
+        configuration.dbscanEpsilonInMeters);
     const DBScanResult result = scanner.scanUsingRouteSimilarity();
     OrderedRouteGroups groups;
     for (size_t i = 0; i < result.clusters.size(); ++i) {
