@@ -116,7 +116,13 @@ MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplay
     shadow->setColor(QColor(0, 0, 0, 40));
     m_tooltip->setGraphicsEffect(shadow);
     m_tooltip->hide();
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeTrackball(); });
+    connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
+        if (std::abs(area.width() - m_tickedWidth) > 20) {
+            m_tickedWidth = area.width();
+            applyElapsedTicks();
+        }
+        placeTrackball();
+    });
     applyColors();
 }
 
@@ -183,16 +189,9 @@ void MultiSessionChart::setSeries(std::vector<MultiSessionSeries> series)
     if (auto *dt = qobject_cast<QDateTimeAxis *>(m_x)) {
         dt->setRange(QDateTime::fromMSecsSinceEpoch(qint64(minX)),
             QDateTime::fromMSecsSinceEpoch(qint64(std::max(maxX, minX + 1))));
-    } else if (auto *cat = qobject_cast<QCategoryAxis *>(m_x)) {
-        for (const QString &label : cat->categoriesLabels())
-            cat->remove(label);
-        const double lo = std::min(0.0, minX);
-        const double hi = std::max(maxX, lo + 1);
-        cat->setStartValue(lo);
-        for (const auto &[value, label] : elapsedAxisTicks(hi))
-            if (value <= hi)
-                cat->append(label, value);
-        cat->setRange(lo, hi);
+    } else {
+        m_elapsedRange = {std::min(0.0, minX), std::max(maxX, std::min(0.0, minX) + 1)};
+        applyElapsedTicks();
     }
     const auto markers = m_chart->legend()->markers();
     for (QLegendMarker *marker : markers)
@@ -204,6 +203,23 @@ void MultiSessionChart::setSeries(std::vector<MultiSessionSeries> series)
             marker->setFont(f);
         });
     applyColors();
+}
+
+void MultiSessionChart::applyElapsedTicks()
+{
+    auto *cat = qobject_cast<QCategoryAxis *>(m_x);
+    if (!cat)
+        return;
+    for (const QString &label : cat->categoriesLabels())
+        cat->remove(label);
+    const auto [lo, hi] = m_elapsedRange;
+    // One label per 110 px or so, so that "00:00:00" never shortens.
+    const int maxTicks = std::max(2, int(m_chart->plotArea().width() / 110));
+    cat->setStartValue(lo);
+    for (const auto &[value, label] : elapsedAxisTicks(hi, maxTicks))
+        if (value <= hi)
+            cat->append(label, value);
+    cat->setRange(lo, hi);
 }
 
 void MultiSessionChart::applyColors()

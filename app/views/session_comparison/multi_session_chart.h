@@ -66,6 +66,7 @@ protected:
 private:
     void applyColors();
     void placeTrackball();
+    void applyElapsedTicks();
     QAbstractAxis *yAxisOf(const MultiSessionSeries &s) const;
 
     QString m_identity;
@@ -81,6 +82,8 @@ private:
     QGraphicsLineItem *m_line = nullptr;
     QLabel *m_tooltip = nullptr;
     std::optional<double> m_trackballX;
+    std::pair<double, double> m_elapsedRange {0, 1};
+    double m_tickedWidth = 0;
     QStringList m_tooltipLines;
     TrackballMoved m_onMoved;
 };

@@ -575,14 +575,14 @@ MultiSessionTooltip multiSessionTooltip(TrainingGraphXAxisDisplayMode mode, doub
     return tip;
 }
 
-std::vector<std::pair<double, QString>> elapsedAxisTicks(double maxSeconds)
+std::vector<std::pair<double, QString>> elapsedAxisTicks(double maxSeconds, int maxTicks)
 {
     static const int steps[] = {
         1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
     const double span = std::max(1.0, maxSeconds);
     int step = steps[std::size(steps) - 1];
     for (int s : steps)
-        if (span / s <= 8) {
+        if (span / s <= std::max(1, maxTicks)) {
             step = s;
             break;
         }

@@ -143,7 +143,7 @@ MultiSessionTooltip multiSessionTooltip(TrainingGraphXAxisDisplayMode mode, doub
     const std::vector<MultiSessionPoint> &firstSeriesPoints,
     const std::vector<MultiSessionTooltipRow> &rows);
 
-/// Labelled ticks of the elapsed axis from 0 to max seconds, at most about eight.
-std::vector<std::pair<double, QString>> elapsedAxisTicks(double maxSeconds);
+/// Labelled ticks of the elapsed axis from 0 to max seconds, at most about maxTicks.
+std::vector<std::pair<double, QString>> elapsedAxisTicks(double maxSeconds, int maxTicks = 8);
 
 } // namespace velmora
