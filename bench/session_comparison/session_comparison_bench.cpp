@@ -191,6 +191,28 @@ void BM_TwoHundredRoutesGroupedWhileDrawn(benchmark::State &state)
 }
 BENCHMARK(BM_TwoHundredRoutesGroupedWhileDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One build of the map over the 200 routes with their groups (a hover, a new hover position).
+void BM_TwoHundredRoutesRebuilt(benchmark::State &state)
+{
+    const auto routes = twoHundredRoutes();
+    MultiSessionMapServices services;
+    services.tiles = TileSource::offline();
+    MultiSessionMap map(services, {});
+    map.resize(1000, 700);
+    map.show();
+    MultiSessionMapInput input;
+    input.sessions = std::make_shared<const std::vector<TrainingSessionWithTags>>(routes);
+    map.setInput(input);
+    while (!map.routeGroups() || map.routeGroups()->empty())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    int i = 0;
+    for (auto _ : state) {
+        input.hoveredSessionId = QStringLiteral("r%1").arg(i++ % 200);
+        map.setInput(input);
+    }
+}
+BENCHMARK(BM_TwoHundredRoutesRebuilt)->Unit(benchmark::kMillisecond);
+
 // The worker's part alone.
 void BM_TwoHundredRoutesGroupingWork(benchmark::State &state)
 {
