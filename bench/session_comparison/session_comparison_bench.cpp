@@ -161,6 +161,7 @@ std::vector<TrainingSessionWithTags> twoHundredRoutes()
     return out;
 }
 
+// Arg 1: the map on screen (its first paint of the routes counts); 0: hidden.
 void BM_TwoHundredRoutesGroupedWhileDrawn(benchmark::State &state)
 {
     const auto routes = twoHundredRoutes();
@@ -168,12 +169,16 @@ void BM_TwoHundredRoutesGroupedWhileDrawn(benchmark::State &state)
     services.tiles = TileSource::offline();
     MultiSessionMap map(services, {});
     map.resize(1000, 700);
-    map.show();
+    if (state.range(0))
+        map.show();
     double drawnMs = 0;
     size_t groups = 0;
     for (auto _ : state) {
+        // A new list object, made outside the timing (copying the sessions is the host's).
+        state.PauseTiming();
         MultiSessionMapInput input;
         input.sessions = std::make_shared<const std::vector<TrainingSessionWithTags>>(routes);
+        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         map.setInput(input);
         drawnMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
@@ -189,7 +194,11 @@ void BM_TwoHundredRoutesGroupedWhileDrawn(benchmark::State &state)
     state.counters["routes_drawn_ms"] = drawnMs / double(state.iterations());
     state.counters["groups"] = double(groups);
 }
-BENCHMARK(BM_TwoHundredRoutesGroupedWhileDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoHundredRoutesGroupedWhileDrawn)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One build of the map over the 200 routes with their groups (a hover, a new hover position).
 void BM_TwoHundredRoutesRebuilt(benchmark::State &state)
@@ -234,6 +243,7 @@ void BM_HoverRoundTripMapToGraph(benchmark::State &state)
         const LatLng &at = points[(i += 37) % points.size()];
         const auto hover = graphHoverFromMap(session, at);
         g.graph->setExternalHoverPosition(hover);
+        QApplication::processEvents(); // the tooltip's text is laid out on the next turn
         benchmark::DoNotOptimize(g.graph->charts().front()->trackballX());
     }
 }

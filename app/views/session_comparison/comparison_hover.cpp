@@ -34,9 +34,15 @@ std::optional<GraphHoverPosition> graphHoverFromMap(
     const GeoPosition at {position.latitude, position.longitude};
     std::optional<GraphHoverPosition> best;
     double bestMetres = 10;
+    // A flat estimate first: only samples that may lie within 10 m are measured exactly.
+    const double metresPerDegreeLng = 111320.0 * std::cos(position.latitude * M_PI / 180.0);
     for (const Lap *lap : session.trainingSession.getLaps())
         for (const auto &[t, p] : lap->positionSamples) {
             if (!p)
+                continue;
+            const double north = (p->latitude - position.latitude) * 111320.0;
+            const double east = (p->longitude - position.longitude) * metresPerDegreeLng;
+            if (std::abs(north) > 20 || std::abs(east) > 20)
                 continue;
             const double d = vincenty.calculateExact(*p, at);
             if (std::isfinite(d) && d < bestMetres) {

@@ -57,7 +57,8 @@ std::vector<QPointF> multiSessionDrawnPoints(
 
 MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplayMode mode,
     MultiSessionChartAxes axes, QWidget *parent)
-    : QWidget(parent), m_identity(std::move(identity)), m_mode(mode), m_axes(std::move(axes))
+    : QWidget(parent), m_identity(std::move(identity)), m_mode(mode), m_axes(std::move(axes)),
+      m_tooltipUpdate(this, [this] { applyTooltip(); })
 {
     setObjectName(m_identity);
     m_chart = new QChart();
@@ -342,12 +343,22 @@ void MultiSessionChart::showTrackballAtPixel(const QPointF &viewPos)
     for (int i = 0; i < tip.rows.size(); ++i)
         html += (i ? QStringLiteral("<br>") : QString()) + tip.rows[i].toHtmlEscaped();
     html += QStringLiteral("</div>");
-    m_tooltip->setText(html);
-    m_tooltip->adjustSize();
+    // The label lays its text out once per turn, however often the trackball moved in it.
+    m_tooltipHtml = html;
     m_trackballX = representative;
+    m_tooltipUpdate.request();
     placeTrackball();
     if (m_onMoved)
         m_onMoved(std::pair {group.front().series, group.front().point});
+}
+
+void MultiSessionChart::applyTooltip()
+{
+    if (!m_trackballX)
+        return;
+    m_tooltip->setText(m_tooltipHtml);
+    m_tooltip->adjustSize();
+    placeTrackball();
 }
 
 void MultiSessionChart::placeTrackball()

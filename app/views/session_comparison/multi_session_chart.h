@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/common/queued_once.h"
 #include "views/session_comparison/multi_session_graph_series.h"
 
 #include <QPointF>
@@ -67,6 +68,7 @@ private:
     void applyColors();
     void placeTrackball();
     void applyElapsedTicks();
+    void applyTooltip();
     QAbstractAxis *yAxisOf(const MultiSessionSeries &s) const;
 
     QString m_identity;
@@ -86,6 +88,8 @@ private:
     double m_tickedWidth = 0;
     QStringList m_tooltipLines;
     TrackballMoved m_onMoved;
+    QString m_tooltipHtml;
+    QueuedOnce m_tooltipUpdate;
 };
 
 /// Decimates a long series to each slice's lowest and highest point, in x order.

@@ -142,8 +142,7 @@ void MultiSessionMap::rebuild()
     // The routes of one list object are the same on every build: converted once.
     if (m_routesOf != m_input.sessions) {
         m_routesOf = m_input.sessions;
-        m_routes = m_input.sessions ? SessionRouteAdapter::toSessionRoutes(*m_input.sessions)
-                                    : std::vector<SessionRoute> {};
+        m_routes = m_input.sessions ? mapRoutesOf(*m_input.sessions) : std::vector<SessionRoute> {};
     }
     p.routes = m_routes;
     p.initialZoom = 12;
@@ -243,7 +242,7 @@ std::vector<VelmoraMenuItem> MultiSessionMap::contextMenuItems(const SessionRout
         full.onTap = [self, copy] {
             if (!self)
                 return;
-            self->m_selected = SessionRouteAdapter::toSessionRoute(copy);
+            self->m_selected = mapRouteOf(copy);
             self->rebuild();
         };
         items.push_back(std::move(full));

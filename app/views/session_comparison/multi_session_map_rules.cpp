@@ -1,6 +1,7 @@
 #include "views/session_comparison/multi_session_map_rules.h"
 
 #include "features/routes/clustering/session_db_scanner.h"
+#include "features/training_queries/queries/get_sessions_with_routes_for_map.h"
 #include "views/session_comparison/session_route_adapter.h"
 
 #include <algorithm>
@@ -46,10 +47,44 @@ std::vector<TrainingSessionWithTags> slimForGrouping(
 
 } // namespace
 
+SessionRoute mapRouteOf(const TrainingSessionWithTags &session)
+{
+    SessionRoute route = SessionRouteAdapter::toSessionRoute(session);
+    const size_t total = route.points.size();
+    const size_t limit = size_t(kMapRoutePointsPerSession);
+    if (total <= limit)
+        return route;
+    const size_t step = (total + limit - 1) / limit;
+    const auto thin = [step](const std::vector<LatLng> &points) {
+        std::vector<LatLng> kept;
+        kept.reserve(points.size() / step + 2);
+        for (size_t i = 0; i < points.size(); i += step)
+            kept.push_back(points[i]);
+        if (!points.empty() && (points.size() - 1) % step)
+            kept.push_back(points.back());
+        return kept;
+    };
+    route.points.clear();
+    for (SessionLap &lap : route.laps) {
+        lap.points = thin(lap.points);
+        route.points.insert(route.points.end(), lap.points.begin(), lap.points.end());
+    }
+    return route;
+}
+
+std::vector<SessionRoute> mapRoutesOf(const std::vector<TrainingSessionWithTags> &sessions)
+{
+    std::vector<SessionRoute> routes;
+    routes.reserve(sessions.size());
+    for (const TrainingSessionWithTags &s : sessions)
+        routes.push_back(mapRouteOf(s));
+    return routes;
+}
+
 OrderedRouteGroups groupSessionsByRoute(const std::vector<TrainingSessionWithTags> &sessions,
     const TrainingSessionMapConfiguration &configuration)
 {
-    const std::vector<SessionRoute> routes = SessionRouteAdapter::toSessionRoutes(sessions);
+    const std::vector<SessionRoute> routes = mapRoutesOf(sessions);
     const SessionDBScanner scanner(slimForGrouping(sessions), configuration.dbscanMinPoints,
         configuration.dbscanEpsilonInMeters);
     const DBScanResult result = scanner.scanUsingRouteSimilarity();

@@ -17,6 +17,11 @@ namespace velmora {
 /// "noise_<session id>" for each route in no group.
 using OrderedRouteGroups = std::vector<std::pair<QString, std::vector<SessionRoute>>>;
 
+/// The routes as the map draws them: the adapter's, each thinned evenly to at most
+/// kMapRoutePointsPerSession positions (each lap keeps its last), as the dashboard map reads them.
+std::vector<SessionRoute> mapRoutesOf(const std::vector<TrainingSessionWithTags> &sessions);
+SessionRoute mapRouteOf(const TrainingSessionWithTags &session);
+
 /// Groups the sessions by route similarity (the configuration's smallest group). Runs on the
 /// caller's thread: a worker.
 OrderedRouteGroups groupSessionsByRoute(const std::vector<TrainingSessionWithTags> &sessions,
