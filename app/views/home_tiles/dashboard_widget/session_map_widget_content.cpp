@@ -13,7 +13,10 @@
 #include "views/widget_kinds/query/widget_query_scope.h"
 
 #include <QStackedLayout>
+
 #include <QVBoxLayout>
+#include <cmath>
+#include <stdexcept>
 
 namespace velmora {
 
@@ -38,26 +41,78 @@ SessionMapPresentation sessionMapConfigFromSpec(const VelmoraWidgetSpecV2 &widge
     return SessionMapPresentation {};
 }
 
-std::vector<SessionRoute> sessionRoutesOf(const std::vector<TrainingSessionWithRoute> &sessions)
+std::vector<Lap> createLapsFromRoutePoints(const TrainingSessionWithRoute &route)
+{
+    std::vector<Lap> laps;
+    const int64_t startMs = route.startTime.millisecondsSinceEpoch();
+    const int64_t spanMs = route.endTime.millisecondsSinceEpoch() - startMs;
+    const Duration duration = Duration::seconds(route.durationSeconds.value_or(0));
+    for (const auto &[key, points] : route.routePoints) {
+        Lap lap(key, route.startTime, route.endTime, duration);
+        lap.subSessionId = QStringLiteral("sub_") + route.id;
+        lap.sessionId = route.id;
+        lap.type = route.type;
+        const double step = points.empty() ? 0 : double(spanMs) / double(points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            const DateTime at = DateTime::fromMillisecondsSinceEpoch(
+                startMs + std::llround(double(i) * step), route.startTime.isUtc());
+            // A later point at the same time replaces the earlier one.
+            lap.positionSamples[at] = points[i];
+        }
+        laps.push_back(std::move(lap));
+    }
+    return laps;
+}
+
+std::vector<TrainingSubSession> createMinimalSubSessions(const TrainingSessionWithRoute &route)
+{
+    TrainingSubSession sub(QStringLiteral("sub_") + route.id, route.startTime, route.endTime,
+        Duration::seconds(route.durationSeconds.value_or(0)));
+    sub.sessionId = route.id;
+    sub.type = route.type;
+    sub.primaryBenefit.clear();
+    sub.laps = createLapsFromRoutePoints(route);
+    return {std::move(sub)};
+}
+
+TrainingSessionWithTags minimalSessionWithTags(const TrainingSessionWithRoute &route)
+{
+    if (route.endTime < route.startTime)
+        throw std::invalid_argument(
+            "the route of session " + route.id.toStdString() + " ends before it starts");
+    TrainingSession session(route.id, route.type, route.integration, route.startTime,
+        route.startTime, route.endTime, Duration::seconds(route.durationSeconds.value_or(0)));
+    session.totalDistance = route.totalDistance.value_or(0);
+    session.distanceUnits = QStringLiteral("m");
+    session.durationUnits = QStringLiteral("s");
+    session.sessions = createMinimalSubSessions(route);
+    return TrainingSessionWithTags {std::move(session), route.tags};
+}
+
+std::vector<SessionRoute> sessionRoutesOf(const std::vector<TrainingSessionWithTags> &sessions)
 {
     std::vector<SessionRoute> routes;
     routes.reserve(sessions.size());
-    for (const TrainingSessionWithRoute &session : sessions) {
+    for (const TrainingSessionWithTags &withTags : sessions) {
+        const TrainingSession &session = withTags.trainingSession;
         SessionRoute route;
         route.sessionId = session.id;
         route.sportType = session.type;
-        route.date = session.startTime;
-        for (const auto &[key, positions] : session.routePoints) {
-            SessionLap lap;
-            lap.points.reserve(positions.size());
-            for (const GeoPosition &p : positions) {
-                lap.points.push_back(LatLng {p.latitude, p.longitude});
-                route.points.push_back(LatLng {p.latitude, p.longitude});
+        route.date = session.date;
+        for (const Lap *lap : session.getLaps()) {
+            SessionLap mapLap;
+            mapLap.startTime = lap->startTime;
+            mapLap.endTime = lap->endTime;
+            for (const auto &[time, position] : lap->positionSamples) {
+                if (!position)
+                    continue;
+                const LatLng p {position->latitude, position->longitude};
+                mapLap.points.push_back(p);
+                route.points.push_back(p);
             }
-            route.laps.push_back(std::move(lap));
+            route.laps.push_back(std::move(mapLap));
         }
-        if (!route.points.empty())
-            routes.push_back(std::move(route));
+        routes.push_back(std::move(route));
     }
     return routes;
 }
@@ -104,15 +159,30 @@ void MultiSessionMapWithQueryController::fetchData()
         : std::nullopt;
     runInBackground(
         *m_work, this,
-        [load, range, filters, limit]() -> Result<std::vector<TrainingSessionWithRoute>> {
+        [load, range, filters, limit]() -> Result<std::vector<TrainingSessionWithTags>> {
+            std::vector<TrainingSessionWithRoute> routes;
             try {
-                return load ? load(range, filters, limit)
-                            : std::vector<TrainingSessionWithRoute> {};
+                if (load)
+                    routes = load(range, filters, limit);
             } catch (const std::exception &e) {
                 return Failure(QString::fromUtf8(e.what()));
             }
+            std::vector<TrainingSessionWithTags> sessions;
+            sessions.reserve(routes.size());
+            for (const TrainingSessionWithRoute &route : routes) {
+                try {
+                    sessions.push_back(minimalSessionWithTags(route));
+                } catch (const std::exception &e) {
+                    // One session that cannot be converted leaves the others on the map.
+                    getLogger("dashboards")
+                        .error(QStringLiteral("Error converting TrainingSessionWithRoute to "
+                                              "TrainingSessionWithTags: ")
+                            + QString::fromUtf8(e.what()));
+                }
+            }
+            return sessions;
         },
-        [this](const Result<std::vector<TrainingSessionWithRoute>> &loaded) {
+        [this](const Result<std::vector<TrainingSessionWithTags>> &loaded) {
             m_isLoading = false;
             if (loaded.isFailure()) {
                 getLogger("dashboards")
@@ -181,7 +251,7 @@ void MultiSessionMapWithQuery::render()
     m_state = QStringLiteral("map");
     SessionMapParameters parameters;
     parameters.routes = sessionRoutesOf(c->sessions());
-    auto open = m_onOpenSession;
+    const auto open = m_onOpenSession;
     if (open)
         parameters.onRouteTap = [open](const SessionRoute &route) {
             open(ValueMap {{QStringLiteral("id"), route.sessionId}});

@@ -35,8 +35,18 @@ SessionMapRoutesLoader sessionMapRoutesLoaderFromRegistry(ServiceRegistry &regis
 /// The map settings of a document: its session map presentation, or the defaults.
 SessionMapPresentation sessionMapConfigFromSpec(const VelmoraWidgetSpecV2 &widget);
 
-/// One route per session: its positions in segment (lap) order, one lap per segment.
-std::vector<SessionRoute> sessionRoutesOf(const std::vector<TrainingSessionWithRoute> &sessions);
+/// The laps of a route's session: one per point list, each spanning the whole session, its
+/// points spread evenly over that time (point i at start + round(i x duration / n)).
+std::vector<Lap> createLapsFromRoutePoints(const TrainingSessionWithRoute &route);
+/// The one sub-session of a route's session, holding those laps.
+std::vector<TrainingSubSession> createMinimalSubSessions(const TrainingSessionWithRoute &route);
+/// A session carrying only its route and summary. Throws std::invalid_argument for a route
+/// that ends before it starts (its points cannot be placed in time).
+TrainingSessionWithTags minimalSessionWithTags(const TrainingSessionWithRoute &route);
+
+/// The tile's routes: one per session, the positions of its laps in lap order and, inside a
+/// lap, in time order; one map lap per lap.
+std::vector<SessionRoute> sessionRoutesOf(const std::vector<TrainingSessionWithTags> &sessions);
 
 /// The per-widget controller of a session map tile: the document's range, filters, limit and
 /// map settings, and the sessions with routes, loaded off the interface thread.
@@ -55,7 +65,7 @@ public:
     const DateTimeRange &dateRange() const { return m_dateRange; }
     std::optional<int64_t> maxItems() const { return m_configuration.maxItems; }
     const SessionMapPresentation &mapConfiguration() const { return m_configuration; }
-    const std::vector<TrainingSessionWithRoute> &sessions() const { return m_sessions; }
+    const std::vector<TrainingSessionWithTags> &sessions() const { return m_sessions; }
     bool isLoading() const { return m_isLoading; }
     bool hasError() const { return m_hasError; }
     const QString &errorMessage() const { return m_errorMessage; }
@@ -77,7 +87,7 @@ private:
     std::vector<VelmoraFilter> m_filters;
     DateTimeRange m_dateRange;
     SessionMapPresentation m_configuration;
-    std::vector<TrainingSessionWithRoute> m_sessions;
+    std::vector<TrainingSessionWithTags> m_sessions;
     bool m_isLoading = false;
     bool m_hasError = false;
     QString m_errorMessage;

@@ -11,6 +11,7 @@
 #include "views/clock_graph/clock_graph_with_query.h"
 #include "views/clock_graph/clock_graph_with_query_controller.h"
 #include "views/home_tiles/dashboard_widget/graph_widget_content.h"
+#include "views/home_tiles/dashboard_widget/multi_session_map_edit_view.h"
 #include "views/home_tiles/dashboard_widget/performance_widget_content.h"
 #include "views/home_tiles/dashboard_widget/recent_widget_content.h"
 #include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
@@ -223,6 +224,13 @@ const WidgetEditorBuilder clockGraphEditor = editorOf<ClockGraphEditor>(
             WidgetEditorServices::fromRegistry(r), w, std::move(changed),
             activeIntegrationsLoaderFromRegistry(r), parent);
     });
+// The map editor reads the filters, range and options again from the controller under a new
+// document's id.
+const WidgetEditorBuilder sessionMapEditor = editorOf<MultiSessionMapEditView>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
+        return new MultiSessionMapEditView(
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
+    });
 // The editor's metric rows read the chart controller under the document's id, so it is there
 // before the editor is built.
 const WidgetEditorBuilder chartEditor = editorOf<GraphWidgetEditor>(
@@ -267,8 +275,8 @@ void installWidgetKindRows(WidgetContentRegistry &r)
     r.setRow(WidgetView::performanceManagement, {performanceContent, {}, {}, {}, {}});
     r.setRow(WidgetView::readiness, {readinessContent, {}, {}, {}, {}});
     r.setRow(WidgetView::sessionMap,
-        {sessionMapContent, sessionMapController, sessionMapController, updateController, {}, false,
-            true});
+        {sessionMapContent, sessionMapController, sessionMapController, updateController,
+            sessionMapEditor, false, true});
     r.setRow(WidgetView::recentTraining, {recentContent, {}, {}, {}, {}});
     r.setRow(WidgetView::recentSleep, {recentContent, {}, {}, {}, {}});
 }

@@ -1,0 +1,406 @@
+#include "views/session_comparison/multi_session_chart.h"
+
+#include "kit/ui_kit/theme/theme_style.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsLineItem>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+
+std::vector<QPointF> multiSessionDrawnPoints(
+    const std::vector<MultiSessionPoint> &points, int slices)
+{
+    std::vector<QPointF> out;
+    if (points.size() <= size_t(slices) * 2) {
+        out.reserve(points.size());
+        for (const MultiSessionPoint &p : points)
+            out.emplace_back(p.x, p.value);
+        return out;
+    }
+    out.reserve(size_t(slices) * 2);
+    const size_t n = points.size();
+    for (int s = 0; s < slices; ++s) {
+        const size_t from = n * size_t(s) / size_t(slices);
+        const size_t to = n * size_t(s + 1) / size_t(slices);
+        if (from >= to)
+            continue;
+        size_t lo = from, hi = from;
+        for (size_t i = from; i < to; ++i) {
+            if (points[i].value < points[lo].value)
+                lo = i;
+            if (points[i].value > points[hi].value)
+                hi = i;
+        }
+        const size_t a = std::min(lo, hi), b = std::max(lo, hi);
+        out.emplace_back(points[a].x, points[a].value);
+        if (b != a)
+            out.emplace_back(points[b].x, points[b].value);
+    }
+    return out;
+}
+
+MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplayMode mode,
+    MultiSessionChartAxes axes, QWidget *parent)
+    : QWidget(parent), m_identity(std::move(identity)), m_mode(mode), m_axes(std::move(axes)),
+      m_tooltipUpdate(this, [this] { applyTooltip(); })
+{
+    setObjectName(m_identity);
+    m_chart = new QChart();
+    m_chart->setTitle(QString());
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_chart->setMargins(QMargins(4, 4, 20, 4));
+    m_chart->setBackgroundRoundness(0);
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_view = new QChartView(m_chart, this);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setMouseTracking(true);
+    m_view->viewport()->setMouseTracking(true);
+    m_view->viewport()->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    if (mode == TrainingGraphXAxisDisplayMode::timeOfDay) {
+        auto *x = new QDateTimeAxis(m_chart);
+        x->setFormat(QStringLiteral("HH:mm"));
+        x->setTitleText(QStringLiteral("Time of Day"));
+        x->setObjectName(QStringLiteral("primary_x_datetime"));
+        m_x = x;
+    } else {
+        auto *x = new QCategoryAxis(m_chart);
+        x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        x->setTitleText(QStringLiteral("Time from Start (HH:mm:ss)"));
+        x->setObjectName(QStringLiteral("primary_x_numeric"));
+        m_x = x;
+    }
+    m_chart->addAxis(m_x, Qt::AlignBottom);
+    auto *left = new QValueAxis(m_chart);
+    left->setTitleText(m_axes.primaryTitle);
+    left->setObjectName(QStringLiteral("primary_y_axis"));
+    m_yLeft = left;
+    m_chart->addAxis(m_yLeft, Qt::AlignLeft);
+    if (m_axes.secondaryTitle) {
+        auto *right = new QValueAxis(m_chart);
+        right->setTitleText(*m_axes.secondaryTitle);
+        right->setObjectName(QStringLiteral("secondary_y_axis"));
+        right->setGridLineVisible(false);
+        m_yRight = right;
+        m_chart->addAxis(m_yRight, Qt::AlignRight);
+    }
+
+    m_line = new QGraphicsLineItem(m_chart);
+    m_line->setZValue(20);
+    m_line->hide();
+    m_tooltip = new QLabel(m_view);
+    m_tooltip->setObjectName(QStringLiteral("multiSessionTooltip"));
+    m_tooltip->setTextFormat(Qt::RichText);
+    m_tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *shadow = new QGraphicsDropShadowEffect(m_tooltip);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    m_tooltip->setGraphicsEffect(shadow);
+    m_tooltip->hide();
+    connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
+        if (std::abs(area.width() - m_tickedWidth) > 20) {
+            m_tickedWidth = area.width();
+            applyElapsedTicks();
+        }
+        placeTrackball();
+    });
+    applyColors();
+}
+
+QAbstractAxis *MultiSessionChart::yAxisOf(const MultiSessionSeries &s) const
+{
+    return s.yAxis == QStringLiteral("secondaryYAxis") && m_yRight ? m_yRight : m_yLeft;
+}
+
+void MultiSessionChart::setSeries(std::vector<MultiSessionSeries> series)
+{
+    hideTrackball();
+    for (QLineSeries *line : m_lines) {
+        m_chart->removeSeries(line);
+        delete line;
+    }
+    m_lines.clear();
+    m_series = std::move(series);
+    double minX = std::numeric_limits<double>::infinity(), maxX = -minX;
+    double minL = minX, maxL = -minX, minR = minX, maxR = -minX;
+    for (const MultiSessionSeries &s : m_series) {
+        auto *line = new QLineSeries();
+        line->setName(s.name);
+        QPen pen(s.color, s.lineWidth);
+        if (s.isAverage)
+            pen.setDashPattern({8.0 / s.lineWidth, 8.0 / s.lineWidth});
+        line->setPen(pen);
+        const std::vector<QPointF> drawn = multiSessionDrawnPoints(s.points);
+        line->replace(QList<QPointF>(drawn.begin(), drawn.end()));
+        m_chart->addSeries(line);
+        line->attachAxis(m_x);
+        QAbstractAxis *y = yAxisOf(s);
+        line->attachAxis(y);
+        m_lines.push_back(line);
+        for (const MultiSessionPoint &p : s.points) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            if (y == m_yLeft) {
+                minL = std::min(minL, p.value);
+                maxL = std::max(maxL, p.value);
+            } else {
+                minR = std::min(minR, p.value);
+                maxR = std::max(maxR, p.value);
+            }
+        }
+    }
+    const auto padded = [](QAbstractAxis *axis, double lo, double hi) {
+        auto *v = qobject_cast<QValueAxis *>(axis);
+        if (!v)
+            return;
+        if (!std::isfinite(lo)) {
+            v->setRange(0, 1);
+            return;
+        }
+        const double pad = hi > lo ? (hi - lo) * 0.05 : 1;
+        v->setRange(lo - pad, hi + pad);
+    };
+    padded(m_yLeft, minL, maxL);
+    if (m_yRight)
+        padded(m_yRight, minR, maxR);
+    if (!std::isfinite(minX)) {
+        minX = 0;
+        maxX = 1;
+    }
+    if (auto *dt = qobject_cast<QDateTimeAxis *>(m_x)) {
+        dt->setRange(QDateTime::fromMSecsSinceEpoch(qint64(minX)),
+            QDateTime::fromMSecsSinceEpoch(qint64(std::max(maxX, minX + 1))));
+    } else {
+        m_elapsedRange = {std::min(0.0, minX), std::max(maxX, std::min(0.0, minX) + 1)};
+        applyElapsedTicks();
+    }
+    const auto markers = m_chart->legend()->markers();
+    for (QLegendMarker *marker : markers)
+        connect(marker, &QLegendMarker::clicked, this, [marker] {
+            marker->series()->setVisible(!marker->series()->isVisible());
+            marker->setVisible(true);
+            QFont f = marker->font();
+            f.setStrikeOut(!marker->series()->isVisible());
+            marker->setFont(f);
+        });
+    applyColors();
+}
+
+void MultiSessionChart::applyElapsedTicks()
+{
+    auto *cat = qobject_cast<QCategoryAxis *>(m_x);
+    if (!cat)
+        return;
+    for (const QString &label : cat->categoriesLabels())
+        cat->remove(label);
+    const auto [lo, hi] = m_elapsedRange;
+    // One label per 110 px or so, so that "00:00:00" never shortens.
+    const int maxTicks = std::max(2, int(m_chart->plotArea().width() / 110));
+    cat->setStartValue(lo);
+    for (const auto &[value, label] : elapsedAxisTicks(hi, maxTicks))
+        if (value <= hi)
+            cat->append(label, value);
+    cat->setRange(lo, hi);
+}
+
+void MultiSessionChart::applyColors()
+{
+    const QPalette pal = palette();
+    const QColor text = pal.color(QPalette::WindowText);
+    QColor grid = pal.color(QPalette::Mid);
+    grid.setAlphaF(0.2f);
+    m_chart->setBackgroundBrush(pal.color(QPalette::Window));
+    m_chart->setPlotAreaBackgroundVisible(false);
+    m_chart->legend()->setLabelColor(text);
+    for (QAbstractAxis *axis : {m_x, m_yLeft, m_yRight}) {
+        if (!axis)
+            continue;
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setGridLineColor(grid);
+        axis->setLinePenColor(grid);
+        QPen gridPen(grid, 1);
+        axis->setGridLinePen(gridPen);
+    }
+    QColor lineColor = text;
+    lineColor.setAlphaF(0.6f);
+    m_line->setPen(QPen(lineColor, 1));
+    QColor card = pal.color(QPalette::Base);
+    m_tooltip->setStyleSheet(
+        QStringLiteral("QLabel#multiSessionTooltip { background: rgba(%1,%2,%3,242); color: %4;"
+                       " border-radius: 6px; padding: 6px 8px; }")
+            .arg(card.red())
+            .arg(card.green())
+            .arg(card.blue())
+            .arg(text.name()));
+}
+
+void MultiSessionChart::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+bool MultiSessionChart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+            showTrackballAtPixel(static_cast<QMouseEvent *>(event)->position());
+        } else if (event->type() == QEvent::Leave) {
+            hideTrackball();
+            if (m_onMoved)
+                m_onMoved(std::nullopt);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MultiSessionChart::showTrackballAtPixel(const QPointF &viewPos)
+{
+    QLineSeries *anchor = nullptr;
+    for (QLineSeries *line : m_lines)
+        if (line->isVisible()) {
+            anchor = line;
+            break;
+        }
+    if (!anchor) {
+        hideTrackball();
+        if (m_onMoved)
+            m_onMoved(std::nullopt);
+        return;
+    }
+    // Unrounded: one pixel may span several seconds.
+    const QPointF chartPos
+        = m_chart->mapFromScene(m_view->viewportTransform().inverted().map(viewPos));
+    const double x = m_chart->mapToValue(chartPos, anchor).x();
+    // A series that does not reach the pointer's x (within 3 px) shows no point there.
+    const double tolerance
+        = std::abs(m_chart->mapToValue(chartPos + QPointF(3, 0), anchor).x() - x);
+    struct Grouped
+    {
+        int series;
+        int point;
+    };
+    std::vector<Grouped> group;
+    for (int i = 0; i < int(m_series.size()); ++i) {
+        if (!m_lines[size_t(i)]->isVisible())
+            continue;
+        const auto &pts = m_series[size_t(i)].points;
+        if (pts.empty() || x < pts.front().x - tolerance || x > pts.back().x + tolerance)
+            continue;
+        auto it = std::lower_bound(pts.begin(), pts.end(), x,
+            [](const MultiSessionPoint &p, double v) { return p.x < v; });
+        if (it == pts.end())
+            --it;
+        else if (it != pts.begin() && std::abs(std::prev(it)->x - x) <= std::abs(it->x - x))
+            --it;
+        group.push_back({i, int(it - pts.begin())});
+    }
+    if (group.empty()) {
+        hideTrackball();
+        if (m_onMoved)
+            m_onMoved(std::nullopt);
+        return;
+    }
+    const double representative
+        = m_series[size_t(group.front().series)].points[size_t(group.front().point)].x;
+    std::vector<MultiSessionTooltipRow> rows;
+    for (const Grouped &g : group)
+        rows.push_back({m_series[size_t(g.series)].name,
+            m_series[size_t(g.series)].points[size_t(g.point)].value});
+    const MultiSessionTooltip tip = multiSessionTooltip(
+        m_mode, representative, m_series[size_t(group.front().series)].points, rows);
+    m_tooltipLines = QStringList {tip.header};
+    if (tip.realTime)
+        m_tooltipLines << *tip.realTime;
+    m_tooltipLines << tip.rows;
+    QString html = QStringLiteral("<b>%1</b>").arg(tip.header.toHtmlEscaped());
+    if (tip.realTime)
+        html += QStringLiteral("<br><i style='font-size:10px'>%1</i>")
+                    .arg(tip.realTime->toHtmlEscaped());
+    html += QStringLiteral("<div style='margin-top:4px'>");
+    for (int i = 0; i < tip.rows.size(); ++i)
+        html += (i ? QStringLiteral("<br>") : QString()) + tip.rows[i].toHtmlEscaped();
+    html += QStringLiteral("</div>");
+    // The label lays its text out once per turn, however often the trackball moved in it.
+    m_tooltipHtml = html;
+    m_trackballX = representative;
+    m_tooltipUpdate.request();
+    placeTrackball();
+    if (m_onMoved)
+        m_onMoved(std::pair {group.front().series, group.front().point});
+}
+
+void MultiSessionChart::applyTooltip()
+{
+    if (!m_trackballX)
+        return;
+    m_tooltip->setText(m_tooltipHtml);
+    m_tooltip->adjustSize();
+    placeTrackball();
+}
+
+void MultiSessionChart::placeTrackball()
+{
+    if (!m_trackballX || m_lines.empty()) {
+        m_line->hide();
+        m_tooltip->hide();
+        return;
+    }
+    const QRectF plot = m_chart->plotArea();
+    const double px = m_chart->mapToPosition(QPointF(*m_trackballX, 0), m_lines.front()).x();
+    m_line->setLine(px, plot.top(), px, plot.bottom());
+    m_line->show();
+    const QPoint viewPx = m_view->mapFromScene(m_chart->mapToScene(QPointF(px, plot.top())));
+    int left = viewPx.x() + 12;
+    if (left + m_tooltip->width() > m_view->width())
+        left = viewPx.x() - 12 - m_tooltip->width();
+    m_tooltip->move(std::max(0, left), std::max(0, viewPx.y()));
+    m_tooltip->show();
+    m_tooltip->raise();
+}
+
+void MultiSessionChart::hideTrackball()
+{
+    m_trackballX.reset();
+    m_tooltipLines.clear();
+    m_line->hide();
+    m_tooltip->hide();
+}
+
+std::optional<QPointF> MultiSessionChart::viewPositionOf(
+    const QString &seriesKey, double x, double y) const
+{
+    for (size_t i = 0; i < m_series.size(); ++i) {
+        if (m_series[i].key != seriesKey)
+            continue;
+        if (m_chart->plotArea().isEmpty())
+            return std::nullopt;
+        const QPointF pos = m_chart->mapToPosition(QPointF(x, y), m_lines[i]);
+        return m_view->viewportTransform().map(m_chart->mapToScene(pos));
+    }
+    return std::nullopt;
+}
+
+} // namespace velmora

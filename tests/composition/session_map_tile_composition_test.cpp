@@ -1,0 +1,128 @@
+// The session map tile as the user gets it: the premade running dashboard's map over imported
+// sessions, and its editor in the widget dialog writing the dashboard's document.
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
+#include "stores/database/velmora_database.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/home/home_page.h"
+#include "views/home_tiles/dashboard_widget/multi_session_map_edit_view.h"
+#include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+class SessionMapTileComposition : public AppCompositionTest
+{
+protected:
+    void addRunningDashboard()
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT DISTINCT integration FROM training_sessions"));
+        ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty());
+        const QString integration
+            = rows.value().first().value(QStringLiteral("integration")).toString();
+        const auto premade = getPremadeDashboards(integration, QStringLiteral("oura"));
+        bool done = false;
+        home->addDashboards(
+            {{QStringLiteral("Running Dashboard"), premade[0].second}}, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        bool switched = false;
+        home->switchToDashboard(
+            QStringLiteral("Running Dashboard"), false, [&] { switched = true; });
+        ASSERT_TRUE(waitUntil([&] { return switched; }));
+    }
+
+    std::optional<VelmoraWidgetSpecV2> storedMap()
+    {
+        for (const auto &w : service<HomePageController>()->currentDashboardWidgets())
+            if (w.view() == WidgetView::sessionMap)
+                return w;
+        return std::nullopt;
+    }
+};
+
+TEST_F(SessionMapTileComposition, the_map_tile_draws_routes_and_its_editor_writes_the_dashboard)
+{
+    ASSERT_NE(startApp({.size = {1400, 900}}), nullptr);
+    ASSERT_GT(importReferenceSessions(21), 0);
+    addRunningDashboard();
+    ASSERT_NE(showPage(0), nullptr);
+    MultiSessionMapWithQuery *tile = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            tile = nullptr;
+            for (auto *m : currentPage()->findChildren<MultiSessionMapWithQuery *>())
+                if (m->isVisible() && m->state() == "map" && !m->map()->parameters().routes.empty())
+                    tile = m;
+            return tile != nullptr;
+        },
+        20000))
+        << "no map tile with routes";
+    const std::optional<VelmoraWidgetSpecV2> stored = storedMap();
+    ASSERT_TRUE(stored);
+
+    // The controller's minimal sessions: one lap per point list spanning the session, each
+    // route drawn from them.
+    auto controller = std::dynamic_pointer_cast<MultiSessionMapWithQueryController>(
+        service<AbstractVelmoraWidgetController>(stored->id()));
+    ASSERT_TRUE(controller);
+    ASSERT_FALSE(controller->sessions().empty());
+    for (const TrainingSessionWithTags &s : controller->sessions()) {
+        EXPECT_EQ(s.trainingSession.type, "running");
+        ASSERT_EQ(s.trainingSession.sessions.size(), 1u);
+        for (const Lap &lap : s.trainingSession.sessions[0].laps) {
+            EXPECT_EQ(lap.startTime, s.trainingSession.startTime);
+            EXPECT_EQ(lap.endTime, s.trainingSession.endTime);
+        }
+    }
+    EXPECT_EQ(tile->map()->parameters().routes.size(), controller->sessions().size());
+
+    // The editor in the dialog: types turn tags off, and the save reaches the dashboard.
+    auto *page = currentPage()->findChild<HomePage *>();
+    if (!page)
+        page = qobject_cast<HomePage *>(currentPage());
+    ASSERT_NE(page, nullptr);
+    page->openWidgetEditor(*stored);
+    AddEditWidgetDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        dialog = window()->findChild<AddEditWidgetDialog *>();
+        return dialog != nullptr;
+    }));
+    MultiSessionMapEditView *editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        editor = dialog->findChild<MultiSessionMapEditView *>();
+        return editor && editor->isVisible();
+    })) << "the dialog shows no session map editor";
+    QTest::mouseClick(editor->tagColorsCheckbox(), Qt::LeftButton, {},
+        QPoint(8, editor->tagColorsCheckbox()->height() / 2));
+    EXPECT_TRUE(editor->mapOptions().useTagsColors);
+    QTest::mouseClick(editor->typeColorsCheckbox(), Qt::LeftButton, {},
+        QPoint(8, editor->typeColorsCheckbox()->height() / 2));
+    EXPECT_TRUE(editor->typeColorsCheckbox()->isChecked());
+    EXPECT_FALSE(editor->tagColorsCheckbox()->isChecked()) << "types turn tags off";
+    saveGrab(dialog, QStringLiteral("session-map-editor"));
+    dialog->handleSave();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto saved = storedMap();
+            const auto *p = saved
+                ? dynamic_cast<const SessionMapPresentation *>(saved->presentation().get())
+                : nullptr;
+            return p && p->useSessionTypeColors && !p->useTagsColors;
+        },
+        20000))
+        << "the dashboard's document did not take the map options";
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,281 @@
+#include "comparison_fixture.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
+#include "support/wait_until.h"
+#include "test_workbench.h"
+#include "views/session_comparison/multi_session_chart.h"
+#include "views/session_comparison/session_route_adapter.h"
+
+#include <QAbstractAxis>
+#include <QApplication>
+#include <QChart>
+#include <QDir>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using test::waitUntil;
+
+const QString kGraphPngDir = QStringLiteral("/work/notes/png/session-comparison");
+
+// A stored 1 Hz session with heart rate, speed, pace and a track around a loop.
+TrainingSessionWithTags storedSession(const QString &id, const DateTime &start, double lat,
+    double lng, double hrBase, int seconds = 4000)
+{
+    TrainingSessionWithTags s = test::routeSession(id, lat, lng, start, seconds);
+    Lap &lap = s.trainingSession.sessions[0].laps[0];
+    for (int i = 0; i < seconds; ++i) {
+        const DateTime t = start.add(Duration::seconds(i));
+        lap.hrSamples[t] = int64_t(hrBase + 20 * std::sin(i / 300.0));
+        lap.speedSamples[t] = 10.0 + 2 * std::cos(i / 200.0);
+        lap.paceSamples[t] = 5.5;
+    }
+    return s;
+}
+
+struct Bench
+{
+    std::unique_ptr<QWidget> window;
+    test::TestWorkbench *workbench = nullptr;
+};
+
+Bench openWorkbench(int width = 1000, bool dark = false)
+{
+    applyApplicationTheme(dark);
+    std::vector<TrainingSessionWithTags> sessions {
+        storedSession("a", test::at(8), 60.17, 24.94, 140),
+        storedSession("b", test::at(18, 30), 60.17, 24.94, 150),
+        storedSession("c", test::at(7, 15, 0, 4), 60.25, 25.05, 130, 3000)};
+    std::vector<ValueMap> maps;
+    for (const auto &s : sessions)
+        maps.push_back(s.trainingSession.toMapDomainPrefixed());
+    Bench b;
+    b.window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(b.window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    b.workbench = new test::TestWorkbench(sessions, maps,
+        {{"a", QColor(0xFF2196F3)}, {"b", QColor(0xFFE91E63)}, {"c", QColor(0xFF4CAF50)}},
+        b.window.get());
+    layout->addWidget(b.workbench);
+    b.window->resize(width, 900);
+    b.window->show();
+    return b;
+}
+
+bool drawn(test::TestWorkbench &w)
+{
+    return w.graph()->shownState() == "charts" && !w.graph()->charts().empty()
+        && !w.graph()->charts().front()->chart()->plotArea().isEmpty();
+}
+
+void waitDrawn(test::TestWorkbench &w)
+{
+    ASSERT_TRUE(waitUntil([&] { return drawn(w); }, 10000))
+        << w.graph()->shownState().toStdString();
+    QApplication::processEvents();
+}
+
+template<typename F> void changeAndWait(test::TestWorkbench &w, F f)
+{
+    const int before = w.provider()->generationsLanded();
+    f(*w.provider());
+    ASSERT_TRUE(waitUntil([&] { return w.provider()->generationsLanded() > before; }, 10000));
+    waitDrawn(w);
+}
+
+void grab(QWidget *w, const QString &name)
+{
+    QDir().mkpath(kGraphPngDir);
+    QApplication::processEvents();
+    w->grab().save(kGraphPngDir + u'/' + name + QStringLiteral(".png"));
+}
+
+TEST(MultiSessionGraphView, draws_three_sessions_in_both_layouts_and_modes)
+{
+    for (bool dark : {false, true}) {
+        Bench b = openWorkbench(1000, dark);
+        test::TestWorkbench &w = *b.workbench;
+        waitDrawn(w);
+        const QString theme = dark ? "dark" : "light";
+        EXPECT_EQ(w.graph()->toolbarForm(), "menubar");
+        changeAndWait(w, [](auto &p) { p.toggleVariable("speed"); });
+        changeAndWait(
+            w, [](auto &p) { p.setVariableAxisSide("speed", TrainingGraphYAxisSide::right); });
+        changeAndWait(w, [](auto &p) { p.toggleShowAverages(); });
+        EXPECT_EQ(w.provider()->chartSeries().size(), 3u * 2 + 2);
+        grab(b.window.get(), "single_from_start_" + theme);
+        changeAndWait(w, [](auto &p) { p.setXAxisMode(TrainingGraphXAxisDisplayMode::timeOfDay); });
+        grab(b.window.get(), "single_time_of_day_" + theme);
+        changeAndWait(w, [](auto &p) { p.toggleMultipleGraphs(); });
+        EXPECT_EQ(w.graph()->charts().size(), 2u);
+        grab(b.window.get(), "multiple_time_of_day_" + theme);
+        changeAndWait(
+            w, [](auto &p) { p.setXAxisMode(TrainingGraphXAxisDisplayMode::timeFromStart); });
+        EXPECT_EQ(w.graph()->chartIdentities(),
+            (QStringList {"chart_hr_TrainingGraphXAxisDisplayMode.timeFromStart",
+                "chart_speed_TrainingGraphXAxisDisplayMode.timeFromStart"}));
+        grab(b.window.get(), "multiple_from_start_" + theme);
+    }
+    applyApplicationTheme(false);
+}
+
+TEST(MultiSessionGraphView, chart_identity_changes_with_mode_selection_and_right_axis)
+{
+    Bench b = openWorkbench();
+    test::TestWorkbench &w = *b.workbench;
+    waitDrawn(w);
+    const QString fromStart = "TrainingGraphXAxisDisplayMode.timeFromStart";
+    EXPECT_EQ(
+        w.graph()->chartIdentities(), QStringList {"single_chart_" + fromStart + "_hr_false"});
+    QPointer<MultiSessionChart> first = w.graph()->charts().front();
+
+    changeAndWait(w, [](auto &p) { p.toggleShowAverages(); });
+    EXPECT_EQ(w.graph()->charts().front(), first.data()) << "averages keep the chart";
+
+    struct Step
+    {
+        const char *what;
+        std::function<void(TrainingMultiSessionGraphProvider &)> change;
+        QString identity;
+    };
+    const std::vector<Step> steps {
+        {"selection", [](auto &p) { p.toggleVariable("speed"); },
+            "single_chart_" + fromStart + "_hr_speed_false"},
+        {"right axis",
+            [](auto &p) { p.setVariableAxisSide("speed", TrainingGraphYAxisSide::right); },
+            "single_chart_" + fromStart + "_hr_speed_true"},
+        {"mode", [](auto &p) { p.setXAxisMode(TrainingGraphXAxisDisplayMode::timeOfDay); },
+            "single_chart_TrainingGraphXAxisDisplayMode.timeOfDay_hr_speed_true"},
+        {"removed right variable keeps the axis", [](auto &p) { p.toggleVariable("speed"); },
+            "single_chart_TrainingGraphXAxisDisplayMode.timeOfDay_hr_true"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        QPointer<MultiSessionChart> before = w.graph()->charts().front();
+        changeAndWait(w, s.change);
+        EXPECT_EQ(w.graph()->chartIdentities(), QStringList {s.identity});
+        QApplication::processEvents();
+        EXPECT_TRUE(before.isNull()) << "a fresh chart";
+    }
+    QStringList axes;
+    for (const QAbstractAxis *axis : w.graph()->charts().front()->chart()->axes())
+        axes << axis->objectName();
+    EXPECT_TRUE(axes.contains("secondary_y_axis")) << axes.join(",").toStdString();
+}
+
+TEST(MultiSessionGraphView, tooltip_shows_elapsed_and_real_time_and_pace_as_minutes)
+{
+    Bench b = openWorkbench();
+    test::TestWorkbench &w = *b.workbench;
+    waitDrawn(w);
+    changeAndWait(w, [](auto &p) { p.toggleVariable("pace"); });
+    MultiSessionChart *chart = w.graph()->charts().front();
+    const MultiSessionSeries &first = chart->series().front();
+    ASSERT_EQ(first.key, "series_a_hr_0");
+    const auto px = chart->viewPositionOf(first.key, 3725, first.points[3725].value);
+    ASSERT_TRUE(px);
+    chart->showTrackballAtPixel(*px);
+    ASSERT_TRUE(chart->trackballVisible());
+    const QStringList lines = chart->tooltipTexts();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "01:02:05");
+    EXPECT_EQ(lines[1], "(09:02:05)");
+    EXPECT_TRUE(lines.contains("Running 1 - Pace: 05:30")) << lines.join(" | ").toStdString();
+    grab(b.window.get(), "tooltip_light");
+
+    const auto tip = multiSessionTooltip(TrainingGraphXAxisDisplayMode::timeFromStart, 5, {},
+        {{"Running 1 - Pace", std::nullopt}, {"", 4.25}});
+    EXPECT_EQ(tip.rows, (QStringList {"Running 1 - Pace: N/A", "Series 1: 4.3"}));
+    EXPECT_FALSE(tip.realTime);
+}
+
+TEST(MultiSessionGraphView, toolbar_is_a_more_button_below_520_px)
+{
+    Bench b = openWorkbench(900);
+    test::TestWorkbench &w = *b.workbench;
+    waitDrawn(w);
+    struct Case
+    {
+        int width;
+        const char *form;
+    };
+    for (const Case &c : {Case {519, "more"}, Case {520, "menubar"}, Case {400, "more"}}) {
+        SCOPED_TRACE(c.width);
+        b.window->resize(c.width, 900);
+        ASSERT_TRUE(waitUntil([&] { return w.graph()->width() == c.width; }, 10000));
+        EXPECT_EQ(w.graph()->toolbarForm(), c.form);
+        if (QString(c.form) == "more") {
+            EXPECT_NE(w.graph()->findChild<QWidget *>("multi_session_more"), nullptr);
+            grab(b.window.get(), QStringLiteral("toolbar_%1_light").arg(c.width));
+        }
+    }
+    const auto more = w.graph()->overflowMenu();
+    ASSERT_EQ(more.size(), 4u);
+    EXPECT_EQ(more.back().label, "Show Averages") << "three sessions: averages in the popup";
+}
+
+TEST(MultiSessionGraphView, trades_hover_positions_with_the_map_without_echo)
+{
+    Bench b = openWorkbench();
+    test::TestWorkbench &w = *b.workbench;
+    waitDrawn(w);
+    MultiSessionChart *chart = w.graph()->charts().front();
+    const MultiSessionSeries &a = chart->series().front();
+
+    // The pointer on the graph: reported as the session and its time, and shown on the map.
+    chart->showTrackballAtPixel(*chart->viewPositionOf(a.key, 100, a.points[100].value));
+    ASSERT_FALSE(w.graphHovers().empty());
+    EXPECT_EQ(w.graphHovers().back(),
+        (GraphHoverPosition {"a", test::at(8).add(Duration::seconds(100))}));
+    ASSERT_TRUE(w.mapHover());
+    EXPECT_EQ(w.mapHover()->time, test::at(8).add(Duration::seconds(100)));
+    ASSERT_TRUE(w.map()->map()->parameters().externalHoverPosition);
+    EXPECT_EQ(*w.map()->map()->parameters().externalHoverSessionId, "a");
+
+    // A position on the map: shown on the graph's trackball and not reported back.
+    const size_t hovers = w.graphHovers().size();
+    chart->hideTrackball();
+    const auto bRoute = SessionRouteAdapter::toSessionRoute(
+        storedSession("b", test::at(18, 30), 60.17, 24.94, 150));
+    w.handleMapHover({"b", bRoute.points[250]});
+    EXPECT_TRUE(chart->trackballVisible());
+    EXPECT_EQ(chart->trackballX(), 250);
+    EXPECT_EQ(w.graphHovers().size(), hovers) << "the map's position is not echoed";
+    EXPECT_FALSE(w.graph()->suppressesNextTrackballChange());
+
+    // A position far from every sample hides nothing and shows nothing.
+    w.handleMapHover({"b", LatLng {10, 10}});
+    EXPECT_FALSE(chart->trackballVisible());
+}
+
+TEST(MultiSessionGraphView, empty_and_no_data_states)
+{
+    TrainingMultiSessionGraphProvider p;
+    TrainingMultiSessionGraph graph(&p, {}, {});
+    graph.resize(600, 400);
+    graph.show();
+    p.initialize({}, {});
+    EXPECT_EQ(graph.shownState(), "no_sessions");
+    EXPECT_EQ(
+        graph.findChild<QLabel *>("multi_session_no_sessions")->text(), "No sessions to display.");
+
+    p.initialize(
+        {test::sessionMap("a", test::at(8), {test::regular("hr", 5, [](int) { return 1.0; })})},
+        {});
+    EXPECT_EQ(graph.shownState(), "loading");
+    ASSERT_TRUE(waitUntil([&] { return graph.shownState() == "charts"; }, 10000));
+    const int landed = p.generationsLanded();
+    p.toggleVariable("hr");
+    ASSERT_TRUE(waitUntil([&] { return p.generationsLanded() > landed; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(graph.shownState(), "empty_state");
+    EXPECT_EQ(graph.findChild<QLabel *>("empty_state")->text(), "Select variables to display.");
+}
+
+} // namespace
+} // namespace velmora
