@@ -7,6 +7,7 @@
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
+#include "views/calendar_widgets/basic_calendar_time_views.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -468,12 +469,26 @@ BasicCalendarWidget::BasicCalendarWidget(Inputs inputs, QWidget *parent)
     l->addLayout(header);
     switch (m_in.configuration.viewMode) {
     case BasicCalendarViewMode::month:
-    case BasicCalendarViewMode::week:
-    case BasicCalendarViewMode::day:
-        // The week and day views draw the month grid until they are built.
         m_view = new MonthView(
             m_in.configuration, m_in.currentMonth, m_in.sessionsByDate, m_in.dailyMetrics, this);
         break;
+    case BasicCalendarViewMode::week:
+        m_view = new TimeBasedWeekView(m_in.configuration.startOnMonday, m_in.weekStart,
+            m_in.sessionsByDate, m_in.onOpenSession, this);
+        break;
+    case BasicCalendarViewMode::day: {
+        const DateTime key = DateTime::fromLocalDate(m_in.selectedDate);
+        const auto sessions = m_in.sessionsByDate.find(key);
+        const auto metrics = m_in.dailyMetrics.find(key);
+        m_view = new SingleDayView(m_in.selectedDate,
+            sessions == m_in.sessionsByDate.end() ? std::vector<CalendarSession> {}
+                                                  : sessions->second,
+            metrics == m_in.dailyMetrics.end()
+                ? std::nullopt
+                : std::optional<std::vector<BasicCalendarMetric>>(metrics->second),
+            this);
+        break;
+    }
     }
     l->addWidget(m_view, 1);
 }
@@ -559,6 +574,12 @@ BasicCalendarWithQuery::BasicCalendarWithQuery(
 
 BasicCalendarWithQuery::~BasicCalendarWithQuery() = default;
 
+void BasicCalendarWithQuery::setSessionOpener(std::function<void(const QString &)> open)
+{
+    m_openSession = std::move(open);
+    render();
+}
+
 void BasicCalendarWithQuery::render()
 {
     BasicCalendarQueryController *c = m_controller.get();
@@ -596,6 +617,7 @@ void BasicCalendarWithQuery::render()
     in.onMonthChanged = go;
     in.onWeekChanged = go;
     in.onDayChanged = go;
+    in.onOpenSession = m_openSession;
     auto *calendar = new BasicCalendarWidget(std::move(in), this);
     m_stack->addWidget(calendar);
     m_stack->setCurrentWidget(calendar);

@@ -120,6 +120,8 @@ public:
         std::function<void(QDate)> onMonthChanged;
         std::function<void(QDate)> onWeekChanged;
         std::function<void(QDate)> onDayChanged;
+        /// Opens a completed session's details from the week view; none: blocks open nothing.
+        std::function<void(const QString &sessionId)> onOpenSession;
     };
 
     explicit BasicCalendarWidget(Inputs inputs, QWidget *parent = nullptr);
@@ -156,6 +158,8 @@ public:
     QString shownState() const { return m_state; }
     BasicCalendarWidget *calendar() const { return m_calendar; }
     const std::shared_ptr<BasicCalendarQueryController> &controller() const { return m_controller; }
+    /// How the week view opens a completed session's details.
+    void setSessionOpener(std::function<void(const QString &sessionId)> open);
 
 private:
     void render();
@@ -168,6 +172,7 @@ private:
     QWidget *m_error = nullptr;
     BasicCalendarWidget *m_calendar = nullptr;
     QString m_state;
+    std::function<void(const QString &)> m_openSession;
 };
 
 } // namespace velmora
