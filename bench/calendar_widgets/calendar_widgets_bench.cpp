@@ -1,7 +1,7 @@
 // The basic calendar at a busy month: 300 completed and 60 planned sessions, three sleep metrics
 // a day and 200 tags fetched and turned into day records and session lists as the worker does
 // it; the month grid of that month laid out and painted; a week of 100 blocks laid out and
-// painted.
+// painted, the whole day grid at once.
 #include "core/foundation/logger.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/training_session_template_repository.h"
@@ -172,16 +172,19 @@ void BM_WeekOfHundredBlocksLaidOutAndPainted(benchmark::State &state)
         s.splitCount = 3;
         sessions[DateTime::fromLocalDate(monday.addDays(i % 7))].push_back(s);
     }
+    // The whole day grid is painted once, every block in it, with the header above it.
     for (auto _ : state) {
         TimeBasedWeekView view(true, monday, sessions);
         view.resize(900, 640);
         view.ensurePolished();
-        view.scrollArea()->widget()->resize(880, 1440);
-        paint(view);
-        QImage grid(880, 1440, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&grid);
-        view.scrollArea()->widget()->render(&p);
+        QWidget *grid = view.scrollArea()->widget();
+        grid->resize(880, 1440);
+        QImage image(880, 1440, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        grid->render(&p);
+        benchmark::DoNotOptimize(image);
     }
+    state.counters["blocks"] = double(TimeBasedWeekView(true, monday, sessions).blocks().size());
 }
 BENCHMARK(BM_WeekOfHundredBlocksLaidOutAndPainted)->Unit(benchmark::kMillisecond);
 

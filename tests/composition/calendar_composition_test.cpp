@@ -208,7 +208,6 @@ TEST_F(CalendarComposition, a_calendar_tile_shows_imported_and_planned_sessions_
     }
 }
 
-
 TEST_F(CalendarComposition, week_and_day_modes_draw_this_weeks_sessions_and_step_on)
 {
     ASSERT_NE(startApp(), nullptr);
@@ -287,16 +286,22 @@ TEST_F(CalendarComposition, week_and_day_modes_draw_this_weeks_sessions_and_step
         20000));
     EXPECT_EQ(body->controller()->dateRange().start, DateTime::fromLocalDate(today));
     EXPECT_EQ(body->calendar()->titleText(), calendarDayTitle(today));
+    grabBoth(tileWindow.get(), QStringLiteral("calendar-day-460x620"));
+    // A new theme builds the page again; the planned card floats its hover card.
     SessionDetailCard *plannedCard = nullptr;
-    for (SessionDetailCard *c : day->cards())
-        if (c->session().isPlanned)
-            plannedCard = c;
-    ASSERT_NE(plannedCard, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        day = shownView<SingleDayView>(body);
+        plannedCard = nullptr;
+        for (SessionDetailCard *c : day ? day->cards() : QList<SessionDetailCard *> {})
+            if (c->session().isPlanned)
+                plannedCard = c;
+        return plannedCard != nullptr;
+    }));
     EXPECT_EQ(plannedCard->session().title, "Evening tempo");
     plannedCard->setHovered(true);
     ASSERT_NE(plannedCard->hoverCard(), nullptr);
     EXPECT_EQ(plannedCard->hoverCard()->data().statusText, "Planned");
-    grabBoth(tileWindow.get(), QStringLiteral("calendar-day-460x620"));
+    saveGrab(tileWindow.get(), QStringLiteral("calendar-day-hover-460x620-light"));
     plannedCard->setHovered(false);
     body->calendar()->navigatePrevious();
     ASSERT_TRUE(waitUntil([&] {
@@ -353,12 +358,7 @@ TEST_F(CalendarComposition, the_calendar_editor_writes_the_dashboards_document)
             return shownView<TimeBasedWeekView>(b) != nullptr;
         },
         20000));
-    saveGrab(dialog, QStringLiteral("calendar-editor-dialog-light"));
-    applyApplicationTheme(true);
-    settle();
-    saveGrab(dialog, QStringLiteral("calendar-editor-dialog-dark"));
-    applyApplicationTheme(false);
-    settle();
+    grabBoth(dialog, QStringLiteral("calendar-editor-dialog"));
 
     dialog->handleSave();
     ASSERT_TRUE(waitUntil([&] {

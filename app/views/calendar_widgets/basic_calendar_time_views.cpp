@@ -1,12 +1,12 @@
 #include "views/calendar_widgets/basic_calendar_time_views.h"
 
-#include "kit/query_pickers/input/column_selector.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/widget_models/value_formatting.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/calendar_wrap_layout.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -229,7 +229,7 @@ PlannedSessionHoverCard::PlannedSessionHoverCard(Data data, int width, QWidget *
     const QStringList pills = pillTexts();
     if (!pills.isEmpty()) {
         auto *holder = new QWidget(this);
-        auto *wrap = new WrapLayout(holder, 6);
+        auto *wrap = new CalendarWrapLayout(holder, 6);
         wrap->setContentsMargins(0, 0, 0, 0);
         const char32_t icons[] = {glyph::history, glyph::route, glyph::list};
         int i = 0;
@@ -323,7 +323,8 @@ QStringList WeekSessionBlock::lineTexts() const
 
 void WeekSessionBlock::paintEvent(QPaintEvent *)
 {
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const TimeBasedWeekView::BlockStyle &style = m_view->blockStyle();
+    const AppTheme &theme = style.theme;
     const QColor colour = QColor::fromRgba(weekBlockColor(m_session, m_drawnAsCompleted));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -339,29 +340,29 @@ void WeekSessionBlock::paintEvent(QPaintEvent *)
 
     const QStringList lines = lineTexts();
     const QRectF inner = box.adjusted(4, 2, -3, -2);
-    const QFont titleFont = velmoraWidgetFont(theme.labelSmall, QFont::DemiBold);
-    const QFontMetrics tfm(titleFont);
-    const int lineH = tfm.height();
+    const int lineH = style.titleHeight;
     p.setPen(colour);
-    p.setFont(lucideFont(std::min(11, lineH)));
+    p.setFont(style.icon);
     p.drawText(QRectF(inner.left(), inner.top(), 12, lineH), Qt::AlignCenter,
         lucideGlyph(sportStyleOf(m_session.sportType).glyph));
-    p.setFont(titleFont);
+    p.setFont(style.title);
+    const QFontMetrics tfm(style.title);
     p.drawText(QRectF(inner.left() + 14, inner.top(), inner.width() - 14, lineH),
         Qt::AlignLeft | Qt::AlignVCenter,
         tfm.elidedText(lines.front(), Qt::ElideRight, int(inner.width() - 14)));
-    const QFont small = velmoraWidgetFont(theme.labelSmall);
-    const QFontMetrics sfm(small);
-    p.setFont(small);
+    if (lines.size() < 2)
+        return;
+    const QFontMetrics sfm(style.small);
+    p.setFont(style.small);
     p.setPen(velmoraWidgetTextColor(theme));
     qreal y = inner.top() + lineH;
     for (int i = 1; i < lines.size(); ++i) {
-        if (y + sfm.height() > inner.bottom() + 1)
+        if (y + style.smallHeight > inner.bottom() + 1)
             break;
-        p.drawText(QRectF(inner.left(), y, inner.width(), sfm.height()),
+        p.drawText(QRectF(inner.left(), y, inner.width(), style.smallHeight),
             Qt::AlignLeft | Qt::AlignVCenter,
             sfm.elidedText(lines[i], Qt::ElideRight, int(inner.width())));
-        y += sfm.height();
+        y += style.smallHeight;
     }
 }
 
@@ -483,6 +484,12 @@ TimeBasedWeekView::TimeBasedWeekView(bool startOnMonday, QDate focusedDate,
     : QWidget(parent), m_openSession(std::move(openSession))
 {
     setObjectName(QStringLiteral("timeBasedWeekView"));
+    m_style.theme = velmoraWidgetTheme(parent);
+    m_style.title = velmoraWidgetFont(m_style.theme.labelSmall, QFont::DemiBold);
+    m_style.small = velmoraWidgetFont(m_style.theme.labelSmall);
+    m_style.titleHeight = QFontMetrics(m_style.title).height();
+    m_style.smallHeight = QFontMetrics(m_style.small).height();
+    m_style.icon = lucideFont(std::min(11, m_style.titleHeight));
     const QDate first = timeWeekStart(focusedDate, startOnMonday);
     for (int i = 0; i < 7; ++i) {
         m_days[size_t(i)] = first.addDays(i);
@@ -650,9 +657,9 @@ void TimeBasedWeekView::rebuildBlocks()
                 if (s.isCompleted)
                     (new WeekSessionBlock(s, true, this, m_grid))->setProperty("column", c);
     }
+    placeBlocks();
     for (WeekSessionBlock *b : blocks())
         b->show();
-    placeBlocks();
 }
 
 void TimeBasedWeekView::placeBlocks()
@@ -725,7 +732,7 @@ MetricDisplay::MetricDisplay(
     };
     switch (mode) {
     case MetricDisplayMode::compact: {
-        auto *wrap = new WrapLayout(this, 4);
+        auto *wrap = new CalendarWrapLayout(this, 4);
         wrap->setContentsMargins(0, 0, 0, 0);
         for (size_t i = 0; i < metrics.size() && int(i) < maxItems; ++i) {
             if (metrics[i].value.isNull())
@@ -748,7 +755,7 @@ MetricDisplay::MetricDisplay(
         break;
     }
     case MetricDisplayMode::wrapped: {
-        auto *wrap = new WrapLayout(this, 8);
+        auto *wrap = new CalendarWrapLayout(this, 8);
         wrap->setContentsMargins(0, 0, 0, 0);
         for (const BasicCalendarMetric &m : metrics) {
             m_texts << valueOf(m) << m.name;
@@ -850,7 +857,7 @@ TagChipRow::TagChipRow(std::vector<CalendarSessionTag> tags, int maxChips, QWidg
         setFixedSize(0, 0);
         return;
     }
-    auto *wrap = new WrapLayout(this, 6);
+    auto *wrap = new CalendarWrapLayout(this, 6);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (size_t i = 0; i < tags.size() && int(i) < maxChips; ++i) {
         m_texts << tags[i].name;

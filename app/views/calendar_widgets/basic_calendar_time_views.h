@@ -2,9 +2,11 @@
 // hover card, the single day's page with detail cards, and the small pieces they share.
 #pragma once
 
+#include "kit/ui_kit/theme/app_theme.h"
 #include "views/calendar_widgets/basic_calendar_models.h"
 
 #include <QDate>
+#include <QFont>
 #include <QFrame>
 #include <QPointer>
 #include <QScrollArea>
@@ -150,6 +152,15 @@ public:
     const QString &hoverSessionId() const { return m_cardSessionId; }
     void blockTapped(const CalendarSession &session);
 
+    /// What every block paints with, taken once per view.
+    struct BlockStyle
+    {
+        AppTheme theme;
+        QFont title, small, icon;
+        int titleHeight = 0, smallHeight = 0;
+    };
+    const BlockStyle &blockStyle() const { return m_style; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -160,6 +171,7 @@ private:
     void openMenu();
 
     std::array<QDate, 7> m_days;
+    BlockStyle m_style;
     CalendarSessionsByDate m_sessions;
     std::function<void(const QString &)> m_openSession;
     std::array<bool, 5> m_options {true, true, true, true, true};

@@ -574,6 +574,14 @@ BasicCalendarWithQuery::BasicCalendarWithQuery(
 
 BasicCalendarWithQuery::~BasicCalendarWithQuery() = default;
 
+void BasicCalendarWithQuery::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The views take their colours when built: a new theme builds the calendar again.
+    if (event->type() == QEvent::PaletteChange && m_state == QStringLiteral("calendar"))
+        QMetaObject::invokeMethod(this, &BasicCalendarWithQuery::render, Qt::QueuedConnection);
+}
+
 void BasicCalendarWithQuery::setSessionOpener(std::function<void(const QString &)> open)
 {
     m_openSession = std::move(open);

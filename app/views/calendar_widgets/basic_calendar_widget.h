@@ -161,6 +161,9 @@ public:
     /// How the week view opens a completed session's details.
     void setSessionOpener(std::function<void(const QString &sessionId)> open);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void render();
 

@@ -4,7 +4,6 @@
 #include "core/foundation/logger.h"
 #include "features/planning/training_session_template_repository.h"
 #include "features/tag_store/data/template_tag_entity.h"
-#include "kit/query_pickers/input/column_selector.h"
 #include "kit/ui_kit/card/velmora_card.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
@@ -14,6 +13,7 @@
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "stores/database/velmora_database.h"
+#include "views/calendar_widgets/calendar_wrap_layout.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -399,7 +399,7 @@ void TemplateStepFlow::rebuild(int width)
 }
 
 TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
-    QString widgetId, TrainingSessionTemplateData data, QWidget *parent)
+    QString widgetId, TrainingSessionTemplateData data, bool expanded, QWidget *parent)
     : QFrame(parent), m_widgetId(std::move(widgetId)), m_data(std::move(data))
 {
     setObjectName(QStringLiteral("trainingSessionTemplateWidget"));
@@ -436,12 +436,15 @@ TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
         auto *d = templateLabel(
             *m_data.description, velmoraWidgetFont(theme.bodySmall), muted, m_header);
         d->setWordWrap(true);
+        // A wrapped label's own minimum is its text at one word a line; the height it takes
+        // comes from its width instead.
+        d->setMinimumSize(1, QFontMetrics(d->font()).height());
         hl->addWidget(d);
     }
     const QStringList metrics = templateMetricTexts(m_data);
     if (!metrics.isEmpty()) {
-        auto *chips = new QWidget(m_header);
-        auto *wrap = new WrapLayout(chips, 6);
+        auto *chips = new CalendarWrapHolder(m_header);
+        auto *wrap = new CalendarWrapLayout(chips, 6);
         wrap->setContentsMargins(0, 0, 0, 0);
         const char32_t icons[] = {
             glyph::history, glyph::zap, glyph::route, glyph::target, glyph::flag, glyph::mountain};
@@ -477,14 +480,14 @@ TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
         hl->addWidget(chips);
     }
     if (!m_data.tags.empty()) {
-        auto *tags = new QWidget(m_header);
-        auto *wrap = new WrapLayout(tags, 6);
+        auto *tags = new CalendarWrapHolder(m_header);
+        auto *wrap = new CalendarWrapLayout(tags, 6);
         wrap->setContentsMargins(0, 0, 0, 0);
         for (const TemplateTagData &t : m_data.tags)
             wrap->addWidget(new TagChipSquared(t.colorHex, t.name, 0.8, {}, tags));
         hl->addWidget(tags);
     }
-    l->addWidget(m_header);
+    l->addWidget(m_header, 0, Qt::AlignTop);
 
     m_body = new QWidget(content);
     m_body->setObjectName(QStringLiteral("templateStructure"));
@@ -524,6 +527,13 @@ TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
         if (m_expanded)
             m_body->setMaximumHeight(QWIDGETSIZE_MAX);
     });
+    // Built again (a new theme) while unfolded: open at once.
+    if (expanded) {
+        m_expanded = true;
+        setChevron(glyph::chevronUp);
+        m_body->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_body->show();
+    }
 }
 
 void TrainingSessionTemplateWidget::toggleExpanded()
@@ -575,6 +585,15 @@ TrainingSessionTemplateWithQuery::TrainingSessionTemplateWithQuery(
     render();
 }
 
+void TrainingSessionTemplateWithQuery::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The card takes its colours when built: a new theme builds it again.
+    if (event->type() == QEvent::PaletteChange && m_state == QStringLiteral("card"))
+        QMetaObject::invokeMethod(
+            this, &TrainingSessionTemplateWithQuery::render, Qt::QueuedConnection);
+}
+
 void TrainingSessionTemplateWithQuery::render()
 {
     auto *c = m_controller.get();
@@ -602,7 +621,8 @@ void TrainingSessionTemplateWithQuery::render()
         return;
     }
     m_state = QStringLiteral("card");
-    auto *card = new TrainingSessionTemplateWidget(c->widget().id(), *c->data(), this);
+    const bool expanded = m_card && m_card->isExpanded();
+    auto *card = new TrainingSessionTemplateWidget(c->widget().id(), *c->data(), expanded, this);
     m_stack->addWidget(card);
     m_stack->setCurrentWidget(card);
     if (m_card)

@@ -143,8 +143,8 @@ class TrainingSessionTemplateWidget : public QFrame
 {
     Q_OBJECT
 public:
-    TrainingSessionTemplateWidget(
-        QString widgetId, TrainingSessionTemplateData data, QWidget *parent = nullptr);
+    TrainingSessionTemplateWidget(QString widgetId, TrainingSessionTemplateData data,
+        bool expanded = false, QWidget *parent = nullptr);
 
     bool isExpanded() const { return m_expanded; }
     void toggleExpanded();
@@ -184,6 +184,9 @@ public:
     QString shownState() const { return m_state; }
     QString shownError() const { return m_errorText; }
     TrainingSessionTemplateWidget *card() const { return m_card; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void render();
