@@ -9,6 +9,7 @@
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
 #include "views/calendar_widgets/basic_calendar_time_views.h"
 
+#include <QEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,52 @@ QColor faded(QColor c, double alpha)
 }
 
 constexpr int kPopupWidth = 200;
+
+} // namespace
+
+// One session of the day popup: an activity icon and the title, highlighted under the pointer.
+class DayPopupSessionItem : public QLabel
+{
+public:
+    DayPopupSessionItem(const QString &title, const AppTheme &theme, QWidget *parent)
+        : QLabel(parent), m_title(title), m_theme(theme)
+    {
+        setObjectName(QStringLiteral("dayPopupSession"));
+        setTextFormat(Qt::RichText);
+        setAttribute(Qt::WA_Hover);
+        setHovered(false);
+    }
+    bool isHovered() const { return m_hovered; }
+    QString title() const { return m_title; }
+    void setHovered(bool hovered)
+    {
+        m_hovered = hovered;
+        const QColor text = velmoraWidgetTextColor(m_theme);
+        QColor fill = m_theme.scheme.primary;
+        fill.setAlphaF(hovered ? 0.1 : 0.0);
+        QFont f = velmoraWidgetFont(m_theme.bodySmall, hovered ? QFont::DemiBold : -1);
+        setFont(f);
+        const QFontMetrics fm(f);
+        setText(QStringLiteral("<span style=\"font-family:'%1'; font-size:11px\">%2</span>&nbsp;%3")
+                    .arg(lucideFont(11).family(), lucideGlyph(glyph::activity),
+                        fm.elidedText(m_title, Qt::ElideRight, 160).toHtmlEscaped()));
+        setStyleSheet(QStringLiteral("#dayPopupSession { background: %1; color: %2;"
+                                     " border-radius: 4px; padding: 2px 4px; }")
+                          .arg(fill.name(QColor::HexArgb), text.name()));
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { setHovered(true); }
+    void leaveEvent(QEvent *) override { setHovered(false); }
+
+private:
+    QString m_title;
+    AppTheme m_theme;
+    bool m_hovered = false;
+};
+
+namespace {
+
 constexpr int kPopupMinHeight = 168;
 
 } // namespace
@@ -164,15 +211,29 @@ BasicCalendarDayPopup::BasicCalendarDayPopup(QDate date,
     if (sessions.empty())
         l->addWidget(label(QStringLiteral("No sessions")));
     for (const CalendarSession &s : sessions) {
-        QLabel *item = label(s.title);
-        item->setObjectName(QStringLiteral("dayPopupSession"));
+        auto *item = new DayPopupSessionItem(s.title, theme, body);
         l->addWidget(item);
+        m_items.push_back(item);
     }
     l->addStretch();
     scroll->setWidget(body);
     setMinimumHeight(kPopupMinHeight);
     setMaximumHeight(maxHeight);
     resize(kPopupWidth, std::clamp(body->sizeHint().height() + 4, kPopupMinHeight, maxHeight));
+}
+
+std::optional<int> BasicCalendarDayPopup::hoveredIndex() const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->isHovered())
+            return int(i);
+    return std::nullopt;
+}
+
+void BasicCalendarDayPopup::hoverItem(std::optional<int> index)
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->setHovered(index && *index == int(i));
 }
 
 BasicCalendarMonthDay::BasicCalendarMonthDay(QDate date, std::vector<CalendarSession> sessions,

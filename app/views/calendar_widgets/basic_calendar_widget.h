@@ -42,12 +42,21 @@ MonthGridLayout monthGridLayout(QDate anyDayOfMonth, bool startOnMonday);
 QPoint dayPopupPosition(const QRect &cellInWindow, QSize window);
 
 /// The floating card of one day: its date, metrics and sessions.
+class DayPopupSessionItem;
 class BasicCalendarDayPopup : public QFrame
 {
     Q_OBJECT
 public:
     BasicCalendarDayPopup(QDate date, const std::vector<CalendarSession> &sessions,
         const std::optional<std::vector<BasicCalendarMetric>> &metrics, QWidget *parent);
+    /// The session items in order; the one under the pointer is highlighted.
+    const std::vector<DayPopupSessionItem *> &sessionItems() const { return m_items; }
+    /// The index of the highlighted item, if any.
+    std::optional<int> hoveredIndex() const;
+    void hoverItem(std::optional<int> index);
+
+private:
+    std::vector<DayPopupSessionItem *> m_items;
 };
 
 /// One cell of the month grid: day number, compact metrics, up to four badges and the tag
