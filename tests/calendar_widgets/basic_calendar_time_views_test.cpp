@@ -14,9 +14,11 @@
 #include "views/widget_kinds/editor/widget_editor_services.h"
 #include "views/widget_kinds/query/widget_query_scope.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -282,6 +284,24 @@ TEST_P(BasicCalendarTimeViews, AWeekOfBlocksWithOptionsHoverCardsAndTaps)
         EXPECT_EQ(b->lineTexts().size(), 1);
     EXPECT_EQ(
         TimeBasedWeekView::optionId(TimeBasedWeekView::Option::plannedSessions), "toggle_planned");
+
+    // The settings button's menu: five entries by id with the texts of the current state.
+    auto *settings = week->findChild<QAbstractButton *>("weekViewSettings");
+    ASSERT_NE(settings, nullptr);
+    settings->click();
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = week->findChild<QMenu *>("weekViewMenu");
+        return menu && menu->isVisible();
+    }));
+    ASSERT_EQ(menu->actions().size(), 5);
+    EXPECT_EQ(menu->actions()[0]->objectName(), "toggle_time_labels");
+    EXPECT_EQ(menu->actions()[0]->text(), "Show Time Labels");
+    EXPECT_EQ(menu->actions()[4]->text(), "Show Completed Sessions");
+    menu->actions()[4]->trigger();
+    menu->close();
+    EXPECT_TRUE(week->option(TimeBasedWeekView::Option::completedSessions));
+    EXPECT_EQ(week->blocks().size(), 5);
 }
 
 TEST_P(BasicCalendarTimeViews, ADayOfCardsMetricsAndTags)

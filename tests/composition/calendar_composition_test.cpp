@@ -24,10 +24,8 @@
 #include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora::test {
@@ -245,35 +243,8 @@ TEST_F(CalendarComposition, week_and_day_modes_draw_this_weeks_sessions_and_step
         }
     }
     EXPECT_TRUE(plannedShown);
-    // The menu flips a display option; the blocks follow.
-    // The menu runs its own loop: a timer picks the entry once the menu is up.
-    QTimer picker;
-    QElapsedTimer waited;
-    waited.start();
-    QObject::connect(&picker, &QTimer::timeout, [&] {
-        QMenu *menu = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<QMenu *>(w);
-                m && m->isVisible() && m->objectName() == "weekViewMenu")
-                menu = m;
-        if (!menu) {
-            if (waited.elapsed() > 10000) {
-                picker.stop();
-                if (QWidget *popup = QApplication::activePopupWidget())
-                    popup->close();
-            }
-            return;
-        }
-        picker.stop();
-        for (QAction *a : menu->actions())
-            if (a->objectName() == "toggle_planned")
-                a->trigger();
-        menu->close();
-    });
-    picker.start(20);
-    QWidget *settings = week->findChild<QWidget *>("weekViewSettings");
-    ASSERT_NE(settings, nullptr);
-    QTest::mouseClick(settings, Qt::LeftButton);
+    // Hiding planned sessions (the settings menu's entry) leaves the completed blocks.
+    week->toggleOption(TimeBasedWeekView::Option::plannedSessions);
     EXPECT_FALSE(week->option(TimeBasedWeekView::Option::plannedSessions));
     for (WeekSessionBlock *b : week->blocks())
         EXPECT_NE(b->session().id, "plan-week");

@@ -597,14 +597,16 @@ void TimeBasedWeekView::toggleOption(Option o)
 
 void TimeBasedWeekView::openMenu()
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("weekViewMenu"));
+    // Shown without a loop of its own; it goes when closed.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("weekViewMenu"));
     for (Option o : {Option::timeLabels, Option::sessionDetails, Option::sessionTap,
              Option::plannedSessions, Option::completedSessions}) {
         char32_t g = option(o) ? glyph::eyeOff : glyph::eye;
         if (o == Option::sessionTap)
             g = option(o) ? glyph::lock : glyph::check;
-        QAction *a = menu.addAction(optionText(o));
+        QAction *a = menu->addAction(optionText(o));
         a->setObjectName(optionId(o));
         QPixmap icon(16, 16);
         icon.fill(Qt::transparent);
@@ -617,7 +619,7 @@ void TimeBasedWeekView::openMenu()
         a->setIcon(QIcon(icon));
         connect(a, &QAction::triggered, this, [this, o] { toggleOption(o); });
     }
-    menu.exec(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
 }
 
 QList<WeekSessionBlock *> TimeBasedWeekView::blocks() const
