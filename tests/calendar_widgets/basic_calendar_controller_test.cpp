@@ -340,20 +340,27 @@ TEST_F(BasicCalendarFetch, TheNewestRangeWinsAndADocumentResetsTheRange)
     QMutex mutex;
     QWaitCondition opened;
     bool open = false;
-    std::atomic<int> calls = 0;
     rows = {trainingRow("march", "running", DateTime::local(2026, 3, 4, 7), 1800),
         trainingRow("april", "running", DateTime::local(2026, 4, 8, 7), 1800)};
     auto inner = sources.trainings;
     sources.trainings
         = [&, inner](const DateTime &s, const DateTime &e, const TrainingRangeQueryOptions &o) {
-              if (calls++ == 0) { // the first (March) read waits until April has landed
+              // The March read waits until April has landed, whichever worker starts first.
+              if (s.toLocal().date().month() == 3) {
                   QMutexLocker lock(&mutex);
                   while (!open)
                       opened.wait(&mutex);
               }
               return inner(s, e, o);
           };
+    const auto release = [&] {
+        QMutexLocker lock(&mutex);
+        open = true;
+        opened.wakeAll();
+    };
     BackgroundWork work;
+    // Opened on every way out, before the workers are drained.
+    const std::shared_ptr<void> gate(nullptr, [&](void *) { release(); });
     BasicCalendarQueryController c(
         calendarDoc({}, march2026()), sources, &work, Clock::system(), &log);
     EXPECT_EQ(c.dateRange().start, DateTime::local(2026, 3, 1));
@@ -362,11 +369,7 @@ TEST_F(BasicCalendarFetch, TheNewestRangeWinsAndADocumentResetsTheRange)
     EXPECT_EQ(c.dateRange().start, DateTime::local(2026, 4, 1));
     EXPECT_EQ(c.dateRange().end, DateTime::local(2026, 4, 30));
     ASSERT_TRUE(waitUntil([&] { return c.sessionsByDate().count(DateTime::local(2026, 4, 8)); }));
-    {
-        QMutexLocker lock(&mutex);
-        open = true;
-        opened.wakeAll();
-    }
+    release();
     work.drain();
     QCoreApplication::processEvents();
     EXPECT_EQ(c.sessionsByDate().count(DateTime::local(2026, 3, 4)), 0u);

@@ -167,8 +167,15 @@ TEST_P(BasicCalendarViews, AMonthWithSessionsMetricsAndItsDayPopup)
     EXPECT_TRUE(texts.contains(first.addDays(2).toString("yyyy-MM-dd")));
     EXPECT_TRUE(texts.contains("HRV"));
     EXPECT_TRUE(texts.contains("48.5"));
-    EXPECT_TRUE(texts.contains("cycling"));
+    EXPECT_TRUE(std::any_of(
+        texts.begin(), texts.end(), [](const QString &t) { return t.contains("cycling"); }));
+    ASSERT_EQ(third->popup()->sessionItems().size(), 2u);
+    EXPECT_FALSE(third->popup()->hoveredIndex());
+    third->popup()->hoverItem(1);
+    EXPECT_EQ(third->popup()->hoveredIndex(), 1);
     grabTo(window.get(), "month-popup-560x460-" + theme());
+    third->popup()->hoverItem(std::nullopt);
+    EXPECT_FALSE(third->popup()->hoveredIndex());
     // A click outside lands on the layer over the window and closes the popup.
     QWidget *shield = window->findChild<QWidget *>("basicCalendarPopupShield");
     ASSERT_NE(shield, nullptr);

@@ -1,5 +1,6 @@
-// The calendar tile as the user gets it: imported sessions and a planned session on their days
-// of the month grid, and a step to the previous month.
+// The calendar tiles as the user gets them: imported sessions and a planned session on their
+// days of the month grid, a step to the previous month, the week's hour grid and the day's page,
+// the calendar editor writing the dashboard's document, and the template view's card.
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/training_session_template_repository.h"
 #include "features/planning/workout_template.h"
@@ -12,6 +13,19 @@
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
 
+#include "features/dashboards/home/home_page_controller.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "views/calendar_widgets/basic_calendar_editor.h"
+#include "views/calendar_widgets/basic_calendar_time_views.h"
+#include "views/calendar_widgets/training_session_template_widget.h"
+#include "views/home/home_page.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace velmora::test {
@@ -38,6 +52,55 @@ protected:
         return tile;
     }
 
+    /// A planned session from a template in their files.
+    void planAt(const QString &id, const DateTime &when, const QString &title, double hours)
+    {
+        TrainingSessionTemplate t;
+        t.id = id + QStringLiteral("-template");
+        t.title = title;
+        t.workoutType = WorkoutType::run;
+        t.totalTimePlanned = hours;
+        t.tssPlanned = 64;
+        WorkoutStep warm;
+        warm.name = QStringLiteral("Warm up");
+        warm.intensityClass = IntensityClass::warmUp;
+        t.structure = {warm, warm};
+        ASSERT_TRUE(
+            service<AbstractTrainingSessionTemplateRepository>()->saveTemplate(t).isSuccess());
+        PlannedTrainingSession p;
+        p.id = id;
+        p.templateId = t.id;
+        p.scheduledDate = when;
+        p.createdDate = DateTime::nowLocal();
+        ASSERT_TRUE(
+            service<AbstractPlannedTrainingSessionRepository>()->savePlannedSession(p).isSuccess());
+    }
+
+    static VelmoraWidgetSpecV2 calendarDoc(const QString &id, BasicCalendarViewMode mode)
+    {
+        auto presentation = std::make_shared<BasicCalendarPresentation>();
+        presentation->startOnMonday = true;
+        presentation->viewMode = mode;
+        WidgetLayout layout;
+        layout.width = 4;
+        layout.height = 4;
+        return VelmoraWidgetSpecV2(id, QStringLiteral("Calendar"), WidgetKind::visualization,
+            layout, nullptr, presentation,
+            VelmoraTimeRange(
+                std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling7days));
+    }
+
+    void grabBoth(QWidget *w, const QString &name)
+    {
+        for (bool dark : {false, true}) {
+            applyApplicationTheme(dark);
+            settle();
+            saveGrab(w, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+        }
+        applyApplicationTheme(false);
+        settle();
+    }
+
     std::unique_ptr<QWidget> tileWindow;
 };
 
@@ -49,6 +112,13 @@ BasicCalendarMonthDay *cellOf(BasicCalendarWithQuery *body, QDate day)
         if (cell->date() == day)
             return cell;
     return nullptr;
+}
+
+template<typename View> View *shownView(BasicCalendarWithQuery *body)
+{
+    if (!body || body->shownState() != "calendar" || !body->calendar())
+        return nullptr;
+    return qobject_cast<View *>(body->calendar()->view());
 }
 
 } // namespace
@@ -135,6 +205,198 @@ TEST_F(CalendarComposition, a_calendar_tile_shows_imported_and_planned_sessions_
         ASSERT_NE(cell, nullptr);
         EXPECT_FALSE(cell->sessions().empty());
     }
+}
+
+TEST_F(CalendarComposition, week_and_day_modes_draw_this_weeks_sessions_and_step_on)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(21), 0);
+    const QDate today = QDate::currentDate();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    planAt(QStringLiteral("plan-week"), DateTime::fromLocalDate(today, QTime(18, 0)),
+        QStringLiteral("Evening tempo"), 0.75);
+
+    // Week mode on a rolling range: this week from Monday, an hour grid of blocks.
+    QWidget *tile = tileOf(
+        calendarDoc(QStringLiteral("calendar-week"), BasicCalendarViewMode::week), {760, 560});
+    BasicCalendarWithQuery *body = nullptr;
+    TimeBasedWeekView *week = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            body = tile->findChild<BasicCalendarWithQuery *>();
+            week = shownView<TimeBasedWeekView>(body);
+            return week && !week->blocks().isEmpty();
+        },
+        20000));
+    EXPECT_EQ(week->columnDates()[0], monday);
+    EXPECT_EQ(body->controller()->dateRange().start, DateTime::fromLocalDate(monday));
+    EXPECT_EQ(body->controller()->dateRange().end, DateTime::fromLocalDate(monday.addDays(6)));
+    EXPECT_EQ(body->calendar()->titleText(), calendarWeekTitle(monday));
+    bool plannedShown = false;
+    for (WeekSessionBlock *b : week->blocks()) {
+        EXPECT_GE(b->session().date.toLocal().date(), monday);
+        if (b->session().id == "plan-week") {
+            plannedShown = true;
+            EXPECT_EQ(b->y(), 18 * 60);
+            EXPECT_EQ(b->height(), 45);
+            EXPECT_EQ(b->lineTexts().value(1), "18:00  45m");
+        }
+    }
+    EXPECT_TRUE(plannedShown);
+    // Hiding planned sessions (the settings menu's entry) leaves the completed blocks.
+    week->toggleOption(TimeBasedWeekView::Option::plannedSessions);
+    EXPECT_FALSE(week->option(TimeBasedWeekView::Option::plannedSessions));
+    for (WeekSessionBlock *b : week->blocks())
+        EXPECT_NE(b->session().id, "plan-week");
+    week->toggleOption(TimeBasedWeekView::Option::plannedSessions);
+    week->scrollArea()->ensureVisible(0, 18 * 60, 0, 200);
+    grabBoth(tileWindow.get(), QStringLiteral("calendar-week-760x560"));
+
+    // Next week is fetched whole.
+    body->calendar()->navigateNext();
+    ASSERT_TRUE(waitUntil([&] {
+        week = shownView<TimeBasedWeekView>(body);
+        return week && week->columnDates()[0] == monday.addDays(7);
+    }));
+    EXPECT_EQ(body->controller()->dateRange().end, DateTime::fromLocalDate(monday.addDays(13)));
+    tileWindow.reset();
+    settle();
+
+    // Day mode: today's page with its sessions as cards, the planned one among them.
+    tile = tileOf(
+        calendarDoc(QStringLiteral("calendar-day"), BasicCalendarViewMode::day), {460, 620});
+    SingleDayView *day = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            body = tile->findChild<BasicCalendarWithQuery *>();
+            day = shownView<SingleDayView>(body);
+            return day && day->cards().size() >= 2;
+        },
+        20000));
+    EXPECT_EQ(body->controller()->dateRange().start, DateTime::fromLocalDate(today));
+    EXPECT_EQ(body->calendar()->titleText(), calendarDayTitle(today));
+    grabBoth(tileWindow.get(), QStringLiteral("calendar-day-460x620"));
+    // A new theme builds the page again; the planned card floats its hover card.
+    SessionDetailCard *plannedCard = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        day = shownView<SingleDayView>(body);
+        plannedCard = nullptr;
+        for (SessionDetailCard *c : day ? day->cards() : QList<SessionDetailCard *> {})
+            if (c->session().isPlanned)
+                plannedCard = c;
+        return plannedCard != nullptr;
+    }));
+    EXPECT_EQ(plannedCard->session().title, "Evening tempo");
+    plannedCard->setHovered(true);
+    ASSERT_NE(plannedCard->hoverCard(), nullptr);
+    EXPECT_EQ(plannedCard->hoverCard()->data().statusText, "Planned");
+    saveGrab(tileWindow.get(), QStringLiteral("calendar-day-hover-460x620-light"));
+    plannedCard->setHovered(false);
+    body->calendar()->navigatePrevious();
+    ASSERT_TRUE(waitUntil([&] {
+        return shownView<SingleDayView>(body)
+            && body->calendar()->titleText() == calendarDayTitle(today.addDays(-1));
+    }));
+    EXPECT_EQ(body->controller()->dateRange().start, DateTime::fromLocalDate(today.addDays(-1)));
+}
+
+TEST_F(CalendarComposition, the_calendar_editor_writes_the_dashboards_document)
+{
+    ASSERT_NE(startApp({.size = {1300, 900}}), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    auto home = service<HomePageController>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !home->isLoading() && !home->dashboardNames().isEmpty(); }));
+    const VelmoraWidgetSpecV2 stored = home->addWidget(
+        calendarDoc(QStringLiteral("calendar-edit"), BasicCalendarViewMode::month));
+    auto *page = root()->findChild<HomePage *>();
+    ASSERT_NE(page, nullptr);
+    page->openWidgetEditor(stored);
+    AddEditWidgetDialog *dialog = nullptr;
+    BasicCalendarEditor *editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<AddEditWidgetDialog *>(w); d && d->isVisible())
+                dialog = d;
+        editor = dialog ? dialog->manualEditSection()->findChild<BasicCalendarEditor *>() : nullptr;
+        return editor != nullptr;
+    }));
+    EXPECT_EQ(editor->configuration().viewMode, BasicCalendarViewMode::month);
+
+    // A metric from the picker, a new name for it, week mode and no planned sessions.
+    VelmoraQuerableMetric distance;
+    distance.variable = QStringLiteral("training.distance");
+    distance.description = QStringLiteral("Distance");
+    editor->addMetric(distance);
+    ASSERT_EQ(editor->metricEditors().size(), 1);
+    editor->updateVariableName(editor->configuration().selectedMetrics.front(), "Km");
+    ASSERT_NE(editor->metricEditors().front()->resetButton(), nullptr);
+    editor->viewModeDropdown()->open();
+    ASSERT_NE(editor->viewModeDropdown()->openMenu(), nullptr);
+    editor->viewModeDropdown()->openMenu()->actions().at(1)->trigger();
+    settle();
+    editor->showPlannedBox()->click();
+    settle();
+    EXPECT_EQ(editor->configuration().viewMode, BasicCalendarViewMode::week);
+    EXPECT_EQ(editor->viewModeDropdown()->shownText(), "WEEK");
+
+    // The preview follows at once: this week's hour grid.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto *b = dialog->preview()->findChild<BasicCalendarWithQuery *>();
+            return shownView<TimeBasedWeekView>(b) != nullptr;
+        },
+        20000));
+    grabBoth(dialog, QStringLiteral("calendar-editor-dialog"));
+
+    dialog->handleSave();
+    ASSERT_TRUE(waitUntil([&] {
+        for (const VelmoraWidgetSpecV2 &w : home->currentDashboardWidgets())
+            if (w.id() == stored.id()) {
+                const auto *p
+                    = dynamic_cast<const BasicCalendarPresentation *>(w.presentation().get());
+                return p && p->viewMode == BasicCalendarViewMode::week;
+            }
+        return false;
+    }));
+    for (const VelmoraWidgetSpecV2 &w : home->currentDashboardWidgets()) {
+        if (w.id() != stored.id())
+            continue;
+        const auto *p = dynamic_cast<const BasicCalendarPresentation *>(w.presentation().get());
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p->showPlannedSessions);
+        EXPECT_TRUE(p->showCompletedSessions);
+        EXPECT_TRUE(p->startOnMonday);
+        ASSERT_EQ(p->selectedMetrics.size(), 1u);
+        EXPECT_EQ(p->selectedMetrics[0].metric, "training.distance");
+        EXPECT_EQ(p->selectedMetrics[0].name, "Km");
+    }
+}
+
+TEST_F(CalendarComposition, a_template_view_tile_shows_the_documents_template)
+{
+    ASSERT_NE(startApp(), nullptr);
+    planAt(QStringLiteral("plan-a"), DateTime::nowLocal(), QStringLiteral("Hill repeats"), 1.0);
+    planAt(QStringLiteral("plan-b"), DateTime::nowLocal(), QStringLiteral("Tempo Run"), 0.75);
+    WidgetLayout layout;
+    layout.width = 4;
+    layout.height = 3;
+    const VelmoraWidgetSpecV2 doc(QStringLiteral("template-tile"), QStringLiteral("tempo run"),
+        WidgetKind::visualization, layout, nullptr,
+        std::make_shared<TrainingSessionTemplatePresentation>(), VelmoraTimeRange());
+    QWidget *tile = tileOf(doc, {520, 420});
+    TrainingSessionTemplateWithQuery *body = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            body = tile->findChild<TrainingSessionTemplateWithQuery *>();
+            return body && body->shownState() == "card";
+        },
+        20000));
+    EXPECT_EQ(body->card()->data().title, "Tempo Run");
+    body->card()->toggleExpanded();
+    ASSERT_TRUE(waitUntil(
+        [&] { return body->card()->structurePanel()->maximumHeight() == QWIDGETSIZE_MAX; }));
+    grabBoth(tileWindow.get(), QStringLiteral("template-tile-520x420"));
 }
 
 } // namespace velmora::test

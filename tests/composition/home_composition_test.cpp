@@ -4,6 +4,7 @@
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/dashboards/home/use_cases/dashboard_use_cases.h"
+#include "features/planning/training_session_template_repository.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/domain/models/sleep.h"
 #include "kit/graph_views/graph_with_data_query_view.h"
@@ -23,6 +24,7 @@
 #include "support/wait_until.h"
 #include "views/activity/wellness/readiness_widget.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/training_session_template_widget.h"
 #include "views/clock_graph/clock_graph_with_query.h"
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/home_tiles/dashboard_widget/performance_widget_content.h"
@@ -210,11 +212,16 @@ TEST_F(HomeComposition, every_kind_the_widget_dialog_offers_gives_a_tile_with_co
     ASSERT_GT(importReferenceSessions(21), 0);
     storeNights();
     addPremadeTrainingDashboards();
+    // The template view shows a template from the templates' file.
+    TrainingSessionTemplate workout;
+    workout.title = QStringLiteral("Tempo run");
+    workout.workoutType = WorkoutType::run;
+    ASSERT_TRUE(
+        service<AbstractTrainingSessionTemplateRepository>()->saveTemplate(workout).isSuccess());
     const std::vector<WidgetView> offered = offeredKinds();
     ASSERT_FALSE(offered.empty()) << "the dialog's type choice was not found";
     // Kinds without a tile body are not offered until they land.
-    for (WidgetView missing : {WidgetView::progressCalendar, WidgetView::trainingSessionTemplate,
-             WidgetView::trainingSessionSamples})
+    for (WidgetView missing : {WidgetView::progressCalendar, WidgetView::trainingSessionSamples})
         EXPECT_EQ(std::count(offered.begin(), offered.end(), missing), 0)
             << enumName(missing).toStdString();
 
@@ -248,6 +255,11 @@ TEST_F(HomeComposition, every_kind_the_widget_dialog_offers_gives_a_tile_with_co
             [](QWidget *t) {
                 auto *c = t->findChild<BasicCalendarWithQuery *>();
                 return c && c->shownState() == "calendar";
+            }},
+        {WidgetView::trainingSessionTemplate,
+            [](QWidget *t) {
+                auto *c = t->findChild<TrainingSessionTemplateWithQuery *>();
+                return c && c->shownState() == "card";
             }},
         {WidgetView::sessionMap,
             [](QWidget *t) {

@@ -7,7 +7,9 @@
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
+#include "views/calendar_widgets/basic_calendar_time_views.h"
 
+#include <QEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +42,52 @@ QColor faded(QColor c, double alpha)
 }
 
 constexpr int kPopupWidth = 200;
+
+} // namespace
+
+// One session of the day popup: an activity icon and the title, highlighted under the pointer.
+class DayPopupSessionItem : public QLabel
+{
+public:
+    DayPopupSessionItem(const QString &title, const AppTheme &theme, QWidget *parent)
+        : QLabel(parent), m_title(title), m_theme(theme)
+    {
+        setObjectName(QStringLiteral("dayPopupSession"));
+        setTextFormat(Qt::RichText);
+        setAttribute(Qt::WA_Hover);
+        setHovered(false);
+    }
+    bool isHovered() const { return m_hovered; }
+    QString title() const { return m_title; }
+    void setHovered(bool hovered)
+    {
+        m_hovered = hovered;
+        const QColor text = velmoraWidgetTextColor(m_theme);
+        QColor fill = m_theme.scheme.primary;
+        fill.setAlphaF(hovered ? 0.1 : 0.0);
+        QFont f = velmoraWidgetFont(m_theme.bodySmall, hovered ? QFont::DemiBold : -1);
+        setFont(f);
+        const QFontMetrics fm(f);
+        setText(QStringLiteral("<span style=\"font-family:'%1'; font-size:11px\">%2</span>&nbsp;%3")
+                    .arg(lucideFont(11).family(), lucideGlyph(glyph::activity),
+                        fm.elidedText(m_title, Qt::ElideRight, 160).toHtmlEscaped()));
+        setStyleSheet(QStringLiteral("#dayPopupSession { background: %1; color: %2;"
+                                     " border-radius: 4px; padding: 2px 4px; }")
+                          .arg(fill.name(QColor::HexArgb), text.name()));
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { setHovered(true); }
+    void leaveEvent(QEvent *) override { setHovered(false); }
+
+private:
+    QString m_title;
+    AppTheme m_theme;
+    bool m_hovered = false;
+};
+
+namespace {
+
 constexpr int kPopupMinHeight = 168;
 
 } // namespace
@@ -163,15 +211,29 @@ BasicCalendarDayPopup::BasicCalendarDayPopup(QDate date,
     if (sessions.empty())
         l->addWidget(label(QStringLiteral("No sessions")));
     for (const CalendarSession &s : sessions) {
-        QLabel *item = label(s.title);
-        item->setObjectName(QStringLiteral("dayPopupSession"));
+        auto *item = new DayPopupSessionItem(s.title, theme, body);
         l->addWidget(item);
+        m_items.push_back(item);
     }
     l->addStretch();
     scroll->setWidget(body);
     setMinimumHeight(kPopupMinHeight);
     setMaximumHeight(maxHeight);
     resize(kPopupWidth, std::clamp(body->sizeHint().height() + 4, kPopupMinHeight, maxHeight));
+}
+
+std::optional<int> BasicCalendarDayPopup::hoveredIndex() const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->isHovered())
+            return int(i);
+    return std::nullopt;
+}
+
+void BasicCalendarDayPopup::hoverItem(std::optional<int> index)
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->setHovered(index && *index == int(i));
 }
 
 BasicCalendarMonthDay::BasicCalendarMonthDay(QDate date, std::vector<CalendarSession> sessions,
@@ -468,12 +530,26 @@ BasicCalendarWidget::BasicCalendarWidget(Inputs inputs, QWidget *parent)
     l->addLayout(header);
     switch (m_in.configuration.viewMode) {
     case BasicCalendarViewMode::month:
-    case BasicCalendarViewMode::week:
-    case BasicCalendarViewMode::day:
-        // The week and day views draw the month grid until they are built.
         m_view = new MonthView(
             m_in.configuration, m_in.currentMonth, m_in.sessionsByDate, m_in.dailyMetrics, this);
         break;
+    case BasicCalendarViewMode::week:
+        m_view = new TimeBasedWeekView(m_in.configuration.startOnMonday, m_in.weekStart,
+            m_in.sessionsByDate, m_in.onOpenSession, this);
+        break;
+    case BasicCalendarViewMode::day: {
+        const DateTime key = DateTime::fromLocalDate(m_in.selectedDate);
+        const auto sessions = m_in.sessionsByDate.find(key);
+        const auto metrics = m_in.dailyMetrics.find(key);
+        m_view = new SingleDayView(m_in.selectedDate,
+            sessions == m_in.sessionsByDate.end() ? std::vector<CalendarSession> {}
+                                                  : sessions->second,
+            metrics == m_in.dailyMetrics.end()
+                ? std::nullopt
+                : std::optional<std::vector<BasicCalendarMetric>>(metrics->second),
+            this);
+        break;
+    }
     }
     l->addWidget(m_view, 1);
 }
@@ -559,6 +635,20 @@ BasicCalendarWithQuery::BasicCalendarWithQuery(
 
 BasicCalendarWithQuery::~BasicCalendarWithQuery() = default;
 
+void BasicCalendarWithQuery::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The views take their colours when built: a new theme builds the calendar again.
+    if (event->type() == QEvent::PaletteChange && m_state == QStringLiteral("calendar"))
+        QMetaObject::invokeMethod(this, &BasicCalendarWithQuery::render, Qt::QueuedConnection);
+}
+
+void BasicCalendarWithQuery::setSessionOpener(std::function<void(const QString &)> open)
+{
+    m_openSession = std::move(open);
+    render();
+}
+
 void BasicCalendarWithQuery::render()
 {
     BasicCalendarQueryController *c = m_controller.get();
@@ -596,6 +686,7 @@ void BasicCalendarWithQuery::render()
     in.onMonthChanged = go;
     in.onWeekChanged = go;
     in.onDayChanged = go;
+    in.onOpenSession = m_openSession;
     auto *calendar = new BasicCalendarWidget(std::move(in), this);
     m_stack->addWidget(calendar);
     m_stack->setCurrentWidget(calendar);

@@ -42,12 +42,21 @@ MonthGridLayout monthGridLayout(QDate anyDayOfMonth, bool startOnMonday);
 QPoint dayPopupPosition(const QRect &cellInWindow, QSize window);
 
 /// The floating card of one day: its date, metrics and sessions.
+class DayPopupSessionItem;
 class BasicCalendarDayPopup : public QFrame
 {
     Q_OBJECT
 public:
     BasicCalendarDayPopup(QDate date, const std::vector<CalendarSession> &sessions,
         const std::optional<std::vector<BasicCalendarMetric>> &metrics, QWidget *parent);
+    /// The session items in order; the one under the pointer is highlighted.
+    const std::vector<DayPopupSessionItem *> &sessionItems() const { return m_items; }
+    /// The index of the highlighted item, if any.
+    std::optional<int> hoveredIndex() const;
+    void hoverItem(std::optional<int> index);
+
+private:
+    std::vector<DayPopupSessionItem *> m_items;
 };
 
 /// One cell of the month grid: day number, compact metrics, up to four badges and the tag
@@ -120,6 +129,8 @@ public:
         std::function<void(QDate)> onMonthChanged;
         std::function<void(QDate)> onWeekChanged;
         std::function<void(QDate)> onDayChanged;
+        /// Opens a completed session's details from the week view; none: blocks open nothing.
+        std::function<void(const QString &sessionId)> onOpenSession;
     };
 
     explicit BasicCalendarWidget(Inputs inputs, QWidget *parent = nullptr);
@@ -156,6 +167,11 @@ public:
     QString shownState() const { return m_state; }
     BasicCalendarWidget *calendar() const { return m_calendar; }
     const std::shared_ptr<BasicCalendarQueryController> &controller() const { return m_controller; }
+    /// How the week view opens a completed session's details.
+    void setSessionOpener(std::function<void(const QString &sessionId)> open);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void render();
@@ -168,6 +184,7 @@ private:
     QWidget *m_error = nullptr;
     BasicCalendarWidget *m_calendar = nullptr;
     QString m_state;
+    std::function<void(const QString &)> m_openSession;
 };
 
 } // namespace velmora

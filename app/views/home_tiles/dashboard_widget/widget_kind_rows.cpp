@@ -1,3 +1,4 @@
+#include "core/foundation/common/session_details_opener.h"
 #include "features/daily/wellness/readiness/readiness_service.h"
 #include "kit/graph_editors/metric_list/graph_editor_widgets.h"
 #include "kit/graph_editors/widget_editor/graph_widget_editor.h"
@@ -5,8 +6,10 @@
 #include "kit/ui_kit/velmora_widgets/note/note_widget.h"
 #include "query/graph_controller/graph_with_data_query_controller.h"
 #include "views/activity/wellness/readiness_widget.h"
+#include "views/calendar_widgets/basic_calendar_editor.h"
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/training_session_template_widget.h"
 #include "views/clock_graph/clock_graph_editor.h"
 #include "views/clock_graph/clock_graph_with_query.h"
 #include "views/clock_graph/clock_graph_with_query_controller.h"
@@ -94,6 +97,11 @@ const WidgetControllerObtainer basicCalendarController
     = obtainer<BasicCalendarQueryController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
           return createBasicCalendarController(r, w);
       });
+const WidgetControllerObtainer templateViewController
+    = obtainer<TrainingSessionTemplateWithQueryController>(
+        [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+            return createTemplateViewController(r, w);
+        });
 const WidgetControllerObtainer noteController
     = obtainer<NoteWidgetController>([](ServiceRegistry &, const VelmoraWidgetSpecV2 &w) {
           return std::make_shared<NoteWidgetController>(w);
@@ -131,11 +139,27 @@ QWidget *clockGraphContent(const WidgetContentContext &c, QWidget *parent)
         parent);
 }
 
+// A completed session's block in the week view opens its details, looked up when tapped.
 QWidget *basicCalendarContent(const WidgetContentContext &c, QWidget *parent)
 {
     const VelmoraWidgetSpecV2 w = underTag(c);
-    return new BasicCalendarWithQuery(std::dynamic_pointer_cast<BasicCalendarQueryController>(
-                                          basicCalendarController(c.registry, w, w.id())),
+    auto *body = new BasicCalendarWithQuery(std::dynamic_pointer_cast<BasicCalendarQueryController>(
+                                                basicCalendarController(c.registry, w, w.id())),
+        parent);
+    ServiceRegistry *registry = &c.registry;
+    body->setSessionOpener([registry](const QString &id) {
+        if (auto opener = registry->tryFind<SessionDetailsOpener>(); opener && opener->open)
+            opener->open(id);
+    });
+    return body;
+}
+
+QWidget *templateViewContent(const WidgetContentContext &c, QWidget *parent)
+{
+    const VelmoraWidgetSpecV2 w = underTag(c);
+    return new TrainingSessionTemplateWithQuery(
+        std::dynamic_pointer_cast<TrainingSessionTemplateWithQueryController>(
+            templateViewController(c.registry, w, w.id())),
         parent);
 }
 
@@ -231,6 +255,12 @@ const WidgetEditorBuilder sessionMapEditor = editorOf<MultiSessionMapEditView>(
         return new MultiSessionMapEditView(
             WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
     });
+// The calendar editor shows the settings of the controller under the document's id.
+const WidgetEditorBuilder basicCalendarEditor = editorOf<BasicCalendarEditor>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
+        return new BasicCalendarEditor(obtainBasicCalendarController(r, w),
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
+    });
 // The editor's metric rows read the chart controller under the document's id, so it is there
 // before the editor is built.
 const WidgetEditorBuilder chartEditor = editorOf<GraphWidgetEditor>(
@@ -268,7 +298,10 @@ void installWidgetKindRows(WidgetContentRegistry &r)
             clockGraphEditor, false, true});
     r.setRow(WidgetView::basicCalendar,
         {basicCalendarContent, basicCalendarController, basicCalendarController, updateController,
-            {}, false, true});
+            basicCalendarEditor, false, true});
+    r.setRow(WidgetView::trainingSessionTemplate,
+        {templateViewContent, templateViewController, templateViewController, updateController, {},
+            false, true});
     // The dialog edits note and Markdown text itself.
     r.setRow(WidgetView::note, {noteContent, {}, noteController, updateController, {}});
     r.setRow(WidgetView::markdown, {markdownContent, {}, noteController, updateController, {}});
