@@ -441,7 +441,16 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
     for (int c = 0; c < table->columnCount(); ++c)
         columnsWidth += table->columnWidth(c);
     EXPECT_LE(columnsWidth, table->viewport()->width()) << "columns cut off";
-    // Nothing above the table (the wrapped column chips) pushes it out of its section.
+    // Nothing above the table (the wrapped column chips) pushes it out of its section, once the
+    // layouts have taken the sections that came in last.
+    const auto insideItsSection = [&] {
+        for (QWidget *w = table; w != details->section(QStringLiteral("section_laps"));
+             w = w->parentWidget())
+            if (!w->parentWidget()->rect().contains(w->geometry()))
+                return false;
+        return true;
+    };
+    waitUntil(insideItsSection, 10000);
     for (QWidget *w = table; w != details->section(QStringLiteral("section_laps"));
          w = w->parentWidget())
         EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
