@@ -294,4 +294,21 @@ TEST_F(PolarExportImportComposition, the_kinds_and_the_range_decide_what_is_impo
     }
 }
 
+TEST_F(PolarExportImportComposition, a_failed_discovery_fails_the_run_and_ends_its_sync)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    auto sync = service<SyncLoadingController>();
+    ASSERT_NE(sync, nullptr);
+    // A killed run's extraction folder goes at the next run's start.
+    const QString leftover = homePath(QStringLiteral("extract/polar_extract_killed"));
+    writeFile(leftover + QStringLiteral("/x.json"), QByteArray("{}"));
+
+    auto r = import(homePath(QStringLiteral("no-such-export.zip")));
+    EXPECT_TRUE(r.isFailure());
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to parse and save Polar history data")));
+    EXPECT_FALSE(sync->syncingIntegrations().contains(QStringLiteral("polar")));
+    EXPECT_FALSE(QDir(leftover).exists());
+    EXPECT_EQ(rows(QStringLiteral("training_sessions")), 0);
+}
+
 } // namespace velmora::test::polar_export

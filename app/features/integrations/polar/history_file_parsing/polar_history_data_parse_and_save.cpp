@@ -433,6 +433,22 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                 m_logger.warning(
                     QStringLiteral("Failed to process file: %1").arg(path), errorText(e));
             }
+        // Sessions are saved in batches, their samples in one commit per batch; a session is
+        // counted once its batch is committed, so a refused save is no imported session.
+        std::optional<TrainingSessionSaveBatch> batch;
+        int64_t pendingSessions = 0;
+        const auto commitSessions = [&] {
+            if (!batch || batch->pendingCount() == 0)
+                return;
+            const VoidResult committed = batch->commit();
+            if (committed.isSuccess())
+                counts.raise(QStringLiteral("trainingSession"), pendingSessions);
+            else
+                m_logger.warning(
+                    QStringLiteral("Failed to save %1 training sessions").arg(pendingSessions),
+                    committed.error().message);
+            pendingSessions = 0;
+        };
         const std::shared_ptr<const PolarSleepContext> sleepContext = context;
         const std::shared_ptr<const std::map<QString, ValueMap>> sleepScores = scores;
         pipeline(
@@ -479,11 +495,18 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                     if (!m_services.sessions)
                         throw FileError(
                             QStringLiteral("The training session store is not registered"));
+                    if (!batch)
+                        batch.emplace(*m_services.sessions);
+                    if (batch->wouldOverfill(*parsed.session))
+                        commitSessions();
                     TrainingSessionSaveOptions options;
                     options.shouldOverride = overrideExisting;
-                    // Counted once stored: a refused save is no imported session.
-                    throwOnFailure(m_services.sessions->save(std::move(*parsed.session), options));
-                    counts.raise(QStringLiteral("trainingSession"));
+                    const auto outcome
+                        = valueOrThrow(batch->save(std::move(*parsed.session), options));
+                    if (outcome != TrainingSessionSaveOutcome::keptAsStored)
+                        ++pendingSessions;
+                    if (batch->commitDue())
+                        commitSessions();
                 }
                 for (Sleep &night : parsed.nights) {
                     if (night.device && night.device->serialNumber) {
@@ -502,6 +525,7 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                 return true;
             },
             QStringLiteral("Failed to process file"));
+        commitSessions();
         return {};
     };
 
