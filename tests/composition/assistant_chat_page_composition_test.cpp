@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <atomic>
 
@@ -241,11 +242,19 @@ TEST_F(AssistantChatPageComposition,
     EXPECT_EQ(items[1].label, QStringLiteral("Question number 8"));
     EXPECT_EQ(items.back().label, QStringLiteral("View all 8 chats"));
 
+    const auto closeMenus = [&] {
+        for (QWidget *overlay :
+            window()->findChildren<QWidget *>(QStringLiteral("VelmoraMenuOverlay")))
+            overlay->close();
+        settle();
+    };
     grabAll(QStringLiteral("assistant_page_recent_chats"), [&] {
+        closeMenus();
         if (auto *a = chat->findChild<AgentChatAppBarActions *>())
             if (a->isVisible())
                 a->showHistoryMenu();
     });
+    closeMenus();
 
     // The history dialog: groups, search, delete.
     actions->showHistoryDialog();
@@ -459,6 +468,55 @@ TEST_F(AssistantChatBindingComposition, chat_windows_bind_to_their_session_by_ke
         delete w;
         store.clear("bind_attach");
     }
+}
+
+TEST_F(AssistantChatBindingComposition, the_list_follows_the_end_until_the_user_scrolls_up)
+{
+    ASSERT_NE(startApp(), nullptr);
+    AgentChatApp chat(on("scroll_follow"), registry());
+    chat.resize(900, 600);
+    chat.show();
+    AgentChatStateNotifier &state = *chat.notifier();
+    const QString id = state.state().currentConversation->id;
+    const auto add = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            state.addMessage(id,
+                AgentMessage::user(
+                    QStringLiteral("A long question to fill the list, number %1").arg(i)));
+    };
+    QScrollBar *bar = chat.page()->messageList()->verticalScrollBar();
+    add(30);
+    // Pulled to the end once the sequence has run (after the frame, 200 ms and 600 ms later).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !chat.page()->autoScrollPending() && bar->maximum() > 0
+                && bar->value() == bar->maximum();
+        },
+        10000));
+
+    // The user scrolls up: new messages leave the view where it is.
+    QWheelEvent up(QPointF(50, 50),
+        chat.page()->messageList()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(0, 120),
+        QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chat.page()->messageList()->viewport(), &up);
+    bar->setValue(0);
+    EXPECT_TRUE(chat.page()->userScrolledAway());
+    add(3);
+    ASSERT_TRUE(waitUntil([&] { return chat.page()->messageViewsBuilt() == 33; }, 10000));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return !chat.page()->followRetryScheduled(); }, 10000));
+    EXPECT_EQ(bar->value(), 0);
+
+    // Back within 50 of the end: following again.
+    bar->setValue(bar->maximum() - 40);
+    EXPECT_FALSE(chat.page()->userScrolledAway());
+    add(2);
+    ASSERT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }, 10000));
+    // A send animates to the end.
+    bar->setValue(0);
+    chat.page()->sendMessage(QStringLiteral("Another one"));
+    ASSERT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }, 10000));
+    AgentChatSessionStore::instance().clear("scroll_follow");
 }
 
 } // namespace chat_binding_composition

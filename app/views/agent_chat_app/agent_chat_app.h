@@ -107,6 +107,8 @@ public:
     AgentMessageWidget *messageView(const QString &id) const;
     bool userScrolledAway() const { return m_userScrolledAway; }
     bool autoScrollPending() const { return m_autoScrollPending; }
+    /// A retry of the follow sequence is still to come.
+    bool followRetryScheduled() const;
     bool suggestionsHidden() const { return m_suggestionsHidden; }
     /// Messages views built since the page was made (a streamed delta rebuilds none).
     int messageViewsBuilt() const { return m_viewsBuilt; }

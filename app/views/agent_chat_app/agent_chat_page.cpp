@@ -233,7 +233,6 @@ AgentChatPage::AgentChatPage(AgentChatAppParams params, AgentChatProvider provid
         m_service = factory->create(m_provider, this);
     if (m_service && !m_params.toolOverrides.empty())
         m_service->setToolOverrides(m_params.toolOverrides);
-    addAttachments({});
     for (const AgentAttachmentRef &a : m_params.incomingAttachments)
         if (std::none_of(m_pending.begin(), m_pending.end(),
                 [&](const AgentAttachmentRef &p) { return p->id() == a->id(); }))
@@ -570,6 +569,11 @@ void AgentChatPage::scheduleScrollWithRetries()
     });
     m_secondRetry->stop();
     m_firstRetry->start(200);
+}
+
+bool AgentChatPage::followRetryScheduled() const
+{
+    return m_firstRetry->isActive() || m_secondRetry->isActive();
 }
 
 void AgentChatPage::jumpToBottom()
