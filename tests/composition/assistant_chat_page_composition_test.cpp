@@ -60,9 +60,8 @@ protected:
         QWidget *page = showPage(10);
         if (!page)
             return nullptr;
-        auto *chat = page->findChild<AgentChatApp *>();
         settle();
-        return chat;
+        return page->findChild<AgentChatApp *>();
     }
 
     void grabAll(const QString &name, const std::function<void()> &prepare = {})
@@ -520,4 +519,71 @@ TEST_F(AssistantChatBindingComposition, the_list_follows_the_end_until_the_user_
 }
 
 } // namespace chat_binding_composition
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace chat_plain_text {
+
+AgentMessage message(AgentMessageType type, const QString &content)
+{
+    AgentMessage m = type == AgentMessageType::user ? AgentMessage::user(content)
+        : type == AgentMessageType::assistant       ? AgentMessage::assistant()
+                                                    : AgentMessage::error(content);
+    m.content = content;
+    m.timestamp = DateTime::utc(2025, 3, 1, 10, 0, 0);
+    return m;
+}
+
+TEST(ConversationPlainText, copies_the_header_and_the_user_and_assistant_messages)
+{
+    const QString header = QStringLiteral("Conversation: Runs\nCreated: 2025-03-01T09:00:00.000Z\n"
+                                          "Updated: 2025-03-01T10:00:00.000Z");
+    auto bare = std::make_shared<AgentToolResult>();
+    bare->toolName = QStringLiteral("velmora_query");
+    bare->success = true;
+    auto full = std::make_shared<AgentToolResult>();
+    full->toolName = QStringLiteral("lookup");
+    full->arguments = ValueMap {{"q", "x"}};
+    full->result = Value(3);
+    full->error = QStringLiteral("late");
+    full->messageToUser = QStringLiteral("said");
+    AgentMessage withTools = message(AgentMessageType::assistant, QStringLiteral("Done"));
+    withTools.toolResults = {bare, full};
+
+    struct Case
+    {
+        const char *name;
+        QList<AgentMessage> messages;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        {"only other types: the three header lines",
+            {message(AgentMessageType::error, QStringLiteral("Oops"))}, header},
+        {"blank content copies as (empty), spaces around words are kept",
+            {message(AgentMessageType::user, QStringLiteral("   ")),
+                message(AgentMessageType::assistant, QStringLiteral("  five runs  "))},
+            header
+                + QStringLiteral("\n\nUser (2025-03-01T10:00:00.000Z)\n(empty)\n\n"
+                                 "Assistant (2025-03-01T10:00:00.000Z)\n  five runs")},
+        {"tool results: only tool and success when nothing else is there", {withTools},
+            header
+                + QStringLiteral("\n\nAssistant (2025-03-01T10:00:00.000Z)\nDone\n\nTool Results:\n"
+                                 "{\n  \"tool\": \"velmora_query\",\n  \"success\": true\n}\n"
+                                 "{\n  \"tool\": \"lookup\",\n  \"success\": false,\n"
+                                 "  \"arguments\": {\n    \"q\": \"x\"\n  },\n  \"result\": 3,\n"
+                                 "  \"error\": \"late\",\n  \"messageToUser\": \"said\"\n}")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AgentConversation conversation;
+        conversation.id = QStringLiteral("c1");
+        conversation.title = QStringLiteral("Runs");
+        conversation.createdAt = DateTime::utc(2025, 3, 1, 9, 0, 0);
+        conversation.updatedAt = DateTime::utc(2025, 3, 1, 10, 0, 0);
+        conversation.messages = c.messages;
+        EXPECT_EQ(conversationToPlainText(conversation), c.expected);
+    }
+}
+
+} // namespace chat_plain_text
 } // namespace velmora::test

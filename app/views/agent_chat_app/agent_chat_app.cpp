@@ -158,29 +158,48 @@ namespace {
 class GlobalChatPage : public QWidget
 {
 public:
-    GlobalChatPage(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
+    GlobalChatPage(ServiceRegistry &registry, QWidget *parent)
+        : QWidget(parent), m_registry(registry)
     {
         setObjectName(QStringLiteral("VelmoraPage"));
         setAttribute(Qt::WA_StyledBackground);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    AgentChatApp *chat = nullptr;
+
+protected:
+    // The window binds its session when the page is first shown, not when the navigation
+    // builds its pages.
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (chat)
+            return;
         AgentChatAppParams params;
         params.sessionKey = QString::fromLatin1(kGlobalChatSessionKey);
         params.keepSession = true;
         params.showAppBar = true;
         params.showSuggestions = true;
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        chat = new AgentChatApp(params, registry, this);
-        layout->addWidget(chat);
+        chat = new AgentChatApp(params, m_registry, this);
+        layout()->addWidget(chat);
+        chat->show();
+        syncBar();
     }
-    AgentChatApp *chat;
-
-protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        if (QWidget *bar = chat->page()->appBar())
-            bar->setVisible(!isMobileSize(this));
+        syncBar();
     }
+
+private:
+    void syncBar()
+    {
+        if (chat)
+            if (QWidget *bar = chat->page()->appBar())
+                bar->setVisible(!isMobileSize(this));
+    }
+    ServiceRegistry &m_registry;
 };
 
 /// The global chat, wherever the main navigation placed it.

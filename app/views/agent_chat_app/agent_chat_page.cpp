@@ -178,7 +178,9 @@ AgentChatPage::AgentChatPage(AgentChatAppParams params, AgentChatProvider provid
     m_composer = new AgentChatInputWidget(
         composerParams(), AgentComposerServices::fromRegistry(registry), m_inputColumn);
     column->addWidget(m_composer);
-    m_body->addWidget(centred(m_inputColumn, kColumnWidth, this));
+    QWidget *inputRow = centred(m_inputColumn, kColumnWidth + 2 * inset, this);
+    inputRow->layout()->setContentsMargins(inset, 0, inset, inset);
+    m_body->addWidget(inputRow);
 
     if (m_params.showSuggestions) {
         auto *chips = new QWidget;
