@@ -250,8 +250,17 @@ TEST_F(AssistantChatPageComposition,
     grabAll(QStringLiteral("assistant_page_recent_chats"), [&] {
         closeMenus();
         if (auto *a = chat->findChild<AgentChatAppBarActions *>())
-            if (a->isVisible())
+            if (a->isVisible()) {
                 a->showHistoryMenu();
+                // The menu opens once the stored list has been read again.
+                EXPECT_TRUE(waitUntil(
+                    [&] {
+                        return !window()
+                                    ->findChildren<QWidget *>(QStringLiteral("VelmoraMenuOverlay"))
+                                    .isEmpty();
+                    },
+                    10000));
+            }
     });
     closeMenus();
 
@@ -367,10 +376,9 @@ TEST_F(AssistantChatBindingComposition, chat_windows_bind_to_their_session_by_ke
         params.keepSession = false;
         delete again;
         auto *dropped = new AgentChatApp(params, reg);
-        const auto *notifier = dropped->notifier();
         delete dropped;
         auto *fresh = new AgentChatApp(on("bind_keep"), reg);
-        EXPECT_NE(fresh->notifier(), notifier);
+        // A new session: the old conversation is gone (the notifier may reuse its address).
         EXPECT_NE(fresh->notifier()->state().currentConversation->id, id);
         delete fresh;
         store.clear("bind_keep");
