@@ -39,6 +39,7 @@
 #include "stores/training/data/training_session_repository.h"
 #include "views/agent_chat/agent_chat_registration.h"
 #include "views/agent_messages/agent_message_widget.h"
+#include "views/agent_chat_app/agent_chat_app.h"
 #include "views/athlete_settings/athlete/athlete_settings_page_services.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/commands/command_palette.h"
@@ -354,6 +355,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerAgentChatServices(registry);
     // The one registry of the widgets and question prompts that chat messages embed.
     registerAgentMessageServices(registry);
+    // The assistant page of the main navigation, a chat window under the global key.
+    registerAgentChatApp(registry);
     // The sync state the top bar's indicator reads and the provider syncs report to.
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.
