@@ -22,6 +22,7 @@
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
+#include "views/agent_chat_app/agent_chat_app.h"
 #include "views/commands/command_palette.h"
 #include "views/commands/global_command_service.h"
 #include "views/home/dialogs/dashboard_dialogs.h"
@@ -426,8 +427,11 @@ TEST_F(CommandPaletteComposition, the_palette_from_the_search_box_the_hot_key_an
     shown = namesOf(dialog->displayed());
     EXPECT_FALSE(shown.contains(QStringLiteral("Refresh Garmin integration")));
     EXPECT_FALSE(shown.contains(QStringLiteral("Refresh Oura for time range")));
-    EXPECT_EQ(shown.front(), QStringLiteral("Create new dashboard"))
-        << "no ask entry until the chat window registers";
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.front(), QStringLiteral("Ask Assistant"));
+    EXPECT_EQ(dialog->displayed().front().secondaryParts,
+        QStringList {QStringLiteral("Open AI chat to ask anything about your data")});
+    EXPECT_EQ(shown[1], QStringLiteral("Create new dashboard"));
     // Arrows wrap.
     EXPECT_EQ(dialog->selectedIndex(), 0);
     QTest::keyClick(dialog->searchField(), Qt::Key_Up);
@@ -497,10 +501,11 @@ TEST_F(CommandPaletteComposition, typing_filters_titles_and_adds_hits_from_the_s
     ASSERT_TRUE(waitUntil([&] { return shown.count() > 0; }));
     const auto &entries = dialog->displayed();
     QStringList names = namesOf(entries);
-    EXPECT_EQ(names.mid(0, 7),
-        (QStringList {"Create new dashboard", "Edit dashboard", "Rename dashboard",
+    EXPECT_EQ(names.mid(0, 8),
+        (QStringList {"Ask Assistant", "Create new dashboard", "Edit dashboard", "Rename dashboard",
             "Delete dashboard", "Import dashboard", "Export dashboard", "Open dashboard"}))
-        << "the titles with dash in any case, in their order, then the hits";
+        << "the ask entry, the titles with dash in any case, in their order, then the hits";
+    EXPECT_EQ(entries.front().secondaryParts, QStringList {QStringLiteral("Ask: dash")});
     bool trainingHit = false;
     for (const Command &entry : entries) {
         if (entry.secondaryParts.size() == 7
@@ -517,6 +522,23 @@ TEST_F(CommandPaletteComposition, typing_filters_titles_and_adds_hits_from_the_s
     // Clearing restores the whole list at once.
     dialog->searchField()->clear();
     EXPECT_EQ(dialog->displayed().size(), all);
+
+    // The ask entry opens a chat of its own in a detail window.
+    const Command ask = dialog->displayed().front();
+    ASSERT_TRUE(ask.isAskEntry);
+    closePalette();
+    const auto before = root()->findChildren<AgentChatApp *>();
+    ask.action();
+    AgentChatApp *chat = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (AgentChatApp *c : root()->findChildren<AgentChatApp *>())
+            if (!before.contains(c) && c->isVisible())
+                chat = c;
+        return chat != nullptr;
+    }));
+    EXPECT_TRUE(chat->params().sessionKey.startsWith(QStringLiteral("agent_chat_")));
+    EXPECT_NE(chat->params().sessionKey, QString::fromLatin1(kGlobalChatSessionKey));
+    saveGrab(window(), QStringLiteral("command_palette_ask_window"));
 }
 
 TEST_F(CommandPaletteComposition, the_menu_bar_imports_opens_settings_edits_and_helps)

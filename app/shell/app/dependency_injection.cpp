@@ -26,6 +26,7 @@
 #include "features/sleep/sleep_services.h"
 #include "features/tag_store/tag_services.h"
 #include "features/training_queries/queries/training_metric_reader.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "query/engine/metric_query_services.h"
@@ -38,8 +39,8 @@
 #include "stores/settings/velmora_directories.h"
 #include "stores/training/data/training_session_repository.h"
 #include "views/agent_chat/agent_chat_registration.h"
-#include "views/agent_messages/agent_message_widget.h"
 #include "views/agent_chat_app/agent_chat_app.h"
+#include "views/agent_messages/agent_message_widget.h"
 #include "views/athlete_settings/athlete/athlete_settings_page_services.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/commands/command_palette.h"
@@ -357,6 +358,31 @@ void initializeDependencies(ServiceRegistry &registry)
     registerAgentMessageServices(registry);
     // The assistant page of the main navigation, a chat window under the global key.
     registerAgentChatApp(registry);
+    // The palette's ask entry: the assistant page on a narrow window, else a chat of its own in
+    // a detail window that sends the query by itself.
+    registry.put(std::make_shared<AskAssistantHook>(AskAssistantHook {
+        QStringLiteral("Assistant"), [&registry](QWidget *context, const QString &query) {
+            if (!context)
+                return;
+            auto windows = registry.tryFind<VelmoraWindowManagerController>();
+            if (context->window()->width() < 850 || !windows) {
+                if (auto navigation = registry.tryFind<MainNavigationController>())
+                    navigation->handleScreenChanged(page::assistant);
+                return;
+            }
+            AgentChatAppParams params;
+            params.sessionKey
+                = QStringLiteral("agent_chat_%1").arg(QDateTime::currentMSecsSinceEpoch());
+            params.forceNewConversation = true;
+            params.keepSession = false;
+            params.showAppBar = true;
+            if (!query.trimmed().isEmpty()) {
+                params.initialMessage = query;
+                params.autoSendInitialMessage = true;
+            }
+            windows->openInDetailView(
+                new AgentChatApp(params, registry), QStringLiteral("Assistant"));
+        }}));
     // The sync state the top bar's indicator reads and the provider syncs report to.
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.
