@@ -17,7 +17,6 @@
 namespace velmora::test {
 namespace {
 
-
 QString metricsPageFileText(const QString &path)
 {
     QFile file(path);
@@ -83,7 +82,8 @@ TEST_F(MetricsPageComposition, a_graph_is_queried_saved_as_a_view_and_reopened)
     EXPECT_EQ(c.layoutMode(), GraphLayoutMode::list);
     // The first load creates the views' file.
     const QString viewsPath = settingsDirectory() + QStringLiteral("/saved_views.json");
-    ASSERT_TRUE(waitUntil([&] { return metricsPageFileText(viewsPath) == QStringLiteral("[]"); }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return metricsPageFileText(viewsPath) == QStringLiteral("[]"); }, 10000));
 
     // The frame's variable list goes to the controller, which queries both metrics.
     const QString graphId = c.graphConfigurations().front().id;
@@ -120,7 +120,8 @@ TEST_F(MetricsPageComposition, a_graph_is_queried_saved_as_a_view_and_reopened)
     name->lineEdit()->setText(QStringLiteral("  Running  "));
     grabBothThemes(window(), QStringLiteral("metrics_save_view"));
     click(visibleWidget(QStringLiteral("save_view_save")));
-    ASSERT_TRUE(waitUntil([&] { return metricsPageFileText(viewsPath).contains(u"\"Running\""); }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return metricsPageFileText(viewsPath).contains(u"\"Running\""); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return c.savedViews().size() == 1u; }));
     EXPECT_TRUE(metricsPageFileText(viewsPath).contains(u"custom.km"));
     EXPECT_FALSE(c.selectedSavedView().has_value());

@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -116,11 +116,13 @@ TEST(SavedViewsStoreTest, an_unreadable_file_is_kept_aside_before_the_first_writ
     }
     FileSavedViewsRepository store(dir.path());
     EXPECT_TRUE(store.loadSavedViews().isFailure());
-    EXPECT_EQ(viewsFileText(path), QStringLiteral("[{\"name\": broken")); // reading never overwrites
+    EXPECT_EQ(
+        viewsFileText(path), QStringLiteral("[{\"name\": broken")); // reading never overwrites
     ASSERT_TRUE(store.saveSavedView(view(QStringLiteral("new"), 1)).isSuccess());
     const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("saved_views.json.*")});
     ASSERT_EQ(aside.size(), 1) << aside.join(u',').toStdString();
-    EXPECT_EQ(viewsFileText(dir.path() + u'/' + aside.front()), QStringLiteral("[{\"name\": broken"));
+    EXPECT_EQ(
+        viewsFileText(dir.path() + u'/' + aside.front()), QStringLiteral("[{\"name\": broken"));
     EXPECT_TRUE(viewsFileText(path).contains(u"\"new\""));
 }
 
@@ -233,7 +235,8 @@ TEST(MetricsPageControllerTest, plain_variables_share_one_query_and_specific_one
     VelmoraVariable ownRange = var(QStringLiteral("c"), QStringLiteral("sleep.score"));
     ownRange.timeRange = VelmoraTimeRange::defaultTimeRange();
     VelmoraVariable ownFilter = var(QStringLiteral("d"), QStringLiteral("training.tss"));
-    ownFilter.filters.push_back(VelmoraFilter(QStringLiteral("training.tss"), QuerableItemFilterComparison::moreThan, {10}, QStringLiteral("f1")));
+    ownFilter.filters.push_back(VelmoraFilter(QStringLiteral("training.tss"),
+        QuerableItemFilterComparison::moreThan, {10}, QStringLiteral("f1")));
     bool done = false;
     ASSERT_TRUE(c.saveVariables(id,
                      {var(QStringLiteral("a"), QStringLiteral("training.distance")),
@@ -266,7 +269,7 @@ TEST(MetricsPageControllerTest, graphs_are_inserted_and_appended_by_position)
     c.onChangeGraphChanged(c.newGraph(2, {}));
     c.onChangeGraphChanged(c.newGraph(4, {}));
     c.addGraph(); // positions 0, 2, 4 → 5
-    ASSERT_EQ(c.graphConfigurations().size(), 3u);
+    ASSERT_EQ(c.graphConfigurations().size(), 4u);
     EXPECT_EQ(c.graphConfigurations().back().position, 5);
     EXPECT_EQ(c.graphConfigurations().back().metrics.size(), 1u);
 

@@ -3,9 +3,9 @@
 #include "core/foundation/registry/service_registry.h"
 #include "features/custom_metrics/custom_metric_repository.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
+#include "kit/graph_editors/metric_list/graph_editor_widgets.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
-#include "kit/graph_editors/metric_list/graph_editor_widgets.h"
 #include "stores/settings/velmora_directories.h"
 #include "views/custom_metrics/custom_metrics_notifier.h"
 #include "views/custom_metrics/metrics_page.h"
@@ -31,7 +31,8 @@ void registerCustomMetricViews(ServiceRegistry &registry)
         return std::make_shared<FileSavedViewsRepository>(getVelmoraSettingsDirectory(*r));
     });
     registry.lazyPut<MetricsPageController>([r] {
-        return std::make_shared<MetricsPageController>(MetricsPageController::Services::fromRegistry(*r));
+        return std::make_shared<MetricsPageController>(
+            MetricsPageController::Services::fromRegistry(*r));
     });
     auto pages = registry.tryFind<NavigationPages>();
     if (!pages)

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,7 +79,8 @@ MetricsPage::MetricsPage(std::shared_ptr<MetricsPageController> controller,
             refreshFrame(entry.first);
     });
     connect(c, &MetricsPageController::savedViewsChanged, this, &MetricsPage::rebuildActions);
-    connect(c, &MetricsPageController::selectedSavedViewChanged, this, &MetricsPage::rebuildActions);
+    connect(
+        c, &MetricsPageController::selectedSavedViewChanged, this, &MetricsPage::rebuildActions);
     connect(c, &MetricsPageController::graphDataChanged, this, &MetricsPage::refreshFrame);
     connect(c, &MetricsPageController::errorRaised, this,
         [this](const QString &title, const QString &message) {
@@ -109,6 +111,21 @@ int MetricsPage::gridCardWidth() const
     const QWidget *w = window();
     const int windowWidth = w ? w->width() : width();
     return std::max(200, (windowWidth - 120) / 2 - 32);
+}
+
+void MetricsPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The kit's parts take their colours when made, so a theme change rebuilds them once.
+    if (event->type() == QEvent::PaletteChange && !m_rebuildScheduled) {
+        m_rebuildScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildScheduled = false;
+            m_rebuildFrames = true;
+            rebuildActions();
+            rebuildGraphs();
+        });
+    }
 }
 
 void MetricsPage::resizeEvent(QResizeEvent *event)
@@ -177,19 +194,19 @@ void MetricsPage::rebuildActions()
                     if (!selected)
                         return;
                     QPointer<MetricsPage> self(this);
-                    c->updateSavedView(*selected, [self, name = selected->name](
-                                                      const VoidResult &done) {
-                        if (self && done.isSuccess())
-                            showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
-                                QStringLiteral("View '%1' updated").arg(name));
-                    });
+                    c->updateSavedView(
+                        *selected, [self, name = selected->name](const VoidResult &done) {
+                            if (self && done.isSuccess())
+                                showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
+                                    QStringLiteral("View '%1' updated").arg(name));
+                        });
                 }),
             "metrics_update_view");
     }
     if (!m_builtNarrow) {
         const bool grid = c->layoutMode() == GraphLayoutMode::grid;
-        add(new VelmoraIconButton(grid ? glyph::list : glyph::appWindow,
-                [c] { c->toggleLayoutMode(); },
+        add(new VelmoraIconButton(
+                grid ? glyph::list : glyph::appWindow, [c] { c->toggleLayoutMode(); },
                 grid ? QStringLiteral("Switch to list layout")
                      : QStringLiteral("Switch to grid layout")),
             "metrics_layout_switch");
@@ -200,7 +217,7 @@ void MetricsPage::rebuildActions()
     if (m_builtNarrow)
         picker->setMinimumWidth(std::max(200, m_scroll->viewport()->width() - 32));
     else
-        picker->setMaximumWidth(380);
+        picker->setFixedWidth(380);
     add(picker, "metrics_time_range");
 }
 
@@ -250,6 +267,16 @@ void MetricsPage::rebuildGraphs()
     const auto &graphs = c->graphConfigurations();
     // A layout change builds every frame afresh; otherwise frames follow their graph's id.
     const bool layoutChanged = grid != m_builtGrid;
+    if (m_rebuildFrames && !layoutChanged) {
+        // New colours: the frames are made afresh, their toolbar state stays.
+        m_rebuildFrames = false;
+        for (auto &entry : m_frames) {
+            if (entry.second.holder)
+                entry.second.holder->deleteLater();
+            entry.second.holder = nullptr;
+            entry.second.widget = nullptr;
+        }
+    }
     for (auto it = m_frames.begin(); it != m_frames.end();) {
         const bool kept = !layoutChanged
             && std::any_of(graphs.begin(), graphs.end(),
@@ -284,7 +311,7 @@ void MetricsPage::rebuildGraphs()
     for (const GraphConfiguration &g : graphs) {
         Frame &frame = m_frames[g.id];
         if (!frame.widget) {
-            if (!grid && m_registry)
+            if (!frame.toolbar && !grid && m_registry)
                 frame.toolbar = m_registry->tryFind<GraphWithControlButtonsController>(g.id);
             if (!frame.toolbar) {
                 frame.toolbar
@@ -296,15 +323,15 @@ void MetricsPage::rebuildGraphs()
             }
             const QString id = g.id;
             DataGraphCallbacks cb;
-            cb.onMetricsChanged = [c, id](const std::vector<VelmoraVariable> &v) {
-                (void)c->saveVariables(id, v);
-            };
+            cb.onMetricsChanged
+                = [c, id](const std::vector<VelmoraVariable> &v) { (void)c->saveVariables(id, v); };
             cb.onRemoveGraph = [c, id] { c->removeGraph(id); };
             cb.onConfigurationChanged
                 = [c](const GraphConfiguration &config) { c->onChangeGraphChanged(config); };
             cb.onAddToDashboard = [this, id] { openAddToDashboard(id); };
-            cb.onGraphFiltersChanged
-                = [c, id](const std::vector<VelmoraFilter> &f) { (void)c->setGraphSpecificFilters(id, f); };
+            cb.onGraphFiltersChanged = [c, id](const std::vector<VelmoraFilter> &f) {
+                (void)c->setGraphSpecificFilters(id, f);
+            };
             cb.onClearGraphFilters = [c, id] { (void)c->clearGraphSpecificFilters(id); };
             cb.onGraphTimeRangeChanged
                 = [c, id](const VelmoraTimeRange &r) { (void)c->setGraphSpecificTimeRange(id, r); };
@@ -378,8 +405,8 @@ void MetricsPage::openSaveViewDialog()
                     return;
                 }
                 if (self)
-                    showVelmoraSuccessSnackbar(
-                        self, QStringLiteral("Success"), QStringLiteral("View saved as '%1'").arg(name));
+                    showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
+                        QStringLiteral("View saved as '%1'").arg(name));
                 if (bodyGuard)
                     close(true);
             });
@@ -388,7 +415,7 @@ void MetricsPage::openSaveViewDialog()
         column->addLayout(buttons);
         return body;
     };
-    VelmoraDialog::show<bool>(this, content, options, {}, [](std::optional<bool>) { });
+    VelmoraDialog::show<bool>(this, content, options, {}, [](std::optional<bool>) {});
 }
 
 void MetricsPage::openDeleteViewDialog()
@@ -436,38 +463,38 @@ void MetricsPage::openAddToDashboard(const QString &graphId)
         options.title = QStringLiteral("Add to Dashboard");
         options.maxWidth = 300;
         const QStringList list = names.value();
-        DialogContent<bool> content = [self, c, graphId, list](
-                                          QWidget *parent, DialogCloser<bool> close) {
-            auto *body = new QWidget(parent);
-            body->setObjectName(QStringLiteral("add_to_dashboard_dialog"));
-            auto *column = new QVBoxLayout(body);
-            column->addWidget(new QLabel(QStringLiteral("Select a dashboard:"), body));
-            for (const QString &name : list) {
-                auto *button = new VelmoraOutlinedButton(name);
-                button->setObjectName(QStringLiteral("add_to_dashboard_choice"));
-                button->setOnPressed([self, c, graphId, name, close] {
-                    c->addToDashboard(name, graphId, QObject::tr("New graph"),
-                        [self, close](const VoidResult &r) {
-                            if (!self)
-                                return;
-                            if (r.isFailure()) {
-                                showVelmoraErrorSnackbar(self, QStringLiteral("Error"),
-                                    QStringLiteral("Could not add to dashboard: %1")
-                                        .arg(r.error().message));
-                                return;
-                            }
-                            close(true);
-                            showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
-                                QStringLiteral("Added to dashboard"));
-                        });
-                });
-                column->addWidget(button);
-            }
-            return body;
-        };
+        DialogContent<bool> content
+            = [self, c, graphId, list](QWidget *parent, DialogCloser<bool> close) {
+                  auto *body = new QWidget(parent);
+                  body->setObjectName(QStringLiteral("add_to_dashboard_dialog"));
+                  auto *column = new QVBoxLayout(body);
+                  column->addWidget(new QLabel(QStringLiteral("Select a dashboard:"), body));
+                  for (const QString &name : list) {
+                      auto *button = new VelmoraOutlinedButton(name);
+                      button->setObjectName(QStringLiteral("add_to_dashboard_choice"));
+                      button->setOnPressed([self, c, graphId, name, close] {
+                          c->addToDashboard(name, graphId, QObject::tr("New graph"),
+                              [self, close](const VoidResult &r) {
+                                  if (!self)
+                                      return;
+                                  if (r.isFailure()) {
+                                      showVelmoraErrorSnackbar(self, QStringLiteral("Error"),
+                                          QStringLiteral("Could not add to dashboard: %1")
+                                              .arg(r.error().message));
+                                      return;
+                                  }
+                                  close(true);
+                                  showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
+                                      QStringLiteral("Added to dashboard"));
+                              });
+                      });
+                      column->addWidget(button);
+                  }
+                  return body;
+              };
         VelmoraDialog::show<bool>(self, content, options,
             {VelmoraDialogAction<bool> {QStringLiteral("Cancel"), false}},
-            [](std::optional<bool>) { });
+            [](std::optional<bool>) {});
     });
 }
 

@@ -44,6 +44,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void rebuildActions();
@@ -71,6 +72,8 @@ private:
     std::map<QString, Frame> m_frames;
     bool m_builtNarrow = false;
     bool m_builtGrid = false;
+    bool m_rebuildFrames = false;
+    bool m_rebuildScheduled = false;
 };
 
 } // namespace velmora

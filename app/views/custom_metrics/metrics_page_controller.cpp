@@ -33,7 +33,8 @@ Logger &log()
 
 VoidResult graphNotFound(const QString &id)
 {
-    return VoidResult::failure(QStringLiteral("Graph not found: %1").arg(id), FailureKind::notFound);
+    return VoidResult::failure(
+        QStringLiteral("Graph not found: %1").arg(id), FailureKind::notFound);
 }
 
 const Clock &clockOf(const Clock *clock)
@@ -159,7 +160,8 @@ MetricsPageController::Services MetricsPageController::Services::fromRegistry(
     ServiceRegistry &registry)
 {
     Services s;
-    auto readers = std::make_shared<const MetricQueryReaders>(metricQueryReadersFromRegistry(registry));
+    auto readers
+        = std::make_shared<const MetricQueryReaders>(metricQueryReadersFromRegistry(registry));
     s.query = [readers](const QStringList &names, const DateTime &start, const DateTime &end,
                   const MetricQueryOptions &options) {
         return velmoraMetricQuery(*readers, names, start, end, options);
@@ -207,7 +209,8 @@ QString MetricsPageController::layoutModeText(GraphLayoutMode mode)
                                          : QStringLiteral("GraphLayoutMode.list");
 }
 
-template<typename Work, typename OnDone> void MetricsPageController::runOnce(Work work, OnDone onDone)
+template<typename Work, typename OnDone>
+void MetricsPageController::runOnce(Work work, OnDone onDone)
 {
     // Each operation its own context, so none supersedes another.
     auto *context = new QObject(this);
@@ -233,7 +236,8 @@ void MetricsPageController::onStart()
                 }
                 if (!stored.value())
                     return;
-                const GraphLayoutMode mode = *stored.value() == layoutModeText(GraphLayoutMode::grid)
+                const GraphLayoutMode mode
+                    = *stored.value() == layoutModeText(GraphLayoutMode::grid)
                     ? GraphLayoutMode::grid
                     : GraphLayoutMode::list;
                 if (mode != m_layoutMode) {
@@ -333,7 +337,8 @@ void MetricsPageController::fetchDataForGraph(const QString &graphId, std::funct
 {
     const GraphConfiguration *g = findGraph(graphId);
     if (!g) {
-        log().error(QStringLiteral("Error fetching graph data for %1: Graph not found").arg(graphId));
+        log().error(
+            QStringLiteral("Error fetching graph data for %1: Graph not found").arg(graphId));
         if (done)
             done();
         return;
@@ -487,8 +492,8 @@ void MetricsPageController::onChangeGraphChanged(const GraphConfiguration &confi
 VoidResult MetricsPageController::saveVariables(const QString &graphId,
     const std::vector<VelmoraVariable> &variables, std::function<void()> done)
 {
-    auto it = std::find_if(
-        m_graphs.begin(), m_graphs.end(), [&](const GraphConfiguration &g) { return g.id == graphId; });
+    auto it = std::find_if(m_graphs.begin(), m_graphs.end(),
+        [&](const GraphConfiguration &g) { return g.id == graphId; });
     if (it == m_graphs.end())
         return graphNotFound(graphId);
     it->metrics = variables;
@@ -592,8 +597,8 @@ void MetricsPageController::reloadSavedViews(std::function<void()> done)
     runOnce([store] { return store->loadSavedViews(); },
         [this, done](const Result<std::vector<SavedView>> &views) {
             if (views.isFailure()) {
-                log().error(QStringLiteral("Error loading saved views: %1")
-                                .arg(views.error().message));
+                log().error(
+                    QStringLiteral("Error loading saved views: %1").arg(views.error().message));
                 Q_EMIT errorRaised(QStringLiteral("Error"), views.error().message);
             } else {
                 m_savedViews = views.value();
@@ -610,8 +615,8 @@ void MetricsPageController::saveCurrentView(const QString &name, Done done)
     if (trimmed.isEmpty()) {
         log().warning(QStringLiteral("Cannot save view with empty name"));
         if (done)
-            done(VoidResult::failure(QStringLiteral("Cannot save view with empty name"),
-                FailureKind::validation));
+            done(VoidResult::failure(
+                QStringLiteral("Cannot save view with empty name"), FailureKind::validation));
         return;
     }
     auto store = m_s.savedViews;
@@ -807,8 +812,8 @@ void MetricsPageController::addToDashboard(
         done(VoidResult::failure(QStringLiteral("Dashboards are not available")));
         return;
     }
-    m_s.addWidget(Value(document.value()), dashboardName,
-        [done](VoidResult result) { done(result); });
+    m_s.addWidget(
+        Value(document.value()), dashboardName, [done](VoidResult result) { done(result); });
 }
 
 } // namespace velmora
