@@ -75,6 +75,9 @@ MetricsPage::MetricsPage(std::shared_ptr<MetricsPageController> controller,
     });
     connect(c, &MetricsPageController::pageSettingsChanged, this, [this] {
         rebuildActions();
+        // While fetches run, each frame is redrawn when its own series arrive.
+        if (m_controller->pendingFetches() > 0)
+            return;
         for (const auto &entry : m_frames)
             refreshFrame(entry.first);
     });
@@ -341,6 +344,8 @@ void MetricsPage::rebuildGraphs()
             DataGraphInputs in;
             in.graphConfiguration = g;
             in.graphMetrics = g.metrics;
+            if (auto d = c->graphData().find(g.id); d != c->graphData().end())
+                in.variablesWithData = d->second;
             in.maxGraphHeight = grid ? kGridHeight : kListHeight;
             in.globalFilters = c->pageFilters();
             in.globalTimeRange = c->pageTimeRange();
