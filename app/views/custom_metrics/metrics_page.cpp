@@ -119,14 +119,12 @@ int MetricsPage::gridCardWidth() const
 void MetricsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // The kit's parts take their colours when made, so a theme change rebuilds them once.
+    // The actions row takes its colours when made, so a theme change rebuilds it once.
     if (event->type() == QEvent::PaletteChange && !m_rebuildScheduled) {
         m_rebuildScheduled = true;
         QTimer::singleShot(0, this, [this] {
             m_rebuildScheduled = false;
-            m_rebuildFrames = true;
             rebuildActions();
-            rebuildGraphs();
         });
     }
 }
@@ -270,16 +268,6 @@ void MetricsPage::rebuildGraphs()
     const auto &graphs = c->graphConfigurations();
     // A layout change builds every frame afresh; otherwise frames follow their graph's id.
     const bool layoutChanged = grid != m_builtGrid;
-    if (m_rebuildFrames && !layoutChanged) {
-        // New colours: the frames are made afresh, their toolbar state stays.
-        m_rebuildFrames = false;
-        for (auto &entry : m_frames) {
-            if (entry.second.holder)
-                entry.second.holder->deleteLater();
-            entry.second.holder = nullptr;
-            entry.second.widget = nullptr;
-        }
-    }
     for (auto it = m_frames.begin(); it != m_frames.end();) {
         const bool kept = !layoutChanged
             && std::any_of(graphs.begin(), graphs.end(),
@@ -344,8 +332,6 @@ void MetricsPage::rebuildGraphs()
             DataGraphInputs in;
             in.graphConfiguration = g;
             in.graphMetrics = g.metrics;
-            if (auto d = c->graphData().find(g.id); d != c->graphData().end())
-                in.variablesWithData = d->second;
             in.maxGraphHeight = grid ? kGridHeight : kListHeight;
             in.globalFilters = c->pageFilters();
             in.globalTimeRange = c->pageTimeRange();

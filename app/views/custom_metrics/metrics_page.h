@@ -72,7 +72,6 @@ private:
     std::map<QString, Frame> m_frames;
     bool m_builtNarrow = false;
     bool m_builtGrid = false;
-    bool m_rebuildFrames = false;
     bool m_rebuildScheduled = false;
 };
 
