@@ -3,9 +3,14 @@
 #include "core/foundation/registry/service_registry.h"
 #include "features/custom_metrics/custom_metric_repository.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
+#include "kit/graph_editors/metric_list/graph_editor_widgets.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
+#include "stores/settings/velmora_directories.h"
 #include "views/custom_metrics/custom_metrics_notifier.h"
+#include "views/custom_metrics/metrics_page.h"
+#include "views/custom_metrics/metrics_page_controller.h"
+#include "views/custom_metrics/saved_views.h"
 #include "views/custom_metrics/settings_custom_metrics_page.h"
 
 namespace velmora {
@@ -22,11 +27,44 @@ void registerCustomMetricViews(ServiceRegistry &registry)
             r->tryFind<AbstractCustomMetricRepository>(),
             [r] { return r->tryFind<DeleteCustomMetricUseCase>(); });
     });
+    registry.lazyPut<AbstractSavedViewsRepository>([r] {
+        return std::make_shared<FileSavedViewsRepository>(getVelmoraSettingsDirectory(*r));
+    });
+    registry.lazyPut<MetricsPageController>([r] {
+        return std::make_shared<MetricsPageController>(
+            MetricsPageController::Services::fromRegistry(*r));
+    });
     auto pages = registry.tryFind<NavigationPages>();
     if (!pages)
         pages = registry.put(std::make_shared<NavigationPages>());
     pages->set(page::customMetrics,
         [r](QWidget *parent) { return makeCustomMetricsSettingsPage(*r, parent); });
+    pages->set(page::metrics, [r](QWidget *parent) { return makeMetricsPage(*r, parent); });
+}
+
+GraphEditorServices graphEditorServicesWithCustomMetrics(ServiceRegistry &registry)
+{
+    GraphEditorServices services = GraphEditorServices::fromRegistry(registry);
+    if (registry.isRegistered<CustomMetricsNotifier>()) {
+        std::weak_ptr<CustomMetricsNotifier> notifier = registry.find<CustomMetricsNotifier>();
+        services.customMetricNames = [notifier] {
+            QStringList names;
+            if (auto n = notifier.lock())
+                for (const CustomMetric &m : n->customMetrics())
+                    names.push_back(m.name);
+            return names;
+        };
+    }
+    return services;
+}
+
+QWidget *makeMetricsPage(ServiceRegistry &registry, QWidget *parent)
+{
+    auto controller = registry.tryFind<MetricsPageController>();
+    if (!controller)
+        return nullptr;
+    return new MetricsPage(
+        controller, &registry, graphEditorServicesWithCustomMetrics(registry), parent);
 }
 
 QWidget *makeCustomMetricsSettingsPage(ServiceRegistry &registry, QWidget *parent)

@@ -11,5 +11,10 @@ class ServiceRegistry;
 void registerCustomMetricViews(ServiceRegistry &registry);
 /// The custom metrics settings page; null without a custom-metric store.
 QWidget *makeCustomMetricsSettingsPage(ServiceRegistry &registry, QWidget *parent);
+/// The metrics page over the one controller (built, and its data loading, at the first call).
+QWidget *makeMetricsPage(ServiceRegistry &registry, QWidget *parent);
+/// The graph editors' services with the user's custom metric names from the views' holder.
+struct GraphEditorServices;
+GraphEditorServices graphEditorServicesWithCustomMetrics(ServiceRegistry &registry);
 
 } // namespace velmora

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "kit/graph_editors/metric_list/graph_editor_widgets.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace velmora {
+
+class DataGraphWithControlButtons;
+class GraphWithControlButtonsController;
+class MetricsPageController;
+class ServiceRegistry;
+class WrapLayout;
+
+/// The metrics page: the actions row (add graph, saved views, layout, page time range) over the
+/// graph frames, in a list or a grid. It keeps nothing of its own; everything comes from the one
+/// controller and every action goes to it.
+class MetricsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    MetricsPage(std::shared_ptr<MetricsPageController> controller, ServiceRegistry *registry,
+        GraphEditorServices services, QWidget *parent = nullptr);
+    ~MetricsPage() override;
+
+    MetricsPageController *controller() const { return m_controller.get(); }
+    /// The frame of a graph while it is on the screen.
+    DataGraphWithControlButtons *frameFor(const QString &graphId) const;
+    VelmoraDropdownBase *viewSelector() const { return m_selector; }
+
+    void openSaveViewDialog();
+    void openDeleteViewDialog();
+    void openAddToDashboard(const QString &graphId);
+    /// Chooses an entry of the view selector: 0 is "Current View".
+    void chooseView(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuildActions();
+    void rebuildGraphs();
+    void refreshFrame(const QString &graphId);
+    bool isNarrow() const;
+    int gridCardWidth() const;
+
+    std::shared_ptr<MetricsPageController> m_controller;
+    ServiceRegistry *m_registry;
+    GraphEditorServices m_services;
+    QScrollArea *m_scroll;
+    QWidget *m_actions;
+    WrapLayout *m_actionsLayout;
+    QWidget *m_graphsArea;
+    QVBoxLayout *m_graphsColumn;
+    QPointer<VelmoraDropdownBase> m_selector;
+    struct Frame
+    {
+        QPointer<DataGraphWithControlButtons> widget;
+        QPointer<QWidget> holder; // the card in the grid, the frame itself in the list
+        std::shared_ptr<GraphWithControlButtonsController> toolbar;
+        bool registered = false;
+    };
+    std::map<QString, Frame> m_frames;
+    bool m_builtNarrow = false;
+    bool m_builtGrid = false;
+    bool m_rebuildScheduled = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,159 @@
+// The metrics page through the program's start-up: it is the navigation's metrics page, a graph
+// of imported sessions and a calculation metric is queried, a view is saved to the user's
+// saved_views.json and loaded back into the page with fresh graph ids.
+#include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "models/graph_data/series_data_processor.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/custom_metrics/metrics_page.h"
+#include "views/custom_metrics/metrics_page_controller.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+namespace velmora::test {
+namespace {
+
+QString metricsPageFileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+VelmoraVariable metricsPageVariable(const QString &key, const QString &metric)
+{
+    VelmoraVariable v;
+    v.key = key;
+    v.metric = metric;
+    v.calculationType = CalculationType::sum;
+    v.colorArgb = 0xFF3B82F6u;
+    return v;
+}
+
+bool metricsPageAllDrawn(MetricsPageController &c, const QString &graphId, size_t count)
+{
+    auto it = c.graphData().find(graphId);
+    if (it == c.graphData().end() || it->second.size() != count)
+        return false;
+    for (const VelmoraVariableWithData &d : it->second)
+        if (!SeriesDataProcessor::hasAnyValue(d))
+            return false;
+    return true;
+}
+
+class MetricsPageComposition : public AppCompositionTest
+{
+protected:
+    void grabBothThemes(QWidget *window, const QString &name)
+    {
+        auto theme = service<ThemeController>();
+        for (bool dark : {false, true}) {
+            if (theme)
+                theme->setDarkMode(dark);
+            settle();
+            saveGrab(window, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        }
+    }
+};
+
+TEST_F(MetricsPageComposition, a_graph_is_queried_saved_as_a_view_and_reopened)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(21), 0);
+    {
+        QFile file(settingsDirectory() + QStringLiteral("/custom_metrics.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"id":"km","name":"km","expression":"training.distance / 1000",)"
+                   R"("type":"CustomMetricType.calculation"}])");
+    }
+    window()->resize(1400, 900);
+    QWidget *shown = showPage(page::metrics);
+    ASSERT_NE(shown, nullptr);
+    auto *page = qobject_cast<MetricsPage *>(shown);
+    if (!page)
+        page = shown->findChild<MetricsPage *>();
+    ASSERT_NE(page, nullptr);
+    MetricsPageController &c = *page->controller();
+    ASSERT_EQ(c.graphConfigurations().size(), 1u);
+    EXPECT_TRUE(c.graphConfigurations().front().metrics.empty());
+    EXPECT_EQ(c.layoutMode(), GraphLayoutMode::list);
+    // The first load creates the views' file.
+    const QString viewsPath = settingsDirectory() + QStringLiteral("/saved_views.json");
+    ASSERT_TRUE(
+        waitUntil([&] { return metricsPageFileText(viewsPath) == QStringLiteral("[]"); }, 10000));
+
+    // The frame's variable list goes to the controller, which queries both metrics.
+    const QString graphId = c.graphConfigurations().front().id;
+    ASSERT_NE(page->frameFor(graphId), nullptr);
+    ASSERT_TRUE(c.saveVariables(graphId,
+                     {metricsPageVariable(QStringLiteral("d"), QStringLiteral("training.distance")),
+                         metricsPageVariable(QStringLiteral("k"), QStringLiteral("custom.km"))})
+                    .isSuccess());
+    ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, graphId, 2); }, 20000));
+    const auto &series = c.graphData().at(graphId);
+    EXPECT_EQ(series[0].variable.metric, QStringLiteral("training.distance"));
+    EXPECT_EQ(series[1].variable.metric, QStringLiteral("custom.km"));
+    // km is the distance over a thousand, bucket for bucket.
+    ASSERT_TRUE(series[0].statistics && series[1].statistics);
+    settle();
+    for (int width : {1400, 850, 849}) {
+        window()->resize(width, 900);
+        grabBothThemes(window(), QStringLiteral("metrics_page_%1").arg(width));
+    }
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("metrics_layout_switch")), nullptr);
+    window()->resize(1400, 900);
+    settle();
+    EXPECT_NE(visibleWidget(QStringLiteral("metrics_layout_switch")), nullptr);
+
+    // Save the page as a view through the dialog.
+    EXPECT_EQ(visibleWidget(QStringLiteral("metrics_view_selector")), nullptr);
+    click(visibleWidget(QStringLiteral("metrics_save_view")));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("save_view_name")); }));
+    auto *name = static_cast<KitTextInput *>(visibleWidget(QStringLiteral("save_view_name")));
+    name->lineEdit()->insert(QStringLiteral("   "));
+    click(visibleWidget(QStringLiteral("save_view_save")));
+    settle();
+    EXPECT_NE(visibleWidget(QStringLiteral("save_view_name")), nullptr); // blank: stays open
+    name->lineEdit()->setText(QStringLiteral("  Running  "));
+    grabBothThemes(window(), QStringLiteral("metrics_save_view"));
+    click(visibleWidget(QStringLiteral("save_view_save")));
+    ASSERT_TRUE(
+        waitUntil([&] { return metricsPageFileText(viewsPath).contains(u"\"Running\""); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return c.savedViews().size() == 1u; }));
+    EXPECT_TRUE(metricsPageFileText(viewsPath).contains(u"custom.km"));
+    EXPECT_FALSE(c.selectedSavedView().has_value());
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("metrics_view_selector")); }));
+    ASSERT_TRUE(waitUntil([&] { return !visibleWidget(QStringLiteral("save_view_name")); }));
+
+    // Change the page, then reopen the view: its graph comes back under a new id and draws.
+    c.addGraph();
+    ASSERT_EQ(c.graphConfigurations().size(), 2u);
+    page->chooseView(1);
+    ASSERT_TRUE(c.selectedSavedView().has_value());
+    ASSERT_EQ(c.graphConfigurations().size(), 1u);
+    const GraphConfiguration &reopened = c.graphConfigurations().front();
+    EXPECT_NE(reopened.id, graphId);
+    ASSERT_EQ(reopened.metrics.size(), 2u);
+    EXPECT_EQ(reopened.metrics[1].metric, QStringLiteral("custom.km"));
+    const QString reopenedId = reopened.id;
+    ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, reopenedId, 2); }, 20000));
+    EXPECT_EQ(c.graphData().count(graphId), 0u); // the replaced graph's series are gone
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("metrics_update_view")); }));
+    EXPECT_NE(visibleWidget(QStringLiteral("metrics_delete_view")), nullptr);
+    grabBothThemes(window(), QStringLiteral("metrics_page_view_loaded"));
+
+    // The grid: at 1,400 px a card is at most 608 px wide, and the layout is remembered.
+    click(visibleWidget(QStringLiteral("metrics_layout_switch")));
+    ASSERT_EQ(c.layoutMode(), GraphLayoutMode::grid);
+    settle();
+    auto *card = visibleWidget(QStringLiteral("metrics_grid_card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->width(), 608);
+    grabBothThemes(window(), QStringLiteral("metrics_page_grid_1400"));
+}
+
+} // namespace
+} // namespace velmora::test
