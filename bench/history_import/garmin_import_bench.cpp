@@ -21,6 +21,7 @@
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 #include "stores/training/data/training_session_repository.h"
 #include "support/fit_ride.h"
+#include "support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -47,6 +48,9 @@
 
 namespace velmora {
 namespace {
+
+using bench::peakMemoryMb;
+using bench::resetPeakMemory;
 
 constexpr int64_t kFirstStartMs = 1420099200000; // 2015-01-01 08:00 UTC
 constexpr int kDays = 365;
@@ -221,23 +225,6 @@ const ExportFixture &exportZip()
         return f;
     }();
     return fixture;
-}
-
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double peakMemoryMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 int64_t countRows(VelmoraDatabase &db, const char *table)

@@ -15,6 +15,7 @@
 #include "stores/samples/duckdb/sample_store_services.h"
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 #include "stores/training/data/training_session_repository.h"
+#include "support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -37,6 +38,9 @@
 
 namespace velmora::polar_bench {
 namespace {
+
+using bench::peakMemoryMb;
+using bench::resetPeakMemory;
 
 constexpr int kDays = 365;
 const QDate kFirstDay(2015, 1, 1);
@@ -188,23 +192,6 @@ const ExportFixture &exportFolder()
         return f;
     }();
     return fixture;
-}
-
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double peakMemoryMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 int64_t countRows(VelmoraDatabase &db, const char *table)

@@ -15,6 +15,7 @@
 #include "stores/samples/duckdb/sample_store_services.h"
 #include "stores/training/data/training_session_repository.h"
 #include "support/fit_ride.h"
+#include "support/peak_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,9 @@
 
 namespace velmora {
 namespace {
+
+using bench::peakMemoryMb;
+using bench::resetPeakMemory;
 
 constexpr int64_t kFirstStartMs = 1420099200000; // 2015-01-01 08:00 UTC
 constexpr int kLapSec = 600;
@@ -72,25 +76,6 @@ const QStringList &rideFiles()
         return out;
     }();
     return paths;
-}
-
-// Peak resident memory since the last reset, in MB. Linux lets a process reset its high-water
-// mark; elsewhere the figure is the process's peak so far.
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double peakMemoryMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Arguments: workers; the training sample table as before version 6 (5) or as now (6). The
