@@ -80,7 +80,7 @@ CustommetricListDialog::CustommetricListDialog(
 void CustommetricListDialog::open(QWidget *context, CustomMetricListServices services)
 {
     VelmoraDialogOptions options;
-    options.maxWidth = 640;
+    options.maxWidth = 648; // the 600-wide content and the card's margins
     VelmoraDialog::show<bool>(
         context,
         [services](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
@@ -93,7 +93,7 @@ void CustommetricListDialog::open(QWidget *context, CustomMetricListServices ser
 void showCustomMetricInputDialog(QWidget *context, ManualInputServices services, DateTime date)
 {
     VelmoraDialogOptions options;
-    options.maxWidth = 640;
+    options.maxWidth = 648; // the 600-wide content and the card's margins
     VelmoraDialog::show<bool>(
         context,
         [services, date](QWidget *parent, DialogCloser<bool> close) -> QWidget * {

@@ -439,7 +439,8 @@ void AddManualInputView::rebuild()
 
     auto *tabs = new QTabBar(m_content);
     tabs->setObjectName(QStringLiteral("manual_input_tabs"));
-    tabs->addTab(QStringLiteral("Date & Time"));
+    // "&&": a lone "&" would mark a shortcut letter.
+    tabs->addTab(QStringLiteral("Date && Time"));
     tabs->addTab(QStringLiteral("Training Session"));
     tabs->setCurrentIndex(c->activeTab());
     connect(tabs, &QTabBar::currentChanged, this, [this](int index) {

@@ -197,7 +197,11 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
         overlay->addPanel(card,
             centred(
                 [sized] {
-                    return std::max(kAlertWidthPx, (sized ? sized->sizeHint().width() : 0) + 48);
+                    // A content's minimum width counts too: a layout's hint ignores it, and a
+                    // card narrower than its content cuts it off.
+                    const int wanted
+                        = sized ? std::max(sized->sizeHint().width(), sized->minimumWidth()) : 0;
+                    return std::max(kAlertWidthPx, wanted + 48);
                 },
                 maxWidth, QWIDGETSIZE_MAX));
         break;
