@@ -266,9 +266,14 @@ TEST_F(SettingsPageTest, choosing_local_storage_shows_the_restart_notice)
     auto *local = choice(QStringLiteral("Local Storage"));
     ASSERT_NE(local, nullptr);
     click(local);
-    flush();
-    auto *notice
-        = page->desktopBody()->findChild<QLabel *>(QStringLiteral("settings_restart_notice"));
+    // The choice is saved on a worker; the notice follows the save.
+    QLabel *notice = nullptr;
+    waitUntil([&] {
+        flush();
+        notice
+            = page->desktopBody()->findChild<QLabel *>(QStringLiteral("settings_restart_notice"));
+        return notice != nullptr;
+    });
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->text(),
         QStringLiteral("You changed the storage location. Please restart the "
