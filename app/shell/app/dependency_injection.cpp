@@ -361,7 +361,7 @@ void initializeDependencies(ServiceRegistry &registry)
     // The palette's ask entry: the assistant page on a narrow window, else a chat of its own in
     // a detail window that sends the query by itself.
     registry.put(std::make_shared<AskAssistantHook>(AskAssistantHook {
-        QStringLiteral("Assistant"), [&registry](QWidget *context, const QString &query) {
+        QStringLiteral("Velmora AI"), [&registry](QWidget *context, const QString &query) {
             if (!context)
                 return;
             auto windows = registry.tryFind<VelmoraWindowManagerController>();
