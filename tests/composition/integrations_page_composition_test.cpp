@@ -236,6 +236,13 @@ TEST_F(IntegrationsPageComposition, the_tiles_the_wide_detail_and_the_two_narrow
     EXPECT_TRUE(waitUntil(
         [&] { return page->listPane()->width() == IntegrationsPage::kListWidthWithDetail; }));
     grabBothThemes(window(), QStringLiteral("wide_oura"));
+    // The intervals.icu page holds the API-key connection section.
+    BaseIntegrationInfoPage *intervals = choose(page, 3, QStringLiteral("intervals"));
+    ASSERT_NE(intervals, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return part<QWidget>(infoPage("intervals"), "intervals_connection_section") != nullptr;
+    }));
+    EXPECT_EQ(part<QWidget>(infoPage("intervals"), "integration_connect"), nullptr);
     BaseIntegrationInfoPage *garmin = choose(page, 2, QStringLiteral("garmin"));
     ASSERT_NE(garmin, nullptr);
     EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
@@ -252,6 +259,8 @@ TEST_F(IntegrationsPageComposition, the_tiles_the_wide_detail_and_the_two_narrow
     // A window of 1000 leaves the page under 900: the narrow list, and a plain pushed page.
     window()->resize(1000, 900);
     EXPECT_TRUE(waitUntil([&] { return !page->isWideLayout(); })) << page->width();
+    // The wide list's width never holds the window wider than asked.
+    EXPECT_EQ(window()->width(), 1000);
     ASSERT_EQ(page->tiles().size(), 4u);
     labelled = false;
     for (QLabel *l : page->tiles()[0]->findChildren<QLabel *>())
@@ -271,6 +280,7 @@ TEST_F(IntegrationsPageComposition, the_tiles_the_wide_detail_and_the_two_narrow
     // Under 850 the pushed page has a bar titled with the display name and no close row.
     window()->resize(800, 900);
     settle();
+    EXPECT_EQ(window()->width(), 800);
     page = integrationsPage();
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->isWideLayout());
@@ -500,12 +510,28 @@ TEST_F(IntegrationsPageComposition, the_manual_sync_range_and_the_one_sync_funct
     // First the last 365 days.
     const DateTimeRange first = controller->syncRange();
     EXPECT_EQ(first.duration().inMicroseconds(), Duration::days(365).inMicroseconds());
+    // The kit's dialog takes the theme it opens in: one opening per theme for the images.
+    for (bool dark : {false, true}) {
+        service<ThemeController>()->setDarkMode(dark);
+        settle();
+        click(part<QWidget>(infoPage("oura"), "integration_manual_sync"));
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget("manual_sync_dialog") != nullptr; }));
+        settle();
+        EXPECT_FALSE(saveGrab(window(),
+            QStringLiteral("integrations_manual_sync_dialog_")
+                + (dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                         .isEmpty());
+        click(visibleButton(QStringLiteral("Cancel")));
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget("manual_sync_dialog") == nullptr; }));
+    }
+    service<ThemeController>()->setDarkMode(false);
+    settle();
+    EXPECT_EQ(controller->syncRange(), first);
     click(part<QWidget>(infoPage("oura"), "integration_manual_sync"));
     QWidget *dialog = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] { return (dialog = visibleWidget(QStringLiteral("manual_sync_dialog"))) != nullptr; }));
     settle();
-    grabBothThemes(window(), QStringLiteral("manual_sync_dialog"));
     auto *picker
         = part<VelmoraWidgetTimeRangePickerWithSettings>(dialog, "manual_sync_range_picker");
     ASSERT_NE(picker, nullptr);

@@ -348,9 +348,17 @@ QWidget *BaseIntegrationInfoPage::buildConnectionSection(QWidget *parent)
             parts << *m_config.connection.webFallbackText;
         auto *box = new VelmoraTextInfoBox(parts.join(QStringLiteral("\n\n")), QString(), section);
         box->setObjectName(QStringLiteral("integration_connection_info"));
-        if (!mobile)
+        if (mobile) {
+            column->addWidget(box);
+        } else {
+            // In a row, so the wrapped text's height is taken at the box's own capped width.
             box->setMaximumWidth(IntegrationConnectionStatusCard::maxWidthPx);
-        column->addWidget(box);
+            auto *row = new QHBoxLayout;
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addWidget(box, 1);
+            row->addStretch(0);
+            column->addLayout(row);
+        }
     }
     return section;
 }

@@ -159,6 +159,10 @@ IntegrationsPage::IntegrationsPage(std::shared_ptr<IntegrationsPageController> c
     setObjectName(QStringLiteral("integrations_page"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    // The wide layout's fixed list width must not hold the window wide: the page chooses its
+    // layout from the width it gets.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     if (m_controller)
         connect(m_controller.get(), &IntegrationsPageController::changed, this, [this] {
             if (m_wide)
