@@ -413,7 +413,7 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
     EXPECT_EQ(ouraButton->text(), QStringLiteral("Connect with Oura Account"));
     ASSERT_FALSE(urls.opened.isEmpty());
     EXPECT_EQ(urls.opened.last().host(), QStringLiteral("provider.example"));
-    grabBothThemes(window(), QStringLiteral("polar_waiting"));
+    grabBothThemes(infoPage("polar"), QStringLiteral("polar_waiting"));
 
     // Cancel: back to idle, no toast.
     clearToast();
