@@ -50,6 +50,7 @@
 #include "views/home/home_page.h"
 #include "views/home/tiles/home_widget_tiles.h"
 #include "views/home_tiles/dashboard_widget/widget_drill_down.h"
+#include "views/integrations/integration_views_registration.h"
 #include "views/intervals/intervals_services.h"
 #include "views/session_details/open/open_training_session_details.h"
 #include "views/settings_pages/settings_page_dependencies.h"
@@ -394,6 +395,8 @@ void initializeDependencies(ServiceRegistry &registry)
         if (auto toaster = registry.tryFind<VelmoraToaster>())
             toaster->show(notice.title, notice.message, notice.type);
     });
+    // The integrations page and one page controller per integration.
+    registerIntegrationViews(registry);
     // Sync progress, deep links and the OAuth coordinator, then the sync function last.
     registerIntegrationServices(registry, integrationWindowHooks(registry));
 }
