@@ -20,7 +20,7 @@ namespace {
 
 using CustomScriptsComposition = AppCompositionTest;
 
-QString fileText(const QString &path)
+QString scriptsFileText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -80,8 +80,9 @@ TEST_F(CustomScriptsComposition, a_session_script_is_tried_saved_loaded_and_dele
     ASSERT_TRUE(waitUntil([&] { return editor->selectedScript() && !editor->isSaving(); }));
     ASSERT_TRUE(waitUntil([&] { return editor->savedScripts().size() == 1; }));
     const QString id = editor->selectedScript()->id;
-    EXPECT_TRUE(fileText(scriptsFile).contains(id)) << fileText(scriptsFile).toStdString();
-    EXPECT_TRUE(fileText(scriptsFile).contains(QStringLiteral("\"pace_check\"")));
+    EXPECT_TRUE(scriptsFileText(scriptsFile).contains(id))
+        << scriptsFileText(scriptsFile).toStdString();
+    EXPECT_TRUE(scriptsFileText(scriptsFile).contains(QStringLiteral("\"pace_check\"")));
     settle();
     EXPECT_TRUE(editor->selectedScript().has_value());
     EXPECT_EQ(editor->code(), code);
@@ -92,9 +93,15 @@ TEST_F(CustomScriptsComposition, a_session_script_is_tried_saved_loaded_and_dele
     editor->loadScriptContent(editor->savedScripts().front());
     EXPECT_EQ(editor->code(), code);
     click(editor->deleteButton());
-    ASSERT_TRUE(waitUntil([&] { return !fileText(scriptsFile).contains(id); }));
+    ASSERT_TRUE(waitUntil([&] { return !scriptsFileText(scriptsFile).contains(id); }));
     ASSERT_TRUE(waitUntil([&] { return editor->savedScripts().empty(); }));
     EXPECT_FALSE(editor->selectedScript().has_value());
+
+    // "Help" opens the scripting help in a window of its own.
+    click(visibleWidget(QStringLiteral("script_help_button")));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("script_help")) != nullptr; }));
+    settle();
+    saveGrab(window(), QStringLiteral("custom_scripts_help_dark"));
 }
 
 TEST_F(CustomScriptsComposition, a_date_script_over_a_range_shows_its_tree)

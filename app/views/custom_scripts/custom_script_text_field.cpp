@@ -11,6 +11,7 @@
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_style.h"
@@ -264,7 +265,7 @@ void CustomScriptTextField::buildUi()
         {}, QString(), properties);
     m_savedChoice->setLabel(QStringLiteral("Load Saved Script"));
     m_savedChoice->setObjectName(QStringLiteral("script_load_saved"));
-    row1->addWidget(m_savedChoice, 1);
+    row1->addWidget(m_savedChoice, 1, Qt::AlignLeft | Qt::AlignBottom);
     TextInputOptions nameOptions;
     nameOptions.label = QStringLiteral("Script Name");
     nameOptions.hint = QStringLiteral("Script Name");
@@ -286,7 +287,7 @@ void CustomScriptTextField::buildUi()
         {QStringLiteral("session"), QStringLiteral("date")}, QString(), properties);
     m_typeChoice->setLabel(QStringLiteral("Script Type"));
     m_typeChoice->setObjectName(QStringLiteral("script_type"));
-    row2->addWidget(m_typeChoice, 1);
+    row2->addWidget(m_typeChoice, 1, Qt::AlignLeft);
     m_nameNote = dimLabel(QStringLiteral("Fix script name errors to run/save"), properties,
         QStringLiteral("script_name_note"));
     row2->addWidget(m_nameNote, 1);
@@ -317,7 +318,7 @@ void CustomScriptTextField::buildUi()
     auto *note = borderedForm(properties, QStringLiteral("script_timeout_note"));
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(8, 6, 8, 6);
-    noteRow->addWidget(new QLabel(QStringLiteral("⏱"), note));
+    noteRow->addWidget(new VelmoraGlyph(glyph::history, 16, std::nullopt, note));
     noteRow->addWidget(dimLabel(QStringLiteral("Scripts are limited to 5 seconds execution time. "
                                                "Complex calculations may timeout."),
                            note),
@@ -1239,7 +1240,11 @@ void CustomScriptTextField::refreshOutput()
         if (!m_lastResult->logs.isEmpty()) {
             auto *box = borderedForm(nullptr, QStringLiteral("script_logs"));
             auto *column = new QVBoxLayout(box);
-            column->addWidget(boldLabel(QStringLiteral("🐞 Script Logs:"), box));
+            auto *heading = new QHBoxLayout;
+            heading->addWidget(new VelmoraGlyph(glyph::triangleAlert, 14, std::nullopt, box));
+            heading->addWidget(boldLabel(QStringLiteral("Script Logs:"), box));
+            heading->addStretch(1);
+            column->addLayout(heading);
             auto *lines = new QPlainTextEdit(m_lastResult->logs.join(QLatin1Char('\n')), box);
             lines->setObjectName(QStringLiteral("script_log_lines"));
             lines->setReadOnly(true);
@@ -1248,6 +1253,9 @@ void CustomScriptTextField::refreshOutput()
             if (mono.pointSizeF() > 0)
                 mono.setPointSizeF(mono.pointSizeF() * 0.9);
             lines->setFont(mono);
+            lines->setStyleSheet(
+                QStringLiteral("QPlainTextEdit { font-family: \"%1\"; font-size: 11px; }")
+                    .arg(mono.family()));
             const int natural
                 = lines->fontMetrics().lineSpacing() * int(m_lastResult->logs.size()) + 12;
             lines->setFixedHeight(std::min(kLogsMaxHeightPx, natural));

@@ -284,10 +284,13 @@ void ScriptCodeEditor::updateTheme()
         return;
     m_dark = dark;
     const ScriptEditorPalette colours = ScriptEditorPalette::of(dark);
-    setStyleSheet(QStringLiteral("QPlainTextEdit#script_code_editor { background: %1; color: %2; "
-                                 "border: none; selection-background-color: %3; }")
-                      .arg(colours.background.name(), colours.foreground.name(),
-                          dark ? QStringLiteral("#4a4a5a") : QStringLiteral("#cfe3ff")));
+    // The application's style sheet sets a text font; the code keeps a monospace one.
+    setStyleSheet(
+        QStringLiteral("QPlainTextEdit#script_code_editor { background: %1; color: %2; "
+                       "border: none; selection-background-color: %3; "
+                       "font-family: \"%4\"; font-size: 13px; }")
+            .arg(colours.background.name(), colours.foreground.name(),
+                dark ? QStringLiteral("#4a4a5a") : QStringLiteral("#cfe3ff"), font().family()));
     m_highlighter->setDark(dark);
     updateSelections();
     m_gutter->update();

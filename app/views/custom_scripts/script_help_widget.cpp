@@ -218,6 +218,9 @@ CustomCodeBlock::CustomCodeBlock(QString code, QWidget *parent)
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setFrameShape(QFrame::NoFrame);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setStyleSheet(QStringLiteral("QPlainTextEdit { font-family: \"%1\"; font-size: 12px; "
+                                       "background: transparent; }")
+                            .arg(text->font().family()));
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int lines = int(m_code.count(QLatin1Char('\n'))) + 1;
     text->setFixedHeight(text->fontMetrics().lineSpacing() * lines + 16);
