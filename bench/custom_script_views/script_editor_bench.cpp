@@ -87,6 +87,21 @@ void BM_OpenEditor(benchmark::State &state)
 }
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 
+// The code field alone, to tell its share of opening.
+void BM_OpenCodeField(benchmark::State &state)
+{
+    const QString text = longScript();
+    for (auto _ : state) {
+        ScriptCodeEditor editor;
+        editor.resize(1000, 700);
+        editor.setPlainText(text);
+        editor.show();
+        settle();
+        benchmark::DoNotOptimize(editor.blockCount());
+    }
+}
+BENCHMARK(BM_OpenCodeField)->Unit(benchmark::kMillisecond);
+
 void BM_RunHrTssOnSession(benchmark::State &state)
 {
     QTemporaryDir dir;

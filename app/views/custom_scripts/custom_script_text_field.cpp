@@ -74,10 +74,7 @@ QFrame *sectionBox(const QString &title, QWidget *content, const QString &name, 
 {
     auto *box = new QFrame(parent);
     box->setObjectName(name);
-    box->setFrameShape(QFrame::StyledPanel);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid palette(mid); "
-                                      "border-radius: 8px; }")
-                           .arg(name));
+    box->setProperty("scriptSection", true);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(8);
@@ -90,9 +87,7 @@ QFrame *borderedForm(QWidget *parent, const QString &name)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(name);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid palette(mid); "
-                                      "border-radius: 6px; }")
-                           .arg(name));
+    box->setProperty("scriptBox", true);
     return box;
 }
 
@@ -182,8 +177,11 @@ void CustomScriptTextField::buildUi()
     outer->setContentsMargins(0, 0, 0, 0);
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("script_editor_panel"));
-    panel->setStyleSheet(QStringLiteral("QFrame#script_editor_panel { border: 1px solid "
-                                        "palette(mid); border-radius: 10px; }"));
+    // One sheet for every box of the editor: a sheet per box re-polishes its subtree each time.
+    setStyleSheet(QStringLiteral(
+        "QFrame#script_editor_panel { border: 1px solid palette(mid); border-radius: 10px; }"
+        "QFrame[scriptSection=\"true\"] { border: 1px solid palette(mid); border-radius: 8px; }"
+        "QFrame[scriptBox=\"true\"] { border: 1px solid palette(mid); border-radius: 6px; }"));
     outer->addWidget(panel);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
