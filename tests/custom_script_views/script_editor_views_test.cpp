@@ -23,12 +23,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,16 @@ TEST(ScriptCodeEditor, folds_brace_blocks_and_keeps_the_whole_text)
     EXPECT_TRUE(editor.isFoldable(1));
     EXPECT_FALSE(editor.isFoldable(2));
     const int all = editor.visibleLineCount();
+    // A click on the second line's handle folds it, as toggleFold does.
+    editor.resize(600, 300);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const QRect line2 = editor.cursorRect(QTextCursor(editor.document()->findBlockByNumber(1)));
+    QTest::mouseClick(editor.gutter(), Qt::LeftButton, {},
+        QPoint(editor.gutter()->width() - 7, line2.center().y()));
+    EXPECT_TRUE(editor.isFolded(1));
+    editor.toggleFold(1);
+    EXPECT_FALSE(editor.isFolded(1));
     editor.toggleFold(1);
     EXPECT_TRUE(editor.isFolded(1));
     EXPECT_EQ(editor.visibleLineCount(), all - 1);
@@ -127,6 +139,15 @@ TEST(ScriptCodeEditor, marks_the_first_compile_error_after_the_pause)
     EXPECT_EQ(*editor.errorLine(), 3);
     EXPECT_TRUE(editor.errorMessage().contains(QStringLiteral("script.dart:3")))
         << editor.errorMessage().toStdString();
+    // The gutter's tooltip on the marked line is the error's text.
+    editor.resize(600, 300);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const QRect line3 = editor.cursorRect(QTextCursor(editor.document()->findBlockByNumber(2)));
+    const QPoint at(4, line3.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, editor.gutter()->mapToGlobal(at));
+    QCoreApplication::sendEvent(editor.gutter(), &help);
+    EXPECT_EQ(QToolTip::text(), editor.errorMessage());
     editor.setPlainText(QStringLiteral("dynamic f(dynamic s) {\n  return s;\n}\n"));
     ASSERT_TRUE(waitUntil([&] { return !editor.errorLine().has_value(); }));
 }
