@@ -260,6 +260,12 @@ TEST(CustomScriptTextField, a_fresh_editor_and_its_binding_through_load_edit_sav
     EXPECT_EQ(
         e.usedMetrics(), (QStringList {QStringLiteral("hrv_7day"), QStringLiteral("distance")}));
     EXPECT_FALSE(e.nameError().has_value());
+    // A theme change re-colours the code without counting as an edit.
+    e.show();
+    applyApplicationTheme(true);
+    applyApplicationTheme(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(e.nameError().has_value());
     ASSERT_TRUE(waitUntil([&] { return e.savedScripts().size() == 1; }));
 
     // Load: name, type, source and result variables; the kind kept; not unbound by its listener.
@@ -494,6 +500,18 @@ TEST(CustomScriptTextField, every_message_of_the_two_forms)
     e.savePreCalculatedVariable();
     EXPECT_EQ(
         e.preCalculatedVariables()[0].toString(), QStringLiteral("sleep.duration.lookback(5)"));
+
+    // Both sections with an entry and an open form, as the user sees them.
+    applyApplicationTheme(true);
+    e.startAddingVariable();
+    e.setVariableForm(QStringLiteral("rtss"), QStringLiteral("Running stress"), true, false);
+    e.saveNewVariable();
+    e.startEditingVariable(0);
+    e.startAddingPreCalculatedVariable();
+    e.resize(1000, 1500);
+    e.show();
+    settleFor(e);
+    EXPECT_TRUE(e.grab().save(grabPath(QStringLiteral("script_editor_forms_dark"))));
 }
 
 TEST(CustomScriptTextField, grabs_at_999_and_1000_in_both_themes)

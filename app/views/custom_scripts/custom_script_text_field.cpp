@@ -137,7 +137,7 @@ CustomScriptTextField::CustomScriptTextField(
     m_loadContext = new QObject(this);
     buildUi();
     m_settingCode = true;
-    m_code->setPlainText(boilerplateFunction(m_scriptType));
+    replaceCode(boilerplateFunction(m_scriptType));
     m_settingCode = false;
     parseVariables();
     loadSavedScriptsAndSubscribe();
@@ -158,6 +158,13 @@ QString CustomScriptTextField::code() const
 
 void CustomScriptTextField::setCode(const QString &text)
 {
+    replaceCode(text);
+}
+
+void CustomScriptTextField::replaceCode(const QString &text)
+{
+    // A replacement runs the listener even when the text stays the same.
+    m_seenCode = false;
     m_code->setPlainText(text);
 }
 
@@ -366,6 +373,7 @@ void CustomScriptTextField::buildUi()
     connect(m_code, &QPlainTextEdit::textChanged, this, &CustomScriptTextField::onCodeChanged);
     bodyColumn->addWidget(sectionBox(
         QStringLiteral("Script Editor"), m_code, QStringLiteral("script_code_section"), body));
+    bodyColumn->addStretch(1);
     placePanels();
 }
 
@@ -386,8 +394,29 @@ void CustomScriptTextField::placePanels()
     m_divider->setVisible(wide);
 }
 
+void CustomScriptTextField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The chips take their domain colours from the theme.
+    if (event->type() == QEvent::ApplicationPaletteChange
+        || event->type() == QEvent::PaletteChange) {
+        const bool dark = brightnessOf(this) == Brightness::Dark;
+        if (dark != m_darkChips) {
+            m_darkChips = dark;
+            refreshUsedMetrics();
+        }
+    }
+}
+
 void CustomScriptTextField::onCodeChanged()
 {
+    // Re-highlighting (a theme change) reports a change of the document too; only the text
+    // counts.
+    const QString text = code();
+    if (m_seenCode && text == m_lastCode)
+        return;
+    m_seenCode = true;
+    m_lastCode = text;
     parseVariables();
     if (m_selected && code() != m_selected->script && !m_saving)
         m_selected.reset();
@@ -527,7 +556,7 @@ void CustomScriptTextField::loadScriptContent(const std::optional<CustomVelmoraS
     m_preCalc.clear();
     m_nameError.reset();
     closeForms();
-    m_code->setPlainText(script->script);
+    replaceCode(script->script);
     parseVariables();
     refresh();
 }
@@ -535,7 +564,7 @@ void CustomScriptTextField::loadScriptContent(const std::optional<CustomVelmoraS
 void CustomScriptTextField::changeScriptType(ScriptType type)
 {
     m_scriptType = type;
-    m_code->setPlainText(boilerplateFunction(type));
+    replaceCode(boilerplateFunction(type));
     parseVariables();
     initializeDateRanges();
     refreshContext();
@@ -548,7 +577,7 @@ void CustomScriptTextField::resetToDefaultState()
     m_settingName = true;
     m_nameField->setText(QString());
     m_settingName = false;
-    m_code->setPlainText(boilerplateFunction(m_scriptType));
+    replaceCode(boilerplateFunction(m_scriptType));
     m_results.clear();
     m_preCalc.clear();
     closeForms();
@@ -654,7 +683,7 @@ void CustomScriptTextField::formatCode()
     }
     const QString text = QString::fromStdString(formatted.text);
     if (text != code())
-        m_code->setPlainText(text);
+        replaceCode(text);
     showVelmoraSuccessSnackbar(
         this, QStringLiteral("Success"), QStringLiteral("Code formatted successfully"));
 }
@@ -963,6 +992,7 @@ void CustomScriptTextField::refreshUsedMetrics()
     chips->setObjectName(QStringLiteral("script_used_metrics"));
     auto *flow = new ChipFlowLayout(chips);
     const Brightness brightness = brightnessOf(this);
+    m_darkChips = brightness == Brightness::Dark;
     for (const QString &key : m_usedMetrics) {
         auto *chip = new OutlinedText(key, getColorForVariable(key, brightness), chips);
         chip->setObjectName(QStringLiteral("script_used_metric"));

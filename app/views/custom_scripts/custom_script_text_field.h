@@ -154,10 +154,12 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildUi();
     void onCodeChanged();
+    void replaceCode(const QString &text);
     void parseVariables();
     void updateScriptNameValidation();
     void initializeDateRanges();
@@ -227,6 +229,9 @@ private:
     QPointer<TrainingSessionSimpleSearchWidget> m_search;
     QObject *m_loadContext = nullptr;
     bool m_settingName = false;
+    bool m_darkChips = false;
+    bool m_seenCode = false;
+    QString m_lastCode;
 };
 
 } // namespace velmora
