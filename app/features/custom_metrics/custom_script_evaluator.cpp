@@ -4,6 +4,7 @@
 #include "models/widget_models/query_row_helpers.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -265,6 +266,31 @@ QString customScriptRunSource(const CustomVelmoraScript &script)
                                "  return %1(args);\n}\n")
                     .arg(n);
     return QString::fromUtf8(kPrelude) + script.script + entry;
+}
+
+std::optional<CustomScriptCompileProblem> customScriptCompileProblem(
+    const CustomVelmoraScript &script)
+{
+    static const QRegularExpression functionName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString full = customScriptRunSource(script);
+    const QString prelude = QString::fromUtf8(kPrelude);
+    const std::string preludeText = prelude.toStdString();
+    const std::string userText = script.script.toStdString();
+    const std::string entryText = full.mid(prelude.size() + script.script.size()).toStdString();
+    std::vector<s::SourceSegment> segments {s::SourceSegment {preludeText, "prelude.dart", 1},
+        s::SourceSegment {userText, "script.dart", 1}};
+    if (functionName.match(script.name).hasMatch())
+        segments.push_back(s::SourceSegment {entryText, "entry.dart", 1});
+    const s::CompileResult compiled = s::compileScript(segments);
+    if (!compiled.error)
+        return std::nullopt;
+    CustomScriptCompileProblem problem;
+    problem.message = QString::fromStdString(compiled.error->text());
+    if (compiled.error->file == "script.dart") {
+        problem.line = compiled.error->line;
+        problem.column = compiled.error->column;
+    }
+    return problem;
 }
 
 CustomScriptEvaluator::CustomScriptEvaluator(Logger &logger) : m_logger(logger)

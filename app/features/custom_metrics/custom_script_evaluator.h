@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -40,6 +41,18 @@ public:
 /// The source compiled around a user script: the logger prelude, the script, and the entry
 /// "<name>_with_logs".
 QString customScriptRunSource(const CustomVelmoraScript &script);
+
+/// Where the first compile error of a script's run source lies: the line and column in the
+/// user's text (1-based) and the error's text. A name that cannot stand as a function name
+/// leaves the entry out, so the user's own lines are still checked.
+struct CustomScriptCompileProblem
+{
+    int line = 0;
+    int column = 0;
+    QString message;
+};
+std::optional<CustomScriptCompileProblem> customScriptCompileProblem(
+    const CustomVelmoraScript &script);
 
 /// Completing parameters, running one or many parameter maps, and date scripts over history.
 /// None of these fails: every failure becomes an error text. A script that timed out is not

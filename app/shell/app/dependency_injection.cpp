@@ -46,6 +46,7 @@
 #include "views/commands/command_palette.h"
 #include "views/custom_metrics/custom_metric_list_dialog.h"
 #include "views/custom_metrics/custom_metric_views_registration.h"
+#include "views/custom_scripts/custom_script_views_registration.h"
 #include "views/date_menu/default_date_context_menu.h"
 #include "views/home/home_page.h"
 #include "views/home/tiles/home_widget_tiles.h"
@@ -316,9 +317,12 @@ void initializeDependencies(ServiceRegistry &registry)
     registry.put(std::make_shared<SettingsPageHooks>(SettingsPageHooks {
         [&registry](QWidget *parent) { return makeAthleteSettingsView(registry, parent); },
         [&registry](QWidget *parent) { return makeAthleteSettingsMobile(registry, parent); },
-        [&registry](QWidget *parent) { return makeCustomMetricsSettingsPage(registry, parent); }}));
+        [&registry](QWidget *parent) { return makeCustomMetricsSettingsPage(registry, parent); },
+        [&registry](QWidget *parent) { return makeCustomScriptsSettingsPage(registry, parent); }}));
     // Page 7: the custom metrics, and the views' holder of them.
     registerCustomMetricViews(registry);
+    // Page 9: the scripts and their editor.
+    registerCustomScriptViews(registry);
     // The palette's "Custom metrics" entry and the day menus' manual input open them.
     registry.put(std::make_shared<CustomMetricListDialogHook>(
         CustomMetricListDialogHook {[&registry](QWidget *context) {

@@ -39,6 +39,8 @@ struct SettingsPageDependencies
     PageFactory tagsPage;
     /// The compact "Custom Metrics" row's page.
     PageFactory customMetricsPage;
+    /// The compact "Custom Scripts" row's page.
+    PageFactory customScriptsPage;
     /// The advanced settings (assistant address, local HTTP API).
     PageFactory advancedPage;
     PageFactory licensesPage;
@@ -60,6 +62,7 @@ struct SettingsPageHooks
     SettingsPageDependencies::PageFactory athleteSettingsView;
     SettingsPageDependencies::PageFactory athleteSettingsMobile;
     SettingsPageDependencies::PageFactory customMetricsPage;
+    SettingsPageDependencies::PageFactory customScriptsPage;
 };
 
 } // namespace velmora

@@ -372,12 +372,13 @@ SettingsPageMobile::SettingsPageMobile(
 
 QStringList SettingsPageMobile::rowTitles() const
 {
-    // "Custom Scripts" joins once its page exists.
     QStringList titles {QStringLiteral("General")};
     if (m_deps.athleteSettingsMobile)
         titles << QStringLiteral("Athlete");
     if (m_deps.customMetricsPage)
         titles << QStringLiteral("Custom Metrics");
+    if (m_deps.customScriptsPage)
+        titles << QStringLiteral("Custom Scripts");
     if (m_deps.tagsPage)
         titles << QStringLiteral("Tags");
     if (m_deps.licensesPage)
@@ -398,6 +399,8 @@ bool SettingsPageMobile::openRow(const QString &title)
         body = m_deps.athleteSettingsMobile(nullptr);
     else if (title == QStringLiteral("Custom Metrics"))
         body = m_deps.customMetricsPage(nullptr);
+    else if (title == QStringLiteral("Custom Scripts"))
+        body = m_deps.customScriptsPage(nullptr);
     else if (title == QStringLiteral("Tags"))
         body = m_deps.tagsPage(nullptr);
     else if (title == QStringLiteral("Licenses"))

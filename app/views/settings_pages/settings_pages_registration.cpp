@@ -34,6 +34,7 @@ SettingsPageDependencies SettingsPageDependencies::fromRegistry(ServiceRegistry 
         deps.athleteSettingsView = hooks->athleteSettingsView;
         deps.athleteSettingsMobile = hooks->athleteSettingsMobile;
         deps.customMetricsPage = hooks->customMetricsPage;
+        deps.customScriptsPage = hooks->customScriptsPage;
     }
     deps.licensesPage
         = [](QWidget *parent) -> QWidget * { return new LicensesPage(nullptr, parent); };

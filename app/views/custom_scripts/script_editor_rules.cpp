@@ -1,0 +1,215 @@
+#include "views/custom_scripts/script_editor_rules.h"
+
+#include "core/foundation/utils/name_validation.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace velmora {
+
+QString sessionScriptTemplate()
+{
+    return QStringLiteral(R"(dynamic calculate_session_metric(Map<String, dynamic> session,
+    [List<Map<String, dynamic>> preCalculatedMetrics = const []]) {
+  // Your script here - access current session data and historical metrics
+  // Example: Calculate 7-day moving average HRV
+  // double sum = 0.0;
+  // int count = 0;
+  // for (final Map<String, dynamic> metric in preCalculatedMetrics) {
+  //   final dynamic value = metric['hrv_7day'];
+  //   if (value != null) {
+  //     sum += value;
+  //     count++;
+  //   }
+  // }
+  // final double average = count > 0 ? sum / count : 0.0;
+
+  return {'session_metric': session['distance'] ?? 0};
+}
+)");
+}
+
+QString dateScriptTemplate()
+{
+    return QStringLiteral(R"(List<Map<String, dynamic>> calculate_daily_metric(
+    List<Map<String, dynamic>> historicalData,
+    [List<Map<String, dynamic>> preCalculatedMetrics = const []]) {
+  // Your script processes historical data and returns results for all or selected dates
+  // It can return a single map (e.g. {'fitness': 60.0}) or a list of maps for a time series
+  //
+  // Example: Calculate EWMA fitness progression over time
+  // double fitness = 50.0; // Bootstrap value
+  // final double factor = 2.0 / 43.0; // 42-day time constant
+  // final List<Map<String, dynamic>> results = [];
+  // for (final Map<String, dynamic> day in historicalData) {
+  //   final double load = (day['hr_tss'] ?? 100.0).toDouble();
+  //   fitness = factor * load + (1.0 - factor) * fitness;
+  //   final Map<String, dynamic> copy = Map<String, dynamic>.from(day);
+  //   copy['fitness'] = fitness;
+  //   results.add(copy);
+  // }
+  // return results;
+
+  return [
+    {'fitness': 60.0, 'data_points': historicalData.length},
+  ];
+}
+)");
+}
+
+QString boilerplateFunction(ScriptType type)
+{
+    return type == ScriptType::session ? sessionScriptTemplate() : dateScriptTemplate();
+}
+
+std::optional<QString> validateScriptNameAndContent(const QString &rawName, const QString &text)
+{
+    const QString name = rawName.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("Script name cannot be empty");
+    if (auto error
+        = NameValidation::getUrlSafeNameValidationError(name, QStringLiteral("Script name")))
+        return error;
+    // A URL-safe name with a "-" or a leading digit could never be called.
+    static const QRegularExpression functionName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!functionName.match(name).hasMatch())
+        return QStringLiteral("Script name must be a valid function name");
+    const QRegularExpression declared(
+        QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\s*\\("));
+    if (!declared.match(text).hasMatch())
+        return QStringLiteral("Script name \"%1\" must appear as a function name in the script "
+                              "content")
+            .arg(name);
+    return std::nullopt;
+}
+
+QStringList parseUsedMetrics(const QString &text, const std::vector<VelmoraQuerableMetric> &results)
+{
+    static const QRegularExpression key(QStringLiteral(R"re(\['([^']+)'\]|\["([^"]+)"\])re"));
+    QSet<QString> excluded;
+    for (const VelmoraQuerableMetric &r : results)
+        excluded.insert(r.variable);
+    QStringList keys;
+    QSet<QString> seen;
+    auto it = key.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString found = m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2);
+        if (seen.contains(found))
+            continue;
+        seen.insert(found);
+        if (!excluded.contains(found))
+            keys.push_back(found);
+    }
+    return keys;
+}
+
+std::pair<DateTime, DateTime> defaultTestDateRange(QDate today)
+{
+    const DateTime end = DateTime::fromLocalDate(today.addDays(-1));
+    return {end.subtract(Duration::seconds(30 * 86400)), end};
+}
+
+namespace {
+
+QString withoutCustomPrefix(QString name)
+{
+    if (name.startsWith(QStringLiteral("custom.")))
+        name.remove(0, 7);
+    return name;
+}
+
+} // namespace
+
+std::variant<std::vector<VelmoraQuerableMetric>, QString> saveResultVariable(
+    const std::vector<VelmoraQuerableMetric> &list, const ResultVariableForm &form,
+    std::optional<int> editingIndex)
+{
+    QString name = form.name.trimmed();
+    const QString description = form.description.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("Variable name cannot be empty");
+    if (description.isEmpty())
+        return QStringLiteral("Variable description cannot be empty");
+    name = withoutCustomPrefix(name);
+    for (int i = 0; i < int(list.size()); ++i) {
+        if (editingIndex && *editingIndex == i)
+            continue;
+        if (withoutCustomPrefix(list[size_t(i)].variable) == name)
+            return QStringLiteral("Variable with this name already exists");
+    }
+    VelmoraQuerableMetric entry;
+    entry.variable = name;
+    entry.description = description;
+    entry.isIntraDay = form.isIntraDay;
+    entry.kind = form.isCategorizable ? MetricKind::dimension : MetricKind::measure;
+    std::vector<VelmoraQuerableMetric> out = list;
+    if (editingIndex && *editingIndex >= 0 && *editingIndex < int(out.size()))
+        out[size_t(*editingIndex)] = entry;
+    else
+        out.push_back(entry);
+    return out;
+}
+
+std::variant<VelmoraVariableString, QString> checkPreCalculatedForm(
+    const QString &rawName, const QString &rawLookback)
+{
+    const QString name = rawName.trimmed();
+    const QString lookback = rawLookback.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("Metric name cannot be empty");
+    std::optional<int64_t> days;
+    if (!lookback.isEmpty()) {
+        bool ok = false;
+        const qlonglong n = lookback.toLongLong(&ok);
+        if (!ok || n < 1)
+            return QStringLiteral("Lookback days must be a positive number");
+        days = n;
+    }
+    Result<VelmoraVariableString> parsed = VelmoraVariableString::fromString(name);
+    if (!parsed.isSuccess())
+        return QStringLiteral("Invalid metric format: ") + parsed.error().message;
+    if (!days)
+        return parsed.value();
+    VelmoraVariableString entry;
+    entry.type = parsed.value().type;
+    entry.metric = parsed.value().metric;
+    entry.lookbackDays = days;
+    return entry;
+}
+
+std::variant<std::vector<VelmoraVariableString>, QString> savePreCalculatedVariable(
+    const std::vector<VelmoraVariableString> &list, const QString &name, const QString &lookback,
+    std::optional<int> editingIndex)
+{
+    auto checked = checkPreCalculatedForm(name, lookback);
+    if (auto *message = std::get_if<QString>(&checked))
+        return *message;
+    const VelmoraVariableString entry = std::get<VelmoraVariableString>(checked);
+    const QString text = entry.toString();
+    for (int i = 0; i < int(list.size()); ++i) {
+        if (editingIndex && *editingIndex == i)
+            continue;
+        if (list[size_t(i)].toString() == text)
+            return QStringLiteral("This metric is already added");
+    }
+    std::vector<VelmoraVariableString> out = list;
+    if (editingIndex && *editingIndex >= 0 && *editingIndex < int(out.size()))
+        out[size_t(*editingIndex)] = entry;
+    else
+        out.push_back(entry);
+    return out;
+}
+
+QDate clampPickerDay(QDate initial, QDate first, QDate last)
+{
+    if (first > last)
+        return first;
+    if (initial < first)
+        return first;
+    if (initial > last)
+        return last;
+    return initial;
+}
+
+} // namespace velmora

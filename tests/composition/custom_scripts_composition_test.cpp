@@ -1,0 +1,173 @@
+// The scripts page through the program's start-up: reached from the navigation and from the
+// compact settings row, a script saved, loaded and deleted in the user's files, and test runs on
+// a session picked in the search and over a date range.
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/custom_scripts/custom_script_text_field.h"
+#include "views/custom_scripts/json_tree_widget.h"
+#include "views/custom_scripts/script_code_editor.h"
+#include "views/custom_scripts/settings_custom_scripts_page.h"
+#include "views/session_cards/search/training_session_simple_search_widget.h"
+#include "views/settings_pages/settings_page.h"
+#include "views/settings_pages/settings_page_mobile.h"
+
+#include <QFile>
+
+namespace velmora::test {
+namespace {
+
+using CustomScriptsComposition = AppCompositionTest;
+
+QString scriptsFileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+CustomScriptTextField *editorIn(QWidget *shown)
+{
+    if (!shown)
+        return nullptr;
+    auto *page = qobject_cast<SettingsCustomScriptsPage *>(shown);
+    if (!page)
+        page = shown->findChild<SettingsCustomScriptsPage *>();
+    return page ? page->editor() : nullptr;
+}
+
+TEST_F(CustomScriptsComposition, a_session_script_is_tried_saved_loaded_and_deleted)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    window()->resize(1700, 1000);
+    CustomScriptTextField *editor = editorIn(showPage(page::customScripts));
+    ASSERT_NE(editor, nullptr);
+
+    // A session picked in the search.
+    TrainingSessionSimpleSearchWidget *search = editor->sessionSearch();
+    ASSERT_NE(search, nullptr);
+    search->performSearch(QStringLiteral("run"));
+    ASSERT_TRUE(waitUntil([&] { return !search->isSearching() && !search->results().empty(); }))
+        << search->panelTexts().join(" | ").toStdString();
+    search->selectResult(0);
+    ASSERT_TRUE(waitUntil([&] { return editor->selectedSession().has_value(); }));
+
+    editor->editName(QStringLiteral("pace_check"));
+    editor->setCode(QStringLiteral("dynamic pace_check(Map<String, dynamic> session) {\n"
+                                   "  logger.log('checking');\n"
+                                   "  return {'checked': true, 'keys': session.length};\n"
+                                   "}\n"));
+    ASSERT_FALSE(editor->nameError().has_value()) << editor->nameError()->toStdString();
+    click(editor->runButton());
+    ASSERT_TRUE(waitUntil([&] { return editor->lastResult().has_value(); }));
+    const CustomScriptEvaluateResult &result = *editor->lastResult();
+    ASSERT_TRUE(result.errors.isEmpty()) << result.errors.join(", ").toStdString();
+    ASSERT_EQ(result.originalResult.toList().size(), 1u);
+    const Value &map = result.originalResult.toList().front();
+    EXPECT_EQ(map[QStringLiteral("test_mode")], Value(true));
+    EXPECT_TRUE(map[QStringLiteral("execution_time")].isString());
+    EXPECT_EQ(map[QStringLiteral("checked")], Value(true));
+    EXPECT_EQ(map[QStringLiteral("id")].toString(), editor->selectedSession()->id);
+    EXPECT_EQ(result.logs, QStringList {QStringLiteral("checking")});
+    settle();
+    saveGrab(window(), QStringLiteral("custom_scripts_session_run_dark"));
+
+    // Saved: the file holds it and the editor stays bound, with its code, to the stored id.
+    const QString scriptsFile = settingsDirectory() + QStringLiteral("/custom_scripts.json");
+    const QString code = editor->code();
+    click(editor->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return editor->selectedScript() && !editor->isSaving(); }));
+    ASSERT_TRUE(waitUntil([&] { return editor->savedScripts().size() == 1; }));
+    const QString id = editor->selectedScript()->id;
+    EXPECT_TRUE(scriptsFileText(scriptsFile).contains(id))
+        << scriptsFileText(scriptsFile).toStdString();
+    EXPECT_TRUE(scriptsFileText(scriptsFile).contains(QStringLiteral("\"pace_check\"")));
+    settle();
+    EXPECT_TRUE(editor->selectedScript().has_value());
+    EXPECT_EQ(editor->code(), code);
+
+    // Loaded after "New Script", then deleted.
+    editor->resetToDefaultState();
+    EXPECT_FALSE(editor->selectedScript().has_value());
+    editor->loadScriptContent(editor->savedScripts().front());
+    EXPECT_EQ(editor->code(), code);
+    click(editor->deleteButton());
+    ASSERT_TRUE(waitUntil([&] { return !scriptsFileText(scriptsFile).contains(id); }));
+    ASSERT_TRUE(waitUntil([&] { return editor->savedScripts().empty(); }));
+    EXPECT_FALSE(editor->selectedScript().has_value());
+
+    // "Help" opens the scripting help in a window of its own.
+    click(visibleWidget(QStringLiteral("script_help_button")));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("script_help")) != nullptr; }));
+    settle();
+    saveGrab(window(), QStringLiteral("custom_scripts_help_dark"));
+}
+
+TEST_F(CustomScriptsComposition, a_date_script_over_a_range_shows_its_tree)
+{
+    ASSERT_NE(startApp(), nullptr);
+    window()->resize(1700, 1000);
+    CustomScriptTextField *editor = editorIn(showPage(page::customScripts));
+    ASSERT_NE(editor, nullptr);
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+    // A fresh editor's empty name is refused by the record on "Save".
+    click(editor->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return !editor->isSaving(); }));
+    EXPECT_EQ(toaster->title(), QStringLiteral("Error"));
+    EXPECT_EQ(
+        toaster->message(), QStringLiteral("Could not save script: Script name cannot be empty"));
+    // Formatting text that does not parse keeps it.
+    const QString broken = QStringLiteral("dynamic broken( {\n");
+    editor->setCode(broken);
+    click(visibleWidget(QStringLiteral("script_format")));
+    EXPECT_EQ(editor->code(), broken);
+    EXPECT_TRUE(
+        toaster->message().startsWith(QStringLiteral("Failed to format code: CompileError: ")))
+        << toaster->message().toStdString();
+
+    editor->changeScriptType(ScriptType::date);
+    editor->formatCode();
+    EXPECT_EQ(toaster->message(), QStringLiteral("Code formatted successfully"));
+    editor->editName(QStringLiteral("calculate_daily_metric"));
+    click(editor->runButton());
+    ASSERT_TRUE(waitUntil([&] { return editor->lastResult().has_value(); }));
+    ASSERT_TRUE(editor->lastResult()->errors.isEmpty())
+        << editor->lastResult()->errors.join(", ").toStdString();
+    settle();
+    auto *tree = editor->findChild<JsonTreeWidget *>();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->title(), QStringLiteral("Script Result"));
+    tree->toggle(QStringLiteral("_0"));
+    settle();
+    saveGrab(window(), QStringLiteral("custom_scripts_date_tree_dark"));
+    if (auto theme = service<ThemeController>()) {
+        theme->setDarkMode(false);
+        settle();
+        saveGrab(window(), QStringLiteral("custom_scripts_date_tree_light"));
+    }
+}
+
+TEST_F(CustomScriptsComposition, the_compact_settings_row_opens_the_page)
+{
+    StartOptions options;
+    options.size = QSize(700, 900);
+    ASSERT_NE(startApp(options), nullptr);
+    QWidget *shown = showPage(page::settings);
+    ASSERT_NE(shown, nullptr);
+    auto *settings = qobject_cast<SettingsPage *>(shown);
+    if (!settings)
+        settings = shown->findChild<SettingsPage *>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return settings->mobilePage() != nullptr; }));
+    EXPECT_TRUE(settings->mobilePage()->rowTitles().contains(QStringLiteral("Custom Scripts")));
+    ASSERT_TRUE(settings->mobilePage()->openRow(QStringLiteral("Custom Scripts")));
+    ASSERT_TRUE(waitUntil([&] { return window()->findChild<SettingsCustomScriptsPage *>(); }));
+    settle();
+    saveGrab(window(), QStringLiteral("custom_scripts_compact_dark"));
+}
+
+} // namespace
+} // namespace velmora::test
