@@ -2,6 +2,7 @@
 
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 
@@ -12,6 +13,14 @@
 namespace velmora {
 
 namespace {
+
+// The theme of the widget's brightness, built once per brightness: painters ask for it often.
+const AppTheme &weekPartsThemeOf(const QWidget *widget)
+{
+    static const AppTheme light = velmoraThemeLight();
+    static const AppTheme dark = velmoraThemeDark();
+    return brightnessOf(widget) == Brightness::Dark ? dark : light;
+}
 
 QString twoDigitTime(int minutes)
 {
@@ -52,7 +61,7 @@ WeekCalendarTimeLabelsColumn::WeekCalendarTimeLabelsColumn(
 void WeekCalendarTimeLabelsColumn::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = weekPartsThemeOf(this);
     p.setFont(weekPartFont(theme, m_fontSize, QFont::Normal));
     p.setPen(colorWithAlpha(velmoraWidgetTextColor(theme), 0.5));
     for (int i = 0; i < m_labels.size(); ++i) {
@@ -78,7 +87,7 @@ void WeekCalendarDayHeaderRow::paintEvent(QPaintEvent *)
     static const char *names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = weekPartsThemeOf(this);
     const QColor text = velmoraWidgetTextColor(theme);
     const QColor primary = theme.scheme.primary;
     const int n = int(m_days.size());
@@ -189,7 +198,7 @@ void TrainingSessionCalendarWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = weekPartsThemeOf(this);
     const QColor accent = QColor::fromRgba(trainingTileAccentColor(m_data.hrAverage, m_data.type));
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;

@@ -16,6 +16,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/tags/tag_chip_squared.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "stores/database/velmora_database.h"
@@ -44,6 +45,14 @@ namespace velmora {
 
 namespace {
 
+// The theme of the widget's brightness, built once per brightness: painters ask for it often.
+const AppTheme &planningThemeOf(const QWidget *widget)
+{
+    static const AppTheme light = velmoraThemeLight();
+    static const AppTheme dark = velmoraThemeDark();
+    return brightnessOf(widget) == Brightness::Dark ? dark : light;
+}
+
 const QString kTemplateMime = QStringLiteral("application/x-velmora-template-id");
 const QString kPlannedMime = QStringLiteral("application/x-velmora-planned-session-id");
 
@@ -54,14 +63,77 @@ QFont planningSizedFont(const AppTheme &theme, double pt, int weight = QFont::No
     return f;
 }
 
+// Colours through the palette: a style sheet on the label would give its font away to the
+// sheets around it.
 QLabel *calendarLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
     return label;
 }
+
+// An icon of the glyph font as rich text, which keeps its family under any style sheet.
+QLabel *calendarGlyph(char32_t g, int px, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(
+        QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px; color:%3\">%4</span>")
+            .arg(lucideFont(px).family())
+            .arg(px)
+            .arg(color.name(QColor::HexArgb), lucideGlyph(g)));
+    label->setProperty("glyph", true);
+    return label;
+}
+
+/// Holds a mode button and tints the place behind it while its mode is current.
+class CalendarModeTint : public QWidget
+{
+public:
+    CalendarModeTint(QWidget *button, QWidget *parent) : QWidget(parent), m_button(button)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        button->setParent(this);
+        layout->addWidget(button);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_button->property("current").toBool())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colorWithAlpha(planningThemeOf(this).scheme.primary, 0.12));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+
+private:
+    QWidget *m_button;
+};
+
+/// A day of another month: a muted blank box.
+class MonthBlankCell : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppTheme &theme = planningThemeOf(this);
+        p.setBrush(colorWithAlpha(theme.scheme.surfaceContainerHigh, 0.3));
+        p.setPen(QPen(colorWithAlpha(theme.outlineColor, 0.2), 0.5));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+    }
+};
 
 QRect menuAnchorAt(QWidget *widget, QPoint local)
 {
@@ -341,7 +413,7 @@ MonthDayWidget::MonthDayWidget(QDate day, PlanningCalendarContext *context, QWid
 
 QRectF MonthDayWidget::stripRect(int index) const
 {
-    const QFontMetrics fm(planningSizedFont(velmoraWidgetTheme(this), 9));
+    const QFontMetrics fm(planningSizedFont(planningThemeOf(this), 9));
     const double top = 4 + fm.height() + 3;
     return QRectF(4, top + index * 8, width() - 8, 6);
 }
@@ -350,7 +422,7 @@ void MonthDayWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = planningThemeOf(this);
     const QColor primary = theme.scheme.primary;
     const QColor text = velmoraWidgetTextColor(theme);
     const QDate today = QDate::currentDate();
@@ -499,7 +571,7 @@ void MonthCalendarView::rebuild()
     if (m_grid)
         m_grid->deleteLater();
     m_grid = new QWidget(this);
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = planningThemeOf(this);
     auto *grid = new QGridLayout(m_grid);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(1);
@@ -533,6 +605,7 @@ void MonthCalendarView::rebuild()
             button->setObjectName(QStringLiteral("month_week_button"));
             button->setTooltipText(QStringLiteral("Go to week view"));
             button->setFont(planningSizedFont(theme, 10, QFont::Medium));
+            button->setPadding(QMargins(2, 0, 2, 0));
             button->setFixedWidth(46);
             grid->addWidget(button, r + 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
         }
@@ -542,14 +615,8 @@ void MonthCalendarView::rebuild()
             if (day.month() == month.month()) {
                 cell = new MonthDayWidget(day, m_context, m_grid);
             } else {
-                auto *blank = new QFrame(m_grid);
-                blank->setObjectName(QStringLiteral("month_blank_cell"));
-                blank->setStyleSheet(
-                    QStringLiteral("QFrame#month_blank_cell { background: %1; border: 0.5px "
-                                   "solid %2; border-radius: 4px; }")
-                        .arg(colorWithAlpha(theme.scheme.surface, 0.3).name(QColor::HexArgb),
-                            colorWithAlpha(theme.outlineColor, 0.2).name(QColor::HexArgb)));
-                cell = blank;
+                cell = new MonthBlankCell(m_grid);
+                cell->setObjectName(QStringLiteral("month_blank_cell"));
             }
             cell->setMinimumSize(20, 20);
             grid->addWidget(cell, r + 1, first + c);
@@ -728,7 +795,7 @@ uint32_t WeekDayColumn::slotColor(int index) const
 void WeekDayColumn::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = planningThemeOf(this);
     const QColor primary = theme.scheme.primary;
     for (int i = 0; i < m_slots.slotCount; ++i) {
         const QRect r = slotRect(i);
@@ -962,14 +1029,13 @@ void HoverableSessionWidget::rebuildTags()
     }
     if (tags->size() > 2) {
         const QString more = QStringLiteral("+%1").arg(tags->size() - 2);
-        auto *badge
-            = calendarLabel(more, planningSizedFont(velmoraWidgetTheme(this), 9, QFont::Bold),
-                velmoraWidgetMutedColor(velmoraWidgetTheme(this)), m_tagRow);
+        auto *badge = calendarLabel(more, planningSizedFont(planningThemeOf(this), 9, QFont::Bold),
+            velmoraWidgetMutedColor(planningThemeOf(this)), m_tagRow);
         wrap->addWidget(badge);
         m_tagTexts.push_back(more);
     }
     const int top = style.paddingY
-        + QFontMetrics(planningSizedFont(velmoraWidgetTheme(this), style.fontSize, QFont::Medium))
+        + QFontMetrics(planningSizedFont(planningThemeOf(this), style.fontSize, QFont::Medium))
               .height()
         + 2;
     m_tagRow->setGeometry(style.paddingX + 1, top, std::max(10, width() - 2 * style.paddingX - 2),
@@ -982,7 +1048,7 @@ void HoverableSessionWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = planningThemeOf(this);
     const BlockTextStyle style = plannedBlockTextStyle(m_slots.slotHeight);
     const QColor type = QColor::fromRgba(weekWorkoutTypeColor(m_template.workoutType));
     QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -1040,7 +1106,7 @@ void HoverableSessionWidget::mouseMoveEvent(QMouseEvent *event)
     m_pressed = false;
     m_hoverTimer.stop();
     removeHoverOverlay();
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = planningThemeOf(this);
     const QColor status = QColor::fromRgba(m_linked ? sessionColor::green : sessionColor::orange);
     // The feedback: a raised card with the title, bordered in the status colour.
     const QSize size(std::min(120, std::max(60, width())), std::min(40, std::max(24, height())));
@@ -1169,7 +1235,7 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
     m_barrier->raise();
     window->installEventFilter(this);
 
-    const AppTheme theme = velmoraWidgetTheme(window);
+    const AppTheme &theme = planningThemeOf(window);
     const QColor text = velmoraWidgetTextColor(theme);
     const QColor muted = velmoraWidgetMutedColor(theme);
     const QColor sport = SportTypeIcon::getDefaultColor(templ.workoutType);
@@ -1184,8 +1250,10 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
     auto *v = new QVBoxLayout(content);
     v->setContentsMargins(11, 11, 11, 11);
     v->setSpacing(12);
@@ -1224,7 +1292,7 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
     sv->setContentsMargins(8, 6, 8, 6);
     auto iconRow = [&](char32_t icon, const QString &line, const QFont &font, const QColor &c) {
         auto *h = new QHBoxLayout;
-        auto *i = calendarLabel(lucideGlyph(icon), lucideFont(13), c, schedule);
+        auto *i = calendarGlyph(icon, 13, c, schedule);
         h->addWidget(i);
         auto *l = calendarLabel(line, font, c, schedule);
         h->addWidget(l, 1);
@@ -1279,7 +1347,7 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
             auto *h = new QHBoxLayout(chip);
             h->setContentsMargins(0, 0, 0, 0);
             h->setSpacing(4);
-            h->addWidget(calendarLabel(lucideGlyph(icon), lucideFont(12), muted, chip));
+            h->addWidget(calendarGlyph(icon, 12, muted, chip));
             h->addWidget(calendarLabel(
                 value, velmoraWidgetFont(theme.bodySmall, QFont::DemiBold), text, chip));
             h->addWidget(calendarLabel(label, planningSizedFont(theme, 10), muted, chip));
@@ -1331,7 +1399,7 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
                 .arg(colorWithAlpha(theme.outlineColor, 0.4).name(QColor::HexArgb)));
         v->addWidget(divider);
         auto *h = new QHBoxLayout;
-        h->addWidget(calendarLabel(lucideGlyph(glyph::pencil), lucideFont(11), muted, content));
+        h->addWidget(calendarGlyph(glyph::pencil, 11, muted, content));
         h->addWidget(calendarLabel(QStringLiteral("Notes"), velmoraWidgetFont(theme.labelSmall),
                          muted, content),
             1);
@@ -1397,7 +1465,7 @@ QStringList PlannedSessionHoverOverlay::texts() const
 {
     QStringList list;
     for (QLabel *l : findChildren<QLabel *>())
-        if (!l->text().isEmpty() && l->font().family() != lucideFont(12).family())
+        if (!l->text().isEmpty() && !l->property("glyph").toBool())
             list.push_back(l->text());
     return list;
 }
@@ -1444,8 +1512,8 @@ MultiLevelCalendarWidget::MultiLevelCalendarWidget(
     m_weekButton = new VelmoraOutlinedButton(
         QStringLiteral("Week"), [this] { switchView(CalendarViewMode::week); }, this);
     m_weekButton->setObjectName(QStringLiteral("calendar_week_button"));
-    modes->addWidget(m_monthButton);
-    modes->addWidget(m_weekButton);
+    modes->addWidget(new CalendarModeTint(m_monthButton, this));
+    modes->addWidget(new CalendarModeTint(m_weekButton, this));
     modes->addStretch(1);
     layout->addLayout(modes);
     layout->addSpacing(16);
@@ -1509,21 +1577,29 @@ WeekCalendarView *MultiLevelCalendarWidget::weekView() const
 
 void MultiLevelCalendarWidget::rebuildHeader()
 {
-    const AppTheme theme = velmoraWidgetTheme(this);
+    const AppTheme &theme = planningThemeOf(this);
     m_title->setFont(velmoraWidgetFont(theme.titleLarge, QFont::Bold));
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(velmoraWidgetTextColor(theme).name()));
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, velmoraWidgetTextColor(theme));
+    m_title->setPalette(pal);
     m_title->setText(m_context->state()->displayTitle());
     const bool month = m_context->state()->viewMode() == CalendarViewMode::month;
-    const QString on = QStringLiteral("background: %1; border-radius: 6px;")
-                           .arg(colorWithAlpha(theme.scheme.primary, 0.12).name(QColor::HexArgb));
     for (auto [button, current] : {std::pair {m_monthButton, month}, {m_weekButton, !month}}) {
         button->setTextColor(current ? std::optional<QColor>(theme.scheme.primary) : std::nullopt);
         QFont f = button->font();
         f.setWeight(current ? QFont::DemiBold : QFont::Normal);
         button->setFont(f);
-        button->setStyleSheet(current ? on : QString());
         button->setProperty("current", current);
+        if (button->parentWidget())
+            button->parentWidget()->update();
     }
+}
+
+void MultiLevelCalendarWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        rebuildHeader();
 }
 
 void MultiLevelCalendarWidget::showCurrentView()

@@ -348,6 +348,9 @@ public:
     /// The fade-out, the mode change, the fade-in.
     void switchView(CalendarViewMode mode);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuildHeader();
     void showCurrentView();

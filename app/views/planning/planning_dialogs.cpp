@@ -25,11 +25,14 @@ namespace velmora {
 
 namespace {
 
+// Colours through the palette, so the label keeps its font under the sheets around it.
 QLabel *planningLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
     return label;
 }
 
@@ -342,8 +345,7 @@ ManualSessionLinkingContent::ManualSessionLinkingContent(PlannedTrainingSession 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *bodyHost = new QWidget(this);
-    bodyHost->setFixedWidth(500);
-    bodyHost->setMinimumHeight(400);
+    bodyHost->setMinimumSize(460, 400);
     m_body = new QVBoxLayout(bodyHost);
     m_body->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(bodyHost);
@@ -497,6 +499,7 @@ void ManualSessionLinkingContent::rebuild()
     auto *scroll = new QScrollArea(host);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget(scroll);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -588,6 +591,7 @@ void showManualSessionLinkingDialog(QWidget *context, PlannedTrainingSession ses
     options.title = QStringLiteral("Link Training Session");
     options.message
         = QStringLiteral("Link \"%1\" to a completed training session from %2").arg(title, date);
+    options.maxWidth = 560;
     VelmoraDialog::show<bool>(
         context,
         [session, services, title, date, onChanged](
