@@ -385,6 +385,7 @@ TEST_F(PlanningCalendarComposition, the_week_moves_taps_hovers_and_deletes)
         QStringLiteral("55"));
     plan(QStringLiteral("del-garmin"), swim, at(3, 10), std::nullopt, QStringLiteral("77"));
     plan(QStringLiteral("del-plain"), swim, at(4, 10));
+    plan(QStringLiteral("orphan"), QStringLiteral("gone"), at(6, 8));
 
     MultiLevelCalendarWidget *calendar = openCalendar();
     ASSERT_NE(calendar, nullptr);
@@ -409,6 +410,10 @@ TEST_F(PlanningCalendarComposition, the_week_moves_taps_hovers_and_deletes)
         = monBlocks[0]->session().id == QStringLiteral("a") ? monBlocks[0] : monBlocks[1];
     ASSERT_TRUE(waitUntil([&] { return tempoBlock->tagTexts().size() == 3; }));
     EXPECT_EQ(tempoBlock->tagTexts().last(), QStringLiteral("+3"));
+    // A plan whose template is gone is drawn as "Unknown" in grey.
+    ASSERT_EQ(columns()[6]->plannedBlocks().size(), 1);
+    EXPECT_EQ(columns()[6]->plannedBlocks()[0]->sessionTemplate().title, QStringLiteral("Unknown"));
+    EXPECT_EQ(columns()[6]->plannedBlocks()[0]->sessionTemplate().workoutType, WorkoutType::other);
     calendar->weekView()->scrollArea()->verticalScrollBar()->setValue(6 * 60);
     grabBothThemes(QStringLiteral("planning_week"));
 
@@ -601,6 +606,25 @@ TEST_F(PlanningCalendarComposition, the_scheduling_dialog_keeps_picks_edits_and_
     EXPECT_GT(cs->loadsStarted(), loads);
     ASSERT_TRUE(waitUntil([&] { return !shownDialog<TemplateAssignmentContent>(); }));
     EXPECT_EQ(sessionsOf().size(), 2u);
+
+    // The template delete: Cancel keeps it; Delete is disabled while the delete runs.
+    const TrainingSessionTemplate doomed = *tempoTemplate;
+    showTemplateDeleteConfirmationDialog(calendar, doomed, state);
+    settle();
+    QWidget *confirm = visibleWidget(QStringLiteral("delete_template"));
+    ASSERT_NE(confirm, nullptr);
+    cancel(confirm);
+    ASSERT_TRUE(waitUntil([&] { return !visibleWidget(QStringLiteral("delete_template")); }));
+    EXPECT_TRUE(context->templateOf(tempo).has_value());
+    showTemplateDeleteConfirmationDialog(calendar, doomed, state);
+    settle();
+    QWidget *remove = visibleWidget(QStringLiteral("delete_template_delete"));
+    ASSERT_NE(remove, nullptr);
+    click(remove);
+    EXPECT_TRUE(!visibleWidget(QStringLiteral("delete_template_delete"))
+        || !visibleWidget(QStringLiteral("delete_template_delete"))->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return toastReads(QString()) && !context->templateOf(tempo); }));
+    EXPECT_EQ(service<VelmoraToaster>()->title(), QStringLiteral("Template deleted successfully"));
 }
 
 } // namespace

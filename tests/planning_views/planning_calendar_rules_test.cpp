@@ -4,6 +4,7 @@
 #include "features/planning/planned_training_session.h"
 #include "views/calendar_widgets/week_calendar_parts.h"
 #include "views/planning/planning_calendar_rules.h"
+#include "views/planning/planning_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,32 @@ TEST(PlanningCalendarRules, completed_tiles_read_in_the_athletes_unit)
     blank.startTime = DateTime::local(2026, 5, 14, 7, 5);
     blank.duration = Duration::minutes(30);
     EXPECT_EQ(trainingTileCompactLine(blank), "Session · 07:05 · 30m");
+}
+
+TEST(PlanningCalendarRules, a_garmin_workout_offers_delete_only_when_made_here_with_an_id)
+{
+    struct Case
+    {
+        std::optional<QString> provider;
+        std::optional<int64_t> id;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Velmora"), 42, {"View Details", "Delete"}},
+        {QStringLiteral("Velmora"), std::nullopt, {"View Details"}},
+        {QStringLiteral("Garmin Coach"), 42, {"View Details"}},
+        {std::nullopt, 42, {"View Details"}},
+    };
+    for (const Case &c : cases) {
+        GarminWorkout w;
+        w.workoutName = QStringLiteral("Intervals");
+        w.workoutProvider = c.provider;
+        w.workoutId = c.id;
+        QStringList labels;
+        for (const VelmoraMenuItem &item : garminWorkoutMenuItems(nullptr, w, nullptr))
+            labels.push_back(item.label);
+        EXPECT_EQ(labels, c.entries) << c.provider.value_or("none").toStdString();
+    }
 }
 
 } // namespace

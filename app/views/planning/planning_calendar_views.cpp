@@ -1017,7 +1017,6 @@ void HoverableSessionWidget::rebuildTags()
     const auto tags = m_context->tagsOf(m_template.id);
     if (!tags || tags->empty())
         return;
-    const BlockTextStyle style = plannedBlockTextStyle(m_slots.slotHeight);
     m_tagRow = new QWidget(this);
     auto *wrap = new WrapLayout(m_tagRow, 2);
     wrap->setRunSpacing(1);
@@ -1034,14 +1033,27 @@ void HoverableSessionWidget::rebuildTags()
         wrap->addWidget(badge);
         m_tagTexts.push_back(more);
     }
+    placeTagRow();
+    m_tagRow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_tagRow->show();
+}
+
+void HoverableSessionWidget::placeTagRow()
+{
+    if (!m_tagRow)
+        return;
+    const BlockTextStyle style = plannedBlockTextStyle(m_slots.slotHeight);
     const int top = style.paddingY
         + QFontMetrics(planningSizedFont(planningThemeOf(this), style.fontSize, QFont::Medium))
               .height()
         + 2;
     m_tagRow->setGeometry(style.paddingX + 1, top, std::max(10, width() - 2 * style.paddingX - 2),
         std::max(10, height() - top - 1));
-    m_tagRow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_tagRow->show();
+}
+
+void HoverableSessionWidget::resizeEvent(QResizeEvent *)
+{
+    placeTagRow();
 }
 
 void HoverableSessionWidget::paintEvent(QPaintEvent *)

@@ -269,6 +269,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -280,6 +281,7 @@ private:
     void showHoverOverlay();
     void removeHoverOverlay();
     void rebuildTags();
+    void placeTagRow();
 
     PlannedTrainingSession m_session;
     TrainingSessionTemplate m_template;
