@@ -305,6 +305,35 @@ TEST_F(PlanningCalendarComposition, the_month_shows_badges_takes_templates_and_l
             || cell->badge() == LinkBadge {QStringLiteral("0/1"), LinkBadge::Tone::noneLinked};
     }));
 
+    // A click on a day opens its detail: 40 px hour slots, and it follows the calendar when a
+    // session is moved there.
+    MonthDayWidget *dayCell = calendar->monthView()->dayWidget(yesterday);
+    ASSERT_NE(dayCell, nullptr);
+    click(dayCell);
+    auto *detail
+        = qobject_cast<WeekDayColumn *>(visibleWidget(QStringLiteral("day_detail_column")));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->slots(), dayDetailSlotLayout());
+    ASSERT_EQ(detail->plannedBlocks().size(), 2);
+    EXPECT_FALSE(detail->plannedBlocks()[0]->showsTags());
+    grabBothThemes(QStringLiteral("planning_day_detail"));
+    ASSERT_TRUE(drop(detail, detail->slotRect(15).center(), plannedSessionMimeData("p-open")));
+    ASSERT_TRUE(waitUntil([&] { return toastReads(QStringLiteral("Moved \"Tempo\" to 15:00")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (HoverableSessionWidget *b : detail->plannedBlocks())
+            if (b->session().id == QStringLiteral("p-open"))
+                return detail->slotRect(15).contains(b->geometry().center());
+        return false;
+    }));
+    // Escape closes the dialog: its overlay takes the key.
+    QWidget *overlay = detail;
+    while (overlay && !QByteArray(overlay->metaObject()->className()).contains("ModalOverlay"))
+        overlay = overlay->parentWidget();
+    ASSERT_NE(overlay, nullptr);
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return !visibleWidget(QStringLiteral("day_detail_dialog")); }));
+
     // A template dropped on 14 May opens the dialog at 09:00 with the template fixed.
     const QDate may14(today.year(), 5, 14);
     ASSERT_TRUE(showDate(cs, DateTime::fromLocalDate(may14)));

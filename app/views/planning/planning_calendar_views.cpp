@@ -359,7 +359,7 @@ void PlanningCalendarContext::openDayDetail(QWidget *context, QDate day)
             row->setSpacing(0);
             const TimeSlotInfo slots = dayDetailSlotLayout();
             row->addWidget(new WeekCalendarTimeLabelsColumn(
-                               slots.minutesPerSlot, slots.slotHeight, 50, 11, content),
+                               slots.minutesPerSlot, slots.slotHeight, 50, 9, content),
                 0, Qt::AlignTop);
             PlanningCalendarContext *ctx = self.data();
             WeekDayColumn::Callbacks callbacks;
