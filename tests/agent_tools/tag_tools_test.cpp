@@ -1,6 +1,7 @@
 // The tag tools through MCP.execute over a real relational store and planned-session file.
 #include "agent_tools_fixture.h"
 #include "features/tag_store/data/template_tag_entity.h"
+#include "stores/database/integrations_in_database.h"
 #include "views/agent_tools/tag_tools.h"
 
 namespace velmora::test {
@@ -280,12 +281,21 @@ TEST_F(TagToolsTest, sport_type_cache_reads_once_in_thirty_seconds_and_keeps_no_
     clock.advance(Duration::seconds(2));
     EXPECT_EQ(cache.get(*m_db).value(), (QStringList {"cycling", "running"}));
 
+    // Another owner (a new start-up's database) reads its own answer at once.
+    storeSession({.id = "swim1", .start = DateTime::local(2025, 2, 2, 7, 0), .type = "swimming"});
+    auto first = std::make_shared<int>(1);
+    auto second = std::make_shared<int>(2);
+    EXPECT_EQ(cache.get(*m_db, first).value(), (QStringList {"cycling", "running", "swimming"}));
+    storeSession({.id = "walk1", .start = DateTime::local(2025, 2, 3, 7, 0), .type = "walking"});
+    EXPECT_EQ(cache.get(*m_db, first).value().size(), 3);
+    EXPECT_EQ(cache.get(*m_db, second).value().size(), 4);
+
     // A failed fetch is not kept: the next call reads again.
     VelmoraDatabase closed(path("closed"));
     closed.close();
     SportTypesCache failing(clock);
     EXPECT_TRUE(failing.get(closed).isFailure());
-    EXPECT_EQ(failing.get(*m_db).value(), (QStringList {"cycling", "running"}));
+    EXPECT_EQ(failing.get(*m_db).value().size(), 4);
 }
 
 } // namespace

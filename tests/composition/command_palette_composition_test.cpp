@@ -321,17 +321,19 @@ TEST_F(CommandPaletteComposition, refreshes_report_through_toasts_against_the_ba
         throw std::runtime_error("no command");
     };
 
+    // Slow answers keep the first refresh running while the second is asked for.
+    oura.answerDelay = std::chrono::milliseconds(400);
     const QDateTime before = QDateTime::currentDateTime();
     find(QStringLiteral("Refresh Oura integration")).action();
     EXPECT_TRUE(toastIs(
         QStringLiteral("Syncing Oura"), QStringLiteral("Starting sync for the past 28 days...")));
     // A second refresh while the first runs is told, not repeated.
     auto function = service<SyncFunction>(kSyncFunctionTag);
-    if (waitUntil([&] { return function->isSyncing(OuraIntegration()); }, 5000)) {
-        find(QStringLiteral("Refresh Oura integration")).action();
-        EXPECT_TRUE(toastIs(QStringLiteral("Oura is already syncing")))
-            << toaster()->title().toStdString();
-    }
+    ASSERT_TRUE(waitUntil([&] { return function->isSyncing(OuraIntegration()); }, 5000));
+    find(QStringLiteral("Refresh Oura integration")).action();
+    EXPECT_TRUE(waitUntil([&] { return toastIs(QStringLiteral("Oura is already syncing")); }, 5000))
+        << toaster()->title().toStdString();
+    oura.answerDelay = std::chrono::milliseconds(0);
     ASSERT_TRUE(waitUntil([&] { return toastIs(QStringLiteral("Sync Complete")); }, 60000))
         << toaster()->title().toStdString();
     EXPECT_TRUE(toaster()->message().contains(QStringLiteral("12 sleep records synced")))
@@ -349,20 +351,22 @@ TEST_F(CommandPaletteComposition, refreshes_report_through_toasts_against_the_ba
         QStringLiteral("Starting sync for all available data...")));
     waitForIdleSync(GarminIntegration());
 
-    // A failing sync ends in its own toast.
+    // Failing collections do not fail the refresh: it completes and counts what did sync.
     oura.failing = QStringList {"sleep", "daily_sleep", "daily_activity", "heartrate"};
     waitForIdleSync(OuraIntegration());
     find(QStringLiteral("Refresh Oura integration")).action();
+    // The Garmin refresh's own toast may still be the one shown.
     ASSERT_TRUE(waitUntil(
         [&] {
             return toaster()->title() == QStringLiteral("Sync Failed")
-                || toastIs(QStringLiteral("Sync Complete"));
+                || (toastIs(QStringLiteral("Sync Complete"))
+                    && toaster()->message().contains(QStringLiteral("records synced")));
         },
-        60000));
-    if (toaster()->title() == QStringLiteral("Sync Failed")) {
-        EXPECT_TRUE(toaster()->message().startsWith(QStringLiteral("Failed to sync Oura data: ")))
-            << toaster()->message().toStdString();
-    }
+        60000))
+        << toaster()->title().toStdString() << " / " << toaster()->message().toStdString();
+    EXPECT_EQ(toaster()->title(), QStringLiteral("Sync Complete"));
+    EXPECT_TRUE(toaster()->message().startsWith(QStringLiteral("0 sleep records synced")))
+        << toaster()->message().toStdString();
     oura.failing = QStringList();
     waitForIdleSync(OuraIntegration());
 
@@ -428,7 +432,7 @@ TEST_F(CommandPaletteComposition, the_palette_from_the_search_box_the_hot_key_an
     EXPECT_FALSE(shown.contains(QStringLiteral("Refresh Garmin integration")));
     EXPECT_FALSE(shown.contains(QStringLiteral("Refresh Oura for time range")));
     ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown.front(), QStringLiteral("Ask Assistant"));
+    EXPECT_EQ(shown.front(), QStringLiteral("Ask Velmora AI"));
     EXPECT_EQ(dialog->displayed().front().secondaryParts,
         QStringList {QStringLiteral("Open AI chat to ask anything about your data")});
     EXPECT_EQ(shown[1], QStringLiteral("Create new dashboard"));
@@ -502,8 +506,9 @@ TEST_F(CommandPaletteComposition, typing_filters_titles_and_adds_hits_from_the_s
     const auto &entries = dialog->displayed();
     QStringList names = namesOf(entries);
     EXPECT_EQ(names.mid(0, 8),
-        (QStringList {"Ask Assistant", "Create new dashboard", "Edit dashboard", "Rename dashboard",
-            "Delete dashboard", "Import dashboard", "Export dashboard", "Open dashboard"}))
+        (QStringList {"Ask Velmora AI", "Create new dashboard", "Edit dashboard",
+            "Rename dashboard", "Delete dashboard", "Import dashboard", "Export dashboard",
+            "Open dashboard"}))
         << "the ask entry, the titles with dash in any case, in their order, then the hits";
     EXPECT_EQ(entries.front().secondaryParts, QStringList {QStringLiteral("Ask: dash")});
     bool trainingHit = false;

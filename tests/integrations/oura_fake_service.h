@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 namespace velmora::test {
@@ -37,8 +38,10 @@ public:
                     for (QDate d = from; d <= to; d = d.addDays(1))
                         if (d >= first && d <= last)
                             items << record(d);
-                    return FakeResponse::json(
+                    FakeResponse answer = FakeResponse::json(
                         200, "{\"data\":[" + items.join(',') + "],\"next_token\":null}");
+                    answer.delay = answerDelay.get();
+                    return answer;
                 });
         };
         daily("sleep", [this](QDate d) { return sleep(d); });
@@ -159,6 +162,8 @@ public:
     Guarded<QDate> lastDay {QDate(2100, 1, 1)};
     /// Collections answering with failure.
     Guarded<QStringList> failing {QStringList()};
+    /// How long the daily collections take to answer, so a test can act while a sync runs.
+    Guarded<std::chrono::milliseconds> answerDelay {std::chrono::milliseconds(0)};
     Guarded<FakeResponse> failure {
         FakeResponse::json(500, R"({"errorCode":"providerApiError","message":"down"})")};
 

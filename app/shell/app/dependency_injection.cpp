@@ -50,6 +50,7 @@
 #include "views/home/home_page.h"
 #include "views/home/tiles/home_widget_tiles.h"
 #include "views/home_tiles/dashboard_widget/widget_drill_down.h"
+#include "views/integrations/integration_views_registration.h"
 #include "views/intervals/intervals_services.h"
 #include "views/planning/planning_calendar_views.h"
 #include "views/session_details/open/open_training_session_details.h"
@@ -364,7 +365,7 @@ void initializeDependencies(ServiceRegistry &registry)
     // The palette's ask entry: the assistant page on a narrow window, else a chat of its own in
     // a detail window that sends the query by itself.
     registry.put(std::make_shared<AskAssistantHook>(AskAssistantHook {
-        QStringLiteral("Assistant"), [&registry](QWidget *context, const QString &query) {
+        QStringLiteral("Velmora AI"), [&registry](QWidget *context, const QString &query) {
             if (!context)
                 return;
             auto windows = registry.tryFind<VelmoraWindowManagerController>();
@@ -397,6 +398,8 @@ void initializeDependencies(ServiceRegistry &registry)
         if (auto toaster = registry.tryFind<VelmoraToaster>())
             toaster->show(notice.title, notice.message, notice.type);
     });
+    // The integrations page and one page controller per integration.
+    registerIntegrationViews(registry);
     // Sync progress, deep links and the OAuth coordinator, then the sync function last.
     registerIntegrationServices(registry, integrationWindowHooks(registry));
 }

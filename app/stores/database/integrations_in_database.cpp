@@ -4,6 +4,7 @@
 #include "stores/database/database_executor.h"
 #include "stores/database/velmora_database.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velmora {
@@ -90,6 +91,48 @@ Result<QStringList> cachedGetIntegrationsBasedOnDbData(DatabaseExecutor &databas
 {
     static IntegrationsCache cache(Clock::system());
     return cache.get(database);
+}
+
+Result<QStringList> getAllSportTypes(DatabaseExecutor &database)
+{
+    auto rows = database.select(
+        QStringLiteral("SELECT DISTINCT type FROM training_sessions WHERE type IS NOT NULL"));
+    if (rows.isFailure())
+        return rows.error();
+    QStringList types;
+    for (const ValueMap &row : rows.value())
+        types << row.value(u"type").toString();
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+SportTypesCache::SportTypesCache(const Clock &clock) : m_clock(clock)
+{
+}
+
+Result<QStringList> SportTypesCache::get(
+    DatabaseExecutor &database, const std::shared_ptr<const void> &owner)
+{
+    // Held across the fetch: a caller during a fetch waits for its answer.
+    std::lock_guard lock(m_mutex);
+    const int64_t nowUs = m_clock.now().microsecondsSinceEpoch();
+    const bool sameOwner = m_cachedFor.lock() == owner;
+    if (m_lastFetchUs && *m_lastFetchUs >= nowUs - kCacheLifetimeUs && sameOwner)
+        return m_cached;
+    auto fetched = getAllSportTypes(database);
+    if (fetched.isFailure())
+        return fetched.error();
+    m_cached = fetched.value();
+    m_lastFetchUs = nowUs;
+    m_cachedFor = owner;
+    return m_cached;
+}
+
+Result<QStringList> cachedGetAllSportTypes(
+    DatabaseExecutor &database, const std::shared_ptr<const void> &owner)
+{
+    static SportTypesCache cache(Clock::system());
+    return cache.get(database, owner);
 }
 
 } // namespace velmora

@@ -35,4 +35,29 @@ private:
 /// The process-wide cache on the system clock.
 Result<QStringList> cachedGetIntegrationsBasedOnDbData(DatabaseExecutor &database);
 
+/// Every distinct sport type of the stored sessions, sorted.
+Result<QStringList> getAllSportTypes(DatabaseExecutor &database);
+
+/// getAllSportTypes kept for 30 seconds after a successful read. Callers during a fetch wait
+/// for it; a failed fetch is not kept; an answer read for another owner (the database of an
+/// earlier start-up) is read again.
+class SportTypesCache
+{
+public:
+    explicit SportTypesCache(const Clock &clock);
+    Result<QStringList> get(
+        DatabaseExecutor &database, const std::shared_ptr<const void> &owner = {});
+
+private:
+    const Clock &m_clock;
+    std::mutex m_mutex;
+    QStringList m_cached;
+    std::optional<int64_t> m_lastFetchUs;
+    std::weak_ptr<const void> m_cachedFor;
+};
+
+/// The process-wide cache on the system clock, for the database owner holds.
+Result<QStringList> cachedGetAllSportTypes(
+    DatabaseExecutor &database, const std::shared_ptr<const void> &owner = {});
+
 } // namespace velmora

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int64_t kDayUs = 86'400'000'000LL;
 constexpr int64_t kHourUs = 3'600'000'000LL;
-constexpr int64_t kSportTypesLifetimeUs = 30'000'000LL;
 
 // The custom name when it is a non-empty text, else the code.
 QString nameOf(const AbstractTag &type)
@@ -503,44 +502,6 @@ Value getUsersSportTypesTool(ServiceRegistry &registry, const ValueMap &)
             toolFailureText(std::current_exception()));
         throw;
     }
-}
-
-Result<QStringList> getAllSportTypes(DatabaseExecutor &database)
-{
-    auto rows = database.select(
-        QStringLiteral("SELECT DISTINCT type FROM training_sessions WHERE type IS NOT NULL"));
-    if (rows.isFailure())
-        return rows.error();
-    QStringList types;
-    for (const ValueMap &row : rows.value())
-        types << textForm(row.value(u"type"));
-    std::sort(types.begin(), types.end());
-    return types;
-}
-
-SportTypesCache::SportTypesCache(const Clock &clock) : m_clock(clock)
-{
-}
-
-Result<QStringList> SportTypesCache::get(DatabaseExecutor &database)
-{
-    // Held across the fetch: a caller during a fetch waits for its answer.
-    std::lock_guard lock(m_mutex);
-    const int64_t nowUs = m_clock.now().microsecondsSinceEpoch();
-    if (m_lastFetchUs && *m_lastFetchUs >= nowUs - kSportTypesLifetimeUs)
-        return m_cached;
-    auto fetched = getAllSportTypes(database);
-    if (fetched.isFailure())
-        return fetched.error();
-    m_cached = fetched.value();
-    m_lastFetchUs = nowUs;
-    return m_cached;
-}
-
-Result<QStringList> cachedGetAllSportTypes(DatabaseExecutor &database)
-{
-    static SportTypesCache cache;
-    return cache.get(database);
 }
 
 } // namespace velmora

@@ -25,25 +25,4 @@ Value getUsersTagsTool(ServiceRegistry &registry, const ValueMap &arguments);
 /// get_users_sport_types: integration → sorted sport types; throws on a store failure.
 Value getUsersSportTypesTool(ServiceRegistry &registry, const ValueMap &arguments);
 
-/// Every distinct sport type of the stored sessions, sorted.
-Result<QStringList> getAllSportTypes(DatabaseExecutor &database);
-
-/// getAllSportTypes kept for 30 seconds after a successful read. Callers during a fetch wait
-/// for it; a failed fetch is not kept.
-class SportTypesCache
-{
-public:
-    explicit SportTypesCache(const Clock &clock = Clock::system());
-    Result<QStringList> get(DatabaseExecutor &database);
-
-private:
-    const Clock &m_clock;
-    std::mutex m_mutex;
-    QStringList m_cached;
-    std::optional<int64_t> m_lastFetchUs;
-};
-
-/// The process-wide cache on the system clock.
-Result<QStringList> cachedGetAllSportTypes(DatabaseExecutor &database);
-
 } // namespace velmora

@@ -7,7 +7,7 @@
 #include "features/integrations/base_sync.h"
 #include "features/integrations/integration_services.h"
 #include "features/integrations/intervals/intervals_integration_info_controller.h"
-#include "features/search/generic_search.h"
+#include "features/search/search_controller.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
 #include "kit/shell_kit/navigation/command_palette_hook.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
@@ -31,6 +31,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -220,21 +221,20 @@ private:
 PaletteSearch genericPaletteSearch(ServiceRegistry &registry)
 {
     ServiceRegistry *r = &registry;
+    // The one search controller of the program: a newer query overtakes an older one there.
     return [r](QObject *context, const QString &query, std::function<void(QList<ValueMap>)> done) {
-        auto database = r->tryFind<VelmoraDatabase>();
-        if (!database)
+        auto controller = r->tryFind<SearchController>();
+        if (!controller)
             return;
-        runInBackground(
-            context, [database, query] { return performGenericSearch(*database, query); },
-            [done = std::move(done)](Result<QList<ValueMap>> hits) {
-                if (hits.isFailure()) {
-                    getLogger("commands")
-                        .warning(
-                            QStringLiteral("Command palette search failed"), hits.error().message);
-                    return;
-                }
-                done(std::move(hits.value()));
-            });
+        QPointer<QObject> alive(context);
+        std::weak_ptr<SearchController> weak = controller;
+        controller->search(query, [alive, weak, done = std::move(done)](const VoidResult &result) {
+            auto searched = weak.lock();
+            // A failure is logged by the controller; the palette keeps its hits.
+            if (!alive || !searched || result.isFailure())
+                return;
+            done(searched->results());
+        });
     };
 }
 

@@ -39,7 +39,13 @@ BackgroundWork &BackgroundWork::instance()
 {
     // Never destroyed: the program shuts it down before the stores close, and static
     // destruction must not wait on workers.
-    static BackgroundWork *owner = new BackgroundWork;
+    static BackgroundWork *owner = [] {
+        auto *made = new BackgroundWork;
+        // As Qt waits for its own pool: a worker still running when the application object goes
+        // would otherwise meet the statics being destroyed under it.
+        qAddPostRoutine([] { BackgroundWork::instance().shutdown(); });
+        return made;
+    }();
     return *owner;
 }
 

@@ -1,0 +1,91 @@
+#include "views/integrations/integration_pages.h"
+
+#include "features/integrations/garmin/garmin_integration_info_controller.h"
+#include "views/garmin/garmin_history_import_dialog.h"
+#include "views/integrations/integration_info_controller.h"
+#include "views/intervals/intervals_connection_section.h"
+
+#include <QPointer>
+
+namespace velmora {
+
+OuraIntegrationInfo::OuraIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
+    IntegrationPageServices services, std::function<void()> onClose, QWidget *parent)
+    : BaseIntegrationInfoPage(std::move(controller), std::move(services), std::move(onClose),
+        ouraIntegrationInfoConfig(), parent)
+{
+}
+
+PolarIntegrationInfo::PolarIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
+    IntegrationPageServices services, std::function<void()> onClose, QWidget *parent)
+    : BaseIntegrationInfoPage(std::move(controller), std::move(services), std::move(onClose),
+        PolarIntegrationInfoConfig(), parent)
+{
+}
+
+GarminIntegrationInfo::GarminIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
+    std::shared_ptr<GarminIntegrationInfoController> import, IntegrationPageServices services,
+    std::function<void()> onClose, QWidget *parent)
+    : BaseIntegrationInfoPage(std::move(controller), std::move(services), std::move(onClose),
+        GarminIntegrationInfoConfig(), parent),
+      m_import(std::move(import))
+{
+}
+
+void GarminIntegrationInfo::showHistoricalDataImportDialog()
+{
+    if (!m_import)
+        return;
+    m_dialogOpen = true;
+    requestImportProgressRebuild();
+    QPointer<GarminIntegrationInfo> self(this);
+    showGarminHistoryImportDialog(this, *m_import, [self] {
+        if (!self)
+            return;
+        self->m_dialogOpen = false;
+        self->requestImportProgressRebuild();
+    });
+}
+
+std::optional<HistoricalImportProgress> GarminIntegrationInfo::historicalImportProgress() const
+{
+    // The open dialog shows the run itself.
+    if (!m_import || m_dialogOpen)
+        return std::nullopt;
+    HistoricalImportProgress state;
+    state.isImporting = m_import->isImporting();
+    if (!m_import->importStatusText().isEmpty())
+        state.statusText = m_import->importStatusText();
+    state.progress = m_import->importProgress();
+    return state;
+}
+
+QObject *GarminIntegrationInfo::historicalImportSource() const
+{
+    return m_import.get();
+}
+
+IntervalsIntegrationInfoPage::IntervalsIntegrationInfoPage(
+    std::shared_ptr<IntegrationInfoController> controller, SectionFactory section,
+    IntegrationPageServices services, std::function<void()> onClose, QWidget *parent)
+    : BaseIntegrationInfoPage(std::move(controller), std::move(services), std::move(onClose),
+        IntervalsIntegrationInfoConfig(), parent),
+      m_section(std::move(section))
+{
+}
+
+QWidget *IntervalsIntegrationInfoPage::buildConnectionSection(QWidget *parent)
+{
+    if (!m_section)
+        return BaseIntegrationInfoPage::buildConnectionSection(parent);
+    QPointer<IntervalsIntegrationInfoPage> self(this);
+    IntervalsConnectionSectionHooks hooks;
+    hooks.openUrl = services().openUrl;
+    hooks.manualSync = [self](QWidget *) {
+        if (self)
+            self->showManualSyncDialog();
+    };
+    return m_section(std::move(hooks), parent);
+}
+
+} // namespace velmora
