@@ -1,13 +1,15 @@
 // The planning calendar at a busy month: 200 planned sessions in their file and 300 completed
 // ones from the range query, loaded by the calendar state (its worker and its landing); that
 // month laid out and painted; a week of 100 planned and 100 completed sessions laid out and
-// painted; a hover card built and shown beside a block. Aims: 100 ms, 150 ms, 100 ms, 16 ms.
+// painted, and laid out alone; a hover card built and shown beside a block. Aims: 100 ms,
+// 150 ms, 100 ms, 16 ms.
 #include "core/foundation/logger.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "views/planning/planning_calendar_views.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -126,6 +128,30 @@ void BM_WeekLaidOutAndPainted(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WeekLaidOutAndPainted)->Unit(benchmark::kMillisecond);
+
+// The same week built and laid out, not painted: the blocks placed in their slots.
+void BM_WeekLaidOut(benchmark::State &state)
+{
+    BusyCalendar data(kWeek, 7, 100, 100);
+    PlanningCalendarContext context(data.services);
+    context.state()->setCurrentDate(DateTime::fromLocalDate(kWeek));
+    context.state()->setViewMode(CalendarViewMode::week);
+    bool ended = false;
+    context.state()->reloadCurrentView([&] { ended = true; });
+    waitFor([&] { return ended; });
+    size_t blocks = 0;
+    for (auto _ : state) {
+        WeekCalendarView view(&context);
+        view.resize(1100, 1500);
+        QCoreApplication::processEvents();
+        view.layout()->activate();
+        blocks = 0;
+        for (WeekDayColumn *c : view.columns())
+            blocks += size_t(c->plannedBlocks().size() + c->completedTiles().size());
+    }
+    state.counters["blocks"] = double(blocks);
+}
+BENCHMARK(BM_WeekLaidOut)->Unit(benchmark::kMillisecond);
 
 void BM_HoverCardShown(benchmark::State &state)
 {
