@@ -53,6 +53,7 @@
 #include "views/home_tiles/dashboard_widget/widget_drill_down.h"
 #include "views/integrations/integration_views_registration.h"
 #include "views/intervals/intervals_services.h"
+#include "views/planning/planning_calendar_views.h"
 #include "views/session_details/open/open_training_session_details.h"
 #include "views/settings_pages/settings_page_dependencies.h"
 #include "views/settings_pages/settings_pages_registration.h"
@@ -342,6 +343,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSessionLinkingServices(registry);
     // The planning screens' state, over the stores, the links and the Garmin relay.
     registerPlanningState(registry, planningGarminConnection(registry));
+    // Page 4: the planning calendar over the planning state.
+    registerPlanningPages(registry);
     // The assistant's chat history under the data directory.
     registerAgentServices(registry);
     // The assistant's streaming chat client and session endpoints; their snackbars go to the
