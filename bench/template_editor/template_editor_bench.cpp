@@ -1,5 +1,6 @@
 // The template editor with a 40-phase template: the page built and laid out at 1400 x 1000
-// (aim: under 300 ms), and the preview chart rebuilt after one phase changed (aim: under 30 ms).
+// (aim: under 300 ms), and the
+// preview chart rebuilt after one phase changed (aim: under 30 ms).
 #include "kit/template_graph/training_template_graph_widget.h"
 #include "views/template_editor/complex_template_editor.h"
 

@@ -17,6 +17,7 @@
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/calendar_widgets/training_session_template_widget.h"
 #include "views/session_details/view/linked_planned_session.h"
 #include "views/session_details/view/session_details_services.h"
 #include "views/session_details/view/training_session_details.h"
@@ -427,6 +428,143 @@ TEST_F(TemplateEditorComposition, a_linked_session_shows_and_hides_its_planned_s
         return plannedTitle() == nullptr;
     }));
     delete details;
+}
+
+} // namespace velmora::test
+
+namespace velmora::test {
+
+TEST_F(TemplateEditorComposition, the_cards_show_tags_and_the_garmin_badge_and_add_a_tag_once)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    auto db = service<VelmoraDatabase>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    TrainingSessionTemplate synced;
+    synced.id = QStringLiteral("tpl-synced");
+    synced.title = QStringLiteral("Hill repeats");
+    synced.workoutType = WorkoutType::run;
+    synced.createdDate = DateTime::local(2026, 3, 1, 8);
+    synced.garminWorkoutId = QStringLiteral("4711");
+    synced.structure = {stepOf(IntensityClass::warmUp, "Warm", 600)};
+    TrainingSessionTemplate local = synced;
+    local.id = QStringLiteral("tpl-local");
+    local.title = QStringLiteral("Easy spin");
+    local.garminWorkoutId = QString(); // empty text: no badge
+    for (const auto &t : {synced, local})
+        ASSERT_TRUE(service<AbstractTrainingSessionTemplateRepository>()->saveTemplate(t));
+    AbstractTag run {QStringLiteral("tag-run"), QStringLiteral("run"), QStringLiteral("Run"),
+        QStringLiteral("velmora"), QStringLiteral("#ff5722")};
+    ASSERT_TRUE(insertAbstractTag(*db, run));
+    ASSERT_TRUE(addTemplateTag(*db, synced.id, run.id));
+    ASSERT_TRUE(addTemplateTag(*db, local.id, run.id));
+    ASSERT_TRUE(waitUntil([&] { return state->templates().size() == 2; }));
+
+    const auto services = TemplateCardServices::fromRegistry(registry());
+    auto *host = new QWidget(window());
+    auto *column = new QVBoxLayout(host);
+    auto *desktop = new TemplateListItem(synced, {}, services, host);
+    bool edited = false;
+    auto *mobile = new MobileTemplateListItem(
+        local, [&] { edited = true; }, {}, services, host);
+    column->addWidget(desktop);
+    column->addWidget(mobile);
+    column->addStretch();
+    host->resize(520, 560);
+    host->show();
+    ASSERT_TRUE(waitUntil([&] { return !desktop->isLoadingTags() && !mobile->isLoadingTags(); }));
+    EXPECT_TRUE(desktop->hasGarminBadge());
+    EXPECT_FALSE(mobile->hasGarminBadge());
+    ASSERT_EQ(desktop->card()->data().tags.size(), 1u);
+    EXPECT_EQ(desktop->card()->data().tags[0].name, QStringLiteral("Run"));
+    EXPECT_EQ(mobile->card()->data().tags.size(), 1u);
+    click(mobile->findChild<QWidget *>(QStringLiteral("template_card_edit")));
+    EXPECT_TRUE(edited);
+    for (bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        settle();
+        saveGrab(host,
+            dark ? QStringLiteral("template-cards-520-dark")
+                 : QStringLiteral("template-cards-520-light"));
+    }
+    applyApplicationTheme(false);
+
+    // A name that differs only in case adds nothing; a new one is attached, stored and shown.
+    desktop->addTag(QStringLiteral("RUN"));
+    desktop->addTag(QStringLiteral("Hills"));
+    ASSERT_TRUE(waitUntil([&] { return desktop->tags().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto &t : storedTemplates())
+            if (t.id == synced.id)
+                return t.tagIds.size() == 1 && t.modifiedDate.has_value();
+        return false;
+    }));
+    auto rows = getTemplateTagsWithAbstractTag(*db, synced.id);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows.value().size(), 2u);
+    delete host;
+}
+
+TEST_F(TemplateEditorComposition, the_narrow_toolbar_saves_through_the_editor)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    auto *editor = new ComplexTemplateEditor(
+        std::nullopt, {}, TemplateEditorServices::fromRegistry(registry()), window());
+    auto *actions = new TemplateEditorActions(editor, window());
+    settle();
+    EXPECT_TRUE(actions->isSaveEnabled());
+    typeInto(editor->titleField(), QStringLiteral("x"));
+    typeInto(editor->titleField(), QString());
+    ASSERT_TRUE(waitUntil([&] { return editor->titleError().has_value(); }));
+    EXPECT_FALSE(actions->isSaveEnabled()); // disabled, not hidden
+    EXPECT_FALSE(actions->saveButton()->isHidden());
+    typeInto(editor->titleField(), QStringLiteral("Narrow"));
+    ASSERT_TRUE(waitUntil([&] { return actions->isSaveEnabled(); }));
+    click(actions->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return storedTemplates().size() == 1; }));
+    EXPECT_EQ(storedTemplates()[0].title, QStringLiteral("Narrow"));
+    delete actions;
+    delete editor;
+}
+
+TEST_F(TemplateEditorComposition, the_editor_in_both_themes_at_two_widths)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    TrainingSessionTemplate t;
+    t.id = QStringLiteral("tpl-look");
+    t.title = QStringLiteral("Threshold 5x3");
+    t.workoutType = WorkoutType::run;
+    t.createdDate = DateTime::local(2026, 3, 1, 8);
+    WorkoutStep work = stepOf(IntensityClass::active, "Work", 180);
+    work.intensityTarget = IntensityTarget {IntensityUnit::heartRate, 170, 160.0, 180.0};
+    WorkoutStep intervals = stepOf(IntensityClass::active, "Intervals", 300);
+    intervals.type = StepType::repetition;
+    intervals.steps = std::vector<WorkoutStep> {work, stepOf(IntensityClass::rest, "Rest", 120)};
+    intervals.repeatCondition = RepeatCondition::stepCount(5);
+    t.structure = {stepOf(IntensityClass::warmUp, "Warm-up", 600), intervals,
+        stepOf(IntensityClass::coolDown, "Cool-down", 300)};
+    for (bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        for (int width : {1400, 900}) {
+            auto *editor = new ComplexTemplateEditor(
+                t, {}, TemplateEditorServices::fromRegistry(registry()), window());
+            editor->resize(width, 1100);
+            editor->show();
+            settle();
+            EXPECT_EQ(editor->phaseEditors().size(), 3u);
+            EXPECT_FALSE(saveGrab(editor,
+                QStringLiteral("template-editor-%1-%2")
+                    .arg(width)
+                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                             .isEmpty());
+            delete editor;
+        }
+    }
+    applyApplicationTheme(false);
 }
 
 } // namespace velmora::test

@@ -4,6 +4,7 @@
 #include "kit/template_graph/training_template_graph_widget.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 
@@ -225,12 +226,15 @@ TEST_P(TemplatePreviewChart, DrawsPhaseAndZoneBandsLabelsAndTheHint)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(graph->displayUnit(), QStringLiteral("heartRate"));
-    EXPECT_GT(graph->phaseBandCount(), 20);
+    EXPECT_EQ(graph->phaseBandCount(), 12); // warm-up, five work and five recovery, cool-down
     EXPECT_EQ(graph->zoneBandCount(), 0); // no athlete settings known
     graph->setAthleteSettings(athleteWithZones({{100, 130}, {131, 150}, {151, 165}, {166, 180}}));
     EXPECT_EQ(graph->zoneBandCount(), 4);
     EXPECT_EQ(graph->labelTexts(), (QStringList {"130", "120"}));
     EXPECT_TRUE(graph->hintText().isEmpty());
+    // The chart lays itself out on later turns.
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
     graph->showTrackballAt(11);
     EXPECT_TRUE(graph->trackballText(11).startsWith(QStringLiteral("Time: 11:00\nStep: Work")));
     const QString theme = GetParam() ? QStringLiteral("dark") : QStringLiteral("light");

@@ -358,10 +358,16 @@ std::vector<PreviewLegendEntry> previewLegendEntries(const std::vector<WorkoutSt
 std::vector<PreviewBand> previewPhaseBands(const std::vector<PreviewChartPoint> &points)
 {
     std::vector<PreviewBand> out;
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        if (points[i].timeMinutes != points[i + 1].timeMinutes)
-            out.push_back({points[i].timeMinutes, points[i + 1].timeMinutes,
-                withAlpha(intensityClassColor(points[i].intensityClass), 0.2), {}});
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        if (points[i].timeMinutes == points[i + 1].timeMinutes)
+            continue;
+        const uint32_t colour = withAlpha(intensityClassColor(points[i].intensityClass), 0.2);
+        // Touching bands of one colour are drawn as one (no seams, fewer items).
+        if (!out.empty() && out.back().argb == colour && out.back().to == points[i].timeMinutes)
+            out.back().to = points[i + 1].timeMinutes;
+        else
+            out.push_back({points[i].timeMinutes, points[i + 1].timeMinutes, colour, {}});
+    }
     return out;
 }
 

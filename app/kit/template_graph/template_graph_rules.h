@@ -81,7 +81,8 @@ struct PreviewBand
     uint32_t argb = 0;
     QString label;
 };
-/// The time bands of consecutive points, in the colour of the first one's class at 20 %.
+/// The time bands of consecutive points, in the colour of the first one's class at 20 %;
+/// touching bands of one colour come as one.
 std::vector<PreviewBand> previewPhaseBands(const std::vector<PreviewChartPoint> &points);
 /// The athlete's zones as intensity bands, or none when not shown.
 std::vector<PreviewBand> previewZoneBands(const std::optional<AthleteSettings> &settings,

@@ -86,8 +86,17 @@ protected:
 private:
     int entryWidth(const QFontMetrics &fm, size_t i) const
     {
-        return 16 + fm.horizontalAdvance(m_entries[i].name);
+        // Measured once per font: the layout asks for heights many times.
+        if (m_widths.size() != m_entries.size() || m_widthsFont != font()) {
+            m_widths.clear();
+            for (const auto &e : m_entries)
+                m_widths.push_back(16 + fm.horizontalAdvance(e.name));
+            m_widthsFont = font();
+        }
+        return m_widths[i];
     }
+    mutable std::vector<int> m_widths;
+    mutable QFont m_widthsFont;
     std::vector<std::vector<size_t>> rows(int width) const
     {
         const QFontMetrics fm(font());
@@ -519,18 +528,20 @@ void TrainingTemplateGraphWidget::rebuild()
 
     QChart *chart = m_chart->chart();
     m_chart->clearItems();
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
-        chart->removeAxis(axis), delete axis;
+    if (!m_xAxis) {
+        m_xAxis = new QValueAxis();
+        m_yAxis = new QValueAxis();
+        chart->addAxis(m_xAxis, Qt::AlignBottom);
+        chart->addAxis(m_yAxis, Qt::AlignLeft);
+    }
+    QValueAxis *xAxis = m_xAxis;
+    QValueAxis *yAxis = m_yAxis;
     const bool dark = darkPalette(this);
     chart->setBackgroundBrush(palette().color(QPalette::Base));
     chart->setPlotAreaBackgroundVisible(false);
     const QColor text = palette().color(QPalette::WindowText);
     const QColor grid = dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30);
-
-    auto *xAxis = new QValueAxis();
     xAxis->setTitleText(QStringLiteral("Time (minutes)"));
-    auto *yAxis = new QValueAxis();
     const QString display = previewUnitDisplayName(m_unit, m_settings);
     yAxis->setTitleText(display);
     yAxis->setReverse(m_unit == u"pace");
@@ -541,50 +552,50 @@ void TrainingTemplateGraphWidget::rebuild()
         axis->setLinePenColor(grid);
     }
     xAxis->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
 
     const QColor colour = argb(previewUnitColor(m_unit));
     QColor faded = colour;
     faded.setAlphaF(0.5);
-    // A gap where a point has no value: each run of values is its own piece of line.
-    auto addLine = [&](auto pick, const QPen &pen, bool markers) {
-        QLineSeries *run = nullptr;
-        bool any = false;
+    // A gap where a point has no value: each run of values is its own piece of line. The
+    // series are kept and refilled, so an edit costs no new chart items.
+    auto fill = [&](int kind, auto pick, const QPen &pen, bool markers) {
+        std::vector<QList<QPointF>> runs;
+        bool open = false;
         for (const auto &p : m_points) {
             const std::optional<double> v = pick(p);
             if (!v) {
-                run = nullptr;
+                open = false;
                 continue;
             }
-            any = true;
-            if (!run) {
-                run = new QLineSeries();
-                run->setPen(pen);
-                run->setPointsVisible(markers);
-                run->setMarkerSize(6);
-                chart->addSeries(run);
-                run->attachAxis(xAxis);
-                run->attachAxis(yAxis);
-            }
-            run->append(p.timeMinutes, *v);
+            if (!open)
+                runs.emplace_back();
+            open = true;
+            runs.back().append(QPointF(p.timeMinutes, *v));
         }
-        return any;
+        auto &pool = m_series[kind];
+        while (pool.size() < std::max<size_t>(runs.size(), kind == 0 ? 1 : 0)) {
+            auto *series = new QLineSeries();
+            chart->addSeries(series);
+            series->attachAxis(xAxis);
+            series->attachAxis(yAxis);
+            pool.push_back(series);
+        }
+        for (size_t i = 0; i < pool.size(); ++i) {
+            pool[i]->setPen(i < runs.size() ? pen : QPen(Qt::NoPen));
+            pool[i]->setPointsVisible(markers);
+            pool[i]->setMarkerSize(6);
+            pool[i]->replace(i < runs.size() ? runs[i] : QList<QPointF> {});
+        }
+        return !runs.empty();
     };
-    const bool anyValue
-        = addLine([](const PreviewChartPoint &p) { return p.intensity; }, QPen(colour, 3), true);
+    const bool anyValue = fill(
+        0, [](const PreviewChartPoint &p) { return p.intensity; }, QPen(colour, 3), true);
     QPen dashed(faded, 2);
     dashed.setDashPattern({3, 3});
-    addLine([](const PreviewChartPoint &p) { return p.intensityMin; }, dashed, false);
-    addLine([](const PreviewChartPoint &p) { return p.intensityMax; }, dashed, false);
-    if (chart->series().isEmpty()) {
-        // An empty series keeps the axes mapping for the bands and the hint.
-        auto *blank = new QLineSeries();
-        blank->setPen(Qt::NoPen);
-        chart->addSeries(blank);
-        blank->attachAxis(xAxis);
-        blank->attachAxis(yAxis);
-    }
+    fill(
+        1, [](const PreviewChartPoint &p) { return p.intensityMin; }, dashed, false);
+    fill(
+        2, [](const PreviewChartPoint &p) { return p.intensityMax; }, dashed, false);
 
     // After the series: attaching one fits the axis to its points.
     const double end = m_points.empty() ? 1 : std::max(1.0, m_points.back().timeMinutes);

@@ -15,6 +15,8 @@ class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 class QGraphicsRectItem;
 class QLabel;
+class QLineSeries;
+class QValueAxis;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -79,6 +81,9 @@ private:
     TemplatePreviewChartView *m_chart = nullptr;
     QWidget *m_legend = nullptr;
     int m_rebuilds = 0;
+    QValueAxis *m_xAxis = nullptr;
+    QValueAxis *m_yAxis = nullptr;
+    std::vector<QLineSeries *> m_series[3];
 };
 
 } // namespace velmora

@@ -180,6 +180,10 @@ TemplateEditorServices TemplateEditorServices::fromRegistry(ServiceRegistry &reg
     if (auto settings = registry.tryFind<SettingsNotifier>())
         s.appDirectory = [settings] { return settings->appDirectory(); };
     s.openFolder = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    ServiceRegistry *r = &registry;
+    s.makeAssistant = [r](QWidget *parent, std::function<QString(const QString &)> decorator) {
+        return makeTemplateAssistant(*r, parent, std::move(decorator));
+    };
     return s;
 }
 
@@ -416,6 +420,9 @@ QWidget *ComplexTemplateEditor::buildProperties(QWidget *parent)
         m_stored ? m_stored->description.value_or(QString()) : QString(), panel);
     m_description->setObjectName(QStringLiteral("template_create_description_field"));
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 3 + 14);
+    // The plain editor has no frame of its own on the dark palette.
+    m_description->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; }"));
     column->addWidget(m_description);
     column->addWidget(new QLabel(QStringLiteral("Workout Type"), panel));
     m_typeSelect = new QComboBox(panel);

@@ -58,6 +58,10 @@ struct TemplateEditorServices
     static TemplateEditorServices fromRegistry(ServiceRegistry &registry);
 };
 
+/// The embedded assistant chat of the editors (session "agent_chat_template_editor", kept).
+QWidget *makeTemplateAssistant(
+    ServiceRegistry &registry, QWidget *parent, std::function<QString(const QString &)> decorator);
+
 /// The full-page editor of a workout template: properties and tags, the phases, a preview
 /// chart and, on demand, the assistant. Saving goes through the planning state.
 class ComplexTemplateEditor : public QWidget

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,6 +49,37 @@ template<typename E> void selectData(QComboBox *box, E value)
     const QSignalBlocker block(box);
     box->setCurrentIndex(box->findData(int(value)));
 }
+
+/// The header's band: the class colour at 30 % with rounded top corners (painted: a style
+/// sheet per editor costs more than the rest of the editor).
+class PhaseHeaderBand : public QWidget
+{
+public:
+    PhaseHeaderBand(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
+    {
+        m_colour.setAlphaF(0.3);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const QRectF r = rect();
+        path.moveTo(r.bottomLeft());
+        path.lineTo(r.left(), r.top() + 8);
+        path.quadTo(r.topLeft(), QPointF(r.left() + 8, r.top()));
+        path.lineTo(r.right() - 8, r.top());
+        path.quadTo(r.topRight(), QPointF(r.right(), r.top() + 8));
+        path.lineTo(r.bottomRight());
+        path.closeSubpath();
+        p.fillPath(path, m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
 
 } // namespace
 
@@ -137,7 +169,7 @@ PhaseEditor::PhaseEditor(WorkoutStep phase, int level, std::function<void(Workou
     m_details = new QWidget(body);
     m_details->setObjectName(QStringLiteral("phase_details"));
     cardColumn->addWidget(m_details);
-    buildDetails();
+    ensureDetails();
     m_focusWatch
         = connect(qApp, &QApplication::focusChanged, this, [this] { updateEditingState(); });
 }
@@ -176,35 +208,39 @@ QLineEdit *PhaseEditor::nameField() const
 {
     return m_name;
 }
-QLineEdit *PhaseEditor::durationField() const
+QLineEdit *PhaseEditor::durationField()
 {
+    ensureDetails();
     return m_duration;
 }
-QLineEdit *PhaseEditor::repeatValueField() const
+QLineEdit *PhaseEditor::repeatValueField()
 {
+    ensureDetails();
     return m_repeatValue;
 }
-QLineEdit *PhaseEditor::targetMinField() const
+QLineEdit *PhaseEditor::targetMinField()
 {
+    ensureDetails();
     return m_targetMin;
 }
-QLineEdit *PhaseEditor::targetMaxField() const
+QLineEdit *PhaseEditor::targetMaxField()
 {
+    ensureDetails();
     return m_targetMax;
+}
+
+void PhaseEditor::ensureDetails()
+{
+    if (m_detailsBuilt)
+        return;
+    m_detailsBuilt = true;
+    buildDetails();
 }
 
 void PhaseEditor::buildHeader(QVBoxLayout *card)
 {
-    m_header = new QWidget(this);
+    m_header = new PhaseHeaderBand(QColor::fromRgba(intensityClassColor(m_intensityClass)), this);
     m_header->setObjectName(QStringLiteral("phase_header"));
-    m_header->setAttribute(Qt::WA_StyledBackground);
-    QColor tint = QColor::fromRgba(intensityClassColor(m_intensityClass));
-    m_header->setStyleSheet(QStringLiteral("#phase_header { background: rgba(%1, %2, %3, 77); "
-                                           "border-top-left-radius: 8px; "
-                                           "border-top-right-radius: 8px; }")
-                                .arg(tint.red())
-                                .arg(tint.green())
-                                .arg(tint.blue()));
     auto *row = new QHBoxLayout(m_header);
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(6);
@@ -294,6 +330,8 @@ void PhaseEditor::buildDetails()
 
     // The repeat condition, only for a phase with sub-phases.
     const bool hasSubPhases = m_phase.steps && !m_phase.steps->empty();
+    if (!hasSubPhases)
+        return;
     auto *repeat = new QWidget(d);
     repeat->setObjectName(QStringLiteral("repeat_condition"));
     auto *repeatColumn = new QVBoxLayout(repeat);
@@ -327,7 +365,6 @@ void PhaseEditor::buildDetails()
     m_repeatUnitLabel->setObjectName(QStringLiteral("repeat_unit_label"));
     valueRow->addWidget(m_repeatUnitLabel);
     repeatColumn->addLayout(valueRow);
-    repeat->setVisible(hasSubPhases);
     m_detailsColumn->addWidget(repeat);
 
     buildSubPhases();
@@ -537,6 +574,7 @@ void PhaseEditor::buildSubPhases()
 
 void PhaseEditor::setSubPhasesExpanded(bool open)
 {
+    ensureDetails();
     if (!m_subList)
         return;
     m_subExpanded = open;
@@ -558,6 +596,7 @@ std::vector<PhaseEditor *> PhaseEditor::subPhaseEditors() const
 
 void PhaseEditor::chooseIntensityClass(IntensityClass c)
 {
+    ensureDetails();
     m_intensityClass = c;
     selectData(m_classSelect, c);
     updatePhase(true);
@@ -565,6 +604,7 @@ void PhaseEditor::chooseIntensityClass(IntensityClass c)
 
 void PhaseEditor::chooseDurationType(DurationType type)
 {
+    ensureDetails();
     if (type == m_durationType)
         return;
     m_durationType = type;
@@ -585,6 +625,7 @@ void PhaseEditor::chooseDurationType(DurationType type)
 
 void PhaseEditor::chooseLengthUnit(LengthUnit unit)
 {
+    ensureDetails();
     m_lengthUnit = unit;
     m_durationTouched = true;
     if (m_unitSelect)
@@ -594,6 +635,7 @@ void PhaseEditor::chooseLengthUnit(LengthUnit unit)
 
 void PhaseEditor::chooseTargetType(IntensityUnit type)
 {
+    ensureDetails();
     if (type == m_targetType)
         return;
     m_targetType = type;
@@ -612,6 +654,7 @@ void PhaseEditor::chooseTargetType(IntensityUnit type)
 
 void PhaseEditor::chooseZone(int position)
 {
+    ensureDetails();
     m_targetTouched = true;
     if (m_targetType == IntensityUnit::heartRateZone)
         m_heartRateZone = position;
@@ -628,6 +671,9 @@ void PhaseEditor::chooseZone(int position)
 
 void PhaseEditor::chooseRepeatConditionType(RepeatConditionType type)
 {
+    ensureDetails();
+    if (!m_repeatSelect)
+        return;
     m_repeatType = type;
     selectData(m_repeatSelect, type);
     const auto labels = repeatConditionLabels(type);
@@ -638,6 +684,7 @@ void PhaseEditor::chooseRepeatConditionType(RepeatConditionType type)
 
 void PhaseEditor::updatePhase(bool immediate)
 {
+    ensureDetails();
     const bool hasSubPhases = m_phase.steps && !m_phase.steps->empty();
     WorkoutStep next;
     next.intensityClass = m_intensityClass;

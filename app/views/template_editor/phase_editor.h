@@ -41,26 +41,29 @@ public:
     bool hasPendingUpdate() const { return m_pending.has_value(); }
     /// Sends every waiting typed, timed and pending change now (sub-phases first).
     void flushPendingEdits();
+    /// Builds the details area unless it is there.
+    void ensureDetails();
+    bool hasDetails() const { return m_detailsBuilt; }
 
     QLineEdit *nameField() const;
-    QLineEdit *durationField() const;
-    QLineEdit *repeatValueField() const;
-    QLineEdit *targetMinField() const;
-    QLineEdit *targetMaxField() const;
-    QComboBox *intensityClassSelect() const { return m_classSelect; }
-    QComboBox *durationTypeSelect() const { return m_durationTypeSelect; }
-    QComboBox *lengthUnitSelect() const { return m_unitSelect; }
-    QComboBox *targetTypeSelect() const { return m_targetSelect; }
-    QComboBox *zoneSelect() const { return m_zoneSelect; }
-    QComboBox *repeatTypeSelect() const { return m_repeatSelect; }
-    VelmoraTimePicker *durationPicker() const { return m_durationPicker; }
-    VelmoraTimePicker *paceMinPicker() const { return m_paceMin; }
-    VelmoraTimePicker *paceMaxPicker() const { return m_paceMax; }
-    QLabel *paceLabel() const { return m_paceLabel; }
-    QLabel *zoneMessage() const { return m_zoneMessage; }
-    QLabel *repeatValueLabel() const { return m_repeatValueLabel; }
-    QLabel *repeatUnitLabel() const { return m_repeatUnitLabel; }
-    VelmoraIconButton *subPhaseToggle() const { return m_subToggle; }
+    QLineEdit *durationField();
+    QLineEdit *repeatValueField();
+    QLineEdit *targetMinField();
+    QLineEdit *targetMaxField();
+    QComboBox *intensityClassSelect() { return ensureDetails(), m_classSelect; }
+    QComboBox *durationTypeSelect() { return ensureDetails(), m_durationTypeSelect; }
+    QComboBox *lengthUnitSelect() { return ensureDetails(), m_unitSelect; }
+    QComboBox *targetTypeSelect() { return ensureDetails(), m_targetSelect; }
+    QComboBox *zoneSelect() { return ensureDetails(), m_zoneSelect; }
+    QComboBox *repeatTypeSelect() { return ensureDetails(), m_repeatSelect; }
+    VelmoraTimePicker *durationPicker() { return ensureDetails(), m_durationPicker; }
+    VelmoraTimePicker *paceMinPicker() { return ensureDetails(), m_paceMin; }
+    VelmoraTimePicker *paceMaxPicker() { return ensureDetails(), m_paceMax; }
+    QLabel *paceLabel() { return ensureDetails(), m_paceLabel; }
+    QLabel *zoneMessage() { return ensureDetails(), m_zoneMessage; }
+    QLabel *repeatValueLabel() { return ensureDetails(), m_repeatValueLabel; }
+    QLabel *repeatUnitLabel() { return ensureDetails(), m_repeatUnitLabel; }
+    VelmoraIconButton *subPhaseToggle() { return ensureDetails(), m_subToggle; }
     QWidget *subPhaseButton() const { return m_subButton; }
     void setSubPhasesExpanded(bool open);
     std::vector<PhaseEditor *> subPhaseEditors() const;
@@ -123,6 +126,7 @@ private:
     bool m_targetTouched = false;
     bool m_durationTouched = false;
     bool m_expanded = true;
+    bool m_detailsBuilt = false;
     bool m_editing = false;
     bool m_subExpanded = false;
     std::optional<WorkoutStep> m_pending;

@@ -12,8 +12,6 @@
 
 namespace velmora {
 
-namespace {
-
 /// The editor's assistant pane: one kept session for every editor of the process.
 QWidget *makeTemplateAssistant(
     ServiceRegistry &registry, QWidget *parent, std::function<QString(const QString &)> decorator)
@@ -47,8 +45,6 @@ QWidget *makeTemplateAssistant(
     };
     return new AgentChatApp(std::move(params), registry, parent);
 }
-
-} // namespace
 
 void registerTemplateEditor(ServiceRegistry &registry)
 {
