@@ -5,7 +5,6 @@
 #include "views/template_editor/phase_editor.h"
 #include "views/template_editor/template_editor_rules.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,8 +189,11 @@ protected:
 TEST_F(PhaseEditorReports, AChoiceAtOnceTypingAfterFocusLeavesTimedChangesAfterHalfASecond)
 {
     PhaseEditor *editor = make(phaseOf("Run", 300));
-    // A choice goes at once.
-    editor->chooseIntensityClass(IntensityClass::rest);
+    // A choice in the select goes at once.
+    EditorSelect *type = editor->intensityClassSelect();
+    ASSERT_EQ(type->count(), 4);
+    EXPECT_EQ(type->itemText(type->currentIndex()), QStringLiteral("Active"));
+    type->choose(type->findData(int(IntensityClass::rest)));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].intensityClass, IntensityClass::rest);
 

@@ -9,7 +9,6 @@
 #include "stores/settings/providers/athlete_settings_notifier.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +43,7 @@ VelmoraDenseTextField *denseField(const QString &label, const QString &text, QWi
     return field;
 }
 
-template<typename E> void selectData(QComboBox *box, E value)
+template<typename E> void selectData(EditorSelect *box, E value)
 {
     const QSignalBlocker block(box);
     box->setCurrentIndex(box->findData(int(value)));
@@ -287,25 +286,25 @@ void PhaseEditor::buildDetails()
     QWidget *d = m_details;
 
     m_detailsColumn->addWidget(caption(QStringLiteral("Phase Type"), d));
-    m_classSelect = new QComboBox(d);
+    m_classSelect = new EditorSelect(d);
     m_classSelect->setObjectName(QStringLiteral("phase_type"));
     for (IntensityClass c : {IntensityClass::warmUp, IntensityClass::active, IntensityClass::rest,
              IntensityClass::coolDown})
         m_classSelect->addItem(intensityClassLabel(c), int(c));
     selectData(m_classSelect, m_intensityClass);
-    connect(m_classSelect, &QComboBox::activated, this, [this](int i) {
+    connect(m_classSelect, &EditorSelect::activated, this, [this](int i) {
         chooseIntensityClass(IntensityClass(m_classSelect->itemData(i).toInt()));
     });
     m_detailsColumn->addWidget(m_classSelect);
 
     m_detailsColumn->addWidget(caption(QStringLiteral("Duration"), d, true));
     m_detailsColumn->addWidget(caption(QStringLiteral("Type"), d));
-    m_durationTypeSelect = new QComboBox(d);
+    m_durationTypeSelect = new EditorSelect(d);
     m_durationTypeSelect->setObjectName(QStringLiteral("duration_type"));
     m_durationTypeSelect->addItem(QStringLiteral("Time"), int(DurationType::time));
     m_durationTypeSelect->addItem(QStringLiteral("Distance"), int(DurationType::distance));
     selectData(m_durationTypeSelect, m_durationType);
-    connect(m_durationTypeSelect, &QComboBox::activated, this, [this](int i) {
+    connect(m_durationTypeSelect, &EditorSelect::activated, this, [this](int i) {
         chooseDurationType(DurationType(m_durationTypeSelect->itemData(i).toInt()));
     });
     m_detailsColumn->addWidget(m_durationTypeSelect);
@@ -315,13 +314,13 @@ void PhaseEditor::buildDetails()
 
     m_detailsColumn->addWidget(caption(QStringLiteral("Target"), d, true));
     m_detailsColumn->addWidget(caption(QStringLiteral("Type"), d));
-    m_targetSelect = new QComboBox(d);
+    m_targetSelect = new EditorSelect(d);
     m_targetSelect->setObjectName(QStringLiteral("target_type"));
     m_targetSelect->setPlaceholderText(QStringLiteral("No Target"));
     for (IntensityUnit u : offeredTargetTypes())
         m_targetSelect->addItem(intensityUnitLabel(u), int(u));
     selectData(m_targetSelect, m_targetType);
-    connect(m_targetSelect, &QComboBox::activated, this,
+    connect(m_targetSelect, &EditorSelect::activated, this,
         [this](int i) { chooseTargetType(IntensityUnit(m_targetSelect->itemData(i).toInt())); });
     m_detailsColumn->addWidget(m_targetSelect);
     m_targetControls = new QWidget(d);
@@ -338,14 +337,14 @@ void PhaseEditor::buildDetails()
     repeatColumn->setContentsMargins(0, 8, 0, 0);
     repeatColumn->addWidget(caption(QStringLiteral("Repeat Condition"), repeat, true));
     repeatColumn->addWidget(caption(QStringLiteral("Type"), repeat));
-    m_repeatSelect = new QComboBox(repeat);
+    m_repeatSelect = new EditorSelect(repeat);
     m_repeatSelect->setObjectName(QStringLiteral("repeat_type"));
     for (RepeatConditionType t :
         {RepeatConditionType::stepCount, RepeatConditionType::time, RepeatConditionType::distance,
             RepeatConditionType::calories, RepeatConditionType::heartRateBelow})
         m_repeatSelect->addItem(repeatConditionLabels(t).select, int(t));
     selectData(m_repeatSelect, m_repeatType);
-    connect(m_repeatSelect, &QComboBox::activated, this, [this](int i) {
+    connect(m_repeatSelect, &EditorSelect::activated, this, [this](int i) {
         chooseRepeatConditionType(RepeatConditionType(m_repeatSelect->itemData(i).toInt()));
     });
     repeatColumn->addWidget(m_repeatSelect);
@@ -406,7 +405,7 @@ void PhaseEditor::buildDurationControls()
         restart(m_distanceTimer);
     });
     row->addWidget(value, 1);
-    m_unitSelect = new QComboBox(m_durationControls);
+    m_unitSelect = new EditorSelect(m_durationControls);
     m_unitSelect->setObjectName(QStringLiteral("distance_unit"));
     std::vector<LengthUnit> units = availableDistanceUnits(athleteSettings().speedUnit);
     if (std::find(units.begin(), units.end(), m_lengthUnit) == units.end())
@@ -414,7 +413,7 @@ void PhaseEditor::buildDurationControls()
     for (LengthUnit u : units)
         m_unitSelect->addItem(lengthUnitLabel(u), int(u));
     selectData(m_unitSelect, m_lengthUnit);
-    connect(m_unitSelect, &QComboBox::activated, this,
+    connect(m_unitSelect, &EditorSelect::activated, this,
         [this](int i) { chooseLengthUnit(LengthUnit(m_unitSelect->itemData(i).toInt())); });
     row->addWidget(m_unitSelect);
     column->addLayout(row);
@@ -453,7 +452,7 @@ void PhaseEditor::buildTargetControls()
             column->addWidget(m_zoneMessage);
             break;
         }
-        m_zoneSelect = new QComboBox(w);
+        m_zoneSelect = new EditorSelect(w);
         m_zoneSelect->setObjectName(QStringLiteral("zone_select"));
         m_zoneSelect->setPlaceholderText(QStringLiteral("Select Zone"));
         for (int i = 0; i < count; ++i)
@@ -466,7 +465,7 @@ void PhaseEditor::buildTargetControls()
             const QSignalBlocker block(m_zoneSelect);
             m_zoneSelect->setCurrentIndex(chosen && *chosen < count ? *chosen : -1);
         }
-        connect(m_zoneSelect, &QComboBox::activated, this, [this](int i) { chooseZone(i); });
+        connect(m_zoneSelect, &EditorSelect::activated, this, [this](int i) { chooseZone(i); });
         column->addWidget(m_zoneSelect);
         break;
     }

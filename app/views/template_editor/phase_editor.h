@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ui_kit/input/velmora_time_picker.h"
+#include "views/template_editor/editor_select.h"
 #include "views/template_editor/template_editor_rules.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -50,12 +50,12 @@ public:
     QLineEdit *repeatValueField();
     QLineEdit *targetMinField();
     QLineEdit *targetMaxField();
-    QComboBox *intensityClassSelect() { return ensureDetails(), m_classSelect; }
-    QComboBox *durationTypeSelect() { return ensureDetails(), m_durationTypeSelect; }
-    QComboBox *lengthUnitSelect() { return ensureDetails(), m_unitSelect; }
-    QComboBox *targetTypeSelect() { return ensureDetails(), m_targetSelect; }
-    QComboBox *zoneSelect() { return ensureDetails(), m_zoneSelect; }
-    QComboBox *repeatTypeSelect() { return ensureDetails(), m_repeatSelect; }
+    EditorSelect *intensityClassSelect() { return ensureDetails(), m_classSelect; }
+    EditorSelect *durationTypeSelect() { return ensureDetails(), m_durationTypeSelect; }
+    EditorSelect *lengthUnitSelect() { return ensureDetails(), m_unitSelect; }
+    EditorSelect *targetTypeSelect() { return ensureDetails(), m_targetSelect; }
+    EditorSelect *zoneSelect() { return ensureDetails(), m_zoneSelect; }
+    EditorSelect *repeatTypeSelect() { return ensureDetails(), m_repeatSelect; }
     VelmoraTimePicker *durationPicker() { return ensureDetails(), m_durationPicker; }
     VelmoraTimePicker *paceMinPicker() { return ensureDetails(), m_paceMin; }
     VelmoraTimePicker *paceMaxPicker() { return ensureDetails(), m_paceMax; }
@@ -146,19 +146,19 @@ private:
     QWidget *m_details = nullptr;
     VelmoraIconButton *m_expandButton = nullptr;
     QWidget *m_subButton = nullptr;
-    QComboBox *m_classSelect = nullptr;
-    QComboBox *m_durationTypeSelect = nullptr;
+    EditorSelect *m_classSelect = nullptr;
+    EditorSelect *m_durationTypeSelect = nullptr;
     QWidget *m_durationControls = nullptr;
-    QComboBox *m_unitSelect = nullptr;
+    EditorSelect *m_unitSelect = nullptr;
     VelmoraTimePicker *m_durationPicker = nullptr;
-    QComboBox *m_targetSelect = nullptr;
+    EditorSelect *m_targetSelect = nullptr;
     QWidget *m_targetControls = nullptr;
-    QComboBox *m_zoneSelect = nullptr;
+    EditorSelect *m_zoneSelect = nullptr;
     QLabel *m_zoneMessage = nullptr;
     VelmoraTimePicker *m_paceMin = nullptr;
     VelmoraTimePicker *m_paceMax = nullptr;
     QLabel *m_paceLabel = nullptr;
-    QComboBox *m_repeatSelect = nullptr;
+    EditorSelect *m_repeatSelect = nullptr;
     QLabel *m_repeatValueLabel = nullptr;
     QLabel *m_repeatUnitLabel = nullptr;
     VelmoraIconButton *m_subToggle = nullptr;
