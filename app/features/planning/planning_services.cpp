@@ -1,5 +1,7 @@
 #include "features/planning/planning_services.h"
 
+#include "features/planning/template_editor_updates.h"
+
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/planning/intervals_sync/intervals_planned_session_sync_service.h"
@@ -58,6 +60,8 @@ template<typename R> QueryRows rowsOf(const std::vector<R> &records)
 
 void registerPlanningStores(ServiceRegistry &registry)
 {
+    // The assistant's previews for the template editors.
+    registerTemplateEditorUpdates(registry);
     const QString directory = getVelmoraSettingsDirectory(registry);
     if (directory.isEmpty()) {
         // A store on "" would write below the file system's root.

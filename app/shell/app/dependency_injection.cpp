@@ -59,6 +59,7 @@
 #include "views/settings_pages/settings_pages_registration.h"
 #include "views/sleep/providers/sleep_charts_controller.h"
 #include "views/sleep/screens/details/sleep_details.h"
+#include "views/template_editor/template_list_items.h"
 
 namespace velmora {
 
@@ -366,6 +367,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerAgentMessageServices(registry);
     // The assistant page of the main navigation, a chat window under the global key.
     registerAgentChatApp(registry);
+    // The template editor, reached from the templates on the planning page's place.
+    registerTemplateEditor(registry);
     // The palette's ask entry: the assistant page on a narrow window, else a chat of its own in
     // a detail window that sends the query by itself.
     registry.put(std::make_shared<AskAssistantHook>(AskAssistantHook {

@@ -685,32 +685,6 @@ QStringList tagIdsArgument(const ValueMap &arguments)
 
 } // namespace
 
-int TemplateEditorUpdateController::subscribe(Listener listener)
-{
-    std::lock_guard lock(m_mutex);
-    m_listeners.emplace_back(m_nextId, std::move(listener));
-    return m_nextId++;
-}
-
-void TemplateEditorUpdateController::unsubscribe(int id)
-{
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
-}
-
-int TemplateEditorUpdateController::publish(const TrainingSessionTemplate &preview)
-{
-    std::vector<Listener> listeners;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const auto &entry : m_listeners)
-            listeners.push_back(entry.second);
-    }
-    for (const Listener &listener : listeners)
-        postToInterfaceThread([listener, preview] { listener(preview); });
-    return int(listeners.size());
-}
-
 Value createTrainingTemplateTool(ServiceRegistry &registry, const ValueMap &original)
 {
     try {

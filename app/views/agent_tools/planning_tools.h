@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/types/value.h"
+#include "features/planning/template_editor_updates.h"
 
 #include <functional>
 #include <memory>
@@ -12,24 +13,6 @@ namespace velmora {
 class MCP;
 class ServiceRegistry;
 class TrainingSessionTemplate;
-
-/// Template previews from the assistant. Every open template editor subscribes and loads what
-/// is published without saving; with no subscriber a preview is dropped. Listeners are called
-/// on the interface thread.
-class TemplateEditorUpdateController
-{
-public:
-    using Listener = std::function<void(const TrainingSessionTemplate &)>;
-    int subscribe(Listener listener);
-    void unsubscribe(int id);
-    /// The number of listeners that got it.
-    int publish(const TrainingSessionTemplate &preview);
-
-private:
-    std::mutex m_mutex;
-    int m_nextId = 1;
-    std::vector<std::pair<int, Listener>> m_listeners;
-};
 
 Value scheduleTrainingSessionTool(ServiceRegistry &registry, const ValueMap &arguments);
 Value updatePlannedSessionTool(ServiceRegistry &registry, const ValueMap &arguments);

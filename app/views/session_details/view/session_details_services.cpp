@@ -8,6 +8,7 @@
 #include "kit/ui_kit/slippy_map/tile_cache.h"
 #include "stores/database/velmora_database.h"
 #include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
 #include "views/routes/route_view_services.h"
 #include "views/session_details/view/quick_trim_view.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
@@ -28,6 +29,7 @@ SessionDetailsServices SessionDetailsServices::fromRegistry(ServiceRegistry &reg
     SessionDetailsServices services;
     services.database = registry.tryFind<VelmoraDatabase>();
     services.athleteSettings = registry.tryFind<AbstractAthleteSettingsRepository>();
+    services.athleteNotifier = registry.tryFind<AthleteSettingsNotifier>();
     services.tags = registry.tryFind<TagController>();
     services.tagScreens = TagScreenServices::fromRegistry(registry);
     services.sections = SessionSectionServices::fromRegistry(registry);

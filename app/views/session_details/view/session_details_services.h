@@ -18,6 +18,7 @@ namespace velmora {
 
 class AbstractAthleteSettingsRepository;
 struct RouteViewServices;
+class AthleteSettingsNotifier;
 class ServiceRegistry;
 class TagController;
 class VelmoraDatabase;
@@ -33,6 +34,8 @@ struct SessionDetailsServices
 
     std::shared_ptr<VelmoraDatabase> database;
     std::shared_ptr<AbstractAthleteSettingsRepository> athleteSettings;
+    /// The planned workout's chart follows the profile's zones.
+    std::shared_ptr<AthleteSettingsNotifier> athleteNotifier;
     /// Suggests the stored tag types in the title's tag field.
     std::shared_ptr<TagController> tags;
     TagScreenServices tagScreens;

@@ -14,6 +14,7 @@
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/column_selector.h"
 #include "kit/query_pickers/input/tag_input_field.h"
+#include "kit/template_graph/training_template_graph_widget.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -462,7 +463,14 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         QStringLiteral("section_statistics"), content));
 
     // The linked plan: shown only once the planning stores are registered.
-    auto *linked = new LinkedPlannedSessionWidget(s.id, m_services->linkedPlan, {}, {}, content);
+    QPointer<TrainingSessionDetailsController> plannedController(m_controller);
+    auto *linked = new LinkedPlannedSessionWidget(
+        s.id, m_services->linkedPlan, {},
+        [plannedController](std::optional<TrainingSessionTemplate> t) {
+            if (plannedController)
+                plannedController->setTemplateToShow(std::move(t));
+        },
+        content);
     column->addWidget(linked);
 
     // Notes.
@@ -513,6 +521,41 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     column->addWidget(
         new TrainingSessionEfficiencySection(m_shared, settings, m_services->sections, content));
     column->addWidget(divider(content, s.hasPositionSamples() ? 48 : 32));
+
+    // The planned workout's chart, while the linked plan's toggle shows it.
+    auto *planned = new QWidget(content);
+    planned->setObjectName(QStringLiteral("section_planned_workout"));
+    auto *plannedColumn = new QVBoxLayout(planned);
+    plannedColumn->setContentsMargins(0, 0, 0, 0);
+    plannedColumn->setSpacing(0);
+    auto showPlanned = [planned, plannedColumn, controller = QPointer(m_controller),
+                           notifier = m_services->athleteNotifier] {
+        while (QLayoutItem *item = plannedColumn->takeAt(0)) {
+            if (item->widget())
+                item->widget()->deleteLater();
+            delete item;
+        }
+        const auto t = controller ? controller->templateToShow() : std::nullopt;
+        planned->setVisible(t.has_value());
+        if (!t)
+            return;
+        auto *title = new QLabel(QStringLiteral("PLANNED SESSION: ") + t->title.toUpper(), planned);
+        title->setObjectName(QStringLiteral("planned_session_title"));
+        QFont f = title->font();
+        f.setBold(true);
+        title->setFont(f);
+        plannedColumn->addWidget(title);
+        plannedColumn->addSpacing(24);
+        plannedColumn->addWidget(
+            new TrainingTemplateGraphWidget(t->structure, 400, notifier.get(), planned));
+        plannedColumn->addSpacing(64);
+        plannedColumn->addWidget(divider(planned, 1));
+        plannedColumn->addSpacing(64);
+    };
+    showPlanned();
+    connect(m_controller, &TrainingSessionDetailsController::templateToShowChanged, planned,
+        showPlanned);
+    column->addWidget(planned);
 
     // Sample graph.
     if (m_controller->hasAnySamples()) {

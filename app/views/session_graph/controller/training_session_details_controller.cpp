@@ -137,4 +137,10 @@ void TrainingSessionDetailsController::loadOptimalZone()
         });
 }
 
+void TrainingSessionDetailsController::setTemplateToShow(std::optional<TrainingSessionTemplate> t)
+{
+    m_templateToShow = std::move(t);
+    Q_EMIT templateToShowChanged();
+}
+
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "core/foundation/types/date_time.h"
 #include "core/foundation/types/result.h"
 #include "features/analytics/efficiency/efficiency_analysis.h"
+#include "features/planning/workout_template.h"
 #include "stores/settings/models/athlete_settings.h"
 #include "stores/training/model/training_session.h"
 
@@ -54,6 +55,12 @@ public:
     bool isWideLayout() const { return m_isWideLayout; }
     bool isExtraWideLayout() const { return m_isExtraWideLayout; }
     bool hasAnySamples() const { return m_session.hasAnySamples(); }
+    /// The planned workout whose chart the view shows; none hides it.
+    const std::optional<TrainingSessionTemplate> &templateToShow() const
+    {
+        return m_templateToShow;
+    }
+    void setTemplateToShow(std::optional<TrainingSessionTemplate> t);
 
     void updateCurrentTime(std::optional<DateTime> time);
     void updateScreenSize(int widthPx);
@@ -71,6 +78,7 @@ Q_SIGNALS:
     void athleteSettingsChanged();
     void optimalZoneChanged();
     void layoutChanged();
+    void templateToShowChanged();
     void trimRequested(const TrainingSession &session, const DateTime &start, const DateTime &end);
 
 private:
@@ -89,6 +97,7 @@ private:
     bool m_isLoadingSettings = true;
     QString m_settingsError;
     std::optional<OptimalZoneResult> m_optimalZone;
+    std::optional<TrainingSessionTemplate> m_templateToShow;
     bool m_isWideLayout = false;
     bool m_isExtraWideLayout = false;
     QObject *m_settingsContext;

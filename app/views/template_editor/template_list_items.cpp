@@ -1,0 +1,385 @@
+#include "views/template_editor/template_list_items.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/planning/planning_state.h"
+#include "features/planning/template_tags.h"
+#include "features/tag_store/tag_controller.h"
+#include "kit/components/card/platform_cards.h"
+#include "kit/query_pickers/input/tag_input_field.h"
+#include "kit/shell_kit/navigation/navigation_pages.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/icon/velmora_glyph.h"
+#include "stores/database/velmora_database.h"
+#include "views/calendar_widgets/training_session_template_widget.h"
+#include "views/template_editor/complex_template_editor.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+struct CardTags
+{
+    std::vector<TemplateTagWithAbstractTag> tags;
+    bool ok = true;
+};
+
+} // namespace
+
+TemplateCardServices TemplateCardServices::fromRegistry(ServiceRegistry &registry)
+{
+    return {registry.tryFind<VelmoraDatabase>(), registry.tryFind<PlanningState>(),
+        registry.tryFind<TagController>()};
+}
+
+TemplateCardBase::TemplateCardBase(
+    TrainingSessionTemplate t, TemplateCardServices services, QWidget *parent)
+    : QWidget(parent), m_template(std::move(t)), m_services(std::move(services)),
+      m_tagWork(new QObject(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+}
+
+void TemplateCardBase::loadTags()
+{
+    if (!m_services.database) {
+        rebuild();
+        return;
+    }
+    m_loading = true;
+    runInBackground(
+        m_tagWork,
+        [db = m_services.database, id = m_template.id]() -> CardTags {
+            auto tags = getTemplateTagsWithColors(*db, id);
+            if (!tags)
+                return {{}, false};
+            return {tags.value(), true};
+        },
+        [this](CardTags loaded) {
+            m_loading = false;
+            // A failed load shows the card without tags.
+            m_tags
+                = loaded.ok ? std::move(loaded.tags) : std::vector<TemplateTagWithAbstractTag> {};
+            rebuild();
+            Q_EMIT tagsLoaded();
+        });
+    rebuild();
+}
+
+QWidget *TemplateCardBase::garminBadge(QWidget *parent)
+{
+    m_badge = nullptr;
+    if (!m_template.garminWorkoutId || m_template.garminWorkoutId->isEmpty())
+        return nullptr;
+    auto *badge = new QWidget(parent);
+    badge->setObjectName(QStringLiteral("garmin_badge"));
+    badge->setAttribute(Qt::WA_StyledBackground);
+    badge->setStyleSheet(QStringLiteral("#garmin_badge { background: rgba(0, 122, 194, 40); "
+                                        "border-radius: 4px; }"));
+    auto *row = new QHBoxLayout(badge);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(4);
+    row->addWidget(new VelmoraGlyph(glyph::check, 12, QColor(0xFF007AC2), badge));
+    auto *text = new QLabel(QStringLiteral("Garmin"), badge);
+    QFont f = text->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    text->setFont(f);
+    row->addWidget(text);
+    m_badge = badge;
+    return badge;
+}
+
+void TemplateCardBase::rebuild()
+{
+    delete m_content;
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    std::vector<TemplateTagData> data;
+    for (const auto &tag : m_loading ? std::vector<TemplateTagWithAbstractTag> {} : m_tags)
+        data.push_back({tag.displayName(), tag.color()});
+    m_card = new TrainingSessionTemplateWidget(
+        m_template.id, toTrainingSessionTemplateData(m_template, data), false, m_content);
+    column->addWidget(m_card);
+    auto *line = new QFrame(m_content);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: palette(mid); color: palette(mid);"));
+    column->addWidget(line);
+    column->addWidget(buildActionBar(m_content));
+    auto *platform = new VelmoraPlatformCard(m_content, 0, 0, false, std::nullopt, this);
+    platform->setObjectName(QStringLiteral("template_card"));
+    layout()->addWidget(platform);
+    m_content = platform;
+}
+
+TemplateListItem::TemplateListItem(TrainingSessionTemplate t,
+    std::function<void(QWidget *)> onActions, TemplateCardServices services, QWidget *parent)
+    : TemplateCardBase(std::move(t), std::move(services), parent), m_onActions(std::move(onActions))
+{
+    setObjectName(QStringLiteral("template_list_item"));
+    loadTags();
+}
+
+QWidget *TemplateListItem::buildActionBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    auto *grip = new VelmoraGlyph(glyph::gripHorizontal, 14, std::nullopt, bar);
+    grip->setCursor(Qt::OpenHandCursor);
+    grip->setToolTip(QStringLiteral("Drag to schedule"));
+    row->addWidget(grip);
+    if (QWidget *badge = garminBadge(bar))
+        row->addWidget(badge);
+    row->addStretch();
+    auto *input = new TagInputField(
+        m_services.tags.get(), [this](const QString &name) { addTag(name); }, 100, std::nullopt,
+        bar);
+    input->setObjectName(QStringLiteral("template_card_tag_input"));
+    row->addWidget(input);
+    m_actions
+        = new VelmoraIconButton(glyph::ellipsisVertical, {}, QStringLiteral("Actions"), 14, bar);
+    m_actions->setObjectName(QStringLiteral("template_card_actions"));
+    m_actions->setOnPressed([this] {
+        if (m_onActions)
+            m_onActions(m_actions);
+    });
+    row->addWidget(m_actions);
+    return bar;
+}
+
+void TemplateListItem::setTemplate(TrainingSessionTemplate t)
+{
+    const bool reload = t.id != m_template.id || t.tagIds.size() != m_template.tagIds.size();
+    m_template = std::move(t);
+    if (reload)
+        loadTags();
+    else
+        rebuild();
+}
+
+void TemplateListItem::addTag(const QString &typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty() || !m_services.database)
+        return;
+    const QString colour = getDefaultTagColor(QDateTime::currentMSecsSinceEpoch());
+    runInBackground(
+        m_tagWork,
+        [db = m_services.database, id = m_template.id, name, colour]() -> std::optional<QString> {
+            auto tags = getTemplateTagsWithColors(*db, id);
+            if (tags)
+                for (const auto &t : tags.value())
+                    if (t.displayName().compare(name, Qt::CaseInsensitive) == 0)
+                        return std::nullopt;
+            auto added = createAndAddTemplateTag(*db, id, name, colour);
+            if (!added) {
+                getLogger("templates")
+                    .error(QStringLiteral("Error adding template tag: ") + added.error().message);
+                return std::nullopt;
+            }
+            return added.value();
+        },
+        [this](std::optional<QString> id) {
+            if (!id)
+                return;
+            TrainingSessionTemplate next = m_template;
+            next.tagIds << *id;
+            next.modifiedDate = DateTime::nowLocal();
+            m_template = next;
+            QPointer<TemplateListItem> self(this);
+            if (m_services.planning)
+                m_services.planning->updateTemplate(next, [self](bool) {
+                    if (self)
+                        self->loadTags();
+                });
+            else
+                loadTags();
+        });
+}
+
+MobileTemplateListItem::MobileTemplateListItem(TrainingSessionTemplate t,
+    std::function<void()> onEdit, std::function<void()> onDelete, TemplateCardServices services,
+    QWidget *parent)
+    : TemplateCardBase(std::move(t), std::move(services), parent), m_onEdit(std::move(onEdit)),
+      m_onDelete(std::move(onDelete))
+{
+    setObjectName(QStringLiteral("mobile_template_list_item"));
+    loadTags();
+}
+
+QWidget *MobileTemplateListItem::buildActionBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    if (QWidget *badge = garminBadge(bar))
+        row->addWidget(badge);
+    row->addStretch();
+    auto *edit = new VelmoraIconButton(glyph::pencil, m_onEdit, QStringLiteral("Edit"), 14, bar);
+    edit->setObjectName(QStringLiteral("template_card_edit"));
+    row->addWidget(edit);
+    auto *remove
+        = new VelmoraIconButton(glyph::trash2, m_onDelete, QStringLiteral("Delete"), 14, bar);
+    remove->setObjectName(QStringLiteral("template_card_delete"));
+    remove->setDestructive(true);
+    row->addWidget(remove);
+    return bar;
+}
+
+TemplateEditorActions::TemplateEditorActions(ComplexTemplateEditor *editor, QWidget *parent)
+    : QWidget(parent), m_editor(editor)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_save = new VelmoraIconButton(
+        glyph::save,
+        [this] {
+            if (m_editor && m_editor->mobileEditorKey() && m_enabled)
+                m_editor->mobileEditorKey()->triggerSave();
+        },
+        QStringLiteral("Save"), 18, this);
+    m_save->setObjectName(QStringLiteral("template_editor_actions_save"));
+    m_save->setBorderless(true);
+    row->addWidget(m_save);
+    m_spinner = new QLabel(QStringLiteral("…"), this);
+    row->addWidget(m_spinner);
+    if (m_editor)
+        connect(m_editor, &ComplexTemplateEditor::stateChanged, this, [this] { refresh(); });
+    // Once after the first frame, so the editor's state exists.
+    QTimer::singleShot(0, this, [this] { refresh(); });
+    refresh();
+}
+
+bool TemplateEditorActions::showsSpinner() const
+{
+    return !m_spinner->isHidden();
+}
+
+void TemplateEditorActions::refresh()
+{
+    ComplexTemplateEditor *state = m_editor ? m_editor->mobileEditorKey() : nullptr;
+    if (!state) {
+        m_save->hide();
+        m_spinner->hide();
+        m_enabled = false;
+        return;
+    }
+    m_spinner->setVisible(state->isLoading());
+    m_save->setVisible(!state->isLoading());
+    m_enabled = state->canSave();
+    const bool dark = isTemplateEditorDark(this);
+    m_save->setEnabledFlag(m_enabled);
+    m_save->setColor(m_enabled ? QColor::fromRgba(dark ? 0xFFFFFFFF : 0xFF000000)
+                               : QColor::fromRgba(dark ? 0xFF8E8E93 : 0xFF6D6D70));
+}
+
+TemplateLibraryPage::TemplateLibraryPage(std::shared_ptr<TemplateEditorServices> editorServices,
+    TemplateCardServices cardServices, QWidget *parent)
+    : QWidget(parent), m_editorServices(std::move(editorServices)),
+      m_cardServices(std::move(cardServices))
+{
+    setObjectName(QStringLiteral("template_library_page"));
+    m_stack = new QStackedLayout(this);
+    m_list = new QWidget(this);
+    auto *column = new QVBoxLayout(m_list);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto *head = new QHBoxLayout();
+    auto *title = new QLabel(QStringLiteral("Templates"), m_list);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    head->addWidget(title);
+    head->addStretch();
+    auto *create = new VelmoraButton(
+        QStringLiteral("Create Template"), [this] { openEditor(std::nullopt); }, m_list);
+    create->setObjectName(QStringLiteral("template_library_create"));
+    head->addWidget(create);
+    column->addLayout(head);
+    auto *scroll = new QScrollArea(m_list);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *cards = new QWidget(scroll);
+    m_cardColumn = new QVBoxLayout(cards);
+    m_cardColumn->setContentsMargins(0, 0, 0, 0);
+    m_cardColumn->setSpacing(12);
+    m_cardColumn->addStretch();
+    scroll->setWidget(cards);
+    column->addWidget(scroll, 1);
+    m_stack->addWidget(m_list);
+    if (m_cardServices.planning)
+        connect(m_cardServices.planning.get(), &PlanningState::changed, this,
+            [this] { rebuildCards(); });
+    rebuildCards();
+}
+
+std::vector<TemplateListItem *> TemplateLibraryPage::cards() const
+{
+    std::vector<TemplateListItem *> out;
+    for (auto *c : m_list->findChildren<TemplateListItem *>())
+        out.push_back(c);
+    return out;
+}
+
+void TemplateLibraryPage::rebuildCards()
+{
+    while (m_cardColumn->count() > 1) {
+        QLayoutItem *item = m_cardColumn->takeAt(0);
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (!m_cardServices.planning)
+        return;
+    int at = 0;
+    for (const TrainingSessionTemplate &t : m_cardServices.planning->templates()) {
+        auto *card = new TemplateListItem(
+            t, [this, t](QWidget *) { openEditor(t); }, m_cardServices, m_list);
+        m_cardColumn->insertWidget(at++, card);
+    }
+}
+
+void TemplateLibraryPage::openEditor(std::optional<TrainingSessionTemplate> t)
+{
+    closeEditor();
+    QPointer<TemplateLibraryPage> self(this);
+    m_editor = new ComplexTemplateEditor(
+        std::move(t),
+        [self] {
+            if (self)
+                QTimer::singleShot(0, self, [self] { self->closeEditor(); });
+        },
+        *m_editorServices, this);
+    m_stack->addWidget(m_editor);
+    m_stack->setCurrentWidget(m_editor);
+}
+
+void TemplateLibraryPage::closeEditor()
+{
+    if (!m_editor)
+        return;
+    m_stack->removeWidget(m_editor);
+    m_editor->deleteLater();
+    m_editor = nullptr;
+    m_stack->setCurrentWidget(m_list);
+}
+
+} // namespace velmora
