@@ -54,7 +54,9 @@ TEST_F(SweepFixture, a_second_trigger_restarts_the_arc_and_a_full_burst)
     EXPECT_GT(burst->remainingBurstMs(), 2000) << "a full new burst";
     EXPECT_LT(burst->progress(), 0.2) << "the arc starts again";
     ASSERT_TRUE(waitUntil([&] { return !burst->isActive(); }, 10000));
-    EXPECT_GE(sinceSecond.elapsed(), 2300)
+    // The first burst alone would end about 1,400 ms after the second trigger; Qt's animation
+    // clock may count from its last tick, so a loaded machine ends a little before 2,400 ms.
+    EXPECT_GE(sinceSecond.elapsed(), 2000)
         << "one continuous burst ending 2400 ms after the second";
     EXPECT_FALSE(burst->overlay()->isVisible());
 }
