@@ -93,6 +93,10 @@ void ComposerTextEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && onEscape && onEscape()) {
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && onArrow
         && onArrow(event->key() == Qt::Key_Up ? -1 : 1)) {
         event->accept();
@@ -166,14 +170,18 @@ AgentChatInputWidget::AgentChatInputWidget(
     m_field->installEventFilter(this);
     outer->addWidget(m_field);
 
+    // The options float on the window's top layer (placeOptions), outside the layout, and never
+    // take the focus: the field keeps serving the keys.
     m_optionList = new QListWidget(this);
     m_optionList->setObjectName(QStringLiteral("mentionOptions"));
-    m_optionList->setMaximumWidth(400);
-    m_optionList->setMaximumHeight(240);
+    m_optionList->setFocusPolicy(Qt::NoFocus);
+    m_optionList->viewport()->setFocusPolicy(Qt::NoFocus);
+    m_optionList->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_optionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_optionList->hide();
     connect(m_optionList, &QListWidget::itemClicked, this,
         [this](QListWidgetItem *item) { chooseOption(m_optionList->row(item)); });
-    outer->addWidget(m_optionList);
+    installEventFilter(this);
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
@@ -218,6 +226,16 @@ AgentChatInputWidget::AgentChatInputWidget(
         sendMessage();
         return true;
     };
+    m_field->onEscape = [this] {
+        if (m_options.empty())
+            return false;
+        // Closed until the mention at the caret changes.
+        m_options.clear();
+        m_optionsLoading = false;
+        ++m_requestNumber;
+        showOptions();
+        return true;
+    };
     m_field->onArrow = [this](int step) {
         if (m_options.empty())
             return false;
@@ -242,6 +260,11 @@ AgentChatInputWidget::AgentChatInputWidget(
 AgentChatInputWidget::~AgentChatInputWidget()
 {
     m_tokens.clear();
+    if (m_optionWindow)
+        m_optionWindow->removeEventFilter(this);
+    // On the window it is no child of ours.
+    if (m_optionList && m_optionList->parent() != this)
+        delete m_optionList;
     m_field->removeEventFilter(this);
     disconnect(m_field, nullptr, this, nullptr);
 }
@@ -505,7 +528,60 @@ bool AgentChatInputWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_field
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
+    if ((watched == this || (m_optionWindow && watched == m_optionWindow.data()))
+        && !m_options.empty()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            placeOptions();
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+QRect mentionOptionsGeometry(
+    const QRect &field, const QRect &caret, const QSize &window, int width, int height)
+{
+    constexpr int gap = 4;
+    width = std::max(1, std::min(width, window.width() - 2 * gap));
+    const int x = std::clamp(caret.left(), gap, std::max(gap, window.width() - width - gap));
+    int y = field.bottom() + 1 + gap;
+    // Under the field when it fits, else above it (a composer sits at the window's bottom).
+    if (y + height > window.height() - gap && field.top() - gap - height >= 0)
+        y = field.top() - gap - height;
+    return QRect(x, y, width, height);
+}
+
+void AgentChatInputWidget::placeOptions()
+{
+    QWidget *top = window();
+    if (m_options.empty() || !isVisible()) {
+        m_optionList->hide();
+        return;
+    }
+    if (m_optionList->parentWidget() != top) {
+        if (m_optionWindow)
+            m_optionWindow->removeEventFilter(this);
+        m_optionList->setParent(top);
+        m_optionWindow = top;
+        if (top != this)
+            top->installEventFilter(this);
+    }
+    const QRect field(m_field->mapTo(top, QPoint(0, 0)), m_field->size());
+    const QRect caret
+        = m_field->cursorRect().translated(m_field->viewport()->mapTo(top, QPoint(0, 0)));
+    const int rows = std::min(int(m_options.size()), 6);
+    const int height = std::min(240, rows * 36 + 4);
+    m_optionList->setGeometry(mentionOptionsGeometry(
+        field, caret, top->size(), std::min(400, std::max(200, m_field->width() / 2)), height));
+    m_optionList->raise();
+    m_optionList->show();
 }
 
 void AgentChatInputWidget::onValueChanged()
@@ -621,9 +697,7 @@ void AgentChatInputWidget::showOptions()
     }
     if (!m_options.empty())
         m_optionList->setCurrentRow(0);
-    const int rows = std::min(int(m_options.size()), 6);
-    m_optionList->setFixedHeight(std::min(240, rows * 36 + 4));
-    m_optionList->setVisible(!m_options.empty());
+    placeOptions();
     Q_EMIT mentionOptionsChanged();
 }
 
