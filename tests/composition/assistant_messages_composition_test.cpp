@@ -581,7 +581,7 @@ TEST_F(AssistantMessagesComposition, a_created_template_is_previewed_above_its_r
     hills.title = QStringLiteral("Hill repeats");
     hills.description = QStringLiteral("Six hills at threshold, jog down");
     hills.workoutType = WorkoutType::run;
-    hills.totalTimePlanned = 3600;
+    hills.totalTimePlanned = 1.25; // hours
     hills.distancePlanned = 12000;
     hills.tssPlanned = 72;
     hills.createdDate = DateTime::nowLocal();
@@ -599,11 +599,13 @@ TEST_F(AssistantMessagesComposition, a_created_template_is_previewed_above_its_r
     const AgentMessage message
         = AgentMessage::assistant().copyWith({.content = "Saved it as a template and a chart.",
             .status = AgentMessageStatus::completed,
-            .toolResults = QList<AgentToolResultRef> {
-                result({{"widget_type", "trainingSessionTemplate"}, {"widget_id", "tmpl-hills"},
-                           {"widget_name", "Hill repeats"}},
-                    "Created the template Hill repeats"),
-                result({{"widget_type", "graph"}, {"widget_id", "g1"}}, "Created a chart")}});
+            .toolResults
+            = QList<AgentToolResultRef> {result({{"widget_type", "trainingSessionTemplate"},
+                                                    {"widget_id", "tmpl-hills"},
+                                                    {"widget_name", "Hill repeats"}},
+                                             "Created the template Hill repeats"),
+                result({{"widget_type", "graph"}, {"widget_id", "g1"}}, "Created a chart")},
+            .isStreaming = false});
 
     const auto previewOf = [](QWidget &page) {
         auto previews = page.findChildren<TrainingTemplatePreview *>();

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -153,6 +154,68 @@ void ComposerTextEdit::paintEvent(QPaintEvent *event)
     }
 }
 
+namespace {
+
+constexpr int kOptionRowWithPreview = 38;
+constexpr int kOptionRow = 26;
+constexpr int kOptionsPadding = 4;
+
+/// One dense option row: the title over a faded one-line preview; the highlight is rounded.
+class MentionOptionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const bool preview = !index.data(Qt::UserRole).toString().isEmpty();
+        return QSize(120, preview ? kOptionRowWithPreview : kOptionRow);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QPalette &pal = option.palette;
+        const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (option.state & QStyle::State_Selected) {
+            QColor fill = pal.color(QPalette::Highlight);
+            fill.setAlphaF(0.16);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(box, 6, 6);
+        }
+        const QRect text = option.rect.adjusted(8, 0, -8, 0);
+        const QString title = index.data(Qt::DisplayRole).toString();
+        const QString preview = index.data(Qt::UserRole).toString();
+        QFont f = option.font;
+        f.setPixelSize(13);
+        painter->setFont(f);
+        painter->setPen(pal.color(QPalette::Text));
+        const QFontMetrics titleMetrics(f);
+        if (preview.isEmpty()) {
+            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                titleMetrics.elidedText(title, Qt::ElideRight, text.width()));
+        } else {
+            const QRect top(text.left(), text.top() + 3, text.width(), 17);
+            painter->drawText(top, Qt::AlignVCenter | Qt::AlignLeft,
+                titleMetrics.elidedText(title, Qt::ElideRight, text.width()));
+            f.setPixelSize(11);
+            painter->setFont(f);
+            QColor faded = pal.color(QPalette::Text);
+            faded.setAlphaF(0.65);
+            painter->setPen(faded);
+            const QRect bottom(text.left(), top.bottom() + 1, text.width(), 15);
+            painter->drawText(bottom, Qt::AlignVCenter | Qt::AlignLeft,
+                QFontMetrics(f).elidedText(preview, Qt::ElideRight, text.width()));
+        }
+        painter->restore();
+    }
+};
+
+} // namespace
+
 AgentChatInputWidget::AgentChatInputWidget(
     AgentChatInputParams params, AgentComposerServices services, QWidget *parent)
     : QWidget(parent), m_params(std::move(params)), m_services(std::move(services))
@@ -178,6 +241,10 @@ AgentChatInputWidget::AgentChatInputWidget(
     m_optionList->viewport()->setFocusPolicy(Qt::NoFocus);
     m_optionList->setAttribute(Qt::WA_ShowWithoutActivating);
     m_optionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_optionList->setItemDelegate(new MentionOptionDelegate(m_optionList));
+    m_optionList->setFrameShape(QFrame::NoFrame);
+    m_optionList->setAutoFillBackground(false);
+    m_optionList->viewport()->setAutoFillBackground(false);
     m_optionList->hide();
     connect(m_optionList, &QListWidget::itemClicked, this,
         [this](QListWidgetItem *item) { chooseOption(m_optionList->row(item)); });
@@ -576,8 +643,17 @@ void AgentChatInputWidget::placeOptions()
     const QRect field(m_field->mapTo(top, QPoint(0, 0)), m_field->size());
     const QRect caret
         = m_field->cursorRect().translated(m_field->viewport()->mapTo(top, QPoint(0, 0)));
-    const int rows = std::min(int(m_options.size()), 6);
-    const int height = std::min(240, rows * 36 + 4);
+    // Drawn in the theme of the moment: it may change while the box is closed.
+    const QPalette pal = palette();
+    m_optionList->setStyleSheet(
+        QStringLiteral("QListWidget#mentionOptions { background: %1; border: 1px solid %2;"
+                       " border-radius: 8px; padding: %3px; }")
+            .arg(pal.color(QPalette::Base).name(), pal.color(QPalette::Mid).name())
+            .arg(kOptionsPadding));
+    int height = 2 * kOptionsPadding + 2;
+    for (int row = 0; row < m_optionList->count(); ++row)
+        height += m_optionList->sizeHintForRow(row);
+    height = std::min(240, height);
     m_optionList->setGeometry(mentionOptionsGeometry(
         field, caret, top->size(), std::min(400, std::max(200, m_field->width() / 2)), height));
     m_optionList->raise();
@@ -690,10 +766,9 @@ void AgentChatInputWidget::showOptions()
 {
     m_optionList->clear();
     for (const auto &option : m_options) {
-        QString label = option->displayName;
-        if (!option->previewText.isEmpty())
-            label += QLatin1Char('\n') + option->previewText;
-        m_optionList->addItem(label);
+        auto *item = new QListWidgetItem(option->displayName);
+        item->setData(Qt::UserRole, option->previewText);
+        m_optionList->addItem(item);
     }
     if (!m_options.empty())
         m_optionList->setCurrentRow(0);
