@@ -331,7 +331,7 @@ AgentChatInputWidget::~AgentChatInputWidget()
         m_optionWindow->removeEventFilter(this);
     // On the window it is no child of ours.
     if (m_optionList && m_optionList->parent() != this)
-        delete m_optionList;
+        delete m_optionList.data();
     m_field->removeEventFilter(this);
     disconnect(m_field, nullptr, this, nullptr);
 }

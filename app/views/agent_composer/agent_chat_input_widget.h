@@ -7,6 +7,7 @@
 #include "views/agent_composer/mention_rules.h"
 
 #include <QColor>
+#include <QListWidget>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,7 +18,6 @@
 #include <optional>
 #include <vector>
 
-class QListWidget;
 class QToolButton;
 class QVBoxLayout;
 class QGraphicsOpacityEffect;
@@ -181,7 +181,7 @@ private:
     AgentComposerServices m_services;
     MentionTextEditingController *m_controller = nullptr;
     ComposerTextEdit *m_field = nullptr;
-    QListWidget *m_optionList = nullptr;
+    QPointer<QListWidget> m_optionList;
     QPointer<QWidget> m_optionWindow;
     QWidget *m_chipRow = nullptr;
     ComposerFlowLayout *m_chipLayout = nullptr;
