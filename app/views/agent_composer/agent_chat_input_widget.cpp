@@ -645,11 +645,13 @@ void AgentChatInputWidget::placeOptions()
         = m_field->cursorRect().translated(m_field->viewport()->mapTo(top, QPoint(0, 0)));
     // Drawn in the theme of the moment: it may change while the box is closed.
     const QPalette pal = palette();
-    m_optionList->setStyleSheet(
-        QStringLiteral("QListWidget#mentionOptions { background: %1; border: 1px solid %2;"
-                       " border-radius: 8px; padding: %3px; }")
-            .arg(pal.color(QPalette::Base).name(), pal.color(QPalette::Mid).name())
-            .arg(kOptionsPadding));
+    const QString sheet
+        = QStringLiteral("QListWidget#mentionOptions { background: %1; border: 1px solid %2;"
+                         " border-radius: 8px; padding: %3px; }")
+              .arg(pal.color(QPalette::Base).name(), pal.color(QPalette::Mid).name())
+              .arg(kOptionsPadding);
+    if (m_optionList->styleSheet() != sheet) // a new sheet re-polishes the box
+        m_optionList->setStyleSheet(sheet);
     int height = 2 * kOptionsPadding + 2;
     for (int row = 0; row < m_optionList->count(); ++row)
         height += m_optionList->sizeHintForRow(row);
