@@ -2,6 +2,7 @@
 // content, the embed grammar, widget names and actions, the approval card's texts, the
 // query-parameter texts on a fixed clock and the plan header's texts and folding.
 #include "core/foundation/types/json.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "views/agent_messages/message_rules.h"
 #include "views/agent_messages/rendered_widget_container.h"
 
@@ -295,6 +296,64 @@ TEST(MessageRules, widget_names_graph_test_and_explorer_checks)
     stat.insert("data", ValueMap {{"type", "staticContent"}});
     EXPECT_EQ(explorerDocument(stat).error().message,
         "Widget does not contain a valid graph configuration");
+}
+
+TEST(MessageRules, created_templates_are_previewed)
+{
+    const auto result = [](QString tool, bool success, Value value) {
+        AgentToolResult r;
+        r.toolName = std::move(tool);
+        r.success = success;
+        r.result = std::move(value);
+        return r;
+    };
+    const ValueMap created {{"widget_type", "trainingSessionTemplate"}, {"widget_id", "t1"},
+        {"widget_name", "Hill repeats"}};
+    struct Case
+    {
+        const char *name;
+        AgentToolResult result;
+        bool previewed;
+    };
+    for (const Case &c :
+        std::vector<Case> {
+            {"a created template", result("create_or_update_dashboard_widget", true, created),
+                true},
+            {"a failed call", result("create_or_update_dashboard_widget", false, created), false},
+            {"another tool", result("velmora_query", true, created), false},
+            {"another widget type",
+                result("create_or_update_dashboard_widget", true,
+                    ValueMap {{"widget_type", "graph"}, {"widget_id", "g1"}}),
+                false},
+            {"a text result",
+                result("create_or_update_dashboard_widget", true, Value("trainingSessionTemplate")),
+                false},
+        })
+        EXPECT_EQ(showsTemplatePreview(c.result), c.previewed) << c.name;
+
+    // The document: the one template by id, the last 30 days on the clock, no filters.
+    const FixedClock clock(DateTime::local(2026, 3, 18, 12, 0, 0));
+    const Result<VelmoraWidgetSpecV2> doc = templatePreviewDocument(
+        result("create_or_update_dashboard_widget", true, created), clock);
+    ASSERT_TRUE(doc.isSuccess()) << doc.error().message.toStdString();
+    EXPECT_EQ(doc.value().id(), "t1");
+    EXPECT_EQ(doc.value().title(), "Hill repeats");
+    EXPECT_EQ(doc.value().view(), WidgetView::trainingSessionTemplate);
+    EXPECT_EQ(doc.value().layout().width, 4);
+    EXPECT_EQ(doc.value().layout().height, 3);
+    EXPECT_FALSE(doc.value().layout().hideHeader);
+    const auto *data = dynamic_cast<const EntitySelectionData *>(doc.value().data().get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->source, "templates");
+    EXPECT_EQ(data->entityIds, std::optional(QStringList {"t1"}));
+    EXPECT_TRUE(doc.value().filters().empty());
+    EXPECT_EQ(doc.value().timeRange(), VelmoraTimeRange::defaultTimeRange(clock));
+    ValueMap unnamed = created;
+    unnamed.remove(u"widget_name");
+    const Result<VelmoraWidgetSpecV2> plain = templatePreviewDocument(
+        result("create_or_update_dashboard_widget", true, unnamed), clock);
+    ASSERT_TRUE(plain.isSuccess());
+    EXPECT_EQ(plain.value().title(), "Training Template");
 }
 
 TEST(MessageRules, actions_are_assembled_in_order)

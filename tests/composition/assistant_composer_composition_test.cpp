@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -142,6 +143,43 @@ TEST_F(AssistantComposerComposition, picker_and_mentions_attach_stored_sessions)
             settle();
             EXPECT_FALSE(saveGrab(&host,
                 QStringLiteral("assistant_composer_%1_%2")
+                    .arg(width)
+                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                             .isEmpty());
+        }
+    }
+
+    // At a page's bottom, as in the chat, the options float above the field on the window and
+    // leave the composer's size alone.
+    QWidget page;
+    page.setObjectName(QStringLiteral("VelmoraPage"));
+    page.setAttribute(Qt::WA_StyledBackground);
+    auto *pageColumn = new QVBoxLayout(&page);
+    pageColumn->addStretch(1);
+    auto *bottom = new AgentChatInputWidget(params(), services);
+    pageColumn->addWidget(bottom);
+    for (bool dark : {false, true}) {
+        service<ThemeController>()->setDarkMode(dark);
+        for (int width : {700, 1200}) {
+            page.resize(width, 520);
+            page.show();
+            bottom->setText("Compare ");
+            settle();
+            const int height = bottom->height();
+            bottom->field()->setFocus();
+            QTest::keyClicks(bottom->field(), "@training/");
+            ASSERT_TRUE(waitUntil([&] {
+                return !bottom->mentionOptions().empty()
+                    && bottom->mentionOptionList()->isVisible();
+            }));
+            settle();
+            QListWidget *list = bottom->mentionOptionList();
+            EXPECT_EQ(list->parentWidget(), &page);
+            EXPECT_EQ(bottom->height(), height);
+            EXPECT_LT(list->geometry().bottom(), bottom->field()->mapTo(&page, QPoint()).y());
+            EXPECT_TRUE(bottom->field()->hasFocus() || !page.isActiveWindow());
+            EXPECT_FALSE(saveGrab(&page,
+                QStringLiteral("assistant_composer_options_%1_%2")
                     .arg(width)
                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
                              .isEmpty());

@@ -9,6 +9,8 @@
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "features/agent_transport/mcp/mcp.h"
 #include "features/dashboards/home/home_page_controller.h"
+#include "features/planning/training_session_template_repository.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -16,6 +18,7 @@
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "shell/navigation/main_navigation_controller.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
@@ -28,6 +31,8 @@
 #include "views/agent_messages/plan_progress_header.h"
 #include "views/agent_messages/rendered_widget_container.h"
 #include "views/agent_messages/tool_views.h"
+#include "views/calendar_widgets/training_session_template_widget.h"
+#include "views/custom_metrics/metrics_page_controller.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -378,11 +383,34 @@ TEST_F(
     EXPECT_EQ(streams.load(), 1);
     grabAll(&state, provider, "assistant_message_done");
 
-    // Open in Explorer waits for the metrics page: the failure snackbar, nothing opened.
+    // Open in Explorer: the chart becomes the metrics page's last graph and that page is shown.
+    auto metrics = service<MetricsPageController>();
+    auto navigation = service<MainNavigationController>();
+    ASSERT_NE(metrics, nullptr);
+    ASSERT_NE(navigation, nullptr);
+    const size_t graphsBefore = metrics->graphConfigurations().size();
     container->runAction("open_in_explorer");
     auto toaster = service<VelmoraToaster>();
+    ASSERT_TRUE(waitUntil([&] { return toaster->hasToast() && toaster->title() == "Success"; }));
+    EXPECT_EQ(toaster->message(), "Graph opened in Metrics Explorer");
+    ASSERT_EQ(metrics->graphConfigurations().size(), graphsBefore + 1);
+    const GraphConfiguration opened = metrics->graphConfigurations().back();
+    ASSERT_EQ(opened.metrics.size(), 1u);
+    EXPECT_EQ(opened.metrics[0].metric, "training.distance");
+    EXPECT_EQ(opened.position, int64_t(graphsBefore));
+    ASSERT_TRUE(opened.timeRange);
+    EXPECT_EQ(
+        opened.timeRange->type(), std::optional(VelmoraTimeRangeQuickSelection::pastRolling28Days));
+    EXPECT_EQ(navigation->selectedIndex(), page::metrics);
+
+    // Without the metrics page's controller: the failure snackbar, nothing opened.
+    toaster->dismiss();
+    registry().remove<MetricsPageController>();
+    container->runAction("open_in_explorer");
     ASSERT_TRUE(waitUntil([&] { return toaster->hasToast() && toaster->title() == "Error"; }));
     EXPECT_TRUE(toaster->message().startsWith("Failed to open widget in Explorer: "));
+    EXPECT_TRUE(toaster->message().endsWith("MetricsPageController is not registered"));
+    EXPECT_EQ(metrics->graphConfigurations().size(), graphsBefore + 1);
 
     // The widget onto a stored dashboard through its dialog.
     auto home = service<HomePageController>();
@@ -543,6 +571,82 @@ TEST_F(AssistantMessagesComposition,
     delete chat;
     AgentChatSessionStore::instance().clear(QStringLiteral("messages-cards"));
     settle();
+}
+
+TEST_F(AssistantMessagesComposition, a_created_template_is_previewed_above_its_result)
+{
+    ASSERT_NE(startApp(), nullptr);
+    TrainingSessionTemplate hills;
+    hills.id = QStringLiteral("tmpl-hills");
+    hills.title = QStringLiteral("Hill repeats");
+    hills.description = QStringLiteral("Six hills at threshold, jog down");
+    hills.workoutType = WorkoutType::run;
+    hills.totalTimePlanned = 1.25; // hours
+    hills.distancePlanned = 12000;
+    hills.tssPlanned = 72;
+    hills.createdDate = DateTime::nowLocal();
+    ASSERT_TRUE(service<AbstractTrainingSessionTemplateRepository>()->saveTemplate(hills));
+
+    const auto result = [](ValueMap value, QString message) {
+        auto r = std::make_shared<AgentToolResult>();
+        r->toolName = QStringLiteral("create_or_update_dashboard_widget");
+        r->success = true;
+        r->result = Value(std::move(value));
+        r->messageToUser = std::move(message);
+        r->timestamp = DateTime::nowLocal();
+        return AgentToolResultRef(r);
+    };
+    const AgentMessage message
+        = AgentMessage::assistant().copyWith({.content = "Saved it as a template and a chart.",
+            .status = AgentMessageStatus::completed,
+            .toolResults
+            = QList<AgentToolResultRef> {result({{"widget_type", "trainingSessionTemplate"},
+                                                    {"widget_id", "tmpl-hills"},
+                                                    {"widget_name", "Hill repeats"}},
+                                             "Created the template Hill repeats"),
+                result({{"widget_type", "graph"}, {"widget_id", "g1"}}, "Created a chart")},
+            .isStreaming = false});
+
+    const auto previewOf = [](QWidget &page) {
+        auto previews = page.findChildren<TrainingTemplatePreview *>();
+        return previews.size() == 1 ? previews[0] : nullptr;
+    };
+    for (const int width : {700, 1200})
+        for (const bool dark : {false, true}) {
+            applyApplicationTheme(dark);
+            QWidget page;
+            page.setObjectName(QStringLiteral("VelmoraPage"));
+            page.setAttribute(Qt::WA_StyledBackground);
+            auto *column = new QVBoxLayout(&page);
+            column->addWidget(new AgentMessageWidget(
+                message, AgentMessageServices::fromRegistry(registry()), AgentMessageChat {}));
+            column->addStretch(1);
+            page.resize(width, 900);
+            page.show();
+            TrainingTemplatePreview *preview = previewOf(page);
+            ASSERT_NE(preview, nullptr);
+            ASSERT_TRUE(waitUntil(
+                [&] { return preview->templateView()->shownState() == QStringLiteral("card"); }));
+            EXPECT_EQ(preview->templateView()->card()->data().title, "Hill repeats");
+            // The result's own display stays below the preview; the chart's result has none.
+            ASSERT_NE(preview->resultDisplay(), nullptr);
+            EXPECT_GT(preview->resultDisplay()->mapTo(preview, QPoint()).y(),
+                preview->templateView()->mapTo(preview, QPoint()).y());
+            const auto displays = page.findChildren<ToolResultDisplay *>();
+            ASSERT_EQ(displays.size(), 2);
+            for (ToolResultDisplay *d : displays) {
+                if (d != preview->resultDisplay()) {
+                    EXPECT_FALSE(preview->isAncestorOf(d));
+                }
+            }
+            settle();
+            EXPECT_FALSE(saveGrab(&page,
+                QStringLiteral("assistant_message_template_%1_%2")
+                    .arg(width)
+                    .arg(dark ? "dark" : "light"))
+                             .isEmpty());
+        }
+    applyApplicationTheme(false);
 }
 
 } // namespace message_view_composition

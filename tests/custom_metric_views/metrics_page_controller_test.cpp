@@ -1,6 +1,10 @@
 // The metrics page's controller over a counting query and its saved-view file.
 #include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/types/json_file.h"
+#include "models/graph_data/graph_model_mapping.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "support/wait_until.h"
 #include "views/custom_metrics/metrics_page_controller.h"
 #include "views/custom_metrics/saved_views.h"
@@ -287,6 +291,84 @@ TEST(MetricsPageControllerTest, graphs_are_inserted_and_appended_by_position)
     d.removeGraph(inserted.id);
     EXPECT_EQ(d.graphData().count(inserted.id), 0u);
     EXPECT_EQ(d.graphConfigurations().size(), 3u);
+}
+
+/// A stacked distance chart over an analytics query; the query's filters and range as given.
+VelmoraWidgetSpecV2 distanceChart(std::vector<VelmoraFilter> queryFilters = {},
+    std::optional<VelmoraTimeRange> queryRange = std::nullopt)
+{
+    VelmoraVariable v = var(QStringLiteral("d"), QStringLiteral("training.distance"));
+    v.name = QStringLiteral("Distance");
+    auto data = std::make_shared<AnalyticsQueryData>();
+    data->metrics = queryMetricsFromVelmoraVariables({v});
+    data->filters = std::move(queryFilters);
+    data->timeRange = std::move(queryRange);
+    auto chart = std::make_shared<ChartPresentation>();
+    chart->series = chartSeriesFromVelmoraVariables({v});
+    chart->baseGraphType = BaseGraphType::stackedBar;
+    chart->showLegend = false;
+    return VelmoraWidgetSpecV2::read(ValueMap {{"version", 2}, {"id", "doc"}, {"title", "Distance"},
+                                         {"presentation", ValueMap {{"view", "chart"}}}})
+        .copyWith({.data = WidgetDataPtr(data),
+            .presentation = WidgetPresentationPtr(chart),
+            .timeRange = velmoraWidgetTimeRangeFromQuickSelection(
+                VelmoraTimeRangeQuickSelection::pastRolling28Days),
+            .filters = std::vector<VelmoraFilter> {VelmoraFilter(QStringLiteral("training.tss"),
+                QuerableItemFilterComparison::moreThan, {10}, QStringLiteral("docFilter"))}});
+}
+
+TEST(MetricsPageControllerTest, a_chart_document_becomes_a_new_graph_after_the_others)
+{
+    Harness h;
+    MetricsPageController c(h.services());
+    const VelmoraWidgetSpecV2 plain = distanceChart();
+
+    // Twice: two graphs with fresh ids, each after the last; the document's filters and range
+    // stand in for the query's; the presentation's settings come along, its base type does not.
+    const Result<QString> first = c.addGraphFromWidget(plain);
+    const Result<QString> second = c.addGraphFromWidget(plain);
+    ASSERT_TRUE(first.isSuccess() && second.isSuccess());
+    EXPECT_NE(first.value(), second.value());
+    EXPECT_NE(first.value(), QStringLiteral("doc"));
+    ASSERT_EQ(c.graphConfigurations().size(), 3u);
+    const GraphConfiguration &added = c.graphConfigurations()[1];
+    EXPECT_EQ(added.id, first.value());
+    EXPECT_EQ(added.position, 1);
+    EXPECT_EQ(c.graphConfigurations()[2].position, 2);
+    EXPECT_EQ(added.baseGraphType, BaseGraphType::basic);
+    EXPECT_FALSE(added.showLegend);
+    ASSERT_EQ(added.metrics.size(), 1u);
+    EXPECT_EQ(added.metrics[0].metric, QStringLiteral("training.distance"));
+    ASSERT_EQ(added.filters.size(), 1u);
+    EXPECT_EQ(added.filters[0].id(), QStringLiteral("docFilter"));
+    ASSERT_TRUE(added.timeRange);
+    EXPECT_EQ(*added.timeRange, plain.timeRange());
+
+    // The query's own filters and range win.
+    const VelmoraTimeRange own = VelmoraTimeRange(DateTime::fromMillisecondsSinceEpoch(0),
+        DateTime::fromMillisecondsSinceEpoch(86400000), VelmoraTimeRangeQuickSelection::custom);
+    const Result<QString> third = c.addGraphFromWidget(distanceChart(
+        {VelmoraFilter(QStringLiteral("training.distance"), QuerableItemFilterComparison::moreThan,
+            {5}, QStringLiteral("queryFilter"))},
+        own));
+    ASSERT_TRUE(third.isSuccess());
+    const GraphConfiguration &withOwn = c.graphConfigurations().back();
+    EXPECT_EQ(withOwn.filters.at(0).id(), QStringLiteral("queryFilter"));
+    EXPECT_EQ(*withOwn.timeRange, own);
+    ASSERT_TRUE(waitUntil([&] { return c.pendingFetches() == 0; }, 10000));
+    EXPECT_FALSE(c.graphData().at(third.value()).empty()); // fetched
+
+    // Not a chart over a query: refused, nothing added. An empty page starts at 0.
+    const VelmoraWidgetSpecV2 text = plain.copyWith({.data = StaticContentData::shared()});
+    const Result<QString> refused = c.addGraphFromWidget(text);
+    ASSERT_TRUE(refused.isFailure());
+    EXPECT_EQ(refused.error().message, "Widget does not contain a valid graph configuration");
+    EXPECT_EQ(c.graphConfigurations().size(), 4u);
+    Harness h2;
+    MetricsPageController empty(h2.services());
+    empty.removeGraph(empty.graphConfigurations().front().id);
+    ASSERT_TRUE(empty.addGraphFromWidget(plain).isSuccess());
+    EXPECT_EQ(empty.graphConfigurations().front().position, 0);
 }
 
 TEST(MetricsPageControllerTest, views_are_saved_loaded_with_fresh_ids_and_deleted)

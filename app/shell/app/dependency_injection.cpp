@@ -46,6 +46,7 @@
 #include "views/commands/command_palette.h"
 #include "views/custom_metrics/custom_metric_list_dialog.h"
 #include "views/custom_metrics/custom_metric_views_registration.h"
+#include "views/custom_metrics/metrics_page_controller.h"
 #include "views/custom_scripts/custom_script_views_registration.h"
 #include "views/date_menu/default_date_context_menu.h"
 #include "views/home/home_page.h"
@@ -365,6 +366,25 @@ void initializeDependencies(ServiceRegistry &registry)
     registerAgentChatServices(registry);
     // The one registry of the widgets and question prompts that chat messages embed.
     registerAgentMessageServices(registry);
+    // A chat chart's "Open in Explorer": a new graph on the metrics page, which is then shown.
+    registry.put(std::make_shared<OpenInExplorerHook>(
+        OpenInExplorerHook {[&registry](const VelmoraWidgetSpecV2 &widget) -> VoidResult {
+            auto navigation = registry.tryFind<MainNavigationController>();
+            if (!navigation)
+                return VoidResult::failure(
+                    QStringLiteral("MainNavigationController is not registered"),
+                    FailureKind::notFound);
+            auto metrics = registry.tryFind<MetricsPageController>();
+            if (!metrics)
+                return VoidResult::failure(
+                    QStringLiteral("MetricsPageController is not registered"),
+                    FailureKind::notFound);
+            const Result<QString> added = metrics->addGraphFromWidget(widget);
+            if (added.isFailure())
+                return added.error();
+            navigation->handleScreenChanged(page::metrics);
+            return {};
+        }}));
     // The assistant page of the main navigation, a chat window under the global key.
     registerAgentChatApp(registry);
     // The template editor, reached from the templates on the planning page's place.

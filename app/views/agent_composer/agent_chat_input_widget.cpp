@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -93,6 +94,10 @@ void ComposerTextEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && onEscape && onEscape()) {
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && onArrow
         && onArrow(event->key() == Qt::Key_Up ? -1 : 1)) {
         event->accept();
@@ -149,6 +154,68 @@ void ComposerTextEdit::paintEvent(QPaintEvent *event)
     }
 }
 
+namespace {
+
+constexpr int kOptionRowWithPreview = 38;
+constexpr int kOptionRow = 26;
+constexpr int kOptionsPadding = 4;
+
+/// One dense option row: the title over a faded one-line preview; the highlight is rounded.
+class MentionOptionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const bool preview = !index.data(Qt::UserRole).toString().isEmpty();
+        return QSize(120, preview ? kOptionRowWithPreview : kOptionRow);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QPalette &pal = option.palette;
+        const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (option.state & QStyle::State_Selected) {
+            QColor fill = pal.color(QPalette::Highlight);
+            fill.setAlphaF(0.16);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(box, 6, 6);
+        }
+        const QRect text = option.rect.adjusted(8, 0, -8, 0);
+        const QString title = index.data(Qt::DisplayRole).toString();
+        const QString preview = index.data(Qt::UserRole).toString();
+        QFont f = option.font;
+        f.setPixelSize(13);
+        painter->setFont(f);
+        painter->setPen(pal.color(QPalette::Text));
+        const QFontMetrics titleMetrics(f);
+        if (preview.isEmpty()) {
+            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                titleMetrics.elidedText(title, Qt::ElideRight, text.width()));
+        } else {
+            const QRect top(text.left(), text.top() + 3, text.width(), 17);
+            painter->drawText(top, Qt::AlignVCenter | Qt::AlignLeft,
+                titleMetrics.elidedText(title, Qt::ElideRight, text.width()));
+            f.setPixelSize(11);
+            painter->setFont(f);
+            QColor faded = pal.color(QPalette::Text);
+            faded.setAlphaF(0.65);
+            painter->setPen(faded);
+            const QRect bottom(text.left(), top.bottom() + 1, text.width(), 15);
+            painter->drawText(bottom, Qt::AlignVCenter | Qt::AlignLeft,
+                QFontMetrics(f).elidedText(preview, Qt::ElideRight, text.width()));
+        }
+        painter->restore();
+    }
+};
+
+} // namespace
+
 AgentChatInputWidget::AgentChatInputWidget(
     AgentChatInputParams params, AgentComposerServices services, QWidget *parent)
     : QWidget(parent), m_params(std::move(params)), m_services(std::move(services))
@@ -166,14 +233,22 @@ AgentChatInputWidget::AgentChatInputWidget(
     m_field->installEventFilter(this);
     outer->addWidget(m_field);
 
+    // The options float on the window's top layer (placeOptions), outside the layout, and never
+    // take the focus: the field keeps serving the keys.
     m_optionList = new QListWidget(this);
     m_optionList->setObjectName(QStringLiteral("mentionOptions"));
-    m_optionList->setMaximumWidth(400);
-    m_optionList->setMaximumHeight(240);
+    m_optionList->setFocusPolicy(Qt::NoFocus);
+    m_optionList->viewport()->setFocusPolicy(Qt::NoFocus);
+    m_optionList->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_optionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_optionList->setItemDelegate(new MentionOptionDelegate(m_optionList));
+    m_optionList->setFrameShape(QFrame::NoFrame);
+    m_optionList->setAutoFillBackground(false);
+    m_optionList->viewport()->setAutoFillBackground(false);
     m_optionList->hide();
     connect(m_optionList, &QListWidget::itemClicked, this,
         [this](QListWidgetItem *item) { chooseOption(m_optionList->row(item)); });
-    outer->addWidget(m_optionList);
+    installEventFilter(this);
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
@@ -218,6 +293,16 @@ AgentChatInputWidget::AgentChatInputWidget(
         sendMessage();
         return true;
     };
+    m_field->onEscape = [this] {
+        if (m_options.empty())
+            return false;
+        // Closed until the mention at the caret changes.
+        m_options.clear();
+        m_optionsLoading = false;
+        ++m_requestNumber;
+        showOptions();
+        return true;
+    };
     m_field->onArrow = [this](int step) {
         if (m_options.empty())
             return false;
@@ -242,6 +327,11 @@ AgentChatInputWidget::AgentChatInputWidget(
 AgentChatInputWidget::~AgentChatInputWidget()
 {
     m_tokens.clear();
+    if (m_optionWindow)
+        m_optionWindow->removeEventFilter(this);
+    // On the window it is no child of ours.
+    if (m_optionList && m_optionList->parent() != this)
+        delete m_optionList.data();
     m_field->removeEventFilter(this);
     disconnect(m_field, nullptr, this, nullptr);
 }
@@ -505,7 +595,71 @@ bool AgentChatInputWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_field
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
+    if ((watched == this || (m_optionWindow && watched == m_optionWindow.data()))
+        && !m_options.empty()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            placeOptions();
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+QRect mentionOptionsGeometry(
+    const QRect &field, const QRect &caret, const QSize &window, int width, int height)
+{
+    constexpr int gap = 4;
+    width = std::max(1, std::min(width, window.width() - 2 * gap));
+    const int x = std::clamp(caret.left(), gap, std::max(gap, window.width() - width - gap));
+    int y = field.bottom() + 1 + gap;
+    // Under the field when it fits, else above it (a composer sits at the window's bottom).
+    if (y + height > window.height() - gap && field.top() - gap - height >= 0)
+        y = field.top() - gap - height;
+    return QRect(x, y, width, height);
+}
+
+void AgentChatInputWidget::placeOptions()
+{
+    QWidget *top = window();
+    if (m_options.empty() || !isVisible()) {
+        m_optionList->hide();
+        return;
+    }
+    if (m_optionList->parentWidget() != top) {
+        if (m_optionWindow)
+            m_optionWindow->removeEventFilter(this);
+        m_optionList->setParent(top);
+        m_optionWindow = top;
+        if (top != this)
+            top->installEventFilter(this);
+    }
+    const QRect field(m_field->mapTo(top, QPoint(0, 0)), m_field->size());
+    const QRect caret
+        = m_field->cursorRect().translated(m_field->viewport()->mapTo(top, QPoint(0, 0)));
+    // Drawn in the theme of the moment: it may change while the box is closed.
+    const QPalette pal = palette();
+    const QString sheet
+        = QStringLiteral("QListWidget#mentionOptions { background: %1; border: 1px solid %2;"
+                         " border-radius: 8px; padding: %3px; }")
+              .arg(pal.color(QPalette::Base).name(), pal.color(QPalette::Mid).name())
+              .arg(kOptionsPadding);
+    if (m_optionList->styleSheet() != sheet) // a new sheet re-polishes the box
+        m_optionList->setStyleSheet(sheet);
+    int height = 2 * kOptionsPadding + 2;
+    for (int row = 0; row < m_optionList->count(); ++row)
+        height += m_optionList->sizeHintForRow(row);
+    height = std::min(240, height);
+    m_optionList->setGeometry(mentionOptionsGeometry(
+        field, caret, top->size(), std::min(400, std::max(200, m_field->width() / 2)), height));
+    m_optionList->raise();
+    m_optionList->show();
 }
 
 void AgentChatInputWidget::onValueChanged()
@@ -614,16 +768,13 @@ void AgentChatInputWidget::showOptions()
 {
     m_optionList->clear();
     for (const auto &option : m_options) {
-        QString label = option->displayName;
-        if (!option->previewText.isEmpty())
-            label += QLatin1Char('\n') + option->previewText;
-        m_optionList->addItem(label);
+        auto *item = new QListWidgetItem(option->displayName);
+        item->setData(Qt::UserRole, option->previewText);
+        m_optionList->addItem(item);
     }
     if (!m_options.empty())
         m_optionList->setCurrentRow(0);
-    const int rows = std::min(int(m_options.size()), 6);
-    m_optionList->setFixedHeight(std::min(240, rows * 36 + 4));
-    m_optionList->setVisible(!m_options.empty());
+    placeOptions();
     Q_EMIT mentionOptionsChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "views/agent_composer/mention_rules.h"
 
 #include <QColor>
+#include <QListWidget>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,7 +18,6 @@
 #include <optional>
 #include <vector>
 
-class QListWidget;
 class QToolButton;
 class QVBoxLayout;
 class QGraphicsOpacityEffect;
@@ -79,6 +79,11 @@ struct AgentChatInputParams
     std::shared_ptr<AgentChatInputKey> key;
 };
 
+/// Where the mention options float, in window coordinates: at the caret's left under the field,
+/// above it when the window has no room below; inside the window's width.
+QRect mentionOptionsGeometry(
+    const QRect &field, const QRect &caret, const QSize &window, int width, int height);
+
 /// The text field: takes plain Enter, draws cached mentions as inline chips.
 class ComposerTextEdit : public QPlainTextEdit
 {
@@ -89,6 +94,8 @@ public:
     std::function<bool()> onEnter;
     /// Up or Down while options are offered: return true when taken.
     std::function<bool(int step)> onArrow;
+    /// Escape while options are offered: return true when taken.
+    std::function<bool()> onEscape;
     void setLineLimits(int maxLines);
     /// Room kept free at the right end of the text.
     void setRightReserve(int px) { setViewportMargins(0, 0, px, 0); }
@@ -139,6 +146,8 @@ public:
     QToolButton *cancelButton() const { return m_cancel; }
     QToolButton *attachChip() const { return m_attach; }
     QWidget *chipRow() const { return m_chipRow; }
+    /// The options' box, floating on the window.
+    QListWidget *mentionOptionList() const { return m_optionList; }
     /// Chooses an option as a tap does.
     void chooseOption(int index);
     void removeAttachmentAndToken(const QString &attachmentId);
@@ -162,6 +171,7 @@ private:
     void handleDomainSelection(const DomainSuggestionResult &domain);
     void handleRecordSelection(const domain_search::SearchResultRef &hit);
     void showOptions();
+    void placeOptions();
     void refreshButtons();
     void openAttachPopup();
     bool isMobile() const;
@@ -171,7 +181,8 @@ private:
     AgentComposerServices m_services;
     MentionTextEditingController *m_controller = nullptr;
     ComposerTextEdit *m_field = nullptr;
-    QListWidget *m_optionList = nullptr;
+    QPointer<QListWidget> m_optionList;
+    QPointer<QWidget> m_optionWindow;
     QWidget *m_chipRow = nullptr;
     ComposerFlowLayout *m_chipLayout = nullptr;
     QToolButton *m_attach = nullptr;

@@ -85,6 +85,8 @@ AgentMessageServices AgentMessageServices::fromRegistry(ServiceRegistry &registr
     s.homePage = registry.tryFind<HomePageController>();
     s.settings = registry.tryFind<SettingsNotifier>();
     s.widgets = registry.tryFind<MarkdownWidgetRegistry>();
+    if (auto hook = registry.tryFind<OpenInExplorerHook>())
+        s.openInExplorer = hook->open;
     if (!s.widgets)
         s.widgets = std::make_shared<MarkdownWidgetRegistry>(&registry);
     return s;
@@ -446,7 +448,7 @@ QWidget *AgentMessageWidget::buildContent()
             const AgentToolResultRef &result = m.toolResults[block.index];
             QPointer<QWidget> &view = m_resultViews[result.get()];
             if (!view)
-                view = new ToolResultDisplay(result);
+                view = makeToolResultView(result, m_services.registry);
             layout->addWidget(view);
             view->show();
             layout->addSpacing(12);

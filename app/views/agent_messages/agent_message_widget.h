@@ -28,6 +28,13 @@ class MessageActionButtons;
 class ToolCallApprovalWidget;
 struct AgentChatInputKey;
 
+/// Opens a chart document as a new graph of the metrics page; put by the start-up, which knows
+/// that page.
+struct OpenInExplorerHook
+{
+    std::function<VoidResult(const VelmoraWidgetSpecV2 &)> open;
+};
+
 /// What the message views reach, bound once at the edge.
 struct AgentMessageServices
 {
@@ -36,7 +43,7 @@ struct AgentMessageServices
     std::shared_ptr<HomePageController> homePage;
     std::shared_ptr<SettingsNotifier> settings;
     std::shared_ptr<MarkdownWidgetRegistry> widgets;
-    /// Empty until the metrics page registers its controller.
+    /// From the start-up's OpenInExplorerHook; empty without one.
     std::function<VoidResult(const VelmoraWidgetSpecV2 &)> openInExplorer;
 
     static AgentMessageServices fromRegistry(ServiceRegistry &registry);

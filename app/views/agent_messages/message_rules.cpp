@@ -396,6 +396,35 @@ Result<VelmoraWidgetSpecV2> explorerDocument(const ValueMap &widget)
     return document;
 }
 
+bool showsTemplatePreview(const AgentToolResult &result)
+{
+    return result.toolName == u"create_or_update_dashboard_widget" && result.success
+        && result.result.isMap()
+        && result.result.toMap().value(u"widget_type") == Value("trainingSessionTemplate");
+}
+
+Result<VelmoraWidgetSpecV2> templatePreviewDocument(
+    const AgentToolResult &result, const Clock &clock)
+{
+    const ValueMap map = result.result.toMap();
+    const Value id = map.value(u"widget_id");
+    const Value name = map.value(u"widget_name");
+    const QString templateId = id.isString() ? id.toString() : QString();
+    const ValueMap document {{"version", 2}, {"id", templateId},
+        {"title", name.isString() ? name.toString() : QStringLiteral("Training Template")},
+        {"kind", "visualization"},
+        {"layout",
+            ValueMap {
+                {"x", 0}, {"y", 0}, {"z", 0}, {"width", 4}, {"height", 3}, {"hideHeader", false}}},
+        {"data",
+            ValueMap {{"type", "entitySelection"}, {"source", "templates"},
+                {"entityIds", ValueList {templateId}}, {"filters", ValueList {}}}},
+        {"presentation", ValueMap {{"view", "trainingSessionTemplate"}}},
+        {"timeRange", VelmoraTimeRange::defaultTimeRange(clock).toMap()},
+        {"filters", ValueList {}}};
+    return VelmoraWidgetSpecV2::fromMap(document);
+}
+
 QString formatJsonData(const Value &value)
 {
     if (value.isNull())

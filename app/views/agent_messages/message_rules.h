@@ -106,6 +106,15 @@ bool isGraphWidget(const ValueMap &widget);
 /// query data.
 Result<VelmoraWidgetSpecV2> explorerDocument(const ValueMap &widget);
 
+/// Whether a tool result created a training template and so is shown with its preview: a
+/// successful "create_or_update_dashboard_widget" whose result has "widget_type"
+/// "trainingSessionTemplate".
+bool showsTemplatePreview(const AgentToolResult &result);
+/// The preview's document: a template view of the one stored template the result names, titled
+/// by "widget_name" or "Training Template", over the last 30 days.
+Result<VelmoraWidgetSpecV2> templatePreviewDocument(
+    const AgentToolResult &result, const Clock &clock = Clock::system());
+
 // ---- Tool results ----
 
 QString formatJsonData(const Value &value);

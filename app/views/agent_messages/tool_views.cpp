@@ -1,5 +1,6 @@
 #include "views/agent_messages/tool_views.h"
 
+#include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/components/json/json_highlighted_widget.h"
@@ -12,6 +13,7 @@
 #include "views/agent_composer/flow_layout.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
+#include "views/calendar_widgets/training_session_template_widget.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -142,6 +144,38 @@ QStringList ToolResultDisplay::shownHeadings() const
     for (QLabel *label : findChildren<QLabel *>(QStringLiteral("sectionHeading")))
         out << label->text();
     return out;
+}
+
+TrainingTemplatePreview::TrainingTemplatePreview(
+    std::shared_ptr<TrainingSessionTemplateWithQueryController> controller,
+    AgentToolResultRef result, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller))
+{
+    setObjectName(QStringLiteral("TrainingTemplatePreview"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_view = new TrainingSessionTemplateWithQuery(m_controller);
+    column->addWidget(new VelmoraPlatformCard(m_view, 0, 0));
+    m_display = new ToolResultDisplay(std::move(result));
+    column->addWidget(m_display);
+    m_controller->onStart();
+}
+
+TrainingTemplatePreview::~TrainingTemplatePreview() = default;
+
+QWidget *makeToolResultView(AgentToolResultRef result, ServiceRegistry *registry)
+{
+    if (!registry || !showsTemplatePreview(*result))
+        return new ToolResultDisplay(std::move(result));
+    const Result<VelmoraWidgetSpecV2> document = templatePreviewDocument(*result);
+    if (document.isFailure()) {
+        assistantLog().error(
+            QStringLiteral("Error building training template preview"), document.error().message);
+        return new ToolResultDisplay(std::move(result));
+    }
+    return new TrainingTemplatePreview(
+        createTemplateViewController(*registry, document.value()), std::move(result));
 }
 
 void ToolResultDisplay::rebuild()

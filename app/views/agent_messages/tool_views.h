@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -16,6 +17,9 @@ class QVBoxLayout;
 namespace velmora {
 
 class JsonHighlightedWidget;
+class ServiceRegistry;
+class TrainingSessionTemplateWithQuery;
+class TrainingSessionTemplateWithQueryController;
 
 /// One tool result: outcome, name and message, opening into the call's details; SQL queries
 /// also show their query, parameters and warnings.
@@ -44,6 +48,29 @@ private:
     QWidget *m_query = nullptr;
     JsonHighlightedWidget *m_arguments = nullptr;
 };
+
+/// A result that created a training template: the template's live view in a card, the result's
+/// display below it. The view's controller goes with the preview.
+class TrainingTemplatePreview : public QWidget
+{
+    Q_OBJECT
+public:
+    TrainingTemplatePreview(std::shared_ptr<TrainingSessionTemplateWithQueryController> controller,
+        AgentToolResultRef result, QWidget *parent = nullptr);
+    ~TrainingTemplatePreview() override;
+    TrainingSessionTemplateWithQuery *templateView() const { return m_view; }
+    ToolResultDisplay *resultDisplay() const { return m_display; }
+
+private:
+    std::shared_ptr<TrainingSessionTemplateWithQueryController> m_controller;
+    TrainingSessionTemplateWithQuery *m_view = nullptr;
+    ToolResultDisplay *m_display = nullptr;
+};
+
+/// The view of one tool result in a message: the template preview for a created template
+/// (over the registry's template store), else the plain display; a preview that cannot be built
+/// is logged and falls back to the display.
+QWidget *makeToolResultView(AgentToolResultRef result, ServiceRegistry *registry);
 
 /// A metric query's arguments as readable sections; a parameter of an unexpected form shows in
 /// the JSON view.

@@ -16,6 +16,7 @@
 #include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "query/engine/metric_query_services.h"
+#include "query/graph_controller/graph_with_data_query_controller.h"
 #include "stores/settings/velmora_directories.h"
 
 #include <QSet>
@@ -487,6 +488,27 @@ void MetricsPageController::onChangeGraphChanged(const GraphConfiguration &confi
     }
     Q_EMIT graphsChanged();
     fetchDataForGraph(configuration.id);
+}
+
+Result<QString> MetricsPageController::addGraphFromWidget(const VelmoraWidgetSpecV2 &widget)
+{
+    if (!dynamic_cast<const ChartPresentation *>(widget.presentation().get())
+        || !dynamic_cast<const AnalyticsQueryData *>(widget.data().get()))
+        return Failure(QStringLiteral("Widget does not contain a valid graph configuration"),
+            FailureKind::invalidArgument);
+    GraphConfiguration graph = graphConfigurationFromWidget(widget);
+    // A fresh id: the same chart opened twice is two graphs.
+    graph.id = freshId();
+    graph.baseGraphType = BaseGraphType::basic;
+    graph.position = 0;
+    for (const GraphConfiguration &g : m_graphs)
+        graph.position = std::max(graph.position, g.position + 1);
+    if (graph.filters.empty())
+        graph.filters = widget.filters();
+    if (!graph.timeRange)
+        graph.timeRange = widget.timeRange();
+    onChangeGraphChanged(graph);
+    return graph.id;
 }
 
 VoidResult MetricsPageController::saveVariables(const QString &graphId,

@@ -23,6 +23,7 @@ class AbstractDashboardRepository;
 class BackgroundWork;
 class Clock;
 class PreferencesStore;
+class VelmoraWidgetSpecV2;
 
 enum class GraphLayoutMode { list, grid };
 
@@ -90,6 +91,10 @@ public:
     void addGraph();
     void removeGraph(const QString &graphId);
     void onChangeGraphChanged(const GraphConfiguration &configuration);
+    /// Adds the chart a widget document describes as a new graph after the others (the
+    /// document's filters and range stand in for the query's missing ones) and fetches it. Fails
+    /// for a document that is not a chart over an analytics query; else gives the new graph's id.
+    Result<QString> addGraphFromWidget(const VelmoraWidgetSpecV2 &widget);
     VoidResult saveVariables(const QString &graphId, const std::vector<VelmoraVariable> &variables,
         std::function<void()> done = {});
     VoidResult setGraphSpecificTimeRange(const QString &graphId, const VelmoraTimeRange &range);
