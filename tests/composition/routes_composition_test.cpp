@@ -516,14 +516,20 @@ TEST_F(RoutesComposition, the_route_page_shows_its_sections_times_and_matches_an
         return getEffortsForSection(*db, sectionId).value().size();
     };
     const QString question = QStringLiteral("Delete section \"Hill\" and its 3 efforts?");
-    for (bool confirm : {false, true}) {
+    // Cancelled in each theme (a dialog takes the theme it opens in), then confirmed.
+    for (const char *pass : {"light", "dark", "confirm"}) {
+        const bool confirm = QLatin1String(pass) == QLatin1String("confirm");
+        service<ThemeController>()->setDarkMode(QLatin1String(pass) == QLatin1String("dark"));
+        settle();
         QWidget *tile = page->findChild<QWidget *>(QStringLiteral("sectionTile_0"));
         ASSERT_NE(tile, nullptr);
         click(tile->findChild<QWidget *>(QStringLiteral("deleteSectionButton")));
         ASSERT_TRUE(waitUntil([&] { return routeVisibleLabel(window(), question) != nullptr; }))
             << "no question before deleting a timed section";
-        if (!confirm)
-            grabBoth(window(), QStringLiteral("routes_delete_section_question"));
+        if (!confirm) {
+            QTest::qWait(200);
+            saveGrab(window(), QStringLiteral("routes_delete_section_question_") + pass);
+        }
         click(visibleWidget(
             confirm ? QStringLiteral("dialog_action_1") : QStringLiteral("dialog_action_0")));
         if (!confirm) {
