@@ -4,6 +4,7 @@
 #include "core/foundation/common/session_details_opener.h"
 #include "features/routes/data/route_store.h"
 #include "features/routes/use_cases/route_use_cases.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/slippy_map/tile_source.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
@@ -14,16 +15,25 @@
 #include "support/fake_backend.h"
 #include "support/loopback_tile_server.h"
 #include "support/wait_until.h"
+#include "views/routes/matched_sessions_table.h"
 #include "views/routes/my_routes_page.h"
 #include "views/routes/route_detail_page.h"
+#include "views/routes/route_elevation_graph.h"
 #include "views/routes/route_map_widget.h"
 #include "views/routes/route_view_services.h"
 #include "views/routes/section_detail_page.h"
 #include "views/session_details/view/training_session_details.h"
 
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
+
+#include <cmath>
+#include <set>
 
 namespace velmora::test {
 namespace {
@@ -281,6 +291,321 @@ TEST_F(RoutesComposition, with_garmin_linked_the_route_page_exports_then_updates
         waitUntil([&] { return backend().requestCount(create + "/course 7") == 1; }, 20000));
     EXPECT_EQ(backend().requestCount(create), 1);
     grabBoth(window(), QStringLiteral("routes_detail_exported"));
+}
+
+// The first visible label with exactly this text, anywhere in the window's dialogs and pages.
+QLabel *routeVisibleLabel(QWidget *root, const QString &text)
+{
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->isVisible() && l->text() == text)
+            return l;
+    return nullptr;
+}
+
+QStringList routeLabelTexts(QWidget *row, const QString &objectName)
+{
+    QStringList out;
+    for (QLabel *l : row->findChildren<QLabel *>(objectName))
+        out << l->text();
+    return out;
+}
+
+TEST_F(RoutesComposition, the_route_page_shows_its_sections_times_and_matches_and_deletes_sections)
+{
+    ASSERT_NE(startApp(), nullptr);
+    useLoopbackTiles();
+    ASSERT_GT(importReferenceSessions(3), 0);
+    auto db = service<VelmoraDatabase>();
+    auto services
+        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
+    auto rows = db->select(
+        QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time DESC LIMIT 3"));
+    ASSERT_TRUE(rows.isSuccess() && rows.value().size() == 3);
+    QStringList ids;
+    for (const auto &row : rows.value())
+        ids << row.value(u"id").toString();
+    auto session = service<TrainingSessionRepository>()->getById(ids[0], true);
+    ASSERT_TRUE(session.isSuccess() && session.value());
+    auto saved
+        = saveRouteFromSession(*db, *services->samples, QStringLiteral("River"), *session.value());
+    ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
+    const QString routeId = saved.value().id;
+
+    // A climbing profile, 10 m between points, and the route's climb on its row.
+    auto points = getRoutePoints(*services->samples, routeId).value();
+    ASSERT_GT(points.size(), 80u);
+    for (size_t i = 0; i < points.size(); ++i) {
+        points[i].distanceFromStart = 10.0 * double(i);
+        points[i].elevation = 20.0 + 15.0 * std::sin(double(i) / 12.0) + double(i) * 0.2;
+    }
+    ASSERT_TRUE(saveRoutePoints(*services->samples, routeId, points).isSuccess());
+    SavedRoute route = saved.value();
+    route.elevationGain = 45;
+    ASSERT_TRUE(insertSavedRoute(*db, route).isSuccess());
+
+    // "Hill" timed by all three sessions; "Beyond" reaches past the last point and is untimed.
+    const int past = int(points.size()) + 10;
+    auto section = [&](const QString &id, const QString &name, int start, int end, double distance,
+                       double gain, int order) {
+        RouteSection s;
+        s.id = id;
+        s.routeId = routeId;
+        s.name = name;
+        s.startIndex = start;
+        s.endIndex = end;
+        s.distance = distance;
+        s.elevationGain = gain;
+        s.sortOrder = order;
+        s.createdAt = DateTime::nowLocal();
+        return s;
+    };
+    ASSERT_TRUE(
+        insertRouteSection(*db, section("hill", "Hill", 10, 60, 1234.5, 45.2, 0)).isSuccess());
+    ASSERT_TRUE(
+        insertRouteSection(*db, section("beyond", "Beyond", 5, past, 850, 0, 1)).isSuccess());
+    ASSERT_TRUE(
+        insertRouteSessionMatch(*db, {routeId, ids[1], 0.873, DateTime::local(2024, 5, 3, 9)})
+            .isSuccess());
+    ASSERT_TRUE(insertRouteSessionMatch(
+        *db, {routeId, ids[2], std::nullopt, DateTime::local(2024, 5, 2, 9)})
+                    .isSuccess());
+    const struct
+    {
+        int session;
+        int64_t seconds;
+        int64_t rank;
+        int64_t hr;
+    } times[] = {{0, 270, 2, 150}, {1, 252, 1, 155}, {2, 288, 3, 148}};
+    for (const auto &t : times) {
+        SectionEffort e;
+        e.id = QStringLiteral("effort_%1").arg(t.session);
+        e.sectionId = QStringLiteral("hill");
+        e.sessionId = ids[t.session];
+        e.startTime = DateTime::local(2024, 5, 1 + t.session, 8);
+        e.endTime = e.startTime->add(Duration::seconds(t.seconds));
+        e.durationSeconds = t.seconds;
+        e.paceAverage = double(t.seconds) / 1.2345;
+        e.hrAverage = t.hr;
+        e.powerAverage = 212.5;
+        e.cadenceAverage = 171.2;
+        e.prRank = t.rank;
+        e.isPersonalBest = t.rank == 1;
+        e.createdAt = DateTime::nowLocal();
+        ASSERT_TRUE(insertSectionEffort(*db, e).isSuccess());
+    }
+
+    // The user reaches the page from the source session's details.
+    service<SessionDetailsOpener>()->open(ids[0]);
+    ASSERT_TRUE(
+        waitUntil([&] { return visibleWidget(QStringLiteral("action_view_route")); }, 30000))
+        << "the details offer no \"View My Route\"";
+    click(visibleWidget(QStringLiteral("action_view_route")));
+    RouteDetailPage *page = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = window()->findChild<RouteDetailPage *>();
+            return page && !page->isLoading();
+        },
+        20000));
+    ASSERT_EQ(page->sections().size(), 2u);
+
+    // Each section's summary line.
+    const struct
+    {
+        const char *tile;
+        QString summary;
+    } summaries[] = {
+        {"sectionTile_0", QStringLiteral("1.23 km · ↑45 m · Best: 4:12 · Avg: 4:30 · 3 runs")},
+        {"sectionTile_1", QStringLiteral("850 m")},
+    };
+    for (const auto &c : summaries) {
+        QWidget *tile = page->findChild<QWidget *>(QString::fromLatin1(c.tile));
+        ASSERT_NE(tile, nullptr) << c.tile;
+        EXPECT_EQ(routeLabelTexts(tile, QStringLiteral("sectionSummary")), QStringList {c.summary})
+            << c.tile;
+    }
+
+    // The map's overlays and the elevation bands, by section position; an index past the end
+    // draws nothing and puts its band's end at 0 km.
+    const QColor orange = QColor::fromRgba(0xFFF97316), cyan = QColor::fromRgba(0xFF06B6D4);
+    const auto &overlays = page->routeMap()->overlays();
+    ASSERT_EQ(overlays.size(), 2u);
+    EXPECT_EQ(overlays[0].color, orange);
+    EXPECT_EQ(std::pair(overlays[0].startIndex, overlays[0].endIndex), std::pair(10, 60));
+    EXPECT_EQ(overlays[1].color, cyan);
+    EXPECT_EQ(std::pair(overlays[1].startIndex, overlays[1].endIndex), std::pair(5, past));
+    EXPECT_TRUE(RouteMapWidget::slice(page->routeMap()->points(), 5, past).empty());
+    EXPECT_FALSE(page->routeMap()->selectionStart() || page->routeMap()->selectionEnd());
+    auto *graph = page->findChild<RouteElevationGraph *>();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(graph->isVisible());
+    EXPECT_EQ(graph->dataCount(), int(points.size()));
+    ASSERT_EQ(graph->bands().size(), 2u);
+    EXPECT_DOUBLE_EQ(graph->bands()[0].startKm, 0.1);
+    EXPECT_DOUBLE_EQ(graph->bands()[0].endKm, 0.6);
+    EXPECT_EQ(graph->bands()[0].color, orange);
+    EXPECT_DOUBLE_EQ(graph->bands()[1].startKm, 0.05);
+    EXPECT_DOUBLE_EQ(graph->bands()[1].endKm, 0.0);
+    EXPECT_EQ(graph->bands()[1].color, cyan);
+
+    // The figures, and the matched sessions newest match first: date, score, a time per section.
+    EXPECT_NE(routeVisibleLabel(page, QStringLiteral("MATCHED SESSIONS (3)")), nullptr);
+    auto *table = page->findChild<MatchedSessionsTable *>();
+    ASSERT_NE(table, nullptr);
+    const QList<QWidget *> matchRows
+        = table->findChildren<QWidget *>(QStringLiteral("matchRow"), Qt::FindDirectChildrenOnly);
+    const QString today
+        = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy"));
+    const QStringList expected[] = {
+        {today, QStringLiteral("100%"), QStringLiteral("4:30"), QStringLiteral("—")},
+        {QStringLiteral("03 May 2024"), QStringLiteral("87%"), QStringLiteral("4:12"),
+            QStringLiteral("—")},
+        {QStringLiteral("02 May 2024"), QStringLiteral("—"), QStringLiteral("4:48"),
+            QStringLiteral("—")},
+    };
+    ASSERT_EQ(matchRows.size(), 3);
+    for (int r = 0; r < 3; ++r) {
+        const QStringList got = routeLabelTexts(matchRows[r], QStringLiteral("matchDate"))
+            + routeLabelTexts(matchRows[r], QStringLiteral("matchScore"))
+            + routeLabelTexts(matchRows[r], QStringLiteral("effortTime"));
+        EXPECT_EQ(got, expected[r]) << "row " << r;
+    }
+    // A section's times stand in one column whatever their widths.
+    std::set<int> columnX;
+    for (QWidget *row : matchRows)
+        columnX.insert(row->findChildren<QLabel *>(QStringLiteral("effortTime"))
+                           .front()
+                           ->mapTo(table, QPoint(0, 0))
+                           .x());
+    EXPECT_EQ(columnX.size(), 1u);
+    grabBoth(window(), QStringLiteral("routes_detail_elevation"));
+    // The whole scrolled column too: sections and the matched table lie below the window's fold.
+    grabBoth(page->findChild<QWidget *>(QStringLiteral("routeDetailContent")),
+        QStringLiteral("routes_detail_elevation_content"));
+
+    // The section's page with three efforts: its trend, fastest first.
+    click(page->findChild<QWidget *>(QStringLiteral("sectionTile_0")));
+    SectionDetailPage *sectionPage = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            sectionPage = window()->findChild<SectionDetailPage *>();
+            return sectionPage && !sectionPage->isLoading();
+        },
+        20000));
+    ASSERT_EQ(sectionPage->efforts().size(), 3u);
+    EXPECT_EQ(sectionPage->efforts()[0].durationSeconds, 252);
+    auto *trend = sectionPage->findChild<QChartView *>(QStringLiteral("sectionTrendChart"));
+    ASSERT_NE(trend, nullptr);
+    // The axes' texts follow the theme (they stayed dark on a dark page).
+    for (bool dark : {true, false}) {
+        service<ThemeController>()->setDarkMode(dark);
+        settle();
+        const QColor text = trend->palette().color(QPalette::WindowText);
+        const auto axes = trend->chart()->axes();
+        ASSERT_EQ(axes.size(), 3); // effort number, duration, heart rate
+        for (QAbstractAxis *axis : axes)
+            EXPECT_EQ(axis->labelsColor().name(QColor::HexArgb), text.name(QColor::HexArgb))
+                << axis->titleText().toStdString() << dark;
+    }
+    grabBoth(window(), QStringLiteral("routes_section_trend"));
+    service<VelmoraWindowManagerController>()->closeTopDetailView();
+    ASSERT_TRUE(waitUntil([&] { return window()->findChild<SectionDetailPage *>() == nullptr; }));
+
+    // Deleting "Hill" asks first; "Cancel" keeps it and its efforts.
+    auto effortCount = [&](const QString &sectionId) {
+        return getEffortsForSection(*db, sectionId).value().size();
+    };
+    const QString question = QStringLiteral("Delete section \"Hill\" and its 3 efforts?");
+    // Cancelled in each theme (a dialog takes the theme it opens in), then confirmed.
+    for (const char *pass : {"light", "dark", "confirm"}) {
+        const bool confirm = QLatin1String(pass) == QLatin1String("confirm");
+        service<ThemeController>()->setDarkMode(QLatin1String(pass) == QLatin1String("dark"));
+        settle();
+        QWidget *tile = page->findChild<QWidget *>(QStringLiteral("sectionTile_0"));
+        ASSERT_NE(tile, nullptr);
+        click(tile->findChild<QWidget *>(QStringLiteral("deleteSectionButton")));
+        ASSERT_TRUE(waitUntil([&] { return routeVisibleLabel(window(), question) != nullptr; }))
+            << "no question before deleting a timed section";
+        if (!confirm) {
+            QTest::qWait(200);
+            saveGrab(window(), QStringLiteral("routes_delete_section_question_") + pass);
+        }
+        click(visibleWidget(
+            confirm ? QStringLiteral("dialog_action_1") : QStringLiteral("dialog_action_0")));
+        if (!confirm) {
+            settle();
+            QTest::qWait(200);
+            EXPECT_EQ(routeVisibleLabel(window(), question), nullptr);
+            EXPECT_EQ(getSectionsForRoute(*db, routeId).value().size(), 2u);
+            EXPECT_EQ(effortCount(QStringLiteral("hill")), 3u);
+            EXPECT_EQ(page->sections().size(), 2u);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return page->sections().size() == 1; }, 20000));
+    auto left = getSectionsForRoute(*db, routeId).value();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().id, QStringLiteral("beyond"));
+    EXPECT_EQ(effortCount(QStringLiteral("hill")), 0u);
+    EXPECT_EQ(getMatchesForRoute(*db, routeId).value().size(), 3u);
+    // The section after it takes the first colour.
+    ASSERT_EQ(page->routeMap()->overlays().size(), 1u);
+    EXPECT_EQ(page->routeMap()->overlays()[0].color, orange);
+
+    // An untimed section goes without a question.
+    click(page->findChild<QWidget *>(QStringLiteral("sectionTile_0"))
+              ->findChild<QWidget *>(QStringLiteral("deleteSectionButton")));
+    ASSERT_TRUE(waitUntil([&] { return page->sections().empty(); }, 20000));
+    EXPECT_TRUE(getSectionsForRoute(*db, routeId).value().empty());
+    EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("noSectionsText")), nullptr);
+}
+
+TEST_F(RoutesComposition, my_routes_offers_retry_after_a_failed_load)
+{
+    ASSERT_NE(startApp(), nullptr);
+    useLoopbackTiles();
+    ASSERT_GT(importReferenceSessions(1), 0);
+    auto db = service<VelmoraDatabase>();
+    auto services
+        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
+    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
+    auto session = service<TrainingSessionRepository>()->getById(
+        ids.value().front().value(u"id").toString(), true);
+    ASSERT_TRUE(session.isSuccess() && session.value());
+    ASSERT_TRUE(
+        saveRouteFromSession(*db, *services->samples, QStringLiteral("Harbour"), *session.value())
+            .isSuccess());
+
+    // The route table out of reach: the list's read fails.
+    ASSERT_TRUE(db->execute(QStringLiteral("ALTER TABLE saved_routes RENAME TO saved_routes_away"))
+                    .isSuccess());
+    auto *list = new MyRoutesListPage(services);
+    list->resize(900, 700);
+    list->show();
+    MyRoutesController *c = list->controller();
+    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }, 20000));
+    EXPECT_FALSE(c->error().isEmpty());
+    auto *failed
+        = qobject_cast<QLabel *>(list->findChild<QWidget *>(QStringLiteral("routesError")));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->text(), QStringLiteral("Failed to load routes"));
+    QWidget *retry = list->findChild<QWidget *>(QStringLiteral("routesRetry"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(list->findChildren<QWidget *>(QStringLiteral("routeListTile")).isEmpty());
+    grabBoth(list, QStringLiteral("routes_my_routes_retry"));
+
+    // Back in place, "Retry" reads the list.
+    ASSERT_TRUE(db->execute(QStringLiteral("ALTER TABLE saved_routes_away RENAME TO saved_routes"))
+                    .isSuccess());
+    settle();
+    click(list->findChild<QWidget *>(QStringLiteral("routesRetry")));
+    ASSERT_TRUE(waitUntil([&] { return !c->isLoading() && c->routes().size() == 1; }, 20000));
+    EXPECT_TRUE(c->error().isEmpty());
+    EXPECT_EQ(list->findChild<QWidget *>(QStringLiteral("routesError")), nullptr);
+    auto tiles = list->findChildren<QWidget *>(QStringLiteral("routeListTile"));
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_EQ(routeLabelTexts(tiles.front(), QStringLiteral("routeName")),
+        QStringList {QStringLiteral("Harbour")});
+    delete list;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "views/routes/route_texts.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,8 @@ public:
         f.setPointSize(10);
         text->setFont(f);
         row->addWidget(text);
+        // One width for every cell, so a section's dots line up down the table.
+        setFixedWidth(12 + 8 + 4 + QFontMetrics(f).horizontalAdvance(QStringLiteral("000:00")) + 4);
     }
 
 protected:

@@ -23,7 +23,7 @@ std::vector<QPointF> RouteElevationGraph::dataOf(const std::vector<RoutePoint> &
 
 RouteElevationGraph::RouteElevationGraph(
     const std::vector<RoutePoint> &points, std::vector<ElevationSectionBand> bands, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_bands(std::move(bands))
 {
     setObjectName(QStringLiteral("routeElevationGraph"));
     const std::vector<QPointF> data = dataOf(points);
@@ -62,7 +62,7 @@ RouteElevationGraph::RouteElevationGraph(
     chart->addAxis(y, Qt::AlignLeft);
 
     // Bands under the area, full height.
-    for (const ElevationSectionBand &band : bands) {
+    for (const ElevationSectionBand &band : m_bands) {
         auto *top = new QLineSeries(chart);
         auto *bottom = new QLineSeries(chart);
         top->append(band.startKm, high);

@@ -29,9 +29,11 @@ public:
     /// The points that have both, as (km, metres).
     static std::vector<QPointF> dataOf(const std::vector<RoutePoint> &points);
     int dataCount() const { return m_count; }
+    const std::vector<ElevationSectionBand> &bands() const { return m_bands; }
 
 private:
     int m_count = 0;
+    std::vector<ElevationSectionBand> m_bands;
 };
 
 } // namespace velmora

@@ -38,6 +38,9 @@ public:
     void setOnPointTap(std::function<void(int)> onTap) { m_onTap = std::move(onTap); }
 
     const std::vector<LatLng> &points() const { return m_points; }
+    const std::vector<SectionOverlay> &overlays() const { return m_overlays; }
+    std::optional<int> selectionStart() const { return m_selectionStart; }
+    std::optional<int> selectionEnd() const { return m_selectionEnd; }
     SlippyMapWidget *map() const { return m_map; }
     /// The index of the point nearest the position (whole metres; the lowest of equals), 0 for
     /// no points.

@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -76,36 +78,80 @@ public:
     }
 };
 
+// Follows the theme: the axes' texts and grid take the palette's text colour on every change.
+class TrendChartView : public QChartView
+{
+public:
+    TrendChartView(
+        QChart *chart, std::vector<QValueAxis *> axes, QValueAxis *gridAxis, QWidget *parent)
+        : QChartView(chart, parent), m_axes(std::move(axes)), m_gridAxis(gridAxis)
+    {
+        recolor();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QChartView::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            recolor();
+    }
+
+private:
+    void recolor()
+    {
+        const QColor text = palette().color(QPalette::WindowText);
+        for (QValueAxis *a : m_axes) {
+            a->setLabelsColor(text);
+            a->setTitleBrush(text);
+        }
+        QColor grid = text;
+        grid.setAlphaF(0.1);
+        m_gridAxis->setGridLineColor(grid);
+    }
+
+    std::vector<QValueAxis *> m_axes;
+    QValueAxis *m_gridAxis;
+};
+
+QScatterSeries *markersIn(QColor color, QChart *chart)
+{
+    auto *markers = new QScatterSeries(chart);
+    markers->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    markers->setMarkerSize(6);
+    markers->setColor(color);
+    markers->setBorderColor(color);
+    return markers;
+}
+
+// Whole-number ticks over 0 to a little above the top value.
+void setNiceRange(QValueAxis *axis, double top)
+{
+    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setRange(0, top * 1.1);
+    axis->applyNiceNumbers();
+}
+
 QWidget *trendChart(const std::vector<SectionEffort> &efforts, QColor color, QWidget *parent)
 {
     auto *chart = new QChart();
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     chart->setMargins(QMargins(10, 10, 10, 10));
-    const QColor textColor = parent->palette().color(QPalette::WindowText);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     auto *x = new QValueAxis(chart);
     x->setTitleText(QStringLiteral("Effort #"));
     x->setGridLineVisible(false);
     x->setLabelFormat(QStringLiteral("%d"));
     x->setRange(1, std::max<double>(2, double(efforts.size())));
-    x->setTickCount(int(std::min<size_t>(efforts.size(), 10)));
+    x->setTickCount(int(std::clamp<size_t>(efforts.size(), 2, 10)));
     auto *y = new QValueAxis(chart);
     y->setTitleText(QStringLiteral("Duration (s)"));
-    QColor grid = textColor;
-    grid.setAlphaF(0.1);
-    y->setGridLineColor(grid);
-    for (QValueAxis *a : {x, y}) {
-        a->setLabelsColor(textColor);
-        a->setTitleBrush(textColor);
-    }
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     auto *durations = new QLineSeries(chart);
     durations->setPen(QPen(color, 2));
-    auto *markers = new QScatterSeries(chart);
-    markers->setMarkerSize(6);
-    markers->setColor(color);
-    markers->setBorderColor(color);
+    auto *markers = markersIn(color, chart);
     double top = 1;
     bool anyHr = false;
     for (size_t i = 0; i < efforts.size(); ++i) {
@@ -115,35 +161,39 @@ QWidget *trendChart(const std::vector<SectionEffort> &efforts, QColor color, QWi
         top = std::max(top, v);
         anyHr = anyHr || efforts[i].hrAverage.has_value();
     }
-    y->setRange(0, top * 1.1);
+    setNiceRange(y, top);
     for (QAbstractSeries *s : std::initializer_list<QAbstractSeries *> {durations, markers}) {
         chart->addSeries(s);
         s->attachAxis(x);
         s->attachAxis(y);
     }
+    std::vector<QValueAxis *> axes {x, y};
     if (anyHr) {
         const QColor red = QColor::fromRgba(0xFFEF4444);
         auto *hrAxis = new QValueAxis(chart);
         hrAxis->setTitleText(QStringLiteral("HR (bpm)"));
         hrAxis->setGridLineVisible(false);
-        hrAxis->setLabelsColor(textColor);
-        hrAxis->setTitleBrush(textColor);
         chart->addAxis(hrAxis, Qt::AlignRight);
+        axes.push_back(hrAxis);
         auto *hr = new QLineSeries(chart);
         hr->setName(QStringLiteral("HR"));
         hr->setPen(QPen(red, 2));
+        auto *hrMarkers = markersIn(red, chart);
         double hrTop = 1;
         for (size_t i = 0; i < efforts.size(); ++i) {
             const double v = double(efforts[i].hrAverage.value_or(0));
             hr->append(double(i + 1), v);
+            hrMarkers->append(double(i + 1), v);
             hrTop = std::max(hrTop, v);
         }
-        hrAxis->setRange(0, hrTop * 1.1);
-        chart->addSeries(hr);
-        hr->attachAxis(x);
-        hr->attachAxis(hrAxis);
+        setNiceRange(hrAxis, hrTop);
+        for (QAbstractSeries *s : std::initializer_list<QAbstractSeries *> {hr, hrMarkers}) {
+            chart->addSeries(s);
+            s->attachAxis(x);
+            s->attachAxis(hrAxis);
+        }
     }
-    auto *view = new QChartView(chart, parent);
+    auto *view = new TrendChartView(chart, std::move(axes), y, parent);
     view->setObjectName(QStringLiteral("sectionTrendChart"));
     view->setRenderHint(QPainter::Antialiasing);
     view->setStyleSheet(QStringLiteral("background: transparent"));
