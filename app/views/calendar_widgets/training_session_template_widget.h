@@ -3,6 +3,7 @@
 #pragma once
 
 #include "features/planning/workout_template.h"
+#include "models/tags/tag_rows.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 
 #include <QFrame>
