@@ -73,7 +73,8 @@ protected:
     {
         ProgressCalendarSources s;
         VelmoraDatabase *db = m_db.get();
-        s.tags = [db](const DateTime &a, const DateTime &b) { return getTagsForDateRange(*db, a, b); };
+        s.tags
+            = [db](const DateTime &a, const DateTime &b) { return getTagsForDateRange(*db, a, b); };
         s.readers = m_readers;
         return s;
     }
@@ -117,7 +118,8 @@ TEST(ProgressCalendarRanges, MonthsAndYearsAroundTheStart)
         EXPECT_EQ(r.start, c.first) << c.start.toString().toStdString();
         EXPECT_EQ(r.end, c.last) << c.start.toString().toStdString();
     }
-    const DateTimeRange yearly = progressCalendarCurrentPeriod(CalendarType::yearly, QDate(2025, 6, 15));
+    const DateTimeRange yearly
+        = progressCalendarCurrentPeriod(CalendarType::yearly, QDate(2025, 6, 15));
     EXPECT_EQ(yearly.start, DateTime::local(2025, 1, 1));
     EXPECT_EQ(yearly.end, DateTime::local(2025, 12, 31, 23, 59, 59));
 }
@@ -167,8 +169,8 @@ TEST(ProgressCalendarInputs, RowsTagsAndBadRows)
     ASSERT_FALSE(plain.empty());
     EXPECT_FALSE(plain[0].target);
     EXPECT_FALSE(plain[0].limitType);
-    EXPECT_TRUE(convertToCalendarInputs(progressDoc(std::nullopt, monthly(), {}), rows, tags, log)
-            .empty());
+    EXPECT_TRUE(
+        convertToCalendarInputs(progressDoc(std::nullopt, monthly(), {}), rows, tags, log).empty());
 
     // Tags take no part in equality; the text form.
     ProgressCalendarInput a = ProgressCalendarInput::of(inputs[0]);
@@ -186,8 +188,8 @@ TEST(ProgressCalendarInputs, RowsTagsAndBadRows)
 
 TEST_F(ProgressCalendarStores, AStoredMonthPerDayWithItsTags)
 {
-    const auto doc = progressDoc(
-        "training.distance", monthly(), custom({2025, 2, 10}, {2025, 2, 20}));
+    const auto doc
+        = progressDoc("training.distance", monthly(), custom({2025, 2, 10}, {2025, 2, 20}));
     const DateTimeRange feb = normalizeDateRangeForCalendarType(
         resolveWidgetQueryScope(doc).toDateTimeRange(), CalendarType::monthly);
     const ProgressCalendarFetchOutcome out = runProgressCalendarFetch(sources(), doc, feb, log);
@@ -219,8 +221,8 @@ TEST_F(ProgressCalendarStores, AStoredMonthPerDayWithItsTags)
 TEST_F(ProgressCalendarStores, TheControllerFollowsItsDocumentAndTheNewestRange)
 {
     BackgroundWork work;
-    const auto doc = progressDoc(
-        "training.distance", monthly(), custom({2025, 2, 10}, {2025, 2, 20}));
+    const auto doc
+        = progressDoc("training.distance", monthly(), custom({2025, 2, 10}, {2025, 2, 20}));
     ProgressCalendarWithQueryController c(doc, sources(), &work, Clock::system(), &log);
     EXPECT_TRUE(c.isLoading());
     EXPECT_EQ(c.calendarConfig().target, 10.0);
@@ -308,8 +310,8 @@ TEST(ProgressCalendarGeometry, MonthGridsYearColumnsAndColours)
         {100, 0xFF00FF00}, {250, 0xFF00FF00}, {-5, 0xFFFF0000}};
     for (const Colour &c : colours)
         EXPECT_EQ(progressCalendarColor(c.value), c.argb) << c.value;
-    for (const auto &[v, text] : std::vector<std::pair<double, QString>> {
-             {12.5, "12.5"}, {100.0, "100.0"}, {0.0, "0.0"}})
+    for (const auto &[v, text] :
+        std::vector<std::pair<double, QString>> {{12.5, "12.5"}, {100.0, "100.0"}, {0.0, "0.0"}})
         EXPECT_EQ(progressCalendarValueText(v), text);
 }
 
@@ -399,8 +401,8 @@ TEST_P(ProgressCalendarViews, AMonthItsCellsNavigationAndHover)
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(calendar->grid()->borderColorOf(*now), QColor::fromRgba(0xFF2196F3));
     calendar->grid()->setHovered(today);
-    EXPECT_EQ(calendar->grid()->borderColorOf(*now),
-        velmoraWidgetTheme(calendar->grid()).scheme.primary);
+    EXPECT_EQ(
+        calendar->grid()->borderColorOf(*now), velmoraWidgetTheme(calendar->grid()).scheme.primary);
 }
 
 TEST_P(ProgressCalendarViews, AYearOfWeekColumns)
@@ -530,7 +532,8 @@ TEST(ProgressCalendarEditor, DocumentsFromEachControl)
         CalendarType::yearly);
     EXPECT_EQ(controller->dateRange().start, DateTime::local(2025, 1, 1));
     EXPECT_EQ(controller->dateRange().end, DateTime::local(2025, 12, 31, 23, 59, 59));
-    const VelmoraTimeRange shown = resolveWidgetQueryScope(controller->calendarDocument()).timeRange;
+    const VelmoraTimeRange shown
+        = resolveWidgetQueryScope(controller->calendarDocument()).timeRange;
     EXPECT_EQ(shown.type(), VelmoraTimeRangeQuickSelection::custom);
     EXPECT_EQ(shown.start(), DateTime::local(2025, 1, 1));
     EXPECT_EQ(shown.end(), DateTime::local(2025, 12, 31, 23, 59, 59));

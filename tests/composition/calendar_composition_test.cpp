@@ -5,11 +5,14 @@
 #include "features/planning/training_session_template_repository.h"
 #include "features/planning/workout_template.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/progress_calendar_controller.h"
+#include "views/calendar_widgets/progress_calendar_widget.h"
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
 
@@ -397,6 +400,58 @@ TEST_F(CalendarComposition, a_template_view_tile_shows_the_documents_template)
     ASSERT_TRUE(waitUntil(
         [&] { return body->card()->structurePanel()->maximumHeight() == QWIDGETSIZE_MAX; }));
     grabBoth(tileWindow.get(), QStringLiteral("template-tile-520x420"));
+}
+
+} // namespace velmora::test
+
+namespace velmora::test {
+
+TEST_F(CalendarComposition, a_progress_calendar_tile_colours_the_imported_days)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    const QDate today = QDate::currentDate();
+    AnalyticsQueryData data;
+    QueryMetric m;
+    m.key = QStringLiteral("pc_metric");
+    m.metric = QStringLiteral("training.duration");
+    m.name = m.metric;
+    data.metrics = {m};
+    auto presentation = std::make_shared<ProgressCalendarPresentation>();
+    presentation->startOnMonday = true;
+    WidgetLayout layout;
+    layout.width = 4;
+    layout.height = 4;
+    const VelmoraWidgetSpecV2 doc(QStringLiteral("progress-tile"), QStringLiteral("Duration"),
+        WidgetKind::visualization, layout, std::make_shared<AnalyticsQueryData>(data), presentation,
+        VelmoraTimeRange(DateTime::fromLocalDate(today), DateTime::fromLocalDate(today),
+            VelmoraTimeRangeQuickSelection::custom));
+    QWidget *tile = tileOf(doc, {420, 460});
+    ASSERT_TRUE(qobject_cast<VelmoraWidgetWidget *>(tile));
+    ProgressCalendarWithQuery *body = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            body = tile->findChild<ProgressCalendarWithQuery *>();
+            if (!body || body->shownState() != "calendar" || !body->calendar())
+                return false;
+            const ProgressCalendarDay *cell = body->calendar()->grid()->cellOf(today);
+            return cell && cell->input.value > 0;
+        },
+        20000));
+    EXPECT_EQ(body->controller()->dateRange().start,
+        DateTime::fromLocalDate(QDate(today.year(), today.month(), 1)));
+    EXPECT_EQ(body->calendar()->grid()->cells().size(), size_t(today.daysInMonth()));
+    grabBoth(tileWindow.get(), QStringLiteral("progress-calendar-tile-420x460"));
+
+    // The previous month is fetched through the controller.
+    body->calendar()->previousMonth();
+    const QDate previous = QDate(today.year(), today.month(), 1).addMonths(-1);
+    ASSERT_TRUE(waitUntil([&] {
+        return body->shownState() == "calendar" && body->calendar()
+            && body->controller()->dateRange().start == DateTime::fromLocalDate(previous)
+            && !body->controller()->isLoading();
+    }));
+    EXPECT_EQ(body->calendar()->titleText(), calendarMonthTitle(previous));
 }
 
 } // namespace velmora::test

@@ -166,9 +166,9 @@ ProgressCalendarFetchOutcome runProgressCalendarFetch(const ProgressCalendarSour
     return out;
 }
 
-ProgressCalendarWithQueryController::ProgressCalendarWithQueryController(
-    VelmoraWidgetSpecV2 widget, ProgressCalendarSources sources, BackgroundWork *work,
-    const Clock &clock, Logger *log, QObject *parent)
+ProgressCalendarWithQueryController::ProgressCalendarWithQueryController(VelmoraWidgetSpecV2 widget,
+    ProgressCalendarSources sources, BackgroundWork *work, const Clock &clock, Logger *log,
+    QObject *parent)
     : AbstractVelmoraWidgetController(widget, parent), m_sources(std::move(sources)),
       m_work(work ? work : &BackgroundWork::instance()), m_clock(clock),
       m_log(log ? log : &getLogger("dashboards")), m_document(std::move(widget))

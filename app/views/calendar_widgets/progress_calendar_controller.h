@@ -62,9 +62,9 @@ public:
     static inline const QString kFailedMessage
         = QStringLiteral("Failed to load calendar data. Please try again.");
 
-    ProgressCalendarWithQueryController(VelmoraWidgetSpecV2 widget,
-        ProgressCalendarSources sources, BackgroundWork *work = nullptr,
-        const Clock &clock = Clock::system(), Logger *log = nullptr, QObject *parent = nullptr);
+    ProgressCalendarWithQueryController(VelmoraWidgetSpecV2 widget, ProgressCalendarSources sources,
+        BackgroundWork *work = nullptr, const Clock &clock = Clock::system(), Logger *log = nullptr,
+        QObject *parent = nullptr);
 
     const VelmoraWidgetSpecV2 &calendarDocument() const { return m_document; }
     const ProgressCalendarConfiguration &calendarConfig() const { return m_config; }

@@ -25,8 +25,8 @@ namespace velmora {
 
 namespace {
 
-const char *const kProgressMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-    "August", "September", "October", "November", "December"};
+const char *const kProgressMonths[] = {"January", "February", "March", "April", "May", "June",
+    "July", "August", "September", "October", "November", "December"};
 
 QString progressMonthName(int month)
 {
@@ -137,8 +137,8 @@ ProgressCalendarGrid::ProgressCalendarGrid(QWidget *parent)
 }
 
 void ProgressCalendarGrid::setContent(CalendarType type, QDate month,
-    const ProgressCalendarConfiguration &config,
-    std::shared_ptr<const ProgressCalendarDayMap> days, double minimum, double maximum)
+    const ProgressCalendarConfiguration &config, std::shared_ptr<const ProgressCalendarDayMap> days,
+    double minimum, double maximum)
 {
     m_type = type;
     m_month = month;
@@ -158,7 +158,8 @@ void ProgressCalendarGrid::setYearCellSize(double side)
     if (m_type != CalendarType::yearly)
         return;
     const int columns = int(progressYearWeekStarts(m_month.year(), m_config.startOnMonday).size());
-    setFixedSize(int(std::ceil(10 + columns * (side + 2))), int(std::ceil(side + 8 + 7 * (side + 2))));
+    setFixedSize(
+        int(std::ceil(10 + columns * (side + 2))), int(std::ceil(side + 8 + 7 * (side + 2))));
     layoutCells();
 }
 
@@ -277,9 +278,9 @@ void ProgressCalendarGrid::paintEvent(QPaintEvent *)
     p.setFont(small);
     p.setPen(velmoraWidgetMutedColor(theme));
     for (const auto &[box, text] : m_labels)
-        p.drawText(box, (m_type == CalendarType::yearly && text.size() == 3
-                                ? Qt::AlignLeft | Qt::AlignVCenter
-                                : Qt::AlignCenter),
+        p.drawText(box,
+            (m_type == CalendarType::yearly && text.size() == 3 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                : Qt::AlignCenter),
             text);
     const QDate today = QDate::currentDate();
     const QColor muted = progressFaded(theme.scheme.onSurface, 0.5);
@@ -409,11 +410,11 @@ void ProgressCalendarWidget::refreshGrid()
         m_grid->show();
         m_scroll->hide();
     }
-    m_previous->setToolTip(isYearly() ? QStringLiteral("Previous year")
-                                      : QStringLiteral("Previous month"));
+    m_previous->setToolTip(
+        isYearly() ? QStringLiteral("Previous year") : QStringLiteral("Previous month"));
     m_next->setToolTip(isYearly() ? QStringLiteral("Next year") : QStringLiteral("Next month"));
-    m_grid->setContent(m_in.configuration.calendarType, m_currentMonth, m_in.configuration,
-        m_days, m_in.minimumValue, m_in.maximumValue);
+    m_grid->setContent(m_in.configuration.calendarType, m_currentMonth, m_in.configuration, m_days,
+        m_in.minimumValue, m_in.maximumValue);
     update();
 }
 
@@ -427,9 +428,8 @@ void ProgressCalendarWidget::relayout()
     const int titleH = fm.height();
     m_turned = s.width() > s.height();
     if (isYearly()) {
-        const int columns
-            = int(progressYearWeekStarts(m_currentMonth.year(), m_in.configuration.startOnMonday)
-                      .size());
+        const int columns = int(
+            progressYearWeekStarts(m_currentMonth.year(), m_in.configuration.startOnMonday).size());
         m_grid->setYearCellSize(progressYearCellSize(s, columns, m_turned));
         const QSize grid = m_grid->size();
         const int barH = m_scroll->horizontalScrollBar()->sizeHint().height();
@@ -442,9 +442,10 @@ void ProgressCalendarWidget::relayout()
             const int y0 = (s.height() - h) / 2;
             const int column = button.height() + 8 + titleW;
             const int cy = (s.height() - column) / 2;
-            m_previous->setGeometry(x0 + (sideW - button.width()) / 2, cy, button.width(),
-                button.height());
-            m_titleRect = QRect(x0 + (sideW - titleH) / 2, cy + button.height() + 8, titleH, titleW);
+            m_previous->setGeometry(
+                x0 + (sideW - button.width()) / 2, cy, button.width(), button.height());
+            m_titleRect
+                = QRect(x0 + (sideW - titleH) / 2, cy + button.height() + 8, titleH, titleW);
             m_scroll->setGeometry(x0 + sideW + kGap, y0, w, h);
             m_next->setGeometry(x0 + sideW + kGap + w + kGap + (sideW - button.width()) / 2,
                 (s.height() - button.height()) / 2, button.width(), button.height());
@@ -452,7 +453,8 @@ void ProgressCalendarWidget::relayout()
             const int headH = std::max(button.height(), titleH);
             const int rowW = button.width() * 2 + titleW + 2 * 8;
             const int x0 = (s.width() - rowW) / 2;
-            m_previous->setGeometry(x0, (headH - button.height()) / 2, button.width(), button.height());
+            m_previous->setGeometry(
+                x0, (headH - button.height()) / 2, button.width(), button.height());
             m_titleRect = QRect(x0 + button.width() + 8, 0, titleW, headH);
             m_next->setGeometry(x0 + button.width() + 8 + titleW + 8, (headH - button.height()) / 2,
                 button.width(), button.height());
@@ -485,8 +487,8 @@ void ProgressCalendarWidget::relayout()
         m_previous->setGeometry(
             x0 + (sideW - button.width()) / 2, cy, button.width(), button.height());
         m_titleRect = QRect(x0 + (sideW - titleH) / 2, cy + button.height() + 8, titleH, titleW);
-        m_grid->setGeometry(x0 + sideW + kGap, (s.height() - side) / 2, std::max(0, side),
-            std::max(0, side));
+        m_grid->setGeometry(
+            x0 + sideW + kGap, (s.height() - side) / 2, std::max(0, side), std::max(0, side));
         m_next->setGeometry(x0 + sideW + kGap + side + kGap + (sideW - button.width()) / 2,
             (s.height() - button.height()) / 2, button.width(), button.height());
     }
@@ -504,8 +506,8 @@ void ProgressCalendarWidget::paintEvent(QPaintEvent *)
         // Read bottom to top.
         p.translate(m_titleRect.left(), m_titleRect.bottom() + 1);
         p.rotate(-90);
-        p.drawText(QRect(0, 0, m_titleRect.height(), m_titleRect.width()), Qt::AlignCenter,
-            titleText());
+        p.drawText(
+            QRect(0, 0, m_titleRect.height(), m_titleRect.width()), Qt::AlignCenter, titleText());
     } else {
         p.drawText(m_titleRect, Qt::AlignCenter, titleText());
     }
@@ -559,9 +561,9 @@ void ProgressCalendarWidget::notifyDateRangeChanged()
     const QDate m = m_currentMonth;
     const DateTimeRange range = isYearly()
         ? DateTimeRange {DateTime::fromLocalDate(QDate(m.year(), 1, 1)),
-              DateTime::fromLocalDate(QDate(m.year(), 12, 31))}
+            DateTime::fromLocalDate(QDate(m.year(), 12, 31))}
         : DateTimeRange {DateTime::fromLocalDate(QDate(m.year(), m.month(), 1)),
-              DateTime::fromLocalDate(QDate(m.year(), m.month(), m.daysInMonth()))};
+            DateTime::fromLocalDate(QDate(m.year(), m.month(), m.daysInMonth()))};
     m_in.onDateRangeChanged(range);
 }
 
