@@ -8,6 +8,7 @@
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
 #include "views/calendar_widgets/basic_calendar_time_views.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/progress_calendar_widget.h"
 
 #include <QApplication>
 #include <QImage>
@@ -187,6 +188,30 @@ void BM_WeekOfHundredBlocksLaidOutAndPainted(benchmark::State &state)
     state.counters["blocks"] = double(TimeBasedWeekView(true, monday, sessions).blocks().size());
 }
 BENCHMARK(BM_WeekOfHundredBlocksLaidOutAndPainted)->Unit(benchmark::kMillisecond);
+
+// A new set of 365 inputs reaches the year grid: keyed by day once, laid out and painted.
+void BM_YearGridOf365InputsLaidOutAndPainted(benchmark::State &state)
+{
+    ProgressCalendarWidget::Inputs in;
+    in.configuration.calendarType = CalendarType::yearly;
+    in.configuration.startOnMonday = true;
+    in.dateRange = {DateTime::local(2025, 1, 1), DateTime::local(2025, 12, 31, 23, 59, 59)};
+    for (int i = 0; i < 365; ++i) {
+        ProgressCalendarInput p;
+        p.date = DateTime::local(2025, 1, 1).addDays(i);
+        p.value = (i * 37) % 130;
+        in.inputs.push_back(p);
+    }
+    ProgressCalendarWidget view(in);
+    view.resize(1000, 260);
+    view.ensurePolished();
+    for (auto _ : state) {
+        view.setInputs(in);
+        paint(view);
+    }
+    state.counters["cells"] = double(view.grid()->cells().size());
+}
+BENCHMARK(BM_YearGridOf365InputsLaidOutAndPainted)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora

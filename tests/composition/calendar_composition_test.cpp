@@ -4,14 +4,20 @@
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/training_session_template_repository.h"
 #include "features/planning/workout_template.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/progress_calendar_controller.h"
+#include "views/calendar_widgets/progress_calendar_editor.h"
+#include "views/calendar_widgets/progress_calendar_widget.h"
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
+#include <QLabel>
 
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
@@ -397,6 +403,144 @@ TEST_F(CalendarComposition, a_template_view_tile_shows_the_documents_template)
     ASSERT_TRUE(waitUntil(
         [&] { return body->card()->structurePanel()->maximumHeight() == QWIDGETSIZE_MAX; }));
     grabBoth(tileWindow.get(), QStringLiteral("template-tile-520x420"));
+}
+
+} // namespace velmora::test
+
+namespace velmora::test {
+
+TEST_F(CalendarComposition, a_progress_calendar_tile_colours_the_imported_days)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    const QDate today = QDate::currentDate();
+    AnalyticsQueryData data;
+    QueryMetric m;
+    m.key = QStringLiteral("pc_metric");
+    m.metric = QStringLiteral("training.duration");
+    m.name = m.metric;
+    data.metrics = {m};
+    auto presentation = std::make_shared<ProgressCalendarPresentation>();
+    presentation->startOnMonday = true;
+    WidgetLayout layout;
+    layout.width = 4;
+    layout.height = 4;
+    const VelmoraWidgetSpecV2 doc(QStringLiteral("progress-tile"), QStringLiteral("Duration"),
+        WidgetKind::visualization, layout, std::make_shared<AnalyticsQueryData>(data), presentation,
+        VelmoraTimeRange(DateTime::fromLocalDate(today), DateTime::fromLocalDate(today),
+            VelmoraTimeRangeQuickSelection::custom));
+    QWidget *tile = tileOf(doc, {420, 460});
+    ASSERT_TRUE(qobject_cast<VelmoraWidgetWidget *>(tile));
+    ProgressCalendarWithQuery *body = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            body = tile->findChild<ProgressCalendarWithQuery *>();
+            if (!body || body->shownState() != "calendar" || !body->calendar())
+                return false;
+            const ProgressCalendarDay *cell = body->calendar()->grid()->cellOf(today);
+            return cell && cell->input.value > 0;
+        },
+        20000));
+    EXPECT_EQ(body->controller()->dateRange().start,
+        DateTime::fromLocalDate(QDate(today.year(), today.month(), 1)));
+    EXPECT_EQ(body->calendar()->grid()->cells().size(), size_t(today.daysInMonth()));
+    grabBoth(tileWindow.get(), QStringLiteral("progress-calendar-tile-420x460"));
+
+    // The previous month is fetched through the controller.
+    body->calendar()->previousMonth();
+    const QDate previous = QDate(today.year(), today.month(), 1).addMonths(-1);
+    ASSERT_TRUE(waitUntil([&] {
+        return body->shownState() == "calendar" && body->calendar()
+            && body->controller()->dateRange().start == DateTime::fromLocalDate(previous)
+            && !body->controller()->isLoading();
+    }));
+    EXPECT_EQ(body->calendar()->titleText(), calendarMonthTitle(previous));
+}
+
+} // namespace velmora::test
+
+namespace velmora::test {
+
+TEST_F(CalendarComposition, a_progress_calendar_added_from_the_dialog_lands_on_the_dashboard)
+{
+    ASSERT_NE(startApp({.size = {1300, 900}}), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    auto home = service<HomePageController>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !home->isLoading() && !home->dashboardNames().isEmpty(); }));
+    auto *page = root()->findChild<HomePage *>();
+    ASSERT_NE(page, nullptr);
+    page->openAddWidgetDialog(std::nullopt, std::nullopt, false);
+    AddEditWidgetDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<AddEditWidgetDialog *>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    dialog->state()->handleTypeChanged(WidgetView::progressCalendar);
+    EditProgressCalendar *editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        editor = dialog->manualEditSection()->findChild<EditProgressCalendar *>();
+        return editor != nullptr;
+    }));
+
+    // A metric, a target (a bad one first) and the year.
+    editor->saveQueryVariable(QStringLiteral("training.duration"), CalculationType::sum);
+    settle();
+    editor->saveTarget(QStringLiteral("4o"));
+    EXPECT_TRUE(editor->targetError()->isVisibleTo(editor));
+    editor->saveTarget(QStringLiteral("45"));
+    settle();
+    editor->calendarTypeDropdown()->open();
+    ASSERT_NE(editor->calendarTypeDropdown()->openMenu(), nullptr);
+    editor->calendarTypeDropdown()->openMenu()->actions().at(1)->trigger();
+    settle();
+    const QDate today = QDate::currentDate();
+    ProgressCalendarWithQuery *preview = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            preview = dialog->preview()->findChild<ProgressCalendarWithQuery *>();
+            if (!preview || preview->shownState() != "calendar" || !preview->calendar())
+                return false;
+            const ProgressCalendarDay *cell = preview->calendar()->grid()->cellOf(today);
+            return preview->calendar()->titleText() == QString::number(today.year()) && cell
+                && cell->input.value > 0;
+        },
+        20000));
+    EXPECT_EQ(preview->calendar()->grid()->cells().size(), size_t(today.daysInYear()));
+    grabBoth(dialog, QStringLiteral("progress-calendar-editor-dialog"));
+
+    dialog->handleSave();
+    std::optional<VelmoraWidgetSpecV2> stored;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const VelmoraWidgetSpecV2 &w : home->currentDashboardWidgets())
+            if (w.view() == WidgetView::progressCalendar)
+                stored = w;
+        return stored.has_value();
+    }));
+    const auto *p
+        = dynamic_cast<const ProgressCalendarPresentation *>(stored->presentation().get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->target, 45.0);
+    EXPECT_EQ(p->calendarType, CalendarType::yearly);
+    const auto *data = dynamic_cast<const AnalyticsQueryData *>(stored->data().get());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->metrics.size(), 1u);
+    EXPECT_EQ(data->metrics[0].key, "pc_metric");
+    EXPECT_EQ(data->metrics[0].metric, "training.duration");
+
+    // The dashboard's own tile draws the year.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (auto *body : page->findChildren<ProgressCalendarWithQuery *>())
+                if (body->isVisible() && body->shownState() == "calendar" && body->calendar()
+                    && body->calendar()->grid()->cells().size() == size_t(today.daysInYear()))
+                    return true;
+            return false;
+        },
+        20000));
+    grabBoth(root(), QStringLiteral("progress-calendar-dashboard"));
 }
 
 } // namespace velmora::test

@@ -24,6 +24,7 @@
 #include "support/wait_until.h"
 #include "views/activity/wellness/readiness_widget.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/progress_calendar_widget.h"
 #include "views/calendar_widgets/training_session_template_widget.h"
 #include "views/clock_graph/clock_graph_with_query.h"
 #include "views/home/tiles/home_tile_factory.h"
@@ -221,7 +222,7 @@ TEST_F(HomeComposition, every_kind_the_widget_dialog_offers_gives_a_tile_with_co
     const std::vector<WidgetView> offered = offeredKinds();
     ASSERT_FALSE(offered.empty()) << "the dialog's type choice was not found";
     // Kinds without a tile body are not offered until they land.
-    for (WidgetView missing : {WidgetView::progressCalendar, WidgetView::trainingSessionSamples})
+    for (WidgetView missing : {WidgetView::trainingSessionSamples})
         EXPECT_EQ(std::count(offered.begin(), offered.end(), missing), 0)
             << enumName(missing).toStdString();
 
@@ -254,6 +255,11 @@ TEST_F(HomeComposition, every_kind_the_widget_dialog_offers_gives_a_tile_with_co
         {WidgetView::basicCalendar,
             [](QWidget *t) {
                 auto *c = t->findChild<BasicCalendarWithQuery *>();
+                return c && c->shownState() == "calendar";
+            }},
+        {WidgetView::progressCalendar,
+            [](QWidget *t) {
+                auto *c = t->findChild<ProgressCalendarWithQuery *>();
                 return c && c->shownState() == "calendar";
             }},
         {WidgetView::trainingSessionTemplate,

@@ -13,6 +13,7 @@
 #include "views/home_tiles/dashboard_widget/scroll_handoff_to_primary.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_content_v2.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
+#include "views/home_tiles/dashboard_widget/widget_content_registry.h"
 #include "views/home_tiles/dashboard_widget/widget_drill_down.h"
 
 #include <QAbstractButton>
@@ -97,7 +98,13 @@ TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
     EXPECT_FALSE(performance.controller());
     EXPECT_FALSE(performance.card());
     EXPECT_TRUE(performance.body()->content());
-    // A kind whose row is not in this build shows an empty body.
+    // A kind whose row is not in the table shows an empty body (every kind has one now: one
+    // row is taken out for the while).
+    WidgetContentRegistry &table = WidgetContentRegistry::instance();
+    const WidgetKindRow held = *table.row(WidgetView::progressCalendar);
+    table.setRow(WidgetView::progressCalendar, {});
+    const std::shared_ptr<void> restore(
+        nullptr, [&](void *) { table.setRow(WidgetView::progressCalendar, held); });
     VelmoraWidgetWidget calendar(WidgetTileServices::fromRegistry(registry),
         widgetOf(WidgetView::progressCalendar, QStringLiteral("p-1")));
     EXPECT_FALSE(calendar.card());

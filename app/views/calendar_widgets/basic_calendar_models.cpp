@@ -1,6 +1,7 @@
 #include "views/calendar_widgets/basic_calendar_models.h"
 
 #include "core/foundation/utils/enum_parsing.h"
+#include "models/widget_models/map_reading.h"
 
 #include <QLocale>
 
@@ -179,6 +180,43 @@ QString CalendarInput::toString() const
         + field("label", label)
         + field("limitType", limitType ? enumName(*limitType) : QStringLiteral("null"))
         + field("tags", QString::number(tags.size())) + QStringLiteral(")");
+}
+
+} // namespace velmora
+
+namespace velmora {
+
+using map_reading::hashCombine;
+using map_reading::hashOf;
+
+ProgressCalendarInput ProgressCalendarInput::of(const CalendarInput &input)
+{
+    return {input.date, input.value, input.target, input.label, input.limitType, input.tags};
+}
+
+QString ProgressCalendarInput::toString() const
+{
+    return QStringLiteral("CalendarInput(date: ") + date.toIso8601String()
+        + field("value", calendarValueText(Value(value))) + field("target", optionalString(target))
+        + field("label", optionalString(label))
+        + field("limitType", limitType ? enumName(*limitType) : QStringLiteral("null"))
+        + field("tags", QString::number(tags.size())) + QStringLiteral(")");
+}
+
+size_t ProgressCalendarInput::hash() const
+{
+    size_t seed = hashOf(Value(date));
+    hashCombine(seed, hashOf(Value(value)));
+    hashCombine(seed, target ? hashOf(Value(*target)) : 0);
+    hashCombine(seed, label ? hashOf(Value(*label)) : 0);
+    hashCombine(seed, limitType ? size_t(*limitType) + 1 : 0);
+    return seed;
+}
+
+bool ProgressCalendarInput::operator==(const ProgressCalendarInput &o) const
+{
+    return date == o.date && value == o.value && target == o.target && label == o.label
+        && limitType == o.limitType;
 }
 
 } // namespace velmora

@@ -125,6 +125,23 @@ struct CalendarInput
     bool operator==(const CalendarInput &) const = default;
 };
 
+/// One day as the progress calendar draws it; the tags ride along but take no part in equality
+/// or the hash.
+struct ProgressCalendarInput
+{
+    DateTime date;
+    double value = 0.0;
+    std::optional<double> target;
+    std::optional<QString> label;
+    std::optional<LimitType> limitType;
+    std::vector<TagModel> tags;
+
+    static ProgressCalendarInput of(const CalendarInput &input);
+    QString toString() const;
+    size_t hash() const;
+    bool operator==(const ProgressCalendarInput &o) const;
+};
+
 using CalendarSessionsByDate = std::map<DateTime, std::vector<CalendarSession>>;
 using CalendarMetricsByDate = std::map<DateTime, std::vector<BasicCalendarMetric>>;
 

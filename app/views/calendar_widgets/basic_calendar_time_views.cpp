@@ -341,14 +341,20 @@ void WeekSessionBlock::paintEvent(QPaintEvent *)
     const QStringList lines = lineTexts();
     const QRectF inner = box.adjusted(4, 2, -3, -2);
     const int lineH = style.titleHeight;
+    // One line each: drawn at its baseline, which skips the layout pass of a boxed text.
+    const auto baseline = [](qreal top, qreal boxH, const QFontMetrics &fm) {
+        return top + (boxH - fm.height()) / 2 + fm.ascent();
+    };
     p.setPen(colour);
     p.setFont(style.icon);
-    p.drawText(QRectF(inner.left(), inner.top(), 12, lineH), Qt::AlignCenter,
-        lucideGlyph(sportStyleOf(m_session.sportType).glyph));
+    const QFontMetrics ifm(style.icon);
+    const QString icon = lucideGlyph(sportStyleOf(m_session.sportType).glyph);
+    p.drawText(QPointF(inner.left() + (12 - ifm.horizontalAdvance(icon)) / 2.0,
+                   baseline(inner.top(), lineH, ifm)),
+        icon);
     p.setFont(style.title);
     const QFontMetrics tfm(style.title);
-    p.drawText(QRectF(inner.left() + 14, inner.top(), inner.width() - 14, lineH),
-        Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QPointF(inner.left() + 14, baseline(inner.top(), lineH, tfm)),
         tfm.elidedText(lines.front(), Qt::ElideRight, int(inner.width() - 14)));
     if (lines.size() < 2)
         return;
@@ -359,8 +365,7 @@ void WeekSessionBlock::paintEvent(QPaintEvent *)
     for (int i = 1; i < lines.size(); ++i) {
         if (y + style.smallHeight > inner.bottom() + 1)
             break;
-        p.drawText(QRectF(inner.left(), y, inner.width(), style.smallHeight),
-            Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QPointF(inner.left(), baseline(y, style.smallHeight, sfm)),
             sfm.elidedText(lines[i], Qt::ElideRight, int(inner.width())));
         y += style.smallHeight;
     }
@@ -414,16 +419,19 @@ protected:
         const bool labels = m_view->option(TimeBasedWeekView::Option::timeLabels);
         const int left = labels ? TimeBasedWeekView::kLabelWidth : 0;
         const QFont f = velmoraWidgetFont(theme.labelSmall);
+        const QFontMetrics fm(f);
         p.setFont(f);
         for (int h = 0; h < 24; ++h) {
             const int y = (h + 1) * TimeBasedWeekView::kHourHeight - 1;
             p.setPen(line);
             p.drawLine(left, y, width(), y);
             if (labels) {
+                // Right-aligned at its baseline: no layout pass per label.
+                const QString label = weekTimeLabel(h, 0);
                 p.setPen(velmoraWidgetMutedColor(theme));
-                p.drawText(QRect(0, h * TimeBasedWeekView::kHourHeight + 2,
-                               TimeBasedWeekView::kLabelWidth - 6, QFontMetrics(f).height()),
-                    Qt::AlignRight | Qt::AlignTop, weekTimeLabel(h, 0));
+                p.drawText(QPointF(TimeBasedWeekView::kLabelWidth - 6 - fm.horizontalAdvance(label),
+                               h * TimeBasedWeekView::kHourHeight + 2 + fm.ascent()),
+                    label);
             }
         }
     }

@@ -9,6 +9,9 @@
 #include "views/calendar_widgets/basic_calendar_editor.h"
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/progress_calendar_controller.h"
+#include "views/calendar_widgets/progress_calendar_editor.h"
+#include "views/calendar_widgets/progress_calendar_widget.h"
 #include "views/calendar_widgets/training_session_template_widget.h"
 #include "views/clock_graph/clock_graph_editor.h"
 #include "views/clock_graph/clock_graph_with_query.h"
@@ -97,6 +100,11 @@ const WidgetControllerObtainer basicCalendarController
     = obtainer<BasicCalendarQueryController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
           return createBasicCalendarController(r, w);
       });
+const WidgetControllerObtainer progressCalendarController
+    = obtainer<ProgressCalendarWithQueryController>(
+        [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+            return createProgressCalendarController(r, w);
+        });
 const WidgetControllerObtainer templateViewController
     = obtainer<TrainingSessionTemplateWithQueryController>(
         [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
@@ -152,6 +160,15 @@ QWidget *basicCalendarContent(const WidgetContentContext &c, QWidget *parent)
             opener->open(id);
     });
     return body;
+}
+
+QWidget *progressCalendarContent(const WidgetContentContext &c, QWidget *parent)
+{
+    const VelmoraWidgetSpecV2 w = underTag(c);
+    return new ProgressCalendarWithQuery(
+        std::dynamic_pointer_cast<ProgressCalendarWithQueryController>(
+            progressCalendarController(c.registry, w, w.id())),
+        parent);
 }
 
 QWidget *templateViewContent(const WidgetContentContext &c, QWidget *parent)
@@ -261,6 +278,12 @@ const WidgetEditorBuilder basicCalendarEditor = editorOf<BasicCalendarEditor>(
         return new BasicCalendarEditor(obtainBasicCalendarController(r, w),
             WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
     });
+// The progress calendar editor steers the controller under the document's id (the preview's).
+const WidgetEditorBuilder progressCalendarEditor = editorOf<EditProgressCalendar>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
+        return new EditProgressCalendar(obtainProgressCalendarController(r, w),
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
+    });
 // The editor's metric rows read the chart controller under the document's id, so it is there
 // before the editor is built.
 const WidgetEditorBuilder chartEditor = editorOf<GraphWidgetEditor>(
@@ -299,6 +322,9 @@ void installWidgetKindRows(WidgetContentRegistry &r)
     r.setRow(WidgetView::basicCalendar,
         {basicCalendarContent, basicCalendarController, basicCalendarController, updateController,
             basicCalendarEditor, false, true});
+    r.setRow(WidgetView::progressCalendar,
+        {progressCalendarContent, progressCalendarController, progressCalendarController,
+            updateController, progressCalendarEditor, false, true});
     r.setRow(WidgetView::trainingSessionTemplate,
         {templateViewContent, templateViewController, templateViewController, updateController, {},
             false, true});
