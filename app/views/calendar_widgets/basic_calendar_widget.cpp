@@ -612,16 +612,11 @@ BasicCalendarWithQuery::BasicCalendarWithQuery(
     : QWidget(parent), m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("basicCalendarWithQuery"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_blank = new QWidget(this);
-    m_stack->addWidget(m_blank);
-    m_loading = makeCentredBusyPage(QStringLiteral("basicCalendarProgress"), this);
-    m_stack->addWidget(m_loading);
-    m_errorHolder = new QWidget(this);
-    auto *errorLayout = new QVBoxLayout(m_errorHolder);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    m_stack->addWidget(m_errorHolder);
+    const TileBodyPages pages = makeTileBodyPages(this, QStringLiteral("basicCalendarProgress"));
+    m_stack = pages.stack;
+    m_blank = pages.blank;
+    m_loading = pages.loading;
+    m_errorHolder = pages.errorHolder;
     if (m_controller) {
         auto *c = m_controller.get();
         for (auto signal : {&BasicCalendarQueryController::isLoadingChanged,

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -58,6 +59,22 @@ QWidget *makeCentredBusyPage(const QString &barName, QWidget *parent)
     layout->addWidget(bar, 0, Qt::AlignCenter);
     layout->addStretch();
     return page;
+}
+
+TileBodyPages makeTileBodyPages(QWidget *owner, const QString &barName)
+{
+    TileBodyPages pages;
+    pages.stack = new QStackedLayout(owner);
+    pages.stack->setContentsMargins(0, 0, 0, 0);
+    pages.blank = new QWidget(owner);
+    pages.stack->addWidget(pages.blank);
+    pages.loading = makeCentredBusyPage(barName, owner);
+    pages.stack->addWidget(pages.loading);
+    pages.errorHolder = new QWidget(owner);
+    auto *errorLayout = new QVBoxLayout(pages.errorHolder);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    pages.stack->addWidget(pages.errorHolder);
+    return pages;
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QProgressBar;
+class QStackedLayout;
 
 namespace velmora {
 
@@ -12,6 +13,17 @@ bool progressIsDeterminate(double progress);
 
 /// A page holding a moving bar (named `barName`) at its centre: a tile body's loading state.
 QWidget *makeCentredBusyPage(const QString &barName, QWidget *parent);
+
+/// A tile body's pages in one stack on owner: blank, loading (a moving bar named barName) and
+/// an empty holder for the error view, in that order.
+struct TileBodyPages
+{
+    QStackedLayout *stack = nullptr;
+    QWidget *blank = nullptr;
+    QWidget *loading = nullptr;
+    QWidget *errorHolder = nullptr;
+};
+TileBodyPages makeTileBodyPages(QWidget *owner, const QString &barName);
 
 /// A label in labelSmall over a linear progress bar.
 class VelmoraProgressIndicator : public QWidget
