@@ -144,9 +144,6 @@ void BM_ScrolledToTheTop(benchmark::State &state)
             worst = std::max(worst, ms);
             ++frames;
             over += ms > 16;
-            if (qEnvironmentVariableIsSet("CHAT_BENCH_TRACE"))
-                fprintf(stderr, "frame %d %.1f ms from %d value %d max %d\n", frames, ms,
-                    page->firstShownMessage(), bar->value(), bar->maximum());
             if (frames > 20000)
                 qFatal("the list did not reach its first message");
         }

@@ -249,7 +249,8 @@ TEST_F(AssistantChatPageComposition,
     };
     grabAll(QStringLiteral("assistant_page_recent_chats"), [&] {
         closeMenus();
-        if (auto *a = chat->findChild<AgentChatAppBarActions *>())
+        // The page's own row on wide windows, the navigation's below 850.
+        for (auto *a : window()->findChildren<AgentChatAppBarActions *>())
             if (a->isVisible()) {
                 a->showHistoryMenu();
                 // The menu opens once the stored list has been read again.
@@ -260,6 +261,9 @@ TEST_F(AssistantChatPageComposition,
                                     .isEmpty();
                     },
                     10000));
+                // Past the menu's entrance.
+                QTest::qWait(400);
+                break;
             }
     });
     closeMenus();
