@@ -322,3 +322,23 @@ TEST(MessageChanges, the_tracker_sees_what_changes_the_look)
     tracker.clear();
     EXPECT_TRUE(tracker.hasSignificantChanges({a}));
 }
+
+TEST(MessageChanges, the_tracker_names_the_messages_that_changed)
+{
+    MessageChangeTracker tracker;
+    const AgentMessage q = AgentMessage::user(QStringLiteral("q"));
+    AgentMessage a = AgentMessage::assistant();
+    const MessageChanges first = tracker.changes({q, a});
+    EXPECT_TRUE(first.listChanged);
+    EXPECT_EQ(first.changed, (QSet<QString> {q.id, a.id}));
+    // A delta of the answer names the answer alone.
+    a = a.copyWith({.content = QStringLiteral("You ran")});
+    const MessageChanges delta = tracker.changes({q, a});
+    EXPECT_FALSE(delta.listChanged);
+    EXPECT_EQ(delta.changed, QSet<QString> {a.id});
+    // A removal changes the list and names nothing.
+    const MessageChanges removed = tracker.changes({a});
+    EXPECT_TRUE(removed.listChanged);
+    EXPECT_TRUE(removed.changed.isEmpty());
+    EXPECT_FALSE(tracker.changes({a}).significant());
+}

@@ -249,7 +249,8 @@ TEST_F(AssistantChatPageComposition,
     };
     grabAll(QStringLiteral("assistant_page_recent_chats"), [&] {
         closeMenus();
-        if (auto *a = chat->findChild<AgentChatAppBarActions *>())
+        // The page's own row on wide windows, the navigation's below 850.
+        for (auto *a : window()->findChildren<AgentChatAppBarActions *>())
             if (a->isVisible()) {
                 a->showHistoryMenu();
                 // The menu opens once the stored list has been read again.
@@ -260,6 +261,9 @@ TEST_F(AssistantChatPageComposition,
                                     .isEmpty();
                     },
                     10000));
+                // Past the menu's entrance.
+                QTest::qWait(400);
+                break;
             }
     });
     closeMenus();
@@ -524,6 +528,79 @@ TEST_F(AssistantChatBindingComposition, the_list_follows_the_end_until_the_user_
     chat.page()->sendMessage(QStringLiteral("Another one"));
     ASSERT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }, 10000));
     AgentChatSessionStore::instance().clear("scroll_follow");
+}
+
+TEST_F(AssistantChatBindingComposition,
+    a_long_conversation_builds_rows_from_the_end_and_a_delta_redraws_only_its_message)
+{
+    ASSERT_NE(startApp(), nullptr);
+    // A conversation of 200 messages already in the session when the window opens.
+    AgentChatStateNotifier *notifier = nullptr;
+    {
+        AgentChatApp writer(on("lazy_rows"), registry());
+        notifier = writer.notifier();
+        const QString id = notifier->state().currentConversation->id;
+        for (int i = 0; i < 199; ++i)
+            notifier->addMessage(id,
+                i % 2 ? AgentMessage::assistant().copyWith(
+                    {.content = QStringLiteral("Answer %1").arg(i),
+                        .status = AgentMessageStatus::completed})
+                      : AgentMessage::user(QStringLiteral("Question %1").arg(i)));
+        notifier->addMessage(id, AgentMessage::assistant());
+    }
+    AgentChatApp chat(on("lazy_rows"), registry());
+    chat.resize(900, 600);
+    chat.show();
+    settle();
+    AgentChatPage *page = chat.page();
+    const auto messages = [&] { return chat.notifier()->state().currentConversation->messages; };
+    ASSERT_EQ(messages().size(), 200);
+    EXPECT_LT(page->messageViewsBuilt(), 50);
+    EXPECT_EQ(page->firstShownMessage(), 200 - page->messageViewsBuilt());
+    EXPECT_NE(page->messageView(messages().last().id), nullptr);
+    EXPECT_EQ(page->messageView(messages().first().id), nullptr);
+    QScrollBar *bar = page->messageList()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+
+    // Near the top, earlier rows are built above and the shown message stays in place.
+    const int before = page->firstShownMessage();
+    AgentMessageWidget *top = page->messageView(messages()[before].id);
+    ASSERT_NE(top, nullptr);
+    QWheelEvent up(QPointF(50, 50), page->messageList()->viewport()->mapToGlobal(QPointF(50, 50)),
+        QPoint(0, 120), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->messageList()->viewport(), &up);
+    bar->setValue(0);
+    ASSERT_TRUE(waitUntil([&] { return page->firstShownMessage() < before; }));
+    settle();
+    EXPECT_GT(top->mapTo(page->messageList()->viewport(), QPoint(0, 0)).y(), -20);
+    EXPECT_GT(bar->value(), 0);
+
+    // A streamed delta of the answer redraws that message only; no row is built again.
+    const int built = page->messageViewsBuilt();
+    const int updated = page->messageViewsUpdated();
+    const QString convo = chat.notifier()->state().currentConversation->id;
+    const QString answer = messages().last().id;
+    chat.notifier()->setCurrentProcessingMessageId(answer);
+    for (const QString &delta : {QStringLiteral("You ran "), QStringLiteral("five times.")}) {
+        const AgentMessage now = messages().last();
+        chat.notifier()->updateMessage(convo, answer,
+            now.copyWith({.content = now.content + delta,
+                .status = AgentMessageStatus::streaming,
+                .isStreaming = true}));
+    }
+    settle();
+    EXPECT_EQ(page->messageViewsBuilt(), built);
+    EXPECT_EQ(page->messageViewsUpdated(), updated + 2);
+    EXPECT_EQ(page->messageView(answer)->message().content, QStringLiteral("You ran five times."));
+    // A change to an earlier message redraws that one.
+    const AgentMessage earlier = messages()[190];
+    chat.notifier()->updateMessage(convo, earlier.id,
+        earlier.copyWith(
+            {.content = QStringLiteral("Edited"), .status = AgentMessageStatus::completed}));
+    settle();
+    EXPECT_EQ(page->messageViewsUpdated(), updated + 3);
+    EXPECT_EQ(page->messageView(earlier.id)->message().content, QStringLiteral("Edited"));
+    AgentChatSessionStore::instance().clear("lazy_rows");
 }
 
 } // namespace chat_binding_composition

@@ -8,6 +8,7 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
+#include "shell/navigation/velmora_app.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/calendar_widgets/basic_calendar_query_controller.h"

@@ -1,4 +1,5 @@
 #include "views/agent_chat_app/agent_chat_app.h"
+#include "kit/shell_kit/navigation/assistant_chat_pane_hook.h"
 
 #include "core/foundation/registry/service_registry.h"
 #include "features/agent/data/chat_history_repository.h"
@@ -182,6 +183,8 @@ protected:
         params.showAppBar = true;
         params.showSuggestions = true;
         chat = new AgentChatApp(params, m_registry, this);
+        if (auto global = m_registry.tryFind<GlobalAgentChat>())
+            global->chat = chat;
         layout()->addWidget(chat);
         chat->show();
         syncBar();
@@ -197,30 +200,23 @@ private:
     {
         if (chat)
             if (QWidget *bar = chat->page()->appBar())
-                bar->setVisible(!isMobileSize(this));
+                bar->setVisible(!isShellMobileSize(this));
     }
     ServiceRegistry &m_registry;
 };
 
-/// The global chat, wherever the main navigation placed it.
-AgentChatApp *globalChat()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        for (AgentChatApp *app : top->findChildren<AgentChatApp *>())
-            if (app->params().sessionKey == QLatin1String(kGlobalChatSessionKey))
-                return app;
-    return nullptr;
-}
-
-/// The top bar's row on narrow windows; hidden while the page carries its own.
+/// The top bar's row on windows below 850; hidden while the page carries its own.
 class CompactChatActions : public QWidget
 {
 public:
-    explicit CompactChatActions(QWidget *parent) : QWidget(parent)
+    CompactChatActions(std::shared_ptr<GlobalAgentChat> global, QWidget *parent) : QWidget(parent)
     {
+        setObjectName(QStringLiteral("AgentChatCompactActions"));
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new AgentChatAppBarActions([] { return globalChat(); }, true, this));
+        layout->addStretch(1);
+        layout->addWidget(new AgentChatAppBarActions(
+            [global]() -> AgentChatApp * { return global->chat.data(); }, true, this));
         qApp->installEventFilter(this);
     }
 
@@ -228,14 +224,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize && watched == window())
-            setVisible(isMobileSize(this));
+            setVisible(isShellMobileSize(this));
         return false;
     }
     void showEvent(QShowEvent *event) override
     {
         QWidget::showEvent(event);
-        if (!isMobileSize(this))
-            QTimer::singleShot(0, this, [this] { setVisible(isMobileSize(this)); });
+        if (!isShellMobileSize(this))
+            QTimer::singleShot(0, this, [this] { setVisible(isShellMobileSize(this)); });
     }
 };
 
@@ -247,9 +243,30 @@ void registerAgentChatApp(ServiceRegistry &registry)
     if (!pages)
         pages = registry.put(std::make_shared<NavigationPages>());
     ServiceRegistry *r = &registry;
+    registry.put(std::make_shared<GlobalAgentChat>());
     pages->set(10, [r](QWidget *parent) -> QWidget * { return new GlobalChatPage(*r, parent); });
-    pages->setActions(
-        10, [](QWidget *parent) -> QWidget * { return new CompactChatActions(parent); });
+    pages->setActions(10, [r](QWidget *parent) -> QWidget * {
+        return new CompactChatActions(r->find<GlobalAgentChat>(), parent);
+    });
+    registry.put(std::make_shared<AssistantChatPaneHook>(
+        AssistantChatPaneHook {[r](QWidget *parent, AssistantChatPaneRequest request) -> QWidget * {
+            AgentChatAppParams params;
+            params.sessionKey = request.sessionKey;
+            params.widgetMode = request.widgetMode;
+            params.conversationContext = request.conversationContext;
+            params.showAppBar = request.showAppBar;
+            params.showSuggestions = request.showSuggestions;
+            params.keepSession = true;
+            if (!request.widgetActions) {
+                RenderedWidgetActionsConfig actions;
+                actions.includeDefaultActions = false;
+                params.widgetActionsConfig = actions;
+            }
+            params.inputPlaceholder = request.inputPlaceholder;
+            params.messageDecorator = std::move(request.messageDecorator);
+            params.header = std::move(request.header);
+            return new AgentChatApp(std::move(params), *r, parent);
+        }}));
 }
 
 } // namespace velmora

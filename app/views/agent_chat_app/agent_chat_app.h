@@ -113,6 +113,10 @@ public:
     /// Messages views built since the page was made (a streamed delta rebuilds none).
     int messageViewsBuilt() const { return m_viewsBuilt; }
     int messageViewsUpdated() const { return m_viewsUpdated; }
+    /// The index of the first message with a view: rows are built from the end.
+    int firstShownMessage() const { return m_shownFrom; }
+    /// Builds the next rows above the first shown one, keeping the view where it is.
+    void revealEarlierMessages();
 
     /// The plan shown above the composer.
     static std::optional<AgentMessage> stickyPlanMessage(const AgentChatState &state);
@@ -125,6 +129,13 @@ protected:
 private:
     void sync();
     void syncMessages(const AgentConversation &conversation);
+    void clearMessageViews();
+    AgentMessageWidget *buildView(
+        const AgentMessage &message, const AgentMessageChat &chat, QWidget *chunk);
+    std::function<void()> retryFor(const AgentMessage &message);
+    std::function<void()> deleteFor(const AgentMessage &message);
+    static ShownMessage shownOf(const AgentMessage &message);
+    void revealIfNearTop();
     void syncLayout(bool hasMessages);
     AgentChatInputParams composerParams() const;
     void scheduleScrollWithRetries();
@@ -146,11 +157,19 @@ private:
     bool m_suggestionsHidden = false;
     int m_viewsBuilt = 0;
     int m_viewsUpdated = 0;
+    QString m_shownConversation;
+    int m_shownFrom = 0;
+    int m_revealFrom = -1;
+    bool m_revealPending = false;
+    int m_revealKeep = 0;
 
     QWidget *m_appBar = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_listBody = nullptr;
     QVBoxLayout *m_list = nullptr;
+    QWidget *m_tail = nullptr;
+    QVBoxLayout *m_tailList = nullptr;
+    std::vector<QWidget *> m_chunks;
     std::map<QString, AgentMessageWidget *> m_views;
     std::map<QString, ShownMessage> m_shown;
     QWidget *m_inputColumn = nullptr;
@@ -237,6 +256,14 @@ private:
 
     std::function<AgentChatApp *()> m_chat;
     bool m_compact;
+};
+
+/// The main navigation's chat window once its page has made it. The navigation's action row of
+/// narrow windows reaches the chat through it: other windows share its key (the metrics page's
+/// panel), so the key alone does not name it.
+struct GlobalAgentChat
+{
+    QPointer<AgentChatApp> chat;
 };
 
 /// Opens a standalone chat ("agent_chat_<milliseconds>") in a floating window.

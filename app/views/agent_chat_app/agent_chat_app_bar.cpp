@@ -1,3 +1,4 @@
+#include "core/foundation/l10n/texts/agent_chat_texts.h"
 #include "features/agent/providers/chat_history_provider.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -19,6 +20,12 @@
 
 namespace velmora {
 namespace {
+
+/// A text of the app-bar actions in the interface language.
+QString chatText(const LocalizedText &text)
+{
+    return AppLocalizations::current().text(text);
+}
 
 // Where the information dialog's link leads.
 const char *const kPrivacyPolicyUrl = "https://velmora.app/privacy";
@@ -106,22 +113,23 @@ AgentChatAppBarActions::AgentChatAppBarActions(
     history->setObjectName(QStringLiteral("ChatHistoryDropdown"));
     row->addWidget(history);
     auto *copy = new VelmoraIconButton(
-        glyph::copy, [this] { copyCurrentConversationToClipboard(); }, tr("Copy conversation"), 16,
-        this);
+        glyph::copy, [this] { copyCurrentConversationToClipboard(); },
+        chatText(l10n::chatCopyConversation), 16, this);
     copy->setObjectName(QStringLiteral("CopyConversation"));
     row->addWidget(copy);
     if (!m_compact) {
         auto *info = new VelmoraIconButton(
-            glyph::info, [this] { showPrivacyInfo(); }, tr("Information"), 16, this);
+            glyph::info, [this] { showPrivacyInfo(); }, chatText(l10n::chatInformation), 16, this);
         info->setObjectName(QStringLiteral("ChatInformation"));
         row->addWidget(info);
     }
     auto *fresh = new VelmoraIconButton(
-        glyph::plus, [this] { startNewConversation(); }, tr("New conversation"), 16, this);
+        glyph::plus, [this] { startNewConversation(); }, chatText(l10n::chatNewConversation), 16,
+        this);
     fresh->setObjectName(QStringLiteral("NewConversation"));
     row->addWidget(fresh);
     auto *options
-        = new VelmoraIconButton(glyph::ellipsisVertical, {}, tr("Chat Options"), 16, this);
+        = new VelmoraIconButton(glyph::ellipsisVertical, {}, chatText(l10n::chatOptions), 16, this);
     options->setObjectName(QStringLiteral("ChatOptions"));
     options->setOnPressed([this, options] {
         const QRect button(options->mapTo(options->window(), QPoint(0, 0)), options->size());
@@ -157,11 +165,11 @@ void AgentChatAppBarActions::copyCurrentConversationToClipboard()
     const auto &conversation = app->notifier()->state().currentConversation;
     if (conversation && !conversation->messages.isEmpty()) {
         QGuiApplication::clipboard()->setText(conversationToPlainText(*conversation));
-        showVelmoraSnackbar(this, QStringLiteral("Success"), tr("Conversation copied to clipboard"),
+        showVelmoraSnackbar(this, QStringLiteral("Success"), chatText(l10n::chatConversationCopied),
             SnackbarType::success);
     } else {
-        showVelmoraSnackbar(this, QStringLiteral("Info"), tr("No conversation available to copy"),
-            SnackbarType::info);
+        showVelmoraSnackbar(
+            this, QStringLiteral("Info"), chatText(l10n::chatNothingToCopy), SnackbarType::info);
     }
 }
 
@@ -206,7 +214,8 @@ std::vector<VelmoraMenuItem> AgentChatAppBarActions::overflowItems()
 {
     std::vector<VelmoraMenuItem> items;
     if (m_compact)
-        items.push_back(menuItem(glyph::info, tr("Information"), [this] { showPrivacyInfo(); }));
+        items.push_back(
+            menuItem(glyph::info, chatText(l10n::chatInformation), [this] { showPrivacyInfo(); }));
     items.push_back(menuItem(
         glyph::trash, QStringLiteral("Clear All Conversations"), [this] { showClearAllDialog(); }));
     return items;

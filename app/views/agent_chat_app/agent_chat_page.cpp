@@ -31,6 +31,9 @@ namespace {
 
 constexpr int kColumnWidth = 700;
 constexpr int kSuggestionsWidth = 600;
+// Rows built when a conversation is first shown, and each time the list nears its top.
+constexpr int kFirstRows = 24;
+constexpr int kMoreRows = 24;
 
 /// A row that centres its child and lets it grow up to maxWidth.
 QWidget *centred(QWidget *child, int maxWidth, QWidget *parent)
@@ -153,9 +156,16 @@ AgentChatPage::AgentChatPage(AgentChatAppParams params, AgentChatProvider provid
     auto *contentRow = new QVBoxLayout(content);
     contentRow->setContentsMargins(0, 16, 0, 0);
     m_listBody = new QWidget;
+    // Rows live in chunks: the tail takes new messages, each batch built above stands in a chunk
+    // of its own, so a change in one chunk lays out that chunk and not every row of the list.
     m_list = new QVBoxLayout(m_listBody);
     m_list->setContentsMargins(16, 0, 16, 0);
     m_list->setSpacing(32);
+    m_tail = new QWidget(m_listBody);
+    m_tailList = new QVBoxLayout(m_tail);
+    m_tailList->setContentsMargins(0, 0, 0, 0);
+    m_tailList->setSpacing(32);
+    m_list->addWidget(m_tail);
     contentRow->addWidget(centred(m_listBody, kColumnWidth, content));
     contentRow->addStretch(1);
     m_scroll->setWidget(content);
@@ -225,7 +235,12 @@ AgentChatPage::AgentChatPage(AgentChatAppParams params, AgentChatProvider provid
             m_userScrolledAway = true;
     });
     // Layout that grows late moves the end while a follow sequence runs.
-    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        // Rows built above keep the view on the message it showed.
+        if (m_revealPending) {
+            bar->setValue(bar->maximum() - m_revealKeep);
+            return;
+        }
         if (m_autoScrollPending && !m_userScrolledAway)
             jumpToBottom();
     });
@@ -350,13 +365,8 @@ void AgentChatPage::sync()
         = state.currentConversation && !state.currentConversation->messages.isEmpty();
     if (hasMessages)
         syncMessages(*state.currentConversation);
-    else if (!m_views.empty()) {
-        for (auto &[id, view] : m_views)
-            delete view;
-        m_views.clear();
-        m_shown.clear();
-        m_tracker.clear();
-    }
+    else if (!m_views.empty())
+        clearMessageViews();
     if (const auto sticky = stickyPlanMessage(state)) {
         m_plan->setPlan(sticky->planSteps, isPlanExecuting(*sticky));
         m_plan->parentWidget()->show();
@@ -372,79 +382,206 @@ void AgentChatPage::sync()
     syncLayout(hasMessages);
 }
 
+void AgentChatPage::clearMessageViews()
+{
+    for (auto &[id, view] : m_views)
+        delete view;
+    for (QWidget *chunk : m_chunks)
+        delete chunk;
+    m_chunks.clear();
+    m_views.clear();
+    m_shown.clear();
+    m_tracker.clear();
+    m_shownFrom = 0;
+}
+
+std::function<void()> AgentChatPage::retryFor(const AgentMessage &m)
+{
+    const bool streaming = m.isStreaming || m.status == AgentMessageStatus::streaming;
+    // A failed message that is not the user's offers nothing to retry.
+    if (streaming || m.type != AgentMessageType::user)
+        return {};
+    const QString id = m.id;
+    return [this, id] {
+        if (const auto &c = m_provider.notifier()->state().currentConversation)
+            for (const AgentMessage &x : c->messages)
+                if (x.id == id)
+                    return retryMessage(x);
+    };
+}
+
+std::function<void()> AgentChatPage::deleteFor(const AgentMessage &m)
+{
+    if (m.isStreaming || m.status == AgentMessageStatus::streaming)
+        return {};
+    const QString id = m.id;
+    return [this, id] {
+        if (const auto &c = m_provider.notifier()->state().currentConversation)
+            for (const AgentMessage &x : c->messages)
+                if (x.id == id)
+                    return deleteMessage(x);
+    };
+}
+
+AgentMessageWidget *AgentChatPage::buildView(
+    const AgentMessage &m, const AgentMessageChat &chat, QWidget *chunk)
+{
+    auto *view = new AgentMessageWidget(
+        m, m_messageServices, chat, retryFor(m), deleteFor(m),
+        [this](const QString &messageId, const ConfirmationOption &option,
+            const ConfirmationRequestData &request) {
+            if (m_service)
+                m_service->handleConfirmationOptionSelected(request, messageId, option);
+        },
+        chunk);
+    m_views[m.id] = view;
+    m_shown[m.id] = shownOf(m);
+    ++m_viewsBuilt;
+    return view;
+}
+
+ShownMessage AgentChatPage::shownOf(const AgentMessage &m)
+{
+    const bool streaming = m.isStreaming || m.status == AgentMessageStatus::streaming;
+    return {MessageState::fromMessage(m), streaming, m.pendingToolCalls, m.confirmationRequest,
+        m.planSteps, m.attachments, m.renderedWidgets, m.assistantContentBlocks,
+        m.streamingContent};
+}
+
 void AgentChatPage::syncMessages(const AgentConversation &conversation)
 {
     const QList<AgentMessage> &messages = conversation.messages;
-    const bool significant = m_tracker.hasSignificantChanges(messages);
+    if (conversation.id != m_shownConversation) {
+        clearMessageViews();
+        m_shownConversation = conversation.id;
+    }
+    const MessageChanges changes = m_tracker.changes(messages);
+    const std::optional<QString> &processing
+        = m_provider.notifier()->state().currentProcessingMessageId;
 
-    QSet<QString> ids;
-    for (const AgentMessage &m : messages)
-        ids.insert(m.id);
-    for (auto it = m_views.begin(); it != m_views.end();) {
-        if (!ids.contains(it->first)) {
-            delete it->second;
-            m_shown.erase(it->first);
-            it = m_views.erase(it);
-        } else {
-            ++it;
+    if (changes.listChanged) {
+        QSet<QString> ids;
+        for (const AgentMessage &m : messages)
+            ids.insert(m.id);
+        for (auto it = m_views.begin(); it != m_views.end();) {
+            if (!ids.contains(it->first)) {
+                delete it->second;
+                m_shown.erase(it->first);
+                it = m_views.erase(it);
+            } else {
+                ++it;
+            }
         }
+        std::erase_if(m_chunks, [](QWidget *chunk) {
+            if (chunk->layout()->count() > 0)
+                return false;
+            delete chunk;
+            return true;
+        });
     }
 
-    const AgentMessageChat chat {m_provider, m_key, m_params.widgetActionsConfig};
-    for (int i = 0; i < messages.size(); ++i) {
-        const AgentMessage &m = messages[i];
-        const bool streaming = m.isStreaming || m.status == AgentMessageStatus::streaming;
-        std::function<void()> onRetry, onDelete;
-        if (!streaming) {
-            const QString id = m.id;
-            onRetry = [this, id] {
-                if (const auto &c = m_provider.notifier()->state().currentConversation)
-                    for (const AgentMessage &x : c->messages)
-                        if (x.id == id)
-                            return retryMessage(x);
-            };
-            onDelete = [this, id] {
-                if (const auto &c = m_provider.notifier()->state().currentConversation)
-                    for (const AgentMessage &x : c->messages)
-                        if (x.id == id)
-                            return deleteMessage(x);
-            };
+    // Rows are built from the end; earlier ones when the list is scrolled near its top.
+    const int n = int(messages.size());
+    int from = n;
+    int tailFrom = -1;
+    int lastBuilt = -1;
+    for (int i = 0; i < n && !m_views.empty(); ++i) {
+        auto v = m_views.find(messages[i].id);
+        if (v == m_views.end())
+            continue;
+        from = std::min(from, i);
+        lastBuilt = i;
+        if (tailFrom < 0 && v->second->parentWidget() == m_tail)
+            tailFrom = i;
+    }
+    if (tailFrom < 0)
+        tailFrom = lastBuilt + 1;
+    if (m_views.empty())
+        from = tailFrom = std::max(0, n - kFirstRows);
+    // A message that appeared among the chunks built above: shown again from the end.
+    for (int i = from; i < tailFrom; ++i)
+        if (!m_views.count(messages[i].id)) {
+            clearMessageViews();
+            m_tracker.changes(messages);
+            from = tailFrom = std::max(0, n - kFirstRows);
+            break;
         }
-        // A failed message that is not the user's offers nothing to retry.
-        if (m.type != AgentMessageType::user)
-            onRetry = {};
+    if (m_revealFrom >= 0 && m_revealFrom < from) {
+        // The batch above stands in a chunk of its own.
+        auto *chunk = new QWidget(m_listBody);
+        auto *rows = new QVBoxLayout(chunk);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(32);
+        const AgentMessageChat chat {m_provider, m_key, m_params.widgetActionsConfig};
+        for (int i = m_revealFrom; i < from; ++i)
+            rows->addWidget(buildView(messages[i], chat, chunk));
+        m_list->insertWidget(0, chunk);
+        m_chunks.push_back(chunk);
+        from = m_revealFrom;
+    }
+    m_revealFrom = -1;
+    m_shownFrom = from;
+
+    const AgentMessageChat chat {m_provider, m_key, m_params.widgetActionsConfig};
+    for (int i = from; i < n; ++i) {
+        const AgentMessage &m = messages[i];
+        auto it = m_views.find(m.id);
+        const bool built = it != m_views.end();
+        // Only what the tracker reports, and the answer being produced (its tool calls and
+        // confirmations change without its state), is looked at again.
+        if (built && !changes.listChanged && !changes.changed.contains(m.id)
+            && !(processing && *processing == m.id))
+            continue;
+        const bool streaming = m.isStreaming || m.status == AgentMessageStatus::streaming;
         const ShownMessage shown {MessageState::fromMessage(m), streaming, m.pendingToolCalls,
             m.confirmationRequest, m.planSteps, m.attachments, m.renderedWidgets,
             m.assistantContentBlocks, m.streamingContent};
-        auto it = m_views.find(m.id);
-        if (it == m_views.end()) {
-            auto *view = new AgentMessageWidget(
-                m, m_messageServices, chat, onRetry, onDelete,
-                [this](const QString &messageId, const ConfirmationOption &option,
-                    const ConfirmationRequestData &request) {
-                    if (m_service)
-                        m_service->handleConfirmationOptionSelected(request, messageId, option);
-                },
-                m_listBody);
-            m_list->insertWidget(i, view);
-            m_views[m.id] = view;
-            m_shown[m.id] = shown;
-            ++m_viewsBuilt;
-        } else {
-            if (m_list->indexOf(it->second) != i) {
-                m_list->removeWidget(it->second);
-                m_list->insertWidget(i, it->second);
+        if (built) {
+            const int at = i - tailFrom;
+            if (changes.listChanged && at >= 0 && m_tailList->indexOf(it->second) != at) {
+                m_tailList->removeWidget(it->second);
+                m_tailList->insertWidget(at, it->second);
             }
             auto was = m_shown.find(m.id);
-            if (was == m_shown.end() || !(was->second == shown)) {
-                it->second->setMessage(m, onRetry, onDelete);
-                m_shown[m.id] = shown;
-                ++m_viewsUpdated;
-            }
+            if (was != m_shown.end() && was->second == shown)
+                continue;
+        }
+        if (!built) {
+            m_tailList->insertWidget(i - tailFrom, buildView(m, chat, m_tail));
+        } else {
+            it->second->setMessage(m, retryFor(m), deleteFor(m));
+            m_shown[m.id] = shown;
+            ++m_viewsUpdated;
         }
     }
-    if (significant)
+    if (changes.significant())
         scheduleScrollWithRetries();
+}
+
+void AgentChatPage::revealEarlierMessages()
+{
+    if (m_shownFrom <= 0 || m_revealPending)
+        return;
+    const AgentChatState &state = m_provider.notifier()->state();
+    if (!state.currentConversation)
+        return;
+    // The rows above grow the list; the view keeps the message it showed.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    m_revealPending = true;
+    m_revealKeep = bar->maximum() - bar->value();
+    m_revealFrom = std::max(0, m_shownFrom - kMoreRows);
+    syncMessages(*state.currentConversation);
+    QTimer::singleShot(250, this, [this] {
+        m_revealPending = false;
+        revealIfNearTop();
+    });
+}
+
+void AgentChatPage::revealIfNearTop()
+{
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (m_shownFrom > 0 && bar->maximum() > 0 && bar->value() < m_scroll->viewport()->height())
+        QTimer::singleShot(0, this, [this] { revealEarlierMessages(); });
 }
 
 void AgentChatPage::syncLayout(bool hasMessages)
@@ -610,6 +747,7 @@ void AgentChatPage::animateToBottom()
 void AgentChatPage::onScrollChanged()
 {
     QScrollBar *bar = m_scroll->verticalScrollBar();
+    revealIfNearTop();
     if (bar->value() >= bar->maximum() - 50)
         m_userScrolledAway = false;
     if (m_autoScrollPending && !m_userScrolledAway)
@@ -620,8 +758,11 @@ bool AgentChatPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
-        if (wheel->angleDelta().y() > 0 || wheel->pixelDelta().y() > 0)
+        if (wheel->angleDelta().y() > 0 || wheel->pixelDelta().y() > 0) {
             m_userScrolledAway = true;
+            // At the top already the value does not change; the rows above still come.
+            revealIfNearTop();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,12 +1,14 @@
 #include "views/custom_metrics/metrics_page.h"
 
 #include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/utils/window_size.h"
 #include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
 #include "kit/graph_editors/multidata/graph_with_control_buttons_controller.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
 #include "kit/query_pickers/input/column_selector.h"
+#include "kit/shell_kit/navigation/assistant_chat_pane_hook.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/card/velmora_card.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
@@ -32,6 +35,7 @@ namespace {
 
 constexpr int kListHeight = 440;
 constexpr int kGridHeight = 220;
+constexpr int kChatPanelWidth = 720;
 
 } // namespace
 
@@ -43,8 +47,37 @@ MetricsPage::MetricsPage(std::shared_ptr<MetricsPageController> controller,
     setObjectName(QStringLiteral("metrics_page"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    // The assistant panel joins the row once the embedded chat exists; until then the page is
-    // the main column alone and the toggle is not shown.
+    // The assistant panel comes from the chat's registered hook; without it the page is the
+    // main column alone and the toggle is not shown.
+    if (m_registry)
+        m_chatHook = m_registry->tryFind<AssistantChatPaneHook>();
+    if (m_chatHook && m_chatHook->make) {
+        m_chatPanel = new QWidget(this);
+        m_chatPanel->setObjectName(QStringLiteral("metrics_chat_panel"));
+        m_chatPanel->setMaximumWidth(0);
+        auto *panelRow = new QHBoxLayout(m_chatPanel);
+        panelRow->setContentsMargins(0, 0, 0, 0);
+        panelRow->setSpacing(0);
+        m_chatHolder = new QWidget(m_chatPanel);
+        m_chatHolder->setFixedWidth(684);
+        new QVBoxLayout(m_chatHolder);
+        m_chatHolder->layout()->setContentsMargins(0, 0, 0, 0);
+        panelRow->addWidget(m_chatHolder);
+        panelRow->addSpacing(16);
+        auto *divider = new QWidget(m_chatPanel);
+        divider->setObjectName(QStringLiteral("metrics_chat_divider"));
+        divider->setAttribute(Qt::WA_StyledBackground);
+        divider->setStyleSheet(QStringLiteral("background: palette(mid);"));
+        divider->setFixedWidth(1);
+        panelRow->addWidget(divider);
+        row->addWidget(m_chatPanel, 0);
+        m_chatSlide = new QPropertyAnimation(m_chatPanel, "maximumWidth", this);
+        m_chatSlide->setDuration(300);
+        m_chatSlide->setEasingCurve(QEasingCurve::InOutCubic);
+        m_chatPanel->setMinimumWidth(0);
+        connect(m_chatSlide, &QPropertyAnimation::valueChanged, this,
+            [this](const QVariant &v) { m_chatPanel->setMinimumWidth(v.toInt()); });
+    }
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -68,6 +101,7 @@ MetricsPage::MetricsPage(std::shared_ptr<MetricsPageController> controller,
     row->addWidget(m_scroll, 1);
 
     MetricsPageController *c = m_controller.get();
+    connect(c, &MetricsPageController::chatVisibleChanged, this, &MetricsPage::syncChatPanel);
     connect(c, &MetricsPageController::graphsChanged, this, &MetricsPage::rebuildGraphs);
     connect(c, &MetricsPageController::layoutModeChanged, this, [this] {
         rebuildActions();
@@ -92,6 +126,8 @@ MetricsPage::MetricsPage(std::shared_ptr<MetricsPageController> controller,
     m_builtNarrow = isNarrow();
     rebuildActions();
     rebuildGraphs();
+    if (m_controller->isChatVisible())
+        syncChatPanel();
 }
 
 MetricsPage::~MetricsPage()
@@ -101,6 +137,27 @@ MetricsPage::~MetricsPage()
         for (const auto &[id, frame] : m_frames)
             if (frame.registered)
                 m_registry->remove<GraphWithControlButtonsController>(id);
+}
+
+void MetricsPage::syncChatPanel()
+{
+    if (!m_chatPanel)
+        return;
+    const bool open = m_controller->isChatVisible();
+    // Built on first opening and kept while the panel is closed.
+    if (open && m_chatHolder->layout()->count() == 0) {
+        AssistantChatPaneRequest request;
+        request.sessionKey = QStringLiteral("agent_chat_global");
+        request.widgetMode = QStringLiteral("embed");
+        request.showAppBar = true;
+        request.showSuggestions = true;
+        if (QWidget *chat = m_chatHook->make(m_chatHolder, std::move(request)))
+            m_chatHolder->layout()->addWidget(chat);
+    }
+    m_chatSlide->stop();
+    m_chatSlide->setStartValue(m_chatPanel->maximumWidth());
+    m_chatSlide->setEndValue(open ? kChatPanelWidth : 0);
+    m_chatSlide->start();
 }
 
 bool MetricsPage::isNarrow() const
@@ -154,6 +211,11 @@ void MetricsPage::rebuildActions()
         w->setObjectName(QString::fromLatin1(name));
         m_actionsLayout->addWidget(w);
     };
+    if (m_chatPanel)
+        add(new VelmoraOutlinedIconButton(glyph::sparkles,
+                AppLocalizations::current().text(l10n::navAssistantName),
+                [c] { c->setChatVisible(!c->isChatVisible()); }),
+            "metrics_chat_toggle");
     add(new VelmoraTextIconButton(glyph::plus, QStringLiteral("Add graph"), [c] { c->addGraph(); }),
         "metrics_add_graph");
     const auto &views = c->savedViews();

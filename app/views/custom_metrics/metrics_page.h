@@ -9,11 +9,13 @@
 #include <map>
 #include <memory>
 
+class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace velmora {
 
+struct AssistantChatPaneHook;
 class DataGraphWithControlButtons;
 class GraphWithControlButtonsController;
 class MetricsPageController;
@@ -35,6 +37,8 @@ public:
     /// The frame of a graph while it is on the screen.
     DataGraphWithControlButtons *frameFor(const QString &graphId) const;
     VelmoraDropdownBase *viewSelector() const { return m_selector; }
+    /// The assistant panel, when the chat's hook is registered.
+    QWidget *chatPanel() const { return m_chatPanel; }
 
     void openSaveViewDialog();
     void openDeleteViewDialog();
@@ -48,6 +52,7 @@ protected:
 
 private:
     void rebuildActions();
+    void syncChatPanel();
     void rebuildGraphs();
     void refreshFrame(const QString &graphId);
     bool isNarrow() const;
@@ -73,6 +78,10 @@ private:
     bool m_builtNarrow = false;
     bool m_builtGrid = false;
     bool m_rebuildScheduled = false;
+    std::shared_ptr<AssistantChatPaneHook> m_chatHook;
+    QWidget *m_chatPanel = nullptr;
+    QWidget *m_chatHolder = nullptr;
+    QPropertyAnimation *m_chatSlide = nullptr;
 };
 
 } // namespace velmora

@@ -1,4 +1,5 @@
 #include "views/template_editor/complex_template_editor.h"
+#include "kit/shell_kit/navigation/assistant_chat_pane_hook.h"
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
@@ -180,10 +181,13 @@ TemplateEditorServices TemplateEditorServices::fromRegistry(ServiceRegistry &reg
     if (auto settings = registry.tryFind<SettingsNotifier>())
         s.appDirectory = [settings] { return settings->appDirectory(); };
     s.openFolder = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    ServiceRegistry *r = &registry;
-    s.makeAssistant = [r](QWidget *parent, std::function<QString(const QString &)> decorator) {
-        return makeTemplateAssistant(*r, parent, std::move(decorator));
-    };
+    // Without the chat's hook the editor shows no assistant and no toggle for it.
+    if (registry.tryFind<AssistantChatPaneHook>()) {
+        ServiceRegistry *r = &registry;
+        s.makeAssistant = [r](QWidget *parent, std::function<QString(const QString &)> decorator) {
+            return makeTemplateAssistant(*r, parent, std::move(decorator));
+        };
+    }
     return s;
 }
 

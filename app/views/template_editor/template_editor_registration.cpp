@@ -1,9 +1,9 @@
 #include "core/foundation/registry/service_registry.h"
+#include "kit/shell_kit/navigation/assistant_chat_pane_hook.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
-#include "views/agent_chat_app/agent_chat_app.h"
 #include "views/template_editor/complex_template_editor.h"
 #include "views/template_editor/template_list_items.h"
 
@@ -12,26 +12,26 @@
 
 namespace velmora {
 
-/// The editor's assistant pane: one kept session for every editor of the process.
+/// The editor's assistant pane: one kept session for every editor of the process, built by the
+/// chat's registered hook.
 QWidget *makeTemplateAssistant(
     ServiceRegistry &registry, QWidget *parent, std::function<QString(const QString &)> decorator)
 {
-    AgentChatAppParams params;
-    params.sessionKey = QStringLiteral("agent_chat_template_editor");
-    params.widgetMode = QStringLiteral("embed");
-    params.conversationContext = ValueMap {{"modules", ValueList {"training", "scheduling"}}};
-    params.showAppBar = false;
-    params.forceNewConversation = false;
-    params.keepSession = true;
-    params.showSuggestions = true;
-    params.pinInputToBottom = false;
-    RenderedWidgetActionsConfig actions;
-    actions.includeDefaultActions = false;
-    params.widgetActionsConfig = actions;
-    params.inputPlaceholder = QStringLiteral("e.g., \"Add 10min warm-up\" or \"Make it a 5K run\"");
-    params.messageDecorator
+    auto hook = registry.tryFind<AssistantChatPaneHook>();
+    if (!hook || !hook->make)
+        return nullptr;
+    AssistantChatPaneRequest request;
+    request.sessionKey = QStringLiteral("agent_chat_template_editor");
+    request.widgetMode = QStringLiteral("embed");
+    request.conversationContext = ValueMap {{"modules", ValueList {"training", "scheduling"}}};
+    request.showAppBar = false;
+    request.showSuggestions = true;
+    request.widgetActions = false;
+    request.inputPlaceholder
+        = QStringLiteral("e.g., \"Add 10min warm-up\" or \"Make it a 5K run\"");
+    request.messageDecorator
         = [decorator](const QString &typed) -> std::optional<QString> { return decorator(typed); };
-    params.header = [](QWidget *p) -> QWidget * {
+    request.header = [](QWidget *p) -> QWidget * {
         auto *box = new QWidget(p);
         auto *column = new QVBoxLayout(box);
         column->addWidget(
@@ -43,7 +43,7 @@ QWidget *makeTemplateAssistant(
         column->addWidget(text);
         return box;
     };
-    return new AgentChatApp(std::move(params), registry, parent);
+    return hook->make(parent, std::move(request));
 }
 
 void registerTemplateEditor(ServiceRegistry &registry)
@@ -58,9 +58,6 @@ void registerTemplateEditor(ServiceRegistry &registry)
     pages->set(page::planning, [r](QWidget *parent) -> QWidget * {
         auto services
             = std::make_shared<TemplateEditorServices>(TemplateEditorServices::fromRegistry(*r));
-        services->makeAssistant = [r](QWidget *p, std::function<QString(const QString &)> d) {
-            return makeTemplateAssistant(*r, p, std::move(d));
-        };
         return new TemplateLibraryPage(services, TemplateCardServices::fromRegistry(*r), parent);
     });
 }

@@ -11,17 +11,18 @@ MessageState MessageState::fromMessage(const AgentMessage &m)
         m.progressPercentage, m.currentToolIndex, m.totalTools};
 }
 
-bool MessageChangeTracker::hasSignificantChanges(const QList<AgentMessage> &messages)
+MessageChanges MessageChangeTracker::changes(const QList<AgentMessage> &messages)
 {
+    MessageChanges out;
     QSet<QString> ids;
     ids.reserve(messages.size());
     for (const AgentMessage &m : messages)
         ids.insert(m.id);
-    bool changed = ids.size() != m_states.size();
-    if (!changed)
+    out.listChanged = ids.size() != m_states.size();
+    if (!out.listChanged)
         for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
             if (!ids.contains(it.key())) {
-                changed = true;
+                out.listChanged = true;
                 break;
             }
     for (const AgentMessage &m : messages) {
@@ -29,12 +30,12 @@ bool MessageChangeTracker::hasSignificantChanges(const QList<AgentMessage> &mess
         const auto it = m_states.constFind(m.id);
         if (it == m_states.cend() || !(*it == state)) {
             m_states.insert(m.id, state);
-            changed = true;
+            out.changed.insert(m.id);
         }
     }
     for (auto it = m_states.begin(); it != m_states.end();)
         it = ids.contains(it.key()) ? std::next(it) : m_states.erase(it);
-    return changed;
+    return out;
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace velmora {
 
@@ -26,12 +27,26 @@ struct MessageState
     bool operator==(const MessageState &) const = default;
 };
 
+/// How a message list differs from the one last seen.
+struct MessageChanges
+{
+    /// Ids were added or removed.
+    bool listChanged = false;
+    /// Messages that are new or whose state changed.
+    QSet<QString> changed;
+    bool significant() const { return listChanged || !changed.isEmpty(); }
+};
+
 /// Tells the chat page whether a message list differs from the one last shown in a way that
-/// needs a rebuild. Each call remembers the list it was given.
+/// needs a rebuild, and which messages. Each call remembers the list it was given.
 class MessageChangeTracker
 {
 public:
-    bool hasSignificantChanges(const QList<AgentMessage> &messages);
+    bool hasSignificantChanges(const QList<AgentMessage> &messages)
+    {
+        return changes(messages).significant();
+    }
+    MessageChanges changes(const QList<AgentMessage> &messages);
     void clear() { m_states.clear(); }
 
 private:
