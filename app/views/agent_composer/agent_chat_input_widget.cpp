@@ -6,10 +6,10 @@
 #include "features/search/utils/attachment_converter.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 #include "views/agent_composer/attachment_chips.h"
 #include "views/agent_composer/attachment_pickers.h"
 #include "views/agent_composer/composer_style.h"
-#include "views/agent_composer/flow_layout.h"
 #include "views/agent_composer/info_tooltips.h"
 
 #include <QGraphicsOpacityEffect>
@@ -254,7 +254,7 @@ AgentChatInputWidget::AgentChatInputWidget(
     bottom->setSpacing(6);
     m_chipRow = new QWidget(this);
     m_chipRow->setObjectName(QStringLiteral("composerChipRow"));
-    m_chipLayout = new ComposerFlowLayout(6, m_chipRow);
+    m_chipLayout = new FlowLayout(6, m_chipRow);
     bottom->addWidget(m_chipRow, 1, Qt::AlignBottom);
 
     m_cancel = new QToolButton(this);

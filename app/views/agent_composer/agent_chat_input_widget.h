@@ -25,7 +25,7 @@ class QGraphicsOpacityEffect;
 namespace velmora {
 
 class AgentChatInputWidget;
-class ComposerFlowLayout;
+class FlowLayout;
 
 /// The composer's text with its hit cache: a mention whose text is cached is drawn as a chip.
 class MentionTextEditingController : public QObject
@@ -184,7 +184,7 @@ private:
     QPointer<QListWidget> m_optionList;
     QPointer<QWidget> m_optionWindow;
     QWidget *m_chipRow = nullptr;
-    ComposerFlowLayout *m_chipLayout = nullptr;
+    FlowLayout *m_chipLayout = nullptr;
     QToolButton *m_attach = nullptr;
     QToolButton *m_cancel = nullptr;
     QWidget *m_sendSlot = nullptr;

@@ -4,8 +4,8 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/tags/tag_chip_squared.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 #include "views/agent_composer/attachment_chips.h"
-#include "views/agent_composer/flow_layout.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -188,7 +188,7 @@ void AttachmentPickerView::rebuild()
         selectedColumn->addWidget(
             new QLabel(QStringLiteral("Selected (%1)").arg(selected.size()), m_selectedBox));
         auto *chips = new QWidget(m_selectedBox);
-        auto *flow = new ComposerFlowLayout(8, chips);
+        auto *flow = new FlowLayout(8, chips);
         for (const AgentAttachmentRef &attachment : selected) {
             const QString id = attachment->id();
             flow->addWidget(new AgentAttachmentChip(

@@ -3,7 +3,7 @@
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
-#include "views/agent_composer/flow_layout.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -249,7 +249,7 @@ void InfoBarTooltipWidget::showPanel()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(scroll);
-    auto *flow = new ComposerFlowLayout(4, body);
+    auto *flow = new FlowLayout(4, body);
     for (const QString &item : m_items) {
         if (m_kind == InfoTooltipKind::integrations) {
             flow->addWidget(new IntegrationChip(item, std::nullopt, body));

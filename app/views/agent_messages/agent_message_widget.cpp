@@ -8,11 +8,11 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_math.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 #include "stores/settings/settings_notifier.h"
 #include "views/agent_composer/agent_chat_input_widget.h"
 #include "views/agent_composer/attachment_chips.h"
 #include "views/agent_composer/composer_style.h"
-#include "views/agent_composer/flow_layout.h"
 #include "views/agent_messages/markdown_widget_registry.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
@@ -319,7 +319,7 @@ void AgentMessageWidget::rebuild()
         layout->addSpacing(12);
         auto *chips = new QWidget;
         chips->setObjectName(QStringLiteral("messageAttachments"));
-        auto *flow = new ComposerFlowLayout(8, chips);
+        auto *flow = new FlowLayout(8, chips);
         for (const AgentAttachmentRef &a : m.attachments)
             flow->addWidget(new AgentAttachmentChip(a, {}, true, std::nullopt, chips));
         layout->addWidget(chips);

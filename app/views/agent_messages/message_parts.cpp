@@ -9,8 +9,8 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_math.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 #include "views/agent_composer/composer_style.h"
-#include "views/agent_composer/flow_layout.h"
 #include "views/agent_messages/message_rules.h"
 
 #include <QApplication>
@@ -291,7 +291,7 @@ ConfirmationOptionsWidget::ConfirmationOptionsWidget(
     }
     const bool enabled = confirmationOptionsEnabled(request.status);
     auto *wrap = new QWidget;
-    auto *flow = new ComposerFlowLayout(8, wrap);
+    auto *flow = new FlowLayout(8, wrap);
     for (const ConfirmationOption &option : request.confirmationOptions) {
         const bool selected = request.selectedOptionId == option.id;
         std::function<void()> tap;

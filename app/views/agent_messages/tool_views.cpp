@@ -10,7 +10,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
-#include "views/agent_composer/flow_layout.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
 #include "views/calendar_widgets/training_session_template_widget.h"
@@ -398,7 +398,7 @@ private:
 QWidget *chipRow(const QStringList &texts, QColor color)
 {
     auto *wrap = new QWidget;
-    auto *flow = new ComposerFlowLayout(6, wrap);
+    auto *flow = new FlowLayout(6, wrap);
     for (const QString &t : texts) {
         auto *chip = new ChipLabel(t, color);
         chip->setObjectName(QStringLiteral("parameterChip"));

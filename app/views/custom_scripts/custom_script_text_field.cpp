@@ -15,8 +15,8 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 #include "models/script/formatter.h"
-#include "views/custom_scripts/chip_flow_layout.h"
 #include "views/custom_scripts/json_tree_widget.h"
 #include "views/custom_scripts/script_code_editor.h"
 #include "views/custom_scripts/script_editor_rules.h"
@@ -990,7 +990,7 @@ void CustomScriptTextField::refreshUsedMetrics()
     column->addWidget(boldLabel(QStringLiteral("Used metrics"), holder));
     auto *chips = new QWidget(holder);
     chips->setObjectName(QStringLiteral("script_used_metrics"));
-    auto *flow = new ChipFlowLayout(chips);
+    auto *flow = new FlowLayout(6, chips);
     const Brightness brightness = brightnessOf(this);
     m_darkChips = brightness == Brightness::Dark;
     for (const QString &key : m_usedMetrics) {
@@ -1064,7 +1064,7 @@ void CustomScriptTextField::refreshVariables()
     }
     if (!m_results.empty()) {
         auto *chips = new QWidget(holder);
-        auto *flow = new ChipFlowLayout(chips);
+        auto *flow = new FlowLayout(6, chips);
         for (int i = 0; i < int(m_results.size()); ++i) {
             const VelmoraQuerableMetric &entry = m_results[size_t(i)];
             auto *chip = borderedForm(chips, QStringLiteral("script_variable_chip"));
@@ -1150,7 +1150,7 @@ void CustomScriptTextField::refreshPreCalculated()
     }
     if (!m_preCalc.empty()) {
         auto *chips = new QWidget(holder);
-        auto *flow = new ChipFlowLayout(chips);
+        auto *flow = new FlowLayout(6, chips);
         for (int i = 0; i < int(m_preCalc.size()); ++i) {
             auto *chip = borderedForm(chips, QStringLiteral("script_precalculated_chip"));
             auto *row = new QHBoxLayout(chip);

@@ -1,3 +1,4 @@
+// A layout that wraps its items into lines, left to right: chips, tags, attachments.
 #pragma once
 
 #include <QLayout>
@@ -5,12 +6,11 @@
 
 namespace velmora {
 
-/// Lays its widgets out in rows that wrap at the available width.
-class ChipFlowLayout : public QLayout
+class FlowLayout : public QLayout
 {
 public:
-    explicit ChipFlowLayout(QWidget *parent = nullptr, int spacing = 6);
-    ~ChipFlowLayout() override;
+    FlowLayout(int spacing, QWidget *parent = nullptr);
+    ~FlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }
@@ -18,15 +18,14 @@ public:
     QLayoutItem *takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override;
+    QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
 
 private:
-    int place(const QRect &rect, bool apply) const;
+    int arrange(const QRect &rect, bool apply) const;
     QList<QLayoutItem *> m_items;
-    int m_gap;
 };
 
 } // namespace velmora

@@ -1,32 +1,32 @@
-#include "views/agent_composer/flow_layout.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 
 #include <QWidget>
 
 namespace velmora {
 
-ComposerFlowLayout::ComposerFlowLayout(int spacing, QWidget *parent) : QLayout(parent)
+FlowLayout::FlowLayout(int spacing, QWidget *parent) : QLayout(parent)
 {
     setSpacing(spacing);
     setContentsMargins(0, 0, 0, 0);
 }
 
-ComposerFlowLayout::~ComposerFlowLayout()
+FlowLayout::~FlowLayout()
 {
     while (QLayoutItem *item = takeAt(0))
         delete item;
 }
 
-void ComposerFlowLayout::addItem(QLayoutItem *item)
+void FlowLayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
 }
 
-QLayoutItem *ComposerFlowLayout::takeAt(int index)
+QLayoutItem *FlowLayout::takeAt(int index)
 {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
-QSize ComposerFlowLayout::minimumSize() const
+QSize FlowLayout::minimumSize() const
 {
     QSize size;
     for (QLayoutItem *item : m_items)
@@ -35,7 +35,7 @@ QSize ComposerFlowLayout::minimumSize() const
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-QSize ComposerFlowLayout::sizeHint() const
+QSize FlowLayout::sizeHint() const
 {
     int width = 0;
     int height = 0;
@@ -48,13 +48,13 @@ QSize ComposerFlowLayout::sizeHint() const
     return {std::max(0, width - spacing()), height};
 }
 
-void ComposerFlowLayout::setGeometry(const QRect &rect)
+void FlowLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-int ComposerFlowLayout::arrange(const QRect &rect, bool apply) const
+int FlowLayout::arrange(const QRect &rect, bool apply) const
 {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
