@@ -440,15 +440,22 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
     EXPECT_EQ(statusOf(infoPage("polar")), QStringLiteral("Connected"));
 
     // A callback with another state: the state error's toast and the notice on Oura's page.
+    // Every toast is kept: the sync that the Polar connection started may toast after it.
+    QStringList toasts;
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+    const auto keep = QObject::connect(toaster.get(), &VelmoraToaster::toastChanged, [&] {
+        if (!toast().isEmpty())
+            toasts << toast();
+    });
     scriptConnect(QStringLiteral("oura"), QStringLiteral("st-3"));
     click(connectButton(ouraPage.get()));
     ASSERT_TRUE(waitUntil([&] { return coordinator->isConnecting(); }));
     links->receiveLink(QStringLiteral("velmora://oauth/callback/oura?code=c-3&state=forged"));
     EXPECT_TRUE(waitUntil([&] {
-        return toast()
-            == QStringLiteral(
-                "Connection Failed / The connection could not be verified. Please try again.");
-    }));
+        return toasts.contains(QStringLiteral(
+            "Connection Failed / The connection could not be verified. Please try again."));
+    })) << toasts.join(QStringLiteral(" | ")).toStdString();
     settle();
     EXPECT_NE(part<QWidget>(ouraPage.get(), "integration_web_flow"), nullptr);
     auto *box = part<VelmoraTextInfoBox>(ouraPage.get(), "integration_connection_info");
@@ -461,10 +468,11 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
     scriptConnect(QStringLiteral("oura"), QStringLiteral("st-4"));
     click(connectButton(ouraPage.get()));
     EXPECT_TRUE(waitUntil([&] {
-        return toast()
-            == QStringLiteral("Connection Timed Out / Native connection did not complete in time. "
-                              "You can use the web flow instead.");
-    }));
+        return toasts.contains(
+            QStringLiteral("Connection Timed Out / Native connection did not complete in time. "
+                           "You can use the web flow instead."));
+    })) << toasts.join(QStringLiteral(" | ")).toStdString();
+    QObject::disconnect(keep);
     coordinator->callbackTimeout = std::chrono::seconds(300);
 }
 
