@@ -12,6 +12,8 @@
 #include "views/custom_metrics/metrics_page.h"
 #include "views/custom_metrics/metrics_page_controller.h"
 
+#include <QAbstractAxis>
+#include <QChart>
 #include <QChartView>
 #include <QFile>
 #include <QImage>
@@ -233,6 +235,11 @@ TEST_F(MetricsPageComposition, series_arriving_after_the_layout_are_drawn_withou
                 QStringLiteral("metrics_page_late_series_%1_%2")
                     .arg(QString::fromLatin1(how), dark ? u"dark" : u"light"));
             EXPECT_GT(metricsPageSeriesPixels(graph), 200) << (dark ? "dark" : "light");
+            // The chart follows the theme: its axis labels are light on dark, dark on light.
+            ASSERT_NE(graph->chart(), nullptr);
+            const auto axes = graph->chart()->axes(Qt::Horizontal);
+            ASSERT_FALSE(axes.isEmpty());
+            EXPECT_EQ(axes.front()->labelsColor().lightness() > 128, dark);
         }
     }
 }
