@@ -2,6 +2,7 @@
 // of imported sessions and a calculation metric is queried, a view is saved to the user's
 // saved_views.json and loaded back into the page with fresh graph ids.
 #include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
+#include "kit/graphs/basic_graph_widget.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -11,7 +12,11 @@
 #include "views/custom_metrics/metrics_page.h"
 #include "views/custom_metrics/metrics_page_controller.h"
 
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 
 namespace velmora::test {
@@ -42,6 +47,21 @@ bool metricsPageAllDrawn(MetricsPageController &c, const QString &graphId, size_
         if (!SeriesDataProcessor::hasAnyValue(d))
             return false;
     return true;
+}
+
+// Pixels near the series colour in the chart view: the drawn lines and points.
+int metricsPageSeriesPixels(BasicGraphWidget *graph)
+{
+    const QImage image = graph->chartView()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - 0x3B) < 24 && std::abs(c.green() - 0x82) < 24
+                && std::abs(c.blue() - 0xF6) < 24)
+                ++n;
+        }
+    return n;
 }
 
 class MetricsPageComposition : public AppCompositionTest
@@ -153,6 +173,75 @@ TEST_F(MetricsPageComposition, a_graph_is_queried_saved_as_a_view_and_reopened)
     ASSERT_NE(card, nullptr);
     EXPECT_LE(card->width(), 608);
     grabBothThemes(window(), QStringLiteral("metrics_page_grid_1400"));
+}
+
+TEST_F(MetricsPageComposition, series_arriving_after_the_layout_are_drawn_without_a_resize)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(21), 0);
+    window()->resize(1400, 900);
+    QWidget *shown = showPage(page::metrics);
+    ASSERT_NE(shown, nullptr);
+    auto *page = qobject_cast<MetricsPage *>(shown);
+    if (!page)
+        page = shown->findChild<MetricsPage *>();
+    ASSERT_NE(page, nullptr);
+    MetricsPageController &c = *page->controller();
+    settle(); // the page is laid out before any series exist
+    auto theme = service<ThemeController>();
+    // The first frame, built with the page; a frame added while the page is shown; a saved view
+    // chosen, whose frame replaces the others.
+    for (const char *how : {"away", "first", "added", "view"}) {
+        SCOPED_TRACE(how);
+        if (theme)
+            theme->setDarkMode(false);
+        settle();
+        QString graphId = c.graphConfigurations().back().id;
+        const std::vector<VelmoraVariable> vars
+            = {metricsPageVariable(QStringLiteral("d"), QStringLiteral("training.distance"))};
+        if (QByteArray(how) == "added") {
+            c.addGraph();
+            graphId = c.graphConfigurations().back().id;
+        }
+        if (QByteArray(how) == "view") {
+            bool saved = false;
+            c.saveCurrentView(
+                QStringLiteral("Late"), [&](const VoidResult &r) { saved = r.isSuccess(); });
+            ASSERT_TRUE(waitUntil([&] { return saved; }, 10000));
+            page->chooseView(int(c.savedViews().size()));
+            graphId = c.graphConfigurations().back().id;
+        } else {
+            ASSERT_TRUE(c.saveVariables(graphId, vars).isSuccess());
+        }
+        if (QByteArray(how) == "away")
+            showPage(page::home);
+        ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, graphId, 1); }, 20000));
+        if (QByteArray(how) == "away") {
+            QTest::qWait(600);
+            ASSERT_EQ(showPage(page::metrics), shown);
+        }
+        for (bool dark : {false, true}) {
+            if (theme)
+                theme->setDarkMode(dark);
+            // Long enough for the series to grow in; the window keeps its size throughout.
+            QTest::qWait(400);
+            settle();
+            ASSERT_NE(page->frameFor(graphId), nullptr);
+            auto *graph = page->frameFor(graphId)->findChild<BasicGraphWidget *>();
+            ASSERT_NE(graph, nullptr);
+            ASSERT_NE(graph->chartView(), nullptr);
+            EXPECT_EQ(window()->size(), QSize(1400, 900));
+            saveGrab(window(),
+                QStringLiteral("metrics_page_late_series_%1_%2")
+                    .arg(QString::fromLatin1(how), dark ? u"dark" : u"light"));
+            EXPECT_GT(metricsPageSeriesPixels(graph), 200) << (dark ? "dark" : "light");
+            // The chart follows the theme: its axis labels are light on dark, dark on light.
+            ASSERT_NE(graph->chart(), nullptr);
+            const auto axes = graph->chart()->axes(Qt::Horizontal);
+            ASSERT_FALSE(axes.isEmpty());
+            EXPECT_EQ(axes.front()->labelsColor().lightness() > 128, dark);
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/wait_until.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace velmora::test {
@@ -293,6 +294,35 @@ TEST_P(GraphFrame, FiltersAreAppliedOnlyByApply)
     ASSERT_EQ(filterLists.size(), 1u);
     EXPECT_EQ(filterLists[0], (std::vector<VelmoraFilter> {f}));
     EXPECT_EQ(controller->workingFilters(), (std::vector<VelmoraFilter> {f}));
+}
+
+TEST_P(GraphFrame, NewSeriesReplaceTheChartAndKeepTheToolbar)
+{
+    make();
+    if (narrow())
+        GTEST_SKIP() << "the narrow form is rebuilt whole";
+    QPointer<QWidget> toolbar = window->findChild<QWidget *>(QStringLiteral("graph_toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    // Series and a page range arrive: the chart is new, the toolbar the same widget.
+    VelmoraVariableWithData series;
+    series.variable = in.graphMetrics.front();
+    in.variablesWithData = {series};
+    in.globalTimeRange = VelmoraTimeRange::defaultTimeRange();
+    frame->setInputs(in);
+    flush();
+    EXPECT_EQ(toolbar, window->findChild<QWidget *>(QStringLiteral("graph_toolbar")));
+    auto *chart = frame->findChild<MultiTypeGraphWidget *>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chart->emptyMessage(), MultiTypeGraphWidget::kNoSeries);
+    EXPECT_EQ(frame->findChild<QWidget *>(QStringLiteral("graph_frame_placeholder")), nullptr);
+    // A new configuration builds the frame afresh.
+    in.graphConfiguration.showLegend = !in.graphConfiguration.showLegend;
+    frame->setInputs(in);
+    flush();
+    EXPECT_EQ(toolbar, nullptr);
+    EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("graph_toolbar")), nullptr);
+    EXPECT_NE(frame->findChild<MultiTypeGraphWidget *>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, GraphFrame, kPickerWidthCases, windowCaseName);

@@ -176,12 +176,15 @@ int MetricsPage::gridCardWidth() const
 void MetricsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // The actions row takes its colours when made, so a theme change rebuilds it once.
+    // The actions row and the charts take their colours when made, so a theme change rebuilds
+    // them once.
     if (event->type() == QEvent::PaletteChange && !m_rebuildScheduled) {
         m_rebuildScheduled = true;
         QTimer::singleShot(0, this, [this] {
             m_rebuildScheduled = false;
             rebuildActions();
+            for (const auto &entry : m_frames)
+                refreshFrame(entry.first);
         });
     }
 }

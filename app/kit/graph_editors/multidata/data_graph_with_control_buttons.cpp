@@ -314,8 +314,26 @@ DataGraphWithControlButtons::~DataGraphWithControlButtons()
 
 void DataGraphWithControlButtons::setInputs(DataGraphInputs inputs)
 {
+    // New series (or page-wide settings, which only the list shows) leave the toolbar as it is:
+    // rebuilding the whole frame for each fetch made every range change slow.
+    const bool chartOnly = m_chart && m_content && !m_mobile
+        && inputs.graphConfiguration == m_in.graphConfiguration
+        && inputs.graphMetrics == m_in.graphMetrics && inputs.maxGraphHeight == m_in.maxGraphHeight;
     m_in = std::move(inputs);
-    rebuild();
+    if (!chartOnly) {
+        rebuild();
+        return;
+    }
+    QWidget *host = m_chart->parentWidget();
+    QWidget *fresh = makeGraphFrameChart(m_in, host);
+    if (QLayoutItem *old = host->layout()->replaceWidget(m_chart, fresh))
+        delete old;
+    m_chart->hide();
+    m_chart->deleteLater();
+    m_chart = fresh;
+    fresh->show();
+    if (m_list)
+        m_list->setInputs(listInputs(m_in));
 }
 
 QWidget *DataGraphWithControlButtons::filterPopover() const
@@ -361,6 +379,7 @@ void DataGraphWithControlButtons::rebuild()
             m_list->deleteLater();
             m_list = nullptr;
         }
+        m_chart = nullptr;
         scheduleCorrelationReset();
         return;
     }
@@ -479,7 +498,8 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
     }
     if (!c.filters.empty())
         col->addWidget(filterChipsRow(m_in, a, inner));
-    col->addWidget(makeGraphFrameChart(m_in, inner));
+    m_chart = makeGraphFrameChart(m_in, inner);
+    col->addWidget(m_chart);
 
     auto *header = new QWidget(inner);
     auto *h = new QHBoxLayout(header);

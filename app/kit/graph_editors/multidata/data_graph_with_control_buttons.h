@@ -106,6 +106,7 @@ private:
     GraphEditorServices m_services;
     QVBoxLayout *m_column;
     QWidget *m_content = nullptr;
+    QPointer<QWidget> m_chart; // the wide form's chart, swapped alone when only series change
     DataGraphWithControlButtonsMobile *m_mobile = nullptr;
     QPointer<GraphVariableList> m_list;
     QWidget *m_filterButton = nullptr;
