@@ -335,7 +335,6 @@ TEST_F(MessageViews, embeds_without_documents_and_bad_documents_show_cards)
         notFound->property("errorDetail").toString(), "Widget \"nope\" has not been registered.");
 }
 
-
 TEST_F(MessageViews, tool_progress_shows_only_for_tools_still_running_after_the_delay)
 {
     AgentMessageServices services;
@@ -359,7 +358,8 @@ TEST_F(MessageViews, tool_progress_shows_only_for_tools_still_running_after_the_
     AgentMessageWidget again(running.copyWith({.toolResults
                                  = QList<AgentToolResultRef> {queryResult("velmora_query", {})}}),
         services, {});
-    AgentMessageWidget other(running.copyWith({.currentToolName = QString("sqlite_query")}), services, {});
+    AgentMessageWidget other(
+        running.copyWith({.currentToolName = QString("sqlite_query")}), services, {});
     ASSERT_TRUE(waitUntil([&] { return other.showsToolProgress(); }, 10000));
     EXPECT_FALSE(again.showsToolProgress());
     other.setMessage(other.message().copyWith({.currentToolName = cleared<QString>()}));
@@ -369,9 +369,11 @@ TEST_F(MessageViews, tool_progress_shows_only_for_tools_still_running_after_the_
 TEST_F(MessageViews, prompts_take_no_space_without_ai_features_and_click_with_their_text)
 {
     int taps = 0;
-    QuestionPromptWidget off({"Why?", std::nullopt, std::nullopt}, [&] { ++taps; }, false);
+    QuestionPromptWidget off(
+        {"Why?", std::nullopt, std::nullopt}, [&] { ++taps; }, false);
     EXPECT_EQ(off.sizeHint().height() <= 0 || off.maximumHeight() == 0, true);
-    QuestionPromptWidget on({"Why?", std::nullopt, std::nullopt}, [&] { ++taps; }, true);
+    QuestionPromptWidget on(
+        {"Why?", std::nullopt, std::nullopt}, [&] { ++taps; }, true);
     on.tap();
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(on.model().promptOrText(), "Why?");
