@@ -46,23 +46,4 @@ QWidget *makeTemplateAssistant(
     return new AgentChatApp(std::move(params), registry, parent);
 }
 
-void registerTemplateEditor(ServiceRegistry &registry)
-{
-    auto pages = registry.tryFind<NavigationPages>();
-    if (!pages)
-        pages = registry.put(std::make_shared<NavigationPages>());
-    // The planning page, once it is built, takes this place.
-    if (pages->has(page::planning))
-        return;
-    ServiceRegistry *r = &registry;
-    pages->set(page::planning, [r](QWidget *parent) -> QWidget * {
-        auto services
-            = std::make_shared<TemplateEditorServices>(TemplateEditorServices::fromRegistry(*r));
-        services->makeAssistant = [r](QWidget *p, std::function<QString(const QString &)> d) {
-            return makeTemplateAssistant(*r, p, std::move(d));
-        };
-        return new TemplateLibraryPage(services, TemplateCardServices::fromRegistry(*r), parent);
-    });
-}
-
 } // namespace velmora

@@ -1,0 +1,535 @@
+// The planning page through the program's start-up over the real stores: the sidebar's search
+// and empty states, the refresh button while loading, the FIT export folder, a dragged card
+// scheduling on the calendar, the editor in place of the page and back, and a confirmed delete.
+#include "features/planning/planning_settings.h"
+#include "features/planning/planning_state.h"
+#include "features/planning/training_session_template_repository.h"
+#include "kit/components/path/velmora_clickable_path.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/form/settings_forms.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
+#include "support/app_composition_fixture.h"
+#include "support/recording_logger.h"
+#include "support/wait_until.h"
+#include "views/planning/planning_calendar_views.h"
+#include "views/planning/planning_dialogs.h"
+#include "views/planning_page/planning_page.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+namespace velmora::test {
+namespace {
+
+class PlanningPageComposition : public AppCompositionTest
+{
+protected:
+    PlanningPage *openPage(int width = 1400)
+    {
+        window()->resize(width, 900);
+        QWidget *shown = showPage(page::planning);
+        if (!shown)
+            return nullptr;
+        auto *page = qobject_cast<PlanningPage *>(shown);
+        return page ? page : shown->findChild<PlanningPage *>();
+    }
+
+    QString saveTemplate(
+        const QString &title, WorkoutType type, std::optional<QString> description = std::nullopt)
+    {
+        auto state = service<PlanningState>();
+        TrainingSessionTemplate t;
+        t.title = title;
+        t.workoutType = type;
+        t.description = description;
+        t.totalTimePlanned = 1.0;
+        const size_t before = state->templates().size();
+        std::optional<bool> saved;
+        state->saveTemplate(t, [&](bool ok) { saved = ok; });
+        EXPECT_TRUE(waitUntil([&] { return saved.has_value(); }));
+        EXPECT_TRUE(waitUntil([&] { return state->templates().size() == before + 1; }));
+        for (const TrainingSessionTemplate &stored : state->templates())
+            if (stored.title == title)
+                return stored.id;
+        return {};
+    }
+
+    static QStringList titlesShown(const TemplateSidebar *sidebar)
+    {
+        QStringList out;
+        for (const TrainingSessionTemplate &t : sidebar->shownTemplates())
+            out << t.title;
+        return out;
+    }
+
+    static void typeSearch(TemplateSidebar *sidebar, const QString &text)
+    {
+        sidebar->searchField()->selectAll();
+        QTest::keyClick(sidebar->searchField(), Qt::Key_Backspace);
+        QTest::keyClicks(sidebar->searchField(), text);
+        settle();
+    }
+
+    static bool drop(QWidget *target, QPoint at, QMimeData *data)
+    {
+        std::unique_ptr<QMimeData> owned(data);
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        settle();
+        return dropped.isAccepted();
+    }
+
+    template<typename T> T *shownDialog() const
+    {
+        for (T *w : window()->findChildren<T *>())
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    QString settingsFile() const { return service<PlanningSettingsRepository>()->filePath(); }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    /// The settings dialog opened from the sidebar's button.
+    PlanningSettingsContent *openSettings(PlanningPage *page)
+    {
+        click(page->sidebar()->settingsButton());
+        settle();
+        PlanningSettingsContent *content = nullptr;
+        waitUntil([&] {
+            content = shownDialog<PlanningSettingsContent>();
+            return content && !content->isLoading();
+        });
+        return content;
+    }
+
+    void grabBothThemes(const QString &name)
+    {
+        auto theme = service<ThemeController>();
+        for (bool dark : {false, true}) {
+            if (theme)
+                theme->setDarkMode(dark);
+            settle();
+            saveGrab(window(), name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        }
+        if (theme)
+            theme->setDarkMode(false);
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(PlanningPageComposition, the_sidebar_searches_and_shows_both_empty_states)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    TemplateSidebar *sidebar = page->sidebar();
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_NE(page->calendar(), nullptr);
+    EXPECT_EQ(sidebar->width(), 300);
+
+    // Nothing stored: "No Templates" with its button, which opens a new template's editor.
+    ASSERT_NE(sidebar->emptyState(), nullptr);
+    EXPECT_EQ(sidebar->emptyState()->title(), QStringLiteral("No Templates"));
+    EXPECT_NE(sidebar->emptyState()->findChild<QWidget *>(QStringLiteral("planning_empty_create")),
+        nullptr);
+    grabBothThemes(QStringLiteral("planning_page_empty"));
+
+    saveTemplate(QStringLiteral("Easy jog"), WorkoutType::run);
+    saveTemplate(QStringLiteral("Hill repeats"), WorkoutType::bike, QStringLiteral("RUN the hill"));
+    saveTemplate(QStringLiteral("Trail loop"), WorkoutType::mtb);
+    saveTemplate(QStringLiteral("Mountain pass"), WorkoutType::bike);
+    saveTemplate(QStringLiteral("Circuit"), WorkoutType::xTrain);
+    saveTemplate(QStringLiteral("Pool"), WorkoutType::swim, QStringLiteral("drills"));
+    ASSERT_TRUE(waitUntil([&] { return sidebar->shownTemplates().size() == 6; }));
+    EXPECT_EQ(sidebar->emptyState(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sidebar->rows().size() == 6; }));
+    const QStringList all = titlesShown(sidebar);
+
+    struct Case
+    {
+        QString typed;
+        QStringList shown;
+    };
+    const std::vector<Case> cases {
+        // Title, type name and description, any case.
+        {QStringLiteral("RUN"), {QStringLiteral("Easy jog"), QStringLiteral("Hill repeats")}},
+        // The type's value name: mtb finds the mountain-bike loop, "mountain" only a title.
+        {QStringLiteral("mtb"), {QStringLiteral("Trail loop")}},
+        {QStringLiteral("mountain"), {QStringLiteral("Mountain pass")}},
+        {QStringLiteral("xtrain"), {QStringLiteral("Circuit")}},
+        {QStringLiteral("DRILL"), {QStringLiteral("Pool")}},
+        {QStringLiteral("nothing like it"), {}},
+        {QString(), all},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        typeSearch(sidebar, c.typed);
+        EXPECT_EQ(titlesShown(sidebar), c.shown);
+        EXPECT_EQ(int(sidebar->rows().size()), int(c.shown.size()));
+        if (c.shown.isEmpty()) {
+            // Templates exist but none matches: "No Results" without a button.
+            ASSERT_NE(sidebar->emptyState(), nullptr);
+            EXPECT_EQ(sidebar->emptyState()->title(), QStringLiteral("No Results"));
+            EXPECT_EQ(sidebar->emptyState()->findChild<QWidget *>(
+                          QStringLiteral("planning_empty_create")),
+                nullptr);
+        } else {
+            EXPECT_EQ(sidebar->emptyState(), nullptr);
+        }
+    }
+    grabBothThemes(QStringLiteral("planning_page_wide"));
+}
+
+TEST_F(PlanningPageComposition, refresh_waits_and_the_export_folder_follows_the_fit_switch)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    TemplateSidebar *sidebar = page->sidebar();
+    EXPECT_EQ(sidebar->refreshButton()->toolTip(), QStringLiteral("Refresh Templates"));
+    EXPECT_EQ(sidebar->createButton()->toolTip(), QStringLiteral("New Template"));
+    EXPECT_EQ(sidebar->settingsButton()->toolTip(), QStringLiteral("Settings"));
+
+    // While the templates load the button cannot be pressed and the page shows its progress.
+    ASSERT_TRUE(sidebar->refreshButton()->isEnabled());
+    sidebar->refreshButton()->click();
+    EXPECT_TRUE(state->isLoading());
+    EXPECT_FALSE(sidebar->refreshButton()->isEnabled());
+    EXPECT_TRUE(page->isShowingBusy());
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    EXPECT_TRUE(sidebar->refreshButton()->isEnabled());
+    EXPECT_FALSE(page->isShowingBusy());
+
+    // FIT export off: no folder. On: the folder under the app directory.
+    EXPECT_EQ(sidebar->exportPathBox(), nullptr);
+    auto settings = service<PlanningSettingsRepository>();
+    PlanningSettings on;
+    on.garminExportEnabled = true;
+    ASSERT_TRUE(settings->savePlanningSettings(on).isSuccess());
+    bool reloaded = false;
+    state->reloadSettings([&] { reloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
+    auto *path = qobject_cast<VelmoraClickablePath *>(sidebar->exportPathBox());
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->label(), QStringLiteral("FIT Export Path"));
+    EXPECT_TRUE(path->path().endsWith(QStringLiteral("/GarminPlannedWorkoutFitFiles")));
+    EXPECT_EQ(path->pathStyle(), PathStyle::card);
+
+    // Without the directory known yet the sidebar says it is coming.
+    PlanningPageServices waiting = PlanningPageServices::fromRegistry(registry());
+    waiting.settings = nullptr;
+    TemplateSidebar early(waiting, {});
+    auto *loading = qobject_cast<QLabel *>(early.exportPathBox());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->text(), QStringLiteral("Loading app directory..."));
+
+    ASSERT_TRUE(settings->savePlanningSettings(PlanningSettings {}).isSuccess());
+    reloaded = false;
+    state->reloadSettings([&] { reloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
+    EXPECT_EQ(sidebar->exportPathBox(), nullptr);
+}
+
+TEST_F(PlanningPageComposition, a_card_schedules_on_a_day_edits_in_place_and_deletes_confirmed)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    const QString id = saveTemplate(QStringLiteral("Tempo"), WorkoutType::run);
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    TemplateSidebar *sidebar = page->sidebar();
+    ASSERT_TRUE(waitUntil([&] { return sidebar->rows().size() == 1; }));
+    TemplateDragRow *row = sidebar->rows().front();
+
+    // The dragged card dropped on a day of the month opens the scheduling dialog at 09:00.
+    MultiLevelCalendarWidget *calendar = page->calendar();
+    const QDate day = QDate::currentDate().addDays(1);
+    calendar->state()->setCurrentDate(DateTime::fromLocalDate(day));
+    settle();
+    MonthDayWidget *cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        cell = calendar->monthView() ? calendar->monthView()->dayWidget(day) : nullptr;
+        return cell != nullptr;
+    }));
+    ASSERT_TRUE(drop(cell, cell->rect().center(), row->dragData()));
+    auto *dialog = shownDialog<TemplateAssignmentContent>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->selectedDateTime(), DateTime::fromLocalDate(day, QTime(9, 0)));
+    for (auto *b : dialog->findChildren<VelmoraButtonBase *>())
+        if (b->text() == QStringLiteral("Cancel") && b->isVisible()) {
+            click(b);
+            break;
+        }
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog<TemplateAssignmentContent>(); }));
+
+    // "Edit" puts the editor in place of the sidebar and the calendar; back returns.
+    auto menu = page->templateMenuItems(row->templateShown());
+    ASSERT_EQ(menu.size(), 2u);
+    EXPECT_EQ(menu[0].label, QStringLiteral("Edit"));
+    EXPECT_EQ(menu[1].label, QStringLiteral("Delete"));
+    menu[0].onTap();
+    ASSERT_NE(page->editor(), nullptr);
+    settle();
+    EXPECT_TRUE(page->editor()->isVisible());
+    EXPECT_FALSE(sidebar->isVisible());
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(page->editor()->titleField()->text(), QStringLiteral("Tempo"));
+    grabBothThemes(QStringLiteral("planning_page_editor"));
+    page->closeEditor();
+    settle();
+    EXPECT_EQ(page->editor(), nullptr);
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_TRUE(calendar->isVisible());
+
+    // "New Template" opens an empty editor in the same place.
+    click(sidebar->createButton());
+    ASSERT_NE(page->editor(), nullptr);
+    EXPECT_TRUE(page->editor()->titleField()->text().isEmpty());
+    page->closeEditor();
+    settle();
+
+    // "Delete" asks first: cancelled keeps the template, confirmed removes it.
+    page->templateMenuItems(row->templateShown())[1].onTap();
+    settle();
+    QWidget *confirm = visibleWidget(QStringLiteral("delete_template"));
+    ASSERT_NE(confirm, nullptr);
+    for (auto *b : confirm->findChildren<VelmoraButtonBase *>())
+        if (b->text() == QStringLiteral("Cancel") && b->isVisible()) {
+            click(b);
+            break;
+        }
+    ASSERT_TRUE(waitUntil([&] { return !visibleWidget(QStringLiteral("delete_template")); }));
+    EXPECT_EQ(service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size(), 1u);
+    page->templateMenuItems(row->templateShown())[1].onTap();
+    settle();
+    click(visibleWidget(QStringLiteral("delete_template_delete")));
+    ASSERT_TRUE(waitUntil([&] {
+        return service<AbstractTrainingSessionTemplateRepository>()->getTemplates().empty();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return sidebar->emptyState() != nullptr; }));
+    EXPECT_EQ(sidebar->emptyState()->title(), QStringLiteral("No Templates"));
+    (void)id;
+}
+
+TEST_F(PlanningPageComposition, the_settings_dialog_saves_switches_and_only_the_load_metrics)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    auto athlete = service<AthleteSettingsNotifier>();
+    ASSERT_TRUE(athlete->modifySettings([](const AthleteSettings &p) -> Result<AthleteSettings> {
+        AthleteSettings changed = p;
+        changed.acuteLoadMetric = QStringLiteral("tss");
+        changed.chronicLoadMetric = QStringLiteral("trimp");
+        return changed;
+    }));
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    int changes = 0;
+    QObject::connect(state.get(), &PlanningState::changed, page, [&] { ++changes; });
+
+    // Cancel: nothing written, nothing reloaded.
+    PlanningSettingsContent *dialog = openSettings(page);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->fitSwitch(), nullptr);
+    for (VelmoraSwitch *sw :
+        {dialog->fitSwitch(), dialog->watchSwitch(), dialog->intervalsSwitch()})
+        EXPECT_FALSE(sw->isChecked());
+    click(dialog->fitSwitch());
+    settle();
+    EXPECT_TRUE(dialog->working().garminExportEnabled);
+    EXPECT_TRUE(
+        dialog->exportFolderText().endsWith(QStringLiteral("/GarminPlannedWorkoutFitFiles")));
+    grabBothThemes(QStringLiteral("planning_settings_dialog"));
+    click(dialog->cancelButton());
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog<PlanningSettingsContent>(); }));
+    settle();
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+    EXPECT_EQ(changes, 0);
+
+    // Meanwhile the athlete page changes another field; the save keeps it.
+    ASSERT_TRUE(athlete->modifySettings([](const AthleteSettings &p) -> Result<AthleteSettings> {
+        AthleteSettings changed = p;
+        changed.maxHeartRate = 191;
+        return changed;
+    }));
+
+    // Save with FIT and the watch on: the file and the reload.
+    dialog = openSettings(page);
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->fitSwitch());
+    settle();
+    click(dialog->watchSwitch());
+    settle();
+    click(dialog->saveButton());
+    EXPECT_TRUE(dialog->isSaving());
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog<PlanningSettingsContent>(); }));
+    ASSERT_TRUE(waitUntil([&] { return state->settings().garminExportEnabled; }));
+    EXPECT_TRUE(state->settings().appleWatchAutoExportEnabled);
+    EXPECT_FALSE(state->settings().intervalsPlannedSessionSyncEnabled);
+    const PlanningSettings first = service<PlanningSettingsRepository>()->loadPlanningSettings();
+    ASSERT_TRUE(first.createdAt && first.updatedAt);
+    const AthleteSettings profile = athlete->settings();
+    EXPECT_EQ(profile.maxHeartRate, 191);
+    EXPECT_EQ(profile.acuteLoadMetric, QStringLiteral("tss"));
+    EXPECT_EQ(profile.chronicLoadMetric, QStringLiteral("trimp"));
+    ASSERT_NE(qobject_cast<VelmoraClickablePath *>(page->sidebar()->exportPathBox()), nullptr);
+
+    // Saved again: createdAt kept, updatedAt new.
+    QTest::qWait(5);
+    dialog = openSettings(page);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->watchSwitch()->isChecked());
+    click(dialog->intervalsSwitch());
+    settle();
+    click(dialog->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return state->settings().intervalsPlannedSessionSyncEnabled; }));
+    const PlanningSettings second = service<PlanningSettingsRepository>()->loadPlanningSettings();
+    EXPECT_EQ(second.createdAt, first.createdAt);
+    EXPECT_NE(second.updatedAt, first.updatedAt);
+}
+
+TEST_F(PlanningPageComposition, the_watch_catch_up_is_logged_once_when_the_switch_turns_on)
+{
+    ASSERT_NE(startApp(), nullptr);
+    RecordingLogger log;
+    PlanningSettingsServices services = PlanningSettingsServices::fromRegistry(registry());
+    services.logger = &log;
+    const QString catchUp = QStringLiteral("Apple Watch not available - skipping catch-up sync");
+    // Each save: the switch as set before it, whether to flip it, then the lines logged so far.
+    struct Step
+    {
+        const char *name;
+        bool flip;
+        int lines;
+    };
+    const std::vector<Step> steps {
+        {"turned on", true, 1},
+        {"still on", false, 1},
+        {"turned off", true, 1},
+        {"on again", true, 2},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const PlanningSettings stored
+            = service<PlanningSettingsRepository>()->loadPlanningSettings();
+        std::optional<std::optional<PlanningSettings>> closed;
+        PlanningSettingsContent content(PlanningSettingsForm::dialog, stored, services,
+            [&](std::optional<PlanningSettings> s) { closed = s; });
+        if (step.flip)
+            content.watchSwitch()->click();
+        settle();
+        content.save();
+        ASSERT_TRUE(waitUntil([&] { return closed.has_value(); }));
+        ASSERT_TRUE(closed->has_value());
+        EXPECT_EQ(log.count(Logger::Level::Debug, catchUp), step.lines);
+    }
+}
+
+TEST_F(
+    PlanningPageComposition, an_unreadable_settings_file_opens_all_off_and_only_a_save_replaces_it)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    const QByteArray damaged("{\"garminExportEnabled\": tru");
+    {
+        QFile f(settingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    bool reloaded = false;
+    state->reloadSettings([&] { reloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    PlanningSettingsContent *dialog = openSettings(page);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->working(), PlanningSettings {});
+    click(dialog->cancelButton());
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog<PlanningSettingsContent>(); }));
+    EXPECT_EQ(readAll(settingsFile()), damaged);
+
+    dialog = openSettings(page);
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->intervalsSwitch());
+    settle();
+    click(dialog->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return state->settings().intervalsPlannedSessionSyncEnabled; }));
+    EXPECT_NE(readAll(settingsFile()), damaged);
+}
+
+TEST_F(PlanningPageComposition, the_settings_editors_edge_cases)
+{
+    ASSERT_NE(startApp(), nullptr);
+    PlanningSettingsServices services = PlanningSettingsServices::fromRegistry(registry());
+    struct Case
+    {
+        const char *name;
+        PlanningSettingsForm form;
+        bool directoryKnown;
+        bool fitOn;
+        bool hasFitSwitch;
+        QString folder; // the FIT box's text; empty: no box
+    };
+    const std::vector<Case> cases {
+        {"dialog, directory unknown", PlanningSettingsForm::dialog, false, true, true,
+            QStringLiteral("Export path not available")},
+        {"dialog, FIT off: no boxes", PlanningSettingsForm::dialog, true, false, true, {}},
+        {"sheet, FIT on: boxes, no switch", PlanningSettingsForm::sheet, true, true, false,
+            QStringLiteral("/GarminPlannedWorkoutFitFiles")},
+        {"sheet, FIT off: the heading only", PlanningSettingsForm::sheet, true, false, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanningSettingsServices s = services;
+        if (!c.directoryKnown)
+            s.appDirectory = [] { return std::optional<QString>(); };
+        PlanningSettings settings;
+        settings.garminExportEnabled = c.fitOn;
+        std::optional<PlanningSettings> given;
+        if (c.form == PlanningSettingsForm::dialog) {
+            given = settings;
+        } else {
+            ASSERT_TRUE(service<PlanningSettingsRepository>()->savePlanningSettings(settings));
+        }
+        PlanningSettingsContent content(c.form, given, s, {});
+        ASSERT_TRUE(waitUntil([&] { return !content.isLoading(); }));
+        settle();
+        EXPECT_EQ(content.fitSwitch() != nullptr, c.hasFitSwitch);
+        EXPECT_EQ(content.working().garminExportEnabled, c.fitOn);
+        if (c.folder.isEmpty()) {
+            EXPECT_TRUE(content.exportFolderText().isEmpty());
+        } else {
+            EXPECT_TRUE(content.exportFolderText().endsWith(c.folder))
+                << content.exportFolderText().toStdString();
+        }
+    }
+}
+
+} // namespace velmora::test
