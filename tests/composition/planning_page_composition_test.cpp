@@ -12,10 +12,12 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
 #include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
 #include "views/planning/planning_calendar_views.h"
 #include "views/planning/planning_dialogs.h"
+#include "views/planning_page/garmin_workouts_section.h"
 #include "views/planning_page/planning_page.h"
 
 #include <QApplication>
@@ -97,6 +99,14 @@ protected:
             if (w->isVisible())
                 return w;
         return nullptr;
+    }
+
+    QString toast() const
+    {
+        auto toaster = service<VelmoraToaster>();
+        return toaster && toaster->hasToast()
+            ? toaster->title() + QStringLiteral(" / ") + toaster->message()
+            : QString();
     }
 
     QString settingsFile() const { return service<PlanningSettingsRepository>()->filePath(); }
@@ -530,6 +540,120 @@ TEST_F(PlanningPageComposition, the_settings_editors_edge_cases)
                 << content.exportFolderText().toStdString();
         }
     }
+}
+
+TEST_F(PlanningPageComposition, garmin_workouts_list_details_and_delete_only_velmora_ones)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const QString workouts = QStringLiteral("/api/garmin/workout-api/workout");
+    backend().onSequence(QStringLiteral("GET"), workouts,
+        {FakeResponse::json(200, R"([
+            {"workoutId": 11, "workoutName": "Velmora intervals", "sport": "RUNNING",
+             "workoutProvider": "Velmora", "estimatedDurationInSecs": 3900,
+             "estimatedDistanceInMeters": 10000},
+            {"workoutId": 12, "workoutName": "Coach ride", "sport": "CYCLING",
+             "workoutProvider": "Garmin Coach"}])"),
+            FakeResponse::json(500, R"({"error": "down"})")});
+    backend().on(QStringLiteral("DELETE"), workouts + QStringLiteral("/11"),
+        FakeResponse::json(200, R"({})"));
+    signIn({QStringLiteral("garmin")});
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return state->hasGarminIntegration() && !state->isLoading(); }));
+
+    // Loaded when the page opens.
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    GarminWorkoutsSection *section = page->sidebar()->garminSection();
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return section->rows().size() == 2; }));
+    EXPECT_TRUE(section->isVisible());
+    EXPECT_EQ(backend().requestCount(workouts), 1);
+    GarminWorkoutRow *ours = section->rows()[0];
+    GarminWorkoutRow *theirs = section->rows()[1];
+    EXPECT_EQ(ours->findChild<QLabel *>(QStringLiteral("garmin_workout_line"))->text(),
+        QStringLiteral("RUNNING · 1h 5m · 10.0km"));
+    grabBothThemes(QStringLiteral("planning_page_garmin"));
+
+    // Someone else's workout: details only. Ours: details and delete.
+    auto labels = [](std::vector<VelmoraMenuItem> items) {
+        QStringList out;
+        for (const auto &i : items)
+            out << i.label;
+        return out;
+    };
+    EXPECT_EQ(labels(theirs->menuItems()), QStringList {QStringLiteral("View Details")});
+    EXPECT_EQ(labels(ours->menuItems()),
+        (QStringList {QStringLiteral("View Details"), QStringLiteral("Delete")}));
+
+    ours->menuItems()[0].onTap();
+    settle();
+    QWidget *details = visibleWidget(QStringLiteral("garmin_workout_details"));
+    ASSERT_NE(details, nullptr);
+    QStringList texts;
+    for (auto *l : details->findChildren<QLabel *>())
+        texts << l->text();
+    for (const QString &expected : {QStringLiteral("RUNNING"), QStringLiteral("1h 5m"),
+             QStringLiteral("10.0km"), QStringLiteral("Velmora")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+    for (auto *b : details->findChildren<VelmoraButtonBase *>())
+        if (b->text() == QStringLiteral("Close"))
+            click(b);
+    ASSERT_TRUE(
+        waitUntil([&] { return !visibleWidget(QStringLiteral("garmin_workout_details")); }));
+
+    // Delete, confirmed: the DELETE call, the row gone, the notice.
+    ours->menuItems()[1].onTap();
+    settle();
+    click(visibleWidget(QStringLiteral("delete_garmin_workout_delete")));
+    ASSERT_TRUE(waitUntil([&] { return section->rows().size() == 1; }));
+    EXPECT_EQ(backend().requestCount(workouts + QStringLiteral("/11")), 1);
+    EXPECT_EQ(section->rows()[0]->workout().workoutName, QStringLiteral("Coach ride"));
+    ASSERT_TRUE(waitUntil([&] {
+        return toast()
+            == QStringLiteral("Workout deleted / Successfully deleted workout from Garmin Connect");
+    }));
+
+    // The refresh fails: its error shows, and the list is empty.
+    click(section->refreshButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return toast()
+            == QStringLiteral("Failed to load Garmin workouts / Please check your Garmin "
+                              "connection and try again");
+    }));
+    EXPECT_TRUE(section->rows().empty());
+    EXPECT_EQ(section->statusText(), QStringLiteral("No Garmin workouts"));
+}
+
+TEST_F(PlanningPageComposition, a_too_many_requests_notice_shows_as_a_snackbar)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const QString workouts = QStringLiteral("/api/garmin/workout-api/workout");
+    backend().on(
+        QStringLiteral("POST"), workouts, FakeResponse::json(200, R"({"workoutId": 4711})"));
+    backend().on(QStringLiteral("POST"), QStringLiteral("/api/garmin/workout-api/schedule/"),
+        FakeResponse::json(429, R"({"error": "rate limited"})"));
+    signIn({QStringLiteral("garmin")});
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return state->hasGarminIntegration() && !state->isLoading(); }));
+    const QString id = saveTemplate(QStringLiteral("Tempo"), WorkoutType::run);
+    PlanningSettings settings;
+    settings.garminApiExportEnabled = true;
+    ASSERT_TRUE(service<PlanningSettingsRepository>()->savePlanningSettings(settings));
+    bool reloaded = false;
+    state->reloadSettings([&] { reloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
+    ASSERT_NE(openPage(), nullptr);
+
+    PlannedTrainingSession session;
+    session.templateId = id;
+    session.scheduledDate = DateTime::fromLocalDate(QDate::currentDate().addDays(2), QTime(7, 0));
+    session.createdDate = DateTime::nowLocal();
+    std::optional<bool> saved;
+    state->savePlannedSession(session, [&](bool ok) { saved = ok; });
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return toast().startsWith(QStringLiteral("Too Many Requests")); }))
+        << toast().toStdString();
+    grabBothThemes(QStringLiteral("planning_page_notice"));
 }
 
 } // namespace velmora::test

@@ -12,6 +12,7 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "stores/settings/settings_notifier.h"
 #include "views/planning/planning_dialogs.h"
+#include "views/planning_page/garmin_workouts_section.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -239,6 +240,8 @@ TemplateSidebar::TemplateSidebar(
     m_rowColumn->addStretch();
     m_scroll->setWidget(m_listHolder);
     column->addWidget(m_scroll, 1);
+    m_garmin = new GarminWorkoutsSection(m_services.cards.planning, this);
+    column->addWidget(m_garmin);
     // Near the end of what is built, the next rows are built.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value + m_scroll->viewport()->height() * 2 >= m_scroll->verticalScrollBar()->maximum())

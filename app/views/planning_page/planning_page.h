@@ -24,6 +24,7 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class GarminWorkoutsSection;
 class PlanningState;
 class ServiceRegistry;
 class SettingsNotifier;
@@ -109,6 +110,7 @@ public:
     /// The export folder's box, or none while FIT export is off.
     QWidget *exportPathBox() const { return m_exportBox; }
     QScrollArea *scrollArea() const { return m_scroll; }
+    GarminWorkoutsSection *garminSection() const { return m_garmin; }
 
     void rebuildList();
 
@@ -132,6 +134,7 @@ private:
     QWidget *m_listHolder = nullptr;
     QVBoxLayout *m_rowColumn = nullptr;
     PlanningEmptyState *m_empty = nullptr;
+    GarminWorkoutsSection *m_garmin = nullptr;
     std::vector<TrainingSessionTemplate> m_shown;
     std::vector<TemplateDragRow *> m_rows;
     std::vector<QString> m_shownIds;
