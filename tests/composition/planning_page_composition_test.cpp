@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace velmora::test {
@@ -210,6 +212,31 @@ TEST_F(PlanningPageComposition, the_sidebar_searches_and_shows_both_empty_states
         }
     }
     grabBothThemes(QStringLiteral("planning_page_wide"));
+}
+
+TEST_F(PlanningPageComposition, a_long_list_builds_its_cards_as_they_scroll_in)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    for (int i = 0; i < 30; ++i)
+        saveTemplate(QStringLiteral("Session %1").arg(i), WorkoutType::run);
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    TemplateSidebar *sidebar = page->sidebar();
+    ASSERT_TRUE(waitUntil([&] { return sidebar->shownTemplates().size() == 30; }));
+    settle();
+    const size_t first = sidebar->rows().size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 30u);
+    // Scrolled to the end again and again, every card is built, in the state's order.
+    ASSERT_TRUE(waitUntil([&] {
+        QScrollBar *bar = sidebar->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        return sidebar->rows().size() == 30;
+    }));
+    for (size_t i = 0; i < 30; ++i)
+        EXPECT_EQ(sidebar->rows()[i]->templateShown().id, sidebar->shownTemplates()[i].id);
 }
 
 TEST_F(PlanningPageComposition, refresh_waits_and_the_export_folder_follows_the_fit_switch)

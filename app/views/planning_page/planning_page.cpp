@@ -33,8 +33,8 @@ namespace velmora {
 
 namespace {
 
-/// Rows built at once: more than a tall window shows, few enough for a keystroke's budget.
-constexpr int rowBatch = 12;
+/// Rows built at once: a window's height of cards, few enough for a keystroke's budget.
+constexpr int rowBatch = 8;
 
 QLabel *boldLabel(const QString &text, double scale, QWidget *parent)
 {
@@ -354,6 +354,14 @@ void TemplateSidebar::buildMoreRows()
         m_rowColumn->insertWidget(int(i), row);
         m_rows.push_back(row);
     }
+    if (m_rows.size() >= m_shown.size())
+        return;
+    // Short cards on a tall window: fill the view on a later turn, so scrolling can follow.
+    QTimer::singleShot(0, this, [this] {
+        if (m_rows.size() < m_shown.size()
+            && m_listHolder->sizeHint().height() < m_scroll->viewport()->height() + 200)
+            buildMoreRows();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
