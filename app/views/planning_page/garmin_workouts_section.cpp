@@ -161,7 +161,10 @@ void GarminWorkoutsSection::rebuild()
         m_rows.push_back(row);
     }
     // As tall as its rows, up to about four of them; more scroll.
-    m_scroll->setFixedHeight(std::min(240, m_rowColumn->parentWidget()->sizeHint().height()));
+    int height = 0;
+    for (GarminWorkoutRow *row : m_rows)
+        height += row->sizeHint().height() + m_rowColumn->spacing();
+    m_scroll->setFixedHeight(std::min(240, height));
 }
 
 } // namespace velmora
