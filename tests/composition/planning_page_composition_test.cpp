@@ -683,4 +683,51 @@ TEST_F(PlanningPageComposition, a_too_many_requests_notice_shows_as_a_snackbar)
     grabBothThemes(QStringLiteral("planning_page_notice"));
 }
 
+TEST_F(PlanningPageComposition, a_narrow_window_navigates_from_its_header_in_week_and_month)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    PlanningPage *page = openPage(700);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    PlanningMobileLayout *mobile = page->mobileLayout();
+    CalendarState *cs = page->calendar()->state();
+    const QString today = cs->displayTitle();
+    EXPECT_EQ(mobile->titleText(), today);
+    EXPECT_NE(qobject_cast<MonthCalendarView *>(mobile->calendarView()), nullptr);
+    EXPECT_TRUE(
+        qobject_cast<MonthCalendarView *>(mobile->calendarView())->weekButtonTexts().isEmpty());
+    grabBothThemes(QStringLiteral("planning_page_narrow_month"));
+
+    click(mobile->nextButton());
+    EXPECT_TRUE(waitUntil([&] { return mobile->titleText() != today; }));
+    mobile->tapTitle();
+    EXPECT_TRUE(waitUntil([&] { return mobile->titleText() == today; }))
+        << mobile->titleText().toStdString();
+
+    cs->setViewMode(CalendarViewMode::week);
+    settle();
+    EXPECT_NE(qobject_cast<WeekCalendarView *>(mobile->calendarView()), nullptr);
+    const QString week = mobile->titleText();
+    click(mobile->previousButton());
+    EXPECT_TRUE(waitUntil([&] { return mobile->titleText() != week; }));
+    grabBothThemes(QStringLiteral("planning_page_narrow_week"));
+
+    // The settings sheet: no FIT switch.
+    click(mobile->settingsButton());
+    settle();
+    PlanningSettingsContent *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = shownDialog<PlanningSettingsContent>();
+        return sheet && !sheet->isLoading();
+    }));
+    EXPECT_EQ(sheet->fitSwitch(), nullptr);
+    EXPECT_NE(sheet->watchSwitch(), nullptr);
+
+    // Wide again: the sidebar and the calendar.
+    window()->resize(1400, 900);
+    ASSERT_TRUE(waitUntil([&] { return !page->isShowingMobileLayout(); }));
+}
+
 } // namespace velmora::test

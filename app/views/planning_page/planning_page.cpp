@@ -10,6 +10,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/utils/width_classes.h"
 #include "stores/settings/settings_notifier.h"
 #include "views/planning/planning_dialogs.h"
 #include "views/planning_page/garmin_workouts_section.h"
@@ -366,6 +367,76 @@ void TemplateSidebar::buildMoreRows()
 
 // ---------------------------------------------------------------------------------------------
 
+PlanningMobileLayout::PlanningMobileLayout(
+    PlanningCalendarContext *context, std::function<void()> openSettings, QWidget *parent)
+    : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("planning_mobile_layout"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    auto *head = new QHBoxLayout();
+    CalendarState *state = m_context->state();
+    m_previous = new VelmoraIconButton(
+        glyph::arrowLeft, [state] { state->navigatePrevious(); }, QStringLiteral("Previous"), 16,
+        this);
+    m_next = new VelmoraIconButton(
+        glyph::arrowRight, [state] { state->navigateNext(); }, QStringLiteral("Next"), 16, this);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("planning_mobile_title"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setProperty("role", QStringLiteral("titleMedium"));
+    m_title->setCursor(Qt::PointingHandCursor);
+    m_title->installEventFilter(this);
+    m_settings = new VelmoraIconButton(
+        glyph::settings, std::move(openSettings), QStringLiteral("Settings"), 16, this);
+    head->addWidget(m_previous);
+    head->addWidget(m_title, 1);
+    head->addWidget(m_next);
+    head->addWidget(m_settings);
+    column->addLayout(head);
+    m_viewHost = new QWidget(this);
+    auto *hostColumn = new QVBoxLayout(m_viewHost);
+    hostColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_viewHost, 1);
+    connect(state, &CalendarState::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+QString PlanningMobileLayout::titleText() const
+{
+    return m_title->text();
+}
+
+bool PlanningMobileLayout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && event->type() == QEvent::MouseButtonRelease)
+        tapTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlanningMobileLayout::tapTitle()
+{
+    m_context->state()->goToToday();
+}
+
+void PlanningMobileLayout::refresh()
+{
+    m_title->setText(m_context->state()->displayTitle());
+    const CalendarViewMode mode = m_context->state()->viewMode();
+    if (m_shownMode == mode)
+        return;
+    m_shownMode = mode;
+    delete m_view;
+    // The week mode shows the week grid; the others the month grid without week buttons.
+    if (mode == CalendarViewMode::week)
+        m_view = new WeekCalendarView(m_context, m_viewHost);
+    else
+        m_view = new MonthCalendarView(m_context, false, m_viewHost);
+    m_viewHost->layout()->addWidget(m_view);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 PlanningPage::PlanningPage(PlanningPageServices services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services))
 {
@@ -400,6 +471,17 @@ PlanningPage::PlanningPage(PlanningPageServices services, QWidget *parent)
     m_calendar = new MultiLevelCalendarWidget(m_services.calendar, m_body);
     row->addWidget(m_calendar, 1);
     m_stack->addWidget(m_body);
+    m_mobile = new PlanningMobileLayout(
+        m_calendar->context(),
+        [this] {
+            std::weak_ptr<PlanningState> weak = m_services.calendar.dialogs.planning;
+            showPlanningSettingsSheet(this, m_services.planningSettings, [weak] {
+                if (auto state = weak.lock())
+                    state->reloadSettings();
+            });
+        },
+        this);
+    m_stack->addWidget(m_mobile);
 
     if (PlanningState *planning = m_services.calendar.dialogs.planning.get()) {
         connect(planning, &PlanningState::changed, this, [this] { showCurrent(); });
@@ -425,7 +507,22 @@ void PlanningPage::showCurrent()
         return;
     }
     const PlanningState *planning = m_services.calendar.dialogs.planning.get();
-    m_stack->setCurrentWidget(planning && planning->isLoading() ? m_busy : m_body);
+    if (planning && planning->isLoading())
+        m_stack->setCurrentWidget(m_busy);
+    else
+        m_stack->setCurrentWidget(
+            isShellMobileSize(this) ? static_cast<QWidget *>(m_mobile) : m_body);
+}
+
+bool PlanningPage::isShowingMobileLayout() const
+{
+    return m_stack->currentWidget() == m_mobile;
+}
+
+void PlanningPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showCurrent();
 }
 
 void PlanningPage::openEditor(std::optional<TrainingSessionTemplate> t)

@@ -140,6 +140,39 @@ private:
     std::vector<QString> m_shownIds;
 };
 
+/// The narrow window's page: a header with the calendar's navigation, "Templates" and
+/// "Settings", over the month grid without week buttons or the week grid.
+class PlanningMobileLayout : public QWidget
+{
+    Q_OBJECT
+public:
+    PlanningMobileLayout(PlanningCalendarContext *context, std::function<void()> openSettings,
+        QWidget *parent = nullptr);
+
+    QString titleText() const;
+    QWidget *calendarView() const { return m_view; }
+    VelmoraIconButton *previousButton() const { return m_previous; }
+    VelmoraIconButton *nextButton() const { return m_next; }
+    VelmoraIconButton *settingsButton() const { return m_settings; }
+    /// A tap on the title: back to today.
+    void tapTitle();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+
+    PlanningCalendarContext *m_context;
+    QLabel *m_title = nullptr;
+    VelmoraIconButton *m_previous = nullptr;
+    VelmoraIconButton *m_next = nullptr;
+    VelmoraIconButton *m_settings = nullptr;
+    QWidget *m_viewHost = nullptr;
+    QWidget *m_view = nullptr;
+    std::optional<CalendarViewMode> m_shownMode;
+};
+
 /// Page 4 of the main navigation.
 class PlanningPage : public QWidget
 {
@@ -151,7 +184,9 @@ public:
     TemplateSidebar *sidebar() const { return m_sidebar; }
     MultiLevelCalendarWidget *calendar() const { return m_calendar; }
     ComplexTemplateEditor *editor() const { return m_editor; }
+    PlanningMobileLayout *mobileLayout() const { return m_mobile; }
     bool isShowingBusy() const;
+    bool isShowingMobileLayout() const;
 
     /// The editor in place of the sidebar and calendar; none opens a new template.
     void openEditor(std::optional<TrainingSessionTemplate> t);
@@ -159,6 +194,9 @@ public:
     /// "Edit" and "Delete" of a template, at the anchor's top-left corner.
     std::vector<VelmoraMenuItem> templateMenuItems(const TrainingSessionTemplate &t);
     void openSettings();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showCurrent();
@@ -169,6 +207,7 @@ private:
     QWidget *m_body = nullptr;
     TemplateSidebar *m_sidebar = nullptr;
     MultiLevelCalendarWidget *m_calendar = nullptr;
+    PlanningMobileLayout *m_mobile = nullptr;
     QPointer<ComplexTemplateEditor> m_editor;
 };
 
