@@ -1,4 +1,5 @@
-// The planning calendar through the program's start-up: page 4 shows it over the real stores.
+// The planning calendar through the program's start-up: the planning page (page 4) shows it
+// beside the template sidebar over the real stores.
 // The month shows link badges on past days and strips, takes templates (never planned sessions)
 // and plans from its menu; the week places every session of a slot side by side, moves a
 // dragged block to its slot keeping the record's other fields, opens the scheduling dialog from
@@ -20,6 +21,7 @@
 #include "support/wait_until.h"
 #include "views/calendar_widgets/week_calendar_parts.h"
 #include "views/planning/planning_calendar_views.h"
+#include "views/planning_page/planning_page.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,16 +88,18 @@ private:
 class PlanningCalendarComposition : public AppCompositionTest
 {
 protected:
+    PlanningPage *m_page = nullptr;
+
     MultiLevelCalendarWidget *openCalendar()
     {
         window()->resize(1400, 900);
         QWidget *shown = showPage(page::planning);
         if (!shown)
             return nullptr;
-        auto *calendar = qobject_cast<MultiLevelCalendarWidget *>(shown);
-        if (!calendar)
-            calendar = shown->findChild<MultiLevelCalendarWidget *>();
-        return calendar;
+        m_page = qobject_cast<PlanningPage *>(shown);
+        if (!m_page)
+            m_page = shown->findChild<PlanningPage *>();
+        return m_page ? m_page->calendar() : nullptr;
     }
 
     QString saveTemplate(const QString &title, WorkoutType type)
@@ -343,7 +347,14 @@ TEST_F(PlanningCalendarComposition, the_month_shows_badges_takes_templates_and_l
     // A planned session is refused by a month cell.
     EXPECT_FALSE(drop(cell, cell->rect().center(), plannedSessionMimeData("p-today")));
     EXPECT_EQ(shownDialog<TemplateAssignmentContent>(), nullptr);
-    ASSERT_TRUE(drop(cell, cell->rect().center(), planningTemplateMimeData(tempo)));
+    // The sidebar's card carries the template as it is dragged.
+    TemplateDragRow *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto rows = m_page->sidebar()->rows();
+        row = rows.empty() ? nullptr : rows.front();
+        return row && row->templateShown().id == tempo;
+    }));
+    ASSERT_TRUE(drop(cell, cell->rect().center(), row->dragData()));
     auto *dialog = shownDialog<TemplateAssignmentContent>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->selectedDateTime(), DateTime::fromLocalDate(may14, QTime(9, 0)));

@@ -18,6 +18,7 @@
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/calendar_widgets/training_session_template_widget.h"
+#include "views/planning_page/planning_page.h"
 #include "views/session_details/view/linked_planned_session.h"
 #include "views/session_details/view/session_details_services.h"
 #include "views/session_details/view/training_session_details.h"
@@ -53,8 +54,7 @@ ValueList mapsOf(const std::vector<WorkoutStep> &steps)
 
 struct Page
 {
-    TemplateLibraryPage *library = nullptr;
-    ComplexTemplateEditor *editor = nullptr;
+    PlanningPage *library = nullptr;
 };
 
 class TemplateEditorComposition : public AppCompositionTest
@@ -73,16 +73,29 @@ protected:
         QTest::keyClicks(field, text);
     }
 
+    /// The planning page of the main navigation, on a wide window.
     Page openPlanningPage()
     {
-        auto pages = service<NavigationPages>();
-        EXPECT_TRUE(pages->has(page::planning));
-        auto *widget = pages->create(page::planning, window(), nullptr);
-        auto *library = qobject_cast<TemplateLibraryPage *>(widget);
-        EXPECT_NE(library, nullptr);
-        library->resize(1400, 1000);
-        library->show();
-        return {library, nullptr};
+        window()->resize(1400, 1000);
+        QWidget *shown = showPage(page::planning);
+        auto *planning = qobject_cast<PlanningPage *>(shown);
+        if (!planning && shown)
+            planning = shown->findChild<PlanningPage *>();
+        EXPECT_NE(planning, nullptr);
+        return {planning};
+    }
+
+    /// The sidebar's card of the template, once built.
+    static TemplateDragRow *rowOf(PlanningPage *page, const QString &id)
+    {
+        TemplateDragRow *found = nullptr;
+        waitUntil([&] {
+            for (TemplateDragRow *row : page->sidebar()->rows())
+                if (row->templateShown().id == id)
+                    found = row;
+            return found != nullptr;
+        });
+        return found;
     }
 
     /// The phase editor of the page's phase at index, once the page has rebuilt.
@@ -109,7 +122,10 @@ TEST_F(TemplateEditorComposition, a_template_built_with_the_controls_is_stored_e
     ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
     Page page = openPlanningPage();
     ASSERT_NE(page.library, nullptr);
-    click(page.library->findChild<QWidget *>(QStringLiteral("template_library_create")));
+    // No templates yet: the empty list offers "Create Template"; the editor takes the place of
+    // the sidebar and the calendar.
+    ASSERT_NE(page.library->sidebar()->emptyState(), nullptr);
+    click(page.library->findChild<QWidget *>(QStringLiteral("planning_empty_create")));
     ComplexTemplateEditor *editor = page.library->editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->titleError()); // a new page opens without one
@@ -212,7 +228,7 @@ TEST_F(TemplateEditorComposition, a_template_built_with_the_controls_is_stored_e
     EXPECT_EQ(mapsOf(stored.structure), mapsOf(expected));
     // The page closed after the save.
     ASSERT_TRUE(waitUntil([&] { return page.library->editor() == nullptr; }));
-    delete page.library;
+    EXPECT_TRUE(page.library->calendar()->isVisible());
 }
 
 TEST_F(TemplateEditorComposition, an_update_keeps_what_the_page_does_not_edit_and_reorders)
@@ -232,8 +248,12 @@ TEST_F(TemplateEditorComposition, an_update_keeps_what_the_page_does_not_edit_an
     ASSERT_TRUE(waitUntil([&] { return state->templates().size() == 1; }));
 
     Page page = openPlanningPage();
-    ASSERT_TRUE(waitUntil([&] { return page.library->cards().size() == 1; }));
-    click(page.library->cards()[0]->actionsButton());
+    TemplateDragRow *row = rowOf(page.library, t.id);
+    ASSERT_NE(row, nullptr);
+    auto menu = page.library->templateMenuItems(row->templateShown());
+    ASSERT_EQ(menu.size(), 2u);
+    EXPECT_EQ(menu[0].label, QStringLiteral("Edit"));
+    menu[0].onTap();
     ComplexTemplateEditor *editor = page.library->editor();
     ASSERT_NE(editor, nullptr);
 
@@ -265,7 +285,6 @@ TEST_F(TemplateEditorComposition, an_update_keeps_what_the_page_does_not_edit_an
     EXPECT_EQ(stored[0].createdDate, t.createdDate);
     EXPECT_TRUE(stored[0].modifiedDate.has_value());
     EXPECT_EQ(stored[0].structure[0].name, QStringLiteral("B"));
-    delete page.library;
 }
 
 TEST_F(TemplateEditorComposition, tags_on_a_new_and_a_stored_template_and_the_failures)

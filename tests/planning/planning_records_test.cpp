@@ -361,5 +361,54 @@ TEST(PlanningSettingsRecord, reading_and_writing)
         QStringLiteral("/data//GarminPlannedWorkoutFitFiles"));
 }
 
+TEST(PlanningSettingsRecord, copy_equality_hash_and_text)
+{
+    const DateTime monday = DateTime::local(2026, 5, 4, 8);
+    const DateTime tuesday = DateTime::local(2026, 5, 5, 8);
+    PlanningSettings base;
+    base.createdAt = monday;
+    base.updatedAt = monday;
+
+    struct Case
+    {
+        const char *name;
+        PlanningSettings other;
+        bool equal;
+    };
+    const std::vector<Case> cases {
+        {"a copy without changes", base.copyWith({}), true},
+        {"one switch", base.copyWith({.garminExportEnabled = true}), false},
+        {"the API switch", base.copyWith({.garminApiExportEnabled = true}), false},
+        {"intervals", base.copyWith({.intervalsPlannedSessionSyncEnabled = true}), false},
+        {"the watch", base.copyWith({.appleWatchAutoExportEnabled = true}), false},
+        {"only updatedAt", base.copyWith({.updatedAt = tuesday}), false},
+        {"only createdAt", base.copyWith({.createdAt = tuesday}), false},
+        {"both dates absent", PlanningSettings {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(base == c.other, c.equal);
+        if (c.equal) {
+            EXPECT_EQ(base.hashValue(), c.other.hashValue());
+        }
+    }
+    EXPECT_EQ(PlanningSettings {}, PlanningSettings {});
+    EXPECT_EQ(PlanningSettings {}.hashValue(), PlanningSettings {}.hashValue());
+
+    // copyWith keeps every field it is not given; a date cannot be cleared through it.
+    const PlanningSettings on = base.copyWith(
+        {.garminExportEnabled = true, .appleWatchAutoExportEnabled = true, .updatedAt = tuesday});
+    EXPECT_TRUE(on.garminExportEnabled && on.appleWatchAutoExportEnabled);
+    EXPECT_FALSE(on.garminApiExportEnabled || on.intervalsPlannedSessionSyncEnabled);
+    EXPECT_EQ(on.createdAt, monday);
+    EXPECT_EQ(on.updatedAt, tuesday);
+    EXPECT_EQ(on.copyWith({.garminExportEnabled = false}).updatedAt, tuesday);
+
+    EXPECT_EQ(on.toString(),
+        QStringLiteral("PlanningSettings(garminExportEnabled: true, garminApiExportEnabled: false, "
+                       "intervalsPlannedSessionSyncEnabled: false, appleWatchAutoExportEnabled: "
+                       "true)"));
+}
+
 } // namespace
 } // namespace velmora

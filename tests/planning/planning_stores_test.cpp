@@ -375,6 +375,7 @@ TEST_F(TemplateStore, planning_settings_file_defaults_and_dates)
     const PlanningSettings first = settings.loadPlanningSettings();
     EXPECT_TRUE(first.garminExportEnabled);
     ASSERT_TRUE(first.createdAt && first.updatedAt);
+    EXPECT_EQ(*first.createdAt, *first.updatedAt); // the first save: one instant
     on.intervalsPlannedSessionSyncEnabled = true;
     ASSERT_TRUE(settings.savePlanningSettings(on).isSuccess()); // keeps the stored createdAt
     EXPECT_EQ(settings.loadPlanningSettings().createdAt, first.createdAt);

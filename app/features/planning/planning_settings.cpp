@@ -69,6 +69,43 @@ QString PlanningSettings::getGarminExportPath(const QString &appDirectory)
     return appDirectory + QStringLiteral("/GarminPlannedWorkoutFitFiles");
 }
 
+PlanningSettings PlanningSettings::copyWith(const Changes &changes) const
+{
+    PlanningSettings s = *this;
+    s.garminExportEnabled = changes.garminExportEnabled.value_or(garminExportEnabled);
+    s.garminApiExportEnabled = changes.garminApiExportEnabled.value_or(garminApiExportEnabled);
+    s.intervalsPlannedSessionSyncEnabled
+        = changes.intervalsPlannedSessionSyncEnabled.value_or(intervalsPlannedSessionSyncEnabled);
+    s.appleWatchAutoExportEnabled
+        = changes.appleWatchAutoExportEnabled.value_or(appleWatchAutoExportEnabled);
+    if (changes.updatedAt)
+        s.updatedAt = changes.updatedAt;
+    if (changes.createdAt)
+        s.createdAt = changes.createdAt;
+    return s;
+}
+
+size_t PlanningSettings::hashValue() const
+{
+    auto flag = [](bool on) -> size_t { return on ? 1231 : 1237; };
+    auto date = [](const std::optional<DateTime> &d) -> size_t {
+        return d ? qHash(d->toIso8601String()) : 0;
+    };
+    return flag(garminExportEnabled) ^ flag(garminApiExportEnabled)
+        ^ flag(intervalsPlannedSessionSyncEnabled) ^ flag(appleWatchAutoExportEnabled)
+        ^ date(updatedAt) ^ date(createdAt);
+}
+
+QString PlanningSettings::toString() const
+{
+    auto text = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringLiteral("PlanningSettings(garminExportEnabled: %1, garminApiExportEnabled: %2, "
+                          "intervalsPlannedSessionSyncEnabled: %3, appleWatchAutoExportEnabled: "
+                          "%4)")
+        .arg(text(garminExportEnabled), text(garminApiExportEnabled),
+            text(intervalsPlannedSessionSyncEnabled), text(appleWatchAutoExportEnabled));
+}
+
 PlanningSettingsRepository::PlanningSettingsRepository(QString settingsDirectory)
     : m_directory(std::move(settingsDirectory))
 {
@@ -96,12 +133,14 @@ PlanningSettings PlanningSettingsRepository::loadPlanningSettings() const
 
 VoidResult PlanningSettingsRepository::savePlanningSettings(const PlanningSettings &settings) const
 {
+    // One instant: a first save has createdAt equal to updatedAt.
+    const DateTime now = DateTime::nowLocal();
     PlanningSettings stored = settings;
     if (!stored.createdAt)
         stored.createdAt = loadPlanningSettings().createdAt;
     if (!stored.createdAt)
-        stored.createdAt = DateTime::nowLocal();
-    stored.updatedAt = DateTime::nowLocal();
+        stored.createdAt = now;
+    stored.updatedAt = now;
     return writeFileAtomically(filePath(), toJsonBytes(Value(stored.toMap())));
 }
 

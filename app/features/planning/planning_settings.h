@@ -29,7 +29,23 @@ struct PlanningSettings
     /// "<appDirectory>/GarminPlannedWorkoutFitFiles"; only joins the texts.
     static QString getGarminExportPath(const QString &appDirectory);
 
+    /// What copyWith replaces; a field left empty keeps the receiver's value.
+    struct Changes
+    {
+        std::optional<bool> garminExportEnabled = std::nullopt;
+        std::optional<bool> garminApiExportEnabled = std::nullopt;
+        std::optional<bool> intervalsPlannedSessionSyncEnabled = std::nullopt;
+        std::optional<bool> appleWatchAutoExportEnabled = std::nullopt;
+        std::optional<DateTime> updatedAt = std::nullopt;
+        std::optional<DateTime> createdAt = std::nullopt;
+    };
+    PlanningSettings copyWith(const Changes &changes) const;
+    /// The four switches, then both dates (two absent dates are equal).
     bool operator==(const PlanningSettings &) const = default;
+    /// The switches' hashes (1231 on, 1237 off) and both dates' hashes, combined by exclusive or.
+    size_t hashValue() const;
+    /// "PlanningSettings(garminExportEnabled: true, ...)": the four switches, no dates.
+    QString toString() const;
 };
 
 /// The settings in "<settings directory>/settings/planning_settings.json".

@@ -54,13 +54,12 @@
 #include "views/home_tiles/dashboard_widget/widget_drill_down.h"
 #include "views/integrations/integration_views_registration.h"
 #include "views/intervals/intervals_services.h"
-#include "views/planning/planning_calendar_views.h"
+#include "views/planning_page/planning_page.h"
 #include "views/session_details/open/open_training_session_details.h"
 #include "views/settings_pages/settings_page_dependencies.h"
 #include "views/settings_pages/settings_pages_registration.h"
 #include "views/sleep/providers/sleep_charts_controller.h"
 #include "views/sleep/screens/details/sleep_details.h"
-#include "views/template_editor/template_list_items.h"
 
 namespace velmora {
 
@@ -345,7 +344,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSessionLinkingServices(registry);
     // The planning screens' state, over the stores, the links and the Garmin relay.
     registerPlanningState(registry, planningGarminConnection(registry));
-    // Page 4: the planning calendar over the planning state.
+    // Page 4: the template sidebar, the planning calendar and the template editor.
     registerPlanningPages(registry);
     // The assistant's chat history under the data directory.
     registerAgentServices(registry);
@@ -387,8 +386,6 @@ void initializeDependencies(ServiceRegistry &registry)
         }}));
     // The assistant page of the main navigation, a chat window under the global key.
     registerAgentChatApp(registry);
-    // The template editor, reached from the templates on the planning page's place.
-    registerTemplateEditor(registry);
     // The palette's ask entry: the assistant page on a narrow window, else a chat of its own in
     // a detail window that sends the query by itself.
     registry.put(std::make_shared<AskAssistantHook>(AskAssistantHook {

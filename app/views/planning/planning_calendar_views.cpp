@@ -1539,6 +1539,8 @@ MultiLevelCalendarWidget::MultiLevelCalendarWidget(
     next->setObjectName(QStringLiteral("calendar_next"));
     m_title = new PlanningClickLabel([state] { state->goToToday(); }, this);
     m_title->setObjectName(QStringLiteral("calendar_title"));
+    // The style sheet sizes labels; the role keeps the title's size across theme changes.
+    m_title->setProperty("role", QStringLiteral("titleLarge"));
     m_title->setAlignment(Qt::AlignCenter);
     nav->addWidget(previous);
     nav->addWidget(m_title, 1);
@@ -1644,26 +1646,6 @@ void MultiLevelCalendarWidget::switchView(CalendarViewMode mode)
         m_fadeAnimation->start();
     });
     m_fadeAnimation->start();
-}
-
-void registerPlanningPages(ServiceRegistry &registry)
-{
-    auto pages = registry.tryFind<NavigationPages>();
-    if (!pages)
-        pages = registry.put(std::make_shared<NavigationPages>());
-    ServiceRegistry *r = &registry;
-    // Until the planning page lands, page 4 is the calendar alone.
-    pages->set(4, [r](QWidget *parent) -> QWidget * {
-        PlanningCalendarServices services = PlanningCalendarServices::fromRegistry(*r);
-        if (!services.dialogs.planning)
-            return nullptr;
-        auto *calendar = new MultiLevelCalendarWidget(services, parent);
-        QObject::connect(services.dialogs.planning.get(), &PlanningState::notice, calendar,
-            [calendar](const QString &title, const QString &message, SnackbarType kind) {
-                showVelmoraSnackbar(calendar, title, message, kind);
-            });
-        return calendar;
-    });
 }
 
 } // namespace velmora

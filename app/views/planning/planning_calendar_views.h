@@ -368,7 +368,4 @@ private:
     QVariantAnimation *m_fadeAnimation = nullptr;
 };
 
-/// Page 4 of the main navigation shows the calendar over the registry's planning state.
-void registerPlanningPages(ServiceRegistry &registry);
-
 } // namespace velmora

@@ -46,20 +46,4 @@ QWidget *makeTemplateAssistant(
     return hook->make(parent, std::move(request));
 }
 
-void registerTemplateEditor(ServiceRegistry &registry)
-{
-    auto pages = registry.tryFind<NavigationPages>();
-    if (!pages)
-        pages = registry.put(std::make_shared<NavigationPages>());
-    // The planning page, once it is built, takes this place.
-    if (pages->has(page::planning))
-        return;
-    ServiceRegistry *r = &registry;
-    pages->set(page::planning, [r](QWidget *parent) -> QWidget * {
-        auto services
-            = std::make_shared<TemplateEditorServices>(TemplateEditorServices::fromRegistry(*r));
-        return new TemplateLibraryPage(services, TemplateCardServices::fromRegistry(*r), parent);
-    });
-}
-
 } // namespace velmora

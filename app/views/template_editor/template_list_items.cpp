@@ -80,6 +80,19 @@ void TemplateCardBase::loadTags()
     rebuild();
 }
 
+void TemplateCardBase::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The card's chips take their colours when built; a theme change builds them again.
+    if (event->type() != QEvent::PaletteChange || m_rebuildQueued || !m_content)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        rebuild();
+    });
+}
+
 QWidget *TemplateCardBase::garminBadge(QWidget *parent)
 {
     m_badge = nullptr;
@@ -289,97 +302,6 @@ void TemplateEditorActions::refresh()
     m_save->setEnabledFlag(m_enabled);
     m_save->setColor(m_enabled ? QColor::fromRgba(dark ? 0xFFFFFFFF : 0xFF000000)
                                : QColor::fromRgba(dark ? 0xFF8E8E93 : 0xFF6D6D70));
-}
-
-TemplateLibraryPage::TemplateLibraryPage(std::shared_ptr<TemplateEditorServices> editorServices,
-    TemplateCardServices cardServices, QWidget *parent)
-    : QWidget(parent), m_editorServices(std::move(editorServices)),
-      m_cardServices(std::move(cardServices))
-{
-    setObjectName(QStringLiteral("template_library_page"));
-    m_stack = new QStackedLayout(this);
-    m_list = new QWidget(this);
-    auto *column = new QVBoxLayout(m_list);
-    column->setContentsMargins(16, 16, 16, 16);
-    auto *head = new QHBoxLayout();
-    auto *title = new QLabel(QStringLiteral("Templates"), m_list);
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    head->addWidget(title);
-    head->addStretch();
-    auto *create = new VelmoraButton(
-        QStringLiteral("Create Template"), [this] { openEditor(std::nullopt); }, m_list);
-    create->setObjectName(QStringLiteral("template_library_create"));
-    head->addWidget(create);
-    column->addLayout(head);
-    auto *scroll = new QScrollArea(m_list);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *cards = new QWidget(scroll);
-    m_cardColumn = new QVBoxLayout(cards);
-    m_cardColumn->setContentsMargins(0, 0, 0, 0);
-    m_cardColumn->setSpacing(12);
-    m_cardColumn->addStretch();
-    scroll->setWidget(cards);
-    column->addWidget(scroll, 1);
-    m_stack->addWidget(m_list);
-    if (m_cardServices.planning)
-        connect(m_cardServices.planning.get(), &PlanningState::changed, this,
-            [this] { rebuildCards(); });
-    rebuildCards();
-}
-
-std::vector<TemplateListItem *> TemplateLibraryPage::cards() const
-{
-    std::vector<TemplateListItem *> out;
-    for (auto *c : m_list->findChildren<TemplateListItem *>())
-        out.push_back(c);
-    return out;
-}
-
-void TemplateLibraryPage::rebuildCards()
-{
-    while (m_cardColumn->count() > 1) {
-        QLayoutItem *item = m_cardColumn->takeAt(0);
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    if (!m_cardServices.planning)
-        return;
-    int at = 0;
-    for (const TrainingSessionTemplate &t : m_cardServices.planning->templates()) {
-        auto *card = new TemplateListItem(
-            t, [this, t](QWidget *) { openEditor(t); }, m_cardServices, m_list);
-        m_cardColumn->insertWidget(at++, card);
-    }
-}
-
-void TemplateLibraryPage::openEditor(std::optional<TrainingSessionTemplate> t)
-{
-    closeEditor();
-    QPointer<TemplateLibraryPage> self(this);
-    m_editor = new ComplexTemplateEditor(
-        std::move(t),
-        [self] {
-            if (self)
-                QTimer::singleShot(0, self, [self] { self->closeEditor(); });
-        },
-        *m_editorServices, this);
-    m_stack->addWidget(m_editor);
-    m_stack->setCurrentWidget(m_editor);
-}
-
-void TemplateLibraryPage::closeEditor()
-{
-    if (!m_editor)
-        return;
-    m_stack->removeWidget(m_editor);
-    m_editor->deleteLater();
-    m_editor = nullptr;
-    m_stack->setCurrentWidget(m_list);
 }
 
 } // namespace velmora

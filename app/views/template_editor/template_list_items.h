@@ -50,6 +50,7 @@ Q_SIGNALS:
     void tagsLoaded();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void loadTags();
     void rebuild();
     virtual QWidget *buildActionBar(QWidget *parent) = 0;
@@ -62,6 +63,7 @@ protected:
     QObject *m_tagWork;
     QWidget *m_badge = nullptr;
     QWidget *m_content = nullptr;
+    bool m_rebuildQueued = false;
     TrainingSessionTemplateWidget *m_card = nullptr;
 };
 
@@ -122,33 +124,5 @@ private:
     QWidget *m_spinner = nullptr;
     bool m_enabled = false;
 };
-
-/// Until the planning page comes: the templates as cards and "Create Template", opening the
-/// editor in its place.
-class TemplateLibraryPage : public QWidget
-{
-    Q_OBJECT
-public:
-    TemplateLibraryPage(std::shared_ptr<TemplateEditorServices> editorServices,
-        TemplateCardServices cardServices, QWidget *parent = nullptr);
-
-    void openEditor(std::optional<TrainingSessionTemplate> t);
-    void closeEditor();
-    ComplexTemplateEditor *editor() const { return m_editor; }
-    std::vector<TemplateListItem *> cards() const;
-
-private:
-    void rebuildCards();
-
-    std::shared_ptr<TemplateEditorServices> m_editorServices;
-    TemplateCardServices m_cardServices;
-    QStackedLayout *m_stack = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_cardColumn = nullptr;
-    QPointer<ComplexTemplateEditor> m_editor;
-};
-
-/// Puts the template library on the planning page unless a page is there.
-void registerTemplateEditor(ServiceRegistry &registry);
 
 } // namespace velmora
