@@ -306,7 +306,9 @@ TEST_F(PolarExportImportComposition, a_failed_discovery_fails_the_run_and_ends_i
     auto r = import(homePath(QStringLiteral("no-such-export.zip")));
     EXPECT_TRUE(r.isFailure());
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to parse and save Polar history data")));
-    EXPECT_FALSE(sync->syncingIntegrations().contains(QStringLiteral("polar")));
+    // The sync's end reaches the interface thread as a posted call.
+    EXPECT_TRUE(
+        waitUntil([&] { return !sync->syncingIntegrations().contains(QStringLiteral("polar")); }));
     EXPECT_FALSE(QDir(leftover).exists());
     EXPECT_EQ(rows(QStringLiteral("training_sessions")), 0);
 }
