@@ -5,6 +5,7 @@
 #include "features/planning/planning_state.h"
 #include "features/planning/training_session_template_repository.h"
 #include "kit/components/path/velmora_clickable_path.h"
+#include "kit/shell_kit/navigation/speed_dial_fab.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/form/settings_forms.h"
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace velmora::test {
 namespace {
@@ -728,6 +730,70 @@ TEST_F(PlanningPageComposition, a_narrow_window_navigates_from_its_header_in_wee
     // Wide again: the sidebar and the calendar.
     window()->resize(1400, 900);
     ASSERT_TRUE(waitUntil([&] { return !page->isShowingMobileLayout(); }));
+}
+
+TEST_F(PlanningPageComposition, the_narrow_speed_dial_creates_a_template_saved_from_the_toolbar)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    PlanningPage *page = openPage(700);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    SpeedDialFab *dial = page->mobileLayout()->speedDial();
+    ASSERT_NE(dial, nullptr);
+    EXPECT_TRUE(dial->isVisible());
+    // In the layout's bottom-right corner, over the calendar.
+    const QRect box = dial->geometry();
+    EXPECT_GT(box.right(), page->mobileLayout()->width() - 40);
+    EXPECT_GT(box.bottom(), page->mobileLayout()->height() - 40);
+
+    click(dial->mainButton());
+    ASSERT_TRUE(waitUntil([&] { return dial->progress() >= 1.0; }));
+    grabBothThemes(QStringLiteral("planning_page_narrow_speed_dial"));
+    click(dial->itemButton(0));
+    ASSERT_TRUE(waitUntil([&] { return page->editor() != nullptr; }));
+    settle();
+    EXPECT_FALSE(page->isShowingMobileLayout());
+    EXPECT_TRUE(page->editor()->isVisible());
+    TemplateEditorActions *actions = page->editorActions();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->isVisible());
+    EXPECT_FALSE(page->editor()
+                     ->findChild<QWidget *>(QStringLiteral("template_editor_header"))
+                     ->isVisible());
+
+    // Without a title a tap stores nothing and turns the toolbar's save off.
+    click(actions->saveButton());
+    settle();
+    EXPECT_TRUE(service<AbstractTrainingSessionTemplateRepository>()->getTemplates().empty());
+    ASSERT_NE(page->editor(), nullptr);
+    EXPECT_TRUE(page->editor()->titleError().has_value());
+    EXPECT_FALSE(actions->isSaveEnabled());
+
+    QTest::keyClicks(page->editor()->titleField(), QStringLiteral("Hill repeats"));
+    ASSERT_TRUE(waitUntil([&] { return actions->isSaveEnabled(); }));
+    grabBothThemes(QStringLiteral("planning_page_narrow_editor"));
+    click(actions->saveButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size() == 1;
+    }));
+    EXPECT_EQ(service<AbstractTrainingSessionTemplateRepository>()->getTemplates()[0].title,
+        QStringLiteral("Hill repeats"));
+    ASSERT_TRUE(waitUntil([&] { return page->editor() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    EXPECT_TRUE(waitUntil([&] { return state->templates().size() == 1; }));
+
+    // Back without saving leaves the store alone.
+    click(dial->mainButton());
+    ASSERT_TRUE(waitUntil([&] { return dial->progress() >= 1.0; }));
+    click(dial->itemButton(0));
+    ASSERT_TRUE(waitUntil([&] { return page->editor() != nullptr; }));
+    settle();
+    click(visibleWidget(QStringLiteral("planning_narrow_editor_back")));
+    ASSERT_TRUE(waitUntil([&] { return page->editor() == nullptr; }));
+    EXPECT_TRUE(page->isShowingMobileLayout());
+    EXPECT_EQ(service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size(), 1u);
 }
 
 } // namespace velmora::test
