@@ -1,6 +1,7 @@
 // The planning page through the program's start-up over the real stores: the sidebar's search
 // and empty states, the refresh button while loading, the FIT export folder, a dragged card
 // scheduling on the calendar, the editor in place of the page and back, and a confirmed delete.
+#include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_state.h"
 #include "features/planning/training_session_template_repository.h"
@@ -19,9 +20,11 @@
 #include "views/planning/planning_calendar_views.h"
 #include "views/planning/planning_dialogs.h"
 #include "views/planning_page/garmin_workouts_section.h"
+#include "views/planning_page/planning_mobile_sheets.h"
 #include "views/planning_page/planning_page.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 namespace velmora::test {
@@ -794,6 +798,93 @@ TEST_F(PlanningPageComposition, the_narrow_speed_dial_creates_a_template_saved_f
     ASSERT_TRUE(waitUntil([&] { return page->editor() == nullptr; }));
     EXPECT_TRUE(page->isShowingMobileLayout());
     EXPECT_EQ(service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size(), 1u);
+}
+
+TEST_F(
+    PlanningPageComposition, the_narrow_schedule_sheet_picks_a_template_a_date_and_keeps_the_time)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    const QString tempo = saveTemplate(QStringLiteral("Tempo"), WorkoutType::run);
+    saveTemplate(QStringLiteral("Easy spin"), WorkoutType::bike);
+    PlanningPage *page = openPage(700);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    SpeedDialFab *dial = page->mobileLayout()->speedDial();
+    auto openSheet = [&]() -> PlanningScheduleSheetContent * {
+        click(dial->mainButton());
+        EXPECT_TRUE(waitUntil([&] { return dial->progress() >= 1.0; }));
+        click(dial->itemButton(1));
+        PlanningScheduleSheetContent *sheet = nullptr;
+        EXPECT_TRUE(
+            waitUntil([&] { return (sheet = shownDialog<PlanningScheduleSheetContent>()); }));
+        return sheet;
+    };
+
+    // The kit's sheet takes its surface from the theme it opens in: each grab opens its own.
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    theme->setDarkMode(false);
+    settle();
+
+    // Moved to the next month: the sheet starts on its first day at 00:00.
+    click(page->mobileLayout()->nextButton());
+    settle();
+    PlanningScheduleSheetContent *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const QDate nextMonth = QDate::currentDate().addMonths(1);
+    EXPECT_EQ(
+        sheet->selectedDateTime().toLocal().date(), QDate(nextMonth.year(), nextMonth.month(), 1));
+    EXPECT_EQ(sheet->timeField()->time(), QTime(0, 0));
+    // Every template, and no template chosen: Schedule stores nothing.
+    ASSERT_EQ(sheet->templateRows().size(), 2u);
+    EXPECT_FALSE(sheet->selectedTemplateId().has_value());
+    click(sheet->scheduleButton());
+    settle();
+    EXPECT_TRUE(service<AbstractPlannedTrainingSessionRepository>()->getPlannedSessions().empty());
+
+    sheet->timeField()->setTime(QTime(18, 30));
+    click(sheet->dateRow());
+    PlanningDatePickerContent *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = shownDialog<PlanningDatePickerContent>()); }));
+    EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
+    Q_EMIT picker->calendar()->clicked(QDate(2027, 3, 9));
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog<PlanningDatePickerContent>(); }));
+    EXPECT_EQ(sheet->selectedDateTime().toLocal().date(), QDate(2027, 3, 9));
+    EXPECT_EQ(sheet->selectedDateTime().toLocal().hour(), 18);
+    EXPECT_EQ(sheet->selectedDateTime().toLocal().minute(), 30);
+
+    QWidget *tempoRow = nullptr;
+    for (QWidget *row : sheet->templateRows())
+        if (row->property("templateId").toString() == tempo)
+            tempoRow = row;
+    ASSERT_NE(tempoRow, nullptr);
+    click(tempoRow);
+    settle();
+    ASSERT_EQ(sheet->selectedTemplateId(), std::optional<QString>(tempo));
+    saveGrab(window(), QStringLiteral("planning_page_narrow_schedule_sheet_light"));
+    click(sheet->scheduleButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return service<AbstractPlannedTrainingSessionRepository>()->getPlannedSessions().size()
+            == 1;
+    }));
+    const PlannedTrainingSession stored
+        = service<AbstractPlannedTrainingSessionRepository>()->getPlannedSessions()[0];
+    EXPECT_EQ(stored.templateId, tempo);
+    EXPECT_EQ(stored.scheduledDate.toLocal().date(), QDate(2027, 3, 9));
+    EXPECT_EQ(stored.scheduledDate.toLocal().hour(), 18);
+    EXPECT_EQ(stored.scheduledDate.toLocal().minute(), 30);
+    EXPECT_TRUE(waitUntil([&] { return !shownDialog<PlanningScheduleSheetContent>(); }));
+
+    theme->setDarkMode(true);
+    settle();
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->selectTemplate(tempo);
+    settle();
+    saveGrab(window(), QStringLiteral("planning_page_narrow_schedule_sheet_dark"));
 }
 
 } // namespace velmora::test

@@ -46,13 +46,13 @@ private:
     std::function<void()> m_onTap;
 };
 
-QLabel *sheetLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+// Texts take the palette's colours, so a theme switch while the sheet is open recolours them.
+QLabel *sheetLabel(const QString &text, const QFont &font, bool muted, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    if (muted)
+        label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
@@ -97,7 +97,6 @@ PlanningScheduleSheetContent::PlanningScheduleSheetContent(DateTime initial,
 {
     setObjectName(QStringLiteral("planning_schedule_sheet"));
     const AppTheme theme = velmoraWidgetTheme(parent);
-    const QColor text = velmoraWidgetTextColor(theme);
     const QFont labelFont = velmoraWidgetFont(theme.labelMedium, QFont::DemiBold);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 16);
@@ -105,7 +104,7 @@ PlanningScheduleSheetContent::PlanningScheduleSheetContent(DateTime initial,
 
     auto *head = new QHBoxLayout;
     auto *title = sheetLabel(QStringLiteral("Schedule Training Session"),
-        velmoraWidgetFont(theme.titleMedium, QFont::DemiBold), text, this);
+        velmoraWidgetFont(theme.titleMedium, QFont::DemiBold), false, this);
     title->setWordWrap(true);
     head->addWidget(title, 1);
     m_schedule = new VelmoraIconButton(
@@ -116,7 +115,7 @@ PlanningScheduleSheetContent::PlanningScheduleSheetContent(DateTime initial,
     head->addWidget(m_spinner);
     column->addLayout(head);
 
-    column->addWidget(sheetLabel(QStringLiteral("Select Template"), labelFont, text, this));
+    column->addWidget(sheetLabel(QStringLiteral("Select Template"), labelFont, false, this));
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sheet_box"));
     scroll->setStyleSheet(sheetBoxStyle(sheetAlpha(theme.outlineColor, 0.5), Qt::transparent));
@@ -128,20 +127,20 @@ PlanningScheduleSheetContent::PlanningScheduleSheetContent(DateTime initial,
     scroll->setWidget(m_rows);
     column->addWidget(scroll);
 
-    column->addWidget(sheetLabel(QStringLiteral("Date"), labelFont, text, this));
+    column->addWidget(sheetLabel(QStringLiteral("Date"), labelFont, false, this));
     auto *date = new SheetTapFrame([this] { openDatePicker(); }, this);
     date->setObjectName(QStringLiteral("sheet_box"));
     date->setStyleSheet(sheetBoxStyle(sheetAlpha(theme.outlineColor, 0.5), Qt::transparent));
     auto *dateRow = new QHBoxLayout(date);
     dateRow->setContentsMargins(12, 8, 12, 8);
     m_dateText = sheetLabel(DateFormatHelper::formatDate(this, m_selected),
-        velmoraWidgetFont(theme.bodyMedium), text, date);
+        velmoraWidgetFont(theme.bodyMedium), false, date);
     m_dateText->setObjectName(QStringLiteral("planning_schedule_sheet_date"));
     dateRow->addWidget(m_dateText, 1);
     m_dateRow = date;
     column->addWidget(date);
 
-    column->addWidget(sheetLabel(QStringLiteral("Time"), labelFont, text, this));
+    column->addWidget(sheetLabel(QStringLiteral("Time"), labelFont, false, this));
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("planning_schedule_sheet_time"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -187,10 +186,9 @@ void PlanningScheduleSheetContent::rebuildRows()
         h->addWidget(new SportTypeIcon(t.workoutType, 18, row));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
+        texts->addWidget(sheetLabel(t.title, velmoraWidgetFont(theme.bodyMedium), false, row));
         texts->addWidget(sheetLabel(
-            t.title, velmoraWidgetFont(theme.bodyMedium), velmoraWidgetTextColor(theme), row));
-        texts->addWidget(sheetLabel(workoutTypeUpperName(t.workoutType),
-            velmoraWidgetFont(theme.labelSmall), velmoraWidgetMutedColor(theme), row));
+            workoutTypeUpperName(t.workoutType), velmoraWidgetFont(theme.labelSmall), true, row));
         h->addLayout(texts, 1);
         layout->addWidget(row);
         m_rowWidgets.push_back(row);
