@@ -887,4 +887,88 @@ TEST_F(
     saveGrab(window(), QStringLiteral("planning_page_narrow_schedule_sheet_dark"));
 }
 
+TEST_F(PlanningPageComposition, the_narrow_templates_sheet_searches_edits_and_deletes_confirmed)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    saveTemplate(QStringLiteral("Easy jog"), WorkoutType::run);
+    saveTemplate(QStringLiteral("Hill repeats"), WorkoutType::bike, QStringLiteral("Steep"));
+    saveTemplate(QStringLiteral("Trail loop"), WorkoutType::mtb);
+    PlanningPage *page = openPage(700);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    theme->setDarkMode(false);
+    settle();
+    auto openSheet = [&]() -> PlanningTemplatesSheetContent * {
+        click(page->mobileLayout()->templatesButton());
+        PlanningTemplatesSheetContent *sheet = nullptr;
+        EXPECT_TRUE(
+            waitUntil([&] { return (sheet = shownDialog<PlanningTemplatesSheetContent>()); }));
+        return sheet;
+    };
+    PlanningTemplatesSheetContent *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->shownTemplates().size(), 3u);
+    saveGrab(window(), QStringLiteral("planning_page_narrow_templates_sheet_light"));
+
+    // Only the workout type's name holds the text; the page's search follows the field.
+    const QString bikeName = workoutTypeName(WorkoutType::bike);
+    QTest::keyClicks(sheet->searchField(), bikeName.toUpper());
+    ASSERT_EQ(sheet->shownTemplates().size(), 1u);
+    EXPECT_EQ(sheet->shownTemplates()[0].title, QStringLiteral("Hill repeats"));
+    EXPECT_EQ(page->sidebar()->searchField()->text(), bikeName.toUpper());
+    sheet->searchField()->setText(QStringLiteral("nothing like it"));
+    ASSERT_NE(sheet->emptyState(), nullptr);
+    EXPECT_EQ(sheet->emptyState()->title(), QStringLiteral("No Results"));
+    sheet->searchField()->clear();
+    ASSERT_EQ(sheet->shownTemplates().size(), 3u);
+
+    // Delete: cancelled keeps it, confirmed removes it from the store and the sheet.
+    const TrainingSessionTemplate trail = sheet->shownTemplates()[2];
+    EXPECT_EQ(trail.title, QStringLiteral("Trail loop"));
+    auto *remove = sheet->cards()[2]->findChild<QWidget *>(QStringLiteral("template_card_delete"));
+    ASSERT_NE(remove, nullptr);
+    click(remove);
+    settle();
+    QWidget *confirm = visibleWidget(QStringLiteral("delete_template"));
+    ASSERT_NE(confirm, nullptr);
+    for (auto *b : confirm->findChildren<VelmoraButtonBase *>())
+        if (b->text() == QStringLiteral("Cancel") && b->isVisible()) {
+            click(b);
+            break;
+        }
+    ASSERT_TRUE(waitUntil([&] { return !visibleWidget(QStringLiteral("delete_template")); }));
+    EXPECT_EQ(service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size(), 3u);
+    EXPECT_EQ(sheet->shownTemplates().size(), 3u);
+    sheet->askDelete(trail);
+    settle();
+    click(visibleWidget(QStringLiteral("delete_template_delete")));
+    ASSERT_TRUE(waitUntil([&] {
+        return service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size() == 2;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return sheet->shownTemplates().size() == 2; }));
+
+    // Edit closes the sheet and pushes the editor on that template.
+    ASSERT_FALSE(sheet->cards().empty());
+    const QString firstTitle = sheet->shownTemplates()[0].title;
+    auto *edit = sheet->cards()[0]->findChild<QWidget *>(QStringLiteral("template_card_edit"));
+    ASSERT_NE(edit, nullptr);
+    click(edit);
+    ASSERT_TRUE(waitUntil([&] { return page->editor() != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return !shownDialog<PlanningTemplatesSheetContent>(); }));
+    EXPECT_EQ(page->editor()->titleField()->text(), firstTitle);
+    EXPECT_NE(page->editorActions(), nullptr);
+    page->closeEditor();
+    settle();
+
+    theme->setDarkMode(true);
+    settle();
+    ASSERT_NE(openSheet(), nullptr);
+    settle();
+    saveGrab(window(), QStringLiteral("planning_page_narrow_templates_sheet_dark"));
+}
+
 } // namespace velmora::test

@@ -8,11 +8,14 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "views/planning/planning_calendar_rules.h"
+#include "views/planning/planning_dialogs.h"
+#include "views/planning_page/planning_page.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -291,6 +294,138 @@ void showPlanningScheduleSheet(QWidget *context, DateTime initial,
         [initial, planning, onScheduled](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             return new PlanningScheduleSheetContent(
                 initial, planning, onScheduled, std::move(close), parent);
+        },
+        options, {}, [](std::optional<bool>) {});
+}
+
+PlanningTemplatesSheetContent::PlanningTemplatesSheetContent(
+    std::shared_ptr<PlanningState> planning, TemplateCardServices cards, QString query,
+    Callbacks callbacks, DialogCloser<bool> close, QWidget *parent)
+    : QWidget(parent), m_planning(std::move(planning)), m_cardServices(std::move(cards)),
+      m_callbacks(std::move(callbacks)), m_close(std::move(close)), m_query(query.toLower())
+{
+    setObjectName(QStringLiteral("planning_templates_sheet"));
+    const AppTheme theme = velmoraWidgetTheme(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    head->addWidget(sheetLabel(QStringLiteral("Templates"),
+                        velmoraWidgetFont(theme.titleMedium, QFont::DemiBold), false, this),
+        1);
+    auto *create = new VelmoraIconButton(
+        glyph::plus,
+        [this] {
+            auto create = m_callbacks.create;
+            m_close(false);
+            if (create)
+                create();
+        },
+        QStringLiteral("New Template"), 16, this);
+    head->addWidget(create);
+    m_refresh = new VelmoraIconButton(
+        glyph::refreshCw,
+        [this] {
+            if (m_callbacks.refresh)
+                m_callbacks.refresh();
+        },
+        QStringLiteral("Refresh Templates"), 16, this);
+    head->addWidget(m_refresh);
+    head->addWidget(new VelmoraIconButton(
+        glyph::x, [this] { m_close(false); }, QStringLiteral("Close"), 16, this));
+    column->addLayout(head);
+
+    m_search = new QLineEdit(query, this);
+    m_search->setObjectName(QStringLiteral("planning_templates_sheet_search"));
+    m_search->setPlaceholderText(QStringLiteral("Search templates"));
+    m_search->setAccessibleName(QStringLiteral("Search"));
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_query = text.toLower();
+        if (m_callbacks.queryChanged)
+            m_callbacks.queryChanged(text);
+        rebuild();
+    });
+    column->addWidget(m_search);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *holder = new QWidget(scroll);
+    m_list = new QVBoxLayout(holder);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(8);
+    scroll->setWidget(holder);
+    column->addWidget(scroll, 1);
+    if (m_planning)
+        connect(m_planning.get(), &PlanningState::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void PlanningTemplatesSheetContent::rebuild()
+{
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    m_cards.clear();
+    m_empty = nullptr;
+    m_refresh->setEnabledFlag(m_planning && !m_planning->isLoading());
+    m_shown = m_planning ? filterPlanningTemplates(m_planning->templates(), m_query)
+                         : std::vector<TrainingSessionTemplate> {};
+    if (m_shown.empty()) {
+        auto create = m_callbacks.create;
+        QPointer<PlanningTemplatesSheetContent> self(this);
+        m_empty = new PlanningEmptyState(
+            m_query,
+            [self, create] {
+                if (self)
+                    self->m_close(false);
+                if (create)
+                    create();
+            },
+            m_list->parentWidget());
+        m_list->addWidget(m_empty);
+    }
+    for (const TrainingSessionTemplate &t : m_shown) {
+        QPointer<PlanningTemplatesSheetContent> self(this);
+        auto *card = new MobileTemplateListItem(
+            t,
+            [self, t] {
+                if (!self)
+                    return;
+                auto edit = self->m_callbacks.edit;
+                self->m_close(false);
+                if (edit)
+                    edit(t);
+            },
+            [self, t] {
+                if (self)
+                    self->askDelete(t);
+            },
+            m_cardServices, m_list->parentWidget());
+        m_list->addWidget(card);
+        m_cards.push_back(card);
+    }
+    m_list->addStretch(1);
+}
+
+void PlanningTemplatesSheetContent::askDelete(const TrainingSessionTemplate &t)
+{
+    showTemplateDeleteConfirmationDialog(this, t, m_planning);
+}
+
+void showPlanningTemplatesSheet(QWidget *context, std::shared_ptr<PlanningState> planning,
+    TemplateCardServices cards, QString query, PlanningTemplatesSheetContent::Callbacks callbacks)
+{
+    VelmoraDialogOptions options;
+    options.useBottomSheet = true;
+    VelmoraDialog::show<bool>(
+        context,
+        [planning, cards, query, callbacks](
+            QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            return new PlanningTemplatesSheetContent(
+                planning, cards, query, callbacks, std::move(close), parent);
         },
         options, {}, [](std::optional<bool>) {});
 }

@@ -9,16 +9,22 @@
 #include <QTime>
 #include <QWidget>
 
+#include "views/template_editor/template_list_items.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCalendarWidget;
 class QLabel;
+class QLineEdit;
+class QVBoxLayout;
 class QTimeEdit;
 
 namespace velmora {
 
+class PlanningEmptyState;
 class PlanningState;
 class VelmoraIconButton;
 
@@ -82,5 +88,50 @@ private:
 /// stored session (the calendar reloads).
 void showPlanningScheduleSheet(QWidget *context, DateTime initial,
     std::shared_ptr<PlanningState> planning, std::function<void()> onScheduled);
+
+/// "Templates": new, refresh and close, the search field and the matching templates' cards with
+/// Edit and a confirmed Delete.
+class PlanningTemplatesSheetContent : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Callbacks
+    {
+        std::function<void()> create;
+        std::function<void()> refresh;
+        std::function<void(const TrainingSessionTemplate &)> edit;
+        /// The page's search text follows the sheet's field.
+        std::function<void(const QString &)> queryChanged;
+    };
+    PlanningTemplatesSheetContent(std::shared_ptr<PlanningState> planning,
+        TemplateCardServices cards, QString query, Callbacks callbacks, DialogCloser<bool> close,
+        QWidget *parent = nullptr);
+
+    QLineEdit *searchField() const { return m_search; }
+    VelmoraIconButton *refreshButton() const { return m_refresh; }
+    const std::vector<TrainingSessionTemplate> &shownTemplates() const { return m_shown; }
+    const std::vector<MobileTemplateListItem *> &cards() const { return m_cards; }
+    PlanningEmptyState *emptyState() const { return m_empty; }
+    /// The destructive confirmation for a template's card.
+    void askDelete(const TrainingSessionTemplate &t);
+
+private:
+    void rebuild();
+
+    std::shared_ptr<PlanningState> m_planning;
+    TemplateCardServices m_cardServices;
+    Callbacks m_callbacks;
+    DialogCloser<bool> m_close;
+    QString m_query;
+    QLineEdit *m_search = nullptr;
+    VelmoraIconButton *m_refresh = nullptr;
+    QVBoxLayout *m_list = nullptr;
+    std::vector<TrainingSessionTemplate> m_shown;
+    std::vector<MobileTemplateListItem *> m_cards;
+    PlanningEmptyState *m_empty = nullptr;
+};
+
+void showPlanningTemplatesSheet(QWidget *context, std::shared_ptr<PlanningState> planning,
+    TemplateCardServices cards, QString query, PlanningTemplatesSheetContent::Callbacks callbacks);
 
 } // namespace velmora

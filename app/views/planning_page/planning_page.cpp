@@ -394,6 +394,10 @@ PlanningMobileLayout::PlanningMobileLayout(
     head->addWidget(m_previous);
     head->addWidget(m_title, 1);
     head->addWidget(m_next);
+    m_templates = new VelmoraIconButton(
+        glyph::list, std::move(callbacks.openTemplates), QStringLiteral("Templates"), 16, this);
+    m_templates->setObjectName(QStringLiteral("planning_mobile_templates"));
+    head->addWidget(m_templates);
     head->addWidget(m_settings);
     column->addLayout(head);
     m_viewHost = new QWidget(this);
@@ -509,6 +513,28 @@ PlanningPage::PlanningPage(PlanningPageServices services, QWidget *parent)
                 if (guard)
                     guard->reloadCurrentView();
             });
+    };
+    mobile.openTemplates = [this] {
+        QPointer<PlanningPage> self(this);
+        PlanningTemplatesSheetContent::Callbacks sheet;
+        sheet.create = [self] {
+            if (self)
+                self->openEditor(std::nullopt);
+        };
+        sheet.refresh = [self] {
+            if (self && self->m_services.calendar.dialogs.planning)
+                self->m_services.calendar.dialogs.planning->refresh();
+        };
+        sheet.edit = [self](const TrainingSessionTemplate &t) {
+            if (self)
+                self->openEditor(t);
+        };
+        sheet.queryChanged = [self](const QString &text) {
+            if (self && self->m_sidebar->searchField()->text() != text)
+                self->m_sidebar->searchField()->setText(text);
+        };
+        showPlanningTemplatesSheet(this, m_services.calendar.dialogs.planning, m_services.cards,
+            m_sidebar->searchField()->text(), std::move(sheet));
     };
     m_mobile = new PlanningMobileLayout(m_calendar->context(), std::move(mobile), this);
     m_stack->addWidget(m_mobile);

@@ -141,7 +141,8 @@ private:
     std::vector<QString> m_shownIds;
 };
 
-/// The narrow window's page: a header with the calendar's navigation and "Settings", over the
+/// The narrow window's page: a header with the calendar's navigation, "Templates" and
+/// "Settings", over the
 /// month grid without week buttons or the week grid, with the speed dial floating over it.
 class PlanningMobileLayout : public QWidget
 {
@@ -152,6 +153,7 @@ public:
         std::function<void()> openSettings;
         std::function<void()> createTemplate;
         std::function<void()> scheduleSession;
+        std::function<void()> openTemplates;
     };
     PlanningMobileLayout(
         PlanningCalendarContext *context, Callbacks callbacks, QWidget *parent = nullptr);
@@ -161,6 +163,7 @@ public:
     VelmoraIconButton *previousButton() const { return m_previous; }
     VelmoraIconButton *nextButton() const { return m_next; }
     VelmoraIconButton *settingsButton() const { return m_settings; }
+    VelmoraIconButton *templatesButton() const { return m_templates; }
     SpeedDialFab *speedDial() const { return m_speedDial; }
     /// A tap on the title: back to today.
     void tapTitle();
@@ -177,6 +180,7 @@ private:
     VelmoraIconButton *m_previous = nullptr;
     VelmoraIconButton *m_next = nullptr;
     VelmoraIconButton *m_settings = nullptr;
+    VelmoraIconButton *m_templates = nullptr;
     SpeedDialFab *m_speedDial = nullptr;
     QWidget *m_viewHost = nullptr;
     QWidget *m_view = nullptr;
