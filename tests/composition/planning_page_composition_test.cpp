@@ -1,10 +1,12 @@
 // The planning page through the program's start-up over the real stores: the sidebar's search
 // and empty states, the refresh button while loading, the FIT export folder, a dragged card
 // scheduling on the calendar, the editor in place of the page and back, and a confirmed delete.
+#include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_state.h"
 #include "features/planning/training_session_template_repository.h"
 #include "kit/components/path/velmora_clickable_path.h"
+#include "kit/shell_kit/navigation/speed_dial_fab.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/form/settings_forms.h"
@@ -18,9 +20,11 @@
 #include "views/planning/planning_calendar_views.h"
 #include "views/planning/planning_dialogs.h"
 #include "views/planning_page/garmin_workouts_section.h"
+#include "views/planning_page/planning_mobile_sheets.h"
 #include "views/planning_page/planning_page.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QLabel>
@@ -29,6 +33,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
 
 namespace velmora::test {
 namespace {
@@ -728,6 +734,241 @@ TEST_F(PlanningPageComposition, a_narrow_window_navigates_from_its_header_in_wee
     // Wide again: the sidebar and the calendar.
     window()->resize(1400, 900);
     ASSERT_TRUE(waitUntil([&] { return !page->isShowingMobileLayout(); }));
+}
+
+TEST_F(PlanningPageComposition, the_narrow_speed_dial_creates_a_template_saved_from_the_toolbar)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    PlanningPage *page = openPage(700);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    SpeedDialFab *dial = page->mobileLayout()->speedDial();
+    ASSERT_NE(dial, nullptr);
+    EXPECT_TRUE(dial->isVisible());
+    // In the layout's bottom-right corner, over the calendar.
+    const QRect box = dial->geometry();
+    EXPECT_GT(box.right(), page->mobileLayout()->width() - 40);
+    EXPECT_GT(box.bottom(), page->mobileLayout()->height() - 40);
+
+    click(dial->mainButton());
+    ASSERT_TRUE(waitUntil([&] { return dial->progress() >= 1.0; }));
+    grabBothThemes(QStringLiteral("planning_page_narrow_speed_dial"));
+    click(dial->itemButton(0));
+    ASSERT_TRUE(waitUntil([&] { return page->editor() != nullptr; }));
+    settle();
+    EXPECT_FALSE(page->isShowingMobileLayout());
+    EXPECT_TRUE(page->editor()->isVisible());
+    TemplateEditorActions *actions = page->editorActions();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->isVisible());
+    EXPECT_FALSE(page->editor()
+                     ->findChild<QWidget *>(QStringLiteral("template_editor_header"))
+                     ->isVisible());
+
+    // Without a title a tap stores nothing and turns the toolbar's save off.
+    click(actions->saveButton());
+    settle();
+    EXPECT_TRUE(service<AbstractTrainingSessionTemplateRepository>()->getTemplates().empty());
+    ASSERT_NE(page->editor(), nullptr);
+    EXPECT_TRUE(page->editor()->titleError().has_value());
+    EXPECT_FALSE(actions->isSaveEnabled());
+
+    QTest::keyClicks(page->editor()->titleField(), QStringLiteral("Hill repeats"));
+    ASSERT_TRUE(waitUntil([&] { return actions->isSaveEnabled(); }));
+    grabBothThemes(QStringLiteral("planning_page_narrow_editor"));
+    click(actions->saveButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size() == 1;
+    }));
+    EXPECT_EQ(service<AbstractTrainingSessionTemplateRepository>()->getTemplates()[0].title,
+        QStringLiteral("Hill repeats"));
+    ASSERT_TRUE(waitUntil([&] { return page->editor() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    EXPECT_TRUE(waitUntil([&] { return state->templates().size() == 1; }));
+
+    // Back without saving leaves the store alone.
+    click(dial->mainButton());
+    ASSERT_TRUE(waitUntil([&] { return dial->progress() >= 1.0; }));
+    click(dial->itemButton(0));
+    ASSERT_TRUE(waitUntil([&] { return page->editor() != nullptr; }));
+    settle();
+    click(visibleWidget(QStringLiteral("planning_narrow_editor_back")));
+    ASSERT_TRUE(waitUntil([&] { return page->editor() == nullptr; }));
+    EXPECT_TRUE(page->isShowingMobileLayout());
+    EXPECT_EQ(service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size(), 1u);
+}
+
+TEST_F(
+    PlanningPageComposition, the_narrow_schedule_sheet_picks_a_template_a_date_and_keeps_the_time)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    const QString tempo = saveTemplate(QStringLiteral("Tempo"), WorkoutType::run);
+    saveTemplate(QStringLiteral("Easy spin"), WorkoutType::bike);
+    PlanningPage *page = openPage(700);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    SpeedDialFab *dial = page->mobileLayout()->speedDial();
+    auto openSheet = [&]() -> PlanningScheduleSheetContent * {
+        click(dial->mainButton());
+        EXPECT_TRUE(waitUntil([&] { return dial->progress() >= 1.0; }));
+        click(dial->itemButton(1));
+        PlanningScheduleSheetContent *sheet = nullptr;
+        EXPECT_TRUE(
+            waitUntil([&] { return (sheet = shownDialog<PlanningScheduleSheetContent>()); }));
+        return sheet;
+    };
+
+    // The kit's sheet takes its surface from the theme it opens in: each grab opens its own.
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    theme->setDarkMode(false);
+    settle();
+
+    // Moved to the next month: the sheet starts on its first day at 00:00.
+    click(page->mobileLayout()->nextButton());
+    settle();
+    PlanningScheduleSheetContent *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const QDate nextMonth = QDate::currentDate().addMonths(1);
+    EXPECT_EQ(
+        sheet->selectedDateTime().toLocal().date(), QDate(nextMonth.year(), nextMonth.month(), 1));
+    EXPECT_EQ(sheet->timeField()->time(), QTime(0, 0));
+    // Every template, and no template chosen: Schedule stores nothing.
+    ASSERT_EQ(sheet->templateRows().size(), 2u);
+    EXPECT_FALSE(sheet->selectedTemplateId().has_value());
+    click(sheet->scheduleButton());
+    settle();
+    EXPECT_TRUE(service<AbstractPlannedTrainingSessionRepository>()->getPlannedSessions().empty());
+
+    sheet->timeField()->setTime(QTime(18, 30));
+    click(sheet->dateRow());
+    PlanningDatePickerContent *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = shownDialog<PlanningDatePickerContent>()); }));
+    EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
+    Q_EMIT picker->calendar()->clicked(QDate(2027, 3, 9));
+    ASSERT_TRUE(waitUntil([&] { return !shownDialog<PlanningDatePickerContent>(); }));
+    EXPECT_EQ(sheet->selectedDateTime().toLocal().date(), QDate(2027, 3, 9));
+    EXPECT_EQ(sheet->selectedDateTime().toLocal().hour(), 18);
+    EXPECT_EQ(sheet->selectedDateTime().toLocal().minute(), 30);
+
+    QWidget *tempoRow = nullptr;
+    for (QWidget *row : sheet->templateRows())
+        if (row->property("templateId").toString() == tempo)
+            tempoRow = row;
+    ASSERT_NE(tempoRow, nullptr);
+    click(tempoRow);
+    settle();
+    ASSERT_EQ(sheet->selectedTemplateId(), std::optional<QString>(tempo));
+    saveGrab(window(), QStringLiteral("planning_page_narrow_schedule_sheet_light"));
+    click(sheet->scheduleButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return service<AbstractPlannedTrainingSessionRepository>()->getPlannedSessions().size()
+            == 1;
+    }));
+    const PlannedTrainingSession stored
+        = service<AbstractPlannedTrainingSessionRepository>()->getPlannedSessions()[0];
+    EXPECT_EQ(stored.templateId, tempo);
+    EXPECT_EQ(stored.scheduledDate.toLocal().date(), QDate(2027, 3, 9));
+    EXPECT_EQ(stored.scheduledDate.toLocal().hour(), 18);
+    EXPECT_EQ(stored.scheduledDate.toLocal().minute(), 30);
+    EXPECT_TRUE(waitUntil([&] { return !shownDialog<PlanningScheduleSheetContent>(); }));
+
+    theme->setDarkMode(true);
+    settle();
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->selectTemplate(tempo);
+    settle();
+    saveGrab(window(), QStringLiteral("planning_page_narrow_schedule_sheet_dark"));
+}
+
+TEST_F(PlanningPageComposition, the_narrow_templates_sheet_searches_edits_and_deletes_confirmed)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    saveTemplate(QStringLiteral("Easy jog"), WorkoutType::run);
+    saveTemplate(QStringLiteral("Hill repeats"), WorkoutType::bike, QStringLiteral("Steep"));
+    saveTemplate(QStringLiteral("Trail loop"), WorkoutType::mtb);
+    PlanningPage *page = openPage(700);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isShowingMobileLayout(); }));
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    theme->setDarkMode(false);
+    settle();
+    auto openSheet = [&]() -> PlanningTemplatesSheetContent * {
+        click(page->mobileLayout()->templatesButton());
+        PlanningTemplatesSheetContent *sheet = nullptr;
+        EXPECT_TRUE(
+            waitUntil([&] { return (sheet = shownDialog<PlanningTemplatesSheetContent>()); }));
+        return sheet;
+    };
+    PlanningTemplatesSheetContent *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->shownTemplates().size(), 3u);
+    saveGrab(window(), QStringLiteral("planning_page_narrow_templates_sheet_light"));
+
+    // Only the workout type's name holds the text; the page's search follows the field.
+    const QString bikeName = workoutTypeName(WorkoutType::bike);
+    QTest::keyClicks(sheet->searchField(), bikeName.toUpper());
+    ASSERT_EQ(sheet->shownTemplates().size(), 1u);
+    EXPECT_EQ(sheet->shownTemplates()[0].title, QStringLiteral("Hill repeats"));
+    EXPECT_EQ(page->sidebar()->searchField()->text(), bikeName.toUpper());
+    sheet->searchField()->setText(QStringLiteral("nothing like it"));
+    ASSERT_NE(sheet->emptyState(), nullptr);
+    EXPECT_EQ(sheet->emptyState()->title(), QStringLiteral("No Results"));
+    sheet->searchField()->clear();
+    ASSERT_EQ(sheet->shownTemplates().size(), 3u);
+
+    // Delete: cancelled keeps it, confirmed removes it from the store and the sheet.
+    const TrainingSessionTemplate trail = sheet->shownTemplates()[2];
+    EXPECT_EQ(trail.title, QStringLiteral("Trail loop"));
+    auto *remove = sheet->cards()[2]->findChild<QWidget *>(QStringLiteral("template_card_delete"));
+    ASSERT_NE(remove, nullptr);
+    click(remove);
+    settle();
+    QWidget *confirm = visibleWidget(QStringLiteral("delete_template"));
+    ASSERT_NE(confirm, nullptr);
+    for (auto *b : confirm->findChildren<VelmoraButtonBase *>())
+        if (b->text() == QStringLiteral("Cancel") && b->isVisible()) {
+            click(b);
+            break;
+        }
+    ASSERT_TRUE(waitUntil([&] { return !visibleWidget(QStringLiteral("delete_template")); }));
+    EXPECT_EQ(service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size(), 3u);
+    EXPECT_EQ(sheet->shownTemplates().size(), 3u);
+    sheet->askDelete(trail);
+    settle();
+    click(visibleWidget(QStringLiteral("delete_template_delete")));
+    ASSERT_TRUE(waitUntil([&] {
+        return service<AbstractTrainingSessionTemplateRepository>()->getTemplates().size() == 2;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return sheet->shownTemplates().size() == 2; }));
+
+    // Edit closes the sheet and pushes the editor on that template.
+    ASSERT_FALSE(sheet->cards().empty());
+    const QString firstTitle = sheet->shownTemplates()[0].title;
+    auto *edit = sheet->cards()[0]->findChild<QWidget *>(QStringLiteral("template_card_edit"));
+    ASSERT_NE(edit, nullptr);
+    click(edit);
+    ASSERT_TRUE(waitUntil([&] { return page->editor() != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return !shownDialog<PlanningTemplatesSheetContent>(); }));
+    EXPECT_EQ(page->editor()->titleField()->text(), firstTitle);
+    EXPECT_NE(page->editorActions(), nullptr);
+    page->closeEditor();
+    settle();
+
+    theme->setDarkMode(true);
+    settle();
+    ASSERT_NE(openSheet(), nullptr);
+    settle();
+    saveGrab(window(), QStringLiteral("planning_page_narrow_templates_sheet_dark"));
 }
 
 } // namespace velmora::test

@@ -1,5 +1,5 @@
+#include "kit/shell_kit/navigation/speed_dial_fab.h"
 #include "shell/navigation/mobile_add_sheet.h"
-#include "shell/navigation/speed_dial_fab.h"
 #include "window_fixture.h"
 
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "features/planning/planning_state.h"
 #include "kit/components/path/velmora_clickable_path.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
+#include "kit/shell_kit/navigation/speed_dial_fab.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
@@ -14,6 +15,7 @@
 #include "stores/settings/settings_notifier.h"
 #include "views/planning/planning_dialogs.h"
 #include "views/planning_page/garmin_workouts_section.h"
+#include "views/planning_page/planning_mobile_sheets.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -368,7 +370,7 @@ void TemplateSidebar::buildMoreRows()
 // ---------------------------------------------------------------------------------------------
 
 PlanningMobileLayout::PlanningMobileLayout(
-    PlanningCalendarContext *context, std::function<void()> openSettings, QWidget *parent)
+    PlanningCalendarContext *context, Callbacks callbacks, QWidget *parent)
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("planning_mobile_layout"));
@@ -388,18 +390,40 @@ PlanningMobileLayout::PlanningMobileLayout(
     m_title->setCursor(Qt::PointingHandCursor);
     m_title->installEventFilter(this);
     m_settings = new VelmoraIconButton(
-        glyph::settings, std::move(openSettings), QStringLiteral("Settings"), 16, this);
+        glyph::settings, std::move(callbacks.openSettings), QStringLiteral("Settings"), 16, this);
     head->addWidget(m_previous);
     head->addWidget(m_title, 1);
     head->addWidget(m_next);
+    m_templates = new VelmoraIconButton(
+        glyph::list, std::move(callbacks.openTemplates), QStringLiteral("Templates"), 16, this);
+    m_templates->setObjectName(QStringLiteral("planning_mobile_templates"));
+    head->addWidget(m_templates);
     head->addWidget(m_settings);
     column->addLayout(head);
     m_viewHost = new QWidget(this);
     auto *hostColumn = new QVBoxLayout(m_viewHost);
     hostColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_viewHost, 1);
+    std::vector<SpeedDialItem> items;
+    items.push_back({glyph::plus, [create = std::move(callbacks.createTemplate)](QWidget *) {
+                         if (create)
+                             create();
+                     }});
+    items.push_back({glyph::calendar, [schedule = std::move(callbacks.scheduleSession)](QWidget *) {
+                         if (schedule)
+                             schedule();
+                     }});
+    m_speedDial = new SpeedDialFab(std::move(items), this);
     connect(state, &CalendarState::changed, this, [this] { refresh(); });
     refresh();
+}
+
+void PlanningMobileLayout::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Floats over the calendar's bottom-right corner.
+    m_speedDial->move(width() - m_speedDial->width() - 16, height() - m_speedDial->height() - 16);
+    m_speedDial->raise();
 }
 
 QString PlanningMobileLayout::titleText() const
@@ -433,6 +457,7 @@ void PlanningMobileLayout::refresh()
     else
         m_view = new MonthCalendarView(m_context, false, m_viewHost);
     m_viewHost->layout()->addWidget(m_view);
+    m_speedDial->raise();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,16 +496,47 @@ PlanningPage::PlanningPage(PlanningPageServices services, QWidget *parent)
     m_calendar = new MultiLevelCalendarWidget(m_services.calendar, m_body);
     row->addWidget(m_calendar, 1);
     m_stack->addWidget(m_body);
-    m_mobile = new PlanningMobileLayout(
-        m_calendar->context(),
-        [this] {
-            std::weak_ptr<PlanningState> weak = m_services.calendar.dialogs.planning;
-            showPlanningSettingsSheet(this, m_services.planningSettings, [weak] {
-                if (auto state = weak.lock())
-                    state->reloadSettings();
+    PlanningMobileLayout::Callbacks mobile;
+    mobile.openSettings = [this] {
+        std::weak_ptr<PlanningState> weak = m_services.calendar.dialogs.planning;
+        showPlanningSettingsSheet(this, m_services.planningSettings, [weak] {
+            if (auto state = weak.lock())
+                state->reloadSettings();
+        });
+    };
+    mobile.createTemplate = [this] { openEditor(std::nullopt); };
+    mobile.scheduleSession = [this] {
+        CalendarState *calendar = m_calendar->state();
+        QPointer<CalendarState> guard(calendar);
+        showPlanningScheduleSheet(
+            this, calendar->currentDate(), m_services.calendar.dialogs.planning, [guard] {
+                if (guard)
+                    guard->reloadCurrentView();
             });
-        },
-        this);
+    };
+    mobile.openTemplates = [this] {
+        QPointer<PlanningPage> self(this);
+        PlanningTemplatesSheetContent::Callbacks sheet;
+        sheet.create = [self] {
+            if (self)
+                self->openEditor(std::nullopt);
+        };
+        sheet.refresh = [self] {
+            if (self && self->m_services.calendar.dialogs.planning)
+                self->m_services.calendar.dialogs.planning->refresh();
+        };
+        sheet.edit = [self](const TrainingSessionTemplate &t) {
+            if (self)
+                self->openEditor(t);
+        };
+        sheet.queryChanged = [self](const QString &text) {
+            if (self && self->m_sidebar->searchField()->text() != text)
+                self->m_sidebar->searchField()->setText(text);
+        };
+        showPlanningTemplatesSheet(this, m_services.calendar.dialogs.planning, m_services.cards,
+            m_sidebar->searchField()->text(), std::move(sheet));
+    };
+    m_mobile = new PlanningMobileLayout(m_calendar->context(), std::move(mobile), this);
     m_stack->addWidget(m_mobile);
 
     if (PlanningState *planning = m_services.calendar.dialogs.planning.get()) {
@@ -502,8 +558,8 @@ bool PlanningPage::isShowingBusy() const
 
 void PlanningPage::showCurrent()
 {
-    if (m_editor) {
-        m_stack->setCurrentWidget(m_editor);
+    if (m_editorHost) {
+        m_stack->setCurrentWidget(m_editorHost);
         return;
     }
     const PlanningState *planning = m_services.calendar.dialogs.planning.get();
@@ -537,17 +593,51 @@ void PlanningPage::openEditor(std::optional<TrainingSessionTemplate> t)
                 QTimer::singleShot(0, self, [self] { self->closeEditor(); });
         },
         m_services.editor, this);
-    m_stack->addWidget(m_editor);
+    m_editorHost = m_editor.data();
+    if (isShellMobileSize(this)) {
+        // Pushed on a narrow window: a slim toolbar with back, the title and the icon save.
+        auto *host = new QWidget(this);
+        host->setObjectName(QStringLiteral("planning_narrow_editor"));
+        auto *column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *bar = new QHBoxLayout();
+        bar->setContentsMargins(8, 8, 8, 8);
+        auto *back = new VelmoraIconButton(
+            glyph::arrowLeft,
+            [self] {
+                if (self)
+                    QTimer::singleShot(0, self, [self] { self->closeEditor(); });
+            },
+            QStringLiteral("Back to Planning"), 16, host);
+        back->setObjectName(QStringLiteral("planning_narrow_editor_back"));
+        bar->addWidget(back);
+        auto *title = new QLabel(m_editor->storedTemplate() ? QStringLiteral("Edit Template")
+                                                            : QStringLiteral("Create Template"),
+            host);
+        title->setProperty("role", QStringLiteral("titleMedium"));
+        bar->addWidget(title, 1);
+        m_editorActions = new TemplateEditorActions(m_editor, host);
+        bar->addWidget(m_editorActions);
+        column->addLayout(bar);
+        m_editor->setParent(host);
+        m_editor->setHeaderShown(false);
+        column->addWidget(m_editor, 1);
+        m_editorHost = host;
+    }
+    m_stack->addWidget(m_editorHost);
     showCurrent();
 }
 
 void PlanningPage::closeEditor()
 {
-    if (!m_editor)
+    if (!m_editorHost)
         return;
-    m_stack->removeWidget(m_editor);
-    m_editor->deleteLater();
+    m_stack->removeWidget(m_editorHost);
+    m_editorHost->deleteLater();
+    m_editorHost = nullptr;
     m_editor = nullptr;
+    m_editorActions = nullptr;
     showCurrent();
 }
 

@@ -28,6 +28,7 @@ class GarminWorkoutsSection;
 class PlanningState;
 class ServiceRegistry;
 class SettingsNotifier;
+class SpeedDialFab;
 class VelmoraIconButton;
 
 /// The templates a lower-case query shows, in the state's order: title, workout type name or
@@ -141,24 +142,35 @@ private:
 };
 
 /// The narrow window's page: a header with the calendar's navigation, "Templates" and
-/// "Settings", over the month grid without week buttons or the week grid.
+/// "Settings", over the
+/// month grid without week buttons or the week grid, with the speed dial floating over it.
 class PlanningMobileLayout : public QWidget
 {
     Q_OBJECT
 public:
-    PlanningMobileLayout(PlanningCalendarContext *context, std::function<void()> openSettings,
-        QWidget *parent = nullptr);
+    struct Callbacks
+    {
+        std::function<void()> openSettings;
+        std::function<void()> createTemplate;
+        std::function<void()> scheduleSession;
+        std::function<void()> openTemplates;
+    };
+    PlanningMobileLayout(
+        PlanningCalendarContext *context, Callbacks callbacks, QWidget *parent = nullptr);
 
     QString titleText() const;
     QWidget *calendarView() const { return m_view; }
     VelmoraIconButton *previousButton() const { return m_previous; }
     VelmoraIconButton *nextButton() const { return m_next; }
     VelmoraIconButton *settingsButton() const { return m_settings; }
+    VelmoraIconButton *templatesButton() const { return m_templates; }
+    SpeedDialFab *speedDial() const { return m_speedDial; }
     /// A tap on the title: back to today.
     void tapTitle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
@@ -168,6 +180,8 @@ private:
     VelmoraIconButton *m_previous = nullptr;
     VelmoraIconButton *m_next = nullptr;
     VelmoraIconButton *m_settings = nullptr;
+    VelmoraIconButton *m_templates = nullptr;
+    SpeedDialFab *m_speedDial = nullptr;
     QWidget *m_viewHost = nullptr;
     QWidget *m_view = nullptr;
     std::optional<CalendarViewMode> m_shownMode;
@@ -184,6 +198,8 @@ public:
     TemplateSidebar *sidebar() const { return m_sidebar; }
     MultiLevelCalendarWidget *calendar() const { return m_calendar; }
     ComplexTemplateEditor *editor() const { return m_editor; }
+    /// The narrow toolbar's save of an editor opened on a narrow window, else none.
+    TemplateEditorActions *editorActions() const { return m_editorActions; }
     PlanningMobileLayout *mobileLayout() const { return m_mobile; }
     bool isShowingBusy() const;
     bool isShowingMobileLayout() const;
@@ -209,6 +225,9 @@ private:
     MultiLevelCalendarWidget *m_calendar = nullptr;
     PlanningMobileLayout *m_mobile = nullptr;
     QPointer<ComplexTemplateEditor> m_editor;
+    // The editor itself on a wide window; on a narrow one the editor under its narrow toolbar.
+    QPointer<QWidget> m_editorHost;
+    QPointer<TemplateEditorActions> m_editorActions;
 };
 
 /// Page 4 of the main navigation shows the planning page over the registry's planning state.

@@ -349,6 +349,7 @@ void ComplexTemplateEditor::buildHeader(QVBoxLayout *column)
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("template_editor_header"));
+    m_header = bar;
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
@@ -394,6 +395,11 @@ void ComplexTemplateEditor::buildHeader(QVBoxLayout *column)
     saveRow->addWidget(m_spinner);
     row->addWidget(m_saveHolder);
     column->addWidget(bar);
+}
+
+void ComplexTemplateEditor::setHeaderShown(bool shown)
+{
+    m_header->setVisible(shown);
 }
 
 QWidget *ComplexTemplateEditor::saveButton() const

@@ -78,6 +78,8 @@ public:
     void triggerSave();
     /// The page itself: the narrow toolbar reads canSave, isLoading and triggerSave from it.
     ComplexTemplateEditor *mobileEditorKey() { return this; }
+    /// Under a narrow toolbar the editor's own header bar gives way to it.
+    void setHeaderShown(bool shown);
 
     const std::optional<TrainingSessionTemplate> &storedTemplate() const { return m_stored; }
     QLineEdit *titleField() const { return m_title; }
@@ -120,6 +122,7 @@ protected:
 
 private:
     void buildHeader(QVBoxLayout *column);
+    QWidget *m_header = nullptr;
     QWidget *buildProperties(QWidget *parent);
     QWidget *buildTagsSection(QWidget *parent);
     void buildExportSection();

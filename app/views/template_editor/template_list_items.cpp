@@ -281,6 +281,14 @@ TemplateEditorActions::TemplateEditorActions(ComplexTemplateEditor *editor, QWid
     refresh();
 }
 
+void TemplateEditorActions::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The icon's colours follow the theme.
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
 bool TemplateEditorActions::showsSpinner() const
 {
     return !m_spinner->isHidden();

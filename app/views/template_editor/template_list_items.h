@@ -118,6 +118,9 @@ public:
     bool isSaveEnabled() const { return m_enabled; }
     void refresh();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QPointer<ComplexTemplateEditor> m_editor;
     VelmoraIconButton *m_save = nullptr;

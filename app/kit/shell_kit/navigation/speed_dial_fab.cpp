@@ -1,9 +1,8 @@
-#include "shell/navigation/speed_dial_fab.h"
+#include "kit/shell_kit/navigation/speed_dial_fab.h"
 
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
-#include "shell/navigation/sidebar_geometry.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
