@@ -8,6 +8,7 @@
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 #include "features/integrations/oauth/deep_link_handler.h"
 #include "features/integrations/oauth/oauth_coordinator.h"
+#include "features/integrations/polar/polar_integration_info_controller.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
@@ -616,12 +617,6 @@ TEST_F(IntegrationsPageComposition, the_garmin_page_opens_its_import_dialog)
     click(part<QWidget>(garmin, "integration_import_history"));
     EXPECT_TRUE(waitUntil(
         [&] { return visibleWidget(QStringLiteral("garmin_history_import_dialog")) != nullptr; }));
-    // The Polar page has the section's texts but no dialog to open.
-    BaseIntegrationInfoPage *polar = choose(page, 1, QStringLiteral("polar"));
-    if (polar) {
-        EXPECT_NE(part<QWidget>(polar, "integration_history_import"), nullptr);
-        EXPECT_EQ(part<QWidget>(polar, "integration_import_history"), nullptr);
-    }
 }
 
 TEST_F(
@@ -660,6 +655,46 @@ TEST_F(
     grabBothThemes(&page, QStringLiteral("garmin_import_running"));
 
     // The run ends (the empty folder has nothing to import): the area is empty again.
+    reporter->released = true;
+    EXPECT_TRUE(waitUntil([&] { return !import->isImporting(); }, 20000));
+    EXPECT_TRUE(
+        waitUntil([&] { return part<QWidget>(&page, "integration_history_progress") == nullptr; }));
+}
+
+TEST_F(IntegrationsPageComposition, a_running_polar_import_shows_in_the_section_too)
+{
+    ASSERT_NE(startApp({.size = QSize(1500, 900)}), nullptr);
+    auto reporter = std::make_shared<HeldReporter>();
+    const std::shared_ptr<void> release(nullptr, [reporter](void *) { reporter->released = true; });
+    auto database = service<VelmoraDatabase>();
+    auto import = std::make_shared<PolarIntegrationInfoController>(
+        [this, database, reporter] {
+            PolarHistoryImportServices s = PolarHistoryImportServices::fromRegistry(registry());
+            s.reporter = reporter;
+            s.extractionRoot = homePath(QStringLiteral("extract"));
+            return s;
+        },
+        [](const ImportNotice &) {});
+    const QString folder = homePath(QStringLiteral("empty-polar-export"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    import->selectedPath = folder;
+    import->importAllDates = true;
+    PolarIntegrationInfo page(service<PolarIntegrationPageController>(), import,
+        IntegrationPageServices::fromRegistry(registry()), {}, window());
+    placeOverWindow(&page);
+    EXPECT_NE(part<QWidget>(&page, "integration_import_history"), nullptr);
+    EXPECT_EQ(part<QWidget>(&page, "integration_history_progress"), nullptr);
+
+    import->importHistoricalData();
+    ASSERT_TRUE(waitUntil([&] { return reporter->held.load(); }));
+    VelmoraProgressIndicator *bar = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (bar = part<VelmoraProgressIndicator>(&page, "integration_history_progress"))
+            != nullptr;
+    }));
+    EXPECT_EQ(bar->label()->text(), QStringLiteral("Importing..."));
+    grabBothThemes(&page, QStringLiteral("polar_import_running"));
+
     reporter->released = true;
     EXPECT_TRUE(waitUntil([&] { return !import->isImporting(); }, 20000));
     EXPECT_TRUE(

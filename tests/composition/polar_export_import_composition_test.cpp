@@ -3,16 +3,28 @@
 // recovery), picked as a zip file and then as a folder, and imported by the Polar export driver
 // on a worker over the stores that start-up registered.
 #include "features/integrations/polar/history_file_parsing/polar_history_data_parse_and_save.h"
+#include "features/integrations/polar/polar_integration_info_controller.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "history_import/export_builder.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "support/app_composition_fixture.h"
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
+#include "views/integrations/integration_pages.h"
+#include "views/integrations/integrations_page.h"
+#include "views/polar/polar_history_import_dialog.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
@@ -121,6 +133,68 @@ std::vector<ZipEntry> exportEntries()
 class PolarExportImportComposition : public AppCompositionTest
 {
 protected:
+    void TearDown() override
+    {
+        setPolarExportPickers({}, {});
+        AppCompositionTest::TearDown();
+    }
+
+    PolarHistoryImportDialogContent *dialog() const
+    {
+        return qobject_cast<PolarHistoryImportDialogContent *>(
+            visibleWidget(QStringLiteral("polar_history_import_dialog")));
+    }
+
+    /// Integrations, then the Polar tile, then its "Import History" button.
+    PolarHistoryImportDialogContent *openFromThePage()
+    {
+        auto *page = qobject_cast<IntegrationsPage *>(showPage(page::integrations));
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        settle();
+        click(page->tiles().at(1));
+        PolarIntegrationInfo *polar = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto *p : window()->findChildren<PolarIntegrationInfo *>())
+                if (p->isVisible())
+                    polar = p;
+            return polar != nullptr;
+        }));
+        if (!polar)
+            return nullptr;
+        settle();
+        QWidget *button = nullptr;
+        for (auto *w : polar->findChildren<QWidget *>(QStringLiteral("integration_import_history")))
+            if (w->isVisible())
+                button = w;
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return nullptr;
+        click(button);
+        PolarHistoryImportDialogContent *content = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (content = dialog()) != nullptr; }, 10000));
+        settle();
+        return content;
+    }
+
+    void dismissDialog(PolarHistoryImportDialogContent *content)
+    {
+        QWidget *overlay = content->parentWidget()->parentWidget();
+        QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(waitUntil([&] { return dialog() == nullptr; }, 10000));
+        settle();
+    }
+
+    void grab(const QString &name, bool dark)
+    {
+        settle();
+        EXPECT_FALSE(saveGrab(window(),
+            QStringLiteral("polar_import_") + name
+                + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")))
+                         .isEmpty());
+    }
+
     QString exportZip()
     {
         const QString path = homePath(QStringLiteral("polar-export.zip"));
@@ -229,7 +303,9 @@ TEST_F(PolarExportImportComposition, an_export_as_zip_then_as_folder_is_imported
     EXPECT_TRUE(log.contains(QStringLiteral("Skipped the Polar night of 2024-05-02")));
     ASSERT_FALSE(fractions.empty());
     EXPECT_EQ(fractions.front(), 0.0);
-    EXPECT_FALSE(sync->syncingIntegrations().contains(QStringLiteral("polar")));
+    // The driver's finish reaches the sync state through the interface thread's queue.
+    EXPECT_TRUE(
+        waitUntil([&] { return !sync->syncingIntegrations().contains(QStringLiteral("polar")); }));
     // The zip's extraction folders are gone once the run has ended.
     EXPECT_TRUE(QDir(homePath(QStringLiteral("extract")))
                     .entryList({QStringLiteral("polar_extract_*")}, QDir::Dirs)
@@ -311,6 +387,143 @@ TEST_F(PolarExportImportComposition, a_failed_discovery_fails_the_run_and_ends_i
         waitUntil([&] { return !sync->syncingIntegrations().contains(QStringLiteral("polar")); }));
     EXPECT_FALSE(QDir(leftover).exists());
     EXPECT_EQ(rows(QStringLiteral("training_sessions")), 0);
+}
+
+// The user's path: integrations page, Polar, "Import History", the export zip picked, every date
+// taken, the import run with its progress; the dialog's ready, validation and finished states
+// are grabbed light and dark at 560 and 800 px.
+TEST_F(PolarExportImportComposition, the_page_opens_the_dialog_which_imports_the_export)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    auto c = service<PolarIntegrationInfoController>();
+    ASSERT_NE(c, nullptr);
+    const QString zip = exportZip();
+    int folderAsked = 0;
+    std::optional<QString> zipAnswer;
+    setPolarExportPickers([&zipAnswer] { return zipAnswer; },
+        [&folderAsked]() -> std::optional<QString> {
+            ++folderAsked;
+            return std::nullopt;
+        });
+
+    for (const bool dark : {false, true}) {
+        service<ThemeController>()->setDarkMode(dark);
+        for (const int width : {800, 560}) {
+            window()->resize(width, 900);
+            settle();
+            const QString w = QString::number(width);
+            PolarHistoryImportDialogContent *content = openFromThePage();
+            ASSERT_NE(content, nullptr);
+            // Fresh: the four kinds on, no source, "Start Import" disabled and no message yet.
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(content->checkbox(i)->isChecked()) << i;
+            EXPECT_FALSE(content->overrideCheckbox()->isChecked());
+            EXPECT_FALSE(content->allDatesCheckbox()->isChecked());
+            EXPECT_EQ(
+                content->sourceLabel()->text(), QStringLiteral("No file or directory selected"));
+            EXPECT_FALSE(content->sourceError()->isVisible());
+            EXPECT_FALSE(content->startButton()->isEnabled());
+            EXPECT_FALSE(content->progress()->isVisible());
+            grab(QStringLiteral("ready_") + w, dark);
+            // Both pickers cancelled, every kind off: both messages.
+            const int asked = folderAsked;
+            click(content->selectButton());
+            EXPECT_EQ(folderAsked, asked + 1);
+            for (int i = 0; i < 4; ++i)
+                content->checkbox(i)->click();
+            settle();
+            EXPECT_TRUE(content->sourceError()->isVisible());
+            EXPECT_EQ(content->sourceError()->text(),
+                QStringLiteral("Please select a ZIP file or directory with Polar export data"));
+            EXPECT_TRUE(content->kindsError()->isVisible());
+            grab(QStringLiteral("validation_") + w, dark);
+            for (int i = 0; i < 4; ++i)
+                content->checkbox(i)->click();
+            dismissDialog(content);
+        }
+    }
+    service<ThemeController>()->setDarkMode(false);
+
+    window()->resize(800, 900);
+    settle();
+    PolarHistoryImportDialogContent *content = openFromThePage();
+    ASSERT_NE(content, nullptr);
+    zipAnswer = zip;
+    const int asked = folderAsked;
+    click(content->selectButton());
+    EXPECT_EQ(folderAsked, asked);
+    EXPECT_EQ(c->selectedPath, zip);
+    // The export is of 2024: the default year back from now would take none of it.
+    content->allDatesCheckbox()->click();
+    settle();
+    EXPECT_FALSE(content->rangePicker()->isVisible());
+    ASSERT_TRUE(content->startButton()->isEnabled());
+
+    bool finished = false;
+    std::vector<double> seen;
+    QObject guard;
+    QObject::connect(c.get(), &PolarIntegrationInfoController::importFinished, &guard,
+        [&finished] { finished = true; });
+    QObject::connect(c.get(), &PolarIntegrationInfoController::changed, &guard,
+        [&seen, c] { seen.push_back(c->importProgress()); });
+    click(content->startButton());
+    EXPECT_TRUE(c->isImporting());
+    EXPECT_FALSE(content->startButton()->isVisible());
+    EXPECT_EQ(content->closeButton()->text(), QStringLiteral("Importing..."));
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 180000));
+    settle();
+    EXPECT_FALSE(c->isImporting());
+    EXPECT_GT(seen.size(), 2u);
+    const QString summary = QStringLiteral(
+        "Imported %1 training sessions, %2 sleep records, %3 activity records, %4 heart rate "
+        "records")
+                                .arg(ExportContent::kSessions)
+                                .arg(ExportContent::kNights)
+                                .arg(ExportContent::kDays)
+                                .arg(ExportContent::kHrDays);
+    EXPECT_EQ(c->importStatusText(), summary);
+    EXPECT_EQ(content->progress()->label()->text(), summary);
+    EXPECT_EQ(content->closeButton()->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(content->startButton()->isVisible());
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+    EXPECT_EQ(toaster->title(), QStringLiteral("Import Complete"));
+    EXPECT_EQ(toaster->message(), summary);
+    EXPECT_EQ(rows(QStringLiteral("training_sessions")), ExportContent::kSessions);
+    EXPECT_EQ(rows(QStringLiteral("polar_sleeps")), ExportContent::kNights);
+    EXPECT_EQ(sampleRows(QStringLiteral("SELECT COUNT(*) FROM session_mapping")),
+        ExportContent::kSessions);
+    EXPECT_FALSE(
+        service<SyncLoadingController>()->syncingIntegrations().contains(QStringLiteral("polar")));
+    for (const int width : {800, 560}) {
+        window()->resize(width, 900);
+        grab(QStringLiteral("finished_") + QString::number(width), false);
+    }
+    dismissDialog(content);
+
+    // Opened again, in dark, with no import running: ready, the selections kept. A second run
+    // finds the sessions known, so its summary starts with the sleep piece.
+    service<ThemeController>()->setDarkMode(true);
+    window()->resize(800, 900);
+    content = openFromThePage();
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->startButton()->isVisible());
+    EXPECT_FALSE(content->progress()->isVisible());
+    EXPECT_EQ(c->selectedPath, zip);
+    EXPECT_TRUE(content->allDatesCheckbox()->isChecked());
+    finished = false;
+    click(content->startButton());
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 180000));
+    settle();
+    EXPECT_FALSE(c->importStatusText().contains(QStringLiteral("training sessions")));
+    EXPECT_TRUE(c->importStatusText().contains(QStringLiteral("heart rate records")));
+    EXPECT_EQ(rows(QStringLiteral("training_sessions")), ExportContent::kSessions);
+    for (const int width : {800, 560}) {
+        window()->resize(width, 900);
+        grab(QStringLiteral("finished_") + QString::number(width), true);
+    }
+    dismissDialog(content);
+    service<ThemeController>()->setDarkMode(false);
 }
 
 } // namespace velmora::test::polar_export

@@ -16,6 +16,7 @@
 #include "features/integrations/base_sync.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 #include "features/integrations/integration_services.h"
+#include "features/integrations/polar/polar_integration_info_controller.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "features/planning/planning_services.h"
 #include "features/planning/planning_state.h"
@@ -419,6 +420,11 @@ void initializeDependencies(ServiceRegistry &registry)
     registerIntervalsServices(registry);
     // The Garmin export import, whose state outlives its dialog.
     registerGarminHistoryImport(registry, [&registry](const GarminImportNotice &notice) {
+        if (auto toaster = registry.tryFind<VelmoraToaster>())
+            toaster->show(notice.title, notice.message, notice.type);
+    });
+    // The Polar export import, likewise.
+    registerPolarHistoryImport(registry, [&registry](const ImportNotice &notice) {
         if (auto toaster = registry.tryFind<VelmoraToaster>())
             toaster->show(notice.title, notice.message, notice.type);
     });

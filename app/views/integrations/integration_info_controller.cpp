@@ -175,7 +175,7 @@ OuraIntegrationInfoController::OuraIntegrationInfoController(
 {
 }
 
-PolarIntegrationInfoController::PolarIntegrationInfoController(
+PolarIntegrationPageController::PolarIntegrationPageController(
     IntegrationInfoServices services, QObject *parent)
     : IntegrationInfoController(std::make_shared<PolarIntegration>(), std::move(services), parent)
 {

@@ -101,11 +101,11 @@ public:
         IntegrationInfoServices services, QObject *parent = nullptr);
 };
 
-class PolarIntegrationInfoController final : public IntegrationInfoController
+class PolarIntegrationPageController final : public IntegrationInfoController
 {
     Q_OBJECT
 public:
-    explicit PolarIntegrationInfoController(
+    explicit PolarIntegrationPageController(
         IntegrationInfoServices services, QObject *parent = nullptr);
 };
 

@@ -1,9 +1,11 @@
 #include "views/integrations/integration_pages.h"
 
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
+#include "features/integrations/polar/polar_integration_info_controller.h"
 #include "views/garmin/garmin_history_import_dialog.h"
 #include "views/integrations/integration_info_controller.h"
 #include "views/intervals/intervals_connection_section.h"
+#include "views/polar/polar_history_import_dialog.h"
 
 #include <QPointer>
 
@@ -16,30 +18,25 @@ OuraIntegrationInfo::OuraIntegrationInfo(std::shared_ptr<IntegrationInfoControll
 {
 }
 
-PolarIntegrationInfo::PolarIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
-    IntegrationPageServices services, std::function<void()> onClose, QWidget *parent)
-    : BaseIntegrationInfoPage(std::move(controller), std::move(services), std::move(onClose),
-        PolarIntegrationInfoConfig(), parent)
+ExportImportIntegrationPage::ExportImportIntegrationPage(
+    std::shared_ptr<IntegrationInfoController> controller,
+    std::shared_ptr<ExportImportController> import, OpenDialog open,
+    IntegrationPageServices services, std::function<void()> onClose, IntegrationInfoConfig config,
+    QWidget *parent)
+    : BaseIntegrationInfoPage(
+        std::move(controller), std::move(services), std::move(onClose), std::move(config), parent),
+      m_import(std::move(import)), m_open(std::move(open))
 {
 }
 
-GarminIntegrationInfo::GarminIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
-    std::shared_ptr<GarminIntegrationInfoController> import, IntegrationPageServices services,
-    std::function<void()> onClose, QWidget *parent)
-    : BaseIntegrationInfoPage(std::move(controller), std::move(services), std::move(onClose),
-        GarminIntegrationInfoConfig(), parent),
-      m_import(std::move(import))
+void ExportImportIntegrationPage::showHistoricalDataImportDialog()
 {
-}
-
-void GarminIntegrationInfo::showHistoricalDataImportDialog()
-{
-    if (!m_import)
+    if (!m_import || !m_open)
         return;
     m_dialogOpen = true;
     requestImportProgressRebuild();
-    QPointer<GarminIntegrationInfo> self(this);
-    showGarminHistoryImportDialog(this, *m_import, [self] {
+    QPointer<ExportImportIntegrationPage> self(this);
+    m_open(this, [self] {
         if (!self)
             return;
         self->m_dialogOpen = false;
@@ -47,7 +44,8 @@ void GarminIntegrationInfo::showHistoricalDataImportDialog()
     });
 }
 
-std::optional<HistoricalImportProgress> GarminIntegrationInfo::historicalImportProgress() const
+std::optional<HistoricalImportProgress>
+ExportImportIntegrationPage::historicalImportProgress() const
 {
     // The open dialog shows the run itself.
     if (!m_import || m_dialogOpen)
@@ -60,9 +58,33 @@ std::optional<HistoricalImportProgress> GarminIntegrationInfo::historicalImportP
     return state;
 }
 
-QObject *GarminIntegrationInfo::historicalImportSource() const
+QObject *ExportImportIntegrationPage::historicalImportSource() const
 {
     return m_import.get();
+}
+
+PolarIntegrationInfo::PolarIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
+    std::shared_ptr<PolarIntegrationInfoController> import, IntegrationPageServices services,
+    std::function<void()> onClose, QWidget *parent)
+    : ExportImportIntegrationPage(
+        std::move(controller), import,
+        [import](QWidget *context, std::function<void()> done) {
+            showPolarHistoryImportDialog(context, *import, std::move(done));
+        },
+        std::move(services), std::move(onClose), PolarIntegrationInfoConfig(), parent)
+{
+}
+
+GarminIntegrationInfo::GarminIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
+    std::shared_ptr<GarminIntegrationInfoController> import, IntegrationPageServices services,
+    std::function<void()> onClose, QWidget *parent)
+    : ExportImportIntegrationPage(
+        std::move(controller), import,
+        [import](QWidget *context, std::function<void()> done) {
+            showGarminHistoryImportDialog(context, *import, std::move(done));
+        },
+        std::move(services), std::move(onClose), GarminIntegrationInfoConfig(), parent)
+{
 }
 
 IntervalsIntegrationInfoPage::IntervalsIntegrationInfoPage(

@@ -8,7 +8,9 @@
 
 namespace velmora {
 
+class ExportImportController;
 class GarminIntegrationInfoController;
+class PolarIntegrationInfoController;
 class IntervalsConnectionSection;
 struct IntervalsConnectionSectionHooks;
 
@@ -21,36 +23,51 @@ public:
         IntegrationPageServices services, std::function<void()> onClose, QWidget *parent = nullptr);
 };
 
-/// The Polar page. Its export import has no dialog in this build, so "Import History" is not
-/// offered; the section's texts and link are.
-class PolarIntegrationInfo final : public BaseIntegrationInfoPage
+/// A page whose "Import History" opens an account-export import dialog: a running import shows
+/// its text and bar in the section while the dialog is closed.
+class ExportImportIntegrationPage : public BaseIntegrationInfoPage
+{
+    Q_OBJECT
+public:
+    void showHistoricalDataImportDialog() override;
+
+protected:
+    /// Opens the dialog over the page; done runs once it has closed.
+    using OpenDialog = std::function<void(QWidget *context, std::function<void()> done)>;
+
+    ExportImportIntegrationPage(std::shared_ptr<IntegrationInfoController> controller,
+        std::shared_ptr<ExportImportController> import, OpenDialog open,
+        IntegrationPageServices services, std::function<void()> onClose,
+        IntegrationInfoConfig config, QWidget *parent);
+
+    bool hasHistoricalImportDialog() const override { return m_import != nullptr; }
+    std::optional<HistoricalImportProgress> historicalImportProgress() const override;
+    QObject *historicalImportSource() const override;
+
+private:
+    std::shared_ptr<ExportImportController> m_import;
+    OpenDialog m_open;
+    bool m_dialogOpen = false;
+};
+
+/// The Polar page: "Import History" opens the Polar export import dialog.
+class PolarIntegrationInfo final : public ExportImportIntegrationPage
 {
     Q_OBJECT
 public:
     PolarIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
-        IntegrationPageServices services, std::function<void()> onClose, QWidget *parent = nullptr);
+        std::shared_ptr<PolarIntegrationInfoController> import, IntegrationPageServices services,
+        std::function<void()> onClose, QWidget *parent = nullptr);
 };
 
-/// The Garmin page: "Import History" opens the export import dialog, and a running import shows
-/// its text and bar in the section while the dialog is closed.
-class GarminIntegrationInfo final : public BaseIntegrationInfoPage
+/// The Garmin page: "Import History" opens the Garmin export import dialog.
+class GarminIntegrationInfo final : public ExportImportIntegrationPage
 {
     Q_OBJECT
 public:
     GarminIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
         std::shared_ptr<GarminIntegrationInfoController> import, IntegrationPageServices services,
         std::function<void()> onClose, QWidget *parent = nullptr);
-
-    void showHistoricalDataImportDialog() override;
-
-protected:
-    bool hasHistoricalImportDialog() const override { return m_import != nullptr; }
-    std::optional<HistoricalImportProgress> historicalImportProgress() const override;
-    QObject *historicalImportSource() const override;
-
-private:
-    std::shared_ptr<GarminIntegrationInfoController> m_import;
-    bool m_dialogOpen = false;
 };
 
 /// The intervals.icu page: the frame with the API-key connection section, whose "Manual Sync"

@@ -2,6 +2,7 @@
 
 #include "core/foundation/registry/service_registry.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
+#include "features/integrations/polar/polar_integration_info_controller.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "views/authentication/auth_notifier.h"
@@ -38,8 +39,9 @@ pageBuilder(ServiceRegistry &registry)
                               : nullptr;
         }
         if (dynamic_cast<const PolarIntegration *>(&integration)) {
-            auto controller = r->tryFind<PolarIntegrationInfoController>();
-            return controller ? new PolarIntegrationInfo(controller, services, onClose, parent)
+            auto controller = r->tryFind<PolarIntegrationPageController>();
+            return controller ? new PolarIntegrationInfo(controller,
+                       r->tryFind<PolarIntegrationInfoController>(), services, onClose, parent)
                               : nullptr;
         }
         if (dynamic_cast<const GarminIntegration *>(&integration)) {
@@ -70,7 +72,7 @@ void registerIntegrationViews(ServiceRegistry &registry)
 {
     const IntegrationInfoServices services = IntegrationInfoServices::fromRegistry(registry);
     registerController(registry, std::make_shared<OuraIntegrationInfoController>(services));
-    registerController(registry, std::make_shared<PolarIntegrationInfoController>(services));
+    registerController(registry, std::make_shared<PolarIntegrationPageController>(services));
     registerController(registry,
         std::make_shared<IntegrationInfoController>(
             std::make_shared<GarminIntegration>(), services),

@@ -1,6 +1,5 @@
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 
-#include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -13,10 +12,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int64_t kDefaultRangeSeconds = 31'536'000;
-constexpr int64_t kMissingStartSeconds = 2'419'200;
-const QString kGarminName = QStringLiteral("garmin");
-
 struct ProgressReport
 {
     double fraction = 0.0;
@@ -27,37 +22,11 @@ struct ProgressReport
 
 GarminIntegrationInfoController::GarminIntegrationInfoController(
     ServicesFactory services, NoticeSink notices, const Clock &clock, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_notices(std::move(notices)),
-      m_clock(clock), m_logger(&getLogger("integrations")),
-      m_stop(std::make_shared<std::atomic<bool>>(false))
+    : ExportImportController(QStringLiteral("garmin"),
+        QStringLiteral("Failed to import Garmin Connect history data"), std::move(notices), clock,
+        parent),
+      m_services(std::move(services))
 {
-    const DateTime now = m_clock.now();
-    dateRange = {now.add(Duration::seconds(-kDefaultRangeSeconds)), now};
-    // A running import stops between files when the program quits; its folders still go.
-    if (auto *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [stop = m_stop] { stop->store(true); });
-}
-
-GarminIntegrationInfoController::~GarminIntegrationInfoController()
-{
-    m_stop->store(true);
-}
-
-void GarminIntegrationInfoController::dialogOpened()
-{
-    if (m_isImporting)
-        return;
-    ++m_formKey;
-    m_importError.reset();
-    m_importProgress = 0.0;
-    m_importStatusText.clear();
-    // Until the user picks a range, the default one ends when the dialog opens: fixed at
-    // start-up, a window left open for days would miss the newest days.
-    if (!m_rangeChosen) {
-        const DateTime now = m_clock.now();
-        dateRange = {now.add(Duration::seconds(-kDefaultRangeSeconds)), now};
-    }
-    Q_EMIT changed();
 }
 
 void GarminIntegrationInfoController::setSelection(
@@ -67,34 +36,11 @@ void GarminIntegrationInfoController::setSelection(
     Q_EMIT changed();
 }
 
-void GarminIntegrationInfoController::setDateRange(
-    std::optional<DateTime> start, std::optional<DateTime> end)
+bool &GarminIntegrationInfoController::kindFlag(int index)
 {
-    const DateTime now = m_clock.now();
-    m_rangeChosen = true;
-    dateRange
-        = {start ? *start : now.add(Duration::seconds(-kMissingStartSeconds)), end ? *end : now};
-    Q_EMIT changed();
-}
-
-void GarminIntegrationInfoController::selectHistoryDataSource(
-    const Picker &pickZip, const Picker &pickFolder)
-{
-    std::optional<QString> picked = pickZip ? pickZip() : std::nullopt;
-    if (!picked || picked->isEmpty())
-        picked = pickFolder ? pickFolder() : std::nullopt;
-    if (picked && !picked->isEmpty())
-        selectedPath = *picked;
-    Q_EMIT changed();
-}
-
-bool GarminIntegrationInfoController::isFormValid() const
-{
-    if (!selectedPath)
-        return false;
-    if (!importAllDates && !(dateRange.first < dateRange.second))
-        return false;
-    return !selectedKinds().empty();
+    bool *flags[] = {&importTrainingSessions, &importDailyActivity, &importHeartRateZones,
+        &importPowerZones, &importSleepData};
+    return *flags[index];
 }
 
 std::vector<GarminHistoryFileType> GarminIntegrationInfoController::selectedKinds() const
@@ -132,32 +78,13 @@ QString GarminIntegrationInfoController::summaryOf(const GarminImportCounts &cou
     return pieces.join(QStringLiteral(", "));
 }
 
-void GarminIntegrationInfoController::notify(
-    SnackbarType type, const QString &title, const QString &message)
-{
-    if (m_notices)
-        m_notices(GarminImportNotice {type, title, message});
-}
-
-void GarminIntegrationInfoController::onProgress(double fraction, const QString &statusText)
-{
-    m_importProgress = fraction;
-    (*m_logger).debug(QStringLiteral("Progress: %1, Status: %2").arg(fraction).arg(statusText));
-    m_importStatusText = statusText;
-    if (m_reporter)
-        m_reporter->setSyncStatus(kGarminName, statusText);
-    Q_EMIT changed();
-}
-
 void GarminIntegrationInfoController::importHistoricalData()
 {
-    if (m_isImporting)
+    if (isImporting())
         return;
     if (!selectedPath) {
-        m_importError = GarminHistoryImportError::noFileSelected;
-        notify(SnackbarType::error, QStringLiteral("Error"),
+        refuseWithoutSource(
             QStringLiteral("Please select a Garmin Connect export zip file or folder"));
-        Q_EMIT changed();
         return;
     }
     const std::vector<GarminHistoryFileType> kinds = selectedKinds();
@@ -170,31 +97,15 @@ void GarminIntegrationInfoController::importHistoricalData()
     try {
         services = m_services();
     } catch (const std::exception &e) {
-        const QString why = QString::fromLocal8Bit(e.what());
-        (*m_logger).error(QStringLiteral("Failed to import Garmin Connect history data"), why);
-        m_importStatusText = QStringLiteral("Import failed: ") + why;
-        notify(SnackbarType::error, QStringLiteral("Import Failed"),
-            QStringLiteral("Error importing data: ") + why);
-        Q_EMIT changed();
+        failBeforeStart(QString::fromLocal8Bit(e.what()));
         return;
     }
-    m_reporter = services.reporter;
-    m_isImporting = true;
-    m_importProgress = 0.0;
-    m_importStatusText = QStringLiteral("Preparing import...");
-    if (m_reporter) {
-        m_reporter->startSync(m_integration);
-        m_reporter->setSyncStatus(kGarminName, m_importStatusText);
-    }
-    Q_EMIT changed();
+    markStarted(services.reporter, QStringLiteral("Preparing import..."));
     notify(SnackbarType::info, QStringLiteral("Import Started"),
         QStringLiteral("Importing historical data from Garmin Connect export folder, this might "
                        "take a while."));
 
-    m_stop->store(false);
-    auto stop = m_stop;
-    services.stopRequested
-        = [stop] { return stop->load() || BackgroundWork::instance().isShutDown(); };
+    services.stopRequested = stopCheck();
     std::optional<GarminImportDates> dates;
     if (!importAllDates)
         dates = GarminImportDates {
@@ -203,9 +114,9 @@ void GarminIntegrationInfoController::importHistoricalData()
     const QString path = *selectedPath;
     runInBackgroundWithProgress<ProgressReport>(
         this,
-        [services = std::move(services), kinds, overrideExisting, path, dates, logger = m_logger](
+        [services = std::move(services), kinds, overrideExisting, path, dates, log = &logger()](
             const std::function<void(ProgressReport)> &report) mutable {
-            GarminHistoryDataParseAndSave driver(std::move(services), *logger);
+            GarminHistoryDataParseAndSave driver(std::move(services), *log);
             return driver.parseAndSaveHistoryData(
                 kinds,
                 [&report](double fraction, const QString &text) {
@@ -215,33 +126,18 @@ void GarminIntegrationInfoController::importHistoricalData()
         },
         [this](ProgressReport p) { onProgress(p.fraction, p.statusText); },
         [this](Result<GarminImportCounts> result) {
-            m_isImporting = false;
             if (result.isFailure()) {
-                const QString why = result.error().message;
-                (*m_logger).error(
-                    QStringLiteral("Failed to import Garmin Connect history data"), why);
-                m_importStatusText = QStringLiteral("Import failed: ") + why;
-                if (m_reporter) {
-                    m_reporter->setSyncStatus(kGarminName, QStringLiteral("Import failed"));
-                    m_reporter->finishSync(m_integration);
-                }
-                notify(SnackbarType::error, QStringLiteral("Import Failed"),
-                    QStringLiteral("Error importing data: ") + why);
+                finishFailed(result.error().message);
             } else {
                 const QString summary = summaryOf(result.value());
-                m_importStatusText = summary;
-                if (m_reporter) {
-                    m_reporter->setSyncStatus(kGarminName, summary);
-                    m_reporter->finishSync(m_integration);
-                }
+                finishWithStatus(summary);
                 if (summary.isEmpty())
                     notify(SnackbarType::info, QStringLiteral("Import Complete"),
                         QStringLiteral("Import completed with no new data found"));
                 else
                     notify(SnackbarType::success, QStringLiteral("Import Complete"), summary);
             }
-            Q_EMIT changed();
-            Q_EMIT importFinished();
+            endRun();
         });
 }
 

@@ -1,0 +1,155 @@
+#include "features/integrations/polar/polar_integration_info_controller.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/registry/service_registry.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+struct PolarProgressReport
+{
+    double fraction = 0.0;
+    QString statusText;
+};
+
+} // namespace
+
+PolarIntegrationInfoController::PolarIntegrationInfoController(
+    ServicesFactory services, NoticeSink notices, const Clock &clock, QObject *parent)
+    : ExportImportController(QStringLiteral("polar"),
+        QStringLiteral("Failed to import Polar history data"), std::move(notices), clock, parent),
+      m_services(std::move(services))
+{
+}
+
+bool &PolarIntegrationInfoController::kindFlag(int index)
+{
+    bool *flags[]
+        = {&importActivity, &importTrainingSessions, &importHeartRate247, &importSleepData};
+    return *flags[index];
+}
+
+std::vector<PolarHistoryFileType> PolarIntegrationInfoController::selectedKinds() const
+{
+    using K = PolarHistoryFileType;
+    std::vector<K> kinds;
+    if (importActivity)
+        kinds.push_back(K::activity);
+    if (importTrainingSessions)
+        kinds.push_back(K::trainingSession);
+    if (importHeartRate247)
+        kinds.push_back(K::hr247);
+    if (importSleepData) {
+        kinds.push_back(K::sleepResult);
+        kinds.push_back(K::sleepScore);
+    }
+    // A night's heart rate comes from the 24/7 files, so sleep takes them along.
+    if (importSleepData && std::find(kinds.begin(), kinds.end(), K::hr247) == kinds.end())
+        kinds.push_back(K::hr247);
+    return kinds;
+}
+
+PolarImportRange PolarIntegrationInfoController::importRange() const
+{
+    if (importAllDates)
+        return {};
+    return PolarImportRange {dateRange.first, dateRange.second};
+}
+
+std::optional<QString> PolarIntegrationInfoController::summaryOf(const PolarImportCounts &counts)
+{
+    const QString training = QStringLiteral("trainingSession");
+    const QString sleep = QStringLiteral("sleepResult");
+    const QString activity = QStringLiteral("activity");
+    const QString heartRate = QStringLiteral("hr247");
+    if (!counts.contains(training) && !counts.contains(sleep) && !counts.contains(activity)
+        && !counts.contains(heartRate))
+        return std::nullopt;
+    QStringList pieces;
+    if (const int64_t n = counts.value(training); n >= 1)
+        pieces << QStringLiteral("Imported %1 training sessions").arg(n);
+    if (const int64_t m = counts.value(sleep); m > 0)
+        pieces << QStringLiteral("%1 sleep records").arg(m);
+    if (const int64_t k = counts.value(activity); k > 0)
+        pieces << QStringLiteral("%1 activity records").arg(k);
+    if (const int64_t h = counts.value(heartRate); h > 0)
+        pieces << QStringLiteral("%1 heart rate records").arg(h);
+    return pieces.join(QStringLiteral(", "));
+}
+
+void PolarIntegrationInfoController::importHistoricalData()
+{
+    if (isImporting())
+        return;
+    if (!selectedPath) {
+        refuseWithoutSource(QStringLiteral("Please select a directory with Polar export data"));
+        return;
+    }
+    const std::vector<PolarHistoryFileType> kinds = selectedKinds();
+    if (kinds.empty()) {
+        notify(SnackbarType::error, QStringLiteral("Error"),
+            QStringLiteral("Please select at least one data type to import"));
+        return;
+    }
+    PolarHistoryImportServices services;
+    try {
+        services = m_services();
+    } catch (const std::exception &e) {
+        failBeforeStart(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    markStarted(services.reporter, QStringLiteral("Importing..."));
+    notify(SnackbarType::info, QStringLiteral("Import Started"),
+        QStringLiteral(
+            "Importing historical data from Polar export folder, this might take a while."));
+
+    services.stopRequested = stopCheck();
+    const PolarImportRange range = importRange();
+    const bool overrideExisting = overrideExistingData;
+    const QString path = *selectedPath;
+    runInBackgroundWithProgress<PolarProgressReport>(
+        this,
+        [services = std::move(services), kinds, overrideExisting, path, range, log = &logger()](
+            const std::function<void(PolarProgressReport)> &report) mutable {
+            PolarHistoryDataParseAndSave driver(std::move(services), *log);
+            return driver.parseAndSaveHistoryData(
+                kinds,
+                [&report](double fraction, const QString &text) {
+                    report(PolarProgressReport {fraction, text});
+                },
+                overrideExisting, path, range);
+        },
+        [this](PolarProgressReport p) { onProgress(p.fraction, p.statusText); },
+        [this](Result<PolarImportCounts> result) {
+            if (result.isFailure()) {
+                finishFailed(result.error().message);
+            } else if (const std::optional<QString> summary = summaryOf(result.value()); !summary) {
+                // The status keeps the driver's last line; the driver closed its sync entry.
+                notify(SnackbarType::info, QStringLiteral("Import Complete"),
+                    QStringLiteral("Import completed with no new data found"));
+            } else {
+                finishWithStatus(*summary);
+                notify(SnackbarType::success, QStringLiteral("Import Complete"),
+                    summary->isEmpty() ? QStringLiteral("Import completed successfully")
+                                       : *summary);
+            }
+            endRun();
+        });
+}
+
+void registerPolarHistoryImport(
+    ServiceRegistry &registry, PolarIntegrationInfoController::NoticeSink notices)
+{
+    if (registry.isRegistered<PolarIntegrationInfoController>())
+        return;
+    registry.put(std::make_shared<PolarIntegrationInfoController>(
+        [&registry] { return PolarHistoryImportServices::fromRegistry(registry); },
+        std::move(notices)));
+}
+
+} // namespace velmora
