@@ -113,8 +113,12 @@ TEST_F(AssistantChatPanesComposition, the_metrics_page_and_the_template_editor_t
         p.inputPlaceholder, QStringLiteral("e.g., \"Add 10min warm-up\" or \"Make it a 5K run\""));
     EXPECT_TRUE(bool(p.header));
     ASSERT_TRUE(bool(p.messageDecorator));
-    EXPECT_EQ(p.messageDecorator(QStringLiteral("Make it a 5K run")),
-        editor->decorate(QStringLiteral("Make it a 5K run")));
+    // The editor's own decorator; the template it carries is stamped with the time of the call.
+    const QString viaPane
+        = p.messageDecorator(QStringLiteral("Make it a 5K run")).value_or(QString());
+    const QString direct = editor->decorate(QStringLiteral("Make it a 5K run"));
+    EXPECT_EQ(viaPane.left(viaPane.indexOf(u'{')), direct.left(direct.indexOf(u'{')));
+    EXPECT_TRUE(viaPane.contains(QStringLiteral("Make it a 5K run")));
     EXPECT_NE(editorChat->notifier(), global->notifier());
     delete editor;
 
