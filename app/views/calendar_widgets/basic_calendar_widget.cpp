@@ -659,13 +659,7 @@ void BasicCalendarWithQuery::render()
     }
     if (c->hasError()) {
         m_state = QStringLiteral("error");
-        auto *text = qobject_cast<VelmoraErrorText *>(m_error);
-        if (!text || text->message() != c->errorMessage()) {
-            delete m_error;
-            m_error = new VelmoraErrorText(c->errorMessage(), m_errorHolder);
-            m_errorHolder->layout()->addWidget(m_error);
-        }
-        m_stack->setCurrentWidget(m_errorHolder);
+        showTileBodyError(m_stack, m_errorHolder, m_error, c->errorMessage());
         return;
     }
     m_state = QStringLiteral("calendar");

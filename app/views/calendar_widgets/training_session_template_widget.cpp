@@ -606,13 +606,8 @@ void TrainingSessionTemplateWithQuery::render()
         m_state = c->hasError() ? QStringLiteral("error") : QStringLiteral("none");
         const QString text
             = c->hasError() ? c->errorMessage() : QStringLiteral("No template data available.");
-        if (!m_error || m_errorText != text) {
-            delete m_error;
-            m_error = new VelmoraErrorText(text, m_errorHolder);
-            m_errorHolder->layout()->addWidget(m_error);
-            m_errorText = text;
-        }
-        m_stack->setCurrentWidget(m_errorHolder);
+        showTileBodyError(m_stack, m_errorHolder, m_error, text);
+        m_errorText = text;
         return;
     }
     m_state = QStringLiteral("card");

@@ -1,5 +1,7 @@
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 
+#include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedLayout>
@@ -75,6 +77,18 @@ TileBodyPages makeTileBodyPages(QWidget *owner, const QString &barName)
     errorLayout->setContentsMargins(0, 0, 0, 0);
     pages.stack->addWidget(pages.errorHolder);
     return pages;
+}
+
+void showTileBodyError(
+    QStackedLayout *stack, QWidget *errorHolder, QWidget *&error, const QString &message)
+{
+    auto *text = qobject_cast<VelmoraErrorText *>(error);
+    if (!text || text->message() != message) {
+        delete error;
+        error = new VelmoraErrorText(message, errorHolder);
+        errorHolder->layout()->addWidget(error);
+    }
+    stack->setCurrentWidget(errorHolder);
 }
 
 } // namespace velmora

@@ -24,6 +24,10 @@ struct TileBodyPages
     QWidget *errorHolder = nullptr;
 };
 TileBodyPages makeTileBodyPages(QWidget *owner, const QString &barName);
+/// Shows message on the error page; its text widget (error) is made again only when the
+/// message changed.
+void showTileBodyError(
+    QStackedLayout *stack, QWidget *errorHolder, QWidget *&error, const QString &message);
 
 /// A label in labelSmall over a linear progress bar.
 class VelmoraProgressIndicator : public QWidget
