@@ -348,7 +348,10 @@ TEST_F(IntervalsComposition, the_zones_and_wellness_steps_write_into_the_program
         QStringLiteral("oldest=2024-03-05&newest=2024-03-06"));
 
     ASSERT_NE(restartApp(), nullptr);
-    EXPECT_EQ(service<AthleteSettingsNotifier>()->settings().ftp, 271);
+    // The restarted program reads the stored profile on a worker.
+    auto restarted = service<AthleteSettingsNotifier>();
+    EXPECT_TRUE(waitUntil([&] { return restarted->settings().ftp == 271; }))
+        << restarted->settings().ftp;
     const auto rows = service<VelmoraDatabase>()->select(
         QStringLiteral("SELECT id FROM intervals_sensing_entities"));
     ASSERT_TRUE(rows.isSuccess());
