@@ -9,6 +9,7 @@
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -108,15 +109,26 @@ void BM_FilterKeystrokeAfterItsPause(benchmark::State &st)
     const QString typed[] = {QStringLiteral("2019"), QStringLiteral("2019-0"),
         QStringLiteral("2019-07"), QStringLiteral("polar")};
     int i = 0;
+    double a = 0, b = 0, c = 0;
     for (auto _ : st) {
         st.PauseTiming();
         list->filterField()->setText(typed[i++ % 4]);
         st.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
         list->applyQueryNow();
+        a += t.nsecsElapsed();
+        t.restart();
         QCoreApplication::processEvents();
+        b += t.nsecsElapsed();
+        t.restart();
         paint(list);
+        c += t.nsecsElapsed();
         benchmark::DoNotOptimize(list->visibleMonthKeys().size());
     }
+    st.counters["filter_ms"] = a / 1e6 / 40;
+    st.counters["events_ms"] = b / 1e6 / 40;
+    st.counters["paint_ms"] = c / 1e6 / 40;
     BackgroundWork::instance().drain();
 }
 BENCHMARK(BM_FilterKeystrokeAfterItsPause)->Unit(benchmark::kMillisecond)->Iterations(40);

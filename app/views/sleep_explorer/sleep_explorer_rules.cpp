@@ -67,19 +67,36 @@ QStringList sortedSleepMonthKeys(const SleepMonthGroups &groups, bool ascending)
     return keys;
 }
 
-SleepMonthFilter filterSleepMonths(
-    const SleepMonthGroups &groups, const QStringList &sortedKeys, const QString &query)
+SleepMonthSearchIndex sleepMonthSearchIndex(const SleepMonthGroups &groups)
+{
+    SleepMonthSearchIndex index;
+    for (const auto &[key, nights] : groups) {
+        std::vector<QString> &texts = index[key];
+        texts.reserve(nights.size());
+        for (const SleepSessionSearchResult &night : nights)
+            texts.push_back(
+                night.integration.toLower() + QChar(0) + night.date.toString().toLower());
+    }
+    return index;
+}
+
+SleepMonthFilter filterSleepMonths(const SleepMonthGroups &groups,
+    const SleepMonthSearchIndex &index, const QStringList &sortedKeys, const QString &query)
 {
     SleepMonthFilter out;
     if (query.isEmpty())
         return out;
     const QString t = query.toLower();
     for (const auto &[key, nights] : groups) {
+        const auto texts = index.find(key);
+        if (texts == index.end() || texts->second.size() != nights.size())
+            continue;
         std::vector<SleepSessionSearchResult> matching;
-        for (const SleepSessionSearchResult &night : nights)
-            if (night.integration.toLower().contains(t)
-                || night.date.toString().toLower().contains(t))
-                matching.push_back(night);
+        for (size_t i = 0; i < nights.size(); ++i) {
+            // A typed query holds no NUL, so it never matches across the two texts.
+            if (texts->second[i].contains(t))
+                matching.push_back(nights[i]);
+        }
         if (!matching.empty())
             out.groups.emplace(key, std::move(matching));
     }
@@ -87,6 +104,12 @@ SleepMonthFilter filterSleepMonths(
         if (out.groups.count(key))
             out.visibleKeys << key;
     return out;
+}
+
+SleepMonthFilter filterSleepMonths(
+    const SleepMonthGroups &groups, const QStringList &sortedKeys, const QString &query)
+{
+    return filterSleepMonths(groups, sleepMonthSearchIndex(groups), sortedKeys, query);
 }
 
 bool sleepExpandAllCollapses(const QStringList &visibleKeys, const std::set<QString> &expanded)

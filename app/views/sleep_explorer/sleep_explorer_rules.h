@@ -41,6 +41,12 @@ struct SleepMonthFilter
 };
 SleepMonthFilter filterSleepMonths(
     const SleepMonthGroups &groups, const QStringList &sortedKeys, const QString &query);
+/// What a query is matched against, lowered, per night of each month: made once per load so a
+/// keystroke formats no dates.
+using SleepMonthSearchIndex = std::map<QString, std::vector<QString>>;
+SleepMonthSearchIndex sleepMonthSearchIndex(const SleepMonthGroups &groups);
+SleepMonthFilter filterSleepMonths(const SleepMonthGroups &groups,
+    const SleepMonthSearchIndex &index, const QStringList &sortedKeys, const QString &query);
 
 /// True when the "Expand/Collapse All" button collapses: every visible month is expanded.
 bool sleepExpandAllCollapses(const QStringList &visibleKeys, const std::set<QString> &expanded);

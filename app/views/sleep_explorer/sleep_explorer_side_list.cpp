@@ -1,6 +1,6 @@
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
 
-#include "kit/query_pickers/data_display/display_controls.h"
+#include "kit/query_pickers/data_display/display_controls_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -164,25 +164,16 @@ void SleepMonthHeader::mouseReleaseEvent(QMouseEvent *event)
 SleepNightItem::SleepNightItem(const SleepSessionSearchResult &night, const QString &dateLabel,
     std::function<void()> onTap, std::function<void(QPoint, QPoint)> onMenu, QWidget *parent)
     : QWidget(parent), m_night(night), m_onTap(std::move(onTap)), m_onMenu(std::move(onMenu)),
+      m_date(dateLabel), m_chip(integrationChipText(night.integration, night.providerLabel())),
+      m_provider(night.providerLabel()),
+      m_metrics(sleepExplorerMetricsLine(night.duration, night.sleepScore, night.hrAvg)),
       m_borderAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("sleep_night_item"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 6, 4, 8);
-    column->setSpacing(2);
-
-    auto *first = new QHBoxLayout();
-    first->setSpacing(6);
-    m_date = new QLabel(dateLabel, this);
-    m_date->setObjectName(QStringLiteral("sleep_night_date"));
-    QFont bold = m_date->font();
-    bold.setWeight(QFont::DemiBold);
-    m_date->setFont(bold);
-    first->addWidget(m_date);
-    first->addWidget(new IntegrationChip(night.integration, night.providerLabel(), this));
-    first->addStretch(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(76);
     m_menu = new VelmoraIconButton(glyph::ellipsisVertical, {}, QStringLiteral("More"), 14, this);
     m_menu->setObjectName(QStringLiteral("sleep_night_menu"));
     m_menu->setBorderless(true);
@@ -190,29 +181,6 @@ SleepNightItem::SleepNightItem(const SleepSessionSearchResult &night, const QStr
         if (m_onMenu && window())
             m_onMenu(mapTo(window(), QPoint(width(), 0)), QPoint());
     });
-    first->addWidget(m_menu);
-    column->addLayout(first);
-
-    auto *second = new QHBoxLayout();
-    second->setSpacing(6);
-    second->addWidget(new VelmoraGlyph(glyph::bed, 12, std::nullopt, this));
-    m_provider = new QLabel(this);
-    m_provider->setObjectName(QStringLiteral("sleep_night_provider"));
-    m_provider->setText(night.providerLabel());
-    m_provider->setMinimumWidth(1);
-    m_provider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    second->addWidget(m_provider, 1);
-    column->addLayout(second);
-
-    m_metrics
-        = new QLabel(sleepExplorerMetricsLine(night.duration, night.sleepScore, night.hrAvg), this);
-    m_metrics->setObjectName(QStringLiteral("sleep_night_metrics"));
-    QFont small = m_metrics->font();
-    small.setPixelSize(11);
-    m_metrics->setFont(small);
-    m_metrics->setProperty("role", QStringLiteral("muted"));
-    column->addWidget(m_metrics);
-
     m_borderAnimation->setDuration(300);
     m_borderAnimation->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_borderAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -221,19 +189,48 @@ SleepNightItem::SleepNightItem(const SleepSessionSearchResult &night, const QStr
     });
 }
 
-QString SleepNightItem::dateText() const
+namespace {
+
+QFont sleepNightFont(int px, QFont::Weight weight = QFont::Normal)
 {
-    return m_date->text();
+    QFont f;
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
 }
 
-QString SleepNightItem::providerText() const
+} // namespace
+
+void SleepNightItem::resizeEvent(QResizeEvent *)
 {
-    return m_provider->text();
+    const QSize button = m_menu->sizeHint();
+    m_menu->setGeometry(width() - button.width() - 4, 4, button.width(), button.height());
+    layOutTexts();
 }
 
-QString SleepNightItem::metricsText() const
+void SleepNightItem::layOutTexts()
 {
-    return m_metrics->text();
+    const int left = 10;
+    const int right = width() - m_menu->sizeHint().width() - 8;
+    const QFont date = sleepNightFont(14, QFont::DemiBold);
+    const QFont chip = sleepNightFont(11, QFont::Bold);
+    const QFont body = sleepNightFont(13);
+    const QFont small = sleepNightFont(12);
+    m_dateWidth = QFontMetrics(date).horizontalAdvance(m_date);
+    m_dateText.setText(m_date);
+    m_dateText.prepare({}, date);
+    const int chipX = left + m_dateWidth + 8;
+    m_chipWidth
+        = std::min(QFontMetrics(chip).horizontalAdvance(m_chip) + 16, std::max(0, right - chipX));
+    m_chipLabel.setText(
+        QFontMetrics(chip).elidedText(m_chip, Qt::ElideRight, std::max(0, m_chipWidth - 16)));
+    m_chipLabel.prepare({}, chip);
+    m_providerLine.setText(QFontMetrics(body).elidedText(
+        m_provider, Qt::ElideRight, std::max(0, width() - left - 28)));
+    m_providerLine.prepare({}, body);
+    m_metricsLine.setText(
+        QFontMetrics(small).elidedText(m_metrics, Qt::ElideRight, std::max(0, width() - left - 8)));
+    m_metricsLine.prepare({}, small);
 }
 
 void SleepNightItem::setBorderTarget(std::optional<QColor> color)
@@ -253,25 +250,43 @@ void SleepNightItem::setBorderTarget(std::optional<QColor> color)
 
 void SleepNightItem::paintEvent(QPaintEvent *)
 {
+    const AppTheme &theme = kitTheme(this);
     const ComponentKitTheme &kit = kitComponentTheme(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QColor fill = m_hovered ? kit.accent : kit.card;
     p.setPen(QPen(kit.border, 1));
-    p.setBrush(fill);
+    p.setBrush(m_hovered ? kit.accent : kit.card);
     p.drawRoundedRect(r, 8, 8);
     if (m_border.alpha() > 0) {
         p.setPen(QPen(m_border, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r, 8, 8);
     }
-    // The provider line is cut with an ellipsis to the width it has.
-    const QString full = m_night.providerLabel();
-    const QString cut
-        = m_provider->fontMetrics().elidedText(full, Qt::ElideRight, m_provider->width());
-    if (m_provider->text() != cut)
-        m_provider->setText(cut);
+    const int left = 10;
+    p.setPen(theme.scheme.onSurface);
+    p.setFont(sleepNightFont(14, QFont::DemiBold));
+    p.drawStaticText(left, 17 - m_dateText.size().height() / 2 + 1, m_dateText);
+    if (m_chipWidth > 16) {
+        const QRect chip(left + m_dateWidth + 8, 8, m_chipWidth, 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.scheme.primaryContainer);
+        p.drawRoundedRect(chip, 6, 6);
+        p.setFont(sleepNightFont(11, QFont::Bold));
+        p.setPen(theme.scheme.onPrimaryContainer);
+        const QSizeF size = m_chipLabel.size();
+        p.drawStaticText(QPointF(chip.center().x() + 0.5 - size.width() / 2,
+                             chip.center().y() + 0.5 - size.height() / 2),
+            m_chipLabel);
+    }
+    p.setPen(theme.scheme.onSurface);
+    p.setFont(lucideFont(12));
+    p.drawText(QRect(left, 30, 14, 18), Qt::AlignCenter, lucideGlyph(glyph::bed));
+    p.setFont(sleepNightFont(13));
+    p.drawStaticText(left + 20, 39 - m_providerLine.size().height() / 2, m_providerLine);
+    p.setFont(sleepNightFont(12));
+    p.setPen(kit.mutedForeground);
+    p.drawStaticText(left, 59 - m_metricsLine.size().height() / 2, m_metricsLine);
 }
 
 void SleepNightItem::enterEvent(QEnterEvent *)
@@ -354,9 +369,6 @@ void SleepMonthItem::setMonth(const std::vector<SleepSessionSearchResult> &night
     if (!sameNights()) {
         m_nights = nights;
         m_built = false;
-        for (SleepNightItem *item : m_items)
-            delete item;
-        m_items.clear();
     }
     m_header->setCount(int(m_nights.size()));
     m_header->setExpanded(expanded);
@@ -371,20 +383,29 @@ void SleepMonthItem::setMonth(const std::vector<SleepSessionSearchResult> &night
 
 void SleepMonthItem::buildNights()
 {
+    // Nights built before (another query showed them) are shown again, not built again.
     m_built = true;
+    for (SleepNightItem *item : m_items) {
+        m_bodyColumn->removeWidget(item);
+        item->hide();
+    }
+    m_items.clear();
     for (const SleepSessionSearchResult &night : m_nights) {
-        auto *item = new SleepNightItem(
-            night, m_actions.dateLabel ? m_actions.dateLabel(night.date) : QString(),
-            [this, night] {
-                if (m_actions.tapNight)
-                    m_actions.tapNight(night);
-            },
-            [this, night](QPoint at, QPoint offset) {
-                if (m_actions.menu)
-                    m_actions.menu(night, m_nights, at, offset);
-            },
-            m_body);
+        SleepNightItem *&item = m_itemById[night.integration + QChar(0) + night.id];
+        if (!item)
+            item = new SleepNightItem(
+                night, m_actions.dateLabel ? m_actions.dateLabel(night.date) : QString(),
+                [this, night] {
+                    if (m_actions.tapNight)
+                        m_actions.tapNight(night);
+                },
+                [this, night](QPoint at, QPoint offset) {
+                    if (m_actions.menu)
+                        m_actions.menu(night, m_nights, at, offset);
+                },
+                m_body);
         m_bodyColumn->addWidget(item);
+        item->show();
         m_items.push_back(item);
     }
 }
@@ -521,22 +542,30 @@ void SleepExplorerSideList::onQueryPaused()
 
 void SleepExplorerSideList::refilter()
 {
-    if (!m_state)
+    if (!m_state || m_inRefilter)
         return;
-    m_groups = m_state->sessionsByMonth();
+    // Grouping is the state's; the side list keeps the groups of one load with their search
+    // texts, so a keystroke or a month opening does not group and format every night again.
+    if (m_groupedVersion != m_state->sleepsVersion()) {
+        m_groupedVersion = m_state->sleepsVersion();
+        m_groups = m_state->sessionsByMonth();
+        m_searchIndex = sleepMonthSearchIndex(m_groups);
+    }
     const QStringList sorted = sortedSleepMonthKeys(m_groups, m_state->sortAscending());
     const QString text = m_filter->text();
     if (m_query.isEmpty() || text.isEmpty()) {
         m_filtered = {};
         m_visibleKeys = sorted;
     } else {
-        m_filtered = filterSleepMonths(m_groups, sorted, text);
+        m_filtered = filterSleepMonths(m_groups, m_searchIndex, sorted, text);
         m_visibleKeys = m_filtered.visibleKeys;
         if (!m_visibleKeys.isEmpty() && !m_firstHitDone) {
             m_firstHitDone = true;
             if (!m_state->expandedMonths().count(m_visibleKeys.front())) {
-                m_state->toggleMonth(m_visibleKeys.front()); // notifies, which filters again
-                return;
+                // Its notification would filter again; this pass goes on with the month open.
+                m_inRefilter = true;
+                m_state->toggleMonth(m_visibleKeys.front());
+                m_inRefilter = false;
             }
         }
     }
@@ -562,18 +591,12 @@ void SleepExplorerSideList::rebuildList()
         m_empty->clear();
         return;
     }
-    // Items of months no longer shown go; the others are kept and put in display order.
-    const QSet<QString> shown(m_visibleKeys.begin(), m_visibleKeys.end());
-    for (auto it = m_itemByKey.begin(); it != m_itemByKey.end();) {
-        if (!shown.contains(it->first)) {
-            delete it->second;
-            it = m_itemByKey.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (SleepMonthItem *item : m_months)
+    // Months no longer shown are hidden and kept for the next query; the shown ones are put in
+    // display order.
+    for (SleepMonthItem *item : m_months) {
         m_column->removeWidget(item);
+        item->hide();
+    }
     m_months.clear();
     m_wantedMonths = std::max(m_wantedMonths, kSleepListBatch);
     buildMoreMonths();

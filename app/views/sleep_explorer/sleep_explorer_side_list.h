@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,7 +20,6 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class IntegrationChip;
 class SleepExplorerState;
 class VelmoraDenseTextField;
 class VelmoraIconButton;
@@ -54,8 +54,9 @@ private:
     QVariantAnimation *m_turnAnimation;
 };
 
-/// One night of a month: date, source chip and menu button; provider; metrics. Its border fades
-/// to the night's workbench colour while it is in the workbench.
+/// One night of a month: date, source chip and menu button; provider; metrics. Painted but for
+/// the menu button, since a month opens with dozens of them. Its border fades to the night's
+/// workbench colour while it is in the workbench.
 class SleepNightItem : public QWidget
 {
     Q_OBJECT
@@ -65,18 +66,21 @@ public:
         QWidget *parent = nullptr);
 
     const SleepSessionSearchResult &night() const { return m_night; }
-    QString dateText() const;
-    QString providerText() const;
-    QString metricsText() const;
+    QString dateText() const { return m_date; }
+    QString chipText() const { return m_chip; }
+    QString providerText() const { return m_provider; }
+    QString metricsText() const { return m_metrics; }
     VelmoraIconButton *menuButton() const { return m_menu; }
     /// The workbench colour, or none; a change fades the border over 300 ms.
     void setBorderTarget(std::optional<QColor> color);
     std::optional<QColor> borderTarget() const { return m_target; }
     QColor borderColor() const { return m_border; }
     bool isHovered() const { return m_hovered; }
+    QSize sizeHint() const override { return {240, 76}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -85,14 +89,20 @@ private:
     SleepSessionSearchResult m_night;
     std::function<void()> m_onTap;
     std::function<void(QPoint, QPoint)> m_onMenu;
-    QLabel *m_date;
-    QLabel *m_provider;
-    QLabel *m_metrics;
+    QString m_date;
+    QString m_chip;
+    QString m_provider;
+    QString m_metrics;
     VelmoraIconButton *m_menu;
     std::optional<QColor> m_target;
     QColor m_border = Qt::transparent;
     bool m_hovered = false;
     QVariantAnimation *m_borderAnimation;
+    // The lines laid out once per width: a month of nights repaints often (hover, borders).
+    void layOutTexts();
+    QStaticText m_dateText, m_chipLabel, m_providerLine, m_metricsLine;
+    int m_dateWidth = 0;
+    int m_chipWidth = 0;
 };
 
 /// A month: its header and, while expanded, its nights (opening and closing over 200 ms).
@@ -134,7 +144,8 @@ private:
     QWidget *m_body;
     QVBoxLayout *m_bodyColumn;
     std::vector<SleepSessionSearchResult> m_nights;
-    std::vector<SleepNightItem *> m_items;
+    std::vector<SleepNightItem *> m_items; // the nights shown, in order
+    std::map<QString, SleepNightItem *> m_itemById; // every night built, shown or not
     bool m_expanded = false;
     bool m_built = false;
     QVariantAnimation *m_bodyAnimation;
@@ -184,7 +195,10 @@ private:
     QTimer m_debounce;
     QString m_query;
     bool m_firstHitDone = false;
-    SleepMonthGroups m_groups; // all months, as grouped at the last rebuild
+    SleepMonthGroups m_groups; // all months, grouped once per load
+    SleepMonthSearchIndex m_searchIndex;
+    int m_groupedVersion = -1;
+    bool m_inRefilter = false;
     SleepMonthFilter m_filtered; // valid while m_query is not empty
     QStringList m_visibleKeys;
     QScrollArea *m_scroll;

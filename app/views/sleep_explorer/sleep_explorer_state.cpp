@@ -57,8 +57,10 @@ void SleepExplorerState::loadSleepSessions(std::function<void()> done)
             if (nights.isFailure())
                 getLogger("sleep_explorer")
                     .error(QStringLiteral("Error loading sleep sessions"), nights.error().message);
-            else
+            else {
                 m_sleeps = std::move(nights).value();
+                ++m_sleepsVersion;
+            }
             m_loading = false;
             Q_EMIT changed();
             if (done)

@@ -45,6 +45,8 @@ public:
     explicit SleepExplorerState(SleepExplorerServices services, QObject *parent = nullptr);
 
     const std::vector<SleepSessionSearchResult> &sleeps() const { return m_sleeps; }
+    /// Counts the replacements of sleeps(), so views regroup only when the nights changed.
+    int sleepsVersion() const { return m_sleepsVersion; }
     const std::vector<SleepWorkbenchData> &workbenchSleeps() const { return m_workbench; }
     /// The workbench's domain-prefixed maps, in workbench order, made once when a night lands.
     const std::vector<ValueMap> &workbenchMaps() const { return m_workbenchMaps; }
@@ -87,6 +89,7 @@ private:
     std::vector<SleepWorkbenchData> m_workbench;
     std::vector<ValueMap> m_workbenchMaps;
     std::map<QString, ValueMap> m_mapById;
+    int m_sleepsVersion = 0;
     bool m_loading = false;
     bool m_sortAscending = false;
     std::set<QString> m_expanded;

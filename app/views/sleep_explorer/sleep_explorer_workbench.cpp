@@ -384,6 +384,20 @@ void SleepExplorerWorkbenchWidget::sizeGraphArea()
     m_graphArea->setFixedHeight(high);
 }
 
+void SleepExplorerWorkbenchWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The graph takes its colours when it builds: a theme switch builds it again.
+    if (event->type() == QEvent::PaletteChange && m_graph)
+        QMetaObject::invokeMethod(
+            m_graph,
+            [graph = QPointer<SleepMultiSessionGraph>(m_graph)] {
+                if (graph)
+                    graph->rebuildNow();
+            },
+            Qt::QueuedConnection);
+}
+
 void SleepExplorerWorkbenchWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
