@@ -205,11 +205,11 @@ void SleepNightItem::resizeEvent(QResizeEvent *)
 {
     const QSize button = m_menu->sizeHint();
     m_menu->setGeometry(width() - button.width() - 4, 4, button.width(), button.height());
-    layOutTexts();
 }
 
 void SleepNightItem::layOutTexts()
 {
+    m_laidOutWidth = width();
     const int left = 10;
     const int right = width() - m_menu->sizeHint().width() - 8;
     const QFont date = sleepNightFont(14, QFont::DemiBold);
@@ -220,8 +220,9 @@ void SleepNightItem::layOutTexts()
     m_dateText.setText(m_date);
     m_dateText.prepare({}, date);
     const int chipX = left + m_dateWidth + 8;
+    // Two pixels over the advance, which is rounded, so a chip that fits is never cut.
     m_chipWidth
-        = std::min(QFontMetrics(chip).horizontalAdvance(m_chip) + 16, std::max(0, right - chipX));
+        = std::min(QFontMetrics(chip).horizontalAdvance(m_chip) + 18, std::max(0, right - chipX));
     m_chipLabel.setText(
         QFontMetrics(chip).elidedText(m_chip, Qt::ElideRight, std::max(0, m_chipWidth - 16)));
     m_chipLabel.prepare({}, chip);
@@ -263,6 +264,8 @@ void SleepNightItem::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r, 8, 8);
     }
+    if (m_laidOutWidth != width())
+        layOutTexts();
     const int left = 10;
     p.setPen(theme.scheme.onSurface);
     p.setFont(sleepNightFont(14, QFont::DemiBold));

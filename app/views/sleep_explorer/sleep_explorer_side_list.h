@@ -101,6 +101,7 @@ private:
     // The lines laid out once per width: a month of nights repaints often (hover, borders).
     void layOutTexts();
     QStaticText m_dateText, m_chipLabel, m_providerLine, m_metricsLine;
+    int m_laidOutWidth = -1;
     int m_dateWidth = 0;
     int m_chipWidth = 0;
 };
