@@ -325,7 +325,6 @@ SleepMonthItem::SleepMonthItem(QString monthKey, Actions actions, QWidget *paren
       m_bodyAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("sleep_month_item"));
-    setAttribute(Qt::WA_NativeWindow, false);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
