@@ -167,9 +167,15 @@ SleepNightItem::SleepNightItem(const SleepSessionSearchResult &night, const QStr
       m_date(dateLabel), m_chip(integrationChipText(night.integration, night.providerLabel())),
       m_provider(night.providerLabel()),
       m_metrics(sleepExplorerMetricsLine(night.duration, night.sleepScore, night.hrAvg)),
-      m_borderAnimation(new QVariantAnimation(this))
+      m_borderAnimation(new QVariantAnimation(this)), m_hoverAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("sleep_night_item"));
+    m_hoverAnimation->setDuration(150);
+    m_hoverAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_scale = v.toDouble();
+        update();
+    });
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -204,7 +210,7 @@ QFont sleepNightFont(int px, QFont::Weight weight = QFont::Normal)
 void SleepNightItem::resizeEvent(QResizeEvent *)
 {
     const QSize button = m_menu->sizeHint();
-    m_menu->setGeometry(width() - button.width() - 4, 4, button.width(), button.height());
+    m_menu->setGeometry(width() - button.width() - 7, 5, button.width(), button.height());
 }
 
 void SleepNightItem::layOutTexts()
@@ -255,7 +261,9 @@ void SleepNightItem::paintEvent(QPaintEvent *)
     const ComponentKitTheme &kit = kitComponentTheme(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // Only the card's frame grows: text under a scaling transform is laid out on every paint.
+    const double dx = width() * (1 - m_scale) / 2, dy = height() * (1 - m_scale) / 2;
+    const QRectF r = QRectF(rect()).adjusted(1 + dx, 1 + dy, -1 - dx, -1 - dy);
     p.setPen(QPen(kit.border, 1));
     p.setBrush(m_hovered ? kit.accent : kit.card);
     p.drawRoundedRect(r, 8, 8);
@@ -292,16 +300,24 @@ void SleepNightItem::paintEvent(QPaintEvent *)
     p.drawStaticText(left, 59 - m_metricsLine.size().height() / 2, m_metricsLine);
 }
 
+void SleepNightItem::animateHover(bool hovered)
+{
+    m_hovered = hovered;
+    m_hoverAnimation->stop();
+    m_hoverAnimation->setStartValue(m_scale);
+    m_hoverAnimation->setEndValue(hovered ? 1.0 : 1 / 1.02);
+    m_hoverAnimation->start();
+    update();
+}
+
 void SleepNightItem::enterEvent(QEnterEvent *)
 {
-    m_hovered = true;
-    update();
+    animateHover(true);
 }
 
 void SleepNightItem::leaveEvent(QEvent *)
 {
-    m_hovered = false;
-    update();
+    animateHover(false);
 }
 
 void SleepNightItem::mouseReleaseEvent(QMouseEvent *event)

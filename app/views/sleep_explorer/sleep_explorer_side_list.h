@@ -98,6 +98,10 @@ private:
     QColor m_border = Qt::transparent;
     bool m_hovered = false;
     QVariantAnimation *m_borderAnimation;
+    // The card is drawn 2 % smaller than the item and grows to its full size under the pointer.
+    double m_scale = 1 / 1.02;
+    QVariantAnimation *m_hoverAnimation;
+    void animateHover(bool hovered);
     // The lines laid out once per width: a month of nights repaints often (hover, borders).
     void layOutTexts();
     QStaticText m_dateText, m_chipLabel, m_providerLine, m_metricsLine;
