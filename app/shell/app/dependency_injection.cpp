@@ -61,6 +61,7 @@
 #include "views/settings_pages/settings_pages_registration.h"
 #include "views/sleep/providers/sleep_charts_controller.h"
 #include "views/sleep/screens/details/sleep_details.h"
+#include "views/sleep_explorer/sleep_explorer_page.h"
 
 namespace velmora {
 
@@ -307,6 +308,8 @@ void initializeDependencies(ServiceRegistry &registry)
     // ... and the sleep and Apple Health domains through the sleep tables.
     registerSleepQueryServices(registry);
     registerSleepViewServices(registry);
+    // Page 2: the nights by month and their workbench.
+    registerSleepExplorerPage(registry);
     registerWidgetDrillDowns(registry);
     registerDefaultDateContextMenu(registry);
     // The global commands and the palette over them.

@@ -1,0 +1,101 @@
+// The sleep explorer through the program's start-up: page 2 lists the stored nights by month
+// (an Oura nap left out), a tapped Polar night lands in the workbench with its stored samples
+// and is drawn by the multi-night graph; grabbed at both sides of 900 px, light and dark.
+#include "../sleep_explorer/sleep_explorer_nights.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
+#include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
+#include "views/sleep_explorer/sleep_explorer_page.h"
+#include "views/sleep_explorer/sleep_explorer_side_list.h"
+#include "views/sleep_explorer/sleep_explorer_workbench.h"
+
+#include <QMouseEvent>
+
+namespace velmora::test {
+namespace {
+
+using SleepExplorerComposition = AppCompositionTest;
+
+TEST_F(SleepExplorerComposition, page_two_lists_nights_by_month_and_compares_a_tapped_night)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto db = service<VelmoraDatabase>();
+    ASSERT_TRUE(db);
+    storeOuraNight(*db, QStringLiteral("oura-main"), DateTime::local(2024, 3, 6, 7, 0));
+    storeOuraNight(*db, QStringLiteral("oura-nap"), DateTime::local(2024, 3, 6, 14, 30),
+        QStringLiteral("nap"), 1800);
+    storePolarNight(*db, QStringLiteral("2024-03-05"), DateTime::local(2024, 3, 5, 7, 0));
+    storeGarminNight(*db, QStringLiteral("g-feb"), DateTime::local(2024, 2, 20, 6, 30));
+    storePolarSamples(registry(), QStringLiteral("2024-03-05"), DateTime::local(2024, 3, 4, 23, 0));
+
+    window()->resize(1280, 860);
+    QWidget *shown = showPage(page::sleepExplorer);
+    ASSERT_NE(shown, nullptr);
+    auto *page = qobject_cast<SleepExplorerPageWithDrawer *>(shown);
+    if (!page)
+        page = shown->findChild<SleepExplorerPageWithDrawer *>();
+    ASSERT_NE(page, nullptr);
+    SleepExplorerState *state = page->state();
+    // The page was built before the nights were stored: the refresh button reads them.
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }, 10000));
+    click(page->sideList()->refreshButton());
+    ASSERT_TRUE(waitUntil([&] { return state->sleeps().size() == 3; }, 10000));
+    QStringList ids;
+    for (const auto &n : state->sleeps())
+        ids << n.id;
+    EXPECT_EQ(ids, (QStringList {"oura-main", "2024-03-05-polar", "g-feb"}));
+    EXPECT_EQ(page->sideList()->visibleMonthKeys(), (QStringList {"2024-03", "2024-02"}));
+    EXPECT_EQ(page->workbench()->emptyState() != nullptr, true);
+
+    // Open March and tap the Polar night: it lands with the samples stored under its date.
+    SleepExplorerSideList *list = page->sideList();
+    SleepMonthItem *march = list->monthItem(QStringLiteral("2024-03"));
+    ASSERT_NE(march, nullptr);
+    click(march->header());
+    ASSERT_TRUE(waitUntil([&] { return march->nightItems().size() == 2; }, 5000));
+    SleepNightItem *polar = march->nightItems()[1];
+    EXPECT_EQ(polar->night().id, QStringLiteral("2024-03-05-polar"));
+    EXPECT_EQ(polar->dateText(), QStringLiteral("2024-03-05"));
+    ASSERT_TRUE(waitUntil([&] { return polar->isVisible() && polar->height() > 40; }, 3000));
+    click(polar);
+    ASSERT_TRUE(waitUntil([&] { return state->workbenchSleeps().size() == 1; }, 10000));
+    const SleepWorkbenchData &night = state->workbenchSleeps().front();
+    EXPECT_EQ(night.id, QStringLiteral("2024-03-05-polar"));
+    ASSERT_TRUE(night.sampleCache.count(QStringLiteral("hr")));
+    EXPECT_EQ(night.sampleCache.at(QStringLiteral("hr")).toMap().size(), 40);
+    ASSERT_TRUE(waitUntil([&] { return page->workbench()->graph() != nullptr; }, 5000));
+    SleepMultiSessionGraph *graph = page->workbench()->graph();
+    ASSERT_TRUE(
+        waitUntil([&] { return graph->body() == SleepMultiSessionGraph::Body::chart; }, 5000));
+    EXPECT_GE(graph->drawnSeries(), 1u);
+    ASSERT_EQ(page->workbench()->tabs().size(), 1u);
+    EXPECT_EQ(page->workbench()->tabs().front()->label(), QStringLiteral("2024-03-05"));
+    EXPECT_TRUE(polar->borderTarget().has_value());
+
+    // A second night, then the looks at both sides of 900 px.
+    click(march->nightItems()[0]);
+    ASSERT_TRUE(waitUntil([&] { return state->workbenchSleeps().size() == 2; }, 10000));
+    auto theme = service<ThemeController>();
+    for (int width : {900, 901})
+        for (bool dark : {false, true}) {
+            if (theme)
+                theme->setDarkMode(dark);
+            window()->resize(width, 860);
+            settle();
+            // The border's fade has ended.
+            ASSERT_TRUE(
+                waitUntil([&] { return polar->borderColor() == *polar->borderTarget(); }, 3000));
+            EXPECT_FALSE(saveGrab(window(),
+                QStringLiteral("sleep_explorer_%1_%2")
+                    .arg(width)
+                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                             .isEmpty());
+        }
+}
+
+} // namespace
+} // namespace velmora::test
