@@ -3,16 +3,20 @@
 // integration's page against the loopback backend: the connection from the user record,
 // disconnect, the native flow with an injected deep link, the manual sync and the Garmin
 // export import.
+#include "core/foundation/common/channels/method_channel.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/types/json.h"
+#include "features/import/apple_health/health_kit_channel_client.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 #include "features/integrations/oauth/deep_link_handler.h"
 #include "features/integrations/oauth/oauth_coordinator.h"
 #include "features/integrations/polar/polar_integration_info_controller.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "kit/components/card/platform_cards.h"
+#include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/info_box/velmora_info_box.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
@@ -20,11 +24,15 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/time_range_picker/velmora_time_range_picker.h"
 #include "query/engine/queryable_metric_catalogue.h"
+#include "query/engine/queryable_metrics_provider.h"
 #include "shell/navigation/velmora_app.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
+#include "support/recording_logger.h"
 #include "support/wait_until.h"
 #include "views/authentication/auth_notifier.h"
+#include "views/integrations/apple_health_integration_info.h"
+#include "views/integrations/apple_health_integration_info_controller.h"
 #include "views/integrations/base_integration_info_page.h"
 #include "views/integrations/integration_info_config.h"
 #include "views/integrations/integration_info_controller.h"
@@ -788,3 +796,199 @@ TEST_F(IntegrationsPageComposition, each_configuration_and_the_oura_section_in_f
 } // namespace velmora::test
 
 #include "integrations_page_composition_test.moc"
+
+namespace velmora::test {
+namespace {
+
+QString labelText(QWidget *page, const char *name)
+{
+    for (auto *label : page->findChildren<QLabel *>(QString::fromLatin1(name)))
+        if (label->isVisible())
+            return label->text();
+    return {};
+}
+
+QString permissionCardText(QWidget *page)
+{
+    for (auto *card : page->findChildren<IntegrationConnectionStatusCard *>(
+             QStringLiteral("apple_health_permission_card")))
+        if (card->isVisible())
+            return card->titleLabel()->text();
+    return {};
+}
+
+TEST_F(IntegrationsPageComposition, the_apple_health_page_shows_no_store_here_and_imports_a_range)
+{
+    ASSERT_NE(startApp({.size = QSize(1500, 900)}), nullptr);
+    IntegrationsPage *page = integrationsPage();
+    ASSERT_NE(page, nullptr);
+    // No tile leads to it (the catalogue's four tiles have no Apple Health): the page's choice.
+    for (QWidget *tile : page->tiles())
+        EXPECT_NE(tileTitle(tile), QStringLiteral("Apple Health"));
+    service<IntegrationsPageController>()->setSelectedIntegration(
+        std::make_shared<AppleHealthIntegration>());
+    AppleHealthIntegrationInfo *apple = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (apple = qobject_cast<AppleHealthIntegrationInfo *>(
+                    visibleWidget(QStringLiteral("integration_info_page_apple_health"))))
+            != nullptr;
+    }));
+    ASSERT_NE(page->detail(), nullptr);
+    EXPECT_EQ(page->detail()->page(), apple);
+    EXPECT_EQ(labelText(apple, "integration_info_title"), QStringLiteral("Apple Health"));
+
+    // The channel has no native side here: "not available", never synced.
+    ASSERT_TRUE(waitUntil([&] {
+        return permissionCardText(apple) == QStringLiteral("Apple Health access: not available");
+    })) << permissionCardText(apple).toStdString();
+    EXPECT_EQ(apple->controller()->permission(), AppleHealthPermission::notAvailable);
+    EXPECT_FALSE(labelText(apple, "apple_health_not_available").isEmpty());
+    EXPECT_EQ(
+        labelText(apple, "apple_health_last_sync"), QStringLiteral("Last sync: Never synced"));
+    // Not registered: the sync function keeps running its own Apple Health sync.
+    EXPECT_EQ(service<AppleHealthIntegrationInfoController>(), nullptr);
+
+    // The metric types are the provider's Apple Health metrics once it has loaded.
+    QueryableMetricsProvider &provider = QueryableMetricsProvider::instance();
+    ASSERT_TRUE(waitUntil([&] { return provider.isInitialized(); }, 30000));
+    const size_t expected = provider.appleHealthMetrics().size();
+    ASSERT_GT(expected, 0u);
+    EXPECT_TRUE(waitUntil([&] {
+        auto *labels = part<QWidget>(apple, "integration_metric_labels");
+        return labels && labels->findChildren<OutlinedText *>().size() == qsizetype(expected);
+    }));
+    grabBothThemes(window(), QStringLiteral("wide_apple_health"));
+
+    // "Import Data" opens the range dialog; "Start Sync" runs the Apple Health sync over it,
+    // which finds no health store and saves nothing.
+    auto sync = service<SyncLoadingController>();
+    ASSERT_NE(sync, nullptr);
+    click(part<QWidget>(apple, "apple_health_import"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget("manual_sync_dialog") != nullptr; }));
+    settle();
+    EXPECT_EQ(apple->controller()->syncRange().duration().inMicroseconds(),
+        Duration::days(365).inMicroseconds());
+    click(visibleButton(QStringLiteral("Start Sync")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return labelText(apple, "apple_health_import_result")
+                == QStringLiteral("Import finished: no Apple Health data was found.");
+        },
+        60000))
+        << labelText(apple, "apple_health_import_result").toStdString();
+    EXPECT_TRUE(sync->getLastSyncTimestamp(AppleHealthIntegration()).has_value());
+    EXPECT_TRUE(waitUntil([&] {
+        const QString last = labelText(apple, "apple_health_last_sync");
+        return !last.isEmpty() && last != QStringLiteral("Last sync: Never synced");
+    }));
+    grabBothThemes(window(), QStringLiteral("wide_apple_health_imported"));
+
+    // Its close button empties the choice.
+    click(part<QWidget>(apple, "integration_info_close"));
+    EXPECT_TRUE(waitUntil([&] { return page->detail() == nullptr; }));
+    EXPECT_EQ(service<IntegrationsPageController>()->selectedIntegration(), nullptr);
+
+    // Under 850 the view is pushed under a bar titled "Apple Health", without the close row.
+    window()->resize(800, 900);
+    settle();
+    IntegrationsPageServices services = IntegrationsPageServices::fromRegistry(registry());
+    services.pageFor = [](const AvailableIntegration &integration, std::function<void()> onClose,
+                           QWidget *parent) {
+        return makeIntegrationInfoPage(registry(), integration, std::move(onClose), parent);
+    };
+    auto *view = new IntegrationView(std::make_shared<AppleHealthIntegration>(), {}, services);
+    MobileNavigationHelper::to(
+        services.navigationHost(window()), view, AppleHealthIntegration().displayName());
+    ASSERT_TRUE(
+        waitUntil([&] { return visibleWidget(QStringLiteral("PushedPageAppBar")) != nullptr; }));
+    settle();
+    auto *pushed = qobject_cast<AppleHealthIntegrationInfo *>(view->page());
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return permissionCardText(pushed) == QStringLiteral("Apple Health access: not available");
+    }));
+    EXPECT_TRUE(pushed->isMobileForm());
+    EXPECT_EQ(part<QWidget>(pushed, "integration_info_close"), nullptr);
+    grabBothThemes(window(), QStringLiteral("narrow_apple_health"));
+}
+
+TEST_F(
+    IntegrationsPageComposition, the_apple_health_page_without_metrics_says_so_and_logs_each_build)
+{
+    ASSERT_NE(startApp({.size = QSize(1500, 900)}), nullptr);
+    // A provider that has not loaded holds no Apple Health metrics.
+    QueryableMetricsProvider empty(registry());
+    RecordingLogger log;
+    AppleHealthPageServices services;
+    services.syncs = service<SyncLoadingController>();
+    services.metrics = &empty;
+    services.logger = &log;
+    auto controller = std::make_shared<AppleHealthIntegrationInfoController>(
+        IntegrationInfoServices {}, [] { return AppleHealthPermission::granted; }, nullptr);
+    AppleHealthIntegrationInfo page(controller, services, {}, window());
+    placeOverWindow(&page);
+    ASSERT_TRUE(waitUntil([&] {
+        return permissionCardText(&page) == QStringLiteral("Apple Health access granted");
+    }));
+    EXPECT_EQ(labelText(&page, "apple_health_no_metrics"),
+        QStringLiteral("No Apple Health data found in database. Connect your Apple Health account "
+                       "and import data to see available metrics."));
+    const QString line = QStringLiteral(
+        "AppleHealthIntegrationInfo: No metrics to display. Provider state: isInitialized=false, "
+        "isLoading=false, totalMetrics=0, appleHealthMetrics=0");
+    EXPECT_EQ(log.count(Logger::Level::Debug, line), 1);
+    // Each build logs the line again (a theme change builds the page anew).
+    auto theme = service<ThemeController>();
+    theme->setDarkMode(!theme->isDarkMode());
+    EXPECT_TRUE(waitUntil([&] { return log.count(Logger::Level::Debug, line) == 2; }))
+        << log.count(Logger::Level::Debug, line);
+    grabBothThemes(&page, QStringLiteral("apple_health_no_metrics"));
+
+    // The access states as the card names them; a denied one asks nothing more of the page.
+    const std::vector<std::pair<AppleHealthPermission, QString>> states {
+        {AppleHealthPermission::unknown, "Access not checked"},
+        {AppleHealthPermission::notAvailable, "Apple Health access: not available"},
+        {AppleHealthPermission::granted, "Apple Health access granted"},
+        {AppleHealthPermission::denied, "Apple Health access not granted"},
+    };
+    for (const auto &[state, text] : states)
+        EXPECT_EQ(appleHealthPermissionText(state), text);
+}
+
+TEST(AppleHealthPermissionProbe, the_channel_answer_gives_the_access_state)
+{
+    const QString channel = QString::fromLatin1(HealthKitChannelClient::channelName);
+    struct Case
+    {
+        const char *name;
+        std::optional<Result<Value>> answer; // none: no native side at all
+        AppleHealthPermission expected;
+    };
+    const std::vector<Case> cases {
+        {"no native side", std::nullopt, AppleHealthPermission::notAvailable},
+        {"granted", Result<Value>(Value(true)), AppleHealthPermission::granted},
+        {"denied", Result<Value>(Value(false)), AppleHealthPermission::denied},
+        {"a channel error",
+            Result<Value>::failure(
+                QStringLiteral("no store"), FailureKind::channel, QStringLiteral("UNAVAILABLE")),
+            AppleHealthPermission::notAvailable},
+        {"a reply of the wrong shape", Result<Value>(Value(QStringLiteral("yes"))),
+            AppleHealthPermission::notAvailable},
+    };
+    for (const Case &c : cases) {
+        MethodChannelRegistry channels;
+        QStringList asked;
+        if (c.answer)
+            channels.setMethodCallHandler(
+                channel, [&asked, answer = *c.answer](const QString &method, const Value &) {
+                    asked << method;
+                    return answer;
+                });
+        EXPECT_EQ(channelPermissionProbe(channels)(), c.expected) << c.name;
+        EXPECT_EQ(asked, c.answer ? QStringList {QStringLiteral("hasPermissions")} : QStringList {})
+            << c.name;
+    }
+}
+
+} // namespace
+} // namespace velmora::test

@@ -19,6 +19,7 @@
 #include "support/wait_until.h"
 #include "views/planning/planning_calendar_views.h"
 #include "views/planning/planning_dialogs.h"
+#include "views/planning/planning_hover_state.h"
 #include "views/planning_page/garmin_workouts_section.h"
 #include "views/planning_page/planning_mobile_sheets.h"
 #include "views/planning_page/planning_page.h"
@@ -969,6 +970,84 @@ TEST_F(PlanningPageComposition, the_narrow_templates_sheet_searches_edits_and_de
     ASSERT_NE(openSheet(), nullptr);
     settle();
     saveGrab(window(), QStringLiteral("planning_page_narrow_templates_sheet_dark"));
+}
+
+namespace {
+
+/// The pointer entering or leaving a widget as the window system tells it.
+void sendHover(QWidget *w, QEvent::Type type)
+{
+    const QPointF inside(w->rect().center());
+    const QPointF outside(-1, -1);
+    QHoverEvent event(type, type == QEvent::HoverEnter ? inside : outside,
+        type == QEvent::HoverEnter ? inside : outside,
+        type == QEvent::HoverEnter ? outside : inside);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+TEST_F(PlanningPageComposition, the_calendar_reports_day_hovers_to_the_page_hover_state)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    PlanningPage *page = openPage();
+    ASSERT_NE(page, nullptr);
+    PlanningPageHoverState *hover = page->hoverState();
+    ASSERT_NE(hover, nullptr);
+    // Registered while the page exists, serving the page's calendar, empty after the first frame.
+    EXPECT_EQ(service<PlanningPageHoverState>().get(), hover);
+    EXPECT_EQ(hover->calendarState(), page->calendar()->state());
+    EXPECT_EQ(hover->hoveredDay(), std::nullopt);
+
+    MultiLevelCalendarWidget *calendar = page->calendar();
+    const QDate day = QDate::currentDate();
+    MonthDayWidget *cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        cell = calendar->monthView() ? calendar->monthView()->dayWidget(day) : nullptr;
+        return cell != nullptr;
+    }));
+    sendHover(cell, QEvent::HoverEnter);
+    EXPECT_EQ(hover->hoveredDay(), std::optional(day));
+    EXPECT_TRUE(hover->isHovering());
+    // Past the 15 ms window, leaving the day clears it.
+    QTest::qWait(20);
+    sendHover(cell, QEvent::HoverLeave);
+    EXPECT_EQ(hover->hoveredDay(), std::nullopt);
+
+    // The week grid reports the day of the slot under the pointer, and nothing once it leaves.
+    calendar->switchView(CalendarViewMode::week);
+    WeekCalendarView *week = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        week = calendar->weekView();
+        return week && week->columns().size() == 7;
+    }));
+    settle();
+    WeekDayColumn *column = week->columns().at(2);
+    QTest::qWait(20);
+    const QPointF at(column->slotRect(3).center());
+    QMouseEvent move(
+        QEvent::MouseMove, at, column->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(column, &move);
+    EXPECT_EQ(hover->hoveredDay(), std::optional(column->day()));
+    QTest::qWait(20);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(column, &leave);
+    EXPECT_EQ(hover->hoveredDay(), std::nullopt);
+
+    // Each new planning page takes the registry's entry; closing one leaves another's in place.
+    auto second = std::make_unique<PlanningPage>(PlanningPageServices::fromRegistry(registry()));
+    auto third = std::make_unique<PlanningPage>(PlanningPageServices::fromRegistry(registry()));
+    EXPECT_NE(second->hoverState(), hover);
+    EXPECT_EQ(service<PlanningPageHoverState>().get(), third->hoverState());
+    second.reset();
+    EXPECT_EQ(service<PlanningPageHoverState>().get(), third->hoverState());
+    third.reset();
+    EXPECT_EQ(service<PlanningPageHoverState>(), nullptr);
+    // The shown page's own state is still there for its calendar.
+    EXPECT_FALSE(hover->isDisposed());
+    EXPECT_EQ(hover->calendarState(), page->calendar()->state());
 }
 
 } // namespace velmora::test

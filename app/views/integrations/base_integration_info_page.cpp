@@ -554,7 +554,16 @@ void BaseIntegrationInfoPage::showManualSyncDialog()
     auto controller = m_controller;
     if (!controller)
         return;
-    const bool mobile = isShellMobileSize(this);
+    showSyncRangeDialog(this, controller,
+        [controller](const DateTimeRange &range) { controller->startSync(range); });
+}
+
+void showSyncRangeDialog(QWidget *context, std::shared_ptr<IntegrationInfoController> controller,
+    std::function<void(const DateTimeRange &range)> start)
+{
+    if (!context || !controller)
+        return;
+    const bool mobile = isShellMobileSize(context);
     VelmoraDialogOptions options;
     options.title = tr2("Manual Sync Range", "Manuaalisen synkronoinnin aikaväli");
     options.maxWidth = 500;
@@ -566,7 +575,7 @@ void BaseIntegrationInfoPage::showManualSyncDialog()
             {tr2("Start Sync", "Aloita synkronointi"), true, VelmoraDialogActionStyle::primary});
     }
     VelmoraDialog::show<bool>(
-        this,
+        context,
         [controller, mobile](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             auto *content = new QWidget(parent);
             content->setObjectName(QStringLiteral("manual_sync_dialog"));
@@ -614,9 +623,9 @@ void BaseIntegrationInfoPage::showManualSyncDialog()
             return content;
         },
         options, actions,
-        [controller](std::optional<bool> start) {
-            if (start.value_or(false))
-                controller->startSync(controller->syncRange());
+        [controller, start](std::optional<bool> started) {
+            if (started.value_or(false) && start)
+                start(controller->syncRange());
         });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/foundation/common/queued_once.h"
+#include "core/foundation/utils/date_time_range.h"
 #include "views/integrations/integration_info_config.h"
 
 #include <QPointer>
@@ -112,5 +113,10 @@ private:
     QueuedOnce m_rebuildConnection;
     QueuedOnce m_rebuildImportProgress;
 };
+
+/// The "Manual Sync Range" dialog over the controller's sync range, which each change of the
+/// picker replaces; start gets that range when the user starts the sync.
+void showSyncRangeDialog(QWidget *context, std::shared_ptr<IntegrationInfoController> controller,
+    std::function<void(const DateTimeRange &range)> start);
 
 } // namespace velmora

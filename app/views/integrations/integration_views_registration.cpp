@@ -1,11 +1,16 @@
 #include "views/integrations/integration_views_registration.h"
 
+#include "core/foundation/common/channels/method_channel.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 #include "features/integrations/polar/polar_integration_info_controller.h"
+#include "features/integrations/sync_loading_controller.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
+#include "query/engine/queryable_metrics_provider.h"
 #include "views/authentication/auth_notifier.h"
+#include "views/integrations/apple_health_integration_info.h"
+#include "views/integrations/apple_health_integration_info_controller.h"
 #include "views/integrations/integration_info_controller.h"
 #include "views/integrations/integration_pages.h"
 #include "views/integrations/integrations_page.h"
@@ -61,7 +66,18 @@ pageBuilder(ServiceRegistry &registry)
                 },
                 services, onClose, parent);
         }
-        // The application's own data has an empty area; Apple Health has no page on this host.
+        if (dynamic_cast<const AppleHealthIntegration *>(&integration)) {
+            // Held by its page, not registered: the sync function runs its own Apple Health sync.
+            auto controller = std::make_shared<AppleHealthIntegrationInfoController>(
+                IntegrationInfoServices::fromRegistry(*r),
+                channelPermissionProbe(MethodChannelRegistry::instance()),
+                r->tryFind<SyncLoadingController>());
+            AppleHealthPageServices pageServices;
+            pageServices.syncs = r->tryFind<SyncLoadingController>();
+            pageServices.metrics = r->tryFind<QueryableMetricsProvider>().get();
+            return new AppleHealthIntegrationInfo(controller, pageServices, onClose, parent);
+        }
+        // The application's own data has an empty area.
         return nullptr;
     };
 }

@@ -206,6 +206,12 @@ PlanningCalendarServices PlanningCalendarServices::fromRegistry(ServiceRegistry 
 
 // ---- the shared context ----------------------------------------------------------------------
 
+void PlanningCalendarContext::reportDayHover(std::optional<QDate> day)
+{
+    if (m_hover)
+        m_hover->onCalendarDayHover(day);
+}
+
 PlanningCalendarContext::PlanningCalendarContext(PlanningCalendarServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
       m_state(new CalendarState(m_services.calendar, this))
@@ -484,8 +490,11 @@ bool MonthDayWidget::event(QEvent *event)
         QToolTip::showText(help->globalPos(), tip, this);
         return true;
     }
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+        m_context->reportDayHover(
+            event->type() == QEvent::HoverEnter ? std::optional(m_day) : std::nullopt);
         update();
+    }
     return QWidget::event(event);
 }
 
@@ -824,6 +833,7 @@ void WeekDayColumn::mouseMoveEvent(QMouseEvent *event)
     if (m_hoveredSlot != slot) {
         m_hoveredSlot = slot;
         setCursor(slotHasSession(slot) ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        m_context->reportDayHover(slotTime(slot).toLocal().date());
         update();
     }
 }
@@ -831,6 +841,7 @@ void WeekDayColumn::mouseMoveEvent(QMouseEvent *event)
 void WeekDayColumn::leaveEvent(QEvent *)
 {
     m_hoveredSlot.reset();
+    m_context->reportDayHover(std::nullopt);
     update();
 }
 

@@ -10,6 +10,7 @@
 #include "views/planning/calendar_state.h"
 #include "views/planning/planning_calendar_rules.h"
 #include "views/planning/planning_dialogs.h"
+#include "views/planning/planning_hover_state.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -89,6 +90,12 @@ public:
     PlannedSessionHoverOverlay *hoverCard() const { return m_card; }
     void setHoverCard(PlannedSessionHoverOverlay *card);
 
+    /// The page's hover state the views report day hovers to; none outside a planning page.
+    PlanningPageHoverState *hoverState() const { return m_hover; }
+    void setHoverState(PlanningPageHoverState *hover) { m_hover = hover; }
+    /// The pointer is on a day, or left the days (none); nothing without a hover state.
+    void reportDayHover(std::optional<QDate> day);
+
 Q_SIGNALS:
     void tagsLoaded(const QString &templateId);
 
@@ -99,6 +106,7 @@ private:
     int m_tagLoad = -1;
     bool m_miles = false;
     QPointer<PlannedSessionHoverOverlay> m_card;
+    QPointer<PlanningPageHoverState> m_hover;
 };
 
 /// One day of the displayed month: number, link badge, strips; click, menu and template drops.

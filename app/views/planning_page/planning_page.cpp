@@ -74,6 +74,7 @@ PlanningPageServices PlanningPageServices::fromRegistry(ServiceRegistry &registr
     s.cards = TemplateCardServices::fromRegistry(registry);
     s.settings = registry.tryFind<SettingsNotifier>();
     s.planningSettings = PlanningSettingsServices::fromRegistry(registry);
+    s.registry = &registry;
     return s;
 }
 
@@ -463,7 +464,8 @@ void PlanningMobileLayout::refresh()
 // ---------------------------------------------------------------------------------------------
 
 PlanningPage::PlanningPage(PlanningPageServices services, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services))
+    : QWidget(parent), m_services(std::move(services)),
+      m_hover(PlanningPageHoverState::create(m_services.registry))
 {
     setObjectName(QStringLiteral("planning_page"));
     m_stack = new QStackedLayout(this);
@@ -495,6 +497,16 @@ PlanningPage::PlanningPage(PlanningPageServices services, QWidget *parent)
     row->addWidget(divider);
     m_calendar = new MultiLevelCalendarWidget(m_services.calendar, m_body);
     row->addWidget(m_calendar, 1);
+    // Both layouts' views share this calendar, so they report to the one hover state; the
+    // hover starts empty once the first frame is drawn.
+    m_calendar->context()->setHoverState(m_hover.get());
+    if (m_hover->attachCalendar(m_calendar->state())) {
+        std::weak_ptr<PlanningPageHoverState> hover = m_hover;
+        QTimer::singleShot(0, m_hover.get(), [hover] {
+            if (auto h = hover.lock())
+                h->clearHover();
+        });
+    }
     m_stack->addWidget(m_body);
     PlanningMobileLayout::Callbacks mobile;
     mobile.openSettings = [this] {
@@ -549,7 +561,11 @@ PlanningPage::PlanningPage(PlanningPageServices services, QWidget *parent)
     showCurrent();
 }
 
-PlanningPage::~PlanningPage() = default;
+PlanningPage::~PlanningPage()
+{
+    m_hover->clearHover();
+    m_hover->dispose();
+}
 
 bool PlanningPage::isShowingBusy() const
 {

@@ -44,6 +44,8 @@ struct PlanningPageServices
     TemplateCardServices cards;
     std::shared_ptr<SettingsNotifier> settings;
     PlanningSettingsServices planningSettings;
+    /// Where the page's hover state is registered while the page exists; none: not registered.
+    ServiceRegistry *registry = nullptr;
 
     static PlanningPageServices fromRegistry(ServiceRegistry &registry);
 };
@@ -201,6 +203,8 @@ public:
     /// The narrow toolbar's save of an editor opened on a narrow window, else none.
     TemplateEditorActions *editorActions() const { return m_editorActions; }
     PlanningMobileLayout *mobileLayout() const { return m_mobile; }
+    /// The day the pointer is on, as both layouts' calendar views report it.
+    PlanningPageHoverState *hoverState() const { return m_hover.get(); }
     bool isShowingBusy() const;
     bool isShowingMobileLayout() const;
 
@@ -218,6 +222,7 @@ private:
     void showCurrent();
 
     PlanningPageServices m_services;
+    std::shared_ptr<PlanningPageHoverState> m_hover;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_busy = nullptr;
     QWidget *m_body = nullptr;
