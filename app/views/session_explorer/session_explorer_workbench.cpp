@@ -443,6 +443,7 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
         auto *scroll = new QScrollArea(inner);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *sections = new QWidget(scroll);
         auto *sl = new QVBoxLayout(sections);
         sl->setContentsMargins(0, 0, 0, 0);
@@ -450,6 +451,9 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
         auto section = [&](const QString &label, QWidget *content) {
             sl->addWidget(styledLabel(label, 0.95, 600, sections));
             sl->addSpacing(10);
+            // The sidebar is 300 px: the editors take its width, whatever they would ask for.
+            content->setSizePolicy(QSizePolicy::Ignored, content->sizePolicy().verticalPolicy());
+            content->setMinimumWidth(0);
             sl->addWidget(content);
         };
         FilterEditorServices filterServices;
