@@ -157,6 +157,7 @@ void SessionExplorerState::loadTrainingSessions()
     if (std::none_of(variables.begin(), variables.end(),
             [](const QString &v) { return v == u"tags" || v.endsWith(u".tags"); }))
         variables << QStringLiteral("tags");
+    m_lastVariables = variables;
     const DateTimeRange range = m_timeRange.toDateTimeRange();
     MetricQueryOptions options;
     options.filters = m_filters;

@@ -79,6 +79,8 @@ public:
     const std::vector<ValueMap> &workbenchSessionMaps() const { return m_workbenchMaps; }
     /// Counts workbench changes: the record list is replaced whenever it moves.
     int workbenchGeneration() const { return m_workbenchGeneration; }
+    /// The variables the newest row load asked for.
+    const QStringList &lastLoadVariables() const { return m_lastVariables; }
     /// Row loads finished (answers shown or failed), for tests and the benchmark.
     int loadsFinished() const { return m_loadsFinished; }
 
@@ -144,6 +146,7 @@ private:
     std::set<QString> m_inFlight;
     QObject *m_rowStream;
     int m_loadsFinished = 0;
+    QStringList m_lastVariables;
     int m_workbenchGeneration = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "views/session_explorer/session_explorer_workbench.h"
 
 #include "core/foundation/registry/service_registry.h"
+#include "features/training_queries/similarity/vincenty_distance_calculator.h"
 #include "kit/filter_editors/filter_editor_services.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
@@ -30,6 +31,9 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
 
 namespace velmora {
 
@@ -704,30 +708,51 @@ void SessionExplorerWorkbenchWidget::handleMapHover(const std::optional<MapHover
 std::optional<LatLng> SessionExplorerWorkbenchWidget::resolveTimestampToPosition(
     const QString &sessionId, const DateTime &time) const
 {
-    for (const TrainingSessionWorkbenchData &d : m_state.workbenchSessions())
-        if (d.id == sessionId) {
-            if (!d.hasPositionSamples())
-                return std::nullopt;
-            const auto hover = mapHoverFromGraph({d.toTrainingSession(), {}}, time);
-            if (!hover)
-                return std::nullopt;
-            return hover->position;
-        }
+    for (const TrainingSessionWorkbenchData &d : m_state.workbenchSessions()) {
+        if (d.id != sessionId)
+            continue;
+        // The nearest sample in time, searched from a bound of one day; ties keep the first.
+        int64_t best = int64_t(86400) * 1000000;
+        std::optional<GeoPosition> found;
+        for (const WorkbenchSessionLap &lap : d.laps)
+            for (const auto &[t, pos] : lap.positionSamples) {
+                const int64_t diff
+                    = std::llabs(t.microsecondsSinceEpoch() - time.microsecondsSinceEpoch());
+                if (diff < best) {
+                    best = diff;
+                    found = pos;
+                }
+            }
+        if (!found || best >= int64_t(10) * 1000000)
+            return std::nullopt;
+        return LatLng {found->latitude, found->longitude};
+    }
     return std::nullopt;
 }
 
 std::optional<DateTime> SessionExplorerWorkbenchWidget::resolvePositionToTimestamp(
     const QString &sessionId, const LatLng &point) const
 {
-    for (const TrainingSessionWorkbenchData &d : m_state.workbenchSessions())
-        if (d.id == sessionId) {
-            if (!d.hasPositionSamples())
-                return std::nullopt;
-            const auto hover = graphHoverFromMap({d.toTrainingSession(), {}}, point);
-            if (!hover)
-                return std::nullopt;
-            return hover->time;
-        }
+    const VincentyDistanceCalculator vincenty;
+    const GeoPosition at {point.latitude, point.longitude};
+    for (const TrainingSessionWorkbenchData &d : m_state.workbenchSessions()) {
+        if (d.id != sessionId)
+            continue;
+        // Whole metres: 9.4 m counts as 9 and is near enough, 9.6 m as 10 and is not.
+        double best = std::numeric_limits<double>::infinity();
+        std::optional<DateTime> found;
+        for (const WorkbenchSessionLap &lap : d.laps)
+            for (const auto &[t, pos] : lap.positionSamples) {
+                const double metres = std::round(vincenty.calculateExact(at, pos));
+                if (metres < best) {
+                    best = metres;
+                    found = t;
+                }
+            }
+        if (!found || !(best < 10))
+            return std::nullopt;
+        return found;
+    }
     return std::nullopt;
 }
 
