@@ -2,6 +2,7 @@
 // sessions of the last 28 days, ticked rows on the workbench with graph and map, the layouts at
 // 900 and 901 px, My Routes, and deleting a session.
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "query/engine/queryable_metrics_provider.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
@@ -11,6 +12,7 @@
 #include "views/session_explorer/session_explorer_state.h"
 #include "views/session_explorer/session_explorer_workbench.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -62,7 +64,8 @@ TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_
     ASSERT_NE(explorer, nullptr);
     EXPECT_NE(visibleWidget(QStringLiteral("explorerTopBarTabs")), nullptr);
     SessionExplorerState &state = *explorer->state();
-    // Imported after the page's first load: a refresh shows them.
+    // Imported after the page's first load: a refresh shows them and their metrics.
+    QueryableMetricsProvider::instance().refresh();
     state.loadTrainingSessions();
     ASSERT_TRUE(waitUntil(
         [&] { return !state.isLoading() && int(state.sessionRows().size()) == imported; }));
@@ -95,15 +98,66 @@ TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_
     ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 3; }));
     EXPECT_EQ(state.sessionColors().at(c), colorOfC);
 
-    for (int width : {900 + 24 + 260, 901 + 24 + 260}) {
-        window()->resize(width, 1000);
-        settle();
-        QTest::qWait(300);
-        settle();
-        const int area = view->workbenchSection()->width();
-        EXPECT_EQ(view->workbenchLayout().startsWith(u"wide"), area > 900) << area;
+    // The workbench area decides: 900 px stacks map over graph, 901 px puts them side by side.
+    const auto areaOf = [&] { return view->workbenchSection()->width(); };
+    const auto showArea = [&](int area) {
+        for (int i = 0; i < 6 && areaOf() != area; ++i) {
+            window()->resize(window()->width() + area - areaOf(), 1000);
+            settle();
+            QTest::qWait(250);
+            settle();
+        }
+        return areaOf();
+    };
+    const auto pane = [&](const char *name) {
+        return view->workbenchSection()->findChild<QWidget *>(QString::fromLatin1(name));
+    };
+    for (int area : {900, 901}) {
+        ASSERT_EQ(showArea(area), area)
+            << window()->width() << " min " << window()->minimumWidth() << " page "
+            << explorer->width() << " content " << view->minimumSizeHint().width();
+        const bool wide = area > 900;
+        EXPECT_EQ(view->workbenchLayout(), wide ? "wide" : "narrow");
+        QWidget *map = pane("mapPane");
+        QWidget *graph = pane("graphPane");
+        ASSERT_TRUE(map && graph);
+        EXPECT_EQ(wide, map->geometry().top() == graph->geometry().top());
         grabBoth(explorer, QStringLiteral("session_explorer_%1").arg(area));
+
+        // A collapsed graph: a 50 px strip when stacked, its half when side by side.
+        state.toggleGraphCollapsed();
+        settle();
+        QTest::qWait(50);
+        settle();
+        graph = pane("graphPane");
+        ASSERT_NE(graph, nullptr);
+        if (wide) {
+            EXPECT_NEAR(graph->width(), pane("mapPane")->width(), 2);
+        } else {
+            EXPECT_EQ(graph->height(), 50);
+        }
+        grabBoth(explorer, QStringLiteral("session_explorer_%1_graph_collapsed").arg(area));
+        state.toggleGraphCollapsed();
+        settle();
     }
+
+    // Maximising a collapsed map shows it full screen and expanded.
+    state.toggleMapCollapsed();
+    settle();
+    auto *maximize = pane("mapPane")->findChild<QWidget *>("fullscreenToggle");
+    ASSERT_NE(maximize, nullptr);
+    QTest::mouseClick(static_cast<QAbstractButton *>(maximize), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->workbenchLayout().endsWith(u"-map"); }));
+    settle();
+    EXPECT_FALSE(state.isMapCollapsed());
+    EXPECT_TRUE(view->map()->isVisible());
+    grabBoth(explorer, QStringLiteral("session_explorer_map_fullscreen"));
+    view->setMapFullscreen(false);
+    view->setSidebarCollapsed(true);
+    ASSERT_TRUE(waitUntil([&] { return view->sidebar() && view->sidebar()->width() == 48; }));
+    grabBoth(explorer, QStringLiteral("session_explorer_sidebar_collapsed"));
+    view->setSidebarCollapsed(false);
+    settle();
 
     // My Routes and back keep the workbench.
     auto tabs = service<ExplorerTabController>();

@@ -181,7 +181,8 @@ SessionExplorerWorkbenchWidget::SessionExplorerWorkbenchWidget(
             openExplorerSessionDetailsById(*r, id, this);
     };
     m_map = new MultiSessionMap(std::move(mapServices), MultiSessionMapInput {}, m_workbenchBox);
-    m_column->addWidget(m_workbenchBox);
+    // The workbench takes the larger share of the page, the explorer the rest.
+    m_column->addWidget(m_workbenchBox, 2);
 
     m_explorerBox = new QWidget(content);
     m_explorerBox->setObjectName(QStringLiteral("explorerSection"));
@@ -204,8 +205,7 @@ SessionExplorerWorkbenchWidget::SessionExplorerWorkbenchWidget(
     tableLayout->addWidget(m_table, 1);
     explorerRow->addWidget(new QWidget(m_explorerBox)); // the sidebar's place
     explorerRow->addWidget(tableColumn, 1);
-    m_column->addWidget(m_explorerBox);
-    m_column->addStretch(1);
+    m_column->addWidget(m_explorerBox, 1);
 
     connect(&m_state, &SessionExplorerState::changed, this, [this] { m_rebuild.request(); });
     rebuild();
