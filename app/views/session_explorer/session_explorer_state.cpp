@@ -350,7 +350,7 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
     QObject *stream = oneOff();
     runInBackground(
         *m_services.work, stream,
-        [database, samples, fresh]() -> std::vector<TrainingSessionWorkbenchData> {
+        [database, samples, fresh]() -> std::vector<LoadedWorkbenchSession> {
             if (!database)
                 return {};
             auto loaded = getTrainingSessionsForWorkbench(*database, samples.get(), fresh);
@@ -359,23 +359,35 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
                 loadedIds << d.id;
             auto variables = getMultipleSessionsSamplesByVariable(
                 samples.get(), loadedIds, workbenchSampleVariables());
-            for (auto &d : loaded)
+            std::vector<LoadedWorkbenchSession> out;
+            out.reserve(loaded.size());
+            for (auto &d : loaded) {
                 if (auto it = variables.find(d.id); it != variables.end())
                     d.cachedSamples = std::move(it->second);
-            return loaded;
+                // The graph's map is built here, once, not on the interface thread.
+                ValueMap map = d.toMapDomainPrefixed();
+                TrainingSession track = d.toTrainingSession();
+                out.push_back({std::move(d), std::move(map), std::move(track)});
+            }
+            return out;
         },
-        [self, stream, fresh, done](std::vector<TrainingSessionWorkbenchData> loaded) {
+        [self, stream, fresh, done](std::vector<LoadedWorkbenchSession> loaded) {
             stream->deleteLater();
             if (!self)
                 return;
             for (const QString &id : fresh)
                 self->m_inFlight.erase(id);
-            for (auto &d : loaded) {
+            for (auto &[d, map, track] : loaded) {
+                if (std::any_of(self->m_workbench.begin(), self->m_workbench.end(),
+                        [&d](const TrainingSessionWorkbenchData &w) { return w.id == d.id; }))
+                    continue;
                 if (!self->m_colors.count(d.id))
                     self->m_colors[d.id] = generateSeededColor(d.id);
                 self->m_workbench.push_back(std::move(d));
+                self->m_workbenchMaps.push_back(std::move(map));
+                self->m_workbenchTracks.push_back(std::move(track));
             }
-            self->rebuildWorkbenchMaps();
+            self->workbenchChanged();
             self->notify();
             if (done)
                 done();
@@ -384,8 +396,13 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
 
 void SessionExplorerState::removeFromWorkbenchById(const QString &id)
 {
-    std::erase_if(m_workbench, [&id](const TrainingSessionWorkbenchData &d) { return d.id == id; });
-    rebuildWorkbenchMaps();
+    for (size_t i = m_workbench.size(); i-- > 0;)
+        if (m_workbench[i].id == id) {
+            m_workbench.erase(m_workbench.begin() + qsizetype(i));
+            m_workbenchMaps.erase(m_workbenchMaps.begin() + qsizetype(i));
+            m_workbenchTracks.erase(m_workbenchTracks.begin() + qsizetype(i));
+        }
+    workbenchChanged();
     m_colors.erase(id);
     notify();
 }
@@ -393,19 +410,18 @@ void SessionExplorerState::removeFromWorkbenchById(const QString &id)
 void SessionExplorerState::clearWorkbench()
 {
     m_workbench.clear();
-    rebuildWorkbenchMaps();
+    m_workbenchMaps.clear();
+    m_workbenchTracks.clear();
+    workbenchChanged();
     m_colors.clear();
     notify();
 }
 
-void SessionExplorerState::rebuildWorkbenchMaps()
+void SessionExplorerState::workbenchChanged()
 {
-    // Session scripts are not applied yet: their store is not part of the program.
+    // Session scripts are not applied: their store is not part of the program yet, so the maps
+    // go to the graph as they are.
     ++m_workbenchGeneration;
-    m_workbenchMaps.clear();
-    m_workbenchMaps.reserve(m_workbench.size());
-    for (const TrainingSessionWorkbenchData &d : m_workbench)
-        m_workbenchMaps.push_back(d.toMapDomainPrefixed());
 }
 
 void SessionExplorerState::addAllSessionsOfType(const QString &type, QWidget *context, Done done)

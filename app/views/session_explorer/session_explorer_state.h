@@ -49,6 +49,14 @@ struct SessionExplorerServices
     static SessionExplorerServices fromRegistry(ServiceRegistry &registry);
 };
 
+/// A loaded workbench record with its graph map.
+struct LoadedWorkbenchSession
+{
+    TrainingSessionWorkbenchData data;
+    ValueMap map;
+    TrainingSession track;
+};
+
 /// Everything behind the Sessions tab: the rows of the time range by the chosen metrics and
 /// filters, the column choice, the view switches, the workbench with one colour per session, tag
 /// changes in the rows and deleting. Loads go to workers; the newest load's answer is shown.
@@ -81,6 +89,8 @@ public:
     int workbenchGeneration() const { return m_workbenchGeneration; }
     /// The variables the newest row load asked for.
     const QStringList &lastLoadVariables() const { return m_lastVariables; }
+    /// The workbench records as sessions for the map, built with them on the worker.
+    const std::vector<TrainingSession> &workbenchTracks() const { return m_workbenchTracks; }
     /// Row loads finished (answers shown or failed), for tests and the benchmark.
     int loadsFinished() const { return m_loadsFinished; }
 
@@ -125,7 +135,7 @@ Q_SIGNALS:
 private:
     void notify() { Q_EMIT changed(); }
     void addAllMatching(bool byTag, const QString &value, QWidget *context, Done done);
-    void rebuildWorkbenchMaps();
+    void workbenchChanged();
     // A fresh stream for one-off work, so overlapping adds do not drop each other's answers.
     QObject *oneOff();
 
@@ -143,6 +153,7 @@ private:
     std::vector<TrainingSessionWorkbenchData> m_workbench;
     std::map<QString, QColor> m_colors;
     std::vector<ValueMap> m_workbenchMaps;
+    std::vector<TrainingSession> m_workbenchTracks;
     std::set<QString> m_inFlight;
     QObject *m_rowStream;
     int m_loadsFinished = 0;

@@ -233,8 +233,8 @@ void SessionExplorerWorkbenchWidget::rebuild()
     if (m_mapSessionsOf != m_state.workbenchGeneration()) {
         m_mapSessionsOf = m_state.workbenchGeneration();
         auto sessions = std::make_shared<std::vector<TrainingSessionWithTags>>();
-        for (const TrainingSessionWorkbenchData &d : workbench)
-            sessions->push_back({d.toTrainingSession(), {}});
+        for (const TrainingSession &track : m_state.workbenchTracks())
+            sessions->push_back({track, {}});
         m_mapSessions = std::move(sessions);
     }
     updateMapInput();
