@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace velmora::test {
@@ -159,14 +160,25 @@ TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_
     view->setSidebarCollapsed(false);
     settle();
 
-    // My Routes and back keep the workbench.
+    // My Routes and back keep the workbench; tapping the chosen tab again changes nothing.
     auto tabs = service<ExplorerTabController>();
+    QSignalSpy tabChanges(tabs.get(), &ExplorerTabController::tabIndexChanged);
+    tabs->switchToSessions();
+    EXPECT_EQ(tabChanges.count(), 0);
     tabs->switchToMyRoutes();
     settle();
     EXPECT_TRUE(explorer->myRoutes()->isVisible());
     tabs->switchToSessions();
     settle();
     EXPECT_EQ(state.workbenchSessions().size(), 3u);
+    // Another main page and back: the same page, tab, rows and workbench.
+    tabs->switchToMyRoutes();
+    showPage(0);
+    EXPECT_EQ(showPage(1), explorer);
+    EXPECT_EQ(tabs->tabIndex(), 1);
+    EXPECT_EQ(state.workbenchSessions().size(), 3u);
+    tabs->switchToSessions();
+    settle();
 
     // Deleting leaves nothing of the session in the stores.
     bool deleted = false;

@@ -388,6 +388,48 @@ TEST_F(SessionExplorerStateComposition,
     EXPECT_EQ(efforts.value().front().prRank, 1);
 }
 
+TEST_F(SessionExplorerStateComposition, bad_rows_are_skipped_and_bad_colours_drawn_grey)
+{
+    auto db = service<VelmoraDatabase>();
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration, "
+                                           "start_time, end_time) VALUES ('no-end', 'running', "
+                                           "'garmin', ?, NULL)"),
+                      {Value(DateTime::nowLocal().secondsSinceEpoch())})
+                    .isSuccess());
+    const QString good = state->sessionRows().front().value(u"id").toString();
+    bool done = false;
+    state->addMultipleToWorkbench({"no-end", good, "unknown"}, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_EQ(state->workbenchSessions().size(), 1u);
+    EXPECT_EQ(state->workbenchSessions().front().id, good);
+
+    // Tag chips: an unreadable colour is grey, none is black, no name falls back to the code.
+    state->addTagToSession(
+        good, {{"id", Value("t1")}, {"tagTypeCode", Value("race")}, {"color", Value("nonsense")}});
+    state->addTagToSession(good, {{"id", Value("t2")}, {"customName", Value("Easy")}});
+    state->addTagToSession(good, {{"id", Value("t2")}, {"customName", Value("Again")}});
+    settle();
+    const auto &tags = view->table()->table()->options().tags;
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0].label, "race");
+    EXPECT_EQ(tags[0].color, QColor(Qt::gray));
+    EXPECT_EQ(tags[1].label, "Easy");
+    EXPECT_EQ(tags[1].color.rgb(), QColor(Qt::black).rgb());
+    EXPECT_EQ(tags[0].sessionId, good);
+
+    // Refresh is off while a load runs; the count has no singular.
+    state->loadTrainingSessions();
+    settle();
+    auto *refresh = view->findChild<QWidget *>("refreshData");
+    ASSERT_NE(refresh, nullptr);
+    if (state->isLoading()) {
+        EXPECT_FALSE(refresh->isEnabled());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    settle();
+    EXPECT_TRUE(refresh->isEnabled());
+}
+
 TEST_F(SessionExplorerStateComposition, graph_and_map_point_at_the_same_moment)
 {
     const QString id = state->sessionRows().front().value(u"id").toString();
