@@ -1,5 +1,6 @@
 // The session explorer's state, row menu, deletion and hover hand-over against the program's own
 // stores, reached through page 1 of the running program.
+#include "features/custom_metrics/custom_script_repository.h"
 #include "features/routes/data/route_store.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/training_queries/queries/get_training_samples.h"
@@ -396,12 +397,23 @@ TEST_F(SessionExplorerStateComposition, bad_rows_are_skipped_and_bad_colours_dra
                                            "'garmin', ?, NULL)"),
                       {Value(DateTime::nowLocal().secondsSinceEpoch())})
                     .isSuccess());
+    // A session script of the user reaches the graph's map.
+    VelmoraQuerableMetric minutes;
+    minutes.variable = "custom.minutes";
+    ASSERT_TRUE(service<AbstractCustomScriptRepository>()
+                    ->saveScript("minutes",
+                        "Map<String, dynamic> minutes(Map p) => "
+                        "{'custom.minutes': p['garmin.training.duration_seconds'] / 60};",
+                        ScriptType::session, {"garmin.training.duration_seconds"}, {minutes})
+                    .isSuccess());
     const QString good = state->sessionRows().front().value(u"id").toString();
     bool done = false;
     state->addMultipleToWorkbench({"no-end", good, "unknown"}, [&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_EQ(state->workbenchSessions().size(), 1u);
     EXPECT_EQ(state->workbenchSessions().front().id, good);
+    EXPECT_DOUBLE_EQ(state->workbenchSessionMaps().front().value(u"custom.minutes").toDouble(),
+        state->workbenchSessions().front().duration.inSeconds() / 60.0);
 
     // Tag chips: an unreadable colour is grey, none is black, no name falls back to the code.
     state->addTagToSession(

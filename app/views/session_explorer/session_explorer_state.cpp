@@ -13,6 +13,7 @@
 #include "query/engine/queryable_metrics_provider.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/training/data/training_script_processor.h"
 #include "stores/training/data/training_session_repository.h"
 
 #include <QLabel>
@@ -104,6 +105,7 @@ SessionExplorerServices SessionExplorerServices::fromRegistry(ServiceRegistry &r
                     QStringLiteral("Error ranking a section again"), r.error().message);
         return {};
     };
+    s.scripts = registry.tryFind<TrainingScriptProcessor>();
     s.metrics = &QueryableMetricsProvider::instance();
     s.work = &BackgroundWork::instance();
     s.newId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
@@ -346,11 +348,12 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
         m_inFlight.insert(id);
     auto database = m_services.database;
     auto samples = m_services.samples;
+    auto scripts = m_services.scripts;
     QPointer<SessionExplorerState> self(this);
     QObject *stream = oneOff();
     runInBackground(
         *m_services.work, stream,
-        [database, samples, fresh]() -> std::vector<LoadedWorkbenchSession> {
+        [database, samples, scripts, fresh]() -> std::vector<LoadedWorkbenchSession> {
             if (!database)
                 return {};
             auto loaded = getTrainingSessionsForWorkbench(*database, samples.get(), fresh);
@@ -365,7 +368,8 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
                 if (auto it = variables.find(d.id); it != variables.end())
                     d.cachedSamples = std::move(it->second);
                 // The graph's map is built here, once, not on the interface thread.
-                ValueMap map = d.toMapDomainPrefixed();
+                ValueMap map = scripts ? scripts->applySessionScripts(d.toMapDomainPrefixed())
+                                       : d.toMapDomainPrefixed();
                 TrainingSession track = d.toTrainingSession();
                 out.push_back({std::move(d), std::move(map), std::move(track)});
             }
@@ -419,8 +423,6 @@ void SessionExplorerState::clearWorkbench()
 
 void SessionExplorerState::workbenchChanged()
 {
-    // Session scripts are not applied: their store is not part of the program yet, so the maps
-    // go to the graph as they are.
     ++m_workbenchGeneration;
 }
 

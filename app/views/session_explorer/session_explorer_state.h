@@ -24,6 +24,7 @@ class BackgroundWork;
 class DuckDBService;
 class QueryableMetricsProvider;
 class ServiceRegistry;
+class TrainingScriptProcessor;
 class VelmoraDatabase;
 
 /// What the session explorer reaches outside itself; built once at the page's edge.
@@ -39,6 +40,9 @@ struct SessionExplorerServices
     std::shared_ptr<MetricQueryReaders> readers;
     /// Removes a session with everything hanging on it and ranks its sections again (worker).
     std::function<VoidResult(const QString &id)> deleteSession;
+    /// The user's session scripts, applied to each workbench map on the worker; none: the maps
+    /// go to the graph as they are.
+    std::shared_ptr<TrainingScriptProcessor> scripts;
     /// The metric catalogue; none in tests without one.
     QueryableMetricsProvider *metrics = nullptr;
     BackgroundWork *work = nullptr;
