@@ -176,6 +176,7 @@ void BM_TwentyHourSessionsAddedAndDrawn(benchmark::State &state)
 {
     Stores &s = stores();
     double longestTurn = 0;
+    double repaint = 0;
     std::unique_ptr<QWidget> window;
     for (auto _ : state) {
         state.PauseTiming();
@@ -198,9 +199,12 @@ void BM_TwentyHourSessionsAddedAndDrawn(benchmark::State &state)
         });
         const auto t0 = Clock::now();
         window->repaint();
-        longestTurn = std::max({longestTurn, turn, msSince(t0)});
+        repaint = std::max(repaint, msSince(t0));
+        longestTurn = std::max(longestTurn, turn);
     }
     state.counters["longest_turn_ms"] = longestTurn;
+    // The whole window painted at once after the last landing.
+    state.counters["full_repaint_ms"] = repaint;
 }
 BENCHMARK(BM_TwentyHourSessionsAddedAndDrawn)
     ->Unit(benchmark::kMillisecond)
