@@ -57,6 +57,7 @@
 #include "views/intervals/intervals_services.h"
 #include "views/planning_page/planning_page.h"
 #include "views/session_details/open/open_training_session_details.h"
+#include "views/session_explorer/explorer_page.h"
 #include "views/settings_pages/settings_page_dependencies.h"
 #include "views/settings_pages/settings_pages_registration.h"
 #include "views/sleep/providers/sleep_charts_controller.h"
@@ -350,6 +351,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerPlanningState(registry, planningGarminConnection(registry));
     // Page 4: the template sidebar, the planning calendar and the template editor.
     registerPlanningPages(registry);
+    // Page 1: the session explorer and My Routes, with their top-bar tabs.
+    registerSessionExplorerPage(registry);
     // The assistant's chat history under the data directory.
     registerAgentServices(registry);
     // The assistant's streaming chat client and session endpoints; their snackbars go to the

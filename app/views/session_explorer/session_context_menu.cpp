@@ -1,0 +1,424 @@
+#include "views/session_explorer/session_context_menu.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "features/training_queries/queries/training_session_queries.h"
+#include "kit/shell_kit/window/velmora_navigator.h"
+#include "kit/ui_kit/color/color_mappings.h"
+#include "kit/ui_kit/dialog/velmora_dialog.h"
+#include "kit/ui_kit/icon/velmora_glyph.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "models/tags/tag_model.h"
+#include "stores/database/velmora_database.h"
+#include "views/session_details/view/quick_trim_view.h"
+#include "views/session_details/view/session_details_services.h"
+#include "views/session_details/view/training_session_details.h"
+#include "views/session_explorer/session_explorer_state.h"
+#include "views/tags/assign_tag_dialog.h"
+#include "views/tags/similar_sessions_flow.h"
+#include "views/tags/tag_screen_rules.h"
+
+#include <QLabel>
+#include <QPointer>
+
+// Menu entries are written as aggregates naming their first fields only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace velmora {
+
+namespace {
+
+constexpr char32_t kOpen = 0xE0CC, kWorkbench = 0xE1C1, kClip = 0xE14E, kSimilar = 0xE151;
+constexpr char32_t kTag = 0xE17F, kUntag = 0xE18D, kMultiple = 0xE529, kDelete = 0xE18E;
+constexpr char32_t kDialog = 0xE13D, kChevron = 0xE06F;
+
+Logger &menuLog()
+{
+    return getLogger("explorer");
+}
+
+bool shown(const QPointer<QWidget> &w)
+{
+    return w && w->isVisible();
+}
+
+QString nameOf(const ValueMap &tag)
+{
+    const QString custom = tag.value(u"customName").toString();
+    return custom.isEmpty() ? tag.value(u"tagTypeCode").toString() : custom;
+}
+
+QWidget *chevron(QWidget *parent)
+{
+    return new VelmoraGlyph(kChevron, 16, std::nullopt, parent);
+}
+
+ValueMap tagMap(const TagModel &t)
+{
+    auto opt = [](const std::optional<QString> &s) { return s ? Value(*s) : Value(); };
+    return ValueMap {{"id", Value(t.id)}, {"customName", opt(t.customName)},
+        {"tagTypeCode", Value(t.tagTypeCode)}, {"color", Value(t.color)},
+        {"comment", opt(t.comment)}, {"startTime", Value(t.startTime)},
+        {"endTime", Value(t.endTime)}, {"startDay", Value(t.startDay)}, {"endDay", Value(t.endDay)},
+        {"integration", Value(t.integration)}, {"sessionId", opt(t.sessionId)},
+        {"abstractTagId", Value(t.abstractTagId)}};
+}
+
+// Reads one session on a worker and hands it over when the context still shows.
+void withSession(ServiceRegistry &registry, const QString &id, QWidget *context,
+    std::function<void(const TrainingSession &)> use, std::function<void(const QString &)> failed)
+{
+    const auto stores = TrainingSessionReadStores::fromRegistry(registry);
+    QPointer<QWidget> view(context);
+    auto *stream = new QObject(context);
+    runInBackground(
+        stream, [stores, id] { return readTrainingSessionById(stores, id); },
+        [view, stream, use, failed](Result<std::optional<TrainingSession>> session) {
+            stream->deleteLater();
+            if (session.isFailure()) {
+                failed(session.error().message);
+                return;
+            }
+            if (session.value() && shown(view))
+                use(*session.value());
+        });
+}
+
+void openTagDialog(SessionExplorerState &state, QWidget *context, const QString &id,
+    const std::optional<DateTime> &start)
+{
+    if (!start) {
+        menuLog().warning(QStringLiteral("Could not extract session start time for tag dialog"));
+        return;
+    }
+    ServiceRegistry *registry = state.services().registry;
+    if (!registry || !shown(context))
+        return;
+    QPointer<QWidget> view(context);
+    QPointer<SessionExplorerState> explorer(&state);
+    AssignTagDialog::show(context, TagScreenServices::fromRegistry(*registry), *start, id,
+        [view, explorer, id](const std::vector<TagModel> &tags) {
+            if (!shown(view))
+                return;
+            showVelmoraSuccessSnackbar(
+                view, QStringLiteral("Success"), QStringLiteral("Tag(s) assigned."));
+            if (explorer)
+                for (const TagModel &t : tags)
+                    explorer->addTagToSession(id, tagMap(t));
+        });
+}
+
+void quickTag(SessionExplorerState &state, QWidget *context, const QString &id,
+    const std::optional<DateTime> &start, const AbstractTag &type)
+{
+    if (!shown(context))
+        return;
+    if (!start) {
+        menuLog().warning(QStringLiteral("Could not extract session start time for quick tag"));
+        return;
+    }
+    Tag tag;
+    tag.id = state.services().newId();
+    tag.abstractTagId = type.id;
+    tag.startTime = *start;
+    tag.endTime = start->add(Duration::seconds(3600));
+    tag.startDay = start->startOfDay();
+    tag.endDay = start->startOfDay();
+    tag.sessionId = id;
+    tag.integration = type.integration;
+    auto database = state.services().database;
+    QPointer<QWidget> view(context);
+    QPointer<SessionExplorerState> explorer(&state);
+    auto *stream = new QObject(&state);
+    runInBackground(
+        *state.services().work, stream,
+        [database, tag]() -> VoidResult {
+            if (!database)
+                return VoidResult::failure(QStringLiteral("No database"), FailureKind::notFound);
+            return insertTag(*database, tag);
+        },
+        [view, explorer, stream, tag, type, id](VoidResult written) {
+            stream->deleteLater();
+            if (written.isFailure()) {
+                menuLog().error(
+                    QStringLiteral("Error assigning quick tag"), written.error().message);
+                if (shown(view))
+                    showVelmoraErrorSnackbar(
+                        view, QStringLiteral("Error"), QStringLiteral("Failed to assign tag"));
+                return;
+            }
+            if (explorer)
+                explorer->addTagToSession(id,
+                    ValueMap {{"id", Value(tag.id)},
+                        {"customName", type.customName ? Value(*type.customName) : Value()},
+                        {"tagTypeCode", Value(type.tagTypeCode)}, {"color", Value(type.color)},
+                        {"comment", Value()}, {"startTime", Value(tag.startTime)},
+                        {"endTime", Value(tag.endTime)}, {"startDay", Value(tag.startDay)},
+                        {"endDay", Value(tag.endDay)}, {"integration", Value(tag.integration)},
+                        {"sessionId", Value(id)}, {"abstractTagId", Value(type.id)}});
+            if (shown(view))
+                showVelmoraSuccessSnackbar(view, QStringLiteral("Success"),
+                    (type.customName && !type.customName->isEmpty() ? *type.customName
+                                                                    : type.tagTypeCode)
+                        + QStringLiteral(" assigned."));
+        });
+}
+
+void confirmDelete(SessionExplorerState &state, QWidget *context, const QString &id)
+{
+    if (!shown(context))
+        return;
+    QPointer<QWidget> view(context);
+    QPointer<SessionExplorerState> explorer(&state);
+    VelmoraDialog::alert<bool>(context, QStringLiteral("Delete Training Session"),
+        QStringLiteral("Are you sure you want to delete this training session? This action "
+                       "cannot be undone."),
+        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
+            {QStringLiteral("Delete"), true, VelmoraDialogActionStyle::destructive}},
+        [view, explorer, id](std::optional<bool> ok) {
+            if (!ok.value_or(false) || !shown(view) || !explorer)
+                return;
+            explorer->deleteSessionById(id, [view](bool deleted) {
+                if (!deleted) {
+                    menuLog().error(QStringLiteral("Error deleting training session"));
+                    if (shown(view))
+                        showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
+                            QStringLiteral("Failed to delete training session"));
+                    return;
+                }
+                if (shown(view))
+                    showVelmoraSuccessSnackbar(view, QStringLiteral("Success"),
+                        QStringLiteral("Training session deleted."));
+            });
+        });
+}
+
+} // namespace
+
+std::optional<DateTime> sessionStartOfRow(const ValueMap &row)
+{
+    if (row.value(u"start_time").isDateTime())
+        return row.value(u"start_time").toDateTime();
+    for (const auto &[key, value] : row)
+        if (key == u"start_time" || key.endsWith(u".start_time"))
+            return value.isDateTime() ? std::optional<DateTime>(value.toDateTime()) : std::nullopt;
+    return std::nullopt;
+}
+
+QString addAllOfTypeLabel(const QString &type)
+{
+    const QString t = type.left(1).toUpper() + type.mid(1).toLower();
+    return QStringLiteral("Add all %1 for time range").arg(t);
+}
+
+void openExplorerSessionDetailsById(ServiceRegistry &registry, const QString &id, QWidget *context)
+{
+    ServiceRegistry *r = &registry;
+    withSession(
+        registry, id, context,
+        [r](const TrainingSession &session) {
+            VelmoraNavigator::to(*r,
+                new TrainingSessionDetails(session, SessionDetailsServices::fromRegistry(*r)),
+                SessionExplorerState::detailsTitle(session.startTime, session.type));
+        },
+        [](const QString &error) {
+            menuLog().error(QStringLiteral("Error opening session details"), error);
+        });
+}
+
+void buildSessionContextMenuItems(
+    SessionExplorerState &state, QWidget *context, const ValueMap &row, DataTableMenuDone done)
+{
+    QString id = row.value(u"id").isNull() ? QString() : row.value(u"id").toDisplayString();
+    if (row.value(u"id").isString())
+        id = row.value(u"id").toString();
+    if (id.isEmpty())
+        for (const auto &[key, value] : row)
+            if (key.endsWith(u".training.id")) {
+                id = value.isString() ? value.toString() : value.toDisplayString();
+                break;
+            }
+    if (id.isEmpty()) {
+        menuLog().error(QStringLiteral("Cannot create context menu: session ID not found in data"));
+        done(std::vector<VelmoraMenuItem> {});
+        return;
+    }
+    QString type = row.contains(u"type") ? row.value(u"type").toString() : QString();
+    if (!row.contains(u"type"))
+        for (const auto &[key, value] : row)
+            if (key.endsWith(u".type")) {
+                type = value.toString();
+                break;
+            }
+    const std::optional<DateTime> start = sessionStartOfRow(row);
+    const ValueList tagObjects = row.value(u"_tagObjects").toList();
+    auto database = state.services().database;
+    QPointer<QWidget> view(context);
+    QPointer<SessionExplorerState> explorer(&state);
+    auto *stream = new QObject(&state);
+    runInBackground(
+        *state.services().work, stream,
+        [database]() -> Result<std::vector<AbstractTag>> {
+            if (!database)
+                return Result<std::vector<AbstractTag>>::failure(
+                    QStringLiteral("No database"), FailureKind::notFound);
+            return getAbstractTags(*database);
+        },
+        [view, explorer, stream, id, type, start, tagObjects, row, done](
+            Result<std::vector<AbstractTag>> abstractTags) {
+            stream->deleteLater();
+            if (!explorer) {
+                done(std::vector<VelmoraMenuItem> {});
+                return;
+            }
+            SessionExplorerState *s = explorer.data();
+            ServiceRegistry *registry = s->services().registry;
+            std::vector<VelmoraMenuItem> items;
+            items.push_back({kOpen, QStringLiteral("Open Details"), [registry, id, view] {
+                                 if (registry && view)
+                                     openExplorerSessionDetailsById(*registry, id, view);
+                             }});
+            items.push_back({kWorkbench, QStringLiteral("Add to Workbench"), [explorer, id] {
+                                 if (explorer)
+                                     explorer->addToWorkbenchById(id);
+                             }});
+            items.push_back({kClip, QStringLiteral("Clip Session"), [registry, id, view] {
+                                 if (!registry || !view)
+                                     return;
+                                 withSession(
+                                     *registry, id, view,
+                                     [registry, view](const TrainingSession &session) {
+                                         openTrimView(view, *registry, session);
+                                     },
+                                     [view](const QString &error) {
+                                         menuLog().error(
+                                             QStringLiteral("Error opening clip dialog"), error);
+                                         if (shown(view))
+                                             showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
+                                                 QStringLiteral("Failed to open clip dialog"));
+                                     });
+                             }});
+            items.push_back(
+                {kSimilar, QStringLiteral("Find similar sessions"), [registry, id, view, row] {
+                     if (!registry || !shown(view))
+                         return;
+                     std::vector<TagModel> tags = tagModelsFromSessionDataRow(row);
+                     const TagScreenServices services = TagScreenServices::fromRegistry(*registry);
+                     if (!tags.empty()) {
+                         showSimilarSessionsTaggingFlow(view, services, tags, id);
+                         return;
+                     }
+                     auto database = services.database;
+                     auto *stream = new QObject(view);
+                     runInBackground(
+                         stream,
+                         [database, id]() -> Result<std::vector<TagModel>> {
+                             if (!database)
+                                 return Result<std::vector<TagModel>>::failure(
+                                     QStringLiteral("No database"), FailureKind::notFound);
+                             return getTagsForSessions(*database, {id});
+                         },
+                         [view, stream, services, id](Result<std::vector<TagModel>> read) {
+                             stream->deleteLater();
+                             if (read.isFailure()) {
+                                 menuLog().error(
+                                     QStringLiteral("Error opening similar sessions dialog"),
+                                     read.error().message);
+                                 if (shown(view))
+                                     showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
+                                         QStringLiteral("Failed to open similar sessions"));
+                                 return;
+                             }
+                             if (shown(view))
+                                 showSimilarSessionsTaggingFlow(view, services, read.value(), id);
+                         });
+                 }});
+            VelmoraMenuItem addTag {kTag, QStringLiteral("Add Tag")};
+            auto dialogAction = [explorer, view, id, row] {
+                if (explorer && view)
+                    openTagDialog(*explorer, view, id, sessionStartOfRow(row));
+            };
+            if (abstractTags.isSuccess()) {
+                addTag.subItems.push_back(
+                    {kDialog, QStringLiteral("Open tag dialog..."), [explorer, view, id, start] {
+                         if (explorer && view)
+                             openTagDialog(*explorer, view, id, start);
+                     }});
+                for (const AbstractTag &t : abstractTags.value()) {
+                    VelmoraMenuItem entry {kTag,
+                        t.customName && !t.customName->isEmpty() ? *t.customName : t.tagTypeCode,
+                        [explorer, view, id, start, t] {
+                            if (explorer && view)
+                                quickTag(*explorer, view, id, start, t);
+                        }};
+                    entry.iconColor = parseColor(t.color).value_or(QColor(Qt::gray));
+                    addTag.subItems.push_back(std::move(entry));
+                }
+                addTag.submenuMaxHeight = 300;
+                addTag.trailing = chevron;
+            } else {
+                menuLog().error(
+                    QStringLiteral("Error creating add tag submenu"), abstractTags.error().message);
+                addTag.onTap = dialogAction;
+            }
+            items.push_back(std::move(addTag));
+            if (!tagObjects.empty()) {
+                VelmoraMenuItem remove {kUntag, QStringLiteral("Remove tag")};
+                for (const Value &o : tagObjects) {
+                    const ValueMap tag = o.toMap();
+                    const QString tagId = tag.value(u"id").toString();
+                    remove.subItems.push_back({kUntag, QStringLiteral("Remove ") + nameOf(tag),
+                        [explorer, view, id, tagId] {
+                            if (!explorer)
+                                return;
+                            explorer->removeTagFromSession(id, tagId, [view](bool removed) {
+                                if (removed && shown(view))
+                                    showVelmoraSuccessSnackbar(view, QStringLiteral("Success"),
+                                        QStringLiteral("Tag removed."));
+                            });
+                        }});
+                }
+                remove.trailing = chevron;
+                items.push_back(std::move(remove));
+            }
+            VelmoraMenuItem multiple {kMultiple, QStringLiteral("Add Multiple")};
+            if (!type.isEmpty())
+                multiple.subItems.push_back(
+                    {kMultiple, addAllOfTypeLabel(type), [explorer, view, type] {
+                         if (explorer)
+                             explorer->addAllSessionsOfType(type, view);
+                     }});
+            for (const Value &o : tagObjects) {
+                const ValueMap tag = o.toMap();
+                const QString name = nameOf(tag);
+                const QString code = tag.value(u"tagTypeCode").toString();
+                if (name.isEmpty() || code.isEmpty())
+                    continue;
+                VelmoraMenuItem entry {
+                    kTag, QStringLiteral("Add all with ") + name, [explorer, view, code] {
+                        if (explorer)
+                            explorer->addAllSessionsWithTag(code, view);
+                    }};
+                if (auto c = parseColor(tag.value(u"color").toString()))
+                    entry.iconColor = *c;
+                multiple.subItems.push_back(std::move(entry));
+            }
+            if (!multiple.subItems.empty()) {
+                multiple.trailing = chevron;
+                items.push_back(std::move(multiple));
+            }
+            items.push_back({kDelete, QStringLiteral("Delete"), [explorer, view, id] {
+                                 if (explorer && view)
+                                     confirmDelete(*explorer, view, id);
+                             }});
+            done(std::move(items));
+        });
+}
+
+} // namespace velmora
+
+#pragma GCC diagnostic pop

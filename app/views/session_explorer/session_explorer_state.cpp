@@ -1,0 +1,669 @@
+#include "views/session_explorer/session_explorer_state.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/routes/matching/section_efforts.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "features/training_queries/queries/session_samples_by_variable.h"
+#include "kit/ui_kit/color/color_mappings.h"
+#include "kit/ui_kit/dialog/velmora_dialog.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "query/engine/metric_query_services.h"
+#include "query/engine/queryable_metrics_provider.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/training/data/training_script_processor.h"
+#include "stores/training/data/training_session_repository.h"
+
+#include <QLabel>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+Logger &explorerLog()
+{
+    return getLogger("explorer");
+}
+
+bool isShown(const QPointer<QWidget> &view)
+{
+    return view && view->isVisible();
+}
+
+std::optional<DateTime> rowStartTime(const ValueMap &row)
+{
+    for (const auto &[key, value] : row)
+        if (key == u"start_time" || key.endsWith(u".start_time"))
+            return value.isDateTime() ? std::optional<DateTime>(value.toDateTime()) : std::nullopt;
+    return std::nullopt;
+}
+
+QString tagDisplayName(const ValueMap &tag)
+{
+    const QString custom = tag.value(u"customName").toString();
+    return custom.isEmpty() ? tag.value(u"tagTypeCode").toString() : custom;
+}
+
+// The rows' ids of a batch query, each once.
+QStringList idsOfRows(const QueryRows &rows)
+{
+    QStringList ids;
+    for (const ValueMap &row : rows) {
+        const QString id = SessionExplorerState::sessionIdOfRow(row);
+        if (!id.isEmpty() && !ids.contains(id))
+            ids << id;
+    }
+    return ids;
+}
+
+VelmoraDialogOptions batchDialogOptions()
+{
+    VelmoraDialogOptions o;
+    o.title = QStringLiteral("Confirm Batch Add");
+    return o;
+}
+
+} // namespace
+
+SessionExplorerServices SessionExplorerServices::fromRegistry(ServiceRegistry &registry)
+{
+    SessionExplorerServices s;
+    s.database = registry.tryFind<VelmoraDatabase>();
+    s.samples = registry.tryFind<DuckDBService>();
+    auto readers = std::make_shared<MetricQueryReaders>(metricQueryReadersFromRegistry(registry));
+    s.readers = readers;
+    s.query = [readers](const QStringList &variables, const DateTime &start, const DateTime &end,
+                  const MetricQueryOptions &options) {
+        return velmoraMetricQuery(*readers, variables, start, end, options);
+    };
+    auto repository = registry.tryFind<TrainingSessionRepository>();
+    auto database = s.database;
+    s.deleteSession = [repository, database](const QString &id) -> VoidResult {
+        if (!repository || !database)
+            return VoidResult::failure(QStringLiteral("No session store"), FailureKind::notFound);
+        // The sections it held an effort on rank again once the effort is gone.
+        QStringList sections;
+        if (auto rows = database->select(
+                QStringLiteral(
+                    "SELECT DISTINCT section_id FROM section_efforts WHERE session_id = ?"),
+                {Value(id)});
+            rows.isSuccess())
+            for (const ValueMap &r : rows.value())
+                sections << r.value(u"section_id").toString();
+        if (auto r = repository->deleteById(id); r.isFailure())
+            return r;
+        for (const QString &section : sections)
+            if (auto r = rerankSection(*database, section); r.isFailure())
+                explorerLog().error(
+                    QStringLiteral("Error ranking a section again"), r.error().message);
+        return {};
+    };
+    s.scripts = registry.tryFind<TrainingScriptProcessor>();
+    s.metrics = &QueryableMetricsProvider::instance();
+    s.work = &BackgroundWork::instance();
+    s.newId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    s.registry = &registry;
+    return s;
+}
+
+SessionExplorerState::SessionExplorerState(SessionExplorerServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_rowStream(new QObject(this))
+{
+    if (!m_services.work)
+        m_services.work = &BackgroundWork::instance();
+    if (!m_services.newId)
+        m_services.newId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    const DateTime now = DateTime::nowLocal();
+    m_timeRange = VelmoraTimeRange(now.subtract(Duration::seconds(2419200)), now,
+        VelmoraTimeRangeQuickSelection::pastRolling28Days);
+    if (QueryableMetricsProvider *metrics = m_services.metrics;
+        metrics && !metrics->isInitialized()) {
+        QPointer<SessionExplorerState> self(this);
+        runInBackground(
+            *m_services.work, oneOff(), [metrics] { metrics->initialize(); },
+            [self] {
+                if (self)
+                    self->notify();
+            });
+    }
+    loadTrainingSessions();
+}
+
+SessionExplorerState::~SessionExplorerState() = default;
+
+QObject *SessionExplorerState::oneOff()
+{
+    return new QObject(this);
+}
+
+void SessionExplorerState::loadTrainingSessions()
+{
+    m_isLoading = true;
+    notify();
+    QStringList variables = (!m_selectedMetrics.empty() || m_hasCustomColumns)
+        ? selectedVariables()
+        : QStringList {QStringLiteral("training.id"), QStringLiteral("training.start_time"),
+            QStringLiteral("training.type"), QStringLiteral("training.distance"),
+            QStringLiteral("training.duration"), QStringLiteral("training.hr_average")};
+    if (!variables.contains(QStringLiteral("training.start_time")))
+        variables.prepend(QStringLiteral("training.start_time"));
+    if (!variables.contains(QStringLiteral("training.id")))
+        variables.prepend(QStringLiteral("training.id"));
+    if (std::none_of(variables.begin(), variables.end(),
+            [](const QString &v) { return v == u"tags" || v.endsWith(u".tags"); }))
+        variables << QStringLiteral("tags");
+    m_lastVariables = variables;
+    const DateTimeRange range = m_timeRange.toDateTimeRange();
+    MetricQueryOptions options;
+    options.filters = m_filters;
+    options.orderBy = QStringLiteral("start_time");
+    options.orderDirection = OrderType::descending;
+    options.performDateCombining = false;
+    auto query = m_services.query;
+    QPointer<SessionExplorerState> self(this);
+    runInBackground(
+        *m_services.work, m_rowStream,
+        [query, variables, range, options]() -> Result<std::vector<ValueMap>> {
+            if (!query)
+                return Result<std::vector<ValueMap>>::failure(
+                    QStringLiteral("No metric query"), FailureKind::notFound);
+            auto rows = query(variables, range.start, range.end, options);
+            if (rows.isFailure())
+                return rows.error();
+            std::vector<ValueMap> out;
+            out.reserve(rows.value().size());
+            for (const ValueMap &row : rows.value())
+                out.push_back(normalizeSessionTableRowKeys(row));
+            std::stable_sort(out.begin(), out.end(), [](const ValueMap &a, const ValueMap &b) {
+                const auto ta = rowStartTime(a), tb = rowStartTime(b);
+                return ta && tb && *ta > *tb;
+            });
+            return out;
+        },
+        [self](Result<std::vector<ValueMap>> rows) {
+            if (!self)
+                return;
+            if (rows.isSuccess())
+                self->m_rows = std::move(rows.value());
+            else
+                explorerLog().error(QStringLiteral("Error loading sessions with metric query"),
+                    rows.error().message);
+            self->m_isLoading = false;
+            ++self->m_loadsFinished;
+            self->notify();
+        });
+}
+
+ValueMap SessionExplorerState::normalizeSessionTableRowKeys(const ValueMap &row)
+{
+    ValueMap out;
+    out.reserve(size_t(row.size()));
+    for (const auto &[key, value] : row) {
+        if (key == u"tags" || key == u"_tagObjects") {
+            out.insert(key, value);
+            continue;
+        }
+        const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+        out.insert(dot < 0 ? key : key.mid(dot + 1), value);
+    }
+    return out;
+}
+
+QStringList SessionExplorerState::selectedVariables() const
+{
+    QStringList out;
+    for (const VelmoraQuerableMetric &m : m_selectedMetrics)
+        out << m.variable;
+    return out;
+}
+
+QStringList SessionExplorerState::selectedColumns() const
+{
+    QStringList out;
+    const auto strip = [](QString v) {
+        if (v.startsWith(u"training."))
+            v.remove(0, 9);
+        return v;
+    };
+    if (!m_selectedMetrics.empty()) {
+        for (const VelmoraQuerableMetric &m : m_selectedMetrics)
+            out << strip(m.variable);
+        return out;
+    }
+    if (m_hasCustomColumns)
+        return out;
+    const auto available = getAvailableTrainingMetrics();
+    for (size_t i = 0; i < available.size() && i < 5; ++i)
+        out << strip(available[i].variable);
+    return out;
+}
+
+std::vector<VelmoraQuerableMetric> SessionExplorerState::getAvailableTrainingMetrics() const
+{
+    std::vector<VelmoraQuerableMetric> out;
+    if (!m_services.metrics || !m_services.metrics->isInitialized())
+        return out;
+    for (const VelmoraQuerableMetric &m : m_services.metrics->availableMetrics())
+        if (m.variable.startsWith(u"training."))
+            out.push_back(m);
+    return out;
+}
+
+void SessionExplorerState::updateSelectedColumns(const QStringList &columns)
+{
+    m_selectedMetrics.clear();
+    m_hasCustomColumns = true;
+    for (const QString &c : columns) {
+        VelmoraQuerableMetric m;
+        m.variable = c.contains(QLatin1Char('.')) ? c : QStringLiteral("training.") + c;
+        m.description = c;
+        m_selectedMetrics.push_back(m);
+    }
+    loadTrainingSessions();
+}
+
+void SessionExplorerState::setShowTags(bool value)
+{
+    if (m_showTags == value)
+        return;
+    m_showTags = value;
+    notify();
+}
+
+void SessionExplorerState::setTimeRange(const VelmoraTimeRange &range)
+{
+    if (range == m_timeRange)
+        return;
+    m_timeRange = range;
+    loadTrainingSessions();
+}
+
+QString SessionExplorerState::filterText(const std::vector<VelmoraFilter> &filters)
+{
+    QStringList parts;
+    for (const VelmoraFilter &f : filters) {
+        QStringList values;
+        for (const Value &v : f.values())
+            values << (v.isString() ? v.toString() : v.toDisplayString());
+        parts << f.metric() + getQuerableItemFilterComparisonString(f.comparison())
+                + values.join(QLatin1Char(','));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+void SessionExplorerState::updateFilters(const std::vector<VelmoraFilter> &filters)
+{
+    m_filters = filters;
+    setFilterQuery(filterText(filters));
+}
+
+void SessionExplorerState::setFilterQuery(const QString &text)
+{
+    if (text == m_filterQuery)
+        return;
+    m_filterQuery = text;
+    loadTrainingSessions();
+}
+
+void SessionExplorerState::toggleGraphCollapsed()
+{
+    m_graphCollapsed = !m_graphCollapsed;
+    notify();
+}
+
+void SessionExplorerState::toggleMapCollapsed()
+{
+    m_mapCollapsed = !m_mapCollapsed;
+    notify();
+}
+
+void SessionExplorerState::addToWorkbenchById(const QString &id, Done done)
+{
+    addMultipleToWorkbench({id}, std::move(done));
+}
+
+void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done done)
+{
+    QStringList fresh;
+    for (const QString &id : ids) {
+        const bool present = std::any_of(m_workbench.begin(), m_workbench.end(),
+            [&id](const TrainingSessionWorkbenchData &d) { return d.id == id; });
+        // Two adds of one id in flight add it once.
+        if (!present && !m_inFlight.count(id) && !fresh.contains(id))
+            fresh << id;
+    }
+    if (fresh.isEmpty()) {
+        if (done)
+            done();
+        return;
+    }
+    for (const QString &id : fresh)
+        m_inFlight.insert(id);
+    auto database = m_services.database;
+    auto samples = m_services.samples;
+    auto scripts = m_services.scripts;
+    QPointer<SessionExplorerState> self(this);
+    QObject *stream = oneOff();
+    runInBackground(
+        *m_services.work, stream,
+        [database, samples, scripts, fresh]() -> std::vector<LoadedWorkbenchSession> {
+            if (!database)
+                return {};
+            auto loaded = getTrainingSessionsForWorkbench(*database, samples.get(), fresh);
+            QStringList loadedIds;
+            for (const auto &d : loaded)
+                loadedIds << d.id;
+            auto variables = getMultipleSessionsSamplesByVariable(
+                samples.get(), loadedIds, workbenchSampleVariables());
+            std::vector<LoadedWorkbenchSession> out;
+            out.reserve(loaded.size());
+            for (auto &d : loaded) {
+                if (auto it = variables.find(d.id); it != variables.end())
+                    d.cachedSamples = std::move(it->second);
+                // The graph's map is built here, once, not on the interface thread.
+                ValueMap map = scripts ? scripts->applySessionScripts(d.toMapDomainPrefixed())
+                                       : d.toMapDomainPrefixed();
+                TrainingSession track = d.toTrainingSession();
+                out.push_back({std::move(d), std::move(map), std::move(track)});
+            }
+            return out;
+        },
+        [self, stream, fresh, done](std::vector<LoadedWorkbenchSession> loaded) {
+            stream->deleteLater();
+            if (!self)
+                return;
+            for (const QString &id : fresh)
+                self->m_inFlight.erase(id);
+            for (auto &[d, map, track] : loaded) {
+                if (std::any_of(self->m_workbench.begin(), self->m_workbench.end(),
+                        [&d](const TrainingSessionWorkbenchData &w) { return w.id == d.id; }))
+                    continue;
+                if (!self->m_colors.count(d.id))
+                    self->m_colors[d.id] = generateSeededColor(d.id);
+                self->m_workbench.push_back(std::move(d));
+                self->m_workbenchMaps.push_back(std::move(map));
+                self->m_workbenchTracks.push_back(std::move(track));
+            }
+            self->workbenchChanged();
+            self->notify();
+            if (done)
+                done();
+        });
+}
+
+void SessionExplorerState::removeFromWorkbenchById(const QString &id)
+{
+    for (size_t i = m_workbench.size(); i-- > 0;)
+        if (m_workbench[i].id == id) {
+            m_workbench.erase(m_workbench.begin() + qsizetype(i));
+            m_workbenchMaps.erase(m_workbenchMaps.begin() + qsizetype(i));
+            m_workbenchTracks.erase(m_workbenchTracks.begin() + qsizetype(i));
+        }
+    workbenchChanged();
+    m_colors.erase(id);
+    notify();
+}
+
+void SessionExplorerState::clearWorkbench()
+{
+    m_workbench.clear();
+    m_workbenchMaps.clear();
+    m_workbenchTracks.clear();
+    workbenchChanged();
+    m_colors.clear();
+    notify();
+}
+
+void SessionExplorerState::workbenchChanged()
+{
+    ++m_workbenchGeneration;
+}
+
+void SessionExplorerState::addAllSessionsOfType(const QString &type, QWidget *context, Done done)
+{
+    addAllMatching(false, type, context, std::move(done));
+}
+
+void SessionExplorerState::addAllSessionsWithTag(const QString &tag, QWidget *context, Done done)
+{
+    addAllMatching(true, tag, context, std::move(done));
+}
+
+void SessionExplorerState::addAllMatching(
+    bool byTag, const QString &value, QWidget *context, Done done)
+{
+    MetricQueryOptions options;
+    options.filters.push_back(VelmoraFilter(byTag ? QStringLiteral("tags") : QStringLiteral("type"),
+        QuerableItemFilterComparison::equal, ValueList {Value(value)}, m_services.newId()));
+    options.orderBy = QStringLiteral("start_time");
+    options.orderDirection = OrderType::descending;
+    options.performDateCombining = false;
+    const QStringList variables {QStringLiteral("training.id"),
+        byTag ? QStringLiteral("tags") : QStringLiteral("training.type")};
+    const DateTimeRange range = m_timeRange.toDateTimeRange();
+    auto query = m_services.query;
+    QPointer<SessionExplorerState> self(this);
+    QPointer<QWidget> view(context);
+    const QString what = byTag ? QStringLiteral("sessions with tag \"%1\"").arg(value)
+                               : QStringLiteral("%1 sessions").arg(value);
+    QObject *stream = oneOff();
+    runInBackground(
+        *m_services.work, stream,
+        [query, variables, range, options]() -> Result<QueryRows> {
+            if (!query)
+                return Result<QueryRows>::failure(
+                    QStringLiteral("No metric query"), FailureKind::notFound);
+            return query(variables, range.start, range.end, options);
+        },
+        [self, view, stream, byTag, value, what, done](Result<QueryRows> rows) {
+            stream->deleteLater();
+            if (!self)
+                return;
+            if (rows.isFailure()) {
+                explorerLog().error(byTag ? QStringLiteral("Error adding sessions with tag")
+                                          : QStringLiteral("Error adding sessions by type"),
+                    rows.error().message);
+                if (isShown(view))
+                    showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
+                        byTag ? QStringLiteral("Failed to add sessions with tag \"%1\"").arg(value)
+                              : QStringLiteral("Failed to add sessions of type %1").arg(value));
+                if (done)
+                    done();
+                return;
+            }
+            const QStringList ids = idsOfRows(rows.value());
+            if (ids.isEmpty()) {
+                if (isShown(view))
+                    showVelmoraInfoSnackbar(view, QStringLiteral("No sessions found"),
+                        byTag ? QStringLiteral(
+                            "No sessions with tag \"%1\" found in selected time range")
+                                    .arg(value)
+                              : QStringLiteral("No %1 sessions found in selected time range")
+                                    .arg(value));
+                if (done)
+                    done();
+                return;
+            }
+            const int n = int(ids.size());
+            auto add = [self, view, ids, n, byTag, value, done] {
+                if (!self)
+                    return;
+                self->addMultipleToWorkbench(ids, [view, n, byTag, value, done] {
+                    if (isShown(view)) {
+                        const QString s = n > 1 ? QStringLiteral("s") : QString();
+                        showVelmoraSuccessSnackbar(view, QStringLiteral("Success"),
+                            byTag
+                                ? QStringLiteral("Added %1 session%2 with tag \"%3\" to workbench")
+                                      .arg(n)
+                                      .arg(s, value)
+                                : QStringLiteral("Added %1 %2 session%3 to workbench")
+                                      .arg(n)
+                                      .arg(value, s));
+                    }
+                    if (done)
+                        done();
+                });
+            };
+            if (n <= 20 || !isShown(view)) {
+                add();
+                return;
+            }
+            const QString question = byTag
+                ? QStringLiteral("Add %1 sessions with tag \"%2\" to workbench?").arg(n).arg(value)
+                : QStringLiteral("Add %1 %2 sessions to workbench?").arg(n).arg(value);
+            VelmoraDialog::show<bool>(
+                view,
+                [question, n](QWidget *parent, DialogCloser<bool>) -> QWidget * {
+                    auto *body = new QWidget(parent);
+                    auto *layout = new QVBoxLayout(body);
+                    layout->setContentsMargins(0, 0, 0, 0);
+                    layout->setSpacing(8);
+                    auto *q = new QLabel(question, body);
+                    q->setWordWrap(true);
+                    auto *note = new QLabel(
+                        QStringLiteral("This will add %1 sessions to the workbench.").arg(n), body);
+                    QFont small = note->font();
+                    small.setPointSizeF(small.pointSizeF() * 0.85);
+                    note->setFont(small);
+                    layout->addWidget(q);
+                    layout->addWidget(note);
+                    return body;
+                },
+                batchDialogOptions(),
+                {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
+                    {QStringLiteral("Add Sessions"), true, VelmoraDialogActionStyle::primary}},
+                [add, done](std::optional<bool> ok) {
+                    if (ok.value_or(false))
+                        add();
+                    else if (done)
+                        done();
+                });
+            Q_UNUSED(what);
+        });
+}
+
+void SessionExplorerState::addTagToSession(const QString &sessionId, const ValueMap &tag)
+{
+    for (ValueMap &row : m_rows) {
+        if (row.value(u"id").toString() != sessionId)
+            continue;
+        ValueList objects = row.value(u"_tagObjects").toList();
+        const QString tagId = tag.value(u"id").toString();
+        if (std::none_of(objects.begin(), objects.end(),
+                [&tagId](const Value &o) { return o.toMap().value(u"id").toString() == tagId; })) {
+            ValueList names = row.value(u"tags").toList();
+            objects.emplace_back(tag);
+            const QString name = tagDisplayName(tag);
+            if (!name.isEmpty())
+                names.emplace_back(name);
+            row.insert(QStringLiteral("_tagObjects"), Value(std::move(objects)));
+            row.insert(QStringLiteral("tags"), Value(std::move(names)));
+        }
+        break;
+    }
+    notify();
+}
+
+void SessionExplorerState::removeTagFromSession(
+    const QString &sessionId, const QString &tagId, std::function<void(bool)> done)
+{
+    auto database = m_services.database;
+    QPointer<SessionExplorerState> self(this);
+    QObject *stream = oneOff();
+    runInBackground(
+        *m_services.work, stream,
+        [database, tagId]() -> VoidResult {
+            if (!database)
+                return VoidResult::failure(QStringLiteral("No database"), FailureKind::notFound);
+            return removeTag(*database, tagId);
+        },
+        [self, stream, sessionId, tagId, done](VoidResult removed) {
+            stream->deleteLater();
+            if (!self)
+                return;
+            if (removed.isFailure()) {
+                explorerLog().error(
+                    QStringLiteral("Error removing tag from session"), removed.error().message);
+                if (done)
+                    done(false);
+                return;
+            }
+            for (ValueMap &row : self->m_rows) {
+                if (row.value(u"id").toString() != sessionId)
+                    continue;
+                ValueList kept;
+                ValueList names;
+                for (const Value &o : row.value(u"_tagObjects").toList()) {
+                    if (o.toMap().value(u"id").toString() == tagId)
+                        continue;
+                    kept.push_back(o);
+                    const QString name = tagDisplayName(o.toMap());
+                    if (!name.isEmpty())
+                        names.emplace_back(name);
+                }
+                row.insert(QStringLiteral("_tagObjects"), Value(std::move(kept)));
+                row.insert(QStringLiteral("tags"), Value(std::move(names)));
+                break;
+            }
+            self->notify();
+            if (done)
+                done(true);
+        });
+}
+
+void SessionExplorerState::deleteSessionById(const QString &id, std::function<void(bool)> done)
+{
+    auto remove = m_services.deleteSession;
+    QPointer<SessionExplorerState> self(this);
+    QObject *stream = oneOff();
+    runInBackground(
+        *m_services.work, stream,
+        [remove, id]() -> VoidResult {
+            if (!remove)
+                return VoidResult::failure(
+                    QStringLiteral("No session store"), FailureKind::notFound);
+            return remove(id);
+        },
+        [self, stream, id, done](VoidResult removed) {
+            stream->deleteLater();
+            if (!self)
+                return;
+            if (removed.isFailure()) {
+                explorerLog().error(QStringLiteral("Error deleting training session: ") + id,
+                    removed.error().message);
+                if (done)
+                    done(false);
+                return;
+            }
+            self->removeFromWorkbenchById(id);
+            self->loadTrainingSessions();
+            if (done)
+                done(true);
+        });
+}
+
+QString SessionExplorerState::detailsTitle(const DateTime &start, const QString &type)
+{
+    return start.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"))
+        + QStringLiteral(" - ") + type;
+}
+
+QString SessionExplorerState::sessionIdOfRow(const ValueMap &row)
+{
+    const Value &id = row.value(u"id");
+    if (!id.isNull())
+        return id.isString() ? id.toString() : id.toDisplayString();
+    for (const auto &[key, value] : row)
+        if ((key.endsWith(u".training.id") || key.endsWith(u".id")) && !value.isNull())
+            return value.isString() ? value.toString() : value.toDisplayString();
+    return {};
+}
+
+} // namespace velmora

@@ -1,0 +1,198 @@
+// The session explorer reached through the running program: page 1 with its top-bar tabs, the
+// sessions of the last 28 days, ticked rows on the workbench with graph and map, the layouts at
+// 900 and 901 px, My Routes, and deleting a session.
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "query/engine/queryable_metrics_provider.h"
+#include "stores/database/velmora_database.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/session_comparison/multi_session_map.h"
+#include "views/session_comparison/training_multi_session_graph.h"
+#include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_explorer_state.h"
+#include "views/session_explorer/session_explorer_workbench.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace velmora::test {
+namespace {
+
+class SessionExplorerComposition : public AppCompositionTest
+{
+protected:
+    SessionExplorerPageWithDrawer *openExplorer()
+    {
+        QWidget *page = showPage(1);
+        auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(page);
+        if (!explorer)
+            return nullptr;
+        waitUntil([&] {
+            return !explorer->state()->isLoading() && explorer->state()->loadsFinished() > 0;
+        });
+        return explorer;
+    }
+
+    int count(const QString &sql, const QString &id)
+    {
+        auto rows = service<VelmoraDatabase>()->select(sql, {Value(id)});
+        return rows.isSuccess() && !rows.value().isEmpty()
+            ? int(rows.value().front().value(u"n").toInt())
+            : -1;
+    }
+
+    void grabBoth(QWidget *widget, const QString &name)
+    {
+        for (bool dark : {false, true}) {
+            service<ThemeController>()->setDarkMode(dark);
+            settle();
+            QTest::qWait(200);
+            saveGrab(widget, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        }
+        service<ThemeController>()->setDarkMode(false);
+        settle();
+    }
+};
+
+TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_the_workbench)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const int imported = importReferenceSessions(5);
+    ASSERT_GT(imported, 2);
+    SessionExplorerPageWithDrawer *explorer = openExplorer();
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_NE(visibleWidget(QStringLiteral("explorerTopBarTabs")), nullptr);
+    SessionExplorerState &state = *explorer->state();
+    // Imported after the page's first load: a refresh shows them and their metrics.
+    QueryableMetricsProvider::instance().refresh();
+    state.loadTrainingSessions();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !state.isLoading() && int(state.sessionRows().size()) == imported; }));
+    const ValueMap &first = state.sessionRows().front();
+    for (const char *key : {"id", "start_time", "type", "distance", "duration", "hr_average"})
+        EXPECT_TRUE(first.contains(QString::fromLatin1(key))) << key;
+
+    // Three ticks within 100 ms give one synchronisation.
+    SessionExplorerWorkbenchWidget *view = explorer->sessions();
+    const int before = view->synchronisations();
+    const QString a = SessionExplorerState::sessionIdOfRow(state.sessionRows()[0]);
+    const QString b = SessionExplorerState::sessionIdOfRow(state.sessionRows()[1]);
+    const QString c = SessionExplorerState::sessionIdOfRow(state.sessionRows()[2]);
+    view->toggleSessionSelection(a);
+    view->toggleSessionSelection(b);
+    view->toggleSessionSelection(c);
+    ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 3; }));
+    settle();
+    EXPECT_EQ(view->synchronisations(), before + 1);
+    EXPECT_TRUE(view->workbenchSection()->isVisible());
+    EXPECT_EQ(state.workbenchSessionMaps().size(), 3u);
+    EXPECT_TRUE(state.workbenchSessions().front().hasPositionSamples());
+    EXPECT_EQ(state.sessionColors().size(), 3u);
+
+    // Unticking one takes it off; the colour comes back the same.
+    const QColor colorOfC = state.sessionColors().at(c);
+    view->toggleSessionSelection(c);
+    ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 2; }));
+    view->toggleSessionSelection(c);
+    ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 3; }));
+    EXPECT_EQ(state.sessionColors().at(c), colorOfC);
+
+    // The workbench area decides: 900 px stacks map over graph, 901 px puts them side by side.
+    const auto areaOf = [&] { return view->workbenchSection()->width(); };
+    const auto showArea = [&](int area) {
+        for (int i = 0; i < 6 && areaOf() != area; ++i) {
+            window()->resize(window()->width() + area - areaOf(), 1000);
+            settle();
+            QTest::qWait(250);
+            settle();
+        }
+        return areaOf();
+    };
+    const auto pane = [&](const char *name) {
+        return view->workbenchSection()->findChild<QWidget *>(QString::fromLatin1(name));
+    };
+    for (int area : {900, 901}) {
+        ASSERT_EQ(showArea(area), area)
+            << window()->width() << " min " << window()->minimumWidth() << " page "
+            << explorer->width() << " content " << view->minimumSizeHint().width();
+        const bool wide = area > 900;
+        EXPECT_EQ(view->workbenchLayout(), wide ? "wide" : "narrow");
+        QWidget *map = pane("mapPane");
+        QWidget *graph = pane("graphPane");
+        ASSERT_TRUE(map && graph);
+        EXPECT_EQ(wide, map->geometry().top() == graph->geometry().top());
+        grabBoth(explorer, QStringLiteral("session_explorer_%1").arg(area));
+
+        // A collapsed graph: a 50 px strip when stacked, its half when side by side.
+        state.toggleGraphCollapsed();
+        settle();
+        QTest::qWait(50);
+        settle();
+        graph = pane("graphPane");
+        ASSERT_NE(graph, nullptr);
+        if (wide) {
+            EXPECT_NEAR(graph->width(), pane("mapPane")->width(), 2);
+        } else {
+            EXPECT_EQ(graph->height(), 50);
+        }
+        grabBoth(explorer, QStringLiteral("session_explorer_%1_graph_collapsed").arg(area));
+        state.toggleGraphCollapsed();
+        settle();
+    }
+
+    // Maximising a collapsed map shows it full screen and expanded.
+    state.toggleMapCollapsed();
+    settle();
+    auto *maximize = pane("mapPane")->findChild<QWidget *>("fullscreenToggle");
+    ASSERT_NE(maximize, nullptr);
+    QTest::mouseClick(static_cast<QAbstractButton *>(maximize), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->workbenchLayout().endsWith(u"-map"); }));
+    settle();
+    EXPECT_FALSE(state.isMapCollapsed());
+    EXPECT_TRUE(view->map()->isVisible());
+    grabBoth(explorer, QStringLiteral("session_explorer_map_fullscreen"));
+    view->setMapFullscreen(false);
+    view->setSidebarCollapsed(true);
+    ASSERT_TRUE(waitUntil([&] { return view->sidebar() && view->sidebar()->width() == 48; }));
+    grabBoth(explorer, QStringLiteral("session_explorer_sidebar_collapsed"));
+    view->setSidebarCollapsed(false);
+    settle();
+
+    // My Routes and back keep the workbench; tapping the chosen tab again changes nothing.
+    auto tabs = service<ExplorerTabController>();
+    QSignalSpy tabChanges(tabs.get(), &ExplorerTabController::tabIndexChanged);
+    tabs->switchToSessions();
+    EXPECT_EQ(tabChanges.count(), 0);
+    tabs->switchToMyRoutes();
+    settle();
+    EXPECT_TRUE(explorer->myRoutes()->isVisible());
+    tabs->switchToSessions();
+    settle();
+    EXPECT_EQ(state.workbenchSessions().size(), 3u);
+    // Another main page and back: the same page, tab, rows and workbench.
+    tabs->switchToMyRoutes();
+    showPage(0);
+    EXPECT_EQ(showPage(1), explorer);
+    EXPECT_EQ(tabs->tabIndex(), 1);
+    EXPECT_EQ(state.workbenchSessions().size(), 3u);
+    tabs->switchToSessions();
+    settle();
+
+    // Deleting leaves nothing of the session in the stores.
+    bool deleted = false;
+    state.deleteSessionById(a, [&](bool ok) { deleted = ok; });
+    ASSERT_TRUE(waitUntil([&] { return deleted && !state.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return int(state.sessionRows().size()) == imported - 1; }));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) AS n FROM training_sessions WHERE id = ?"), a), 0);
+    EXPECT_EQ(count(QStringLiteral(
+                        "SELECT COUNT(*) AS n FROM training_session_laps WHERE session_id = ?"),
+                  a),
+        0);
+    EXPECT_EQ(state.workbenchSessions().size(), 2u);
+}
+
+} // namespace
+} // namespace velmora::test
