@@ -8,6 +8,7 @@
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
+#include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "support/app_composition_fixture.h"
@@ -20,15 +21,33 @@
 #include "views/home_assistant/ai_side_panel.h"
 #include "views/home_assistant/home_composer.h"
 #include "views/home_assistant/widget_chat_interfaces.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
 #include <QTest>
+#include <mutex>
+#include <thread>
 
 namespace velmora::test {
 namespace {
 
 const QString kGenerate = QStringLiteral("/api/ai/widget-generate");
 const QString kCopy = QStringLiteral("/api/ai/widget-copy");
+
+WidgetLayout cell(int64_t x, int64_t y = 0, int64_t z = 0, int64_t width = 1, int64_t height = 1)
+{
+    WidgetLayout l;
+    l.x = x;
+    l.y = y;
+    l.z = z;
+    l.width = width;
+    l.height = height;
+    return l;
+}
 
 VelmoraWidgetSpecV2 distanceCard(const QString &id, WidgetLayout layout, const QString &title)
 {
@@ -173,8 +192,8 @@ TEST_F(HomeAssistantComposition,
     HomePage *page = home();
     ASSERT_NE(page, nullptr);
     showDashboard("Assistant lanes", DashboardLayoutType::lane,
-        {distanceCard("l2s3", {.x = 2, .y = 3, .width = 2, .height = 1}, "Later"),
-            distanceCard("l2s1", {.x = 2, .y = 1, .z = 0, .width = 2, .height = 1}, "First")});
+        {distanceCard("l2s3", cell(2, 3, 0, 2, 1), "Later"),
+            distanceCard("l2s1", cell(2, 1, 0, 2, 1), "First")});
     HomeBottomAiOverlay *composer = docked(page);
     ASSERT_NE(composer, nullptr);
     EXPECT_EQ(composer->creator()->objectName(), "lane_2_section_1");
@@ -186,6 +205,9 @@ TEST_F(HomeAssistantComposition,
     EXPECT_EQ(created.layout().x, 2);
     EXPECT_EQ(created.layout().y, 1);
     EXPECT_EQ(created.layout().z, 1);
+    // Placing ends once stored (and closes any creator overlay then).
+    EXPECT_TRUE(waitUntil([&] { return dashboardFile().contains(created.id()); }));
+    settle();
 
     // The creator over a lane section: one at most.
     auto hooks = service<HomeAssistantHooks>();
@@ -205,7 +227,7 @@ TEST_F(HomeAssistantComposition,
 {
     HomePage *page = home();
     ASSERT_NE(page, nullptr);
-    const VelmoraWidgetSpecV2 source = distanceCard("copied", {.width = 2, .height = 2}, "Source");
+    const VelmoraWidgetSpecV2 source = distanceCard("copied", cell(0, 0, 0, 2, 2), "Source");
     showDashboard("Assistant copy", DashboardLayoutType::grid, {source});
     auto c = service<HomePageController>();
     OverlayManager &overlays = OverlayManager::of(*c);
@@ -285,7 +307,7 @@ TEST_F(HomeAssistantComposition, the_side_panel_stands_beside_or_over_the_dashbo
     HomePage *page = home();
     ASSERT_NE(page, nullptr);
     const VelmoraWidgetSpecV2 a = distanceCard("wa", {}, "Widget A");
-    const VelmoraWidgetSpecV2 b = distanceCard("wb", {.x = 1}, "Widget B");
+    const VelmoraWidgetSpecV2 b = distanceCard("wb", cell(1), "Widget B");
     showDashboard("Panel", DashboardLayoutType::grid, {a, b});
     AiComposerNotifier *composer = page->composer();
     composer->attachWidget(a.id());
@@ -321,6 +343,134 @@ TEST_F(HomeAssistantComposition, the_side_panel_stands_beside_or_over_the_dashbo
     EXPECT_EQ(page->sidePanel(), nullptr);
     ASSERT_NE(page->bottomOverlay(), nullptr);
     EXPECT_FALSE(page->bottomOverlay()->isHidden());
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// A tool call as the chat's turn makes it: on a thread of its own, answered later.
+struct ToolCallOnWorker
+{
+    explicit ToolCallOnWorker(ToolHandler handler, ValueMap arguments)
+        : thread([this, handler, arguments] {
+              Value reply = handler(arguments);
+              std::lock_guard lock(mutex);
+              result = reply;
+          })
+    {
+    }
+    ~ToolCallOnWorker() { thread.join(); }
+    std::optional<Value> answer()
+    {
+        std::lock_guard lock(mutex);
+        return result;
+    }
+    std::mutex mutex;
+    std::optional<Value> result;
+    std::thread thread;
+};
+
+TEST_F(HomeAssistantComposition, the_side_panels_tool_asks_first_and_stores_only_on_save)
+{
+    HomePage *page = home();
+    ASSERT_NE(page, nullptr);
+    showDashboard(
+        "Confirmed", DashboardLayoutType::grid, {distanceCard("existing", cell(0), "Existing")});
+    page->composer()->toggleSidePanel();
+    settle();
+    auto *panel = qobject_cast<AiSidePanel *>(page->sidePanel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->toolOverrides().count("create_or_update_dashboard_widget"), 1u);
+    const ToolHandler gated = panel->toolOverrides().at("create_or_update_dashboard_widget");
+    auto c = service<HomePageController>();
+
+    // Saved: the registered tool stores the proposal.
+    ValueMap proposal = distanceCard("proposed-1", cell(1), "Proposed").toMap();
+    {
+        ToolCallOnWorker call(gated, proposal);
+        ASSERT_TRUE(
+            waitUntil([&] { return visibleWidget("widget_creation_confirmation_dialog"); }));
+        auto *dialog = qobject_cast<WidgetCreationConfirmationDialog *>(
+            visibleWidget("widget_creation_confirmation_dialog"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title(), "Create Widget");
+        const QString tag = dialog->previewControllerTag();
+        EXPECT_TRUE(tag.startsWith("confirm_preview_proposed-1_"));
+        settle();
+        grabBoth(page->window(), "home_assistant_confirm_dialog");
+        dialog->save();
+        ASSERT_TRUE(waitUntil([&] { return call.answer().has_value(); }));
+        EXPECT_TRUE(call.answer()->toMap().value(u"success").toBool())
+            << toJsonText(*call.answer()).toStdString();
+        settle();
+        EXPECT_FALSE(registry().isRegistered<AbstractVelmoraWidgetController>(tag));
+    }
+    EXPECT_TRUE(waitUntil([&] { return dashboardFile().contains("proposed-1"); }));
+
+    // Cancelled with feedback: the assistant reads it; nothing is stored.
+    proposal = distanceCard("proposed-2", cell(2), "Second").toMap();
+    {
+        ToolCallOnWorker call(gated, ValueMap {{"velmora_widget", toJsonText(proposal)}});
+        ASSERT_TRUE(
+            waitUntil([&] { return visibleWidget("widget_creation_confirmation_dialog"); }));
+        auto *dialog = qobject_cast<WidgetCreationConfirmationDialog *>(
+            visibleWidget("widget_creation_confirmation_dialog"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->setFeedbackShown(true);
+        dialog->feedbackField()->setPlainText("  weekly bars instead  ");
+        QTest::keyClick(dialog->feedbackField(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return call.answer().has_value(); }));
+        EXPECT_EQ(call.answer()->toMap().value(u"error").toString(),
+            "Widget creation cancelled by user.\n\nUser feedback: weekly bars instead");
+        EXPECT_TRUE(call.answer()->toMap().value(u"cancelled").toBool());
+    }
+    settle();
+    EXPECT_FALSE(dashboardFile().contains("proposed-2"));
+}
+
+TEST_F(HomeAssistantComposition, the_widget_dialog_offers_the_assistant_as_a_tab_and_a_pane)
+{
+    startApp(StartOptions {QSize(1200, 860)});
+    auto hook = service<WidgetDialogAssistantHook>();
+    ASSERT_NE(hook, nullptr);
+    for (const int width : {1000, 1400}) {
+        SCOPED_TRACE(width);
+        QWidget host;
+        host.resize(width, 820);
+        auto *l = new QVBoxLayout(&host);
+        auto *dialog = new AddEditWidgetDialog(
+            registry(), distanceCard("dialog-card", cell(0), "Dialog card"),
+            [](const VelmoraWidgetSpecV2 &) {}, [] {}, std::nullopt, std::nullopt, false, &host);
+        l->addWidget(dialog);
+        host.show();
+        settle();
+        if (width == 1000) {
+            EXPECT_EQ(dialog->layoutMode(), LayoutMode::wide);
+            EXPECT_EQ(dialog->chatPane(), nullptr);
+            dialog->setSelectedTab(1);
+            settle();
+            ASSERT_NE(dialog->chatPane(), nullptr);
+            EXPECT_EQ(
+                dialog->chatPane()->objectName(), "agent_chat_" + dialog->state()->previewTag());
+            grabBoth(&host, "widget_dialog_ai_tab");
+        } else {
+            EXPECT_EQ(dialog->layoutMode(), LayoutMode::extraWide);
+            ASSERT_NE(dialog->chatPane(), nullptr);
+            grabBoth(&host, "widget_dialog_ai_pane_open");
+            dialog->setAiChatCollapsed(true);
+            settle();
+            EXPECT_EQ(dialog->chatPane(), nullptr);
+            ASSERT_NE(dialog->collapsedStrip(), nullptr);
+            EXPECT_EQ(dialog->collapsedStrip()->width(), 44);
+            grabBoth(&host, "widget_dialog_ai_pane_collapsed");
+            dialog->setAiChatCollapsed(false);
+            settle();
+            EXPECT_NE(dialog->chatPane(), nullptr);
+        }
+    }
 }
 
 } // namespace

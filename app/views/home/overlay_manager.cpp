@@ -33,7 +33,7 @@ QColor dockedComposerInputBorderColor(bool dark)
 QColor dockedComposerInputSurfaceColor(const QWidget *themed)
 {
     const bool dark = brightnessOf(themed) == Brightness::Dark;
-    const QColor surface = (dark ? velmoraThemeDark() : velmoraThemeLight()).scheme.surface;
+    const QColor surface = themed->palette().color(QPalette::Window);
     const double a = dark ? 0.02 : 0.32;
     return QColor::fromRgbF(float(surface.redF() * (1 - a) + a),
         float(surface.greenF() * (1 - a) + a), float(surface.blueF() * (1 - a) + a));
@@ -69,15 +69,14 @@ BaseAiChatOverlay::BaseAiChatOverlay(
     setAttribute(Qt::WA_NoSystemBackground);
     m_card->setObjectName(QStringLiteral("base_ai_chat_overlay_card"));
     const bool dark = brightnessOf(window) == Brightness::Dark;
-    const AppTheme theme = dark ? velmoraThemeDark() : velmoraThemeLight();
     QColor border = assistantAccentColor(dark);
     border.setAlphaF(0.4);
+    m_card->setAttribute(Qt::WA_StyledBackground);
     m_card->setStyleSheet(
-        QStringLiteral("#base_ai_chat_overlay_card { background: %1; "
-                       "border-radius: 14px; border: %2; }")
-            .arg(cssColor(theme.scaffoldBackground),
-                m_options.showBorder ? QStringLiteral("1px solid ") + cssColor(border)
-                                     : QStringLiteral("none")));
+        QStringLiteral("#base_ai_chat_overlay_card { background: palette(window); "
+                       "border-radius: 14px; border: %1; }")
+            .arg(m_options.showBorder ? QStringLiteral("1px solid ") + cssColor(border)
+                                      : QStringLiteral("none")));
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -106,7 +105,7 @@ BaseAiChatOverlay::BaseAiChatOverlay(
     if (m_options.showDivider) {
         auto *line = new QFrame(m_card);
         line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: ") + cssColor(theme.outlineColor));
+        line->setStyleSheet(QStringLiteral("background: palette(mid);"));
         column->addWidget(line);
     }
     if (m_options.showHeader || m_options.showDivider)

@@ -12,6 +12,8 @@
 #include "views/home_assistant/home_composer.h"
 #include "views/home_assistant/widget_chat_interfaces.h"
 #include "views/home_assistant/widget_creation_use_cases.h"
+#include "views/home_assistant/widget_dialog_assistant.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
 
 #include <QPointer>
 
@@ -154,12 +156,10 @@ void registerHomeAssistant(ServiceRegistry &registry)
             return nullptr;
         auto *overlay = new HomeBottomAiOverlay(
             *controller, composer,
-            [place, parent](int64_t lane, int64_t section, QWidget *holder) {
+            [place](int64_t lane, int64_t section, QWidget *holder) {
                 GenerateWidgetChatInterfaceParams style;
                 style.useBorderlessStyle = true;
-                const bool dark = brightnessOf(parent) == Brightness::Dark;
-                style.inputContainerColor = dockedComposerInputSurfaceColor(parent);
-                style.inputBorderColor = dockedComposerInputBorderColor(dark);
+                style.dockedChrome = true;
                 style.trailingOverlayWidth = 96;
                 style.applyInputSafeArea = false;
                 return makeCreator(place, lane, section, style, holder);
@@ -203,6 +203,10 @@ void registerHomeAssistant(ServiceRegistry &registry)
         return new AiSidePanel(*place->registry, *controller, composer, parent);
     };
     registry.put(std::make_shared<HomeAssistantHooks>(std::move(hooks)));
+    registry.put(std::make_shared<WidgetDialogAssistantHook>(
+        WidgetDialogAssistantHook {[r](QWidget *parent, AddEditWidgetDialogState &state) {
+            return makeWidgetDialogChatPane(*r, state, parent);
+        }}));
 }
 
 } // namespace velmora

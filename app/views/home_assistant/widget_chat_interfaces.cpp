@@ -13,6 +13,7 @@
 #include "views/home/overlay_manager.h"
 #include "views/home_assistant/widget_creation_use_cases.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -100,9 +101,27 @@ void GenerateWidgetChatInterface::refreshInput()
     p.useBorderlessStyle = m_params.useBorderlessStyle;
     p.inputContainerColor = m_params.inputContainerColor;
     p.inputBorderColor = m_params.inputBorderColor;
+    if (m_params.dockedChrome) {
+        p.inputContainerColor = dockedComposerInputSurfaceColor(this);
+        p.inputBorderColor = dockedComposerInputBorderColor(brightnessOf(this) == Brightness::Dark);
+    }
     p.trailingOverlayWidth = m_params.trailingOverlayWidth;
     m_input->setParams(std::move(p));
     m_burst->setEnabledForBurst(m_isLoading);
+}
+
+void GenerateWidgetChatInterface::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_params.dockedChrome)
+        refreshInput();
+}
+
+void CopyWithAdditionsChatInterface::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshInput();
 }
 
 void GenerateWidgetChatInterface::attachWidget(const VelmoraWidgetSpecV2 &widget)

@@ -45,6 +45,8 @@ struct GenerateWidgetChatInterfaceParams
     bool useBorderlessStyle = false;
     std::optional<QColor> inputContainerColor;
     std::optional<QColor> inputBorderColor;
+    /// The docked composer's chrome (surface and border from the accent), following the theme.
+    bool dockedChrome = false;
     double trailingOverlayWidth = 0;
     bool applyInputSafeArea = true;
     /// The widgets the picker offers as context, read when it opens.
@@ -72,9 +74,11 @@ public:
     AiSweepBorderBurst *burst() const { return m_burst; }
     const GenerateWidgetChatInterfaceParams &params() const { return m_params; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refreshInput();
-    void finish();
 
     GenerateWidgetChatInterfaceParams m_params;
     WidgetChatServices m_services;
@@ -110,6 +114,9 @@ public:
     AgentChatInputWidget *input() const { return m_input; }
     AiSweepBorderBurst *burst() const { return m_burst; }
     QWidget *closeButton() const { return m_close; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void refreshInput();
