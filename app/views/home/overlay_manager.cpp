@@ -123,6 +123,8 @@ BaseAiChatOverlay::BaseAiChatOverlay(
     scroll->setMaximumHeight(contentMaxHeight());
     column->addWidget(scroll);
     window->installEventFilter(this);
+    // The card follows its content's height (the input grows as it lays out).
+    m_card->installEventFilter(this);
     place();
     show();
     raise();
@@ -165,9 +167,10 @@ void BaseAiChatOverlay::place()
 
 bool BaseAiChatOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget()
-        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
-        place();
+    if ((watched == parentWidget() && event->type() == QEvent::Resize)
+        || (watched == m_card && event->type() == QEvent::LayoutRequest))
+        QMetaObject::invokeMethod(
+            this, [this] { place(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

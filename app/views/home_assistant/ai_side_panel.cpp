@@ -158,6 +158,7 @@ WidgetCreationConfirmationDialog::WidgetCreationConfirmationDialog(ServiceRegist
       m_close(std::move(close))
 {
     setObjectName(QStringLiteral("widget_creation_confirmation_dialog"));
+    setAutoFillBackground(true);
     m_tag = QStringLiteral("confirm_preview_%1_%2").arg(m_widget.id()).arg(quintptr(this), 0, 16);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -318,6 +319,7 @@ AiSidePanel::AiSidePanel(ServiceRegistry &registry, HomePageController &controll
 {
     setObjectName(QStringLiteral("ai_side_panel"));
     setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
     const bool dark = brightnessOf(parent ? parent : this) == Brightness::Dark;
     const AppTheme theme = dark ? velmoraThemeDark() : velmoraThemeLight();
     setStyleSheet(QStringLiteral("#ai_side_panel { background: %1; border-left: 1px solid %2; }")

@@ -7,7 +7,6 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
-#include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
@@ -421,13 +420,9 @@ QWidget *AddEditWidgetDialog::chatColumn(QWidget *parent)
         strip->setObjectName(QStringLiteral("widget_editor_ai_chat_strip"));
         strip->setFixedWidth(44);
         strip->setAttribute(Qt::WA_StyledBackground);
-        const bool dark = brightnessOf(this) == Brightness::Dark;
-        const AppTheme theme = dark ? velmoraThemeDark() : velmoraThemeLight();
-        const QColor fill = theme.scheme.surfaceContainerHighest.isValid()
-            ? theme.scheme.surfaceContainerHighest
-            : palette().color(QPalette::Window);
-        strip->setStyleSheet(
-            QStringLiteral("#widget_editor_ai_chat_strip { background: %1; }").arg(cssColor(fill)));
+        // A palette role, so the strip follows a theme switch.
+        strip->setStyleSheet(QStringLiteral(
+            "#widget_editor_ai_chat_strip { background: palette(alternate-base); }"));
         auto *column = new QVBoxLayout(strip);
         column->setContentsMargins(0, 8, 0, 8);
         auto *expand = new VelmoraIconButton(
