@@ -136,7 +136,11 @@ struct Rig
             = new HomePage(HomePageViewServices::fromRegistry(registry), *controller, window.get());
         page->resize(1200, 860);
         window->show();
-        QTest::qWait(50);
+        controller->switchToDashboard(QStringLiteral("Ten years"));
+        QElapsedTimer wait;
+        wait.start();
+        while (!qobject_cast<HomeBottomAiOverlay *>(page->bottomOverlay()) && wait.elapsed() < 5000)
+            QTest::qWait(5);
         ok = qobject_cast<HomeBottomAiOverlay *>(page->bottomOverlay()) != nullptr;
     }
     ~Rig()
@@ -220,7 +224,7 @@ void BM_ConfirmationPreviewShownWithData(benchmark::State &state)
             tenYearCard(QStringLiteral("proposed-%1").arg(n++), 1), false,
             [](WidgetConfirmationResult) {});
         dialog->resize(520, 640);
-        dialog->show();
+        dialog->QWidget::show();
         while (!Rig::shows(dialog.get(), 1) && clock.elapsed() < 20000) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
