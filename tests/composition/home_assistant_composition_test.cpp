@@ -5,6 +5,7 @@
 #include "core/foundation/types/json.h"
 #include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/dashboards/home/home_page_controller.h"
+#include "kit/components/ai/ai_sweep_border_burst.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
@@ -156,6 +157,8 @@ TEST_F(
     backend().on("POST", kGenerate, FakeResponse::json(200, toolReply("Ten years of distance")));
     send(composer->creator()->input(), QStringLiteral("total distance over ten years"));
     EXPECT_TRUE(composer->creator()->isLoading());
+    // The prompt's sweeping border runs while the request does.
+    EXPECT_TRUE(waitUntil([&] { return composer->creator()->burst()->isActive(); }));
     auto c = service<HomePageController>();
     ASSERT_TRUE(waitUntil([&] { return c->currentDashboardWidgets().size() == 2; }));
     const VelmoraWidgetSpecV2 created = c->currentDashboardWidgets()[1];
@@ -207,6 +210,8 @@ TEST_F(HomeAssistantComposition,
     EXPECT_EQ(created.layout().z, 1);
     // Placing ends once stored (and closes any creator overlay then).
     EXPECT_TRUE(waitUntil([&] { return dashboardFile().contains(created.id()); }));
+    // The placing's last step (the data reload, then the close) lands after the store's write.
+    QTest::qWait(500);
     settle();
 
     // The creator over a lane section: one at most.
