@@ -227,6 +227,38 @@ TEST_F(HomeAssistantComposition,
     overlays.hideAiWidgetCreatorOverlay();
 }
 
+TEST_F(HomeAssistantComposition, a_widget_asked_for_before_a_switch_goes_to_its_own_dashboards_file)
+{
+    HomePage *page = home();
+    ASSERT_NE(page, nullptr);
+    showDashboard(
+        "Other", DashboardLayoutType::grid, {distanceCard("other-card", cell(0), "Other")});
+    showDashboard(
+        "Asked on", DashboardLayoutType::grid, {distanceCard("asked-card", cell(0), "Asked")});
+    auto c = service<HomePageController>();
+    const QString askedOnId = c->selectedDashboard()->id();
+    HomeBottomAiOverlay *composer = docked(page);
+    ASSERT_NE(composer, nullptr);
+    backend().on("POST", kGenerate,
+        FakeResponse::json(200, toolReply("Late card")).withDelay(std::chrono::milliseconds(800)));
+    send(composer->creator()->input(), QStringLiteral("a late card"));
+    bool switched = false;
+    c->switchToDashboard("Other", false, [&] { switched = true; });
+    ASSERT_TRUE(waitUntil([&] { return switched; }));
+    auto native = std::dynamic_pointer_cast<NativeDashboardRepository>(
+        service<AbstractDashboardRepository>());
+    auto fileOf = [&](const QString &id) {
+        QFile f(native->filePathForId(id));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return fileOf(askedOnId).contains("Late card"); }));
+    settle();
+    // The dashboard on screen is untouched.
+    EXPECT_EQ(c->selectedDashboardName(), "Other");
+    EXPECT_EQ(c->currentDashboardWidgets().size(), 1u);
+    EXPECT_FALSE(dashboardFile().contains("Late card"));
+}
+
 TEST_F(HomeAssistantComposition,
     a_copy_with_changes_opens_beside_the_tile_and_the_composer_steps_aside)
 {
