@@ -364,6 +364,16 @@ TEST_F(HomeAssistantComposition, the_side_panel_stands_beside_or_over_the_dashbo
     ASSERT_EQ(panel->attachments().size(), 2u);
     EXPECT_EQ(panel->attachments()[0]->id(), "wa");
     EXPECT_EQ(panel->attachments()[1]->id(), "wb");
+    // The same widget twice in a row: ignored, and it stays pending; after "New conversation"
+    // it is taken again, still without a second attachment.
+    composer->setPendingWidgetAttachment(a.id());
+    settle();
+    EXPECT_EQ(composer->pendingWidgetAttachment(), std::optional<QString>("wa"));
+    panel->startNewConversation();
+    composer->setPendingWidgetAttachment(a.id());
+    settle();
+    EXPECT_FALSE(composer->pendingWidgetAttachment().has_value());
+    EXPECT_EQ(panel->attachments().size(), 2u);
     grabBoth(page->window(), "home_assistant_side_split");
 
     composer->toggleOverlayMode();
