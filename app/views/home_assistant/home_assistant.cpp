@@ -69,6 +69,10 @@ WidgetChatServices chatServices(ServiceRegistry &registry)
 {
     WidgetChatServices s;
     s.composer = AgentComposerServices::fromRegistry(registry);
+    // A one-sentence box has no info badges: it reads neither the integrations nor the sport
+    // types (whose 30 s cache would otherwise be filled from the home page at start-up).
+    s.composer.integrations = nullptr;
+    s.composer.sportTypes = nullptr;
     ServiceRegistry *r = &registry;
     s.generate = [r] {
         return std::shared_ptr<const GenerateWidgetUseCase>(r->tryFind<GenerateWidgetUseCase>());
