@@ -52,6 +52,7 @@
 #include "views/date_menu/default_date_context_menu.h"
 #include "views/home/home_page.h"
 #include "views/home/tiles/home_widget_tiles.h"
+#include "views/home_assistant/home_assistant.h"
 #include "views/home_tiles/dashboard_widget/widget_drill_down.h"
 #include "views/integrations/integration_views_registration.h"
 #include "views/intervals/intervals_services.h"
@@ -212,6 +213,7 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
     registerHomeIntegrationSync(registry);
     // Before the page: its top bar reads the dialog hook when it is first built.
     registerHomeWidgetTiles(registry);
+    registerHomeAssistant(registry);
     registerHomePage(registry);
 }
 

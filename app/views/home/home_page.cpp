@@ -23,16 +23,21 @@
 #include "views/home/dialogs/dashboard_dialogs.h"
 #include "views/home/import_export/export_dialogs.h"
 #include "views/home/mobile/mobile_dashboard_list.h"
+#include "views/home/overlay_manager.h"
 #include "views/home/tiles/home_tile.h"
 #include "views/tags/add_tag_view.h"
 #include "views/tags/tag_list_dialog.h"
 #include "views/tags/tag_screen_rules.h"
 
+#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace velmora {
 
@@ -76,8 +81,32 @@ HomePage::HomePage(HomePageViewServices services, HomePageController &controller
     page.onAttachToChat
         = [this](const VelmoraWidgetSpecV2 &w) { m_composer->attachWidget(w.id()); };
     m_actions = makeHomeDashboardActions(controller, page);
+    if (const auto &hooks = m_services.assistant; hooks && hooks->copyWithAdditions) {
+        QPointer<HomePageController> c(&controller);
+        QPointer<HomePage> self(this);
+        auto open = [c, self, hooks](const VelmoraWidgetSpecV2 &w, std::optional<QRect> anchor) {
+            if (!c || !self)
+                return;
+            OverlayManager &overlays = OverlayManager::of(*c);
+            QPointer<OverlayManager> m(&overlays);
+            QWidget *box = hooks->copyWithAdditions(nullptr, w, [m] {
+                if (m)
+                    m->hideCopyWithAdditionsOverlay();
+            });
+            overlays.showCopyWithAdditionsOverlay(self, box, w.layout().x, anchor, w.layout().y, w);
+        };
+        m_actions.onCopyWithAdditions = [open](const VelmoraWidgetSpecV2 &w) { open(w, {}); };
+        m_actions.onCopyWithAdditionsAt = [open](const VelmoraWidgetSpecV2 &w, QRect at) {
+            open(w, at.isNull() ? std::nullopt : std::optional<QRect>(at));
+        };
+    }
 
-    m_column = new QVBoxLayout(this);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_main = new QWidget(this);
+    m_row->addWidget(m_main, 1);
+    m_column = new QVBoxLayout(m_main);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_banner = new EditModeBanner(
@@ -113,12 +142,24 @@ HomePage::HomePage(HomePageViewServices services, HomePageController &controller
     connect(m_notifier, &HomeDashboardLayoutNotifier::changed, this, [this] {
         chooseLayout();
         refreshLanes();
+        syncAssistant();
+    });
+    connect(m_composer, &AiComposerNotifier::changed, this, [this] { syncAssistant(); });
+    connect(&OverlayManager::of(controller), &OverlayManager::copyWithAdditionsStateChanged, this,
+        [this] { syncAssistant(); });
+    m_slideAnimation = new QVariantAnimation(this);
+    m_slideAnimation->setDuration(340);
+    m_slideAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slideAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_slide = v.toDouble();
+        placeAssistant();
     });
     connect(&controller, &HomePageController::widgetRefreshFailed, this,
         [this](const QString &title, const QString &message) {
             showVelmoraErrorSnackbar(this, title, message);
         });
     chooseLayout();
+    syncAssistant();
 }
 
 bool HomePage::isNarrow() const
@@ -131,6 +172,135 @@ void HomePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     chooseLayout();
+    syncAssistant();
+}
+
+bool HomePage::copyOverlayActive() const
+{
+    return m_controller && OverlayManager::of(*m_controller).copyWithAdditionsState()
+        && !isNarrow();
+}
+
+double HomePage::dashboardBottomInset() const
+{
+    return m_bottomOverlay && !m_bottomOverlay->isHidden() && !copyOverlayActive()
+        ? m_bottomAiOverlayHeight
+        : 0;
+}
+
+void HomePage::onBottomAiOverlayLayout(QSizeF size)
+{
+    if (std::abs(size.height() - m_bottomAiOverlayHeight) < 0.5)
+        return;
+    m_bottomAiOverlayHeight = size.height();
+    applyBottomInset();
+}
+
+void HomePage::applyBottomInset()
+{
+    const double inset = dashboardBottomInset();
+    if (m_grid)
+        m_grid->setBottomInset(inset);
+    if (m_lanes)
+        m_lanes->setBottomPadding(int(inset));
+}
+
+bool HomePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bottomOverlay && event->type() == QEvent::LayoutRequest)
+        placeAssistant();
+    if (watched == m_scrim && event->type() == QEvent::MouseButtonPress) {
+        m_composer->setPosition(AiComposerPosition::bottom);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Which assistant pieces the page shows: the docked composer at the bottom of a wide window
+// with widgets, the side panel beside or over the dashboard.
+void HomePage::syncAssistant()
+{
+    const auto &hooks = m_services.assistant;
+    if (!hooks || !m_controller)
+        return;
+    const bool narrow = isNarrow();
+    const bool hasWidgets = m_notifier->dashboard() && !m_notifier->dashboard()->widgets().empty();
+    const AiComposerPosition position = m_composer->position();
+    const bool side = !narrow && position != AiComposerPosition::bottom && hooks->sidePanel;
+    const bool bottom = !narrow && hasWidgets && !side && hooks->bottomOverlay;
+    // Kept while hidden: its collapsed flag outlives a stay in the side panel.
+    if (bottom && !m_bottomOverlay) {
+        m_bottomOverlay = hooks->bottomOverlay(m_main, *m_composer);
+        if (m_bottomOverlay)
+            m_bottomOverlay->installEventFilter(this);
+    }
+    if (m_bottomOverlay)
+        m_bottomOverlay->setVisible(bottom);
+    // The panel is built anew in the other frame when the mode changes.
+    if (m_sidePanel && (!side || m_panelPosition != position)) {
+        m_row->removeWidget(m_sidePanel);
+        m_sidePanel->deleteLater();
+        m_sidePanel = nullptr;
+        m_panelPosition.reset();
+    }
+    if (side && !m_sidePanel) {
+        m_sidePanel = hooks->sidePanel(this, *m_composer);
+        m_panelPosition = position;
+        if (m_sidePanel) {
+            m_sidePanel->setFixedWidth(380);
+            if (position == AiComposerPosition::sideSplit)
+                m_row->addWidget(m_sidePanel);
+            m_sidePanel->show();
+        }
+    }
+    const bool overlay = side && position == AiComposerPosition::sideOverlay && m_sidePanel;
+    if (overlay && !m_scrim) {
+        m_scrim = new QWidget(this);
+        m_scrim->setObjectName(QStringLiteral("ai_side_panel_scrim"));
+        m_scrim->setAttribute(Qt::WA_StyledBackground);
+        m_scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 77);"));
+        m_scrim->installEventFilter(this);
+        m_scrim->show();
+    } else if (!overlay && m_scrim) {
+        m_scrim->deleteLater();
+        m_scrim = nullptr;
+    }
+    const double target = copyOverlayActive() ? 1.0 : 0.0;
+    if (m_bottomOverlay) {
+        m_bottomOverlay->setAttribute(Qt::WA_TransparentForMouseEvents, target > 0);
+        if (m_slideAnimation->endValue().toDouble() != target
+            || m_slideAnimation->state() != QAbstractAnimation::Running) {
+            if (m_slide != target) {
+                m_slideAnimation->stop();
+                m_slideAnimation->setStartValue(m_slide);
+                m_slideAnimation->setEndValue(target);
+                m_slideAnimation->start();
+            }
+        }
+    } else {
+        m_slide = target;
+    }
+    placeAssistant();
+    applyBottomInset();
+}
+
+void HomePage::placeAssistant()
+{
+    if (m_bottomOverlay && !m_bottomOverlay->isHidden()) {
+        const int h = m_bottomOverlay->sizeHint().height();
+        m_bottomOverlay->setGeometry(
+            0, m_main->height() - h + int(m_slide * h), m_main->width(), h);
+        m_bottomOverlay->raise();
+        onBottomAiOverlayLayout(QSizeF(m_main->width(), h));
+    }
+    if (m_scrim) {
+        m_scrim->setGeometry(rect());
+        m_scrim->raise();
+    }
+    if (m_sidePanel && m_panelPosition == AiComposerPosition::sideOverlay) {
+        m_sidePanel->setGeometry(width() - 380, 0, 380, height());
+        m_sidePanel->raise();
+    }
 }
 
 void HomePage::showEvent(QShowEvent *event)
@@ -295,6 +465,7 @@ void HomePage::chooseLayout()
     }
     if (m_grid)
         m_grid->setMobile(false);
+    applyBottomInset();
 }
 
 void HomePage::refreshLanes()
@@ -306,7 +477,7 @@ void HomePage::refreshLanes()
         m_notifier->emptyLaneIndices(), m_notifier->emptySectionIndices());
     m_lanes->setEditing(m_notifier->isEditMode());
     m_lanes->setMobile(false);
-    m_lanes->setBottomPadding(0);
+    m_lanes->setBottomPadding(int(dashboardBottomInset()));
 }
 
 void HomePage::showPillMenu(const QString &name, QRect globalRect)

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QStackedLayout;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace velmora {
@@ -41,6 +43,19 @@ public:
     /// A pill's menu: "Rename", and "Delete" while there is more than one dashboard.
     void showPillMenu(const QString &name, QRect globalRect);
     AiComposerNotifier *composer() const { return m_composer; }
+    /// The docked composer or its pill, while shown (a wide window, a dashboard with widgets,
+    /// the composer at the bottom).
+    QWidget *bottomOverlay() const { return m_bottomOverlay; }
+    QWidget *sidePanel() const { return m_sidePanel; }
+    /// The dimming layer under the side panel at sideOverlay.
+    QWidget *sidePanelScrim() const { return m_scrim; }
+    double bottomAiOverlayHeight() const { return m_bottomAiOverlayHeight; }
+    /// The layouts' bottom inset now.
+    double dashboardBottomInset() const;
+    /// A copy with changes is open on a wide window: the bottom overlay is out of view.
+    bool copyOverlayActive() const;
+    /// The measured height of the bottom overlay; changes under 0.5 are ignored.
+    void onBottomAiOverlayLayout(QSizeF size);
     const HomeDashboardActions &actions() const { return m_actions; }
 
     /// The dashboard's stored copy of the widget in the editor; nothing for an unknown id.
@@ -54,12 +69,16 @@ public:
         const HomePageViewServices &services, HomePageController &controller, QWidget *context);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     bool m_addSheetConnected = false;
     void chooseLayout();
+    void syncAssistant();
+    void placeAssistant();
+    void applyBottomInset();
     void refreshLanes();
     bool isNarrow() const;
     QWidget *emptyDashboardContent(QWidget *parent);
@@ -78,6 +97,16 @@ private:
     LaneDashboardView *m_lanes = nullptr;
     MobileDashboardList *m_list = nullptr;
     Layout m_layout = Layout::loading;
+    QHBoxLayout *m_row = nullptr;
+    QWidget *m_main = nullptr;
+    QPointer<QWidget> m_bottomOverlay;
+    QPointer<QWidget> m_sidePanel;
+    QWidget *m_scrim = nullptr;
+    std::optional<AiComposerPosition> m_panelPosition;
+    double m_bottomAiOverlayHeight = 0;
+    // 0 in view, 1 slid down by its own height.
+    double m_slide = 0;
+    QVariantAnimation *m_slideAnimation = nullptr;
 };
 
 /// Puts the home page on page 0 of the main navigation and its actions in the top bar there.

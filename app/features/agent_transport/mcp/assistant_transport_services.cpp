@@ -5,6 +5,7 @@
 #include "core/foundation/registry/service_registry.h"
 #include "features/agent_transport/api/mcp_api_service.h"
 #include "features/agent_transport/api/streaming_api_service.h"
+#include "features/agent_transport/api/widget_generation_api_service.h"
 #include "features/agent_transport/mcp/mcp.h"
 #include "features/agent_transport/mcp/mcp_service.h"
 #include "query/engine/http_api/http_api_startup.h"
@@ -74,6 +75,11 @@ void registerAssistantTransportServices(ServiceRegistry &registry, AssistantTran
         std::make_shared<StreamingApiServiceNative>(client, std::move(services)));
     registry.put(std::make_shared<McpApiService>(
         client, hooks.snackbar, VelmoraConfig::beta().assistantPathPrefix));
+    AgentApiServices oneShot;
+    oneShot.customAssistantUrl = [address] { return address->customUrl(); };
+    oneShot.pathPrefix = VelmoraConfig::beta().assistantPathPrefix;
+    registry.put(std::make_shared<WidgetGenerateApiService>(client, oneShot));
+    registry.put(std::make_shared<WidgetCopyApiService>(client, oneShot));
 }
 
 void initializeMCP(ServiceRegistry &registry, const std::vector<ToolArea> &toolAreas)

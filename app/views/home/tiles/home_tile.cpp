@@ -29,6 +29,12 @@ HomeTileMenuActions homeTileMenuActions(
     a.copy = actions.onCopyWidget;
     a.modify = actions.onModifyWidget;
     a.remove = actions.onRemoveWidget;
+    if (actions.onCopyWithAdditionsAt)
+        a.decorate = [attach = actions.onAttachToChat, copyAt = actions.onCopyWithAdditionsAt](
+                         std::vector<DashboardActionButtonMenuItem> &items,
+                         const VelmoraWidgetSpecV2 &w, bool isMobile) {
+            decorateAssistantMenuEntries(items, w, isMobile, attach, copyAt);
+        };
     return a;
 }
 

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace velmora {
 
+class AiComposerNotifier;
 class HomePageController;
 class ServiceRegistry;
 
@@ -53,12 +54,16 @@ struct HomeAssistantHooks
     std::function<QWidget *(
         QWidget *parent, int64_t laneIndex, int64_t sectionIndex, bool showInDialog)>
         widgetCreator;
-    /// The docked composer under the dashboard; its height becomes the layouts' bottom inset.
-    std::function<QWidget *(QWidget *parent)> bottomOverlay;
-    /// The side panel at sideSplit or sideOverlay, 380 wide; close returns it to the bottom.
+    /// The docked composer under the dashboard (expanded or as its pill); its height becomes
+    /// the layouts' bottom inset.
+    std::function<QWidget *(QWidget *parent, AiComposerNotifier &composer)> bottomOverlay;
+    /// The side panel at sideSplit or sideOverlay, 380 wide; it reads the pending attachment
+    /// and returns the composer to the bottom through the notifier.
+    std::function<QWidget *(QWidget *parent, AiComposerNotifier &composer)> sidePanel;
+    /// The copy-with-changes box for a stored widget; close hides its overlay.
     std::function<QWidget *(
-        QWidget *parent, std::optional<QString> pendingWidgetId, std::function<void()> close)>
-        sidePanel;
+        QWidget *parent, const VelmoraWidgetSpecV2 &source, std::function<void()> close)>
+        copyWithAdditions;
 };
 
 } // namespace velmora

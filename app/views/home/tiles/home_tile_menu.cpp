@@ -2,6 +2,9 @@
 
 #include "kit/ui_kit/icon/glyphs.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <algorithm>
 
 namespace velmora {
@@ -83,6 +86,50 @@ std::vector<DashboardActionButtonMenuItem> laneTileMenuItems(
     if (a.decorate)
         a.decorate(items, w, isMobile);
     return items;
+}
+
+QString assistantDisplayName()
+{
+    return QStringLiteral("Velmora AI");
+}
+
+void decorateAssistantMenuEntries(std::vector<DashboardActionButtonMenuItem> &items,
+    const VelmoraWidgetSpecV2 &widget, bool isMobile,
+    std::function<void(const VelmoraWidgetSpecV2 &)> attach,
+    std::function<void(const VelmoraWidgetSpecV2 &, QRect)> copyAt)
+{
+    auto at = [&items](const char *id) {
+        return std::find_if(items.begin(), items.end(),
+            [id](const auto &item) { return item.id == QLatin1String(id); });
+    };
+    items.erase(std::remove_if(items.begin(), items.end(),
+                    [](const auto &item) {
+                        return item.id == u"attach-to-ai" || item.id == u"copy-with-changes";
+                    }),
+        items.end());
+    DashboardActionButtonMenuItem attachItem
+        = entry("attach-to-ai", "", glyph::sparkles, bound(attach, widget));
+    attachItem.label
+        = QStringLiteral("Attach to ") + assistantDisplayName() + QStringLiteral(" chat");
+    auto exportAt = at("export");
+    items.insert(exportAt == items.end() ? items.end() : exportAt + 1, std::move(attachItem));
+    if (isMobile)
+        return;
+    DashboardActionButtonMenuItem copy
+        = entry("copy-with-changes", "Copy and describe changes", glyph::sparkles, {});
+    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    copy.iconColor = dark ? QColor(0xFE, 0xCA, 0xCA) : QColor(0xC2, 0x18, 0x5B);
+    copy.labelColor = copy.iconColor;
+    copy.onTap = [copyAt, widget] {
+        if (copyAt)
+            copyAt(widget, QRect());
+    };
+    copy.onTapWithPosition = [copyAt, widget](QRect anchor) {
+        if (copyAt)
+            copyAt(widget, anchor);
+    };
+    auto copyIt = at("copy");
+    items.insert(copyIt == items.end() ? at("remove") : copyIt + 1, std::move(copy));
 }
 
 VelmoraWidgetSpecV2 toggledLaneWidth(const VelmoraWidgetSpecV2 &widget)

@@ -31,6 +31,16 @@ std::vector<DashboardActionButtonMenuItem> laneTileMenuItems(
     const std::optional<VelmoraWidgetSpecV2> &stored, bool isEditing, bool isMobile,
     const HomeTileMenuActions &actions);
 
+/// The assistant's entries: "attach-to-ai" right after "export" (at the end without one), and
+/// off mobile "copy-with-changes" as "Copy and describe changes" right after "copy", opened
+/// beside the tile by the menu's anchor.
+void decorateAssistantMenuEntries(std::vector<DashboardActionButtonMenuItem> &items,
+    const VelmoraWidgetSpecV2 &widget, bool isMobile,
+    std::function<void(const VelmoraWidgetSpecV2 &)> attach,
+    std::function<void(const VelmoraWidgetSpecV2 &, QRect)> copyAt);
+/// "Velmora AI": the assistant's name beside its icon.
+QString assistantDisplayName();
+
 /// The lane width toggle: width 3 or more becomes 2 ("Make half-width"), else 4.
 VelmoraWidgetSpecV2 toggledLaneWidth(const VelmoraWidgetSpecV2 &widget);
 

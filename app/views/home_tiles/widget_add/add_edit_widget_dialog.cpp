@@ -1,10 +1,13 @@
 #include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
 
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/registry/service_registry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
 #include "views/home_tiles/dashboard_widget/widget_content_registry.h"
@@ -154,6 +157,19 @@ void PreviewWidgetWrapper::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), 8, 8);
 }
 
+namespace {
+
+// The extra-wide chat pane's hide and show tooltips.
+QString aiChatToggleText(bool hide)
+{
+    const bool fi = AppLocalizations::current().language() == AppLocalizations::Language::fi;
+    if (hide)
+        return fi ? QStringLiteral("Piilota tekoälykeskustelu") : QStringLiteral("Hide AI chat");
+    return fi ? QStringLiteral("Näytä tekoälykeskustelu") : QStringLiteral("Show AI chat");
+}
+
+} // namespace
+
 AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry,
     std::optional<VelmoraWidgetSpecV2> widget,
     std::function<void(const VelmoraWidgetSpecV2 &)> onSave, std::function<void()> onCancel,
@@ -164,6 +180,7 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry,
     setObjectName(QStringLiteral("AddEditWidgetDialog"));
     m_state = new AddEditWidgetDialogState(
         registry, std::move(widget), laneIndex, sectionIndex, std::move(onSave), this, clock);
+    m_assistant = registry.tryFind<WidgetDialogAssistantHook>();
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(
         isDialog ? 16 : 0, isDialog ? 12 : 0, isDialog ? 16 : 0, isDialog ? 12 : 0);
@@ -288,8 +305,13 @@ void AddEditWidgetDialog::rebuildBody()
     auto onChanged = [this](const VelmoraWidgetSpecV2 &d) { m_state->onWidgetChanged(d); };
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("dialogBody"));
+    m_chatPane = nullptr;
+    m_collapsedStrip = nullptr;
     m_preview = new PreviewWidgetWrapper(m_registry, doc, m_state->previewTag(), m_body);
     m_manual = new WidgetManualEditSection(m_registry, doc, onChanged, m_body);
+    const bool chat = m_assistant && m_assistant->chatPane;
+    // The chat is built anew whenever it enters the screen (a tab, the strip, a layout change).
+    const bool chatTab = chat && m_selectedTab == 1 && m_mode != LayoutMode::extraWide;
     if (m_mode == LayoutMode::narrow) {
         auto *column = new QWidget;
         auto *l = new QVBoxLayout(column);
@@ -298,18 +320,28 @@ void AddEditWidgetDialog::rebuildBody()
         m_preview->setFixedHeight(420);
         l->addWidget(m_preview);
         l->addWidget(line(Qt::Horizontal, column));
+        if (chat)
+            l->addWidget(tabBar(column));
+        QWidget *shown = m_manual;
         m_manual->setParent(column);
+        if (chatTab) {
+            m_manual->hide();
+            m_chatPane = m_assistant->chatPane(column, *m_state);
+            m_chatPane->setMaximumHeight(600);
+            m_chatPane->setMinimumHeight(420);
+            shown = m_chatPane;
+        }
         // The editor takes the column's width up to a readable measure; a narrower cap clips
         // editors whose fields need more room.
-        m_manual->setMaximumWidth(640);
+        shown->setMaximumWidth(640);
         // The column scrolls: an editor that scrolls by itself shows its whole content here.
-        if (QScrollArea *own = ownScrollArea(m_manual->editor()); own && own->widget())
+        if (QScrollArea *own = ownScrollArea(m_manual->editor()); !chatTab && own && own->widget())
             own->setMinimumHeight(own->widget()->sizeHint().height() + 2 * own->frameWidth());
         // Centred, but as wide as the column allows: an alignment alone would shrink it to
         // its size hint.
         auto *centred = new QHBoxLayout;
         centred->addStretch(1);
-        centred->addWidget(m_manual, 100);
+        centred->addWidget(shown, 100);
         centred->addStretch(1);
         l->addLayout(centred);
         l->addStretch();
@@ -317,15 +349,142 @@ void AddEditWidgetDialog::rebuildBody()
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(scrolling(column, m_body));
     } else {
-        // Without the assistant's chat pane the extra-wide layout holds editor and preview too.
         auto *row = new QHBoxLayout(m_body);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        row->addWidget(scrolling(m_manual, m_body), 1);
+        if (chat && m_mode == LayoutMode::extraWide) {
+            row->addWidget(chatColumn(m_body), m_aiChatCollapsed ? 0 : 1);
+            row->addWidget(line(Qt::Vertical, m_body));
+            row->addWidget(scrolling(m_manual, m_body), 1);
+        } else if (chat) {
+            auto *left = new QWidget(m_body);
+            auto *column = new QVBoxLayout(left);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(tabBar(left));
+            if (chatTab) {
+                m_manual->hide();
+                m_chatPane = m_assistant->chatPane(left, *m_state);
+                m_chatPane->setMaximumHeight(600);
+                column->addWidget(m_chatPane, 1);
+                column->addStretch(0);
+            } else {
+                column->addWidget(scrolling(m_manual, left), 1);
+            }
+            row->addWidget(left, 1);
+        } else {
+            row->addWidget(scrolling(m_manual, m_body), 1);
+        }
         row->addWidget(line(Qt::Vertical, m_body));
         row->addWidget(m_preview, 1);
     }
     m_layout->insertWidget(m_isDialog ? 1 : 0, m_body, 1);
+}
+
+QWidget *AddEditWidgetDialog::tabBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("widget_editor_tab_bar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setSpacing(0);
+    row->addStretch(1);
+    const char *labels[] = {"Manual Edit", "AI Chat"};
+    for (int i = 0; i < 2; ++i) {
+        auto *segment = new QPushButton(QString::fromLatin1(labels[i]), bar);
+        segment->setObjectName(QStringLiteral("widget_editor_tab_%1").arg(i));
+        segment->setCheckable(true);
+        segment->setChecked(i == m_selectedTab);
+        segment->setMinimumWidth(140);
+        segment->setStyleSheet(
+            QStringLiteral("QPushButton { padding: 6px 14px; border: 1px solid palette(mid); %1 } "
+                           "QPushButton:checked { background: palette(highlight); color: "
+                           "palette(highlighted-text); }")
+                .arg(i == 0 ? QStringLiteral(
+                         "border-top-left-radius: 8px; border-bottom-left-radius: 8px;")
+                            : QStringLiteral(
+                                "border-top-right-radius: 8px; border-bottom-right-radius: 8px;")));
+        connect(segment, &QPushButton::clicked, this, [this, i] {
+            // After the click has finished: the choice rebuilds the bar itself.
+            QMetaObject::invokeMethod(
+                this, [this, i] { setSelectedTab(i); }, Qt::QueuedConnection);
+        });
+        row->addWidget(segment);
+    }
+    row->addStretch(1);
+    return bar;
+}
+
+QWidget *AddEditWidgetDialog::chatColumn(QWidget *parent)
+{
+    if (m_aiChatCollapsed) {
+        auto *strip = new QWidget(parent);
+        strip->setObjectName(QStringLiteral("widget_editor_ai_chat_strip"));
+        strip->setFixedWidth(44);
+        strip->setAttribute(Qt::WA_StyledBackground);
+        // A palette role, so the strip follows a theme switch.
+        strip->setStyleSheet(QStringLiteral(
+            "#widget_editor_ai_chat_strip { background: palette(alternate-base); }"));
+        auto *column = new QVBoxLayout(strip);
+        column->setContentsMargins(0, 8, 0, 8);
+        auto *expand = new VelmoraIconButton(
+            glyph::panelLeftOpen,
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { setAiChatCollapsed(false); }, Qt::QueuedConnection);
+            },
+            aiChatToggleText(false), 16, strip);
+        expand->setObjectName(QStringLiteral("widget_editor_ai_chat_expand"));
+        column->addWidget(expand, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        m_collapsedStrip = strip;
+        return strip;
+    }
+    auto *pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("widget_editor_ai_chat_pane"));
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget(pane);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 8, 8, 8);
+    auto *icon = new QLabel(QStringLiteral("✦"), header);
+    const bool dark = brightnessOf(this) == Brightness::Dark;
+    icon->setStyleSheet(QStringLiteral("color: %1;").arg(dark ? "#FECACA" : "#C2185B"));
+    row->addWidget(icon);
+    auto *name = new QLabel(QStringLiteral("Velmora AI"), header);
+    QFont f = name->font();
+    f.setWeight(QFont::DemiBold);
+    name->setFont(f);
+    row->addWidget(name, 1);
+    auto *collapse = new VelmoraIconButton(
+        glyph::panelLeftClose,
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { setAiChatCollapsed(true); }, Qt::QueuedConnection);
+        },
+        aiChatToggleText(true), 16, header);
+    collapse->setObjectName(QStringLiteral("widget_editor_ai_chat_collapse"));
+    row->addWidget(collapse);
+    column->addWidget(header);
+    column->addWidget(line(Qt::Horizontal, pane));
+    m_chatPane = m_assistant->chatPane(pane, *m_state);
+    column->addWidget(m_chatPane, 1);
+    return pane;
+}
+
+void AddEditWidgetDialog::setSelectedTab(int index)
+{
+    if (index == m_selectedTab)
+        return;
+    m_selectedTab = index;
+    rebuildBody();
+}
+
+void AddEditWidgetDialog::setAiChatCollapsed(bool collapsed)
+{
+    if (collapsed == m_aiChatCollapsed)
+        return;
+    m_aiChatCollapsed = collapsed;
+    rebuildBody();
 }
 
 void AddEditWidgetDialog::resizeEvent(QResizeEvent *event)

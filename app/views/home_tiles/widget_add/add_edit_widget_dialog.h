@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -16,6 +17,13 @@ namespace velmora {
 class AddEditWidgetDialogState;
 class ServiceRegistry;
 class VelmoraWidgetWidget;
+
+/// The assistant's chat pane over the dialog's working copy, registered by the assistant.
+/// Without it the dialog has no "AI Chat" tab and no chat pane.
+struct WidgetDialogAssistantHook
+{
+    std::function<QWidget *(QWidget *parent, AddEditWidgetDialogState &state)> chatPane;
+};
 
 /// The manual editor of the document's kind; "Can't edit this widget" for a kind without one.
 class WidgetManualEditSection : public QWidget
@@ -72,6 +80,14 @@ public:
     WidgetManualEditSection *manualEditSection() const { return m_manual; }
     /// The save operation (the Save button, the page's check mark).
     void handleSave();
+    /// 0 "Manual Edit", 1 "AI Chat" (narrow and wide layouts).
+    int selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(int index);
+    bool isAiChatCollapsed() const { return m_aiChatCollapsed; }
+    void setAiChatCollapsed(bool collapsed);
+    /// The chat pane while shown; the extra-wide collapsed strip while collapsed.
+    QWidget *chatPane() const { return m_chatPane; }
+    QWidget *collapsedStrip() const { return m_collapsedStrip; }
 
     /// As a dialog: a box of 80 % of the window's width and 90 % of its height, so the modal
     /// follows the window; the card's inset lies around it.
@@ -83,6 +99,8 @@ protected:
 
 private:
     void rebuildBody();
+    QWidget *tabBar(QWidget *parent);
+    QWidget *chatColumn(QWidget *parent);
     QWidget *typeSelector(bool fixedWidth, QWidget *parent);
 
     ServiceRegistry &m_registry;
@@ -96,6 +114,11 @@ private:
     QWidget *m_body = nullptr;
     PreviewWidgetWrapper *m_preview = nullptr;
     WidgetManualEditSection *m_manual = nullptr;
+    std::shared_ptr<WidgetDialogAssistantHook> m_assistant;
+    int m_selectedTab = 0;
+    bool m_aiChatCollapsed = false;
+    QWidget *m_chatPane = nullptr;
+    QWidget *m_collapsedStrip = nullptr;
 };
 
 } // namespace velmora

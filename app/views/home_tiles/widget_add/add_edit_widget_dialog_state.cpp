@@ -33,6 +33,8 @@ AddEditWidgetDialogState::AddEditWidgetDialogState(ServiceRegistry &registry,
       m_title(m_current.title()), m_isNew(!widget), m_onSave(std::move(onSave)),
       m_highlight(new QVariantAnimation(this)), m_highlightOff(new QTimer(this))
 {
+    m_laneIndex = laneIndex;
+    m_sectionIndex = sectionIndex;
     m_highlight->setDuration(1000);
     m_highlight->setStartValue(0.0);
     m_highlight->setEndValue(1.0);

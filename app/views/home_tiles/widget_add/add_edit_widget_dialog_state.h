@@ -37,6 +37,8 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     bool isNewWidget() const { return m_isNew; }
+    std::optional<int64_t> laneIndex() const { return m_laneIndex; }
+    std::optional<int64_t> sectionIndex() const { return m_sectionIndex; }
     QString previewTag() const { return m_current.id(); }
     bool isAiUpdateHighlighted() const { return m_highlighted; }
     QVariantAnimation *highlightAnimation() const { return m_highlight; }
@@ -66,6 +68,8 @@ private:
     VelmoraWidgetSpecV2 m_current;
     QString m_title;
     bool m_isNew;
+    std::optional<int64_t> m_laneIndex;
+    std::optional<int64_t> m_sectionIndex;
     bool m_saved = false;
     SaveHandler m_onSave;
     bool m_highlighted = false;

@@ -1,0 +1,354 @@
+#include "features/agent_transport/api/widget_generation_api_service.h"
+
+#include "core/foundation/http/http_client.h"
+#include "core/foundation/types/json.h"
+
+#include <QUrl>
+
+#include <exception>
+
+namespace velmora {
+namespace {
+
+QString wrapInput(const QString &text)
+{
+    return QStringLiteral("<user_input>") + text + QStringLiteral("</user_input>");
+}
+
+QString withAttachedContext(const QString &text, const ValueMap &context)
+{
+    return wrapInput(text) + QStringLiteral("<user_attached_context>") + toJsonText(context)
+        + QStringLiteral("</user_attached_context>");
+}
+
+QString jsonTypeName(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        return QStringLiteral("Null");
+    case Value::Type::Bool:
+        return QStringLiteral("bool");
+    case Value::Type::Int:
+        return QStringLiteral("int");
+    case Value::Type::Double:
+        return QStringLiteral("double");
+    case Value::Type::String:
+    case Value::Type::DateTime:
+        return QStringLiteral("String");
+    case Value::Type::List:
+        return QStringLiteral("List");
+    case Value::Type::Map:
+        return QStringLiteral("Map");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString optionalText(const std::optional<QString> &text)
+{
+    return text ? *text : QStringLiteral("null");
+}
+
+// The fields both replies share; the read fails on a value of another kind.
+Result<WidgetToolReply> readReply(const Value &json)
+{
+    if (!json.isMap())
+        return Failure(QStringLiteral("the reply is not a JSON object"), FailureKind::format);
+    const ValueMap &map = json.toMap();
+    WidgetToolReply reply;
+    const Value &usage = map.value(u"usage");
+    if (!usage.isNull()) {
+        Result<WidgetTokenUsage> read = WidgetTokenUsage::fromJson(usage);
+        if (read.isFailure())
+            return read.error();
+        reply.usage = read.value();
+    }
+    const Value &type = map.value(u"type");
+    if (!type.isString())
+        return Failure(QStringLiteral("type '") + jsonTypeName(type)
+                + QStringLiteral("' is not a subtype of type 'String'"),
+            FailureKind::format);
+    reply.type = type.toString();
+    for (const char *key : {"tool", "message"}) {
+        const Value &v = map.value(QString::fromLatin1(key));
+        if (v.isNull())
+            continue;
+        if (!v.isString())
+            return Failure(QStringLiteral("'") + QLatin1String(key)
+                    + QStringLiteral("' must be a text, got ") + jsonTypeName(v),
+                FailureKind::format);
+        (key[0] == 't' ? reply.tool : reply.message) = v.toString();
+    }
+    const Value &arguments = map.value(u"arguments");
+    if (!arguments.isNull()) {
+        if (!arguments.isMap())
+            return Failure(
+                QStringLiteral("'arguments' must be a map, got ") + jsonTypeName(arguments),
+                FailureKind::format);
+        reply.arguments = arguments.toMap();
+    }
+    return reply;
+}
+
+QString replyText(const char *name, const WidgetToolReply &r)
+{
+    return QLatin1String(name) + QStringLiteral("(type: ") + r.type + QStringLiteral(", tool: ")
+        + optionalText(r.tool) + QStringLiteral(", hasArguments: ")
+        + (r.arguments ? QStringLiteral("true") : QStringLiteral("false"))
+        + QStringLiteral(", hasUsage: ")
+        + (r.usage ? QStringLiteral("true") : QStringLiteral("false"))
+        + QStringLiteral(", message: ") + optionalText(r.message) + QStringLiteral(")");
+}
+
+QString currentExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown exception");
+    }
+}
+
+} // namespace
+
+WidgetGenerateRequest WidgetGenerateRequest::fromUserInput(const QString &text)
+{
+    return {wrapInput(text)};
+}
+
+WidgetGenerateRequest WidgetGenerateRequest::withContext(
+    const ValueList &attachments, const QString &text)
+{
+    return {withAttachedContext(text, ValueMap {{QStringLiteral("attachments"), attachments}})};
+}
+
+WidgetCopyRequest WidgetCopyRequest::withContext(const QString &text, const ValueMap &widget)
+{
+    return {withAttachedContext(text, ValueMap {{QStringLiteral("velmora_widget"), widget}})};
+}
+
+Result<WidgetTokenUsage> WidgetTokenUsage::fromJson(const Value &json)
+{
+    if (!json.isMap())
+        return Failure(QStringLiteral("'usage' must be a map, got ") + jsonTypeName(json),
+            FailureKind::format);
+    WidgetTokenUsage usage;
+    const ValueMap &map = json.toMap();
+    for (auto [key, field] : {std::pair {"promptTokens", &usage.promptTokens},
+             std::pair {"completionTokens", &usage.completionTokens},
+             std::pair {"totalTokens", &usage.totalTokens}}) {
+        const std::optional<int64_t> n = map.value(QString::fromLatin1(key)).asInt();
+        if (!n)
+            return Failure(
+                QStringLiteral("'") + QLatin1String(key) + QStringLiteral("' must be an integer"),
+                FailureKind::format);
+        *field = *n;
+    }
+    return usage;
+}
+
+WidgetGenerateResponse WidgetGenerateResponse::error(QString message)
+{
+    WidgetGenerateResponse r;
+    r.type = QStringLiteral("error");
+    r.message = std::move(message);
+    return r;
+}
+
+Result<WidgetGenerateResponse> WidgetGenerateResponse::fromJson(const Value &json)
+{
+    Result<WidgetToolReply> read = readReply(json);
+    if (read.isFailure())
+        return read.error();
+    WidgetGenerateResponse r;
+    static_cast<WidgetToolReply &>(r) = read.value();
+    return r;
+}
+
+QString WidgetGenerateResponse::toString() const
+{
+    return replyText("WidgetGenerateResponse", *this);
+}
+
+WidgetCopyResponse WidgetCopyResponse::error(QString message)
+{
+    WidgetCopyResponse r;
+    r.type = QStringLiteral("error");
+    r.message = std::move(message);
+    return r;
+}
+
+Result<WidgetCopyResponse> WidgetCopyResponse::fromJson(const Value &json)
+{
+    Result<WidgetToolReply> read = readReply(json);
+    if (read.isFailure())
+        return read.error();
+    WidgetCopyResponse r;
+    static_cast<WidgetToolReply &>(r) = read.value();
+    return r;
+}
+
+QString WidgetCopyResponse::toString() const
+{
+    return replyText("WidgetCopyResponse", *this);
+}
+
+AgentApiService::AgentApiService(
+    std::shared_ptr<HttpClient> client, AgentApiServices services, Logger &logger)
+    : m_client(std::move(client)), m_services(std::move(services)), m_log(logger)
+{
+}
+
+bool AgentApiService::usesCustomAddress() const
+{
+    const std::optional<QString> custom
+        = m_services.customAssistantUrl ? m_services.customAssistantUrl() : std::nullopt;
+    return custom && !custom->trimmed().isEmpty();
+}
+
+QString AgentApiService::buildEndpointUrl(const QString &path) const
+{
+    if (usesCustomAddress())
+        return m_services.customAssistantUrl()->trimmed() + path;
+    return m_services.pathPrefix + path;
+}
+
+std::optional<ValueMap> AgentApiService::handleResponse(
+    const HttpResponse &response, const QString &serviceName) const
+{
+    const int status = response.statusCode;
+    if (status == 429) {
+        m_log.warning(serviceName + QStringLiteral(": Rate limited"));
+        return std::nullopt;
+    }
+    if (status == 200) {
+        const Result<Value> body = parseJson(QByteArrayView(response.body));
+        if (body.isSuccess() && body.value().isMap()) {
+            // The reply's size only: its text is the user's data.
+            m_log.debug(serviceName + QStringLiteral(": Raw response data: ")
+                + QString::number(response.body.size()) + QStringLiteral(" bytes"));
+            return body.value().toMap();
+        }
+        m_log.error(serviceName + QStringLiteral(": Invalid response format"),
+            QStringLiteral("responseType: ")
+                + (body.isSuccess() ? jsonTypeName(body.value()) : QStringLiteral("String"))
+                + QStringLiteral(", ") + QString::number(response.body.size())
+                + QStringLiteral(" bytes"));
+        return std::nullopt;
+    }
+    m_log.error(serviceName + QStringLiteral(": HTTP error ") + QString::number(status),
+        QStringLiteral("statusCode: ") + QString::number(status)
+            + QStringLiteral(", statusMessage: ") + response.reasonPhrase
+            + QStringLiteral(", responseBody: ")
+            + (response.body.isEmpty()
+                    ? QStringLiteral("No body available")
+                    : QString::number(response.body.size()) + QStringLiteral(" bytes")));
+    return std::nullopt;
+}
+
+QString AgentApiService::getErrorMessageForStatusCode(int status, const QString &label)
+{
+    if (status == 404)
+        return label + QStringLiteral(" service is not available. Please try again later.");
+    return QStringLiteral("Backend error: HTTP %1. Please try again.").arg(status);
+}
+
+QString AgentApiService::handleError(const HttpError &error, const QString &serviceName) const
+{
+    m_log.error(serviceName,
+        httpErrorKindName(error.kind)
+            + (error.response
+                    ? QStringLiteral(", status ") + QString::number(error.response->statusCode)
+                    : QString()));
+    switch (error.kind) {
+    case HttpErrorKind::connectionTimeout:
+    case HttpErrorKind::receiveTimeout:
+        return QStringLiteral(
+            "Connection timed out. Please check your internet connection and try again.");
+    case HttpErrorKind::connectionError:
+        return QStringLiteral(
+            "Connection failed. Please check your internet connection and try again.");
+    default:
+        break;
+    }
+    if (error.response && error.response->statusCode == 404)
+        return QStringLiteral("Service is not available. Please try again later.");
+    return QStringLiteral("Network error: ")
+        + (error.message.isEmpty() ? QStringLiteral("Unknown error") : error.message);
+}
+
+template<typename Reply>
+Reply AgentApiService::post(const QString &path, const ValueMap &body, const QString &serviceName,
+    const QString &label) const
+{
+    try {
+        const QString url = buildEndpointUrl(path);
+        m_log.debug(serviceName + QStringLiteral(": Sending request to ")
+            + QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString());
+        HttpRequest request;
+        request.method = "POST";
+        request.url = url;
+        request.setJsonBody(body);
+        request.sendTimeout = m_services.sendTimeout;
+        request.receiveTimeout = m_services.receiveTimeout;
+        // The backend's token is for the backend: a custom assistant never gets it.
+        if (usesCustomAddress())
+            request.extra.insert(QStringLiteral("skip_auth"), true);
+        const HttpResult result = m_client->send(std::move(request));
+        if (result.isFailure())
+            return Reply::error(handleError(result.error(), serviceName));
+        const HttpResponse &response = result.response();
+        if (std::optional<ValueMap> map = handleResponse(response, serviceName)) {
+            Result<Reply> parsed = Reply::fromJson(Value(*map));
+            if (parsed.isFailure()) {
+                m_log.error(
+                    serviceName + QStringLiteral(": Unexpected error"), parsed.error().message);
+                return Reply::error(QStringLiteral("Unexpected error: ") + parsed.error().message);
+            }
+            return parsed.value();
+        }
+        if (response.statusCode == 429)
+            return Reply::error(QStringLiteral(
+                "Too many requests. Please wait a few moments before trying again."));
+        if (response.statusCode == 200)
+            return Reply::error(QStringLiteral("Invalid response format from server."));
+        return Reply::error(getErrorMessageForStatusCode(response.statusCode, label));
+    } catch (...) {
+        const QString text = currentExceptionMessage();
+        m_log.error(serviceName + QStringLiteral(": Unexpected error"), text);
+        return Reply::error(QStringLiteral("Unexpected error: ") + text);
+    }
+}
+
+WidgetGenerateApiService::WidgetGenerateApiService(
+    std::shared_ptr<HttpClient> client, AgentApiServices services, Logger &logger)
+    : AgentApiService(std::move(client), std::move(services), logger)
+{
+}
+
+WidgetGenerateResponse WidgetGenerateApiService::generateWidget(
+    const std::optional<ValueList> &attachments, const QString &text) const
+{
+    const WidgetGenerateRequest request = attachments && !attachments->empty()
+        ? WidgetGenerateRequest::withContext(*attachments, text)
+        : WidgetGenerateRequest::fromUserInput(text);
+    return post<WidgetGenerateResponse>(QStringLiteral("/ai/widget-generate"), request.toJson(),
+        QStringLiteral("WidgetGenerateApiService"), QStringLiteral("Widget generate"));
+}
+
+WidgetCopyApiService::WidgetCopyApiService(
+    std::shared_ptr<HttpClient> client, AgentApiServices services, Logger &logger)
+    : AgentApiService(std::move(client), std::move(services), logger)
+{
+}
+
+WidgetCopyResponse WidgetCopyApiService::copyWidget(
+    const QString &text, const ValueMap &widget) const
+{
+    return post<WidgetCopyResponse>(QStringLiteral("/ai/widget-copy"),
+        WidgetCopyRequest::withContext(text, widget).toJson(),
+        QStringLiteral("WidgetCopyApiService"), QStringLiteral("Widget copy"));
+}
+
+} // namespace velmora

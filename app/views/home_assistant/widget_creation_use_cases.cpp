@@ -1,0 +1,218 @@
+#include "views/home_assistant/widget_creation_use_cases.h"
+
+#include "core/foundation/types/json.h"
+#include "core/foundation/utils/enum_parsing.h"
+#include "features/agent_transport/api/widget_generation_api_service.h"
+#include "views/agent_tools/widget_tools.h"
+
+#include <QUuid>
+
+#include <exception>
+
+namespace velmora {
+namespace {
+
+const QString kWidgetTool = QStringLiteral("create_or_update_dashboard_widget");
+
+QString valueTypeName(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        return QStringLiteral("Null");
+    case Value::Type::Bool:
+        return QStringLiteral("bool");
+    case Value::Type::Int:
+        return QStringLiteral("int");
+    case Value::Type::Double:
+        return QStringLiteral("double");
+    case Value::Type::String:
+    case Value::Type::DateTime:
+        return QStringLiteral("String");
+    case Value::Type::List:
+        return QStringLiteral("List<dynamic>");
+    case Value::Type::Map:
+        return QStringLiteral("Map<String, dynamic>");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString exceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown exception");
+    }
+}
+
+WidgetCreationFailure fail(WidgetCreationFailureKind kind, QString message)
+{
+    return WidgetCreationFailure {kind, std::move(message)};
+}
+
+// The widget document of a reply, checked and read; the caller normalises and places it.
+std::variant<VelmoraWidgetSpecV2, WidgetCreationFailure> readReplyWidget(
+    const WidgetToolReply &reply, Logger &log, const QString &prefix)
+{
+    using K = WidgetCreationFailureKind;
+    if (reply.isError()) {
+        log.warning(prefix + QStringLiteral("API returned error - ")
+            + reply.message.value_or(QStringLiteral("null")));
+        return fail(K::apiError, reply.message.value_or(QStringLiteral("Unknown API error")));
+    }
+    if (!reply.isToolInstruction()) {
+        log.error(prefix + QStringLiteral("Unexpected response type: ") + reply.type.left(64));
+        return fail(K::apiError, QStringLiteral("Unexpected response type from server"));
+    }
+    if (reply.tool.value_or(QString()) != kWidgetTool) {
+        const QString tool = reply.tool.value_or(QStringLiteral("null"));
+        log.error(prefix + QStringLiteral("Unexpected tool: ") + tool.left(64));
+        return fail(K::apiError, QStringLiteral("Unexpected tool from server: ") + tool);
+    }
+    if (!reply.arguments) {
+        log.error(prefix + QStringLiteral("No arguments in response"));
+        return fail(K::apiError, QStringLiteral("No widget data in response"));
+    }
+    const Value &raw = reply.arguments->value(u"velmora_widget");
+    if (raw.isNull()) {
+        log.error(prefix + QStringLiteral("No velmora_widget in arguments"));
+        return fail(K::widgetParsing, QStringLiteral("No widget data in response"));
+    }
+    ValueMap map;
+    if (raw.isString()) {
+        const Result<Value> decoded = parseJson(raw.toString());
+        QString error;
+        if (decoded.isFailure())
+            error = QStringLiteral("FormatException: ") + decoded.error().message;
+        else if (!decoded.value().isMap())
+            error = QStringLiteral("type '") + valueTypeName(decoded.value())
+                + QStringLiteral("' is not a subtype of type 'Map<String, dynamic>'");
+        if (!error.isEmpty()) {
+            log.error(prefix + QStringLiteral("Failed to parse widget JSON"), error);
+            return fail(K::widgetParsing, QStringLiteral("Failed to parse widget data: ") + error);
+        }
+        map = decoded.value().toMap();
+    } else if (raw.isMap()) {
+        map = raw.toMap();
+    } else {
+        log.error(prefix + QStringLiteral("Invalid widget data format: ") + valueTypeName(raw));
+        return fail(
+            K::widgetParsing, QStringLiteral("Invalid widget data format: ") + valueTypeName(raw));
+    }
+    if (map.value(u"version").asNumber() != std::optional<double>(2.0))
+        return fail(K::widgetParsing,
+            QStringLiteral("Unsupported widget schema version. Expected VelmoraWidgetSpecV2 with "
+                           "version: 2."));
+    return VelmoraWidgetSpecV2::read(map);
+}
+
+} // namespace
+
+GenerateWidgetUseCase::GenerateWidgetUseCase(
+    std::shared_ptr<const WidgetGenerateApiService> service, Logger &logger)
+    : m_service(std::move(service)), m_log(logger)
+{
+}
+
+WidgetCreationResult GenerateWidgetUseCase::call(const GenerateWidgetParams &params) const
+{
+    const QString prefix = QStringLiteral("GenerateWidgetUseCase: ");
+    if (params.userInput.trimmed().isEmpty())
+        return fail(
+            WidgetCreationFailureKind::validation, QStringLiteral("User input cannot be empty"));
+    try {
+        if (!m_service)
+            return fail(WidgetCreationFailureKind::network,
+                QStringLiteral(
+                    "Unexpected error: the widget generation service is not registered"));
+        ValueList context;
+        for (const AgentAttachmentRef &a : params.attachments)
+            if (a)
+                context.push_back(a->toContextJson());
+        const WidgetGenerateResponse reply = m_service->generateWidget(
+            context.empty() ? std::nullopt : std::optional<ValueList>(context), params.userInput);
+        auto read = readReplyWidget(reply, m_log, prefix);
+        if (auto *failure = std::get_if<WidgetCreationFailure>(&read))
+            return *failure;
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_log.debug(prefix + QStringLiteral("Creating widget with ID: ") + id);
+        VelmoraWidgetSpecV2 widget = std::get<VelmoraWidgetSpecV2>(read);
+        widget
+            = normalizeGeneratedWidgetTimeRanges(widget, QStringLiteral("GenerateWidgetUseCase"));
+        widget = ensureMandatoryDateColumn(widget);
+        const VelmoraWidgetDimensions size
+            = VelmoraWidgetSpecV2::getDefaultDimensions(widget.view());
+        WidgetLayout::Changes layout;
+        layout.x = params.laneIndex;
+        layout.y = params.sectionIndex;
+        layout.width = size.width;
+        layout.height = size.height;
+        layout.smallScreenWidth = size.smallScreenWidth;
+        layout.smallScreenHeight = size.smallScreenHeight;
+        if (params.order)
+            layout.z = *params.order;
+        VelmoraWidgetSpecV2::Changes changes;
+        changes.id = id;
+        changes.layout = widget.layout().copyWith(layout);
+        widget = widget.copyWith(changes);
+        m_log.info(prefix + QStringLiteral("Successfully created widget: ") + id);
+        return widget;
+    } catch (...) {
+        const QString text = exceptionText();
+        m_log.error(prefix + QStringLiteral("Unexpected error"), text);
+        return fail(
+            WidgetCreationFailureKind::network, QStringLiteral("Unexpected error: ") + text);
+    }
+}
+
+CopyWidgetWithAdditionsUseCase::CopyWidgetWithAdditionsUseCase(
+    std::shared_ptr<const WidgetCopyApiService> service, Logger &logger)
+    : m_service(std::move(service)), m_log(logger)
+{
+}
+
+WidgetCreationResult CopyWidgetWithAdditionsUseCase::call(const CopyWidgetParams &params) const
+{
+    const QString prefix = QStringLiteral("CopyWidgetWithAdditionsUseCase: ");
+    if (params.userInput.trimmed().isEmpty())
+        return fail(
+            WidgetCreationFailureKind::validation, QStringLiteral("User input cannot be empty"));
+    try {
+        if (!m_service)
+            return fail(WidgetCreationFailureKind::network,
+                QStringLiteral("Unexpected error: the widget copy service is not registered"));
+        // The input's size only: its text is the user's.
+        m_log.debug(prefix + QStringLiteral("Calling API with input of ")
+            + QString::number(params.userInput.size()) + QStringLiteral(" characters for widget ")
+            + params.sourceWidget.id());
+        const WidgetCopyResponse reply
+            = m_service->copyWidget(params.userInput, params.sourceWidget.toMap());
+        auto read = readReplyWidget(reply, m_log, prefix);
+        if (auto *failure = std::get_if<WidgetCreationFailure>(&read))
+            return *failure;
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_log.debug(prefix + QStringLiteral("Creating widget with ID: ") + id);
+        VelmoraWidgetSpecV2 widget = normalizeGeneratedWidgetTimeRanges(
+            std::get<VelmoraWidgetSpecV2>(read), QStringLiteral("CopyWidgetWithAdditionsUseCase"));
+        WidgetLayout::Changes layout;
+        layout.x = params.laneIndex;
+        layout.y = params.sectionIndex;
+        if (params.order)
+            layout.z = *params.order;
+        VelmoraWidgetSpecV2::Changes changes;
+        changes.id = id;
+        changes.layout = widget.layout().copyWith(layout);
+        widget = widget.copyWith(changes);
+        m_log.info(prefix + QStringLiteral("Successfully created widget: ") + id);
+        return widget;
+    } catch (...) {
+        const QString text = exceptionText();
+        m_log.error(prefix + QStringLiteral("Unexpected error"), text);
+        return fail(
+            WidgetCreationFailureKind::network, QStringLiteral("Unexpected error: ") + text);
+    }
+}
+
+} // namespace velmora
