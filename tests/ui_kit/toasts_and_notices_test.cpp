@@ -71,6 +71,24 @@ TEST_P(Toasts, a_toast_action_runs_once_and_closes_the_toast)
     EXPECT_FALSE(toaster->hasToast());
 }
 
+TEST_P(Toasts, the_first_toast_is_tall_enough_for_a_wrapped_message)
+{
+    auto toaster = std::make_shared<VelmoraToaster>(std::make_unique<ManualToastTimer>());
+    VelmoraToastView *view = installToaster(window.get(), toaster);
+    auto *page = add(new QLabel("page"));
+    showAt(800);
+    // The very first toast: its labels have never been shown.
+    showVelmoraErrorSnackbar(page, "Failed to generate widget",
+        "Connection failed. Please check your internet connection and try again.");
+    QApplication::processEvents();
+    const QLabel *message = view->messageLabel();
+    ASSERT_GT(message->heightForWidth(message->width()), message->fontMetrics().lineSpacing())
+        << "the message wraps at this width";
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()))
+        << "both lines have room; the title is not drawn over them";
+    EXPECT_GE(message->geometry().top(), view->titleLabel()->geometry().bottom());
+}
+
 TEST_P(Toasts, a_view_outside_any_window_with_a_toaster_shows_nothing_and_survives)
 {
     QLabel stray("stray");

@@ -55,15 +55,31 @@ ComposerTextEdit::ComposerTextEdit(MentionTextEditingController *controller, QWi
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(controller, &MentionTextEditingController::cacheChanged, viewport(),
         qOverload<>(&QWidget::update));
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        const int lines = std::clamp(int(document()->lineCount()), 1, m_maxLines);
-        setFixedHeight(lines * lineHeight() + 10);
-    });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { fitHeight(); });
+}
+
+void ComposerTextEdit::fitHeight()
+{
+    const int count = int(document()->lineCount());
+    const int lines = std::clamp(count, 1, m_maxLines);
+    const int margins = int(2 * document()->documentMargin()) + contentsMargins().top()
+        + contentsMargins().bottom();
+    setFixedHeight(lines * lineHeight() + std::max(10, margins + 2));
+    // Below the line limit every line is shown, so a scroll bar would only cover the text.
+    setVerticalScrollBarPolicy(count > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void ComposerTextEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    // A style sheet can set the font after construction; the height follows it.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitHeight();
 }
 
 int ComposerTextEdit::lineHeight() const
@@ -74,8 +90,7 @@ int ComposerTextEdit::lineHeight() const
 void ComposerTextEdit::setLineLimits(int maxLines)
 {
     m_maxLines = maxLines;
-    const int lines = std::clamp(int(document()->lineCount()), 1, m_maxLines);
-    setFixedHeight(lines * lineHeight() + 10);
+    fitHeight();
 }
 
 void ComposerTextEdit::keyPressEvent(QKeyEvent *event)

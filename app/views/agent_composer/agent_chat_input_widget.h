@@ -104,8 +104,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void fitHeight();
+
     MentionTextEditingController *m_controller;
     int m_maxLines = 8;
 };

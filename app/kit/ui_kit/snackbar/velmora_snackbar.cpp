@@ -61,8 +61,10 @@ void VelmoraToastView::sync()
     m_action->setText(m_toaster->actionLabel());
     m_action->setVisible(!m_toaster->actionLabel().isEmpty());
     m_action->updateGeometry();
-    place();
+    // Shown before it is measured: until the first show the labels count as hidden in the
+    // layout, so the first toast got the height of a one-line text.
     show();
+    place();
     raise();
     update();
 }

@@ -239,11 +239,13 @@ EmptyDashboardState::EmptyDashboardState(QWidget *content, QWidget *parent) : QW
     auto *column = new QVBoxLayout;
     column->addStretch(1);
     if (content) {
+        // Up to 600 wide and centred: the creator's text box needs the room.
         content->setMaximumWidth(600);
+        content->setSizePolicy(QSizePolicy::Expanding, content->sizePolicy().verticalPolicy());
         column->addWidget(content);
     }
     column->addStretch(1);
-    row->addLayout(column, 1);
+    row->addLayout(column, 100);
     row->addStretch(1);
 }
 
