@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -54,7 +55,8 @@ struct Fixture
         conversation.title = QStringLiteral("A long conversation");
         for (int i = 0; i < kMessages; ++i) {
             AgentMessage m = i % 2 ? AgentMessage::assistant().copyWith({.content = answerText(i),
-                                 .status = AgentMessageStatus::completed})
+                                 .status = AgentMessageStatus::completed,
+                                 .isStreaming = false})
                                    : AgentMessage::user(QStringLiteral("Question %1").arg(i));
             conversation.messages.append(m);
         }
@@ -127,9 +129,7 @@ BENCHMARK(BM_StoredConversationOpened)
 // Wheel steps of 120 pixels from the end to the first message; rows above are built on the way.
 void BM_ScrolledToTheTop(benchmark::State &state)
 {
-    double worst = 0;
-    int frames = 0;
-    int over = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         auto chat = openStored(QStringLiteral("bench_scroll"));
         AgentChatPage *page = chat->page();
@@ -140,19 +140,19 @@ void BM_ScrolledToTheTop(benchmark::State &state)
             bar->setValue(bar->value() - 120);
             QApplication::processEvents();
             chat->repaint();
-            const double ms = timer.nsecsElapsed() / 1e6;
-            worst = std::max(worst, ms);
-            ++frames;
-            over += ms > 16;
-            if (frames > 20000)
+            times.push_back(timer.nsecsElapsed() / 1e6);
+            if (times.size() > 20000)
                 qFatal("the list did not reach its first message");
         }
         chat.reset();
         AgentChatSessionStore::instance().clear(QStringLiteral("bench_scroll"));
     }
-    state.counters["frames"] = frames;
-    state.counters["worst_frame_ms"] = worst;
-    state.counters["frames_over_16ms"] = over;
+    std::sort(times.begin(), times.end());
+    state.counters["frames"] = double(times.size());
+    state.counters["frames_over_16ms"]
+        = double(times.end() - std::upper_bound(times.begin(), times.end(), 16.0));
+    state.counters["p99_frame_ms"] = times.empty() ? 0 : times[times.size() * 99 / 100];
+    state.counters["worst_frame_ms"] = times.empty() ? 0 : times.back();
 }
 BENCHMARK(BM_ScrolledToTheTop)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,5 +1,6 @@
 // Decoding a 6-hour ride recorded at 1 Hz (21,600 records, about 650 KB) into typed messages.
 
+#include "features/import/fit/fit_parser.h"
 #include "models/fit/fit_file.h"
 #include "models/fit/profile/messages/activity_messages.h"
 #include "support/fit_ride.h"
@@ -95,6 +96,22 @@ void BM_DecodeSixHourRideReadingRecordFieldsInPlace(benchmark::State &state)
         double(kRecords) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeSixHourRideReadingRecordFieldsInPlace)->Unit(benchmark::kMillisecond);
+
+// The whole parse of the ride to a session: decoding, laps, samples and totals.
+void BM_ParseSixHourRideToSession(benchmark::State &state)
+{
+    const QByteArray &bytes = sixHourRide();
+    for (auto _ : state) {
+        auto session = parseFitBytes(bytes);
+        if (!session || !session.value()) {
+            state.SkipWithError("the ride did not parse to a session");
+            return;
+        }
+        benchmark::DoNotOptimize(session);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_ParseSixHourRideToSession)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora

@@ -571,6 +571,8 @@ TEST_F(AssistantChatBindingComposition,
     QApplication::sendEvent(page->messageList()->viewport(), &up);
     bar->setValue(0);
     ASSERT_TRUE(waitUntil([&] { return page->firstShownMessage() < before; }));
+    // Rows come a few per turn until the view is two screens below the top.
+    ASSERT_TRUE(waitUntil([&] { return !page->buildingEarlierRows(); }));
     settle();
     EXPECT_GT(top->mapTo(page->messageList()->viewport(), QPoint(0, 0)).y(), -20);
     EXPECT_GT(bar->value(), 0);

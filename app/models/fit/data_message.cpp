@@ -108,11 +108,6 @@ VoidResult appendField(QByteArray &out, const StoredField &field, int size, Endi
 
 } // namespace
 
-DataMessage::DataMessage() = default;
-DataMessage::~DataMessage() = default;
-DataMessage::DataMessage(DataMessage &&) noexcept = default;
-DataMessage &DataMessage::operator=(DataMessage &&) noexcept = default;
-
 DataMessage &DataMessage::operator=(const DataMessage &other)
 {
     if (this != &other) {

@@ -34,8 +34,9 @@ using ResolvedDeveloperFields = std::vector<std::shared_ptr<const DeveloperField
 class DataMessage
 {
 public:
-    DataMessage();
-    ~DataMessage();
+    // Inline: a file holds one message per record, and each is moved into place and freed.
+    DataMessage() = default;
+    ~DataMessage() = default;
     DataMessage(const DataMessage &other)
         : m_layout(other.m_layout), m_developer(other.m_developer),
           m_built(
@@ -46,8 +47,8 @@ public:
         std::memcpy(m_compressedTime, other.m_compressedTime, sizeof m_compressedTime);
     }
     DataMessage &operator=(const DataMessage &other);
-    DataMessage(DataMessage &&) noexcept;
-    DataMessage &operator=(DataMessage &&) noexcept;
+    DataMessage(DataMessage &&) noexcept = default;
+    DataMessage &operator=(DataMessage &&) noexcept = default;
 
     /// A message built for writing: little-endian, no definition, every field empty, growable
     /// and of size 0. A global number without a profile message gives a generic message.

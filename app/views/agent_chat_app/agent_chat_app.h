@@ -78,6 +78,35 @@ QStringList agentChatSuggestions();
 
 /// The body of every chat window: the current conversation, the plan of the running answer and
 /// the composer, following the newest message while the user does.
+/// A column of message rows placed by hand: its height for a width is kept until a row asks for
+/// layout, and a row shown or grown lays out its own column only, not every row of the list.
+class MessageColumn : public QWidget
+{
+public:
+    static constexpr int kRowSpacing = 32;
+
+    explicit MessageColumn(QWidget *parent = nullptr);
+    int count() const { return int(m_rows.size()); }
+    int indexOf(const QWidget *row) const;
+    void insertRow(int at, QWidget *row);
+    void removeRow(QWidget *row);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    static int rowHeight(QWidget *row, int width);
+    void relayout();
+    void place();
+
+    std::vector<QWidget *> m_rows;
+    mutable std::vector<std::pair<int, int>> m_heights;
+};
+
 class AgentChatPage : public QWidget
 {
     Q_OBJECT
@@ -117,6 +146,8 @@ public:
     int firstShownMessage() const { return m_shownFrom; }
     /// Builds the next rows above the first shown one, keeping the view where it is.
     void revealEarlierMessages();
+    /// More rows above are still to be built on a later turn of the event loop.
+    bool buildingEarlierRows() const { return m_revealQueued; }
 
     /// The plan shown above the composer.
     static std::optional<AgentMessage> stickyPlanMessage(const AgentChatState &state);
@@ -136,6 +167,8 @@ private:
     std::function<void()> deleteFor(const AgentMessage &message);
     static ShownMessage shownOf(const AgentMessage &message);
     void revealIfNearTop();
+    /// A new chunk above the others, for rows built above.
+    MessageColumn *addChunk();
     void syncLayout(bool hasMessages);
     AgentChatInputParams composerParams() const;
     void scheduleScrollWithRetries();
@@ -161,15 +194,15 @@ private:
     int m_shownFrom = 0;
     int m_revealFrom = -1;
     bool m_revealPending = false;
+    bool m_revealQueued = false;
     int m_revealKeep = 0;
 
     QWidget *m_appBar = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_listBody = nullptr;
     QVBoxLayout *m_list = nullptr;
-    QWidget *m_tail = nullptr;
-    QVBoxLayout *m_tailList = nullptr;
-    std::vector<QWidget *> m_chunks;
+    MessageColumn *m_tail = nullptr;
+    std::vector<MessageColumn *> m_chunks;
     std::map<QString, AgentMessageWidget *> m_views;
     std::map<QString, ShownMessage> m_shown;
     QWidget *m_inputColumn = nullptr;
@@ -181,6 +214,7 @@ private:
     QVBoxLayout *m_body = nullptr;
     QTimer *m_firstRetry = nullptr;
     QTimer *m_secondRetry = nullptr;
+    QTimer *m_revealSettle = nullptr;
     QVariantAnimation *m_scrollAnimation = nullptr;
     int m_lastOffset = 0;
 };

@@ -31,9 +31,11 @@ namespace {
 
 constexpr int kColumnWidth = 700;
 constexpr int kSuggestionsWidth = 600;
-// Rows built when a conversation is first shown, and each time the list nears its top.
+// Rows built when a conversation is first shown. Earlier ones come a few per turn of the event
+// loop while the view is within two screens of the list's top, so no frame builds many.
 constexpr int kFirstRows = 24;
-constexpr int kMoreRows = 24;
+constexpr int kStepRows = 2;
+constexpr int kChunkRows = 24;
 
 /// A row that centres its child and lets it grow up to maxWidth.
 QWidget *centred(QWidget *child, int maxWidth, QWidget *parent)
@@ -105,6 +107,110 @@ private:
 
 } // namespace
 
+MessageColumn::MessageColumn(QWidget *parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int MessageColumn::indexOf(const QWidget *row) const
+{
+    const auto it = std::find(m_rows.begin(), m_rows.end(), row);
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+void MessageColumn::insertRow(int at, QWidget *row)
+{
+    if (row->parentWidget() != this)
+        row->setParent(this);
+    at = std::clamp(at, 0, count());
+    m_rows.insert(m_rows.begin() + at, row);
+    row->show();
+    relayout();
+}
+
+void MessageColumn::removeRow(QWidget *row)
+{
+    std::erase(m_rows, row);
+    relayout();
+}
+
+int MessageColumn::rowHeight(QWidget *row, int width)
+{
+    const int h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
+    return std::clamp(
+        h >= 0 ? h : row->sizeHint().height(), row->minimumHeight(), row->maximumHeight());
+}
+
+int MessageColumn::heightForWidth(int width) const
+{
+    for (const auto &[w, h] : m_heights)
+        if (w == width)
+            return h;
+    int height = 0;
+    int shown = 0;
+    for (QWidget *row : m_rows)
+        if (!row->isHidden()) {
+            height += rowHeight(row, width);
+            ++shown;
+        }
+    height += std::max(0, shown - 1) * kRowSpacing;
+    if (m_heights.size() >= 4)
+        m_heights.erase(m_heights.begin());
+    m_heights.emplace_back(width, height);
+    return height;
+}
+
+QSize MessageColumn::sizeHint() const
+{
+    // Hinted at its own width: a hint at the rows' natural widths would measure every row's text
+    // at a second width on each layout of the list.
+    const int w = testAttribute(Qt::WA_Resized) ? width() : kColumnWidth - 32;
+    return {w, heightForWidth(w)};
+}
+
+void MessageColumn::relayout()
+{
+    m_heights.clear();
+    updateGeometry();
+    place();
+}
+
+void MessageColumn::place()
+{
+    int y = 0;
+    for (QWidget *row : m_rows) {
+        if (row->isHidden())
+            continue;
+        const int h = rowHeight(row, width());
+        row->setGeometry(0, y, width(), h);
+        y += h + kRowSpacing;
+    }
+}
+
+bool MessageColumn::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        relayout();
+        return true;
+    case QEvent::Show:
+        relayout();
+        break;
+    case QEvent::Resize:
+        place();
+        break;
+    case QEvent::ChildRemoved:
+        if (std::erase(m_rows, static_cast<QChildEvent *>(event)->child()))
+            relayout();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 QStringList agentChatSuggestions()
 {
     return {QStringLiteral("Show me my sleep data for last week"),
@@ -161,10 +267,7 @@ AgentChatPage::AgentChatPage(AgentChatAppParams params, AgentChatProvider provid
     m_list = new QVBoxLayout(m_listBody);
     m_list->setContentsMargins(16, 0, 16, 0);
     m_list->setSpacing(32);
-    m_tail = new QWidget(m_listBody);
-    m_tailList = new QVBoxLayout(m_tail);
-    m_tailList->setContentsMargins(0, 0, 0, 0);
-    m_tailList->setSpacing(32);
+    m_tail = new MessageColumn(m_listBody);
     m_list->addWidget(m_tail);
     contentRow->addWidget(centred(m_listBody, kColumnWidth, content));
     contentRow->addStretch(1);
@@ -213,6 +316,10 @@ AgentChatPage::AgentChatPage(AgentChatAppParams params, AgentChatProvider provid
     m_firstRetry->setSingleShot(true);
     m_secondRetry = new QTimer(this);
     m_secondRetry->setSingleShot(true);
+    // Layout of rows built above may land a little later; the view keeps its place until then.
+    m_revealSettle = new QTimer(this);
+    m_revealSettle->setSingleShot(true);
+    connect(m_revealSettle, &QTimer::timeout, this, [this] { m_revealPending = false; });
     connect(m_firstRetry, &QTimer::timeout, this, [this] {
         if (m_userScrolledAway)
             return;
@@ -472,8 +579,8 @@ void AgentChatPage::syncMessages(const AgentConversation &conversation)
                 ++it;
             }
         }
-        std::erase_if(m_chunks, [](QWidget *chunk) {
-            if (chunk->layout()->count() > 0)
+        std::erase_if(m_chunks, [](MessageColumn *chunk) {
+            if (chunk->count() > 0)
                 return false;
             delete chunk;
             return true;
@@ -507,16 +614,14 @@ void AgentChatPage::syncMessages(const AgentConversation &conversation)
             break;
         }
     if (m_revealFrom >= 0 && m_revealFrom < from) {
-        // The batch above stands in a chunk of its own.
-        auto *chunk = new QWidget(m_listBody);
-        auto *rows = new QVBoxLayout(chunk);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(32);
+        // Rows built above join the top chunk until it is full, then start a new one: a row
+        // added to a chunk lays out that chunk, and the list has only a few chunks to place.
+        MessageColumn *chunk = m_chunks.empty() ? nullptr : m_chunks.back();
+        if (!chunk || chunk->count() + (from - m_revealFrom) > kChunkRows)
+            chunk = addChunk();
         const AgentMessageChat chat {m_provider, m_key, m_params.widgetActionsConfig};
-        for (int i = m_revealFrom; i < from; ++i)
-            rows->addWidget(buildView(messages[i], chat, chunk));
-        m_list->insertWidget(0, chunk);
-        m_chunks.push_back(chunk);
+        for (int i = from - 1; i >= m_revealFrom; --i)
+            chunk->insertRow(0, buildView(messages[i], chat, chunk));
         from = m_revealFrom;
     }
     m_revealFrom = -1;
@@ -538,16 +643,16 @@ void AgentChatPage::syncMessages(const AgentConversation &conversation)
             m.assistantContentBlocks, m.streamingContent};
         if (built) {
             const int at = i - tailFrom;
-            if (changes.listChanged && at >= 0 && m_tailList->indexOf(it->second) != at) {
-                m_tailList->removeWidget(it->second);
-                m_tailList->insertWidget(at, it->second);
+            if (changes.listChanged && at >= 0 && m_tail->indexOf(it->second) != at) {
+                m_tail->removeRow(it->second);
+                m_tail->insertRow(at, it->second);
             }
             auto was = m_shown.find(m.id);
             if (was != m_shown.end() && was->second == shown)
                 continue;
         }
         if (!built) {
-            m_tailList->insertWidget(i - tailFrom, buildView(m, chat, m_tail));
+            m_tail->insertRow(i - tailFrom, buildView(m, chat, m_tail));
         } else {
             it->second->setMessage(m, retryFor(m), deleteFor(m));
             m_shown[m.id] = shown;
@@ -558,30 +663,61 @@ void AgentChatPage::syncMessages(const AgentConversation &conversation)
         scheduleScrollWithRetries();
 }
 
+MessageColumn *AgentChatPage::addChunk()
+{
+    auto *chunk = new MessageColumn(m_listBody);
+    m_list->insertWidget(0, chunk);
+    chunk->show();
+    m_chunks.push_back(chunk);
+    return chunk;
+}
+
 void AgentChatPage::revealEarlierMessages()
 {
-    if (m_shownFrom <= 0 || m_revealPending)
+    if (m_shownFrom <= 0)
         return;
     const AgentChatState &state = m_provider.notifier()->state();
     if (!state.currentConversation)
         return;
-    // The rows above grow the list; the view keeps the message it showed.
+    // The rows above grow the list; the view keeps its distance from the end.
     QScrollBar *bar = m_scroll->verticalScrollBar();
     m_revealPending = true;
     m_revealKeep = bar->maximum() - bar->value();
-    m_revealFrom = std::max(0, m_shownFrom - kMoreRows);
-    syncMessages(*state.currentConversation);
-    QTimer::singleShot(250, this, [this] {
-        m_revealPending = false;
-        revealIfNearTop();
-    });
+    const QList<AgentMessage> &messages = state.currentConversation->messages;
+    const int from = std::max(0, m_shownFrom - kStepRows);
+    if (m_shownFrom < messages.size() && m_views.count(messages[m_shownFrom].id)
+        && !m_chunks.empty()) {
+        // The conversation is as last synced: only the rows above are built, without looking
+        // at every message again.
+        MessageColumn *chunk = m_chunks.back();
+        if (chunk->count() + (m_shownFrom - from) > kChunkRows)
+            chunk = addChunk();
+        const AgentMessageChat chat {m_provider, m_key, m_params.widgetActionsConfig};
+        for (int i = m_shownFrom - 1; i >= from; --i)
+            chunk->insertRow(0, buildView(messages[i], chat, chunk));
+        m_shownFrom = from;
+    } else {
+        m_revealFrom = from;
+        syncMessages(*state.currentConversation);
+    }
+    m_revealSettle->start(250);
+    revealIfNearTop();
 }
 
 void AgentChatPage::revealIfNearTop()
 {
     QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (m_shownFrom > 0 && bar->maximum() > 0 && bar->value() < m_scroll->viewport()->height())
-        QTimer::singleShot(0, this, [this] { revealEarlierMessages(); });
+    if (m_revealQueued || m_shownFrom <= 0 || bar->maximum() <= 0
+        || bar->value() >= 2 * m_scroll->viewport()->height())
+        return;
+    // While the end is being followed the list is not the user's to scroll.
+    if (m_autoScrollPending && !m_userScrolledAway)
+        return;
+    m_revealQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_revealQueued = false;
+        revealEarlierMessages();
+    });
 }
 
 void AgentChatPage::syncLayout(bool hasMessages)
@@ -747,6 +883,9 @@ void AgentChatPage::animateToBottom()
 void AgentChatPage::onScrollChanged()
 {
     QScrollBar *bar = m_scroll->verticalScrollBar();
+    // The user's own scrolling while rows come in above moves the place that is kept.
+    if (m_revealPending)
+        m_revealKeep = bar->maximum() - bar->value();
     revealIfNearTop();
     if (bar->value() >= bar->maximum() - 50)
         m_userScrolledAway = false;

@@ -90,8 +90,12 @@ private:
     std::vector<int64_t> m_prefixMaxEnd;
 };
 
-template<typename V> void put(SampleMap<V> &map, const DateTime &key, V value)
+// A series is sized for all of its lap's records at its first value; one the records do not
+// carry takes no room.
+template<typename V> void put(SampleMap<V> &map, const DateTime &key, V value, size_t lapRecords)
 {
+    if (map.empty())
+        map.reserve(lapRecords);
     // Records come in time order, so a new entry nearly always goes last.
     if (map.empty() || map.rbegin()->first < key)
         map.emplace_hint(map.end(), key, std::optional<V>(value));
@@ -99,40 +103,40 @@ template<typename V> void put(SampleMap<V> &map, const DateTime &key, V value)
         map.insert_or_assign(key, std::optional<V>(value));
 }
 
-void addRecord(Lap &lap, const RecordMessage &r, const DateTime &key)
+void addRecord(Lap &lap, const RecordMessage &r, const DateTime &key, size_t lapRecords)
 {
     if (auto v = r.heartRate())
-        put<int64_t>(lap.hrSamples, key, *v);
+        put<int64_t>(lap.hrSamples, key, *v, lapRecords);
     if (auto v = r.power())
-        put(lap.powerSamples, key, static_cast<double>(*v));
+        put(lap.powerSamples, key, static_cast<double>(*v), lapRecords);
     if (auto v = r.enhancedAltitude() ? r.enhancedAltitude() : r.altitude())
-        put(lap.altitudeSamples, key, *v);
+        put(lap.altitudeSamples, key, *v, lapRecords);
     if (auto lat = r.positionLat(), lon = r.positionLong(); lat && lon)
-        put(lap.positionSamples, key, GeoPosition {*lat, *lon});
+        put(lap.positionSamples, key, GeoPosition {*lat, *lon}, lapRecords);
     if (auto v = r.distance())
-        put(lap.distanceSamples, key, *v);
+        put(lap.distanceSamples, key, *v, lapRecords);
     if (auto v = r.enhancedSpeed() ? r.enhancedSpeed() : r.speed())
-        put(lap.speedSamples, key, *v * kMpsToKmh);
+        put(lap.speedSamples, key, *v * kMpsToKmh, lapRecords);
     if (auto v = r.cadence())
-        put(lap.cadenceSamples, key, static_cast<double>(*v));
+        put(lap.cadenceSamples, key, static_cast<double>(*v), lapRecords);
     if (auto v = r.verticalOscillation())
-        put(lap.runningVerticalOscillationSamples, key, *v);
+        put(lap.runningVerticalOscillationSamples, key, *v, lapRecords);
     if (auto v = r.stanceTime())
-        put(lap.runningGroundContactTimeSamples, key, *v);
+        put(lap.runningGroundContactTimeSamples, key, *v, lapRecords);
     if (auto v = r.stepLength())
-        put(lap.runningStrideLengthSamples, key, *v / 1000.0);
+        put(lap.runningStrideLengthSamples, key, *v / 1000.0, lapRecords);
     if (auto v = r.stanceTimeBalance())
-        put(lap.stanceTimeBalanceSamples, key, *v);
+        put(lap.stanceTimeBalanceSamples, key, *v, lapRecords);
     if (auto v = r.leftRightBalance())
-        put(lap.leftRightBalanceSamples, key, static_cast<double>(*v));
+        put(lap.leftRightBalanceSamples, key, static_cast<double>(*v), lapRecords);
     if (auto v = r.leftTorqueEffectiveness())
-        put(lap.leftTorqueEffectivenessSamples, key, *v / 100.0);
+        put(lap.leftTorqueEffectivenessSamples, key, *v / 100.0, lapRecords);
     if (auto v = r.rightTorqueEffectiveness())
-        put(lap.rightTorqueEffectivenessSamples, key, *v / 100.0);
+        put(lap.rightTorqueEffectivenessSamples, key, *v / 100.0, lapRecords);
     if (auto v = r.leftPedalSmoothness())
-        put(lap.leftPedalSmoothnessSamples, key, *v / 100.0);
+        put(lap.leftPedalSmoothnessSamples, key, *v / 100.0, lapRecords);
     if (auto v = r.rightPedalSmoothness())
-        put(lap.rightPedalSmoothnessSamples, key, *v / 100.0);
+        put(lap.rightPedalSmoothnessSamples, key, *v / 100.0, lapRecords);
 }
 
 template<typename V> std::vector<double> valuesOf(const SampleMap<V> &map)
@@ -185,12 +189,27 @@ std::vector<Lap> fillLapsWithRecords(
         std::stable_sort(
             order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     }
+    // Each record's laps first, to know how many records every lap takes.
     std::vector<size_t> owners;
+    std::vector<size_t> ownerList;
+    std::vector<size_t> ownerEnd(records.size());
+    std::vector<size_t> lapRecords(out.size(), 0);
+    ownerList.reserve(records.size());
     for (size_t n = 0; n < records.size(); ++n) {
         const size_t at = order.empty() ? n : order[n];
         locator.locate(keys[at].microsecondsSinceEpoch(), owners);
-        for (size_t index : owners)
-            addRecord(out[index], records[at], keys[at]);
+        for (size_t index : owners) {
+            ownerList.push_back(index);
+            ++lapRecords[index];
+        }
+        ownerEnd[n] = ownerList.size();
+    }
+    for (size_t n = 0, from = 0; n < records.size(); from = ownerEnd[n++]) {
+        const size_t at = order.empty() ? n : order[n];
+        for (size_t k = from; k < ownerEnd[n]; ++k) {
+            const size_t index = ownerList[k];
+            addRecord(out[index], records[at], keys[at], lapRecords[index]);
+        }
     }
     for (auto &lap : out)
         deriveFigures(lap);

@@ -63,6 +63,11 @@ VelmoraMarkdownView::VelmoraMarkdownView(const QString &markdown, bool keepLineB
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    connect(m_document, &QTextDocument::contentsChanged, this, [this] {
+        m_sizeHint.reset();
+        m_heights.clear();
+        updateGeometry();
+    });
 }
 
 VelmoraMarkdownView::~VelmoraMarkdownView() = default;
@@ -72,22 +77,39 @@ QString VelmoraMarkdownView::plainText() const
     return m_document->toPlainText();
 }
 
+void VelmoraMarkdownView::layOutAt(qreal width) const
+{
+    if (m_document->textWidth() != width)
+        m_document->setTextWidth(width);
+}
+
 QSize VelmoraMarkdownView::sizeHint() const
 {
-    m_document->setTextWidth(-1);
-    const int ideal = int(std::ceil(m_document->idealWidth())) + 1;
-    return {ideal, heightForWidth(ideal)};
+    if (!m_sizeHint) {
+        // Unwrapped, the text is as tall as at its ideal width, where nothing wraps either.
+        layOutAt(-1);
+        const int ideal = int(std::ceil(m_document->idealWidth())) + 1;
+        m_sizeHint = QSize(ideal, int(std::ceil(m_document->size().height())));
+    }
+    return *m_sizeHint;
 }
 
 int VelmoraMarkdownView::heightForWidth(int width) const
 {
-    m_document->setTextWidth(width);
-    return int(std::ceil(m_document->size().height()));
+    for (const auto &[w, h] : m_heights)
+        if (w == width)
+            return h;
+    layOutAt(width);
+    const int height = int(std::ceil(m_document->size().height()));
+    if (m_heights.size() >= 4)
+        m_heights.erase(m_heights.begin());
+    m_heights.emplace_back(width, height);
+    return height;
 }
 
 void VelmoraMarkdownView::paintEvent(QPaintEvent *)
 {
-    m_document->setTextWidth(width());
+    layOutAt(width());
     QPainter p(this);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
@@ -96,6 +118,7 @@ void VelmoraMarkdownView::paintEvent(QPaintEvent *)
 
 void VelmoraMarkdownView::mouseMoveEvent(QMouseEvent *event)
 {
+    layOutAt(width());
     const QString anchor = m_document->documentLayout()->anchorAt(event->position());
     setCursor(anchor.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
@@ -104,6 +127,7 @@ void VelmoraMarkdownView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    layOutAt(width());
     const QString anchor = m_document->documentLayout()->anchorAt(event->position());
     if (anchor.isEmpty())
         return;

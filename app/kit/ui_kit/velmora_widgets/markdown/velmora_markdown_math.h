@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 class QTextDocument;
 
@@ -39,8 +41,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    /// Lays the document out at a width, unless it already is: QTextDocument lays the whole
+    /// text out again whenever its width is set, even to the same value.
+    void layOutAt(qreal width) const;
+
     QTextDocument *m_document;
     std::function<void(const QUrl &)> m_linkHandler;
+    // Measures of the current text; layouts ask for the same few widths again and again.
+    mutable std::optional<QSize> m_sizeHint;
+    mutable std::vector<std::pair<int, int>> m_heights;
 };
 
 /// Only http and https links are opened from rendered Markdown.
