@@ -66,8 +66,24 @@ bool GraphDataSelector::shouldHideParentNameField() const
     return isCompositeParent() && !m_in.variable.children.empty();
 }
 
+bool GraphDataSelectorInputs::drawsLike(const GraphDataSelectorInputs &o) const
+{
+    return layoutType == o.layoutType && variable == o.variable && color == o.color
+        && coordinatesType == o.coordinatesType && limits == o.limits
+        && isSubRangeVariable == o.isSubRangeVariable && otherVariables == o.otherVariables
+        && configuration == o.configuration;
+}
+
 void GraphDataSelector::setInputs(GraphDataSelectorInputs inputs)
 {
+    if (m_in.drawsLike(inputs)) {
+        m_in = std::move(inputs);
+        if (m_compact)
+            m_compact->setInputs(m_in);
+        if (m_mobile)
+            m_mobile->setInputs(m_in);
+        return;
+    }
     if (inputs.color != m_in.color)
         m_pendingColor = m_shownColor = ensureColorNotTransparent(inputs.color);
     m_in = std::move(inputs);

@@ -42,6 +42,10 @@ struct GraphDataSelectorInputs
     std::optional<VelmoraTimeRange> graphTimeRange;
     std::vector<VelmoraFilter> graphFilters;
     std::vector<ValueMap> data;
+
+    /// Whether a row for other shows the same widgets: the series and the graph's own range and
+    /// filters are read only when the user acts, so a fetch or a range change builds nothing.
+    bool drawsLike(const GraphDataSelectorInputs &other) const;
 };
 
 /// What a metric row asks of its owner; each is called at most once per user action.

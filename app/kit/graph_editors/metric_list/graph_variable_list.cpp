@@ -28,8 +28,18 @@ GraphVariableList::GraphVariableList(GraphVariableListInputs inputs,
 
 void GraphVariableList::setInputs(GraphVariableListInputs inputs)
 {
+    bool sameRows = inputs.variables.size() == m_rows.size();
+    for (size_t i = 0; sameRows && i < m_rows.size(); ++i)
+        sameRows = m_rows[i].second && m_rows[i].first == inputs.variables[i].key;
     m_in = std::move(inputs);
-    rebuild();
+    if (!sameRows) {
+        rebuild();
+        return;
+    }
+    // The same rows in the same order (every fetch): each takes its inputs in place, and the
+    // layout and its dividers stay. The rows' callbacks hold only their key.
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i].second->setInputs(rowInputs(m_in.variables[i]));
 }
 
 std::vector<GraphDataSelector *> GraphVariableList::rows() const

@@ -64,6 +64,10 @@ GraphVariableSelectorCompact::~GraphVariableSelectorCompact()
 
 void GraphVariableSelectorCompact::setInputs(GraphDataSelectorInputs inputs)
 {
+    if (m_in.drawsLike(inputs)) {
+        m_in = std::move(inputs);
+        return;
+    }
     if (inputs.color != m_in.color)
         m_pendingColor = m_shownColor = ensureColorNotTransparent(inputs.color);
     m_in = std::move(inputs);
