@@ -4,6 +4,8 @@
 // which "Cancel" closes without adding.
 #include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_message.h"
+#include "features/agent/ui/state/agent_chat_session_store.h"
+#include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "features/dashboards/dashboard/data/models/dashboard_model.h"
 #include "features/dashboards/dashboard/data/repositories/abstract_dashboard_repository.h"
 #include "features/dashboards/home/home_page_controller.h"
@@ -19,6 +21,7 @@
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/agent_chat/agent_chat_service.h"
 #include "views/agent_messages/agent_message_widget.h"
 #include "views/agent_messages/rendered_widget_container.h"
 #include "views/agent_messages/tool_views.h"
@@ -101,6 +104,13 @@ protected:
 TEST_F(MetricChipsComposition, a_query_call_on_the_approval_card_shows_its_metrics_as_domain_chips)
 {
     ASSERT_NE(startApp(), nullptr);
+    // The card answers through the chat's service, as on the assistant page.
+    auto factory = service<AgentChatServiceFactory>();
+    ASSERT_NE(factory, nullptr);
+    AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("chips-chat");
+    AgentChatProvider provider(session.notifier.get(), QStringLiteral("chips-chat"));
+    QObject chatOwner;
+    ASSERT_NE(factory->create(provider, &chatOwner), nullptr);
     auto call = std::make_shared<PendingToolCall>();
     call->id = QStringLiteral("q1");
     call->toolName = QStringLiteral("velmora_query");
@@ -119,8 +129,8 @@ TEST_F(MetricChipsComposition, a_query_call_on_the_approval_card_shows_its_metri
             host.setObjectName(QStringLiteral("VelmoraPage"));
             host.setAttribute(Qt::WA_StyledBackground);
             auto *column = new QVBoxLayout(&host);
-            auto *view = new AgentMessageWidget(
-                message, AgentMessageServices::fromRegistry(registry()), AgentMessageChat {});
+            auto *view = new AgentMessageWidget(message,
+                AgentMessageServices::fromRegistry(registry()), {provider, nullptr, std::nullopt});
             column->addWidget(view);
             column->addStretch(1);
             host.resize(width, 700);
@@ -155,6 +165,8 @@ TEST_F(MetricChipsComposition, a_query_call_on_the_approval_card_shows_its_metri
                     .arg(dark ? "dark" : "light"))
                              .isEmpty());
         }
+    applyApplicationTheme(false);
+    AgentChatSessionStore::instance().clear(QStringLiteral("chips-chat"));
 }
 
 TEST_F(MetricChipsComposition, the_picker_adds_a_chat_widget_to_the_chosen_dashboard_or_cancels)
@@ -176,46 +188,53 @@ TEST_F(MetricChipsComposition, the_picker_adds_a_chat_widget_to_the_chosen_dashb
         = QStringLiteral("@@widget[sleep_chart] ") + toJsonText(Value(sleepChart(title)));
     auto *view = new AgentMessageWidget(AgentMessage::assistant().copyWith({.content = embed}),
         AgentMessageServices::fromRegistry(registry()), AgentMessageChat {});
+    // Over the whole window, as the assistant page stands.
     QWidget host(window());
+    host.setObjectName(QStringLiteral("VelmoraPage"));
+    host.setAttribute(Qt::WA_StyledBackground);
     auto *column = new QVBoxLayout(&host);
     column->addWidget(view);
-    host.resize(900, 700);
+    column->addStretch(1);
+    host.setGeometry(window()->rect());
     host.show();
+    host.raise();
     settle();
     auto *container = view->findChild<RenderedWidgetContainer *>();
     ASSERT_NE(container, nullptr);
     auto toaster = service<VelmoraToaster>();
 
-    // "Cancel" closes the form; nothing is added anywhere.
-    container->runAction(QStringLiteral("add_to_dashboard"));
-    AddWidgetToDashboardContent *form = openForm();
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->selectedDashboard(), names.first());
-    auto *cancel = form->findChild<VelmoraTextButton *>(QStringLiteral("addToDashboardCancel"));
-    ASSERT_NE(cancel, nullptr);
-    cancel->click();
-    ASSERT_TRUE(waitUntil([&] { return !formShown(); }));
+    // "Cancel" closes the form and adds nothing; opened in each theme and drawn.
+    for (const bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        settle();
+        container->runAction(QStringLiteral("add_to_dashboard"));
+        AddWidgetToDashboardContent *shown = openForm();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->selectedDashboard(), names.first());
+        settle();
+        EXPECT_FALSE(saveGrab(
+            window(), QStringLiteral("metric_chips_picker_%1").arg(dark ? "dark" : "light"))
+                         .isEmpty());
+        auto *cancel
+            = shown->findChild<VelmoraTextButton *>(QStringLiteral("addToDashboardCancel"));
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        ASSERT_TRUE(waitUntil([&] { return !formShown(); }));
+    }
+    applyApplicationTheme(false);
     settle();
     for (const QString &name : names)
         EXPECT_EQ(storedWidgets(name, title), 0u) << name.toStdString();
 
     // Opened again: the first name preselected, Running chosen in the drop-down, "Add".
     container->runAction(QStringLiteral("add_to_dashboard"));
-    form = openForm();
+    AddWidgetToDashboardContent *form = openForm();
     ASSERT_NE(form, nullptr);
     VelmoraDropdownButton<QString> *picker = form->picker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->placeholder(), QStringLiteral("Select a dashboard"));
     EXPECT_EQ(picker->value(), std::optional<QString>(names.first()));
     EXPECT_EQ(picker->itemLabels(), names);
-    for (const bool dark : {false, true}) {
-        applyApplicationTheme(dark);
-        settle();
-        EXPECT_FALSE(saveGrab(
-            window(), QStringLiteral("metric_chips_picker_%1").arg(dark ? "dark" : "light"))
-                         .isEmpty());
-    }
-    applyApplicationTheme(false);
     picker->open();
     ASSERT_TRUE(waitUntil([&] { return picker->openMenu() != nullptr; }));
     QAction *running = nullptr;
