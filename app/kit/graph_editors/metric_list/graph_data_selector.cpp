@@ -19,6 +19,7 @@
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_style.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ bool GraphDataSelectorInputs::drawsLike(const GraphDataSelectorInputs &o) const
 
 void GraphDataSelector::setInputs(GraphDataSelectorInputs inputs)
 {
-    if (m_in.drawsLike(inputs)) {
+    if (m_in.drawsLike(inputs) && brightnessOf(this) == m_drawnIn) {
         m_in = std::move(inputs);
         if (m_compact)
             m_compact->setInputs(m_in);
@@ -251,6 +252,7 @@ void GraphDataSelector::pressTimeRangeButton()
 
 void GraphDataSelector::rebuild()
 {
+    m_drawnIn = brightnessOf(this);
     // The open popovers follow the new variable: the limit editor in place, the others anew.
     if (m_limitEditor)
         m_limitEditor->setLimits(m_in.limits);

@@ -6,6 +6,7 @@
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/app_theme.h"
 #include "models/graph_data/graph_configuration.h"
 #include "models/widget_models/velmora_variable.h"
 
@@ -113,6 +114,8 @@ private:
     QWidget *makeLimitEditor();
 
     GraphDataSelectorInputs m_in;
+    /// The theme its widgets took their colours from; a new one draws them again.
+    Brightness m_drawnIn = Brightness::Light;
     GraphDataSelectorCallbacks m_cb;
     GraphEditorServices m_services;
     QColor m_pendingColor;
@@ -168,6 +171,8 @@ private:
     void applyAnimation();
 
     GraphDataSelectorInputs m_in;
+    /// The theme its widgets took their colours from; a new one draws them again.
+    Brightness m_drawnIn = Brightness::Light;
     GraphDataSelectorCallbacks m_cb;
     GraphEditorServices m_services;
     QColor m_pendingColor;
@@ -213,6 +218,8 @@ private:
     void rebuildSheet();
 
     GraphDataSelectorInputs m_in;
+    /// The theme its widgets took their colours from; a new one draws them again.
+    Brightness m_drawnIn = Brightness::Light;
     GraphDataSelectorCallbacks m_cb;
     GraphEditorServices m_services;
     std::function<void()> m_onColorPressed;

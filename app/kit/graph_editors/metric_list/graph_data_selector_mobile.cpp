@@ -19,6 +19,7 @@
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_style.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ GraphDataSelectorMobileLayout::GraphDataSelectorMobileLayout(GraphDataSelectorIn
 
 void GraphDataSelectorMobileLayout::setInputs(GraphDataSelectorInputs inputs)
 {
-    if (m_in.drawsLike(inputs)) {
+    if (m_in.drawsLike(inputs) && brightnessOf(this) == m_drawnIn) {
         m_in = std::move(inputs);
         return;
     }
@@ -86,6 +87,7 @@ void GraphDataSelectorMobileLayout::toggleSection(int section)
 
 void GraphDataSelectorMobileLayout::rebuildRow()
 {
+    m_drawnIn = brightnessOf(this);
     clearLayout(m_row);
     auto *line = new QWidget(this);
     auto *h = new QHBoxLayout(line);
