@@ -1,5 +1,6 @@
 // The custom metrics page through the program's start-up: a calculation metric added in the
 // page's form lands in the user's custom_metrics.json and comes back as a row of the list.
+#include "kit/graph_editors/metric_list/graph_data_selector.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
@@ -90,6 +91,22 @@ TEST_F(CustomMetricPagesComposition, a_calculation_metric_added_on_the_page_is_s
     notifier->customMetrics();
     ASSERT_TRUE(waitUntil([&] { return notifier->isLoaded(); }));
     ASSERT_EQ(notifier->customMetrics().size(), 1u);
+
+    // Every graph variable picker built from the registry (the dashboard's chart editor, the
+    // metrics page's frames) offers the new metric after the catalogue's.
+    const QString stored = notifier->customMetrics().front().name;
+    const GraphEditorServices services = GraphEditorServices::fromRegistry(registry());
+    EXPECT_EQ(services.customMetrics(), QStringList {stored});
+    GraphDataSelectorInputs rowInputs;
+    rowInputs.variable.key = QStringLiteral("row");
+    rowInputs.variable.metric = QStringLiteral("training.duration");
+    GraphDataSelector row(rowInputs, {}, services);
+    const std::vector<VelmoraQuerableMetric> options = row.metricOptions();
+    ASSERT_FALSE(options.empty());
+    EXPECT_EQ(options.back().variable, stored);
+    EXPECT_EQ(std::count_if(options.begin(), options.end(),
+                  [&](const VelmoraQuerableMetric &m) { return m.variable == stored; }),
+        1);
 }
 
 } // namespace

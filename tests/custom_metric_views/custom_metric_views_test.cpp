@@ -187,6 +187,52 @@ TEST(CustomMetricEditorTest, names_are_checked_before_anything_is_stored)
     }
 }
 
+TEST(CustomMetricEditorTest, a_name_another_metric_has_is_refused_and_nothing_is_stored)
+{
+    EditorHarness h;
+    CustomMetric other;
+    other.id = QStringLiteral("other");
+    other.name = QStringLiteral("custom.load");
+    other.expression = QStringLiteral("training.duration");
+    CustomMetric own = other;
+    own.id = QStringLiteral("own");
+    own.name = QStringLiteral("custom.own");
+    h.store->metrics = {other, own};
+    struct Case
+    {
+        const char *what;
+        std::optional<CustomMetric> edited;
+        QString typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a new metric of a taken name", std::nullopt, QStringLiteral("load"), true},
+        {"a rename onto a taken name", own, QStringLiteral("load"), true},
+        {"an edit keeping its own name", own, QStringLiteral("own"), false},
+        {"a new metric of a free name", std::nullopt, QStringLiteral("fresh"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        h.saved.reset();
+        const auto before = h.store->metrics;
+        auto form = h.make(AddOrUpdateCustomMetricView::Form::page, c.edited);
+        form->nameField()->setText(c.typed);
+        form->save();
+        ASSERT_TRUE(waitUntil([&] { return h.saved || form->errorMessage(); }));
+        if (c.refused) {
+            EXPECT_EQ(form->errorMessage().value_or(QString()),
+                QStringLiteral("A metric with this name already exists"));
+            EXPECT_FALSE(h.saved.has_value());
+            EXPECT_EQ(h.store->metrics.size(), before.size());
+        } else {
+            EXPECT_FALSE(form->errorMessage().has_value());
+            ASSERT_TRUE(h.saved.has_value());
+            EXPECT_EQ(h.saved->name, QStringLiteral("custom.") + c.typed);
+        }
+        h.store->metrics = {other, own};
+    }
+}
+
 TEST(CustomMetricEditorTest, a_new_manual_input_metric_drops_its_expression_and_gets_a_fresh_id)
 {
     EditorHarness h;

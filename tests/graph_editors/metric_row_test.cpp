@@ -516,6 +516,62 @@ TEST_P(MetricList, RowsGetTheFirstRowsOfTheirMetric)
     EXPECT_EQ(list->rows()[0]->inputs().otherVariables.size(), 2u);
 }
 
+TEST_P(MetricList, NewSeriesAndAGraphRangeKeepTheRowsWidgets)
+{
+    // Both row forms: the desktop row from 900 px of the list's width, the compact one below.
+    for (const int width : {1000, 800}) {
+        SCOPED_TRACE(width);
+        lists.clear();
+        delete list;
+        make({variable("a", "training.distance"), variable("b", "sleep.total_sleep", 1)}, width);
+        std::vector<GraphDataSelector *> rows = list->rows();
+        std::vector<QPointer<QWidget>> shown;
+        for (GraphDataSelector *row : rows)
+            for (QWidget *child : row->findChildren<QWidget *>())
+                shown.emplace_back(child);
+        const size_t before = shown.size();
+        ASSERT_GT(before, 0u);
+
+        // A fetch's series and a page-wide range: the same rows, no widget made or dropped.
+        VelmoraVariableWithData series;
+        series.variable = in.variables[0];
+        series.data = {ValueMap {{QStringLiteral("v"), 3}}};
+        in.variablesWithData = {series};
+        const VelmoraTimeRange range(
+            DateTime::local(2026, 1, 1), DateTime::local(2026, 2, 1), std::nullopt);
+        in.timeRange = range;
+        list->setInputs(in);
+        flush();
+        EXPECT_EQ(list->rows(), rows);
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                      [](const QPointer<QWidget> &w) { return w.isNull(); }),
+            0);
+        size_t now = 0;
+        for (GraphDataSelector *row : list->rows())
+            now += size_t(row->findChildren<QWidget *>().size());
+        EXPECT_EQ(now, before);
+        EXPECT_EQ(list->rows()[0]->inputs().data.size(), 1u);
+
+        // A press reads the range given last.
+        if (GraphVariableSelectorCompact *compact = list->rows()[1]->compact())
+            compact->pressTimeRow();
+        else
+            list->rows()[1]->pressTimeRangeButton();
+        ASSERT_FALSE(lists.empty());
+        EXPECT_EQ(lists.back()[1].timeRange, std::optional<VelmoraTimeRange>(range));
+
+        // A changed variable is drawn anew.
+        in.variables[1].name = QStringLiteral("Sleep");
+        list->setInputs(in);
+        flush();
+        EXPECT_EQ(list->rows(), rows);
+        EXPECT_GT(std::count_if(shown.begin(), shown.end(),
+                      [](const QPointer<QWidget> &w) { return w.isNull(); }),
+            0);
+        in = {};
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Widths, MetricList, ::testing::Values(WindowCase {1400, false}), windowCaseName);
 

@@ -31,6 +31,23 @@ VoidResult runWrite(const std::shared_ptr<Store> &local, const std::shared_ptr<S
     return {};
 }
 
+// A name is a metric's key in every query, so a second metric of one name could never be read.
+std::optional<Failure> nameTaken(const std::shared_ptr<AbstractCustomMetricRepository> &store,
+    const CustomMetric &metric, const QString &ownName)
+{
+    // Without an id a save replaces the metric of its name, which is no second metric.
+    if (!store || metric.id.isEmpty() || metric.name == ownName)
+        return std::nullopt;
+    const auto existing = store->getCustomMetrics();
+    if (!existing)
+        return std::nullopt; // the write itself reports an unreadable store
+    for (const CustomMetric &m : existing.value())
+        if (m.name == metric.name && m.id != metric.id)
+            return Failure(
+                QStringLiteral("A metric with this name already exists"), FailureKind::validation);
+    return std::nullopt;
+}
+
 } // namespace
 
 SaveCustomMetricUseCase::SaveCustomMetricUseCase(
@@ -42,6 +59,8 @@ SaveCustomMetricUseCase::SaveCustomMetricUseCase(
 
 VoidResult SaveCustomMetricUseCase::call(const SaveCustomMetricParams &p) const
 {
+    if (auto taken = nameTaken(m_local, p.metric, QString()))
+        return *taken;
     return runWrite(m_local, m_cloud, QStringLiteral("SaveCustomMetricUseCase"), p.metric.name,
         QStringLiteral(": Saved metric to local: "), QStringLiteral(": Synced metric to cloud: "),
         QStringLiteral(": Cloud sync failed for "), QStringLiteral(": Failed to save metric "),
@@ -58,6 +77,8 @@ UpdateCustomMetricUseCase::UpdateCustomMetricUseCase(
 
 VoidResult UpdateCustomMetricUseCase::call(const UpdateCustomMetricParams &p) const
 {
+    if (auto taken = nameTaken(m_local, p.updated, p.stored.name))
+        return *taken;
     return runWrite(m_local, m_cloud, QStringLiteral("UpdateCustomMetricUseCase"), p.updated.name,
         QStringLiteral(": Updated metric in local: "),
         QStringLiteral(": Synced metric update to cloud: "),

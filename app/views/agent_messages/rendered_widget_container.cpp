@@ -6,11 +6,11 @@
 #include "kit/components/card/platform_cards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
-#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
+#include "views/metric_chips/add_widget_to_dashboard_content.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -278,41 +278,8 @@ void RenderedWidgetContainer::showAddToDashboardDialog()
     VelmoraDialog::show<bool>(
         this,
         [names, map, add](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-            auto *content = new QWidget(parent);
-            content->setObjectName(QStringLiteral("AddWidgetToDashboardContent"));
-            auto *column = new QVBoxLayout(content);
-            auto chosen = std::make_shared<QString>(names.isEmpty() ? QString() : names.first());
-            auto pickerRef = std::make_shared<VelmoraDropdownButton<QString> *>(nullptr);
-            auto *picker = new VelmoraDropdownButton<QString>(
-                names.isEmpty() ? std::nullopt : std::optional<QString>(names.first()),
-                [chosen, pickerRef](const QString &name) {
-                    *chosen = name;
-                    if (*pickerRef)
-                        (*pickerRef)->setValue(name);
-                },
-                std::vector<QString>(names.begin(), names.end()),
-                QStringLiteral("Select dashboard"), content);
-            *pickerRef = picker;
-            picker->setObjectName(QStringLiteral("dashboardPicker"));
-            column->addWidget(picker);
-            auto *buttons = new QHBoxLayout;
-            buttons->addStretch(1);
-            auto *cancel = new VelmoraOutlinedButton(
-                QStringLiteral("Cancel"), [close] { close(std::nullopt); }, content);
-            auto *confirm = new VelmoraButton(
-                QStringLiteral("Add"),
-                [close, chosen, map, add] {
-                    if (chosen->isEmpty())
-                        return;
-                    add(map, *chosen);
-                    close(true);
-                },
-                content);
-            confirm->setObjectName(QStringLiteral("addToDashboardConfirm"));
-            buttons->addWidget(cancel);
-            buttons->addWidget(confirm);
-            column->addLayout(buttons);
-            return content;
+            return new AddWidgetToDashboardContent(
+                map, add, names, [close] { close(std::nullopt); }, parent);
         },
         options, {}, [](std::optional<bool>) {});
 }

@@ -14,6 +14,7 @@
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
 #include "views/calendar_widgets/training_session_template_widget.h"
+#include "views/metric_chips/metric_chips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -442,7 +443,10 @@ VelmoraQueryParameterVisualizerWidget::VelmoraQueryParameterVisualizerWidget(
                 texts = false;
             paths << m.toString();
         }
-        column->addWidget(texts ? chipRow(paths, primary) : jsonOf(metrics));
+        // Each path in its domain's colour, as the chat shows metric variables everywhere.
+        column->addWidget(texts
+                ? static_cast<QWidget *>(new VelmoraMetricChipList(paths, 1.1, 6, 6))
+                : jsonOf(metrics));
     }
     const Value &range = arguments.value(u"dateRange");
     if (!range.isNull()) {
@@ -501,6 +505,7 @@ QStringList VelmoraQueryParameterVisualizerWidget::texts() const
     QStringList out;
     for (QLabel *label : findChildren<QLabel *>())
         if (label->objectName() == u"parameterLine" || label->objectName() == u"parameterChip"
+            || label->objectName() == u"VelmoraMetricChip"
             || label->objectName() == u"sectionHeading")
             out << label->text();
     return out;

@@ -332,7 +332,10 @@ void AddOrUpdateCustomMetricView::save()
                 getLogger("custom_metrics")
                     .error(QStringLiteral("Error saving metric: ") + result.error().message,
                         result.error().message);
-                setError(QStringLiteral("Failed to save metric"));
+                // A refused name is the user's to mend; any other failure reads the same.
+                setError(result.error().is(FailureKind::validation)
+                        ? result.error().message
+                        : QStringLiteral("Failed to save metric"));
                 return;
             }
             if (m_onSaved)

@@ -34,6 +34,14 @@ void registerCustomMetricViews(ServiceRegistry &registry)
         return std::make_shared<MetricsPageController>(
             MetricsPageController::Services::fromRegistry(*r));
     });
+    // Every graph variable picker offers the user's metrics, read from the one holder.
+    registry.put(std::make_shared<CustomMetricNamesSource>(CustomMetricNamesSource {[r] {
+        QStringList names;
+        if (auto notifier = r->tryFind<CustomMetricsNotifier>())
+            for (const CustomMetric &m : notifier->customMetrics())
+                names.push_back(m.name);
+        return names;
+    }}));
     auto pages = registry.tryFind<NavigationPages>();
     if (!pages)
         pages = registry.put(std::make_shared<NavigationPages>());
@@ -42,29 +50,13 @@ void registerCustomMetricViews(ServiceRegistry &registry)
     pages->set(page::metrics, [r](QWidget *parent) { return makeMetricsPage(*r, parent); });
 }
 
-GraphEditorServices graphEditorServicesWithCustomMetrics(ServiceRegistry &registry)
-{
-    GraphEditorServices services = GraphEditorServices::fromRegistry(registry);
-    if (registry.isRegistered<CustomMetricsNotifier>()) {
-        std::weak_ptr<CustomMetricsNotifier> notifier = registry.find<CustomMetricsNotifier>();
-        services.customMetricNames = [notifier] {
-            QStringList names;
-            if (auto n = notifier.lock())
-                for (const CustomMetric &m : n->customMetrics())
-                    names.push_back(m.name);
-            return names;
-        };
-    }
-    return services;
-}
-
 QWidget *makeMetricsPage(ServiceRegistry &registry, QWidget *parent)
 {
     auto controller = registry.tryFind<MetricsPageController>();
     if (!controller)
         return nullptr;
     return new MetricsPage(
-        controller, &registry, graphEditorServicesWithCustomMetrics(registry), parent);
+        controller, &registry, GraphEditorServices::fromRegistry(registry), parent);
 }
 
 QWidget *makeCustomMetricsSettingsPage(ServiceRegistry &registry, QWidget *parent)

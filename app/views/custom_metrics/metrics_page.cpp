@@ -16,6 +16,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "views/custom_metrics/metrics_page_controller.h"
 
 #include <QHBoxLayout>
@@ -109,21 +110,24 @@ MetricsPage::MetricsPage(std::shared_ptr<MetricsPageController> controller,
     });
     connect(c, &MetricsPageController::pageSettingsChanged, this, [this] {
         rebuildActions();
-        // While fetches run, each frame is redrawn when its own series arrive.
+        // While fetches run, each frame is redrawn when its own series arrive; after them only
+        // a frame that missed its redraw (no fetch of its own) is drawn again.
         if (m_controller->pendingFetches() > 0)
             return;
         for (const auto &entry : m_frames)
-            refreshFrame(entry.first);
+            refreshFrame(entry.first, false);
     });
     connect(c, &MetricsPageController::savedViewsChanged, this, &MetricsPage::rebuildActions);
     connect(
         c, &MetricsPageController::selectedSavedViewChanged, this, &MetricsPage::rebuildActions);
-    connect(c, &MetricsPageController::graphDataChanged, this, &MetricsPage::refreshFrame);
+    connect(c, &MetricsPageController::graphDataChanged, this,
+        [this](const QString &graphId) { refreshFrame(graphId); });
     connect(c, &MetricsPageController::errorRaised, this,
         [this](const QString &title, const QString &message) {
             showVelmoraErrorSnackbar(this, title, message);
         });
     m_builtNarrow = isNarrow();
+    m_builtBrightness = brightnessOf(this);
     rebuildActions();
     rebuildGraphs();
     if (m_controller->isChatVisible())
@@ -182,6 +186,11 @@ void MetricsPage::changeEvent(QEvent *event)
         m_rebuildScheduled = true;
         QTimer::singleShot(0, this, [this] {
             m_rebuildScheduled = false;
+            // Being placed in a window changes the palette too; only a new theme redraws.
+            const Brightness shown = brightnessOf(this);
+            if (shown == m_builtBrightness)
+                return;
+            m_builtBrightness = shown;
             rebuildActions();
             for (const auto &entry : m_frames)
                 refreshFrame(entry.first);
@@ -304,7 +313,7 @@ DataGraphWithControlButtons *MetricsPage::frameFor(const QString &graphId) const
     return it == m_frames.end() ? nullptr : it->second.widget.data();
 }
 
-void MetricsPage::refreshFrame(const QString &graphId)
+void MetricsPage::refreshFrame(const QString &graphId, bool force)
 {
     auto it = m_frames.find(graphId);
     if (it == m_frames.end() || !it->second.widget)
@@ -323,6 +332,8 @@ void MetricsPage::refreshFrame(const QString &graphId)
     in.maxGraphHeight = m_builtGrid ? kGridHeight : kListHeight;
     in.globalFilters = c->pageFilters();
     in.globalTimeRange = c->pageTimeRange();
+    if (!force && it->second.widget->inputs() == in)
+        return;
     it->second.widget->setInputs(std::move(in));
 }
 
@@ -400,8 +411,13 @@ void MetricsPage::rebuildGraphs()
             in.maxGraphHeight = grid ? kGridHeight : kListHeight;
             in.globalFilters = c->pageFilters();
             in.globalTimeRange = c->pageTimeRange();
+            // Made with the series held, so its first chart is its last.
+            if (auto d = c->graphData().find(g.id); d != c->graphData().end())
+                in.variablesWithData = d->second;
+            // Made inside the page, so it sees the window's width and is built wide or narrow
+            // once, not narrow first.
             frame.widget = new DataGraphWithControlButtons(
-                std::move(in), std::move(cb), frame.toolbar.get(), m_services);
+                std::move(in), std::move(cb), frame.toolbar.get(), m_services, m_graphsArea);
             frame.widget->setObjectName(QStringLiteral("metrics_graph_frame"));
             if (grid) {
                 auto *card = new VelmoraCard(frame.widget);
@@ -416,7 +432,7 @@ void MetricsPage::rebuildGraphs()
             wrap->addWidget(frame.holder);
         else
             m_graphsColumn->addWidget(frame.holder);
-        refreshFrame(g.id);
+        refreshFrame(g.id, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/graph_editors/metric_list/graph_editor_widgets.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/theme/app_theme.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -54,7 +55,9 @@ private:
     void rebuildActions();
     void syncChatPanel();
     void rebuildGraphs();
-    void refreshFrame(const QString &graphId);
+    /// Gives a frame its graph's series and the page's settings; a frame already showing them
+    /// is left as it is unless forced (a theme change redraws every chart).
+    void refreshFrame(const QString &graphId, bool force = true);
     bool isNarrow() const;
     int gridCardWidth() const;
 
@@ -78,6 +81,8 @@ private:
     bool m_builtNarrow = false;
     bool m_builtGrid = false;
     bool m_rebuildScheduled = false;
+    /// The theme the actions row and charts were made in.
+    Brightness m_builtBrightness = Brightness::Light;
     std::shared_ptr<AssistantChatPaneHook> m_chatHook;
     QWidget *m_chatPanel = nullptr;
     QWidget *m_chatHolder = nullptr;

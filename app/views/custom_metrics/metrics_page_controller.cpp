@@ -415,8 +415,11 @@ void MetricsPageController::updateData(std::function<void()> done)
 void MetricsPageController::setDashboardWidgetTimeRange(const VelmoraTimeRange &range)
 {
     m_pageTimeRange = range;
-    Q_EMIT pageSettingsChanged();
+    // The fetches are counted before the page hears of the change, so it redraws each frame
+    // once, when the frame's series arrive, rather than also with the old series first.
     updateData([this] { Q_EMIT pageSettingsChanged(); });
+    if (pendingFetches() > 0)
+        Q_EMIT pageSettingsChanged();
 }
 
 GraphConfiguration MetricsPageController::newGraph(

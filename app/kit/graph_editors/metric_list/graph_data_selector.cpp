@@ -19,6 +19,7 @@
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_style.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -66,8 +67,24 @@ bool GraphDataSelector::shouldHideParentNameField() const
     return isCompositeParent() && !m_in.variable.children.empty();
 }
 
+bool GraphDataSelectorInputs::drawsLike(const GraphDataSelectorInputs &o) const
+{
+    return layoutType == o.layoutType && variable == o.variable && color == o.color
+        && coordinatesType == o.coordinatesType && limits == o.limits
+        && isSubRangeVariable == o.isSubRangeVariable && otherVariables == o.otherVariables
+        && configuration == o.configuration;
+}
+
 void GraphDataSelector::setInputs(GraphDataSelectorInputs inputs)
 {
+    if (m_in.drawsLike(inputs) && brightnessOf(this) == m_drawnIn) {
+        m_in = std::move(inputs);
+        if (m_compact)
+            m_compact->setInputs(m_in);
+        if (m_mobile)
+            m_mobile->setInputs(m_in);
+        return;
+    }
     if (inputs.color != m_in.color)
         m_pendingColor = m_shownColor = ensureColorNotTransparent(inputs.color);
     m_in = std::move(inputs);
@@ -235,6 +252,7 @@ void GraphDataSelector::pressTimeRangeButton()
 
 void GraphDataSelector::rebuild()
 {
+    m_drawnIn = brightnessOf(this);
     // The open popovers follow the new variable: the limit editor in place, the others anew.
     if (m_limitEditor)
         m_limitEditor->setLimits(m_in.limits);

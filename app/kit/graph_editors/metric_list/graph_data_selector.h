@@ -6,6 +6,7 @@
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/app_theme.h"
 #include "models/graph_data/graph_configuration.h"
 #include "models/widget_models/velmora_variable.h"
 
@@ -42,6 +43,10 @@ struct GraphDataSelectorInputs
     std::optional<VelmoraTimeRange> graphTimeRange;
     std::vector<VelmoraFilter> graphFilters;
     std::vector<ValueMap> data;
+
+    /// Whether a row for other shows the same widgets: the series and the graph's own range and
+    /// filters are read only when the user acts, so a fetch or a range change builds nothing.
+    bool drawsLike(const GraphDataSelectorInputs &other) const;
 };
 
 /// What a metric row asks of its owner; each is called at most once per user action.
@@ -109,6 +114,8 @@ private:
     QWidget *makeLimitEditor();
 
     GraphDataSelectorInputs m_in;
+    /// The theme its widgets took their colours from; a new one draws them again.
+    Brightness m_drawnIn = Brightness::Light;
     GraphDataSelectorCallbacks m_cb;
     GraphEditorServices m_services;
     QColor m_pendingColor;
@@ -164,6 +171,8 @@ private:
     void applyAnimation();
 
     GraphDataSelectorInputs m_in;
+    /// The theme its widgets took their colours from; a new one draws them again.
+    Brightness m_drawnIn = Brightness::Light;
     GraphDataSelectorCallbacks m_cb;
     GraphEditorServices m_services;
     QColor m_pendingColor;
@@ -209,6 +218,8 @@ private:
     void rebuildSheet();
 
     GraphDataSelectorInputs m_in;
+    /// The theme its widgets took their colours from; a new one draws them again.
+    Brightness m_drawnIn = Brightness::Light;
     GraphDataSelectorCallbacks m_cb;
     GraphEditorServices m_services;
     std::function<void()> m_onColorPressed;

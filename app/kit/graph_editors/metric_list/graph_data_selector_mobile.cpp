@@ -19,6 +19,7 @@
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_style.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -46,6 +47,10 @@ GraphDataSelectorMobileLayout::GraphDataSelectorMobileLayout(GraphDataSelectorIn
 
 void GraphDataSelectorMobileLayout::setInputs(GraphDataSelectorInputs inputs)
 {
+    if (m_in.drawsLike(inputs) && brightnessOf(this) == m_drawnIn) {
+        m_in = std::move(inputs);
+        return;
+    }
     if (!(inputs.variable == m_in.variable))
         m_local = inputs.variable;
     m_in = std::move(inputs);
@@ -82,6 +87,7 @@ void GraphDataSelectorMobileLayout::toggleSection(int section)
 
 void GraphDataSelectorMobileLayout::rebuildRow()
 {
+    m_drawnIn = brightnessOf(this);
     clearLayout(m_row);
     auto *line = new QWidget(this);
     auto *h = new QHBoxLayout(line);
@@ -280,12 +286,14 @@ void GraphDataSelectorMobileLayout::rebuildSheet()
                 const std::vector<VelmoraFilter> &f) { report(v.copyWith({.filters = f})); },
             m_services.filters));
         if (!v.timeRange) {
-            const auto graphRange = m_in.graphTimeRange;
+            // The graph's range as it is when tapped: a range change keeps this sheet.
             const Clock *clock = &m_services.clockOrSystem();
             auto *label = new QLabel(QStringLiteral("Use metric specific time"));
             label->setObjectName(QStringLiteral("use_metric_time"));
-            own.push_back(new FormRow(label, nullptr, nullptr, [v, report, graphRange, clock] {
-                report(v.copyWith({.timeRange = newOwnRange(graphRange, *clock)}));
+            own.push_back(new FormRow(label, nullptr, nullptr, [self, v, report, clock] {
+                if (self)
+                    report(
+                        v.copyWith({.timeRange = newOwnRange(self->m_in.graphTimeRange, *clock)}));
             }));
         } else {
             auto cb = m_cb;

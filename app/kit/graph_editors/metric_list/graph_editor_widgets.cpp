@@ -24,6 +24,9 @@ GraphEditorServices GraphEditorServices::fromRegistry(ServiceRegistry &registry)
     GraphEditorServices services;
     services.filters = FilterEditorServices::fromRegistry(registry);
     services.metricsSource = services.filters.metricsSource;
+    if (auto source = registry.tryFind<CustomMetricNamesSource>())
+        services.customMetricNames
+            = [source] { return source->names ? source->names() : QStringList(); };
     return services;
 }
 

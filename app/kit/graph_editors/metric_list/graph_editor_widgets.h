@@ -21,6 +21,13 @@ class ModalOverlay;
 class QueryableMetricsSource;
 class ServiceRegistry;
 
+/// The user's custom metric names as every graph editor built from the registry offers them;
+/// registered by the holder of custom metrics, which lives above the kit.
+struct CustomMetricNamesSource
+{
+    std::function<QStringList()> names;
+};
+
 /// What the graph editors reach outside themselves; hosts build it once, tests hand in
 /// stand-ins.
 struct GraphEditorServices

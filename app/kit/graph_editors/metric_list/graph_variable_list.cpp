@@ -28,8 +28,18 @@ GraphVariableList::GraphVariableList(GraphVariableListInputs inputs,
 
 void GraphVariableList::setInputs(GraphVariableListInputs inputs)
 {
+    bool sameRows = inputs.variables.size() == m_rows.size() && brightnessOf(this) == m_drawnIn;
+    for (size_t i = 0; sameRows && i < m_rows.size(); ++i)
+        sameRows = m_rows[i].second && m_rows[i].first == inputs.variables[i].key;
     m_in = std::move(inputs);
-    rebuild();
+    if (!sameRows) {
+        rebuild();
+        return;
+    }
+    // The same rows in the same order (every fetch): each takes its inputs in place, and the
+    // layout and its dividers stay. The rows' callbacks hold only their key.
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i].second->setInputs(rowInputs(m_in.variables[i]));
 }
 
 std::vector<GraphDataSelector *> GraphVariableList::rows() const
@@ -125,6 +135,7 @@ GraphDataSelectorCallbacks GraphVariableList::rowCallbacks(const VelmoraVariable
 
 void GraphVariableList::rebuild()
 {
+    m_drawnIn = brightnessOf(this);
     // Rows travel with their variable's key; the others go.
     std::vector<std::pair<QString, GraphDataSelector *>> kept;
     for (QWidget *d : m_dividers)

@@ -63,6 +63,8 @@ private:
     QVBoxLayout *m_column;
     std::vector<std::pair<QString, GraphDataSelector *>> m_rows;
     std::vector<QWidget *> m_dividers;
+    /// The theme the dividers took their colour from.
+    Brightness m_drawnIn = Brightness::Light;
 };
 
 /// A heading that opens and closes the body below it; the user holds the flag.

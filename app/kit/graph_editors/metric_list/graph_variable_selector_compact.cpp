@@ -19,6 +19,7 @@
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_style.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -64,6 +65,10 @@ GraphVariableSelectorCompact::~GraphVariableSelectorCompact()
 
 void GraphVariableSelectorCompact::setInputs(GraphDataSelectorInputs inputs)
 {
+    if (m_in.drawsLike(inputs) && brightnessOf(this) == m_drawnIn) {
+        m_in = std::move(inputs);
+        return;
+    }
     if (inputs.color != m_in.color)
         m_pendingColor = m_shownColor = ensureColorNotTransparent(inputs.color);
     m_in = std::move(inputs);
@@ -164,6 +169,7 @@ void GraphVariableSelectorCompact::pressTimeRow()
 
 void GraphVariableSelectorCompact::rebuild()
 {
+    m_drawnIn = brightnessOf(this);
     if (m_limitEditor) {
         m_limitEditor->setLimits(m_in.limits);
         m_limitEditor->setParent(nullptr);

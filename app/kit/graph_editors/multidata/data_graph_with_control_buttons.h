@@ -27,6 +27,8 @@ struct DataGraphInputs
     int maxGraphHeight = 440;
     std::vector<VelmoraFilter> globalFilters;
     std::optional<VelmoraTimeRange> globalTimeRange;
+
+    bool operator==(const DataGraphInputs &other) const = default;
 };
 
 /// What the frame hands its host; most changes are a whole new configuration.
@@ -84,6 +86,7 @@ public:
     ~DataGraphWithControlButtons() override;
 
     void setInputs(DataGraphInputs inputs);
+    const DataGraphInputs &inputs() const { return m_in; }
     void setCallbacks(DataGraphCallbacks callbacks) { m_cb = std::move(callbacks); }
     bool isMobileForm() const { return m_mobile != nullptr; }
     DataGraphWithControlButtonsMobile *mobileForm() const { return m_mobile; }

@@ -68,7 +68,7 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         hint.setWidth(std::min(hint.width(), std::max(1, area.width())));
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();
-            y += lineHeight + spacing();
+            y += lineHeight + lineSpacing();
             lineHeight = 0;
         }
         if (apply)

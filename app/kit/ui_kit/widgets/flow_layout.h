@@ -22,10 +22,14 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
+    /// The gap between wrapped lines; negative: the spacing inside a line.
+    void setLineSpacing(int spacing) { m_lineSpacing = spacing; }
+    int lineSpacing() const { return m_lineSpacing < 0 ? spacing() : m_lineSpacing; }
 
 private:
     int arrange(const QRect &rect, bool apply) const;
     QList<QLayoutItem *> m_items;
+    int m_lineSpacing = -1;
 };
 
 } // namespace velmora
