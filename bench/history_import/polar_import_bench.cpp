@@ -31,6 +31,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -240,9 +241,19 @@ void BM_ImportPolarExport(benchmark::State &state)
                 loop.quit();
         });
         std::optional<Result<PolarImportCounts>> result;
+        // Where the run's time goes: the files are taken by kind, 24/7 heart rate and nightly
+        // recovery first, then in name order activity days, nights and training sessions.
+        QElapsedTimer run;
+        std::vector<qint64> stepAt(size_t(fixture.files) + 1, -1);
+        const PolarImportProgress progress = [&](double fraction, const QString &) {
+            const auto n = size_t(std::lround(fraction * fixture.files));
+            if (n < stepAt.size() && stepAt[n] < 0)
+                stepAt[n] = run.elapsed();
+        };
         resetPeakMemory();
         state.ResumeTiming();
 
+        run.start();
         pulse.start();
         ticker.start();
         finished.start();
@@ -252,7 +263,7 @@ void BM_ImportPolarExport(benchmark::State &state)
                 {PolarHistoryFileType::activity, PolarHistoryFileType::trainingSession,
                     PolarHistoryFileType::hr247, PolarHistoryFileType::sleepResult,
                     PolarHistoryFileType::sleepScore},
-                {}, false, fixture.folder);
+                progress, false, fixture.folder);
             done = true;
         });
         loop.exec();
@@ -260,8 +271,19 @@ void BM_ImportPolarExport(benchmark::State &state)
         ticker.stop();
 
         state.PauseTiming();
+        const qint64 endMs = run.elapsed();
         peakMb = std::max(peakMb, peakMemoryMb());
         longestGapMs = std::max(longestGapMs, gap);
+        const auto phase = [&](const char *name, size_t from, size_t to) {
+            const qint64 start = from ? stepAt[from] : 0;
+            const qint64 end = to < stepAt.size() ? stepAt[to] : endMs;
+            state.counters[name] = double(end - start) / 1000.0;
+        };
+        phase("hr247_s", 0, kDays);
+        phase("recovery_s", kDays, 2 * kDays);
+        phase("activity_s", 2 * kDays, 3 * kDays);
+        phase("nights_s", 3 * kDays, 4 * kDays);
+        phase("training_s", 4 * kDays, stepAt.size());
         if (!result || result->isFailure() || countRows(*db, "training_sessions") != sessionCount()
             || countRows(*db, "polar_sleeps") != kDays) {
             state.SkipWithError("not every record was saved");

@@ -103,3 +103,80 @@ TEST(ValueMap, replacing_a_key_keeps_its_position_and_copies_are_independent)
     EXPECT_EQ(copy.toMap().size(), 3);
     EXPECT_EQ(outer["a"].toInt(), 3);
 }
+
+// Against a plain list of pairs, through every size where lookups switch from a scan to the
+// index and back: inserts, replacements, operator[], removals (first, middle, last, missing),
+// copies, and a parse of a large object with a repeated key.
+TEST(ValueMap, many_keys_keep_order_replace_in_place_remove_and_find)
+{
+    for (const int keyCount : {5, 31, 32, 33, 64, 65, 200, 1500}) {
+        SCOPED_TRACE(keyCount);
+        ValueMap m;
+        std::vector<std::pair<QString, int64_t>> model;
+        const auto check = [&](const ValueMap &map) {
+            ASSERT_EQ(size_t(map.size()), model.size());
+            size_t i = 0;
+            for (const auto &[key, value] : map) {
+                ASSERT_EQ(key, model[i].first);
+                ASSERT_EQ(value.toInt(), model[i].second);
+                ++i;
+            }
+            for (const auto &[key, value] : model) {
+                ASSERT_TRUE(map.contains(key)) << qPrintable(key);
+                ASSERT_EQ(map.value(key).toInt(), value);
+            }
+            for (const char *missing : {"", "x", "-1", "00"})
+                ASSERT_FALSE(map.contains(QString::fromLatin1(missing))) << missing;
+        };
+        const auto keyOf = [](int i) { return QString::number(1'420'099'200'000 + i * 60'000); };
+        for (int i = 0; i < keyCount; ++i) {
+            m.insert(keyOf(i), i);
+            model.emplace_back(keyOf(i), i);
+        }
+        check(m);
+        // Replacing keeps each key's place, by insert and by operator[].
+        for (int i = 0; i < keyCount; i += 3) {
+            m.insert(keyOf(i), -i);
+            model[size_t(i)].second = -i;
+        }
+        m[keyOf(keyCount - 1)] = 7;
+        model.back().second = 7;
+        m[QStringLiteral("new")] = 9;
+        model.emplace_back(QStringLiteral("new"), 9);
+        check(m);
+        const ValueMap before = m;
+        for (const QString &gone : {keyOf(0), keyOf(keyCount / 2), QStringLiteral("new")}) {
+            ASSERT_TRUE(m.remove(gone));
+            std::erase_if(model, [&](const auto &e) { return e.first == gone; });
+        }
+        EXPECT_FALSE(m.remove(keyOf(0)));
+        check(m);
+        // Inserts after removals land at the end and are found.
+        m.insert(keyOf(0), 11);
+        model.emplace_back(keyOf(0), 11);
+        check(m);
+        // The copy taken before the removals still holds and finds its own entries.
+        EXPECT_EQ(before.size(), keyCount + 1);
+        EXPECT_EQ(before.value(keyOf(keyCount / 2)).toInt(),
+            keyCount / 2 % 3 ? keyCount / 2 : -(keyCount / 2));
+        EXPECT_TRUE(before.contains(u"new"));
+        m.clear();
+        model.clear();
+        check(m);
+        m.insert(keyOf(1), 1);
+        EXPECT_EQ(m.value(keyOf(1)).toInt(), 1);
+    }
+
+    QByteArray text = "{";
+    for (int i = 0; i < 1000; ++i)
+        text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+    text += "\"k10\":\"last\"}";
+    auto parsed = parseJson(QByteArrayView(text));
+    ASSERT_TRUE(parsed.isSuccess());
+    const ValueMap &object = parsed.value().toMap();
+    ASSERT_EQ(object.size(), 1000);
+    EXPECT_EQ(object.begin()[10].first, QStringLiteral("k10"));
+    EXPECT_EQ(object.value(u"k10").toString(), QStringLiteral("last"));
+    EXPECT_EQ(object.value(u"k999").toInt(), 999);
+    EXPECT_EQ(toJsonBytes(parsed.value()).count("\"k10\""), 1);
+}

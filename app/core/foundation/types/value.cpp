@@ -2,6 +2,10 @@
 
 #include "core/foundation/types/number_text.h"
 
+#include <QHashFunctions>
+
+#include <utility>
+
 namespace velmora {
 namespace {
 
@@ -205,8 +209,57 @@ ValueMap::ValueMap(std::initializer_list<Entry> entries)
         insert(e.first, e.second);
 }
 
+namespace {
+
+// Maps up to this size are searched in order: cheaper than hashing for the usual rows.
+constexpr size_t kIndexedFrom = 32;
+
+} // namespace
+
+size_t ValueMap::slotOf(QStringView key) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = size_t(qHash(key)) & mask;
+    while (m_slots[slot] != 0 && m_entries[m_slots[slot] - 1].first != key)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void ValueMap::rebuildIndex()
+{
+    m_slots.clear();
+    if (m_entries.size() < kIndexedFrom)
+        return;
+    size_t capacity = 64;
+    while (capacity < 2 * m_entries.size())
+        capacity *= 2;
+    m_slots.assign(capacity, 0);
+    const size_t mask = capacity - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        size_t slot = size_t(qHash(QStringView(m_entries[i].first))) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = uint32_t(i + 1);
+    }
+}
+
+void ValueMap::append(const QString &key, Value value)
+{
+    m_entries.emplace_back(key, std::move(value));
+    if (m_slots.empty() || 2 * m_entries.size() > m_slots.size()) {
+        if (m_entries.size() >= kIndexedFrom)
+            rebuildIndex();
+        return;
+    }
+    m_slots[slotOf(key)] = uint32_t(m_entries.size());
+}
+
 ValueMap::const_iterator ValueMap::find(QStringView key) const
 {
+    if (!m_slots.empty()) {
+        const uint32_t at = m_slots[slotOf(key)];
+        return at == 0 ? m_entries.end() : m_entries.begin() + (at - 1);
+    }
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         if (it->first == key)
             return it;
@@ -215,10 +268,8 @@ ValueMap::const_iterator ValueMap::find(QStringView key) const
 
 ValueMap::iterator ValueMap::find(QStringView key)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-        if (it->first == key)
-            return it;
-    return m_entries.end();
+    const auto found = std::as_const(*this).find(key);
+    return m_entries.begin() + (found - m_entries.cbegin());
 }
 
 const Value &ValueMap::value(QStringView key) const
@@ -232,7 +283,7 @@ Value &ValueMap::operator[](const QString &key)
     auto it = find(key);
     if (it != m_entries.end())
         return it->second;
-    m_entries.emplace_back(key, Value());
+    append(key, Value());
     return m_entries.back().second;
 }
 
@@ -242,7 +293,7 @@ void ValueMap::insert(const QString &key, Value value)
     if (it != m_entries.end())
         it->second = std::move(value);
     else
-        m_entries.emplace_back(key, std::move(value));
+        append(key, std::move(value));
 }
 
 bool ValueMap::remove(QStringView key)
@@ -251,6 +302,9 @@ bool ValueMap::remove(QStringView key)
     if (it == m_entries.end())
         return false;
     m_entries.erase(it);
+    // The entries after it moved down one place.
+    if (!m_slots.empty())
+        rebuildIndex();
     return true;
 }
 

@@ -97,6 +97,8 @@ private:
 };
 
 /// A map from text keys to values that keeps insertion order. Replacing a key keeps its place.
+/// Small maps are searched in order; above a few dozen keys an index of entry positions by key
+/// hash keeps lookups constant, so objects keyed by hundreds of time stamps build in linear time.
 class ValueMap
 {
 public:
@@ -118,7 +120,11 @@ public:
     Value &operator[](const QString &key);
     void insert(const QString &key, Value value);
     bool remove(QStringView key);
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_slots.clear();
+    }
     QStringList keys() const;
     void reserve(size_t n) { m_entries.reserve(n); }
 
@@ -133,7 +139,14 @@ public:
     bool operator==(const ValueMap &other) const { return m_entries == other.m_entries; }
 
 private:
+    void append(const QString &key, Value value);
+    void rebuildIndex();
+    size_t slotOf(QStringView key) const;
+
     std::vector<Entry> m_entries;
+    // Open addressing over entry positions plus one (0 is a free slot); empty while small. Keys
+    // are never changed in place, so positions stay right until an entry is removed.
+    std::vector<uint32_t> m_slots;
 };
 
 } // namespace velmora

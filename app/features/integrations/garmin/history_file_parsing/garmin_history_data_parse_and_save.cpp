@@ -17,6 +17,7 @@
 #include "features/sleep/integrations/garmin/garmin_sleep_save.h"
 #include "stores/database/devices/device_service.h"
 #include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 #include "stores/settings/data/use_cases/update_athlete_settings_use_case.h"
 #include "stores/training/data/training_session_repository.h"
@@ -204,6 +205,19 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     && wanted(GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))))
                     files.push_back(path);
         report(0.7, QStringLiteral("Merging data..."));
+
+        // The nights and days after the training files are many small sample writes: each runs
+        // on this thread alone, as the training files' do, and one checkpoint at the end folds
+        // them all into the file.
+        const std::shared_ptr<DuckDBService> sampleStore
+            = m_services.sessions ? m_services.sessions->sampleStore() : nullptr;
+        std::optional<DuckDBService::CheckpointDeferral> deferral;
+        std::optional<DuckDBService::BulkWrites> bulk;
+        if (sampleStore) {
+            deferral.emplace(sampleStore.get());
+            if (sampleStore->isInitialized())
+                bulk.emplace(sampleStore.get());
+        }
 
         DayMap sleepJson, sleepFit, wellness, dailyFit;
         DeviceService devices(*m_services.database);

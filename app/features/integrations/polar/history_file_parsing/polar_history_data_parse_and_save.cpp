@@ -16,6 +16,8 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "stores/database/devices/device_service.h"
 #include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/hr/period_samples_store.h"
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 #include "stores/training/data/training_session_repository.h"
 
@@ -231,6 +233,20 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
         if (!m_services.database)
             return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         VelmoraDatabase &database = *m_services.database;
+        // Thousands of small sample writes: each runs on this thread alone (handing every one
+        // to the store's helper threads costs more than the write), and one checkpoint at the
+        // end folds them all into the file.
+        std::shared_ptr<DuckDBService> sampleStore
+            = m_services.registry ? registeredSampleStore(*m_services.registry) : nullptr;
+        if (!sampleStore && m_services.sessions)
+            sampleStore = m_services.sessions->sampleStore();
+        std::optional<DuckDBService::CheckpointDeferral> deferral;
+        std::optional<DuckDBService::BulkWrites> bulk;
+        if (sampleStore) {
+            deferral.emplace(sampleStore.get());
+            if (sampleStore->isInitialized())
+                bulk.emplace(sampleStore.get());
+        }
         std::set<QString> knownIds;
         if (holds(kinds, Kind::trainingSession) && !overrideExisting) {
             auto rows = database.select(
