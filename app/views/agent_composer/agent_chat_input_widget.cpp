@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTimer>
@@ -65,13 +66,29 @@ ComposerTextEdit::ComposerTextEdit(MentionTextEditingController *controller, QWi
 
 void ComposerTextEdit::fitHeight()
 {
-    const int count = int(document()->lineCount());
+    int count = int(document()->lineCount());
+    if (document()->isEmpty() && !placeholderText().isEmpty()) {
+        // The hint wraps like text, so an empty box is as tall as its hint.
+        const int room = viewport()->width() - int(2 * document()->documentMargin());
+        if (room > 0) {
+            const QRect hint = QFontMetrics(font()).boundingRect(
+                QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, placeholderText());
+            count = std::max(count, (hint.height() + lineHeight() - 1) / lineHeight());
+        }
+    }
     const int lines = std::clamp(count, 1, m_maxLines);
     const int margins = int(2 * document()->documentMargin()) + contentsMargins().top()
         + contentsMargins().bottom();
     setFixedHeight(lines * lineHeight() + std::max(10, margins + 2));
     // Below the line limit every line is shown, so a scroll bar would only cover the text.
     setVerticalScrollBarPolicy(count > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void ComposerTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitHeight();
 }
 
 void ComposerTextEdit::changeEvent(QEvent *event)
@@ -375,6 +392,7 @@ void AgentChatInputWidget::setParams(AgentChatInputParams params)
     m_field->setPlaceholderText(m_params.hintText);
     m_field->setReadOnly(!m_params.enabled || m_params.isLoading);
     m_field->setRightReserve(int(16 + m_params.trailingOverlayWidth));
+    m_field->fitHeight();
     const int slot = mobile ? 38 : 30;
     m_sendSlot->setFixedSize(slot, slot);
     m_send->setFixedSize(slot, slot);

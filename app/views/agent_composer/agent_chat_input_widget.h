@@ -97,6 +97,8 @@ public:
     /// Escape while options are offered: return true when taken.
     std::function<bool()> onEscape;
     void setLineLimits(int maxLines);
+    /// Height for the text, or for the hint while empty, up to the line limit.
+    void fitHeight();
     /// Room kept free at the right end of the text.
     void setRightReserve(int px) { setViewportMargins(0, 0, px, 0); }
     int lineHeight() const;
@@ -105,10 +107,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void fitHeight();
-
     MentionTextEditingController *m_controller;
     int m_maxLines = 8;
 };
