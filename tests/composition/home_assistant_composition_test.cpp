@@ -17,6 +17,7 @@
 #include "support/wait_until.h"
 #include "views/agent_composer/agent_chat_input_widget.h"
 #include "views/home/home_page.h"
+#include "views/home/mobile/mobile_dashboard_list.h"
 #include "views/home/overlay_manager.h"
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/home_assistant/ai_side_panel.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <QTest>
 #include <mutex>
@@ -291,21 +293,60 @@ TEST_F(HomeAssistantComposition,
     EXPECT_FALSE(page->bottomOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-TEST_F(HomeAssistantComposition, at_800_pixels_a_copy_sets_only_its_state)
+TEST_F(HomeAssistantComposition, at_800_pixels_a_copy_outlines_its_source_in_the_list)
 {
     HomePage *page = home({800, 860});
     ASSERT_NE(page, nullptr);
-    const VelmoraWidgetSpecV2 source = distanceCard("narrow", {}, "Narrow");
-    showDashboard("Narrow copy", DashboardLayoutType::grid, {source});
+    const VelmoraWidgetSpecV2 first = distanceCard("first", cell(0, 0), "First");
+    const VelmoraWidgetSpecV2 source = distanceCard("narrow", cell(0, 1), "Narrow");
+    const VelmoraWidgetSpecV2 next = distanceCard("next", cell(1, 0), "Next");
+    showDashboard("Narrow copy", DashboardLayoutType::grid, {first, source, next});
     auto c = service<HomePageController>();
     OverlayManager &overlays = OverlayManager::of(*c);
+    ASSERT_NE(page->list(), nullptr);
+    auto outlined = [&] {
+        std::vector<QString> ids;
+        for (auto *item : page->list()->items())
+            if (item->highlightOutline())
+                ids.push_back(item->widget().id());
+        return ids;
+    };
+    EXPECT_TRUE(outlined().empty());
+
     page->actions().onCopyWithAdditions(source);
     settle();
     EXPECT_TRUE(overlays.copyWithAdditionsState().has_value());
     EXPECT_EQ(overlays.copyOverlay(), nullptr);
     EXPECT_EQ(page->bottomOverlay(), nullptr);
+    ASSERT_EQ(outlined(), std::vector<QString> {"narrow"});
+    MobileDashboardListItem *item = nullptr;
+    for (auto *i : page->list()->items())
+        if (i->highlightOutline())
+            item = i;
+    ASSERT_NE(item, nullptr);
+    MobileHighlightOutline *outline = item->highlightOutline();
+    EXPECT_TRUE(outline->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_NE(outline->fade(), nullptr);
+    EXPECT_EQ(outline->fade()->duration(), 350);
+    EXPECT_TRUE(waitUntil([&] { return outline->opacity() >= 1.0; }));
+    EXPECT_EQ(outline->geometry(), item->tileFrame()->rect());
     grabBoth(page->window(), "home_assistant_copy_800");
+
+    // A rebuild during the same copy keeps the outline without fading it in again.
+    page->list()->rebuild();
+    for (auto *i : page->list()->items()) {
+        if (i->highlightOutline()) {
+            EXPECT_EQ(i->highlightOutline()->fade(), nullptr);
+        }
+    }
+
+    // Another copy moves the outline; hiding removes it.
+    page->actions().onCopyWithAdditions(next);
+    settle();
+    EXPECT_EQ(outlined(), std::vector<QString> {"next"});
     overlays.hideCopyWithAdditionsOverlay();
+    settle();
+    EXPECT_TRUE(outlined().empty());
 }
 
 TEST_F(HomeAssistantComposition, a_failed_generation_toasts_and_keeps_the_attachments)
