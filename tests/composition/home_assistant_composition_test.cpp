@@ -26,6 +26,7 @@
 #include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
 #include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
 
+#include <QEasingCurve>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -184,11 +185,49 @@ TEST_F(
     grabBoth(page->window(), "home_assistant_grid_created");
 
     // The pill, and back.
+    // The switch fades and scales the pill in while the composer goes; the real children stay
+    // hidden until it ends.
     composer->setCollapsed(true);
+    ASSERT_TRUE(composer->isSwitching());
+    EXPECT_EQ(composer->switchAnimation()->duration(), 420);
+    EXPECT_FALSE(composer->pill()->isVisible());
+    EXPECT_FALSE(composer->creator()->isVisible());
+    QTest::qWait(120);
+    const QImage midway = page->window()->grab().toImage();
+    EXPECT_FALSE(midway.isNull());
+    ASSERT_TRUE(waitUntil([&] { return !composer->isSwitching(); }));
     settle();
     EXPECT_TRUE(composer->pill()->isVisible());
+    EXPECT_FALSE(composer->creator()->isVisible());
     grabBoth(page->window(), "home_assistant_pill");
     composer->setCollapsed(false);
+    ASSERT_TRUE(waitUntil([&] { return !composer->isSwitching(); }));
+    EXPECT_TRUE(composer->creator()->isVisible());
+    EXPECT_FALSE(composer->pill()->isVisible());
+}
+
+TEST(HomeComposerSwitch, fades_and_scales_with_the_curves_applied_twice)
+{
+    struct Case
+    {
+        double t, in, out;
+    };
+    const QEasingCurve oc(QEasingCurve::OutCubic);
+    const QEasingCurve ic(QEasingCurve::InCubic);
+    const Case cases[] = {
+        {0, 0, 1},
+        {170, oc.valueForProgress(oc.valueForProgress(170 / 420.0)),
+            ic.valueForProgress(ic.valueForProgress(0.5))},
+        {340, oc.valueForProgress(oc.valueForProgress(340 / 420.0)), 0},
+        {420, 1, 0},
+        {600, 1, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_NEAR(HomeBottomAiOverlay::switchInValue(c.t), c.in, 1e-9) << c.t;
+        EXPECT_NEAR(HomeBottomAiOverlay::switchOutValue(c.t), c.out, 1e-9) << c.t;
+    }
+    // Twice eased: the incoming child is nearly whole well before the end.
+    EXPECT_GT(HomeBottomAiOverlay::switchInValue(105), 0.85);
 }
 
 TEST_F(HomeAssistantComposition,
@@ -283,6 +322,22 @@ TEST_F(HomeAssistantComposition,
 
     auto *box = overlays.copyOverlay()->findChild<CopyWithAdditionsChatInterface *>();
     ASSERT_NE(box, nullptr);
+    {
+        // The card follows its content's height over 220 ms, its top staying put.
+        QWidget *card = overlays.copyOverlay()->card();
+        const QRect before = card->geometry();
+        EXPECT_EQ(overlays.copyOverlay()->growth()->duration(), 220);
+        box->setMinimumHeight(box->height() + 120);
+        ASSERT_TRUE(waitUntil([&] {
+            return overlays.copyOverlay()->growth()->state() == QAbstractAnimation::Running;
+        }));
+        EXPECT_LT(card->height(), before.height() + 120);
+        const int wanted = std::min(360, before.height() + 120);
+        ASSERT_TRUE(waitUntil([&] { return card->height() == wanted; }));
+        EXPECT_GT(wanted, before.height());
+        EXPECT_EQ(card->geometry().top(), before.top());
+        box->setMinimumHeight(0);
+    }
     backend().on("POST", kCopy, FakeResponse::json(200, toolReply("Source, weekly")));
     send(box->input(), QStringLiteral("make it weekly"));
     ASSERT_TRUE(waitUntil([&] { return c->currentDashboardWidgets().size() == 2; }));
@@ -425,6 +480,14 @@ TEST_F(HomeAssistantComposition, the_side_panel_stands_beside_or_over_the_dashbo
     ASSERT_NE(page->sidePanelScrim(), nullptr);
     EXPECT_EQ(panel->geometry().right(), page->width() - 1);
     grabBoth(page->window(), "home_assistant_side_overlay");
+    {
+        // The panel casts its shadow to the left over the dimmed dashboard.
+        const QImage shot = page->grab().toImage();
+        const int edge = panel->geometry().left();
+        const int y = page->height() - 40;
+        EXPECT_LT(qGray(shot.pixel(edge - 3, y)) + 4, qGray(shot.pixel(edge - 60, y)));
+        EXPECT_EQ(qGray(shot.pixel(edge - 60, y)), qGray(shot.pixel(edge - 120, y)));
+    }
     click(page->sidePanelScrim());
     settle();
     EXPECT_EQ(composer->position(), AiComposerPosition::bottom);
