@@ -273,5 +273,35 @@ TEST(WidgetGenerationService, the_reply_reads_and_prints_its_fields)
         "message: m)");
 }
 
+TEST(WidgetGenerationService, a_copy_reply_prints_its_shape_and_never_its_texts)
+{
+    const QString p = QStringLiteral("DEBUG WidgetCopyResponse.fromJson: ");
+    struct Case
+    {
+        const char *body;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {R"({"type":"tool_instruction","tool":"t","arguments":{"velmora_widget":"secret widget"},)"
+         R"("usage":{"promptTokens":12,"completionTokens":3,"totalTokens":15}})",
+            {p + "keys: [type, tool, arguments, usage]", p + "usage type: Map",
+                p + "arguments type: Map",
+                p + "usage: {promptTokens: 12, completionTokens: 3, totalTokens: 15}"}},
+        {R"({"type":"error","message":"secret words"})",
+            {p + "keys: [type, message]", p + "usage type: Null", p + "arguments type: Null"}},
+        {R"({"type":"x","usage":{"promptTokens":"a"},"arguments":[1]})",
+            {p + "keys: [type, usage, arguments]", p + "usage type: Map",
+                p + "arguments type: List",
+                p + "usage: {promptTokens: String, completionTokens: Null, totalTokens: Null}"}},
+        {R"(["secret"])", {p + "not a JSON object but List"}},
+    };
+    for (const Case &c : cases) {
+        const QStringList lines
+            = WidgetCopyResponse::diagnosticLines(parseJson(QByteArrayView(c.body)).value());
+        EXPECT_EQ(lines, c.lines) << c.body;
+        EXPECT_FALSE(lines.join(u'\n').contains("secret")) << c.body;
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -17,6 +17,7 @@
 #include "support/wait_until.h"
 #include "views/agent_composer/agent_chat_input_widget.h"
 #include "views/home/home_page.h"
+#include "views/home/mobile/mobile_dashboard_list.h"
 #include "views/home/overlay_manager.h"
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/home_assistant/ai_side_panel.h"
@@ -25,9 +26,11 @@
 #include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
 #include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
 
+#include <QEasingCurve>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <QTest>
 #include <mutex>
@@ -182,11 +185,49 @@ TEST_F(
     grabBoth(page->window(), "home_assistant_grid_created");
 
     // The pill, and back.
+    // The switch fades and scales the pill in while the composer goes; the real children stay
+    // hidden until it ends.
     composer->setCollapsed(true);
+    ASSERT_TRUE(composer->isSwitching());
+    EXPECT_EQ(composer->switchAnimation()->duration(), 420);
+    EXPECT_FALSE(composer->pill()->isVisible());
+    EXPECT_FALSE(composer->creator()->isVisible());
+    QTest::qWait(120);
+    const QImage midway = page->window()->grab().toImage();
+    EXPECT_FALSE(midway.isNull());
+    ASSERT_TRUE(waitUntil([&] { return !composer->isSwitching(); }));
     settle();
     EXPECT_TRUE(composer->pill()->isVisible());
+    EXPECT_FALSE(composer->creator()->isVisible());
     grabBoth(page->window(), "home_assistant_pill");
     composer->setCollapsed(false);
+    ASSERT_TRUE(waitUntil([&] { return !composer->isSwitching(); }));
+    EXPECT_TRUE(composer->creator()->isVisible());
+    EXPECT_FALSE(composer->pill()->isVisible());
+}
+
+TEST(HomeComposerSwitch, fades_and_scales_with_the_curves_applied_twice)
+{
+    struct Case
+    {
+        double t, in, out;
+    };
+    const QEasingCurve oc(QEasingCurve::OutCubic);
+    const QEasingCurve ic(QEasingCurve::InCubic);
+    const Case cases[] = {
+        {0, 0, 1},
+        {170, oc.valueForProgress(oc.valueForProgress(170 / 420.0)),
+            ic.valueForProgress(ic.valueForProgress(0.5))},
+        {340, oc.valueForProgress(oc.valueForProgress(340 / 420.0)), 0},
+        {420, 1, 0},
+        {600, 1, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_NEAR(HomeBottomAiOverlay::switchInValue(c.t), c.in, 1e-9) << c.t;
+        EXPECT_NEAR(HomeBottomAiOverlay::switchOutValue(c.t), c.out, 1e-9) << c.t;
+    }
+    // Twice eased: the incoming child is nearly whole well before the end.
+    EXPECT_GT(HomeBottomAiOverlay::switchInValue(105), 0.85);
 }
 
 TEST_F(HomeAssistantComposition,
@@ -281,6 +322,22 @@ TEST_F(HomeAssistantComposition,
 
     auto *box = overlays.copyOverlay()->findChild<CopyWithAdditionsChatInterface *>();
     ASSERT_NE(box, nullptr);
+    {
+        // The card follows its content's height over 220 ms, its top staying put.
+        QWidget *card = overlays.copyOverlay()->card();
+        const QRect before = card->geometry();
+        EXPECT_EQ(overlays.copyOverlay()->growth()->duration(), 220);
+        box->setMinimumHeight(box->height() + 120);
+        ASSERT_TRUE(waitUntil([&] {
+            return overlays.copyOverlay()->growth()->state() == QAbstractAnimation::Running;
+        }));
+        EXPECT_LT(card->height(), before.height() + 120);
+        const int wanted = std::min(360, before.height() + 120);
+        ASSERT_TRUE(waitUntil([&] { return card->height() == wanted; }));
+        EXPECT_GT(wanted, before.height());
+        EXPECT_EQ(card->geometry().top(), before.top());
+        box->setMinimumHeight(0);
+    }
     backend().on("POST", kCopy, FakeResponse::json(200, toolReply("Source, weekly")));
     send(box->input(), QStringLiteral("make it weekly"));
     ASSERT_TRUE(waitUntil([&] { return c->currentDashboardWidgets().size() == 2; }));
@@ -291,21 +348,60 @@ TEST_F(HomeAssistantComposition,
     EXPECT_FALSE(page->bottomOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-TEST_F(HomeAssistantComposition, at_800_pixels_a_copy_sets_only_its_state)
+TEST_F(HomeAssistantComposition, at_800_pixels_a_copy_outlines_its_source_in_the_list)
 {
     HomePage *page = home({800, 860});
     ASSERT_NE(page, nullptr);
-    const VelmoraWidgetSpecV2 source = distanceCard("narrow", {}, "Narrow");
-    showDashboard("Narrow copy", DashboardLayoutType::grid, {source});
+    const VelmoraWidgetSpecV2 first = distanceCard("first", cell(0, 0), "First");
+    const VelmoraWidgetSpecV2 source = distanceCard("narrow", cell(0, 1), "Narrow");
+    const VelmoraWidgetSpecV2 next = distanceCard("next", cell(1, 0), "Next");
+    showDashboard("Narrow copy", DashboardLayoutType::grid, {first, source, next});
     auto c = service<HomePageController>();
     OverlayManager &overlays = OverlayManager::of(*c);
+    ASSERT_NE(page->list(), nullptr);
+    auto outlined = [&] {
+        std::vector<QString> ids;
+        for (auto *item : page->list()->items())
+            if (item->highlightOutline())
+                ids.push_back(item->widget().id());
+        return ids;
+    };
+    EXPECT_TRUE(outlined().empty());
+
     page->actions().onCopyWithAdditions(source);
     settle();
     EXPECT_TRUE(overlays.copyWithAdditionsState().has_value());
     EXPECT_EQ(overlays.copyOverlay(), nullptr);
     EXPECT_EQ(page->bottomOverlay(), nullptr);
+    ASSERT_EQ(outlined(), std::vector<QString> {"narrow"});
+    MobileDashboardListItem *item = nullptr;
+    for (auto *i : page->list()->items())
+        if (i->highlightOutline())
+            item = i;
+    ASSERT_NE(item, nullptr);
+    MobileHighlightOutline *outline = item->highlightOutline();
+    EXPECT_TRUE(outline->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_NE(outline->fade(), nullptr);
+    EXPECT_EQ(outline->fade()->duration(), 350);
+    EXPECT_TRUE(waitUntil([&] { return outline->opacity() >= 1.0; }));
+    EXPECT_EQ(outline->geometry(), item->tileFrame()->rect());
     grabBoth(page->window(), "home_assistant_copy_800");
+
+    // A rebuild during the same copy keeps the outline without fading it in again.
+    page->list()->rebuild();
+    for (auto *i : page->list()->items()) {
+        if (i->highlightOutline()) {
+            EXPECT_EQ(i->highlightOutline()->fade(), nullptr);
+        }
+    }
+
+    // Another copy moves the outline; hiding removes it.
+    page->actions().onCopyWithAdditions(next);
+    settle();
+    EXPECT_EQ(outlined(), std::vector<QString> {"next"});
     overlays.hideCopyWithAdditionsOverlay();
+    settle();
+    EXPECT_TRUE(outlined().empty());
 }
 
 TEST_F(HomeAssistantComposition, a_failed_generation_toasts_and_keeps_the_attachments)
@@ -384,6 +480,14 @@ TEST_F(HomeAssistantComposition, the_side_panel_stands_beside_or_over_the_dashbo
     ASSERT_NE(page->sidePanelScrim(), nullptr);
     EXPECT_EQ(panel->geometry().right(), page->width() - 1);
     grabBoth(page->window(), "home_assistant_side_overlay");
+    {
+        // The panel casts its shadow to the left over the dimmed dashboard.
+        const QImage shot = page->grab().toImage();
+        const int edge = panel->geometry().left();
+        const int y = page->height() - 40;
+        EXPECT_LT(qGray(shot.pixel(edge - 3, y)) + 4, qGray(shot.pixel(edge - 60, y)));
+        EXPECT_EQ(qGray(shot.pixel(edge - 60, y)), qGray(shot.pixel(edge - 120, y)));
+    }
     click(page->sidePanelScrim());
     settle();
     EXPECT_EQ(composer->position(), AiComposerPosition::bottom);

@@ -32,6 +32,8 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -162,6 +164,37 @@ HomePage::HomePage(HomePageViewServices services, HomePageController &controller
     syncAssistant();
 }
 
+namespace {
+
+// The 30 % layer under the side panel in overlay mode; it also draws the panel's shadow to the
+// left (black at 15 %, 4 px out, fading over the blur of 20), cheaper than an effect that
+// re-renders the whole panel on every repaint.
+class SidePanelScrim : public QWidget
+{
+public:
+    explicit SidePanelScrim(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("ai_side_panel_scrim"));
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 77));
+        const int edge = width() - 380;
+        const int reach = 4 + 20;
+        QLinearGradient shadow(edge, 0, edge - reach, 0);
+        shadow.setColorAt(0, QColor(0, 0, 0, 38));
+        shadow.setColorAt(4.0 / reach, QColor(0, 0, 0, 30));
+        shadow.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(QRect(edge - reach, 0, reach, height()), shadow);
+    }
+};
+
+} // namespace
+
 bool HomePage::isNarrow() const
 {
     const QWidget *w = window();
@@ -255,10 +288,7 @@ void HomePage::syncAssistant()
     }
     const bool overlay = side && position == AiComposerPosition::sideOverlay && m_sidePanel;
     if (overlay && !m_scrim) {
-        m_scrim = new QWidget(this);
-        m_scrim->setObjectName(QStringLiteral("ai_side_panel_scrim"));
-        m_scrim->setAttribute(Qt::WA_StyledBackground);
-        m_scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 77);"));
+        m_scrim = new SidePanelScrim(this);
         m_scrim->installEventFilter(this);
         m_scrim->show();
     } else if (!overlay && m_scrim) {

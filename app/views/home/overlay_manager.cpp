@@ -6,6 +6,7 @@
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
 
+#include <QEasingCurve>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace velmora {
 
@@ -63,8 +65,12 @@ OverlayPosition calculateOverlayPosition(QRect anchor, QSize screen)
 BaseAiChatOverlay::BaseAiChatOverlay(
     QWidget *window, QWidget *child, Options options, std::function<void()> onClose)
     : QWidget(window), m_options(std::move(options)), m_onClose(std::move(onClose)),
-      m_card(new QFrame(this)), m_child(child)
+      m_card(new QFrame(this)), m_child(child), m_grow(new QVariantAnimation(this))
 {
+    m_grow->setDuration(220);
+    m_grow->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_grow, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &v) { m_card->resize(m_card->width(), v.toInt()); });
     setObjectName(QStringLiteral("base_ai_chat_overlay"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_card->setObjectName(QStringLiteral("base_ai_chat_overlay_card"));
@@ -120,6 +126,9 @@ BaseAiChatOverlay::BaseAiChatOverlay(
     inner->setContentsMargins(m_options.contentPadding);
     inner->addWidget(child);
     scroll->setWidget(holder);
+    m_holder = holder;
+    // A scroll area keeps its first size hint: the card watches the content itself.
+    holder->installEventFilter(this);
     scroll->setMaximumHeight(contentMaxHeight());
     column->addWidget(scroll);
     window->installEventFilter(this);
@@ -158,17 +167,38 @@ void BaseAiChatOverlay::place()
         return;
     }
     const int width = int(m_options.width);
-    const int wanted = std::min(int(m_options.maxHeight), m_card->sizeHint().height());
+    const int chrome = (m_options.showHeader ? 48 : 0) + (m_options.showDivider ? 1 : 0)
+        + ((m_options.showHeader || m_options.showDivider) ? 8 : 0);
+    const int wanted = std::min(int(m_options.maxHeight),
+        chrome + std::min(contentMaxHeight(), m_holder->sizeHint().height()));
     const int left = m_options.left ? int(*m_options.left)
                                     : w->width() - width - int(m_options.right.value_or(20));
-    m_card->setGeometry(left, int(m_options.top), width, std::max(wanted, 80));
+    const int height = std::max(wanted, 80);
+    const int target
+        = m_grow->state() == QAbstractAnimation::Running ? m_grow->endValue().toInt() : -1;
+    if (!m_card->isVisible() || m_card->height() < 1) {
+        // The first frame is laid out at once; later changes of height are animated.
+        m_grow->stop();
+        m_card->setGeometry(left, int(m_options.top), width, height);
+    } else {
+        m_card->move(left, int(m_options.top));
+        m_card->resize(width, m_card->height());
+        if (height != m_card->height() && height != target) {
+            m_grow->stop();
+            m_grow->setStartValue(m_card->height());
+            m_grow->setEndValue(height);
+            m_grow->start();
+        } else if (height == m_card->height()) {
+            m_grow->stop();
+        }
+    }
     m_card->show();
 }
 
 bool BaseAiChatOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == parentWidget() && event->type() == QEvent::Resize)
-        || (watched == m_card && event->type() == QEvent::LayoutRequest))
+        || ((watched == m_card || watched == m_holder) && event->type() == QEvent::LayoutRequest))
         QMetaObject::invokeMethod(
             this, [this] { place(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QVariantAnimation;
+
 namespace velmora {
 
 class HomePageController;
@@ -59,6 +61,8 @@ public:
     const Options &options() const { return m_options; }
     /// The content's largest height: maxHeight less the header, divider and gap shown.
     int contentMaxHeight() const;
+    /// The card's change of height as its content grows or shrinks (220 ms, from the top).
+    QVariantAnimation *growth() const { return m_grow; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,6 +76,8 @@ private:
     std::function<void()> m_onClose;
     QWidget *m_card;
     QWidget *m_child;
+    QVariantAnimation *m_grow;
+    QWidget *m_holder = nullptr;
     bool m_closing = false;
 };
 

@@ -10,10 +10,13 @@
 #include "views/home/overlay_manager.h"
 #include "views/home/tiles/home_tile_menu.h"
 
+#include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -107,6 +110,18 @@ HomeBottomAiOverlay::HomeBottomAiOverlay(HomePageController &controller,
     });
     m_pill = pill;
 
+    m_switch = new QVariantAnimation(this);
+    m_switch->setDuration(420);
+    m_switch->setStartValue(0.0);
+    m_switch->setEndValue(420.0);
+    connect(m_switch, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_switch, &QVariantAnimation::finished, this, [this] {
+        m_outgoing = {};
+        m_incoming = {};
+        rebuild();
+        update();
+    });
+
     // The creator follows the dashboard's first widget (its key and typed text with it).
     connect(&controller, &HomePageController::selectedDashboardChanged, this, [self] {
         if (self)
@@ -133,8 +148,9 @@ void HomeBottomAiOverlay::rebuild()
     m_attach->setEnabledFlag(!none);
     m_attach->setToolTip(
         none ? QStringLiteral("No widgets to attach") : QStringLiteral("Attach widget to AI chat"));
-    m_expanded->setVisible(!m_collapsed);
-    m_pill->setVisible(m_collapsed);
+    const bool switching = isSwitching();
+    m_expanded->setVisible(!m_collapsed && !switching);
+    m_pill->setVisible(m_collapsed && !switching);
     m_buttons->raise();
     place();
     updateGeometry();
@@ -144,8 +160,75 @@ void HomeBottomAiOverlay::setCollapsed(bool collapsed)
 {
     if (collapsed == m_collapsed)
         return;
+    QWidget *from = m_collapsed ? m_pill : m_expanded;
+    const bool animate = isVisible() && from->isVisible();
+    if (animate) {
+        m_outgoing = from->grab();
+        m_outgoingRect
+            = QRect(0, height() - from->geometry().bottom() - 1, from->width(), from->height());
+    }
+    m_switch->stop();
     m_collapsed = collapsed;
     rebuild();
+    if (!animate)
+        return;
+    // The incoming child pictured at its own size: the overlay still has the old height.
+    QWidget *to = m_collapsed ? m_pill : m_expanded;
+    if (m_collapsed) {
+        m_incomingRect = QRect(QPoint(0, 20), m_pill->sizeHint());
+    } else {
+        const int w = std::min(640, std::max(0, width() - 32));
+        m_incomingRect = QRect(0, 16, w, m_creator ? m_creator->sizeHint().height() : 56);
+    }
+    to->resize(m_incomingRect.size());
+    m_incoming = to->grab();
+    to->hide();
+    m_switch->start();
+    updateGeometry();
+}
+
+bool HomeBottomAiOverlay::isSwitching() const
+{
+    return m_switch && m_switch->state() == QAbstractAnimation::Running;
+}
+
+// Ease-out cubic in and ease-in cubic out, each applied twice: once by the switch, once more by
+// the fade and the scale it drives.
+double HomeBottomAiOverlay::switchInValue(double t)
+{
+    const QEasingCurve in(QEasingCurve::OutCubic);
+    return in.valueForProgress(in.valueForProgress(std::clamp(t / 420.0, 0.0, 1.0)));
+}
+
+double HomeBottomAiOverlay::switchOutValue(double t)
+{
+    const QEasingCurve out(QEasingCurve::InCubic);
+    return out.valueForProgress(out.valueForProgress(1.0 - std::clamp(t / 340.0, 0.0, 1.0)));
+}
+
+void HomeBottomAiOverlay::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!isSwitching())
+        return;
+    const double t = m_switch->currentValue().toDouble();
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // at: the child's size, and in y its distance from the bottom edge when it was pictured.
+    auto draw = [&](const QPixmap &picture, QRect at, double v) {
+        if (picture.isNull() || v <= 0)
+            return;
+        // Both stand on their own bottom edge, centred, scaled about the bottom centre.
+        const double scale = 0.14 + 0.86 * v;
+        const QPointF anchor(width() / 2.0, height() - at.y());
+        const QSizeF size = QSizeF(at.size()) * scale;
+        p.setOpacity(v);
+        p.drawPixmap(QRectF(anchor.x() - size.width() / 2, anchor.y() - size.height(), size.width(),
+                         size.height()),
+            picture, QRectF(picture.rect()));
+    };
+    draw(m_outgoing, m_outgoingRect, switchOutValue(t));
+    draw(m_incoming, m_incomingRect, switchInValue(t));
 }
 
 void HomeBottomAiOverlay::attachWidget(const QString &widgetId)
@@ -179,10 +262,12 @@ void HomeBottomAiOverlay::showAttachMenu()
 
 QSize HomeBottomAiOverlay::sizeHint() const
 {
-    if (m_collapsed)
-        return QSize(640, m_pill->sizeHint().height() + 20 + 24);
-    const int h = m_creator ? m_creator->sizeHint().height() : 56;
-    return QSize(640, h + 16);
+    const int pill = m_pill->sizeHint().height() + 20 + 24;
+    const int expanded = (m_creator ? m_creator->sizeHint().height() : 56) + 16;
+    // While switching both children stand stacked: room for the taller.
+    if (isSwitching())
+        return QSize(640, std::max(pill, expanded));
+    return QSize(640, m_collapsed ? pill : expanded);
 }
 
 void HomeBottomAiOverlay::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "views/home_assistant/widget_chat_interfaces.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include <utility>
 
 class QHBoxLayout;
+class QVariantAnimation;
 
 namespace velmora {
 
@@ -45,9 +47,17 @@ public:
     void showAttachMenu();
 
     QSize sizeHint() const override;
+    /// The fade-and-scale switch between the composer and the pill (420 ms in, 340 ms out).
+    QVariantAnimation *switchAnimation() const { return m_switch; }
+    bool isSwitching() const;
+    /// At switch time t (ms): the incoming and outgoing child's opacity, which is also its scale
+    /// between 14 % and full size.
+    static double switchInValue(double t);
+    static double switchOutValue(double t);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuild();
@@ -65,6 +75,12 @@ private:
     QWidget *m_expand = nullptr;
     QWidget *m_hide = nullptr;
     QWidget *m_pill = nullptr;
+    QVariantAnimation *m_switch = nullptr;
+    // Pictures of the two children, drawn while the switch runs; the real ones stay hidden.
+    QPixmap m_outgoing;
+    QPixmap m_incoming;
+    QRect m_outgoingRect;
+    QRect m_incomingRect;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "features/agent_transport/api/widget_generation_api_service.h"
 
+#include "core/foundation/common/logging/file_logger.h"
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/types/json.h"
 
@@ -179,8 +180,34 @@ WidgetCopyResponse WidgetCopyResponse::error(QString message)
     return r;
 }
 
+QStringList WidgetCopyResponse::diagnosticLines(const Value &json)
+{
+    const QString prefix = QStringLiteral("DEBUG WidgetCopyResponse.fromJson: ");
+    if (!json.isMap())
+        return {prefix + QStringLiteral("not a JSON object but ") + jsonTypeName(json)};
+    const ValueMap &map = json.toMap();
+    const QStringList keys = map.keys();
+    QStringList lines {prefix + QStringLiteral("keys: [") + keys.join(QStringLiteral(", ")) + u']',
+        prefix + QStringLiteral("usage type: ") + jsonTypeName(map.value(u"usage")),
+        prefix + QStringLiteral("arguments type: ") + jsonTypeName(map.value(u"arguments"))};
+    const Value &usage = map.value(u"usage");
+    if (usage.isMap()) {
+        // Only the counts: the usage map holds nothing else worth printing.
+        QStringList counts;
+        for (const char *key : {"promptTokens", "completionTokens", "totalTokens"}) {
+            const Value &n = usage.toMap().value(QString::fromLatin1(key));
+            counts << QLatin1String(key) + QStringLiteral(": ")
+                    + (n.asInt() ? QString::number(*n.asInt()) : jsonTypeName(n));
+        }
+        lines << prefix + QStringLiteral("usage: {") + counts.join(QStringLiteral(", ")) + u'}';
+    }
+    return lines;
+}
+
 Result<WidgetCopyResponse> WidgetCopyResponse::fromJson(const Value &json)
 {
+    for (const QString &line : diagnosticLines(json))
+        writeToConsole(line);
     Result<WidgetToolReply> read = readReply(json);
     if (read.isFailure())
         return read.error();

@@ -5,6 +5,7 @@
 #include "core/foundation/types/value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -74,7 +75,11 @@ struct WidgetGenerateResponse : WidgetToolReply
 struct WidgetCopyResponse : WidgetToolReply
 {
     static WidgetCopyResponse error(QString message);
+    /// As the generation reply; also prints diagnosticLines to the console.
     static Result<WidgetCopyResponse> fromJson(const Value &json);
+    /// "DEBUG WidgetCopyResponse.fromJson: " lines: the reply's keys, the kinds of "usage" and
+    /// "arguments", and the token counts when there is usage. Never a value's text.
+    static QStringList diagnosticLines(const Value &json);
     QString toString() const;
 };
 

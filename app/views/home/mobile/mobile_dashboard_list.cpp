@@ -4,13 +4,17 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/theme/theme_style.h"
+#include "views/home/overlay_manager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace velmora {
 
@@ -115,11 +119,63 @@ private:
     bool m_pressed = false;
 };
 
+// ---- Highlight ----
+
+MobileHighlightOutline::MobileHighlightOutline(QWidget *frame, bool fadeIn)
+    : QWidget(frame), m_opacity(fadeIn ? 0.0 : 1.0)
+{
+    setObjectName(QStringLiteral("mobile_highlight_outline"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(frame->rect());
+    frame->installEventFilter(this);
+    raise();
+    if (fadeIn) {
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(350);
+        m_fade->setStartValue(0.0);
+        m_fade->setEndValue(1.0);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_opacity = v.toDouble();
+            update();
+        });
+        m_fade->start();
+    }
+}
+
+bool MobileHighlightOutline::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MobileHighlightOutline::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_opacity);
+    QColor accent = assistantAccentColor(brightnessOf(this) == Brightness::Dark);
+    // A few widening, fainter strokes inside the edge read as a glow around the solid line.
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    for (int ring = 3; ring >= 1; --ring) {
+        QColor glow = accent;
+        glow.setAlphaF(0.12 * (4 - ring));
+        p.setPen(QPen(glow, 2.0 * ring + 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(ring + 1, ring + 1, -ring - 1, -ring - 1), 10, 10);
+    }
+    p.setPen(QPen(accent, 2));
+    p.drawRoundedRect(r, 10, 10);
+}
+
 // ---- Item ----
 
 MobileDashboardListItem::MobileDashboardListItem(const VelmoraWidgetSpecV2 &widget, int index,
     bool isEditMode, QWidget *tile, bool isHighlighted, std::function<void(int64_t)> onResize,
-    QWidget *parent)
+    QWidget *parent, bool fadeInHighlight)
     : QWidget(parent), m_widget(widget), m_index(index), m_tile(tile)
 {
     setObjectName(QStringLiteral("MobileDashboardListItem"));
@@ -145,8 +201,7 @@ MobileDashboardListItem::MobileDashboardListItem(const VelmoraWidgetSpecV2 &widg
         frameLayout->addWidget(m_tile);
     }
     if (isHighlighted)
-        m_frame->setStyleSheet(QStringLiteral(
-            "#mobile_widget_frame { border: 2px solid #C2185B; border-radius: 10px; }"));
+        m_outline = new MobileHighlightOutline(m_frame, fadeInHighlight);
     column->addWidget(m_frame);
     if (isEditMode && mobileListSupportsResize(widget.view())) {
         m_resize = new MobileResizeHandle(widget, std::move(onResize), this);
@@ -200,6 +255,20 @@ MobileDashboardList::MobileDashboardList(
     connect(&controller, &HomePageController::selectedDashboardChanged, this, queue);
     connect(&controller, &HomePageController::isLoadingChanged, this, queue);
     connect(&controller, &HomePageController::isEditModeChanged, this, queue);
+    // A copy in progress outlines its source widget; the list follows the overlay manager.
+    connect(&OverlayManager::of(controller), &OverlayManager::copyWithAdditionsStateChanged, this,
+        [this] {
+            if (!m_controller)
+                return;
+            const auto &state = OverlayManager::of(*m_controller).copyWithAdditionsState();
+            std::optional<QString> id;
+            if (state)
+                id = state->widget.id();
+            if (id != m_highlighted)
+                setHighlightedId(std::move(id));
+        });
+    if (const auto &state = OverlayManager::of(controller).copyWithAdditionsState())
+        m_highlighted = state->widget.id();
     rebuild();
 }
 
@@ -217,6 +286,7 @@ int MobileDashboardList::bottomPadding() const
 void MobileDashboardList::setHighlightedId(std::optional<QString> id)
 {
     m_highlighted = std::move(id);
+    m_highlightFaded = false;
     rebuild();
 }
 
@@ -268,9 +338,12 @@ void MobileDashboardList::rebuild()
             if (c)
                 c->updateWidget(w.copyWithLayout({.smallScreenHeight = h}), w.id());
         };
-        auto *item = new MobileDashboardListItem(w, int(i), editing, tile,
-            m_highlighted && *m_highlighted == w.id(),
-            editing ? std::function<void(int64_t)>(onResize) : nullptr, m_content);
+        const bool highlighted = m_highlighted && *m_highlighted == w.id();
+        auto *item = new MobileDashboardListItem(w, int(i), editing, tile, highlighted,
+            editing ? std::function<void(int64_t)>(onResize) : nullptr, m_content,
+            !m_highlightFaded);
+        if (highlighted)
+            m_highlightFaded = true;
         m_column->addWidget(item);
     }
     m_column->addStretch(1);

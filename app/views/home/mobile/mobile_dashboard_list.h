@@ -10,6 +10,7 @@
 
 class QVBoxLayout;
 class QLabel;
+class QVariantAnimation;
 
 namespace velmora {
 
@@ -36,6 +37,24 @@ private:
     VelmoraOutlinedButton *m_button;
 };
 
+/// The glowing outline over the tile being copied: takes no input and fades in over 350 ms.
+class MobileHighlightOutline : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MobileHighlightOutline(QWidget *frame, bool fadeIn);
+    double opacity() const { return m_opacity; }
+    QVariantAnimation *fade() const { return m_fade; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_opacity;
+    QVariantAnimation *m_fade = nullptr;
+};
+
 /// One entry of the column: in edit mode a "Reorder" pill above the tile and the size control
 /// under it; the tile framed at the height its view and preset give.
 class MobileDashboardListItem : public QWidget
@@ -44,12 +63,14 @@ class MobileDashboardListItem : public QWidget
 public:
     MobileDashboardListItem(const VelmoraWidgetSpecV2 &widget, int index, bool isEditMode,
         QWidget *tile, bool isHighlighted, std::function<void(int64_t)> onResize,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, bool fadeInHighlight = true);
     const VelmoraWidgetSpecV2 &widget() const { return m_widget; }
     int index() const { return m_index; }
     QWidget *reorderPill() const { return m_pill; }
     MobileResizeHandle *resizeHandle() const { return m_resize; }
     QWidget *tileFrame() const { return m_frame; }
+    /// The outline while the entry is highlighted, else null.
+    MobileHighlightOutline *highlightOutline() const { return m_outline; }
     /// The tile's height at the item's width.
     int tileHeight(int width) const;
 
@@ -63,6 +84,7 @@ private:
     QWidget *m_frame;
     QWidget *m_tile;
     MobileResizeHandle *m_resize = nullptr;
+    MobileHighlightOutline *m_outline = nullptr;
 };
 
 /// The selected dashboard, whatever its layout type, as one column in the small-screen order:
@@ -80,6 +102,7 @@ public:
 
     void setBottomInset(double inset);
     void setHighlightedId(std::optional<QString> id);
+    const std::optional<QString> &highlightedId() const { return m_highlighted; }
     void rebuild();
     std::vector<MobileDashboardListItem *> items() const;
     /// Moves the entry at from to the insertion index to, counted before the move.
@@ -97,6 +120,8 @@ private:
     QVBoxLayout *m_column;
     double m_bottomInset = 0;
     std::optional<QString> m_highlighted;
+    // The outline fades in once per copy, not on every rebuild during it.
+    bool m_highlightFaded = false;
     bool m_loadingShown = false;
     bool m_rebuildQueued = false;
 };
