@@ -174,6 +174,42 @@ TEST(MultiSessionProvider, earliest_time_comes_from_samples_then_timestamps_then
     EXPECT_EQ(earliest.at("w"), at(12, 0, 7)) << "an unreadable time is skipped";
 }
 
+TEST(MultiSessionProvider, sample_time_text_is_read_as_decimal_milliseconds_or_skipped)
+{
+    const int64_t ms = at(7, 0, 20).millisecondsSinceEpoch();
+    struct Case
+    {
+        QString text;
+        std::optional<int64_t> read;
+    };
+    const std::vector<Case> cases {
+        {QString::number(ms), ms},
+        {QStringLiteral("  ") + QString::number(ms) + QStringLiteral("\t"), ms},
+        {u'+' + QString::number(ms), ms},
+        {QStringLiteral("-1500"), -1500},
+        {QStringLiteral("9223372036854775808"), std::nullopt},
+        {QStringLiteral("99999999999999999999"), std::nullopt},
+        {QStringLiteral("12a"), std::nullopt},
+        {QStringLiteral("1.5"), std::nullopt},
+        {QStringLiteral("-"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ValueMap s = sessionMap(QStringLiteral("a"), at(7), {});
+        s.insert(
+            "garmin.training.hr_samples", ValueList {ValueMap {{"time", c.text}, {"value", 130}}});
+        const auto points = standardVariablePoints(
+            s, "hr", "garmin", "a", TrainingGraphXAxisDisplayMode::timeOfDay, std::nullopt);
+        if (!c.read) {
+            EXPECT_TRUE(points.empty());
+            continue;
+        }
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_EQ(points[0].originalTimestamp->millisecondsSinceEpoch(), *c.read);
+    }
+}
+
 TEST(MultiSessionProvider, points_in_both_x_modes_skip_what_cannot_be_drawn)
 {
     ValueMap s = sessionMap(QStringLiteral("a"), at(7), {});

@@ -122,6 +122,8 @@ MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplay
             m_tickedWidth = area.width();
             applyElapsedTicks();
         }
+        if (std::abs(area.width() - m_decimatedWidth) > 20)
+            applyDrawnPoints();
         placeTrackball();
     });
     applyColors();
@@ -150,8 +152,6 @@ void MultiSessionChart::setSeries(std::vector<MultiSessionSeries> series)
         if (s.isAverage)
             pen.setDashPattern({8.0 / s.lineWidth, 8.0 / s.lineWidth});
         line->setPen(pen);
-        const std::vector<QPointF> drawn = multiSessionDrawnPoints(s.points);
-        line->replace(QList<QPointF>(drawn.begin(), drawn.end()));
         m_chart->addSeries(line);
         line->attachAxis(m_x);
         QAbstractAxis *y = yAxisOf(s);
@@ -194,6 +194,8 @@ void MultiSessionChart::setSeries(std::vector<MultiSessionSeries> series)
         m_elapsedRange = {std::min(0.0, minX), std::max(maxX, std::min(0.0, minX) + 1)};
         applyElapsedTicks();
     }
+    m_xSpan = maxX - minX;
+    applyDrawnPoints();
     const auto markers = m_chart->legend()->markers();
     for (QLegendMarker *marker : markers)
         connect(marker, &QLegendMarker::clicked, this, [marker] {
@@ -204,6 +206,26 @@ void MultiSessionChart::setSeries(std::vector<MultiSessionSeries> series)
             marker->setFont(f);
         });
     applyColors();
+}
+
+void MultiSessionChart::applyDrawnPoints()
+{
+    // Before the first layout the plot is about the widget's width less the axes.
+    double width = m_chart->plotArea().width();
+    if (width < 50)
+        width = std::max(50, this->width() - 80);
+    m_decimatedWidth = m_chart->plotArea().width();
+    for (size_t i = 0; i < m_series.size() && i < m_lines.size(); ++i) {
+        const auto &pts = m_series[i].points;
+        const double fraction = pts.empty() || !(m_xSpan > 0)
+            ? 1.0
+            : std::clamp((pts.back().x - pts.front().x) / m_xSpan, 0.0, 1.0);
+        // The pen is 2 px wide: a slice's lowest and highest point per 2 px of the series'
+        // own span draws the same line as every sample does.
+        const int slices = std::max(1, int(std::ceil(width * fraction / 2)));
+        const std::vector<QPointF> drawn = multiSessionDrawnPoints(pts, slices);
+        m_lines[i]->replace(QList<QPointF>(drawn.begin(), drawn.end()));
+    }
 }
 
 void MultiSessionChart::applyElapsedTicks()

@@ -68,6 +68,7 @@ private:
     void applyColors();
     void placeTrackball();
     void applyElapsedTicks();
+    void applyDrawnPoints();
     void applyTooltip();
     QAbstractAxis *yAxisOf(const MultiSessionSeries &s) const;
 
@@ -86,6 +87,8 @@ private:
     std::optional<double> m_trackballX;
     std::pair<double, double> m_elapsedRange {0, 1};
     double m_tickedWidth = 0;
+    double m_decimatedWidth = 0;
+    double m_xSpan = 0;
     QStringList m_tooltipLines;
     TrackballMoved m_onMoved;
     QString m_tooltipHtml;

@@ -21,18 +21,38 @@ QString samplesKey(const QString &integration, const QString &variable)
     return integration + QStringLiteral(".training.") + variable + QStringLiteral("_samples");
 }
 
-// Decimal text (or an integer) of epoch milliseconds.
+// Decimal text (or an integer) of epoch milliseconds. Read in place: this runs for every
+// sample of every session, and a copy per sample was most of the cost.
 std::optional<int64_t> epochMsOf(const Value &time)
 {
     if (time.isInt())
         return time.toInt();
     if (!time.isString())
         return std::nullopt;
-    bool ok = false;
-    const qlonglong ms = time.toString().trimmed().toLongLong(&ok);
-    if (!ok)
+    const QString text = time.toString();
+    const QStringView v = QStringView(text).trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == u'-' || v[i] == u'+')) {
+        negative = v[i] == u'-';
+        ++i;
+    }
+    if (i >= v.size())
         return std::nullopt;
-    return int64_t(ms);
+    uint64_t magnitude = 0;
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    for (; i < v.size(); ++i) {
+        const char16_t c = v[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const uint64_t digit = c - u'0';
+        if (magnitude > (limit - digit) / 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (negative)
+        return magnitude == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(magnitude);
+    return int64_t(magnitude);
 }
 
 void sortByX(std::vector<MultiSessionPoint> &points)
@@ -449,6 +469,21 @@ QString multiSessionSeriesName(
     return name;
 }
 
+namespace {
+
+bool timesAscend(const std::vector<MultiSessionPoint> &points)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!points[i].originalTimestamp)
+            return false;
+        if (i && *points[i].originalTimestamp < *points[i - 1].originalTimestamp)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 MultiSessionSeriesOutput generateMultiSessionSeries(const MultiSessionSeriesInput &input)
 {
     MultiSessionSeriesOutput out;
@@ -482,6 +517,7 @@ MultiSessionSeriesOutput generateMultiSessionSeries(const MultiSessionSeriesInpu
                 s.yAxis = axisOf(variable);
                 s.color = colorOf(size_t(i));
                 s.points = std::move(points);
+                s.timesAscending = timesAscend(s.points);
                 out.chartSeries.push_back(std::move(s));
             }
         }
@@ -510,6 +546,7 @@ MultiSessionSeriesOutput generateMultiSessionSeries(const MultiSessionSeriesInpu
             s.variable = variable;
             s.color = colorOf(size_t(i));
             s.points = std::move(points);
+            s.timesAscending = timesAscend(s.points);
             list.push_back(std::move(s));
         }
         if (averages) {

@@ -56,6 +56,8 @@ struct MultiSessionSeries
     QColor color;
     double lineWidth = 2;
     std::vector<MultiSessionPoint> points; // ascending x
+    /// Every point has its time and the times ascend too (a hover finds its point by halving).
+    bool timesAscending = false;
 };
 
 /// The seven sample variables in their fixed order.

@@ -85,7 +85,8 @@ void TrainingMultiSessionGraphProvider::processData()
 {
     ++m_processingRuns;
     updateAvailableChipVariables();
-    m_earliest = multiSessionEarliestTimestamps(m_sessions);
+    // Every sample's time is read to find the earliest: that runs with the series, on the worker.
+    m_earliestPending = true;
     if (m_selected.isEmpty() && !m_availableVariables.isEmpty()) {
         for (const char *first : {"hr", "speed", "pace"})
             if (m_availableVariables.contains(QString::fromLatin1(first))) {
@@ -131,18 +132,36 @@ void TrainingMultiSessionGraphProvider::generateSeries()
     input.axisSides = m_sides;
     input.sessionColors = m_sessionColors;
     input.variableColors = m_variableColors;
-    input.earliestTimestamps = m_earliest;
+    const bool computeEarliest = m_earliestPending;
+    if (!computeEarliest)
+        input.earliestTimestamps = m_earliest;
     input.sessionScripts = m_sessionScripts;
     input.scriptRunner = m_scriptRunner;
     input.mode = m_mode;
     input.showAverages = m_showAverages;
     input.showMultipleGraphs = m_showMultipleGraphs;
     // One stream of requests: a generation that lands after a newer one started is dropped.
+    auto job = std::make_shared<MultiSessionSeriesInput>(std::move(input));
     runInBackground(
-        *m_work, this, [input = std::move(input)] { return generateMultiSessionSeries(input); },
-        [this, wasEmpty](MultiSessionSeriesOutput out) {
+        *m_work, this,
+        [job, computeEarliest] {
+            std::optional<std::map<QString, DateTime>> earliest;
+            if (computeEarliest) {
+                job->earliestTimestamps = multiSessionEarliestTimestamps(job->sessions);
+                earliest = job->earliestTimestamps;
+            }
+            return std::pair {generateMultiSessionSeries(*job), std::move(earliest)};
+        },
+        [this, wasEmpty](
+            std::pair<MultiSessionSeriesOutput, std::optional<std::map<QString, DateTime>>>
+                landed) {
             if (m_disposed)
                 return;
+            MultiSessionSeriesOutput &out = landed.first;
+            if (landed.second) {
+                m_earliest = std::move(*landed.second);
+                m_earliestPending = false;
+            }
             m_chartSeries = std::move(out.chartSeries);
             m_seriesByVariable = std::move(out.seriesByVariable);
             if (wasEmpty)
@@ -242,6 +261,26 @@ const MultiSessionSeries *findSeriesPoint(const std::vector<MultiSessionSeries> 
             continue;
         const MultiSessionPoint *best = nullptr;
         double bestDistance = 86400;
+        if (s.timesAscending) {
+            // Only the two points around the time can be the nearest.
+            const auto it = std::lower_bound(s.points.begin(), s.points.end(), time,
+                [](const MultiSessionPoint &p, const DateTime &t) {
+                    return *p.originalTimestamp < t;
+                });
+            for (auto c : {it, it == s.points.begin() ? s.points.end() : std::prev(it)}) {
+                if (c == s.points.end())
+                    continue;
+                const double d = std::abs(c->originalTimestamp->difference(time).inSecondsF());
+                if (d < bestDistance || (d == bestDistance && c < it)) {
+                    bestDistance = d;
+                    best = &*c;
+                }
+            }
+            if (!best || bestDistance >= 10)
+                continue;
+            *found = best;
+            return &s;
+        }
         for (const MultiSessionPoint &p : s.points) {
             if (!p.originalTimestamp)
                 continue;

@@ -126,6 +126,7 @@ private:
     bool m_isInitialized = false;
     bool m_disposed = false;
     bool m_notifyQueued = false;
+    bool m_earliestPending = false;
     QStringList m_lastSessionIds;
     std::optional<std::map<QString, QColor>> m_lastSessionColorMap;
     std::map<QString, std::shared_ptr<MultiSessionTrackball>> m_trackballs;
