@@ -135,21 +135,34 @@ TEST_F(CustomMetricViewsComposition, a_graph_goes_into_the_chosen_dashboards_fil
     distance.colorArgb = 0xFF3B82F6u;
     ASSERT_TRUE(c.saveVariables(graphId, {distance}).isSuccess());
 
-    // The frame's own action opens the choice; "Running" is one of its buttons.
-    page->openAddToDashboard(graphId);
+    // The choice lists the dashboards, "Running" among them; opened in each theme and drawn,
+    // "Cancel" closing the first.
     VelmoraButtonBase *choice = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto *b :
-            window()->findChildren<VelmoraButtonBase *>(QStringLiteral("add_to_dashboard_choice")))
-            if (b->isVisible() && b->text() == QStringLiteral("Running"))
-                choice = b;
-        return choice != nullptr;
-    }));
-    for (bool dark : {false, true}) {
+    for (bool dark : {true, false}) {
         service<ThemeController>()->setDarkMode(dark);
+        settle();
+        page->openAddToDashboard(graphId);
+        choice = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto *b : window()->findChildren<VelmoraButtonBase *>(
+                     QStringLiteral("add_to_dashboard_choice")))
+                if (b->isVisible() && b->text() == QStringLiteral("Running"))
+                    choice = b;
+            return choice != nullptr;
+        }));
         settle();
         saveGrab(
             window(), QStringLiteral("metrics_add_to_dashboard_%1").arg(dark ? "dark" : "light"));
+        if (!dark)
+            break;
+        QAbstractButton *cancel = nullptr;
+        for (auto *b : window()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == QStringLiteral("Cancel"))
+                cancel = b;
+        ASSERT_NE(cancel, nullptr);
+        click(cancel);
+        ASSERT_TRUE(
+            waitUntil([&] { return !visibleWidget(QStringLiteral("add_to_dashboard_dialog")); }));
     }
     service<ThemeController>()->setDarkMode(false);
     toaster->dismiss();
