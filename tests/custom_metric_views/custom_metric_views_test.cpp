@@ -416,7 +416,8 @@ TEST(ManualInputControllerTest, refused_numbers_and_failed_writes_keep_the_form_
     const CustomMetric weight = metric(
         QStringLiteral("weight"), CustomMetricType::manualInput, {}, QStringLiteral("number"));
     c.selectMetric(weight);
-    for (const QString &text : {QStringLiteral("abc"), QStringLiteral("1,5")}) {
+    for (const QString &text : {QStringLiteral("abc"), QStringLiteral("1,5"), QStringLiteral("NaN"),
+             QStringLiteral("Infinity"), QStringLiteral("-inf")}) {
         c.setTextForMetric(weight, text);
         std::optional<bool> closed;
         c.saveMultipleValues([&](bool all) { closed = all; });
@@ -426,7 +427,7 @@ TEST(ManualInputControllerTest, refused_numbers_and_failed_writes_keep_the_form_
             c.errorMessage().value_or(QString()), QStringLiteral("Please enter a valid number"));
     }
     for (const QString &text :
-        {QStringLiteral("1e3"), QStringLiteral("NaN"), QStringLiteral("-4")}) {
+        {QStringLiteral("1e3"), QStringLiteral(" 2.5 "), QStringLiteral("-4")}) {
         c.setTextForMetric(weight, text);
         std::optional<bool> closed;
         c.saveMultipleValues([&](bool all) { closed = all; });

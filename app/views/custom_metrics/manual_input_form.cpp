@@ -25,6 +25,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -42,14 +44,10 @@ QString bareName(const CustomMetric &metric)
 /// Decimal and exponent forms, and the words NaN and Infinity, with blanks around ignored.
 bool parsesAsNumber(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    static const QStringList words {QStringLiteral("NaN"), QStringLiteral("Infinity"),
-        QStringLiteral("-Infinity"), QStringLiteral("+Infinity")};
-    if (words.contains(trimmed))
-        return true;
+    // Not-a-number and infinities parse but are no values a query can add up.
     bool ok = false;
-    trimmed.toDouble(&ok);
-    return ok;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value);
 }
 
 QProgressBar *busyIndicator(QWidget *parent)
