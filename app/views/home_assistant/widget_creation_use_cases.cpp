@@ -4,6 +4,7 @@
 #include "core/foundation/utils/enum_parsing.h"
 #include "features/agent_transport/api/widget_generation_api_service.h"
 #include "views/agent_tools/widget_tools.h"
+#include "views/home_assistant/widget_reply_checks.h"
 
 #include <QUuid>
 
@@ -13,39 +14,6 @@ namespace velmora {
 namespace {
 
 const QString kWidgetTool = QStringLiteral("create_or_update_dashboard_widget");
-
-QString valueTypeName(const Value &value)
-{
-    switch (value.type()) {
-    case Value::Type::Null:
-        return QStringLiteral("Null");
-    case Value::Type::Bool:
-        return QStringLiteral("bool");
-    case Value::Type::Int:
-        return QStringLiteral("int");
-    case Value::Type::Double:
-        return QStringLiteral("double");
-    case Value::Type::String:
-    case Value::Type::DateTime:
-        return QStringLiteral("String");
-    case Value::Type::List:
-        return QStringLiteral("List<dynamic>");
-    case Value::Type::Map:
-        return QStringLiteral("Map<String, dynamic>");
-    }
-    return QStringLiteral("unknown");
-}
-
-QString exceptionText()
-{
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown exception");
-    }
-}
 
 WidgetCreationFailure fail(WidgetCreationFailureKind kind, QString message)
 {
@@ -87,7 +55,7 @@ std::variant<VelmoraWidgetSpecV2, WidgetCreationFailure> readReplyWidget(
         if (decoded.isFailure())
             error = QStringLiteral("FormatException: ") + decoded.error().message;
         else if (!decoded.value().isMap())
-            error = QStringLiteral("type '") + valueTypeName(decoded.value())
+            error = QStringLiteral("type '") + widgetValueTypeName(decoded.value())
                 + QStringLiteral("' is not a subtype of type 'Map<String, dynamic>'");
         if (!error.isEmpty()) {
             log.error(prefix + QStringLiteral("Failed to parse widget JSON"), error);
@@ -97,9 +65,10 @@ std::variant<VelmoraWidgetSpecV2, WidgetCreationFailure> readReplyWidget(
     } else if (raw.isMap()) {
         map = raw.toMap();
     } else {
-        log.error(prefix + QStringLiteral("Invalid widget data format: ") + valueTypeName(raw));
-        return fail(
-            K::widgetParsing, QStringLiteral("Invalid widget data format: ") + valueTypeName(raw));
+        log.error(
+            prefix + QStringLiteral("Invalid widget data format: ") + widgetValueTypeName(raw));
+        return fail(K::widgetParsing,
+            QStringLiteral("Invalid widget data format: ") + widgetValueTypeName(raw));
     }
     if (map.value(u"version").asNumber() != std::optional<double>(2.0))
         return fail(K::widgetParsing,
@@ -160,7 +129,7 @@ WidgetCreationResult GenerateWidgetUseCase::call(const GenerateWidgetParams &par
         m_log.info(prefix + QStringLiteral("Successfully created widget: ") + id);
         return widget;
     } catch (...) {
-        const QString text = exceptionText();
+        const QString text = currentExceptionText(QStringLiteral("unknown exception"));
         m_log.error(prefix + QStringLiteral("Unexpected error"), text);
         return fail(
             WidgetCreationFailureKind::network, QStringLiteral("Unexpected error: ") + text);
@@ -208,10 +177,43 @@ WidgetCreationResult CopyWidgetWithAdditionsUseCase::call(const CopyWidgetParams
         m_log.info(prefix + QStringLiteral("Successfully created widget: ") + id);
         return widget;
     } catch (...) {
-        const QString text = exceptionText();
+        const QString text = currentExceptionText(QStringLiteral("unknown exception"));
         m_log.error(prefix + QStringLiteral("Unexpected error"), text);
         return fail(
             WidgetCreationFailureKind::network, QStringLiteral("Unexpected error: ") + text);
+    }
+}
+
+QString widgetValueTypeName(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        return QStringLiteral("Null");
+    case Value::Type::Bool:
+        return QStringLiteral("bool");
+    case Value::Type::Int:
+        return QStringLiteral("int");
+    case Value::Type::Double:
+        return QStringLiteral("double");
+    case Value::Type::String:
+    case Value::Type::DateTime:
+        return QStringLiteral("String");
+    case Value::Type::List:
+        return QStringLiteral("List<dynamic>");
+    case Value::Type::Map:
+        return QStringLiteral("Map<String, dynamic>");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString currentExceptionText(const QString &unknown)
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return unknown;
     }
 }
 

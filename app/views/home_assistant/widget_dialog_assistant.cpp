@@ -9,6 +9,7 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "views/agent_chat_app/agent_chat_app.h"
 #include "views/agent_tools/widget_tools.h"
+#include "views/home_assistant/widget_reply_checks.h"
 #include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
 
 #include <QPointer>
@@ -21,39 +22,6 @@ namespace {
 Logger &dialogLog()
 {
     return getLogger("dashboards");
-}
-
-QString typeNameOf(const Value &v)
-{
-    switch (v.type()) {
-    case Value::Type::Null:
-        return QStringLiteral("Null");
-    case Value::Type::Bool:
-        return QStringLiteral("bool");
-    case Value::Type::Int:
-        return QStringLiteral("int");
-    case Value::Type::Double:
-        return QStringLiteral("double");
-    case Value::Type::String:
-    case Value::Type::DateTime:
-        return QStringLiteral("String");
-    case Value::Type::List:
-        return QStringLiteral("List<dynamic>");
-    case Value::Type::Map:
-        return QStringLiteral("Map<String, dynamic>");
-    }
-    return QStringLiteral("unknown");
-}
-
-QString whatFailed()
-{
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 ValueMap failed(const QString &error, const QString &message)
@@ -152,7 +120,7 @@ ValueMap handleCreateOrUpdateWidgetFromAI(
             patch = raw.toMap();
         } else if (!raw.isString()) {
             return failed(QStringLiteral("velmora_widget must be Map or JSON string, got: ")
-                    + typeNameOf(raw),
+                    + widgetValueTypeName(raw),
                 QStringLiteral("Invalid widget format"));
         } else {
             const Result<Value> decoded = parseJson(raw.toString());
@@ -160,7 +128,7 @@ ValueMap handleCreateOrUpdateWidgetFromAI(
             if (decoded.isFailure())
                 error = QStringLiteral("FormatException: ") + decoded.error().message;
             else if (!decoded.value().isMap())
-                error = QStringLiteral("type '") + typeNameOf(decoded.value())
+                error = QStringLiteral("type '") + widgetValueTypeName(decoded.value())
                     + QStringLiteral("' is not a subtype of type 'Map<String, dynamic>'");
             if (!error.isEmpty())
                 return failed(
@@ -173,7 +141,7 @@ ValueMap handleCreateOrUpdateWidgetFromAI(
         try {
             merged = mergeWidgetFromAIJson(patch, current);
         } catch (...) {
-            const QString error = whatFailed();
+            const QString error = currentExceptionText(QStringLiteral("unknown error"));
             dialogLog().error(
                 QStringLiteral("Dialog: Error merging VelmoraWidgetSpecV2 from AI JSON"), error);
             return failed(QStringLiteral("Failed to merge widget changes: ") + error,
@@ -193,7 +161,7 @@ ValueMap handleCreateOrUpdateWidgetFromAI(
             {QStringLiteral("widget_type"), enumName(merged->view())},
             {QStringLiteral("action"), "previewed"}};
     } catch (...) {
-        const QString error = whatFailed();
+        const QString error = currentExceptionText(QStringLiteral("unknown error"));
         dialogLog().error(
             QStringLiteral("Dialog: Error in create_or_update_dashboard_widget override"), error);
         return failed(error, QStringLiteral("Failed to update widget preview: ") + error);
@@ -217,7 +185,7 @@ AcceptOutcome acceptRenderedWidget(
         target.transition(widget);
         return {true, QStringLiteral("Success"), QStringLiteral("Widget updated successfully")};
     } catch (...) {
-        const QString error = whatFailed();
+        const QString error = currentExceptionText(QStringLiteral("unknown error"));
         dialogLog().error(QStringLiteral("Failed to accept widget change"), error);
         return {false, QStringLiteral("Error"),
             QStringLiteral("Failed to apply widget changes: ") + error};

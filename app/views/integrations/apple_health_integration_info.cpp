@@ -136,37 +136,15 @@ void AppleHealthIntegrationInfo::rebuild()
     m_built = true;
     m_mobile = isShellMobileSize(this);
     delete m_content;
-    auto *scroll = new QScrollArea(this);
-    m_content = scroll;
-    scroll->setObjectName(QStringLiteral("integration_info_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *body = new QWidget(scroll);
-    body->setObjectName(QStringLiteral("integration_info_body"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 16, 24, 24);
-    column->setSpacing(20);
-
-    if (!m_mobile) {
-        auto *header = new QWidget(body);
-        auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        auto *close = new VelmoraIconButton(
-            glyph::x,
-            [this] {
-                if (m_onClose)
-                    m_onClose();
-            },
-            QStringLiteral("Close"), 16, header);
-        close->setObjectName(QStringLiteral("integration_info_close"));
-        row->addWidget(close);
-        auto *title = new QLabel(QStringLiteral("Apple Health"), header);
-        title->setObjectName(QStringLiteral("integration_info_title"));
-        title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600;"));
-        row->addWidget(title, 1);
-        column->addWidget(header);
-    }
+    const IntegrationInfoFrame frame
+        = buildIntegrationInfoFrame(this, QStringLiteral("Apple Health"), m_mobile, [this] {
+              if (m_onClose)
+                  m_onClose();
+          });
+    m_content = frame.scroll;
+    QScrollArea *scroll = frame.scroll;
+    QWidget *body = frame.body;
+    QVBoxLayout *column = frame.column;
 
     m_permissionHost = healthHost("apple_health_permission_host", body);
     m_permission = nullptr;

@@ -137,6 +137,38 @@ void BaseIntegrationInfoPage::changeEvent(QEvent *event)
         m_rebuild.request();
 }
 
+IntegrationInfoFrame buildIntegrationInfoFrame(
+    QWidget *owner, const QString &title, bool mobile, std::function<void()> onClose)
+{
+    IntegrationInfoFrame frame;
+    frame.scroll = new QScrollArea(owner);
+    frame.scroll->setObjectName(QStringLiteral("integration_info_scroll"));
+    frame.scroll->setFrameShape(QFrame::NoFrame);
+    frame.scroll->setWidgetResizable(true);
+    frame.body = new QWidget(frame.scroll);
+    frame.body->setObjectName(QStringLiteral("integration_info_body"));
+    frame.column = new QVBoxLayout(frame.body);
+    frame.column->setContentsMargins(24, 16, 24, 24);
+    frame.column->setSpacing(20);
+    if (mobile)
+        return frame;
+    auto *header = new QWidget(frame.body);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *close = new VelmoraIconButton(
+        glyph::x, [onClose = std::move(onClose)] { onClose(); }, QStringLiteral("Close"), 16,
+        header);
+    close->setObjectName(QStringLiteral("integration_info_close"));
+    row->addWidget(close);
+    auto *heading = new QLabel(title, header);
+    heading->setObjectName(QStringLiteral("integration_info_title"));
+    heading->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600;"));
+    row->addWidget(heading, 1);
+    frame.column->addWidget(header);
+    return frame;
+}
+
 void BaseIntegrationInfoPage::rebuild()
 {
     m_built = true;
@@ -147,37 +179,15 @@ void BaseIntegrationInfoPage::rebuild()
         disconnect(source, nullptr, this, nullptr);
 
     delete m_content;
-    m_content = new QScrollArea(this);
-    auto *scroll = static_cast<QScrollArea *>(m_content);
-    scroll->setObjectName(QStringLiteral("integration_info_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *body = new QWidget(scroll);
-    body->setObjectName(QStringLiteral("integration_info_body"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 16, 24, 24);
-    column->setSpacing(20);
-
-    if (!m_mobile) {
-        auto *header = new QWidget(body);
-        auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        auto *close = new VelmoraIconButton(
-            glyph::x,
-            [this] {
-                if (m_onClose)
-                    m_onClose();
-            },
-            QStringLiteral("Close"), 16, header);
-        close->setObjectName(QStringLiteral("integration_info_close"));
-        row->addWidget(close);
-        auto *title = new QLabel(m_config.title, header);
-        title->setObjectName(QStringLiteral("integration_info_title"));
-        title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600;"));
-        row->addWidget(title, 1);
-        column->addWidget(header);
-    }
+    const IntegrationInfoFrame frame
+        = buildIntegrationInfoFrame(this, m_config.title, m_mobile, [this] {
+              if (m_onClose)
+                  m_onClose();
+          });
+    m_content = frame.scroll;
+    QScrollArea *scroll = frame.scroll;
+    QWidget *body = frame.body;
+    QVBoxLayout *column = frame.column;
 
     m_connectionHost = new QWidget(body);
     m_connectionHost->setObjectName(QStringLiteral("integration_connection_host"));

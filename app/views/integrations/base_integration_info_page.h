@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace velmora {
@@ -21,6 +22,17 @@ namespace velmora {
 class IntegrationInfoController;
 class OAuthCoordinator;
 class ServiceRegistry;
+
+/// The scrolling body of an integration page: on wide windows it opens with the close row and
+/// the title.
+struct IntegrationInfoFrame
+{
+    QScrollArea *scroll = nullptr;
+    QWidget *body = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+IntegrationInfoFrame buildIntegrationInfoFrame(
+    QWidget *owner, const QString &title, bool mobile, std::function<void()> onClose);
 
 /// What a page reaches outside its controller.
 struct IntegrationPageServices
