@@ -88,6 +88,11 @@ TEST_P(WidgetDialog, shows_its_panes_with_save_close_and_the_preview_inside_the_
     auto *title = header->findChild<VelmoraTextFieldWithSave *>();
     ASSERT_NE(title, nullptr);
     ASSERT_TRUE(title->isVisible());
+    // A narrow dialog's column scrolls; the user brings the field into view first.
+    for (QWidget *p = title->parentWidget(); p && p != app; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(title, 0, 0);
+    QApplication::processEvents();
     const QRect field = inWindow(title);
     for (QWidget *p = title->parentWidget(); p && p != app; p = p->parentWidget()) {
         auto *area = qobject_cast<QAbstractScrollArea *>(p);

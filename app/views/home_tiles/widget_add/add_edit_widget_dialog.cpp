@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -355,7 +356,21 @@ void AddEditWidgetDialog::rebuildBody()
         if (chat && m_mode == LayoutMode::extraWide) {
             row->addWidget(chatColumn(m_body), m_aiChatCollapsed ? 0 : 1);
             row->addWidget(line(Qt::Vertical, m_body));
-            row->addWidget(scrolling(m_manual, m_body), 1);
+            // A third of the width can be less than the editor's fields need; the chat and the
+            // preview give way rather than the editor being cut.
+            QScrollArea *editor = scrolling(m_manual, m_body);
+            int need = m_manual->minimumSizeHint().width();
+            if (QScrollArea *own = ownScrollArea(m_manual->editor()); own && own->widget()) {
+                const QMargins around
+                    = m_manual->layout() ? m_manual->layout()->contentsMargins() : QMargins();
+                need = std::max(need,
+                    own->widget()->minimumSizeHint().width() + 2 * own->frameWidth()
+                        + own->verticalScrollBar()->sizeHint().width() + around.left()
+                        + around.right());
+            }
+            editor->setMinimumWidth(
+                need + editor->verticalScrollBar()->sizeHint().width() + 2 * editor->frameWidth());
+            row->addWidget(editor, 1);
         } else if (chat) {
             auto *left = new QWidget(m_body);
             auto *column = new QVBoxLayout(left);
