@@ -628,7 +628,9 @@ bool AgentChatInputWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_field
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
-    if ((watched == this || (m_optionWindow && watched == m_optionWindow.data()))
+    // The field too: its height follows its text, and the list stands against it.
+    if ((watched == this || watched == m_field
+            || (m_optionWindow && watched == m_optionWindow.data()))
         && !m_options.empty()) {
         switch (event->type()) {
         case QEvent::Move:
