@@ -99,9 +99,9 @@ Value handleGatedWidgetCreation(
         const std::optional<VelmoraWidgetSpecV2> widget = parseWidgetSpecFromArgs(normalized);
         if (!widget)
             return ValueMap {{QStringLiteral("success"), false},
-                {QStringLiteral("error"), "Failed to parse widget specification"},
+                {QStringLiteral("error"), "Failed to parse widget definition"},
                 {QStringLiteral("message"),
-                    "Could not parse widget specification from tool arguments"}};
+                    "Could not parse widget definition from tool arguments"}};
         // The form follows the dashboard the tool will change: the named one, else the
         // selected one.
         QString target = normalized.value(u"dashboard_name").asString().value_or(QString());
