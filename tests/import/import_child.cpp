@@ -6,6 +6,8 @@
 //   import_child cycle <data directory> <cloud folder> <temporary folder> <file>...: imports,
 //     imports again, backs up and restores the newest set, round after round until killed,
 //     both stores in the data directory; prints the number of each finished round
+//   import_child restore-killed <data directory> <cloud folder> <temporary folder> <step> <n>
+//     <file>...: backs up the first n files' import, imports all and restores, killed at a step
 #include "core/foundation/common/storage/in_memory_stores.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/import/usecases/manual_import_training_session.h"
@@ -21,8 +23,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace velmora;
 
@@ -71,40 +75,78 @@ void importAll(ServiceRegistry &registry, const QStringList &files)
     importer.importFiles(files);
 }
 
+// Both stores of a data directory, opened as start-up opens them, and a backup service over a
+// cloud folder.
+struct CycleStores
+{
+    CycleStores(const QString &dir, const QString &cloudDir, const QString &tempDir)
+        : cloud(cloudDir)
+    {
+        registry.replace<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir));
+        auto samples = openSampleStore(dir);
+        if (samples.isFailure())
+            return;
+        registerSampleStore(registry, samples.value());
+        environment.appDataDirectory = dir;
+        environment.tempDirectory = tempDir;
+        environment.deviceId = QStringLiteral("kill-test");
+        backups.emplace(registry, cloud, preferences, environment);
+    }
+
+    ServiceRegistry registry;
+    FolderCloud cloud;
+    InMemoryPreferencesStore preferences;
+    BackupEnvironment environment;
+    std::optional<ICloudBackupService> backups;
+};
+
 int cycle(
     const QString &dir, const QString &cloudDir, const QString &tempDir, const QStringList &files)
 {
-    ServiceRegistry registry;
-    registry.replace<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir));
-    auto samples = openSampleStore(dir);
-    if (samples.isFailure())
+    CycleStores stores(dir, cloudDir, tempDir);
+    if (!stores.backups)
         return 3;
-    registerSampleStore(registry, samples.value());
-    FolderCloud cloud(cloudDir);
-    InMemoryPreferencesStore preferences;
-    BackupEnvironment environment;
-    environment.appDataDirectory = dir;
-    environment.tempDirectory = tempDir;
-    environment.deviceId = QStringLiteral("kill-test");
-    ICloudBackupService backups(registry, cloud, preferences, environment);
     // The parent spreads its kills over the steps by where each child begins.
     const int first = qEnvironmentVariableIntValue("VELMORA_CYCLE_FIRST_ROUND");
     for (int round = first;; ++round) {
         switch (round % 4) {
         case 0:
         case 1:
-            importAll(registry, files);
+            importAll(stores.registry, files);
             break;
         case 2:
-            (void)backups.backupDatabaseToiCloud();
+            (void)stores.backups->backupDatabaseToiCloud();
             break;
         default:
-            if (auto latest = backups.getLatestBackupMetadata())
-                (void)backups.restoreBackup(*latest);
+            if (auto latest = stores.backups->getLatestBackupMetadata())
+                (void)stores.backups->restoreBackup(*latest);
         }
         std::printf("%d\n", round);
         std::fflush(stdout);
     }
+}
+
+// Imports the first `backedUp` files, backs them up, imports the rest and restores the backup,
+// dying at once when the restore reaches `step`; 0 when it never did.
+int restoreKilledAt(const QString &dir, const QString &cloudDir, const QString &tempDir,
+    const QString &step, int backedUp, const QStringList &files)
+{
+    CycleStores stores(dir, cloudDir, tempDir);
+    if (!stores.backups)
+        return 3;
+    importAll(stores.registry, files.mid(0, backedUp));
+    if (!stores.backups->backupDatabaseToiCloud())
+        return 5;
+    importAll(stores.registry, files);
+    auto latest = stores.backups->getLatestBackupMetadata();
+    if (!latest)
+        return 6;
+    stores.backups->setRestoreFaultForTesting([step](const QString &at) {
+        if (at == step)
+            ::raise(SIGKILL);
+        return false;
+    });
+    return stores.backups->restoreBackup(*latest) ? 0 : 7;
 }
 
 } // namespace
@@ -122,6 +164,8 @@ int main(int argc, char **argv)
         rest << QString::fromLocal8Bit(argv[i]);
     if (mode == "cycle" && rest.size() > 3)
         return cycle(rest[0], rest[1], rest[2], rest.mid(3));
+    if (mode == "restore-killed" && rest.size() > 5)
+        return restoreKilledAt(rest[0], rest[1], rest[2], rest[3], rest[4].toInt(), rest.mid(5));
 
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     QStringList files;

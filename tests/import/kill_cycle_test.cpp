@@ -4,6 +4,7 @@
 
 #include "core/foundation/registry/service_registry.h"
 #include "stores/database/velmora_database.h"
+#include "stores/samples/backup/restore_swap_journal.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sample_store_services.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -50,6 +52,7 @@ protected:
     Stored reopen(const QString &dir)
     {
         Stored out;
+        RestoreSwapJournal::putBackInterrupted(dir);
         VelmoraDatabase db(dir);
         auto samples = openSampleStore(dir);
         EXPECT_TRUE(samples.isSuccess())
@@ -83,19 +86,74 @@ protected:
                 out.samplesWithoutSession << id;
         return out;
     }
+
+    // The child's rides, written once into the test's folder.
+    QStringList writeRides(int count)
+    {
+        const QString rides = path(QStringLiteral("rides"));
+        QDir().mkpath(rides);
+        EXPECT_EQ(QProcess::execute(QStringLiteral(VELMORA_IMPORT_CHILD),
+                      {QStringLiteral("rides"), rides, QString::number(count)}),
+            0);
+        QStringList files;
+        for (const QString &name :
+            QDir(rides).entryList({QStringLiteral("*.fit")}, QDir::Files, QDir::Name))
+            files << QDir(rides).filePath(name);
+        return files;
+    }
+
+    void expectOneSet(const Stored &stored, const std::map<QString, int64_t> &expected)
+    {
+        EXPECT_EQ(stored.storedTwice, 0);
+        EXPECT_TRUE(stored.samplesWithoutSession.isEmpty())
+            << stored.samplesWithoutSession.join(' ').toStdString();
+        for (const auto &[id, samples] : stored.samplesBySession) {
+            auto ride = expected.find(id);
+            ASSERT_NE(ride, expected.end()) << id.toStdString();
+            EXPECT_EQ(samples, ride->second) << id.toStdString();
+        }
+    }
 };
+
+// A restore dying at each of its steps after the live files were closed: before the first file
+// is replaced, between the two, and after both. The stores the next start opens are one set:
+// the previous one until both files are in place, the restored one after.
+TEST_F(KillCycleTest, a_restore_killed_while_it_swaps_the_stores_leaves_one_set)
+{
+    const QStringList files = writeRides(12);
+    ASSERT_EQ(files.size(), 12);
+    struct Case
+    {
+        const char *step;
+        size_t sessions;
+    };
+    for (const Case &c : {Case {"swap-sqlite", 12}, Case {"swap-duckdb", 12}, Case {"verify", 4}}) {
+        SCOPED_TRACE(c.step);
+        const QString root = path(QString::fromLatin1(c.step));
+        const QString dir = root + QStringLiteral("/data");
+        const QString cloud = root + QStringLiteral("/cloud");
+        const QString temp = root + QStringLiteral("/tmp");
+        for (const QString &d : {dir, cloud, temp})
+            QDir().mkpath(d);
+        QProcess child;
+        child.start(QStringLiteral(VELMORA_IMPORT_CHILD),
+            QStringList {QStringLiteral("restore-killed"), dir, cloud, temp,
+                QString::fromLatin1(c.step), QStringLiteral("4")}
+                + files);
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(120'000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the restore never reached its step";
+
+        const Stored stored = reopen(dir);
+        EXPECT_FALSE(QFile::exists(QDir(dir).filePath(RestoreSwapJournal::fileName())));
+        EXPECT_EQ(stored.samplesBySession.size(), c.sessions);
+        expectOneSet(stored, expectedRides());
+    }
+}
 
 TEST_F(KillCycleTest, after_a_kill_at_any_moment_both_stores_agree_and_hold_each_sample_once)
 {
-    const QString rides = path(QStringLiteral("rides"));
-    QDir().mkpath(rides);
-    ASSERT_EQ(QProcess::execute(QStringLiteral(VELMORA_IMPORT_CHILD),
-                  {QStringLiteral("rides"), rides, QString::number(kRides)}),
-        0);
-    QStringList files;
-    for (const QString &name :
-        QDir(rides).entryList({QStringLiteral("*.fit")}, QDir::Files, QDir::Name))
-        files << QDir(rides).filePath(name);
+    const QStringList files = writeRides(kRides);
     const QString dir = path(QStringLiteral("data"));
     const QString cloud = path(QStringLiteral("cloud"));
     const QString temp = path(QStringLiteral("tmp"));
@@ -120,15 +178,7 @@ TEST_F(KillCycleTest, after_a_kill_at_any_moment_both_stores_agree_and_hold_each
         child.waitForFinished();
         rounds += int(child.readAllStandardOutput().count('\n'));
 
-        const Stored stored = reopen(dir);
-        EXPECT_EQ(stored.storedTwice, 0);
-        EXPECT_TRUE(stored.samplesWithoutSession.isEmpty())
-            << stored.samplesWithoutSession.join(' ').toStdString();
-        for (const auto &[id, samples] : stored.samplesBySession) {
-            auto ride = expected.find(id);
-            ASSERT_NE(ride, expected.end()) << id.toStdString();
-            EXPECT_EQ(samples, ride->second) << id.toStdString();
-        }
+        expectOneSet(reopen(dir), expected);
     }
     // Some steps ran to their end before a kill, so the later kills met stored sessions.
     EXPECT_GE(rounds, 1);

@@ -18,6 +18,7 @@
 #include "startup_backups.h"
 #include "stores/database/database_services.h"
 #include "stores/database/velmora_database.h"
+#include "stores/samples/backup/restore_swap_journal.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sample_store_services.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
@@ -78,7 +79,16 @@ StartupInitializationSteps::~StartupInitializationSteps() = default;
 
 bool StartupInitializationSteps::restoreFromICloudIfNewer()
 {
-    if (m_settingsRepository->loadSettings().storageLocation != StorageLocation::iCloudDrive)
+    const bool inICloud
+        = m_settingsRepository->loadSettings().storageLocation == StorageLocation::iCloudDrive;
+    // Before any store opens: a restore killed while it swapped the files left its journal, and
+    // the previous files go back so both stores are of one set.
+    try {
+        RestoreSwapJournal::putBackInterrupted(dataDirectory());
+    } catch (const std::exception &) {
+        // The store steps report a missing data directory.
+    }
+    if (!inICloud)
         return false;
     // No store is open yet: a service over a registry without them swaps the files in place,
     // and the steps after this one open what it restored.

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -137,16 +139,19 @@ QString sha256OfFile(const QString &path, const std::function<void(int64_t)> &by
 
 bool replaceFileWithCopy(const QString &from, const QString &to)
 {
-    // Copy beside the target first, so a failed copy never leaves the target half-written.
+    // Copied beside the target and renamed over it: a kill at any moment leaves the old file or
+    // the whole new one, never no file or half of one.
     const QString staging = to + QStringLiteral(".incoming");
     QFile::remove(staging);
     if (!QFile::copy(from, staging))
         return false;
-    if (QFile::exists(to) && !QFile::remove(to)) {
+    FileVerificationUtils::syncFileToDisk(staging);
+    if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(staging);
         return false;
     }
-    return QFile::rename(staging, to);
+    FileVerificationUtils::syncFileToDisk(QFileInfo(to).absolutePath());
+    return true;
 }
 
 } // namespace velmora

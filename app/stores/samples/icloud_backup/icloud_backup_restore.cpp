@@ -4,6 +4,7 @@
 #include "stores/samples/backup/database_backup_utils.h"
 #include "stores/samples/backup/file_verification_utils.h"
 #include "stores/samples/backup/restore_candidate_checks.h"
+#include "stores/samples/backup/restore_swap_journal.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 
@@ -168,6 +169,8 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
     bool duckWasOpen = false;
     bool swapped = false;
     bool duckStaged = false;
+    QStringList journalFiles;
+    QList<bool> journalKept;
     std::unique_ptr<QTemporaryDir> staging;
 
     auto reopenSqlite = [&]() -> VoidResult {
@@ -346,6 +349,12 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
                 return cp;
 
         // Swap: the previous files are kept aside until the new ones have been opened.
+        journalFiles = {QFileInfo(liveSqlite).fileName()};
+        journalKept = {QFile::exists(liveSqlite)};
+        if (duckStaged) {
+            journalFiles << QFileInfo(liveDuck).fileName();
+            journalKept << QFile::exists(liveDuck);
+        }
         if (QFile::exists(liveSqlite)) {
             if (!copyOver(liveSqlite, liveSqlite + QStringLiteral(".backup")))
                 return restoreFailure(QStringLiteral("Cannot keep a copy of ") + liveSqlite);
@@ -358,6 +367,12 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
             log.info(QStringLiteral("Created local DuckDB backup at ") + liveDuck
                 + QStringLiteral(".backup"));
         }
+        // From here until both files are in place a kill would leave two sets: the journal
+        // lets the next start put the previous files back.
+        if (VoidResult j
+            = RestoreSwapJournal::begin(m_env.appDataDirectory, journalFiles, journalKept);
+            j.isFailure())
+            return restoreFailure(j.error().message);
         swapped = true;
         if (injected(QStringLiteral("swap-sqlite")) || !copyOver(candidateSqlite, liveSqlite))
             return restoreFailure(QStringLiteral("Cannot put the SQLite backup in place"));
@@ -370,6 +385,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
             FileVerificationUtils::syncFileToDisk(liveDuck);
             log.info(QStringLiteral("DuckDB restored from iCloud backup"));
         }
+        RestoreSwapJournal::end(m_env.appDataDirectory);
 
         // Check.
         log.info(QStringLiteral("Verifying restored SQLite database file..."));
@@ -439,27 +455,11 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
         *cause = refusalOf(result.error());
     log.error(QStringLiteral("Error restoring backup"), result.error().message);
     if (swapped) {
-        // Both previous files go back, whatever step failed after the swap.
+        // Both previous files go back, whatever step failed after the swap; the journal stands
+        // while they do, so a kill meanwhile is finished by the next start.
         closeStores();
-        auto putBack = [&](const QString &live, bool applies, const QString &wal) {
-            if (!applies)
-                return;
-            const QString safety = live + QStringLiteral(".backup");
-            QFile::remove(wal);
-            if (QFile::exists(safety)) {
-                if (copyOver(safety, live))
-                    QFile::remove(safety);
-                else
-                    log.error(QStringLiteral("Failed to put back ") + live
-                        + QStringLiteral("; its copy is at ") + safety);
-            } else {
-                QFile::remove(live); // there was no previous file
-            }
-        };
-        (void)checkpointSqliteFile(liveSqlite);
-        putBack(liveSqlite, true, liveSqlite + QStringLiteral("-wal"));
-        QFile::remove(liveSqlite + QStringLiteral("-shm"));
-        putBack(liveDuck, duckStaged, liveDuck + QStringLiteral(".wal"));
+        (void)RestoreSwapJournal::begin(m_env.appDataDirectory, journalFiles, journalKept);
+        RestoreSwapJournal::putBackInterrupted(m_env.appDataDirectory);
         log.info(QStringLiteral("Restoring previous database files from local backup"));
     }
     if (sqliteWasOpen && !m_registry.isRegistered<VelmoraDatabase>()) {
