@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,6 +58,37 @@ template<typename Work, typename Done> void requestOnWorker(QObject *owner, Work
     });
 }
 
+// The input's parameters both boxes share: sending while the box lives, off while it loads.
+AgentChatInputParams submittingInput(
+    QWidget *box, bool loading, QString hint, std::function<void(const QString &)> submit)
+{
+    AgentChatInputParams p;
+    QPointer<QWidget> self(box);
+    p.onSendMessage = [self, submit = std::move(submit)](const QString &text) {
+        if (self)
+            submit(text);
+    };
+    p.enabled = !loading;
+    p.isLoading = loading;
+    p.hintText = std::move(hint);
+    return p;
+}
+
+// The sweep starts on the next turn, once the loading state has been drawn.
+void burstOnNextTurn(QWidget *box, AiSweepBorderBurst *burst)
+{
+    QPointer<AiSweepBorderBurst> target(burst);
+    QTimer::singleShot(0, box, [target] {
+        if (target)
+            target->trigger();
+    });
+}
+
+void logFailure(const QString &text, const WidgetCreationFailure &failure)
+{
+    getLogger("dashboards").warning(text, QString::number(int(failure.kind)));
+}
+
 } // namespace
 
 QString widgetCreatorKey(int64_t laneIndex, int64_t sectionIndex)
@@ -80,15 +112,10 @@ GenerateWidgetChatInterface::GenerateWidgetChatInterface(
 
 void GenerateWidgetChatInterface::refreshInput()
 {
-    AgentChatInputParams p;
+    AgentChatInputParams p = submittingInput(this, m_isLoading,
+        QStringLiteral("Describe what widget you want to create..."),
+        [this](const QString &text) { handleSubmit(text); });
     QPointer<GenerateWidgetChatInterface> self(this);
-    p.onSendMessage = [self](const QString &text) {
-        if (self)
-            self->handleSubmit(text);
-    };
-    p.enabled = !m_isLoading;
-    p.isLoading = m_isLoading;
-    p.hintText = QStringLiteral("Describe what widget you want to create...");
     p.attachments = m_attachments;
     p.onAttachPressed = [self] {
         if (self)
@@ -192,11 +219,8 @@ void GenerateWidgetChatInterface::handleSubmit(const QString &text)
         m_params.onEnterEditMode();
     m_isLoading = true;
     refreshInput();
+    burstOnNextTurn(this, m_burst);
     QPointer<GenerateWidgetChatInterface> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->m_burst->trigger();
-    });
     GenerateWidgetParams params;
     params.userInput = text;
     params.laneIndex = m_params.laneIndex;
@@ -216,14 +240,11 @@ void GenerateWidgetChatInterface::handleSubmit(const QString &text)
         },
         [self, created](WidgetCreationResult result) {
             if (!result.isSuccess()) {
-                const QString message = result.failure().message;
-                getLogger("dashboards")
-                    .warning(
-                        QStringLiteral("GenerateWidgetChatInterface: Failed to generate widget"),
-                        QString::number(int(result.failure().kind)));
+                logFailure(QStringLiteral("GenerateWidgetChatInterface: Failed to generate widget"),
+                    result.failure());
                 if (self) {
-                    showVelmoraErrorSnackbar(
-                        self, QStringLiteral("Failed to generate widget"), message);
+                    showVelmoraErrorSnackbar(self, QStringLiteral("Failed to generate widget"),
+                        result.failure().message);
                     self->m_isLoading = false;
                     self->refreshInput();
                 }
@@ -274,15 +295,9 @@ CopyWithAdditionsChatInterface::CopyWithAdditionsChatInterface(
 
 void CopyWithAdditionsChatInterface::refreshInput()
 {
-    AgentChatInputParams p;
-    QPointer<CopyWithAdditionsChatInterface> self(this);
-    p.onSendMessage = [self](const QString &text) {
-        if (self)
-            self->handleSubmit(text);
-    };
-    p.enabled = !m_isLoading;
-    p.isLoading = m_isLoading;
-    p.hintText = QStringLiteral("Describe the changes you want to the copied widget...");
+    AgentChatInputParams p = submittingInput(this, m_isLoading,
+        QStringLiteral("Describe the changes you want to the copied widget..."),
+        [this](const QString &text) { handleSubmit(text); });
     p.useBorderlessStyle = true;
     const bool dark = brightnessOf(this) == Brightness::Dark;
     p.inputContainerColor = dockedComposerInputSurfaceColor(this);
@@ -307,11 +322,8 @@ void CopyWithAdditionsChatInterface::handleSubmit(const QString &text)
         return;
     m_isLoading = true;
     refreshInput();
+    burstOnNextTurn(this, m_burst);
     QPointer<CopyWithAdditionsChatInterface> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->m_burst->trigger();
-    });
     CopyWidgetParams params {text, m_params.sourceWidget, m_params.laneIndex, m_params.sectionIndex,
         m_params.getNextZValue ? m_params.getNextZValue() : std::nullopt};
     const auto useCase = m_services.copy ? m_services.copy() : nullptr;
@@ -328,10 +340,8 @@ void CopyWithAdditionsChatInterface::handleSubmit(const QString &text)
         },
         [self, created, onClose](WidgetCreationResult result) {
             if (!result.isSuccess()) {
-                getLogger("dashboards")
-                    .warning(
-                        QStringLiteral("CopyWithAdditionsChatInterface: Failed to copy widget"),
-                        QString::number(int(result.failure().kind)));
+                logFailure(QStringLiteral("CopyWithAdditionsChatInterface: Failed to copy widget"),
+                    result.failure());
                 if (self) {
                     showVelmoraErrorSnackbar(
                         self, QStringLiteral("Failed to copy widget"), result.failure().message);

@@ -77,6 +77,52 @@ std::variant<VelmoraWidgetSpecV2, WidgetCreationFailure> readReplyWidget(
     return VelmoraWidgetSpecV2::read(map);
 }
 
+// The steps both use cases take around their own call: the empty input refused, any exception
+// reported as an unexpected error.
+template<typename Call>
+WidgetCreationResult guardedCall(
+    Logger &log, const QString &prefix, const QString &userInput, Call &&call)
+{
+    if (userInput.trimmed().isEmpty())
+        return fail(
+            WidgetCreationFailureKind::validation, QStringLiteral("User input cannot be empty"));
+    try {
+        return call();
+    } catch (...) {
+        const QString text = currentExceptionText(QStringLiteral("unknown exception"));
+        log.error(prefix + QStringLiteral("Unexpected error"), text);
+        return fail(
+            WidgetCreationFailureKind::network, QStringLiteral("Unexpected error: ") + text);
+    }
+}
+
+// A new id and the place the user chose: lane, section, the order within it and, for a new
+// widget, its view's default size.
+VelmoraWidgetSpecV2 placedWithNewId(VelmoraWidgetSpecV2 widget, int64_t lane, int64_t section,
+    std::optional<int64_t> order, const std::optional<VelmoraWidgetDimensions> &size, Logger &log,
+    const QString &prefix)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    log.debug(prefix + QStringLiteral("Creating widget with ID: ") + id);
+    WidgetLayout::Changes layout;
+    layout.x = lane;
+    layout.y = section;
+    if (size) {
+        layout.width = size->width;
+        layout.height = size->height;
+        layout.smallScreenWidth = size->smallScreenWidth;
+        layout.smallScreenHeight = size->smallScreenHeight;
+    }
+    if (order)
+        layout.z = *order;
+    VelmoraWidgetSpecV2::Changes changes;
+    changes.id = id;
+    changes.layout = widget.layout().copyWith(layout);
+    widget = widget.copyWith(changes);
+    log.info(prefix + QStringLiteral("Successfully created widget: ") + id);
+    return widget;
+}
+
 } // namespace
 
 GenerateWidgetUseCase::GenerateWidgetUseCase(
@@ -88,10 +134,7 @@ GenerateWidgetUseCase::GenerateWidgetUseCase(
 WidgetCreationResult GenerateWidgetUseCase::call(const GenerateWidgetParams &params) const
 {
     const QString prefix = QStringLiteral("GenerateWidgetUseCase: ");
-    if (params.userInput.trimmed().isEmpty())
-        return fail(
-            WidgetCreationFailureKind::validation, QStringLiteral("User input cannot be empty"));
-    try {
+    return guardedCall(m_log, prefix, params.userInput, [&]() -> WidgetCreationResult {
         if (!m_service)
             return fail(WidgetCreationFailureKind::network,
                 QStringLiteral(
@@ -105,35 +148,12 @@ WidgetCreationResult GenerateWidgetUseCase::call(const GenerateWidgetParams &par
         auto read = readReplyWidget(reply, m_log, prefix);
         if (auto *failure = std::get_if<WidgetCreationFailure>(&read))
             return *failure;
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_log.debug(prefix + QStringLiteral("Creating widget with ID: ") + id);
-        VelmoraWidgetSpecV2 widget = std::get<VelmoraWidgetSpecV2>(read);
-        widget
-            = normalizeGeneratedWidgetTimeRanges(widget, QStringLiteral("GenerateWidgetUseCase"));
+        VelmoraWidgetSpecV2 widget = normalizeGeneratedWidgetTimeRanges(
+            std::get<VelmoraWidgetSpecV2>(read), QStringLiteral("GenerateWidgetUseCase"));
         widget = ensureMandatoryDateColumn(widget);
-        const VelmoraWidgetDimensions size
-            = VelmoraWidgetSpecV2::getDefaultDimensions(widget.view());
-        WidgetLayout::Changes layout;
-        layout.x = params.laneIndex;
-        layout.y = params.sectionIndex;
-        layout.width = size.width;
-        layout.height = size.height;
-        layout.smallScreenWidth = size.smallScreenWidth;
-        layout.smallScreenHeight = size.smallScreenHeight;
-        if (params.order)
-            layout.z = *params.order;
-        VelmoraWidgetSpecV2::Changes changes;
-        changes.id = id;
-        changes.layout = widget.layout().copyWith(layout);
-        widget = widget.copyWith(changes);
-        m_log.info(prefix + QStringLiteral("Successfully created widget: ") + id);
-        return widget;
-    } catch (...) {
-        const QString text = currentExceptionText(QStringLiteral("unknown exception"));
-        m_log.error(prefix + QStringLiteral("Unexpected error"), text);
-        return fail(
-            WidgetCreationFailureKind::network, QStringLiteral("Unexpected error: ") + text);
-    }
+        return placedWithNewId(widget, params.laneIndex, params.sectionIndex, params.order,
+            VelmoraWidgetSpecV2::getDefaultDimensions(widget.view()), m_log, prefix);
+    });
 }
 
 CopyWidgetWithAdditionsUseCase::CopyWidgetWithAdditionsUseCase(
@@ -145,10 +165,7 @@ CopyWidgetWithAdditionsUseCase::CopyWidgetWithAdditionsUseCase(
 WidgetCreationResult CopyWidgetWithAdditionsUseCase::call(const CopyWidgetParams &params) const
 {
     const QString prefix = QStringLiteral("CopyWidgetWithAdditionsUseCase: ");
-    if (params.userInput.trimmed().isEmpty())
-        return fail(
-            WidgetCreationFailureKind::validation, QStringLiteral("User input cannot be empty"));
-    try {
+    return guardedCall(m_log, prefix, params.userInput, [&]() -> WidgetCreationResult {
         if (!m_service)
             return fail(WidgetCreationFailureKind::network,
                 QStringLiteral("Unexpected error: the widget copy service is not registered"));
@@ -161,27 +178,11 @@ WidgetCreationResult CopyWidgetWithAdditionsUseCase::call(const CopyWidgetParams
         auto read = readReplyWidget(reply, m_log, prefix);
         if (auto *failure = std::get_if<WidgetCreationFailure>(&read))
             return *failure;
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_log.debug(prefix + QStringLiteral("Creating widget with ID: ") + id);
-        VelmoraWidgetSpecV2 widget = normalizeGeneratedWidgetTimeRanges(
-            std::get<VelmoraWidgetSpecV2>(read), QStringLiteral("CopyWidgetWithAdditionsUseCase"));
-        WidgetLayout::Changes layout;
-        layout.x = params.laneIndex;
-        layout.y = params.sectionIndex;
-        if (params.order)
-            layout.z = *params.order;
-        VelmoraWidgetSpecV2::Changes changes;
-        changes.id = id;
-        changes.layout = widget.layout().copyWith(layout);
-        widget = widget.copyWith(changes);
-        m_log.info(prefix + QStringLiteral("Successfully created widget: ") + id);
-        return widget;
-    } catch (...) {
-        const QString text = currentExceptionText(QStringLiteral("unknown exception"));
-        m_log.error(prefix + QStringLiteral("Unexpected error"), text);
-        return fail(
-            WidgetCreationFailureKind::network, QStringLiteral("Unexpected error: ") + text);
-    }
+        return placedWithNewId(
+            normalizeGeneratedWidgetTimeRanges(std::get<VelmoraWidgetSpecV2>(read),
+                QStringLiteral("CopyWidgetWithAdditionsUseCase")),
+            params.laneIndex, params.sectionIndex, params.order, std::nullopt, m_log, prefix);
+    });
 }
 
 QString widgetValueTypeName(const Value &value)
