@@ -1,6 +1,8 @@
 #include "kit/components/tabs/velmora_explorer_tab.h"
 
 #include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,13 +42,9 @@ VelmoraExplorerTab::VelmoraExplorerTab(QWidget *icon, const QString &label,
         row->addWidget(icon);
         row->addSpacing(4);
     }
-    auto *text = new QLabel(label, this);
-    text->setObjectName(QStringLiteral("explorerTabLabel"));
-    QFont f = text->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    f.setWeight(QFont::Normal);
-    text->setFont(f);
-    row->addWidget(text);
+    m_label = new QLabel(label, this);
+    m_label->setObjectName(QStringLiteral("explorerTabLabel"));
+    row->addWidget(m_label);
     row->addSpacing(8);
     m_close = new VelmoraIconButton(kCloseGlyph, std::move(onRemove), {}, 12, this);
     m_close->setBorderless(true);
@@ -58,6 +56,32 @@ VelmoraExplorerTab::VelmoraExplorerTab(QWidget *icon, const QString &label,
         update();
     });
     m_background = targetBackground();
+    followTheme();
+}
+
+void VelmoraExplorerTab::followTheme()
+{
+    // The theme's small label style, on-surface, at normal weight.
+    const AppTheme &theme = kitTheme(this);
+    m_label->setFont(velmoraWidgetFont(theme.labelSmall, QFont::Normal));
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, theme.scheme.onSurface);
+    m_label->setPalette(palette);
+    if (!m_hovered || m_animation->state() != QAbstractAnimation::Running)
+        m_background = targetBackground();
+    update();
+}
+
+void VelmoraExplorerTab::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followTheme();
+}
+
+QString VelmoraExplorerTab::label() const
+{
+    return m_label->text();
 }
 
 QColor VelmoraExplorerTab::targetBackground() const
@@ -66,7 +90,10 @@ QColor VelmoraExplorerTab::targetBackground() const
         return explorerTabTint(*m_color, m_hovered ? 0.7 : 0.3);
     if (!m_hovered)
         return Qt::transparent;
-    return explorerTabTint(palette().color(QPalette::Highlight), 0.7);
+    const AppTheme &theme = kitTheme(this);
+    return explorerTabTint(theme.scheme.primaryContainer.isValid() ? theme.scheme.primaryContainer
+                                                                   : theme.scheme.primary,
+        0.7);
 }
 
 void VelmoraExplorerTab::animateTo(const QColor &target)
