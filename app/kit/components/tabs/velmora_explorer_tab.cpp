@@ -2,7 +2,6 @@
 
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/utils/kit_form.h"
-#include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,12 +60,16 @@ VelmoraExplorerTab::VelmoraExplorerTab(QWidget *icon, const QString &label,
 
 void VelmoraExplorerTab::followTheme()
 {
-    // The theme's small label style, on-surface, at normal weight.
+    // The theme's small label style, on-surface, at normal weight; set on the label itself,
+    // since the application's style sheet gives every widget the body font.
     const AppTheme &theme = kitTheme(this);
-    m_label->setFont(velmoraWidgetFont(theme.labelSmall, QFont::Normal));
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, theme.scheme.onSurface);
-    m_label->setPalette(palette);
+    const TextStyle &style = theme.labelSmall;
+    m_label->setStyleSheet(
+        QStringLiteral("QLabel { font-family: \"%1\"; font-size: %2px; font-weight: 400;"
+                       " color: %3; }")
+            .arg(style.family)
+            .arg(style.sizePt)
+            .arg(theme.scheme.onSurface.name(QColor::HexRgb)));
     if (!m_hovered || m_animation->state() != QAbstractAnimation::Running)
         m_background = targetBackground();
     update();
