@@ -1,7 +1,9 @@
 // The session explorer reached through the running program: page 1 with its top-bar tabs, the
 // sessions of the last 28 days, ticked rows on the workbench with graph and map, the layouts at
 // 900 and 901 px, My Routes, and deleting a session.
+#include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/utils/kit_form.h"
 #include "query/engine/queryable_metrics_provider.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
@@ -90,6 +92,22 @@ TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_
     EXPECT_EQ(state.workbenchSessionMaps().size(), 3u);
     EXPECT_TRUE(state.workbenchSessions().front().hasPositionSamples());
     EXPECT_EQ(state.sessionColors().size(), 3u);
+    // "Clear Workbench" leads with its glyph, both in the theme's error colour.
+    auto *clear = view->findChild<VelmoraButtonBase *>(QStringLiteral("clearWorkbench"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->glyph(), char32_t(0xE1B2));
+    EXPECT_EQ(clear->text(), QStringLiteral("Clear Workbench"));
+    const QColor error = kitTheme(clear).scheme.error;
+    const QImage button = clear->grab().toImage();
+    int tinted = 0;
+    for (int y = 0; y < button.height(); ++y)
+        for (int x = 0; x < button.width() / 3; ++x) {
+            const QColor c = button.pixelColor(x, y);
+            tinted += std::abs(c.red() - error.red()) + std::abs(c.green() - error.green())
+                    + std::abs(c.blue() - error.blue())
+                < 30;
+        }
+    EXPECT_GT(tinted, 4) << "no glyph in the error colour at the button's start";
 
     // Unticking one takes it off; the colour comes back the same.
     const QColor colorOfC = state.sessionColors().at(c);

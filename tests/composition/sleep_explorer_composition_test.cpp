@@ -1,10 +1,13 @@
 // The sleep explorer through the program's start-up: page 2 lists the stored nights by month
 // (an Oura nap left out), a tapped Polar night lands in the workbench with its stored samples
-// and is drawn by the multi-night graph; grabbed at both sides of 900 px, light and dark.
+// and is drawn by the multi-night graph; grabbed at both sides of 900 px, light and dark. The
+// month headers fade between their looks; the workbench panel has its own background and
+// bottom border, and its graph leaves through a box saying what to do.
 #include "../sleep_explorer/sleep_explorer_nights.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/utils/kit_form.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
@@ -13,6 +16,8 @@
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
 #include "views/sleep_explorer/sleep_explorer_workbench.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 
 namespace velmora::test {
@@ -94,7 +99,61 @@ TEST_F(SleepExplorerComposition, page_two_lists_nights_by_month_and_compares_a_t
                     .arg(width)
                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
                              .isEmpty());
+            // The panel: the kit's background, a bottom border in the kit's border colour.
+            SleepExplorerWorkbenchWidget *bench = page->workbench();
+            const QImage panel = bench->grab().toImage();
+            const ComponentKitTheme &kit = kitComponentTheme(bench);
+            const int h = panel.height() / panel.devicePixelRatio();
+            EXPECT_EQ(panel.pixelColor(QPoint(4, int((h - 1) * panel.devicePixelRatio()))).rgb(),
+                kit.border.rgb())
+                << width << dark;
+            EXPECT_EQ(panel.pixelColor(QPoint(4, int((h - 4) * panel.devicePixelRatio()))).rgb(),
+                kit.background.rgb())
+                << width << dark;
         }
+    if (theme)
+        theme->setDarkMode(false);
+    settle();
+
+    // A month header fades to its hovered look over 150 ms and back.
+    SleepMonthHeader *feb = list->monthItem(QStringLiteral("2024-02"))->header();
+    // (The border shows it in both themes; the light theme's primary is its on-surface black.)
+    const QRgb rest = kitComponentTheme(feb).border.rgb();
+    const QRgb strong = kitTheme(feb).outlineColor.rgb();
+    ASSERT_NE(rest, strong);
+    EXPECT_EQ(feb->borderColor().rgb(), rest);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), feb->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(feb, &enter);
+    EXPECT_NE(feb->borderColor().rgb(), strong) << "the hovered look came at once";
+    EXPECT_TRUE(waitUntil([&] { return feb->borderColor().rgb() == strong; }, 2000));
+    EXPECT_EQ(feb->textColor().rgb(), kitTheme(feb).scheme.primary.rgb());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(feb, &leave);
+    EXPECT_TRUE(waitUntil([&] { return feb->borderColor().rgb() == rest; }, 2000));
+    // Expanded, it keeps the strong look without the pointer.
+    EXPECT_EQ(march->header()->borderColor().rgb(), strong);
+
+    // The workbench tabs are the kit's explorer tabs.
+    ASSERT_EQ(page->workbench()->tabs().size(), 2u);
+    EXPECT_NE(qobject_cast<VelmoraExplorerTab *>(page->workbench()->tabs().front()), nullptr);
+
+    // The last nights leave: the graph's place shows the box while it fades out, then the
+    // empty state is all there is.
+    SleepExplorerWorkbenchWidget *bench = page->workbench();
+    click(bench->clearButton());
+    bench->rebuildNow(); // not on the next turn: the fade is short
+    ASSERT_NE(bench->leavingContent(), nullptr);
+    EXPECT_EQ(bench->graph(), nullptr);
+    auto *box = bench->leavingContent()->findChild<QWidget *>(
+        QStringLiteral("sleep_explorer_graph_placeholder"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(bench->leavingContent()->findChild<SleepMultiSessionGraph *>(), nullptr);
+    saveGrab(bench, QStringLiteral("sleep_explorer_workbench_leaving"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return bench->leavingContent() == nullptr && bench->emptyState() != nullptr; },
+        2000));
+    EXPECT_TRUE(bench->emptyState()->isVisible());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "views/session_explorer/session_context_menu.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/explorer_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/tag_store/data/abstract_tag.h"
@@ -302,41 +303,42 @@ void buildSessionContextMenuItems(
                                                  QStringLiteral("Failed to open clip dialog"));
                                      });
                              }});
-            items.push_back(
-                {kSimilar, QStringLiteral("Find similar sessions"), [registry, id, view, row] {
-                     if (!registry || !shown(view))
-                         return;
-                     std::vector<TagModel> tags = tagModelsFromSessionDataRow(row);
-                     const TagScreenServices services = TagScreenServices::fromRegistry(*registry);
-                     if (!tags.empty()) {
-                         showSimilarSessionsTaggingFlow(view, services, tags, id);
-                         return;
-                     }
-                     auto database = services.database;
-                     auto *stream = new QObject(view);
-                     runInBackground(
-                         stream,
-                         [database, id]() -> Result<std::vector<TagModel>> {
-                             if (!database)
-                                 return Result<std::vector<TagModel>>::failure(
-                                     QStringLiteral("No database"), FailureKind::notFound);
-                             return getTagsForSessions(*database, {id});
-                         },
-                         [view, stream, services, id](Result<std::vector<TagModel>> read) {
-                             stream->deleteLater();
-                             if (read.isFailure()) {
-                                 menuLog().error(
-                                     QStringLiteral("Error opening similar sessions dialog"),
-                                     read.error().message);
-                                 if (shown(view))
-                                     showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
-                                         QStringLiteral("Failed to open similar sessions"));
-                                 return;
-                             }
-                             if (shown(view))
-                                 showSimilarSessionsTaggingFlow(view, services, read.value(), id);
-                         });
-                 }});
+            items.push_back({kSimilar, AppLocalizations::current()(l10n::explorerFindSimilar),
+                [registry, id, view, row] {
+                    if (!registry || !shown(view))
+                        return;
+                    std::vector<TagModel> tags = tagModelsFromSessionDataRow(row);
+                    const TagScreenServices services = TagScreenServices::fromRegistry(*registry);
+                    if (!tags.empty()) {
+                        showSimilarSessionsTaggingFlow(view, services, tags, id);
+                        return;
+                    }
+                    auto database = services.database;
+                    auto *stream = new QObject(view);
+                    runInBackground(
+                        stream,
+                        [database, id]() -> Result<std::vector<TagModel>> {
+                            if (!database)
+                                return Result<std::vector<TagModel>>::failure(
+                                    QStringLiteral("No database"), FailureKind::notFound);
+                            return getTagsForSessions(*database, {id});
+                        },
+                        [view, stream, services, id](Result<std::vector<TagModel>> read) {
+                            stream->deleteLater();
+                            if (read.isFailure()) {
+                                menuLog().error(
+                                    QStringLiteral("Error opening similar sessions dialog"),
+                                    read.error().message);
+                                if (shown(view))
+                                    showVelmoraErrorSnackbar(view,
+                                        AppLocalizations::current()(l10n::explorerErrorTitle),
+                                        AppLocalizations::current()(l10n::explorerSimilarFailed));
+                                return;
+                            }
+                            if (shown(view))
+                                showSimilarSessionsTaggingFlow(view, services, read.value(), id);
+                        });
+                }});
             VelmoraMenuItem addTag {kTag, QStringLiteral("Add Tag")};
             auto dialogAction = [explorer, view, id, row] {
                 if (explorer && view)

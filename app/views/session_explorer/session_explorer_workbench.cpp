@@ -16,6 +16,7 @@
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/slippy_map/tile_cache.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/utils/kit_form.h"
 #include "views/session_comparison/multi_session_map.h"
 #include "views/session_comparison/training_multi_session_graph.h"
 #include "views/session_comparison/training_multi_session_graph_provider.h"
@@ -42,6 +43,16 @@ namespace {
 constexpr char32_t kCollapse = 0xE070, kExpand = 0xE06D, kMaximize = 0xE112, kMinimize = 0xE11A;
 constexpr char32_t kSidebarCollapse = 0xE21C, kSidebarExpand = 0xE21D, kRefresh = 0xE145;
 constexpr char32_t kClear = 0xE1B2;
+
+// "Clear Workbench": outlined, its glyph and label in the theme's error colour.
+class ClearWorkbenchButton : public VelmoraOutlinedIconButton
+{
+public:
+    using VelmoraOutlinedIconButton::VelmoraOutlinedIconButton;
+
+protected:
+    QColor labelColor() const override { return kitTheme(this).scheme.error; }
+};
 
 QLabel *styledLabel(const QString &text, double scale, int weight, QWidget *parent)
 {
@@ -153,11 +164,9 @@ SessionExplorerWorkbenchWidget::SessionExplorerWorkbenchWidget(
     wbLayout->setSpacing(8);
     auto *header = new QHBoxLayout();
     header->addStretch(1);
-    auto *clear = new VelmoraOutlinedButton(
-        QStringLiteral("Clear Workbench"), [this] { clearWorkbench(); }, m_workbenchBox);
+    auto *clear = new ClearWorkbenchButton(
+        kClear, QStringLiteral("Clear Workbench"), [this] { clearWorkbench(); }, m_workbenchBox);
     clear->setObjectName(QStringLiteral("clearWorkbench"));
-    clear->setTextColor(QColor(0xD32F2F));
-    Q_UNUSED(kClear);
     header->addWidget(clear);
     header->addSpacing(8);
     wbLayout->addLayout(header);

@@ -1,5 +1,6 @@
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
 
+#include "core/foundation/l10n/texts/sleep_texts.h"
 #include "kit/query_pickers/data_display/display_controls_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
@@ -24,11 +25,20 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <tuple>
+
 namespace velmora {
 namespace {
 
 constexpr int kSleepListBatch = 24; // months built per step as the list scrolls
 constexpr int kSleepQueryPauseMs = 300;
+
+QColor sleepMix(const QColor &from, const QColor &to, double t)
+{
+    const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+        lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
 
 QColor sleepTransparentOf(const QColor &c)
 {
@@ -43,7 +53,9 @@ QColor sleepTransparentOf(const QColor &c)
 
 SleepMonthHeader::SleepMonthHeader(QString monthKey, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_title(sleepMonthTitle(monthKey)), m_onTap(std::move(onTap)),
-      m_turnAnimation(new QVariantAnimation(this))
+      m_turnAnimation(new QVariantAnimation(this)),
+      m_strengthAnimation(new QVariantAnimation(this)),
+      m_cornerAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("sleep_month_header"));
     setCursor(Qt::PointingHandCursor);
@@ -54,6 +66,49 @@ SleepMonthHeader::SleepMonthHeader(QString monthKey, std::function<void()> onTap
         m_turn = v.toDouble();
         update();
     });
+    for (auto [animation, value] : {std::pair {m_strengthAnimation, &m_strength},
+             std::pair {m_cornerAnimation, &m_squareBottom}}) {
+        animation->setDuration(150);
+        connect(
+            animation, &QVariantAnimation::valueChanged, this, [this, value](const QVariant &v) {
+                *value = v.toDouble();
+                update();
+            });
+    }
+}
+
+void SleepMonthHeader::fadeLook()
+{
+    const double strength = m_hovered || m_expanded ? 1.0 : 0.0;
+    const double square = m_expanded ? 1.0 : 0.0;
+    for (auto [animation, value, target] : {std::tuple {m_strengthAnimation, &m_strength, strength},
+             std::tuple {m_cornerAnimation, &m_squareBottom, square}}) {
+        if (animation->state() == QAbstractAnimation::Running
+            && animation->endValue().toDouble() == target)
+            continue;
+        animation->stop();
+        if (*value == target)
+            continue;
+        if (!isVisible()) {
+            *value = target;
+            continue;
+        }
+        animation->setStartValue(*value);
+        animation->setEndValue(target);
+        animation->start();
+    }
+    update();
+}
+
+QColor SleepMonthHeader::borderColor() const
+{
+    return sleepMix(kitComponentTheme(this).border, kitTheme(this).outlineColor, m_strength);
+}
+
+QColor SleepMonthHeader::textColor() const
+{
+    const AppTheme &theme = kitTheme(this);
+    return sleepMix(theme.scheme.onSurface, theme.scheme.primary, m_strength);
 }
 
 void SleepMonthHeader::setCount(int count)
@@ -76,7 +131,7 @@ void SleepMonthHeader::setExpanded(bool expanded)
         m_turnAnimation->start();
     else
         m_turn = expanded ? 0.0 : -90.0;
-    update();
+    fadeLook();
 }
 
 QSize SleepMonthHeader::sizeHint() const
@@ -88,29 +143,30 @@ void SleepMonthHeader::paintEvent(QPaintEvent *)
 {
     const AppTheme &theme = kitTheme(this);
     const ComponentKitTheme &kit = kitComponentTheme(this);
-    const bool strong = m_hovered || m_expanded;
-    const QColor text = strong ? theme.scheme.primary : theme.scheme.onSurface;
-    const QColor border = strong ? theme.outlineColor : kit.border;
+    const QColor text = textColor();
+    const QColor border = borderColor();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     const double radius = 8;
-    if (m_expanded) {
-        // Rounded on top only, so that it joins the nights below.
-        path.moveTo(r.left(), r.bottom());
-        path.lineTo(r.left(), r.top() + radius);
-        path.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
-        path.lineTo(r.right() - radius, r.top());
-        path.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
-        path.lineTo(r.right(), r.bottom());
-        path.closeSubpath();
-    } else {
-        path.addRoundedRect(r, radius, radius);
-    }
-    QColor fill = strong ? theme.scheme.primary : kit.card;
-    fill.setAlphaF(strong ? 0.08 : 1.0);
-    p.fillPath(path, fill);
+    // Expanded: rounded on top only, so that it joins the nights below.
+    const double low = radius * (1 - m_squareBottom);
+    path.moveTo(r.left(), r.bottom() - low);
+    path.lineTo(r.left(), r.top() + radius);
+    path.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
+    path.lineTo(r.right() - radius, r.top());
+    path.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
+    path.lineTo(r.right(), r.bottom() - low);
+    path.quadTo(r.bottomRight(), QPointF(r.right() - low, r.bottom()));
+    path.lineTo(r.left() + low, r.bottom());
+    path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - low));
+    path.closeSubpath();
+    // A faint primary tint over the card when hovered or expanded.
+    QColor tint = theme.scheme.primary;
+    tint.setAlphaF(0.08 * m_strength);
+    p.fillPath(path, sleepMix(kit.card, sleepTransparentOf(kit.card), m_strength));
+    p.fillPath(path, tint);
     p.setPen(QPen(border, 1));
     p.drawPath(path);
 
@@ -143,13 +199,13 @@ void SleepMonthHeader::paintEvent(QPaintEvent *)
 void SleepMonthHeader::enterEvent(QEnterEvent *)
 {
     m_hovered = true;
-    update();
+    fadeLook();
 }
 
 void SleepMonthHeader::leaveEvent(QEvent *)
 {
     m_hovered = false;
-    update();
+    fadeLook();
 }
 
 void SleepMonthHeader::mouseReleaseEvent(QMouseEvent *event)
@@ -711,7 +767,8 @@ std::vector<VelmoraMenuItem> SleepExplorerSideList::nightMenuItems(
 {
     QPointer<SleepExplorerState> state = m_state;
     QPointer<SleepExplorerSideList> self = this;
-    const QString title = QStringLiteral("Sleep ")
+    // The sleep details windows' own title, "Uni " under the Finnish texts.
+    const QString title = AppLocalizations::current()(l10n::sleepDetailsTitlePrefix)
         + sleepExplorerDateLabel(night.date, VelmoraThemeProvider::dateFormatOf(this));
     QStringList monthIds;
     for (const SleepSessionSearchResult &n : monthNights)

@@ -36,6 +36,12 @@ public:
     int count() const { return m_count; }
     bool isExpanded() const { return m_expanded; }
     bool isHovered() const { return m_hovered; }
+    /// The title's colour now: on-surface at rest, primary when hovered or expanded, fading
+    /// between them over 150 ms.
+    QColor textColor() const;
+    /// The border now: the kit's border colour at rest, outline-variant when hovered or
+    /// expanded.
+    QColor borderColor() const;
     QSize sizeHint() const override;
 
 protected:
@@ -45,6 +51,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void fadeLook();
+
     QString m_title;
     std::function<void()> m_onTap;
     int m_count = 0;
@@ -52,6 +60,11 @@ private:
     bool m_hovered = false;
     double m_turn = -90; // the chevron's angle: a quarter turn back while collapsed
     QVariantAnimation *m_turnAnimation;
+    // 0 the resting look, 1 the hovered or expanded one; and 0 rounded bottom corners, 1 square.
+    double m_strength = 0;
+    double m_squareBottom = 0;
+    QVariantAnimation *m_strengthAnimation;
+    QVariantAnimation *m_cornerAnimation;
 };
 
 /// One night of a month: date, source chip and menu button; provider; metrics. Painted but for

@@ -40,96 +40,44 @@ protected:
     }
 };
 
+/// The graph's place in the area: the graph, or, laid out while the workbench is empty (as
+/// while the area fades out after the last night left), a bordered box saying so.
+class SleepGraphPlaceholder : public QWidget
+{
+public:
+    explicit SleepGraphPlaceholder(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("sleep_explorer_graph_placeholder"));
+        setMinimumHeight(120);
+    }
+    static QString text() { return QStringLiteral("Add sleep sessions to display graph."); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ComponentKitTheme &kit = kitComponentTheme(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kit.border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.setPen(kit.mutedForeground);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
 } // namespace
 
 // ---- Tab ----
 
 SleepExplorerTab::SleepExplorerTab(const SleepWorkbenchData &night, std::optional<QColor> color,
     std::function<void()> onRemove, std::function<void(bool)> onHover, QWidget *parent)
-    : QWidget(parent), m_id(night.id), m_color(color), m_onHover(std::move(onHover)),
-      m_fade(new QVariantAnimation(this))
+    : VelmoraExplorerTab(new VelmoraGlyph(glyph::moon, 12, std::nullopt),
+        sleepWorkbenchTabLabel(night.date), color, std::move(onRemove), std::move(onHover), parent),
+      m_id(night.id)
 {
     setObjectName(QStringLiteral("sleep_explorer_tab"));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(2 + 6, 2, 2 + 2, 2);
-    row->setSpacing(0);
-    row->addWidget(new VelmoraGlyph(glyph::moon, 12, std::nullopt, this));
-    row->addSpacing(4);
-    m_label = new QLabel(sleepWorkbenchTabLabel(night.date), this);
-    m_label->setObjectName(QStringLiteral("sleep_explorer_tab_label"));
-    QFont f = m_label->font();
-    f.setPixelSize(11);
-    m_label->setFont(f);
-    row->addWidget(m_label);
-    row->addSpacing(8);
-    m_close
-        = new VelmoraIconButton(glyph::x, std::move(onRemove), QStringLiteral("Remove"), 12, this);
-    m_close->setObjectName(QStringLiteral("sleep_explorer_tab_close"));
-    m_close->setBorderless(true);
-    row->addWidget(m_close);
-    m_fade->setDuration(100);
-    m_fade->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_strength = v.toDouble();
-        update();
-    });
-}
-
-QString SleepExplorerTab::label() const
-{
-    return m_label->text();
-}
-
-QColor SleepExplorerTab::background() const
-{
-    if (!m_color) {
-        if (!m_hovered)
-            return Qt::transparent;
-        const AppTheme &theme = kitTheme(this);
-        QColor c = theme.scheme.primaryContainer.isValid() ? theme.scheme.primaryContainer
-                                                           : theme.scheme.primary;
-        c.setAlphaF(0.7);
-        return c;
-    }
-    QColor c = *m_color;
-    c.setAlphaF(m_strength);
-    return c;
-}
-
-void SleepExplorerTab::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(background());
-    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
-}
-
-void SleepExplorerTab::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    m_fade->stop();
-    m_fade->setStartValue(m_strength);
-    m_fade->setEndValue(0.7);
-    m_fade->start();
-    update();
-    if (m_onHover)
-        m_onHover(true);
-}
-
-void SleepExplorerTab::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    m_fade->stop();
-    m_fade->setStartValue(m_strength);
-    m_fade->setEndValue(0.3);
-    m_fade->start();
-    update();
-    if (m_onHover)
-        m_onHover(false);
+    closeButton()->setObjectName(QStringLiteral("sleep_explorer_tab_close"));
 }
 
 // ---- Workbench ----
@@ -141,14 +89,17 @@ SleepExplorerWorkbenchWidget::SleepExplorerWorkbenchWidget(
 {
     setObjectName(QStringLiteral("sleep_explorer_workbench"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // Room for the panel's bottom border, which this widget paints under the column.
+    outer->setContentsMargins(0, 0, 0, 1);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto *panel = new QWidget(scroll);
     panel->setObjectName(QStringLiteral("sleep_explorer_workbench_panel"));
+    panel->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(12);
@@ -189,11 +140,15 @@ SleepExplorerWorkbenchWidget::SleepExplorerWorkbenchWidget(
         if (m_content)
             if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_content->graphicsEffect()))
                 fade->setOpacity(t);
+        if (m_leaving)
+            if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_leaving->graphicsEffect()))
+                fade->setOpacity(1 - t);
     });
     connect(m_entrance, &QVariantAnimation::finished, this, [this] {
         m_graphColumn->setContentsMargins(0, 0, 0, 0);
         if (m_content)
             m_content->setGraphicsEffect(nullptr);
+        finishLeaving();
         placeToggle();
     });
 
@@ -287,18 +242,43 @@ void SleepExplorerWorkbenchWidget::rebuildGraphArea()
     if (m_shownWithNights == withNights)
         return;
     m_shownWithNights = withNights;
-    delete m_content;
+    finishLeaving();
+    QWidget *old = m_content;
+    QWidget *oldGraph = m_graph;
     m_content = nullptr;
     m_graph = nullptr;
     m_emptyBlock = nullptr;
     m_toggle = nullptr;
+    if (old && isVisible()) {
+        // The old area fades out under the new one.
+        m_graphColumn->removeWidget(old);
+        if (!withNights && oldGraph) {
+            auto *slot = oldGraph->parentWidget();
+            auto *box = new SleepGraphPlaceholder(slot);
+            slot->layout()->replaceWidget(oldGraph, box);
+            delete oldGraph;
+            box->show();
+        }
+        auto *fade = new QGraphicsOpacityEffect(old);
+        fade->setOpacity(1);
+        old->setGraphicsEffect(fade);
+        old->lower();
+        m_leaving = old;
+    } else {
+        delete old;
+    }
     auto *content = new QWidget(m_graphArea);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     if (withNights) {
-        m_graph = new SleepMultiSessionGraph(m_provider, content);
+        auto *slot = new QWidget(content);
+        slot->setObjectName(QStringLiteral("sleep_explorer_graph_slot"));
+        auto *slotColumn = new QVBoxLayout(slot);
+        slotColumn->setContentsMargins(0, 0, 0, 0);
+        m_graph = new SleepMultiSessionGraph(m_provider, slot);
         m_graph->setObjectName(QStringLiteral("sleep_explorer_graph"));
-        column->addWidget(m_graph);
+        slotColumn->addWidget(m_graph);
+        column->addWidget(slot);
         auto *chip = new SleepGraphToggleChip(content);
         chip->setObjectName(QStringLiteral("sleep_explorer_view_toggle_chip"));
         auto *chipRow = new QHBoxLayout(chip);
@@ -350,10 +330,17 @@ void SleepExplorerWorkbenchWidget::rebuildGraphArea()
     enterContent(content);
 }
 
+void SleepExplorerWorkbenchWidget::finishLeaving()
+{
+    delete m_leaving;
+    m_leaving = nullptr;
+}
+
 void SleepExplorerWorkbenchWidget::enterContent(QWidget *content)
 {
     m_entrance->stop();
     if (!isVisible()) {
+        finishLeaving();
         placeToggle();
         return;
     }
@@ -398,10 +385,21 @@ void SleepExplorerWorkbenchWidget::changeEvent(QEvent *event)
             Qt::QueuedConnection);
 }
 
+void SleepExplorerWorkbenchWidget::paintEvent(QPaintEvent *)
+{
+    // The panel: the kit's background and a bottom border.
+    const ComponentKitTheme &kit = kitComponentTheme(this);
+    QPainter p(this);
+    p.fillRect(rect(), kit.background);
+    p.fillRect(QRect(0, height() - 1, width(), 1), kit.border);
+}
+
 void SleepExplorerWorkbenchWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     sizeGraphArea();
+    if (m_leaving)
+        m_leaving->setGeometry(m_graphArea->rect());
     placeToggle();
 }
 

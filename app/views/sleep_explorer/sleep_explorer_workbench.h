@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/components/tabs/velmora_explorer_tab.h"
 #include "views/sleep_explorer/sleep_workbench_data.h"
 
 #include <QColor>
@@ -21,9 +22,9 @@ class SleepMultiSessionGraphProvider;
 class VelmoraButtonDestructive;
 class VelmoraIconButton;
 
-/// One workbench night as a chip: an icon, the night's date, its colour (faint, strong under the
-/// pointer) and a close button. It reports the pointer entering and leaving.
-class SleepExplorerTab : public QWidget
+/// One workbench night as the kit's explorer tab: a moon, the night's date, its colour (faint,
+/// strong under the pointer) and a close button. It reports the pointer entering and leaving.
+class SleepExplorerTab : public VelmoraExplorerTab
 {
     Q_OBJECT
 public:
@@ -32,26 +33,11 @@ public:
         QWidget *parent = nullptr);
 
     QString nightId() const { return m_id; }
-    QString label() const;
-    VelmoraIconButton *closeButton() const { return m_close; }
-    bool isHovered() const { return m_hovered; }
     /// The background now: the colour at 30 %, 70 % under the pointer.
-    QColor background() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    QColor background() const { return currentBackground(); }
 
 private:
     QString m_id;
-    std::optional<QColor> m_color;
-    std::function<void(bool)> m_onHover;
-    QLabel *m_label;
-    VelmoraIconButton *m_close;
-    bool m_hovered = false;
-    double m_strength = 0.3;
-    QVariantAnimation *m_fade;
 };
 
 /// The right half of the sleep explorer: "Clear Workbench", a tab per workbench night and the
@@ -69,6 +55,9 @@ public:
     std::vector<SleepExplorerTab *> tabs() const { return m_tabs; }
     /// The empty-state block while the workbench is empty, else null.
     QWidget *emptyState() const { return m_emptyBlock; }
+    /// The graph area that is fading out after a switch, else null. Its graph slot shows the
+    /// "Add sleep sessions to display graph." box when no night is left.
+    QWidget *leavingContent() const { return m_leaving; }
     VelmoraIconButton *viewToggle() const { return m_toggle; }
     bool isMaximized() const { return m_maximized; }
     /// Rebuilds now (a change is otherwise shown on the next turn).
@@ -77,8 +66,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void finishLeaving();
     void scheduleRebuild();
     void rebuild();
     void rebuildTabs();
@@ -97,6 +88,7 @@ private:
     QWidget *m_graphArea;
     QVBoxLayout *m_graphColumn;
     QWidget *m_content = nullptr;
+    QPointer<QWidget> m_leaving;
     SleepMultiSessionGraph *m_graph = nullptr;
     QWidget *m_emptyBlock = nullptr;
     VelmoraIconButton *m_toggle = nullptr;

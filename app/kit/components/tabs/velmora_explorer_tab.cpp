@@ -1,6 +1,7 @@
 #include "kit/components/tabs/velmora_explorer_tab.h"
 
 #include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/utils/kit_form.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,13 +41,9 @@ VelmoraExplorerTab::VelmoraExplorerTab(QWidget *icon, const QString &label,
         row->addWidget(icon);
         row->addSpacing(4);
     }
-    auto *text = new QLabel(label, this);
-    text->setObjectName(QStringLiteral("explorerTabLabel"));
-    QFont f = text->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    f.setWeight(QFont::Normal);
-    text->setFont(f);
-    row->addWidget(text);
+    m_label = new QLabel(label, this);
+    m_label->setObjectName(QStringLiteral("explorerTabLabel"));
+    row->addWidget(m_label);
     row->addSpacing(8);
     m_close = new VelmoraIconButton(kCloseGlyph, std::move(onRemove), {}, 12, this);
     m_close->setBorderless(true);
@@ -58,6 +55,36 @@ VelmoraExplorerTab::VelmoraExplorerTab(QWidget *icon, const QString &label,
         update();
     });
     m_background = targetBackground();
+    followTheme();
+}
+
+void VelmoraExplorerTab::followTheme()
+{
+    // The theme's small label style, on-surface, at normal weight; set on the label itself,
+    // since the application's style sheet gives every widget the body font.
+    const AppTheme &theme = kitTheme(this);
+    const TextStyle &style = theme.labelSmall;
+    m_label->setStyleSheet(
+        QStringLiteral("QLabel { font-family: \"%1\"; font-size: %2px; font-weight: 400;"
+                       " color: %3; }")
+            .arg(style.family)
+            .arg(style.sizePt)
+            .arg(theme.scheme.onSurface.name(QColor::HexRgb)));
+    if (!m_hovered || m_animation->state() != QAbstractAnimation::Running)
+        m_background = targetBackground();
+    update();
+}
+
+void VelmoraExplorerTab::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followTheme();
+}
+
+QString VelmoraExplorerTab::label() const
+{
+    return m_label->text();
 }
 
 QColor VelmoraExplorerTab::targetBackground() const
@@ -66,7 +93,10 @@ QColor VelmoraExplorerTab::targetBackground() const
         return explorerTabTint(*m_color, m_hovered ? 0.7 : 0.3);
     if (!m_hovered)
         return Qt::transparent;
-    return explorerTabTint(palette().color(QPalette::Highlight), 0.7);
+    const AppTheme &theme = kitTheme(this);
+    return explorerTabTint(theme.scheme.primaryContainer.isValid() ? theme.scheme.primaryContainer
+                                                                   : theme.scheme.primary,
+        0.7);
 }
 
 void VelmoraExplorerTab::animateTo(const QColor &target)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QVariantAnimation;
 
 namespace velmora {
@@ -39,14 +40,17 @@ public:
     QColor targetBackground() const;
     QColor currentBackground() const { return m_background; }
     VelmoraIconButton *closeButton() const { return m_close; }
+    QString label() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void animateTo(const QColor &target);
+    void followTheme();
 
     std::optional<QColor> m_color;
     std::function<void(bool)> m_onHover;
@@ -54,6 +58,7 @@ private:
     QColor m_background = Qt::transparent;
     QVariantAnimation *m_animation;
     VelmoraIconButton *m_close;
+    QLabel *m_label;
 };
 
 } // namespace velmora

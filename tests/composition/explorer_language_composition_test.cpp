@@ -1,0 +1,117 @@
+// The explorers' texts under the Finnish choice, through the program's start-up: the session
+// row menu's similar-sessions entry and the sleep details window a night opens. Their other
+// texts have no Finnish form and stay English.
+#include "../sleep_explorer/sleep_explorer_nights.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "query/engine/queryable_metrics_provider.h"
+#include "stores/settings/providers/locale_provider.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_context_menu.h"
+#include "views/session_explorer/session_explorer_state.h"
+#include "views/session_explorer/session_explorer_workbench.h"
+#include "views/sleep_explorer/sleep_explorer_page.h"
+#include "views/sleep_explorer/sleep_explorer_side_list.h"
+#include "views/sleep_explorer/sleep_explorer_state.h"
+
+namespace velmora::test {
+namespace {
+
+class ExplorerLanguage : public AppCompositionTest
+{
+protected:
+    void TearDown() override
+    {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+        AppCompositionTest::TearDown();
+    }
+
+    void choose(const char *language)
+    {
+        auto locale = service<LocaleProvider>();
+        ASSERT_NE(locale, nullptr);
+        ASSERT_TRUE(locale->setLocaleCode(QString::fromLatin1(language)).isSuccess());
+        ASSERT_TRUE(waitUntil([&] {
+            return AppLocalizations::current().localeName() == QString::fromLatin1(language);
+        }));
+    }
+
+    /// The labels of the session explorer's menu for its first row.
+    QStringList sessionMenuLabels(SessionExplorerPageWithDrawer *explorer)
+    {
+        SessionExplorerState &state = *explorer->state();
+        std::optional<Result<std::vector<VelmoraMenuItem>>> items;
+        buildSessionContextMenuItems(state, explorer->sessions(), state.sessionRows().front(),
+            [&](Result<std::vector<VelmoraMenuItem>> r) { items = std::move(r); });
+        EXPECT_TRUE(waitUntil([&] { return items.has_value(); }));
+        QStringList labels;
+        if (items && items->isSuccess())
+            for (const VelmoraMenuItem &item : items->value())
+                labels << item.label;
+        return labels;
+    }
+
+    /// The title of the details window that "Open Details" of the newest night opens.
+    QString openedSleepTitle(SleepExplorerPageWithDrawer *page)
+    {
+        auto windows = service<VelmoraWindowManagerController>();
+        const size_t before = windows->tabs().size();
+        const SleepSessionSearchResult night = page->state()->sleeps().front();
+        auto items = page->sideList()->nightMenuItems(night, {night});
+        EXPECT_EQ(items.front().label, QStringLiteral("Open Details"));
+        items.front().onTap();
+        EXPECT_TRUE(waitUntil([&] { return windows->tabs().size() == before + 1; }));
+        const auto tabs = windows->tabs();
+        return tabs.empty() ? QString() : tabs.back().title;
+    }
+};
+
+TEST_F(ExplorerLanguage, the_explorers_speak_finnish_where_their_texts_have_a_finnish_form)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(2), 0);
+    auto db = service<VelmoraDatabase>();
+    storeOuraNight(*db, QStringLiteral("oura-main"), DateTime::local(2024, 3, 6, 7, 0));
+    window()->resize(1280, 860);
+
+    auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
+    ASSERT_NE(explorer, nullptr);
+    QueryableMetricsProvider::instance().refresh();
+    explorer->state()->loadTrainingSessions();
+    ASSERT_TRUE(waitUntil([&] {
+        return !explorer->state()->isLoading() && !explorer->state()->sessionRows().empty();
+    }));
+    QWidget *shown = showPage(page::sleepExplorer);
+    auto *sleep = qobject_cast<SleepExplorerPageWithDrawer *>(shown);
+    if (!sleep && shown)
+        sleep = shown->findChild<SleepExplorerPageWithDrawer *>();
+    ASSERT_NE(sleep, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sleep->state()->isLoading(); }));
+    click(sleep->sideList()->refreshButton());
+    ASSERT_TRUE(waitUntil([&] { return sleep->state()->sleeps().size() == 1; }));
+
+    struct Expected
+    {
+        const char *language;
+        QString similar;
+        QString sleepTitle;
+    };
+    for (const Expected &e : {Expected {"fi", QStringLiteral("Etsi samankaltaisia harjoituksia"),
+                                  QStringLiteral("Uni 2024-03-06")},
+             Expected {"en", QStringLiteral("Find similar sessions"),
+                 QStringLiteral("Sleep 2024-03-06")}}) {
+        choose(e.language);
+        const QStringList labels = sessionMenuLabels(explorer);
+        EXPECT_TRUE(labels.contains(e.similar))
+            << e.language << ": " << labels.join(u", ").toStdString();
+        // Without a Finnish form: English in both.
+        EXPECT_TRUE(labels.contains(QStringLiteral("Open Details"))) << e.language;
+        EXPECT_EQ(openedSleepTitle(sleep), e.sleepTitle) << e.language;
+    }
+}
+
+} // namespace
+} // namespace velmora::test
