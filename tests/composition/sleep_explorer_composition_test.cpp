@@ -110,6 +110,20 @@ TEST_F(SleepExplorerComposition, page_two_lists_nights_by_month_and_compares_a_t
             EXPECT_EQ(panel.pixelColor(QPoint(4, int((h - 4) * panel.devicePixelRatio()))).rgb(),
                 kit.background.rgb())
                 << width << dark;
+            // The maximize chip in the graph's corner covers none of the graph's controls.
+            auto *chip
+                = bench->findChild<QWidget *>(QStringLiteral("sleep_explorer_view_toggle_chip"));
+            auto *controls = bench->findChild<QWidget *>(QStringLiteral("sleep_graph_controls"));
+            ASSERT_TRUE(chip && controls);
+            const QRect chipRect(chip->mapTo(bench, QPoint(0, 0)), chip->size());
+            for (QWidget *control :
+                controls->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!control->isVisible())
+                    continue;
+                const QRect r(control->mapTo(bench, QPoint(0, 0)), control->size());
+                EXPECT_FALSE(r.intersects(chipRect))
+                    << width << dark << control->objectName().toStdString();
+            }
         }
     if (theme)
         theme->setDarkMode(false);

@@ -360,6 +360,9 @@ void SleepExplorerWorkbenchWidget::placeToggle()
     chip->adjustSize();
     chip->move(m_content->width() - chip->width() - 8, 8);
     chip->raise();
+    // The graph's controls wrap before the chip rather than run under it.
+    if (m_graph)
+        m_graph->setControlsTrailingInset(chip->width() + 8);
 }
 
 void SleepExplorerWorkbenchWidget::sizeGraphArea()

@@ -47,7 +47,8 @@ QSize SleepWrapLayout::sizeHint() const
         w += s.width() + (w ? m_h : 0);
         h = std::max(h, s.height());
     }
-    return {w, h};
+    const QMargins m = contentsMargins();
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
 }
 
 QSize SleepWrapLayout::minimumSize() const
@@ -56,13 +57,20 @@ QSize SleepWrapLayout::minimumSize() const
     for (QLayoutItem *item : m_items)
         if (!item->isEmpty())
             s = s.expandedTo(item->minimumSize());
-    return s;
+    const QMargins m = contentsMargins();
+    return s.grownBy(m);
 }
 
 void SleepWrapLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    place(rect, true);
+    place(rect.marginsRemoved(contentsMargins()), true);
+}
+
+int SleepWrapLayout::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    return place(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
 }
 
 int SleepWrapLayout::place(const QRect &rect, bool apply) const

@@ -342,11 +342,22 @@ void SleepMultiSessionGraph::rebuild()
     }
 }
 
+void SleepMultiSessionGraph::setControlsTrailingInset(int px)
+{
+    if (px == m_controlsInset)
+        return;
+    m_controlsInset = px;
+    if (m_controls && m_controls->layout())
+        m_controls->layout()->setContentsMargins(0, 0, px, 0);
+}
+
 QWidget *SleepMultiSessionGraph::buildControls()
 {
     auto *controls = new QWidget(m_content);
     controls->setObjectName(QStringLiteral("sleep_graph_controls"));
     auto *row = new SleepWrapLayout(controls, 12, 8);
+    row->setContentsMargins(0, 0, m_controlsInset, 0);
+    m_controls = controls;
     QPointer<SleepMultiSessionGraphProvider> provider = m_provider;
 
     auto *mode = new VelmoraDropdownButton<SleepXAxisDisplayMode>(

@@ -68,6 +68,8 @@ public:
     /// The trackball's lines at a plot x (seconds or epoch ms), as a tap there shows them.
     QStringList showTrackballAt(int64_t x);
     QStringList trackballLines() const { return m_trackballLines; }
+    /// Room kept free right of the controls, for a chip the owner places over the graph's corner.
+    void setControlsTrailingInset(int px);
     /// Rebuilds now (a change is otherwise built on the next turn of the event loop).
     void rebuildNow();
     int rebuilds() const { return m_rebuilds; }
@@ -105,6 +107,8 @@ private:
     QStringList m_legendTexts;
     std::vector<QGraphicsItem *> m_trackballItems;
     int m_rebuilds = 0;
+    int m_controlsInset = 0;
+    QPointer<QWidget> m_controls;
 };
 
 } // namespace velmora
