@@ -62,6 +62,8 @@ public:
     std::optional<double> trackballX() const { return m_trackballX; }
     /// Header, optional real-time line, then the rows.
     QStringList tooltipTexts() const { return m_tooltipLines; }
+    /// The tooltip's rich text as laid out (for tests).
+    const QString &tooltipHtml() const { return m_tooltipHtml; }
     /// A point of a series in chart-view pixels; none before layout or for an unknown series.
     std::optional<QPointF> viewPositionOf(const QString &seriesKey, double x, double y) const;
 
