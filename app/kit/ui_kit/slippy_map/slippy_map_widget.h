@@ -76,6 +76,8 @@ public:
     void setLineLayerWork(BackgroundWork *work);
     /// True while a line layer is being drawn on a worker.
     bool isLineLayerPending() const { return m_layerPending; }
+    /// True when the layer shown was drawn for the current lines, zoom and size.
+    bool isLineLayerCurrent() const { return m_lineLayerValid && !m_layerPending; }
     /// Marker layers bottom to top.
     void setMarkerLayers(std::vector<MarkerLayer> layers);
     void setAttribution(const QString &text, const QUrl &url);
