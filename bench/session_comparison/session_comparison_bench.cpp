@@ -246,6 +246,7 @@ void BM_HoverRoundTripMapToGraph(benchmark::State &state)
         QApplication::processEvents(); // the tooltip's text is laid out on the next turn
         benchmark::DoNotOptimize(g.graph->charts().front()->trackballX());
     }
+    state.counters["pictures"] = g.graph->charts().front()->picturesMade();
 }
 BENCHMARK(BM_HoverRoundTripMapToGraph)->Unit(benchmark::kMillisecond);
 

@@ -4,11 +4,14 @@
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/training_queries/queries/training_metric_reader.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
 #include "query/engine/metric_query_services.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sample_store_services.h"
 #include "stores/training/data/training_session_repository.h"
+#include "views/session_comparison/multi_session_map.h"
 #include "views/session_comparison/training_multi_session_graph.h"
 #include "views/session_comparison/training_multi_session_graph_provider.h"
 #include "views/session_explorer/session_explorer_state.h"
@@ -171,7 +174,8 @@ void BM_AYearOf700SessionsListed(benchmark::State &state)
 BENCHMARK(BM_AYearOf700SessionsListed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // 20 one-hour sessions ticked at once: one load of rows, laps, positions and samples, the maps
-// built, the series generated on a worker, the charts and the map drawn.
+// built, the series generated on a worker, the charts and the map drawn (its routes' layer drawn
+// on a worker and shown).
 void BM_TwentyHourSessionsAddedAndDrawn(benchmark::State &state)
 {
     Stores &s = stores();
@@ -195,7 +199,8 @@ void BM_TwentyHourSessionsAddedAndDrawn(benchmark::State &state)
         const double turn = runUntil([&] {
             return explorer->workbenchSessions().size() == 20
                 && view->graphProvider()->generationsLanded() > landed
-                && !view->graphProvider()->isLoading() && view->graph()->shownState() == "charts";
+                && !view->graphProvider()->isLoading() && view->graph()->shownState() == "charts"
+                && view->map()->map()->map()->isLineLayerCurrent();
         });
         const auto t0 = Clock::now();
         window->repaint();

@@ -9,7 +9,9 @@
 #include <QAbstractAxis>
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -251,6 +253,99 @@ TEST(MultiSessionGraphView, trades_hover_positions_with_the_map_without_echo)
     // A position far from every sample hides nothing and shows nothing.
     w.handleMapHover({"b", LatLng {10, 10}});
     EXPECT_FALSE(chart->trackballVisible());
+}
+
+TEST(MultiSessionGraphView, chart_is_painted_from_a_picture_made_again_only_on_chart_changes)
+{
+    Bench b = openWorkbench();
+    test::TestWorkbench &w = *b.workbench;
+    waitDrawn(w);
+    MultiSessionChart *chart = w.graph()->charts().front();
+    QWidget *port = chart->chartView()->viewport();
+    const auto shot = [&] {
+        QApplication::processEvents();
+        return port->grab().toImage();
+    };
+    const QImage bare = shot();
+    const int made = chart->picturesMade();
+    ASSERT_GT(made, 0);
+
+    // The trackball moves over the picture: its line is drawn, the series are not.
+    const MultiSessionSeries &a = chart->series().front();
+    for (int i : {100, 900, 2500}) {
+        SCOPED_TRACE(i);
+        const QPointF px = *chart->viewPositionOf(a.key, i, a.points[size_t(i)].value);
+        chart->showTrackballAtPixel(px);
+        const QImage moved = shot();
+        const int x = int(std::lround(px.x()));
+        int changed = 0;
+        for (int y = 0; y < bare.height(); ++y)
+            changed += moved.pixel(x, y) != bare.pixel(x, y);
+        EXPECT_GT(changed, chart->chart()->plotArea().height() / 2) << "the trackball line";
+        EXPECT_EQ(chart->picturesMade(), made);
+    }
+    chart->hideTrackball();
+    EXPECT_EQ(shot(), bare) << "no line or tooltip left behind";
+
+    // A theme, a size and the series change the chart: the picture is made again.
+    applyApplicationTheme(true);
+    const QImage dark = shot();
+    EXPECT_GT(chart->picturesMade(), made);
+    EXPECT_LT(dark.pixelColor(2, 2).lightnessF(), 0.5);
+    applyApplicationTheme(false);
+    // Light again: the light picture, not the dark one (text may hint a shade apart).
+    const QImage light = shot();
+    ASSERT_EQ(light.size(), bare.size());
+    int apart = 0;
+    for (int y = 0; y < light.height(); ++y)
+        for (int x = 0; x < light.width(); ++x) {
+            const QColor p = light.pixelColor(x, y), q = bare.pixelColor(x, y);
+            apart += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green())
+                    + std::abs(p.blue() - q.blue())
+                > 96;
+        }
+    EXPECT_LT(apart, 100);
+    int before = chart->picturesMade();
+    const int wide = port->width();
+    b.window->resize(800, 900);
+    ASSERT_TRUE(waitUntil([&] { return port->width() < wide; }, 10000));
+    const QImage narrower = shot();
+    EXPECT_GT(chart->picturesMade(), before);
+    EXPECT_EQ(narrower.width(), port->width());
+    before = chart->picturesMade();
+    // Averages keep the chart (its identity) and give it new series.
+    changeAndWait(w, [](auto &p) { p.toggleShowAverages(); });
+    ASSERT_EQ(w.graph()->charts().front(), chart);
+    const QImage withAverages = shot();
+    EXPECT_GT(chart->picturesMade(), before);
+    EXPECT_NE(withAverages, narrower);
+}
+
+TEST(MultiSessionGraphView, tooltip_is_laid_out_as_a_rich_text_label_would_be)
+{
+    Bench b = openWorkbench();
+    test::TestWorkbench &w = *b.workbench;
+    waitDrawn(w);
+    changeAndWait(w, [](auto &p) { p.toggleVariable("pace"); });
+    MultiSessionChart *chart = w.graph()->charts().front();
+    auto *tip = chart->chartView()->findChild<QLabel *>("multiSessionTooltip");
+    ASSERT_NE(tip, nullptr);
+    const MultiSessionSeries &a = chart->series().front();
+    for (int i : {5, 3725}) {
+        SCOPED_TRACE(i);
+        chart->showTrackballAtPixel(*chart->viewPositionOf(a.key, i, a.points[size_t(i)].value));
+        QApplication::processEvents();
+        QLabel reference(chart->chartView());
+        reference.setObjectName("multiSessionTooltip");
+        reference.setTextFormat(Qt::RichText);
+        reference.setStyleSheet(tip->styleSheet());
+        reference.setText(chart->tooltipHtml());
+        reference.adjustSize();
+        EXPECT_EQ(tip->size(), reference.size());
+        tip->graphicsEffect()->setEnabled(false);
+        EXPECT_EQ(tip->grab().toImage(), reference.grab().toImage());
+        tip->graphicsEffect()->setEnabled(true);
+    }
 }
 
 TEST(MultiSessionGraphView, empty_and_no_data_states)

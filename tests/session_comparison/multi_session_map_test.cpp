@@ -1,4 +1,5 @@
 #include "comparison_fixture.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
 #include "support/wait_until.h"
@@ -170,6 +171,9 @@ TEST(MultiSessionMap, route_colours_follow_the_session_the_theme_and_the_index)
         map->handleRouteTap(route);
         map->highlightSimilarSessions(route);
         QApplication::processEvents();
+        // The routes' layer is drawn on a worker after the first paint asks for it.
+        map->grab();
+        ASSERT_TRUE(waitUntil([&] { return !map->map()->map()->isLineLayerPending(); }, 10000));
         map->grab().save(kMapPngDir
             + (dark ? QStringLiteral("/map_dark.png") : QStringLiteral("/map_light.png")));
     }

@@ -1,3 +1,4 @@
+#include "core/foundation/common/background_work.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/slippy_map/tile_cache.h"
 #include "kit/ui_kit/slippy_map/tile_loader.h"
@@ -155,6 +156,43 @@ TEST_F(SlippyMapTileTest, lines_and_markers_at_their_projected_pixels)
     QTest::mouseClick(map.get(), Qt::LeftButton, {}, pa.toPoint());
     ASSERT_EQ(taps.size(), 1);
     EXPECT_EQ(taps.front().front().toInt(), 7);
+}
+
+TEST_F(SlippyMapTileTest, a_line_layer_drawn_on_a_worker_matches_the_one_drawn_at_once)
+{
+    BackgroundWork work;
+    const LatLng a {60.165, 24.925}, b {60.175, 24.955}, c {60.168, 24.96};
+    auto points = std::make_shared<const std::vector<LatLng>>(std::vector<LatLng> {a, b, c});
+    auto atOnce = open({400, 300}, {{60.17, 24.94}, 14}, QString());
+    auto onWorker = open({400, 300}, {{60.17, 24.94}, 14}, QString());
+    onWorker->setLineLayerWork(&work);
+    for (const QColor &color : {QColor(255, 0, 0), QColor(0, 160, 0)}) {
+        SCOPED_TRACE(color.name().toStdString());
+        atOnce->setPolylines({{points, 6, color, 0}});
+        onWorker->setPolylines({{points, 6, color, 0}});
+        const QImage expected = atOnce->grab().toImage();
+        const QPoint mid = ((screenFromLatLng(atOnce->camera(), QSizeF(400, 300), a)
+                                + screenFromLatLng(atOnce->camera(), QSizeF(400, 300), b))
+            / 2)
+                               .toPoint();
+        ASSERT_EQ(expected.pixelColor(mid), color);
+        // The paint asks for the layer and shows the previous one meanwhile.
+        const QImage meanwhile = onWorker->grab().toImage();
+        EXPECT_NE(meanwhile.pixelColor(mid), color);
+        ASSERT_TRUE(waitUntil([&] { return !onWorker->isLineLayerPending(); }, 10000));
+        EXPECT_EQ(onWorker->grab().toImage(), expected);
+    }
+    // A zoom while a layer is drawn: the older layer is not shown at the new zoom and a new one
+    // is drawn for it.
+    onWorker->moveTo(onWorker->camera().center, 15);
+    atOnce->moveTo(atOnce->camera().center, 15);
+    onWorker->grab();
+    onWorker->moveTo(onWorker->camera().center, 14);
+    atOnce->moveTo(atOnce->camera().center, 14);
+    const QImage expected = atOnce->grab().toImage();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !onWorker->isLineLayerPending() && onWorker->grab().toImage() == expected; },
+        10000));
 }
 
 TEST_F(SlippyMapTileTest, bad_coordinates_are_left_out_of_the_line)

@@ -2,18 +2,24 @@
 
 #include "kit/ui_kit/theme/theme_style.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsLineItem>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -55,6 +61,159 @@ std::vector<QPointF> multiSessionDrawnPoints(
     return out;
 }
 
+/// The chart view that paints its scene from a picture: dozens of long series take tens of
+/// milliseconds to stroke, and a trackball moving over them must not stroke them again.
+class MultiSessionChartView final : public QChartView
+{
+public:
+    MultiSessionChartView(QChart *chart, QWidget *parent) : QChartView(chart, parent)
+    {
+        // Every change of the scene (series, axes, legend, colours, layout) reaches this signal;
+        // the trackball line is not part of the scene.
+        connect(scene(), &QGraphicsScene::changed, this, [this] { m_stale = true; });
+    }
+
+    /// Draws the line over the picture (viewport coordinates); none hides it.
+    void setTrackballLine(const std::optional<QLineF> &line, const QPen &pen)
+    {
+        if (line == m_line && pen == m_pen)
+            return;
+        const auto area = [this](const std::optional<QLineF> &l) {
+            if (!l)
+                return QRect();
+            const double pad = m_pen.widthF() + 2;
+            return QRectF(l->p1(), l->p2())
+                .normalized()
+                .adjusted(-pad, -pad, pad, pad)
+                .toAlignedRect();
+        };
+        const QRect before = area(m_line);
+        m_line = line;
+        m_pen = pen;
+        viewport()->update(QRegion(before) | area(m_line));
+    }
+
+    int picturesMade() const { return m_made; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QWidget *port = viewport();
+        const qreal ratio = port->devicePixelRatio();
+        if (m_stale || m_picture.isNull() || m_picture.devicePixelRatio() != ratio
+            || m_picture.deviceIndependentSize() != QSizeF(port->size()))
+            makePicture(ratio);
+        QPainter painter(port);
+        painter.drawPixmap(QPointF(0, 0), m_picture);
+        if (m_line) {
+            painter.setRenderHints(renderHints());
+            painter.setPen(m_pen);
+            painter.drawLine(*m_line);
+        }
+    }
+
+private:
+    void makePicture(qreal ratio)
+    {
+        QWidget *port = viewport();
+        m_picture = QPixmap((QSizeF(port->size()) * ratio).toSize());
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(port->palette().color(port->backgroundRole()));
+        QPainter painter(&m_picture);
+        painter.setRenderHints(renderHints());
+        render(&painter, QRectF(QPointF(0, 0), QSizeF(port->size())), port->rect());
+        m_stale = false;
+        ++m_made;
+    }
+
+    QPixmap m_picture;
+    bool m_stale = true;
+    int m_made = 0;
+    std::optional<QLineF> m_line;
+    QPen m_pen;
+};
+
+/// The trackball's tooltip: a label whose rich text is laid out once per text. A plain label
+/// lays its text out again for every size hint, six times per move for sixty rows.
+class MultiSessionTooltipLabel final : public QLabel
+{
+public:
+    explicit MultiSessionTooltipLabel(QWidget *parent) : QLabel(parent)
+    {
+        // As the label sets its own document: left-aligned, unwrapped, no margin. Set once, so
+        // that a new text is laid out once.
+        m_document.setUndoRedoEnabled(false);
+        m_document.setDocumentMargin(0);
+        QTextOption option = m_document.defaultTextOption();
+        option.setAlignment(alignment());
+        option.setWrapMode(QTextOption::ManualWrap);
+        m_document.setDefaultTextOption(option);
+    }
+
+    void setTooltipHtml(const QString &html)
+    {
+        ensurePolished();
+        if (m_document.defaultFont() != font())
+            m_document.setDefaultFont(font());
+        m_document.setHtml(html);
+        const QSizeF text = m_document.size();
+        // The label's own extra room: its margin, and an indent of an "x" beside a frame.
+        int across = 2 * margin(), down = 2 * margin();
+        int indentPx = indent();
+        if (indentPx < 0 && frameWidth())
+            indentPx = fontMetrics().horizontalAdvance(u'x') - 2 * margin();
+        if (indentPx > 0) {
+            if (alignment() & (Qt::AlignLeft | Qt::AlignRight))
+                across += indentPx;
+            if (alignment() & (Qt::AlignTop | Qt::AlignBottom))
+                down += indentPx;
+        }
+        const QMargins m = contentsMargins();
+        resize(QSize(int(std::ceil(text.width())) + across + m.left() + m.right(),
+            int(std::ceil(text.height())) + down + m.top() + m.bottom())
+                   .expandedTo(minimumSize()));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        int indentPx = indent();
+        if (indentPx < 0 && frameWidth())
+            indentPx = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+        if (indentPx > 0) {
+            if (alignment() & Qt::AlignLeft)
+                box.setLeft(box.left() + indentPx);
+            if (alignment() & Qt::AlignRight)
+                box.setRight(box.right() - indentPx);
+            if (alignment() & Qt::AlignTop)
+                box.setTop(box.top() + indentPx);
+            if (alignment() & Qt::AlignBottom)
+                box.setBottom(box.bottom() - indentPx);
+        }
+        const QRectF area = box;
+        const double textHeight = m_document.size().height();
+        double top = area.top();
+        if (alignment() & Qt::AlignVCenter)
+            top += std::max((area.height() - textHeight) / 2, 0.0);
+        else if (alignment() & Qt::AlignBottom)
+            top += std::max(area.height() - textHeight, 0.0);
+        painter.translate(area.left(), top);
+        painter.setClipRect(QRectF(0, 0, area.width(), area.height()));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        if (foregroundRole() != QPalette::Text && isEnabled())
+            context.palette.setColor(QPalette::Text, context.palette.color(foregroundRole()));
+        m_document.documentLayout()->draw(&painter, context);
+    }
+
+private:
+    QTextDocument m_document;
+};
+
 MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplayMode mode,
     MultiSessionChartAxes axes, QWidget *parent)
     : QWidget(parent), m_identity(std::move(identity)), m_mode(mode), m_axes(std::move(axes)),
@@ -67,7 +226,7 @@ MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplay
     m_chart->setMargins(QMargins(4, 4, 20, 4));
     m_chart->setBackgroundRoundness(0);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
-    m_view = new QChartView(m_chart, this);
+    m_view = new MultiSessionChartView(m_chart, this);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMouseTracking(true);
     m_view->viewport()->setMouseTracking(true);
@@ -104,10 +263,7 @@ MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplay
         m_chart->addAxis(m_yRight, Qt::AlignRight);
     }
 
-    m_line = new QGraphicsLineItem(m_chart);
-    m_line->setZValue(20);
-    m_line->hide();
-    m_tooltip = new QLabel(m_view);
+    m_tooltip = new MultiSessionTooltipLabel(m_view);
     m_tooltip->setObjectName(QStringLiteral("multiSessionTooltip"));
     m_tooltip->setTextFormat(Qt::RichText);
     m_tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -266,7 +422,8 @@ void MultiSessionChart::applyColors()
     }
     QColor lineColor = text;
     lineColor.setAlphaF(0.6f);
-    m_line->setPen(QPen(lineColor, 1));
+    m_linePen = QPen(lineColor, 1);
+    placeTrackball();
     QColor card = pal.color(QPalette::Base);
     m_tooltip->setStyleSheet(
         QStringLiteral("QLabel#multiSessionTooltip { background: rgba(%1,%2,%3,242); color: %4;"
@@ -378,22 +535,23 @@ void MultiSessionChart::applyTooltip()
 {
     if (!m_trackballX)
         return;
-    m_tooltip->setText(m_tooltipHtml);
-    m_tooltip->adjustSize();
+    m_tooltip->setTooltipHtml(m_tooltipHtml);
     placeTrackball();
 }
 
 void MultiSessionChart::placeTrackball()
 {
     if (!m_trackballX || m_lines.empty()) {
-        m_line->hide();
+        m_view->setTrackballLine(std::nullopt, m_linePen);
         m_tooltip->hide();
         return;
     }
     const QRectF plot = m_chart->plotArea();
     const double px = m_chart->mapToPosition(QPointF(*m_trackballX, 0), m_lines.front()).x();
-    m_line->setLine(px, plot.top(), px, plot.bottom());
-    m_line->show();
+    const QTransform toView = m_view->viewportTransform();
+    m_view->setTrackballLine(QLineF(toView.map(m_chart->mapToScene(QPointF(px, plot.top()))),
+                                 toView.map(m_chart->mapToScene(QPointF(px, plot.bottom())))),
+        m_linePen);
     const QPoint viewPx = m_view->mapFromScene(m_chart->mapToScene(QPointF(px, plot.top())));
     int left = viewPx.x() + 12;
     if (left + m_tooltip->width() > m_view->width())
@@ -407,8 +565,18 @@ void MultiSessionChart::hideTrackball()
 {
     m_trackballX.reset();
     m_tooltipLines.clear();
-    m_line->hide();
+    m_view->setTrackballLine(std::nullopt, m_linePen);
     m_tooltip->hide();
+}
+
+QChartView *MultiSessionChart::chartView() const
+{
+    return m_view;
+}
+
+int MultiSessionChart::picturesMade() const
+{
+    return m_view->picturesMade();
 }
 
 std::optional<QPointF> MultiSessionChart::viewPositionOf(

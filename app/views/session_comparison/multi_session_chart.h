@@ -3,6 +3,7 @@
 #include "core/foundation/common/queued_once.h"
 #include "views/session_comparison/multi_session_graph_series.h"
 
+#include <QPen>
 #include <QPointF>
 #include <QWidget>
 
@@ -13,12 +14,13 @@
 
 class QChart;
 class QChartView;
-class QGraphicsLineItem;
-class QLabel;
 class QLineSeries;
 class QAbstractAxis;
 
 namespace velmora {
+
+class MultiSessionChartView;
+class MultiSessionTooltipLabel;
 
 /// Axis titles and sides of one comparison chart.
 struct MultiSessionChartAxes
@@ -31,7 +33,8 @@ struct MultiSessionChartAxes
 /// One chart of the comparison graph on Qt Charts: the series as lines, the elapsed or
 /// time-of-day x axis, a legend whose entries hide and show their series, and our own
 /// trackball line and tooltip. Long series are drawn from each slice's extremes; the trackball
-/// reads the full points.
+/// reads the full points. The chart is painted once into a picture, made again only when the
+/// scene changes (series, ranges, size, theme); the trackball line is drawn over it.
 class MultiSessionChart : public QWidget
 {
     Q_OBJECT
@@ -48,7 +51,9 @@ public:
     void setOnTrackballMoved(TrackballMoved f) { m_onMoved = std::move(f); }
 
     QChart *chart() const { return m_chart; }
-    QChartView *chartView() const { return m_view; }
+    QChartView *chartView() const;
+    /// How often the chart's picture was made (for tests and the benchmark).
+    int picturesMade() const;
 
     /// The trackball at the data x under a pixel of the chart view (as a pointer would).
     void showTrackballAtPixel(const QPointF &viewPos);
@@ -57,6 +62,8 @@ public:
     std::optional<double> trackballX() const { return m_trackballX; }
     /// Header, optional real-time line, then the rows.
     QStringList tooltipTexts() const { return m_tooltipLines; }
+    /// The tooltip's rich text as laid out (for tests).
+    const QString &tooltipHtml() const { return m_tooltipHtml; }
     /// A point of a series in chart-view pixels; none before layout or for an unknown series.
     std::optional<QPointF> viewPositionOf(const QString &seriesKey, double x, double y) const;
 
@@ -76,14 +83,14 @@ private:
     TrainingGraphXAxisDisplayMode m_mode;
     MultiSessionChartAxes m_axes;
     QChart *m_chart = nullptr;
-    QChartView *m_view = nullptr;
+    MultiSessionChartView *m_view = nullptr;
     QAbstractAxis *m_x = nullptr;
     QAbstractAxis *m_yLeft = nullptr;
     QAbstractAxis *m_yRight = nullptr;
     std::vector<MultiSessionSeries> m_series;
     std::vector<QLineSeries *> m_lines;
-    QGraphicsLineItem *m_line = nullptr;
-    QLabel *m_tooltip = nullptr;
+    QPen m_linePen;
+    MultiSessionTooltipLabel *m_tooltip = nullptr;
     std::optional<double> m_trackballX;
     std::pair<double, double> m_elapsedRange {0, 1};
     double m_tickedWidth = 0;

@@ -5,6 +5,7 @@
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
 #include "views/session_comparison/session_route_adapter.h"
@@ -76,6 +77,8 @@ MultiSessionMap::MultiSessionMap(
     m_map = new SessionMapWidget(
         SessionMapParameters {}, m_services.tiles, m_services.http, m_services.cache, this);
     layout->addWidget(m_map);
+    // Twenty long routes take longer than a frame to stroke: their layer is drawn on a worker.
+    m_map->map()->setLineLayerWork(m_services.work ? m_services.work : &BackgroundWork::instance());
     regroup();
     rebuild();
 }

@@ -370,7 +370,7 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
                 // The graph's map is built here, once, not on the interface thread.
                 ValueMap map = scripts ? scripts->applySessionScripts(d.toMapDomainPrefixed())
                                        : d.toMapDomainPrefixed();
-                TrainingSession track = d.toTrainingSession();
+                TrainingSessionWithTags track {d.toTrainingSession(), {}};
                 out.push_back({std::move(d), std::move(map), std::move(track)});
             }
             return out;
@@ -381,6 +381,9 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
                 return;
             for (const QString &id : fresh)
                 self->m_inFlight.erase(id);
+            // The sessions already on the map are copied, the new ones moved in.
+            auto tracks
+                = std::make_shared<std::vector<TrainingSessionWithTags>>(*self->m_workbenchTracks);
             for (auto &[d, map, track] : loaded) {
                 if (std::any_of(self->m_workbench.begin(), self->m_workbench.end(),
                         [&d](const TrainingSessionWorkbenchData &w) { return w.id == d.id; }))
@@ -389,8 +392,9 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
                     self->m_colors[d.id] = generateSeededColor(d.id);
                 self->m_workbench.push_back(std::move(d));
                 self->m_workbenchMaps.push_back(std::move(map));
-                self->m_workbenchTracks.push_back(std::move(track));
+                tracks->push_back(std::move(track));
             }
+            self->m_workbenchTracks = std::move(tracks);
             self->workbenchChanged();
             self->notify();
             if (done)
@@ -404,8 +408,12 @@ void SessionExplorerState::removeFromWorkbenchById(const QString &id)
         if (m_workbench[i].id == id) {
             m_workbench.erase(m_workbench.begin() + qsizetype(i));
             m_workbenchMaps.erase(m_workbenchMaps.begin() + qsizetype(i));
-            m_workbenchTracks.erase(m_workbenchTracks.begin() + qsizetype(i));
         }
+    auto tracks = std::make_shared<std::vector<TrainingSessionWithTags>>();
+    for (const TrainingSessionWithTags &track : *m_workbenchTracks)
+        if (track.trainingSession.id != id)
+            tracks->push_back(track);
+    m_workbenchTracks = std::move(tracks);
     workbenchChanged();
     m_colors.erase(id);
     notify();
@@ -415,7 +423,7 @@ void SessionExplorerState::clearWorkbench()
 {
     m_workbench.clear();
     m_workbenchMaps.clear();
-    m_workbenchTracks.clear();
+    m_workbenchTracks = std::make_shared<const std::vector<TrainingSessionWithTags>>();
     workbenchChanged();
     m_colors.clear();
     notify();

@@ -4,6 +4,7 @@
 #include "models/widget_models/velmora_time_range.h"
 #include "query/engine/metric_query.h"
 #include "query/engine/queryable_metric_catalogue.h"
+#include "stores/training/model/session_with_route.h"
 #include "views/session_explorer/training_workbench_data.h"
 
 #include <QColor>
@@ -58,7 +59,7 @@ struct LoadedWorkbenchSession
 {
     TrainingSessionWorkbenchData data;
     ValueMap map;
-    TrainingSession track;
+    TrainingSessionWithTags track;
 };
 
 /// Everything behind the Sessions tab: the rows of the time range by the chosen metrics and
@@ -93,8 +94,12 @@ public:
     int workbenchGeneration() const { return m_workbenchGeneration; }
     /// The variables the newest row load asked for.
     const QStringList &lastLoadVariables() const { return m_lastVariables; }
-    /// The workbench records as sessions for the map, built with them on the worker.
-    const std::vector<TrainingSession> &workbenchTracks() const { return m_workbenchTracks; }
+    /// The workbench records as sessions for the map, built with them on the worker; a new list
+    /// object on every workbench change (the map regroups on a new list).
+    const std::shared_ptr<const std::vector<TrainingSessionWithTags>> &workbenchTracks() const
+    {
+        return m_workbenchTracks;
+    }
     /// Row loads finished (answers shown or failed), for tests and the benchmark.
     int loadsFinished() const { return m_loadsFinished; }
 
@@ -157,7 +162,8 @@ private:
     std::vector<TrainingSessionWorkbenchData> m_workbench;
     std::map<QString, QColor> m_colors;
     std::vector<ValueMap> m_workbenchMaps;
-    std::vector<TrainingSession> m_workbenchTracks;
+    std::shared_ptr<const std::vector<TrainingSessionWithTags>> m_workbenchTracks
+        = std::make_shared<const std::vector<TrainingSessionWithTags>>();
     std::set<QString> m_inFlight;
     QObject *m_rowStream;
     int m_loadsFinished = 0;

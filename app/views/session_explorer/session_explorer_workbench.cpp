@@ -135,6 +135,7 @@ private:
 SessionExplorerWorkbenchWidget::SessionExplorerWorkbenchWidget(
     SessionExplorerState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_rebuild(this, [this] { rebuild(); }),
+      m_mapUpdate(this, [this] { updateMapInput(); }),
       m_provider(new TrainingMultiSessionGraphProvider(nullptr, state.services().work, this)),
       m_syncTimer(new QTimer(this))
 {
@@ -239,14 +240,11 @@ void SessionExplorerWorkbenchWidget::rebuild()
         m_explorerBox->setMinimumHeight(720);
         m_explorerBox->setMaximumHeight(1000);
     }
-    if (m_mapSessionsOf != m_state.workbenchGeneration()) {
-        m_mapSessionsOf = m_state.workbenchGeneration();
-        auto sessions = std::make_shared<std::vector<TrainingSessionWithTags>>();
-        for (const TrainingSession &track : m_state.workbenchTracks())
-            sessions->push_back({track, {}});
-        m_mapSessions = std::move(sessions);
-    }
-    updateMapInput();
+    // The map's routes are converted on a turn of their own.
+    if (m_mapSessions != m_state.workbenchTracks())
+        m_mapUpdate.request();
+    else
+        updateMapInput();
     rebuildWorkbenchLayout();
     rebuildSidebar();
 
@@ -313,6 +311,7 @@ void SessionExplorerWorkbenchWidget::rebuild()
 void SessionExplorerWorkbenchWidget::updateMapInput()
 {
     MultiSessionMapInput in;
+    m_mapSessions = m_state.workbenchTracks();
     in.sessions = m_mapSessions;
     in.sessionColors = m_state.sessionColors();
     in.hoverPosition = m_mapHover;

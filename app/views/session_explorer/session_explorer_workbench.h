@@ -82,6 +82,7 @@ private:
 
     SessionExplorerState &m_state;
     QueuedOnce m_rebuild;
+    QueuedOnce m_mapUpdate;
     QStringList m_selected;
     bool m_sidebarCollapsed = false;
     bool m_mapFullscreen = false;
@@ -108,7 +109,6 @@ private:
     TrainingMultiSessionGraph *m_graph = nullptr;
     MultiSessionMap *m_map = nullptr;
     std::shared_ptr<const std::vector<struct TrainingSessionWithTags>> m_mapSessions;
-    int m_mapSessionsOf = -1;
     QString m_layoutKey;
 };
 

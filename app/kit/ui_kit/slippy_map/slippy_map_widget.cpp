@@ -1,5 +1,8 @@
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/run_in_background.h"
+
 #include "kit/ui_kit/slippy_map/tile_cache.h"
 #include "kit/ui_kit/slippy_map/tile_loader.h"
 
@@ -9,6 +12,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -73,6 +77,7 @@ void SlippyMapWidget::setCamera(const MapCamera &camera)
     if (zoomChanged) {
         resimplify();
         m_lineLayerValid = false;
+        ++m_linesVersion;
     }
     refreshTiles();
     update();
@@ -130,6 +135,7 @@ void SlippyMapWidget::setPolylines(std::vector<MapPolyline> lines)
     m_lineCaches = std::move(caches);
     resimplify();
     m_lineLayerValid = false;
+    ++m_linesVersion;
     update();
 }
 
@@ -222,11 +228,18 @@ void SlippyMapWidget::paintEvent(QPaintEvent *)
     // The lines are drawn once into a layer half a view larger on every side; a pan frame then
     // only places that layer, until the view leaves it or the lines, zoom or size change.
     if (!m_lineLayerValid || !m_lineLayerRectWorld.contains(viewWorld)) {
-        m_lineLayerRectWorld
+        const QRectF wanted
             = viewWorld.adjusted(-width() / 2.0, -height() / 2.0, width() / 2.0, height() / 2.0);
-        paintLineLayer();
+        if (m_layerWork) {
+            requestLineLayer(wanted);
+        } else {
+            m_lineLayerRectWorld = wanted;
+            paintLineLayer();
+        }
     }
-    painter.drawImage(m_lineLayerRectWorld.topLeft() - origin, m_lineLayer);
+    // A layer of another zoom would sit in the wrong place.
+    if (!m_lineLayer.isNull() && m_lineLayerZoom == m_camera.zoom)
+        painter.drawImage(m_lineLayerRectWorld.topLeft() - origin, m_lineLayer);
 
     for (const MarkerLayer &layer : m_markers) {
         for (const MapMarker &marker : layer) {
@@ -271,32 +284,44 @@ void SlippyMapWidget::paintEvent(QPaintEvent *)
     }
 }
 
-void SlippyMapWidget::paintLineLayer()
+namespace {
+
+struct LayerLine
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (m_lineLayerRectWorld.size() * dpr).toSize();
-    if (m_lineLayer.size() != pixels)
-        m_lineLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_lineLayer.setDevicePixelRatio(dpr);
-    m_lineLayer.fill(Qt::transparent);
-    m_lineLayerValid = true;
-    QPainter painter(&m_lineLayer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF origin = m_lineLayerRectWorld.topLeft();
-    std::vector<QPointF> screen;
-    for (size_t i = 0; i < m_lines.size() && i < m_hitLines.size(); ++i) {
-        const auto &simplified = m_hitLines[i].line;
+    std::shared_ptr<const SimplifiedLine> line;
+    QColor color;
+    double widthPx;
+};
+
+std::vector<LayerLine> layerLinesIn(const std::vector<MapPolyline> &lines,
+    const std::vector<HitPolyline> &hitLines, const QRectF &rectWorld)
+{
+    std::vector<LayerLine> out;
+    for (size_t i = 0; i < lines.size() && i < hitLines.size(); ++i) {
+        const auto &simplified = hitLines[i].line;
         if (!simplified || simplified->pointsPx.empty())
             continue;
-        const MapPolyline &line = m_lines[i];
-        const double pad = line.strokeWidthPx;
-        if (!simplified->boundsPx.adjusted(-pad, -pad, pad, pad).intersects(m_lineLayerRectWorld))
+        const double pad = lines[i].strokeWidthPx;
+        if (!simplified->boundsPx.adjusted(-pad, -pad, pad, pad).intersects(rectWorld))
             continue;
+        out.push_back({simplified, lines[i].color, lines[i].strokeWidthPx});
+    }
+    return out;
+}
+
+// Runs on the interface thread or a worker: it reads only what it is given.
+void drawLayerLines(QImage &layer, const QRectF &rectWorld, const std::vector<LayerLine> &lines)
+{
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF origin = rectWorld.topLeft();
+    std::vector<QPointF> screen;
+    for (const LayerLine &line : lines) {
         screen.clear();
-        for (const QPointF &p : simplified->pointsPx)
+        for (const QPointF &p : line.line->pointsPx)
             screen.push_back(p - origin);
-        painter.setPen(
-            QPen(line.color, line.strokeWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(line.color, line.widthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         if (screen.size() == 1)
             painter.drawPoint(screen.front());
@@ -305,10 +330,71 @@ void SlippyMapWidget::paintLineLayer()
     }
 }
 
+} // namespace
+
+void SlippyMapWidget::paintLineLayer()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (m_lineLayerRectWorld.size() * dpr).toSize();
+    if (m_lineLayer.size() != pixels)
+        m_lineLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_lineLayer.setDevicePixelRatio(dpr);
+    m_lineLayerValid = true;
+    m_lineLayerZoom = m_camera.zoom;
+    drawLayerLines(
+        m_lineLayer, m_lineLayerRectWorld, layerLinesIn(m_lines, m_hitLines, m_lineLayerRectWorld));
+}
+
+void SlippyMapWidget::setLineLayerWork(BackgroundWork *work)
+{
+    m_layerWork = work;
+    if (!m_layerStream)
+        m_layerStream = new QObject(this);
+    m_lineLayerValid = false;
+    ++m_linesVersion;
+    update();
+}
+
+void SlippyMapWidget::requestLineLayer(const QRectF &rectWorld)
+{
+    if (m_layerPending && m_requestedVersion == m_linesVersion && m_requestedRect == rectWorld)
+        return;
+    m_layerPending = true;
+    m_requestedVersion = m_linesVersion;
+    m_requestedRect = rectWorld;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (rectWorld.size() * dpr).toSize();
+    const double zoom = m_camera.zoom;
+    const int version = m_linesVersion;
+    auto lines = layerLinesIn(m_lines, m_hitLines, rectWorld);
+    QPointer<SlippyMapWidget> self(this);
+    // One stream: a layer that lands after a newer request was made is dropped.
+    runInBackground(
+        *m_layerWork, m_layerStream,
+        [pixels, dpr, rectWorld, lines = std::move(lines)] {
+            QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(dpr);
+            drawLayerLines(layer, rectWorld, lines);
+            return layer;
+        },
+        [self, rectWorld, zoom, version](QImage layer) {
+            if (!self)
+                return;
+            self->m_layerPending = false;
+            self->m_lineLayer = std::move(layer);
+            self->m_lineLayerRectWorld = rectWorld;
+            self->m_lineLayerZoom = zoom;
+            // Lines, zoom or size that changed meanwhile ask for the layer again.
+            self->m_lineLayerValid = version == self->m_linesVersion;
+            self->update();
+        });
+}
+
 void SlippyMapWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_lineLayerValid = false;
+    ++m_linesVersion;
     refreshTiles();
 }
 

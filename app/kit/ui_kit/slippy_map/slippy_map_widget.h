@@ -22,6 +22,7 @@ class QTouchEvent;
 
 namespace velmora {
 
+class BackgroundWork;
 class HttpClient;
 class TileCache;
 class TileLoader;
@@ -69,6 +70,14 @@ public:
 
     /// Lines in drawing order: later lines lie on top.
     void setPolylines(std::vector<MapPolyline> lines);
+    /// Draws the line layer on a worker of `work` from then on: the last layer drawn shows
+    /// until the new one lands (nothing before the first). For maps of many long lines, whose
+    /// layer would hold the interface thread for several frames.
+    void setLineLayerWork(BackgroundWork *work);
+    /// True while a line layer is being drawn on a worker.
+    bool isLineLayerPending() const { return m_layerPending; }
+    /// True when the layer shown was drawn for the current lines, zoom and size.
+    bool isLineLayerCurrent() const { return m_lineLayerValid && !m_layerPending; }
     /// Marker layers bottom to top.
     void setMarkerLayers(std::vector<MarkerLayer> layers);
     void setAttribution(const QString &text, const QUrl &url);
@@ -119,6 +128,7 @@ private:
     void setCamera(const MapCamera &camera);
     void resimplify();
     void paintLineLayer();
+    void requestLineLayer(const QRectF &rectWorld);
     void refreshTiles();
     void reportHit(const QPointF &screenPx);
     int markerAt(const QPointF &screenPx) const;
@@ -144,6 +154,14 @@ private:
     QImage m_lineLayer;
     QRectF m_lineLayerRectWorld;
     bool m_lineLayerValid = false;
+    double m_lineLayerZoom = -1;
+    // Counts line, zoom and size changes, so that a layer drawn for older ones is drawn again.
+    int m_linesVersion = 0;
+    BackgroundWork *m_layerWork = nullptr;
+    QObject *m_layerStream = nullptr;
+    bool m_layerPending = false;
+    int m_requestedVersion = -1;
+    QRectF m_requestedRect;
 
     QString m_attributionText;
     QUrl m_attributionUrl;
