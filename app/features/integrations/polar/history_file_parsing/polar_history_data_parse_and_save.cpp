@@ -606,6 +606,8 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                             QStringLiteral("The training session store is not registered"));
                     if (!batch)
                         batch.emplace(*m_services.sessions);
+                    // The days and nights before it commit now, not after the sessions.
+                    group.flush();
                     queuedSessions.emplace_back(path, std::move(*parsed.session));
                     if (queuedSessions.size() >= kSessionsPerRowCommit)
                         saveQueuedSessions();
