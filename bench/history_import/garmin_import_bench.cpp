@@ -8,20 +8,12 @@
 //
 // VELMORA_BENCH_GARMIN_RIDES overrides the number of rides for a quick run.
 
-#include "core/foundation/registry/service_registry.h"
-#include "features/analytics/load/analytics_save_hooks.h"
+#include "export_import_run.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
-#include "features/sleep/data/repositories/sleep_save.h"
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
 #include "models/fit/profile/messages/wellness_and_settings_messages.h"
-#include "stores/database/velmora_database.h"
-#include "stores/samples/duckdb/duckdb_service.h"
-#include "stores/samples/duckdb/sample_store_services.h"
-#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
-#include "stores/training/data/training_session_repository.h"
 #include "support/fit_ride.h"
-#include "support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -30,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <benchmark/benchmark.h>
@@ -39,18 +30,11 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include <sys/resource.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <numeric>
-#include <string>
 
 namespace velmora {
 namespace {
-
-using bench::peakMemoryMb;
-using bench::resetPeakMemory;
 
 constexpr int64_t kFirstStartMs = 1420099200000; // 2015-01-01 08:00 UTC
 constexpr int kDays = 365;
@@ -227,40 +211,23 @@ const ExportFixture &exportZip()
     return fixture;
 }
 
-int64_t countRows(VelmoraDatabase &db, const char *table)
-{
-    auto r = db.select(QStringLiteral("SELECT COUNT(*) AS n FROM ") + QLatin1String(table));
-    return r.isSuccess() ? r.value().at(0).value(u"n").toInt() : -1;
-}
-
 void BM_ImportGarminExport(benchmark::State &state)
 {
     const ExportFixture &fixture = exportZip();
-    double peakMb = 0;
-    qint64 longestGapMs = 0;
-    int64_t files = 0;
+    bench::RunFigures figures;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString storeDir = QDir::tempPath() + QStringLiteral("/garmin_import_stores");
-        QDir(storeDir).removeRecursively();
-        ServiceRegistry registry;
-        auto db = std::make_shared<VelmoraDatabase>(storeDir + QStringLiteral("/db"));
-        auto samples = initializeSampleStore(registry, storeDir + QStringLiteral("/samples"));
-        if (samples.isFailure()) {
-            state.SkipWithError(qPrintable(samples.error().message));
+        bench::ImportStores stores(QStringLiteral("garmin_import_stores"), true);
+        if (!stores.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(stores.failure));
             return;
         }
-        auto hooks
-            = std::make_shared<AnalyticsSaveHooks>([] { return std::optional<AthleteSettings>(); });
-        auto sessions = std::make_shared<TrainingSessionRepository>(*db, samples.value(), hooks);
-        std::shared_ptr<SleepSampleSink> sleepSamples
-            = makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(registry));
         GarminIntegrationInfoController controller(
             [&] {
                 GarminHistoryImportServices s;
-                s.database = db;
-                s.sessions = sessions;
-                s.sleepSamples = sleepSamples;
+                s.database = stores.database;
+                s.sessions = stores.sessions;
+                s.sleepSamples = stores.sleepSamples;
                 s.extractionRoot = QDir::tempPath() + QStringLiteral("/garmin_extraction");
                 s.trainingWorkers = 4;
                 return s;
@@ -273,13 +240,7 @@ void BM_ImportGarminExport(benchmark::State &state)
         QEventLoop loop;
         QObject::connect(&controller, &GarminIntegrationInfoController::importFinished, &loop,
             &QEventLoop::quit);
-        // The interface thread's pulse: the longest time between two turns of its loop.
-        QElapsedTimer pulse;
-        qint64 gap = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(
-            &ticker, &QTimer::timeout, &loop, [&] { gap = std::max(gap, pulse.restart()); });
+        bench::RunPulse pulse(loop);
         // Where the run's time goes: until the files are listed (the archives unpacked), the
         // training files, and the nights and days after them.
         QElapsedTimer run;
@@ -293,37 +254,30 @@ void BM_ImportGarminExport(benchmark::State &state)
                 && text.startsWith(QLatin1String("Processing files")))
                 trainingMs = run.elapsed();
         });
-        resetPeakMemory();
         state.ResumeTiming();
 
         run.start();
         pulse.start();
-        ticker.start();
         controller.importHistoricalData();
         loop.exec();
-        ticker.stop();
+        pulse.stop();
 
         state.PauseTiming();
-        peakMb = std::max(peakMb, peakMemoryMb());
-        longestGapMs = std::max(longestGapMs, gap);
+        figures.add(fixture.files, pulse);
         state.counters["listing_s"] = double(listedMs) / 1000.0;
         state.counters["training_s"] = double(trainingMs - listedMs) / 1000.0;
         state.counters["wellness_s"] = double(run.elapsed() - trainingMs) / 1000.0;
-        const int64_t saved = countRows(*db, "training_sessions");
-        if (saved != rideCount() || countRows(*db, "garmin_sleeps") != kDays
-            || countRows(*db, "garmin_daily_activity_entities") != kDays) {
+        if (stores.countRows("training_sessions") != rideCount()
+            || stores.countRows("garmin_sleeps") != kDays
+            || stores.countRows("garmin_daily_activity_entities") != kDays) {
             state.SkipWithError(qPrintable(QStringLiteral("not every record was saved: %1")
                                                .arg(controller.importStatusText())));
             return;
         }
-        files += fixture.files;
-        samples.value()->close();
+        stores.samples->close();
         state.ResumeTiming();
     }
-    state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
-    state.counters["files"] = double(fixture.files);
-    state.counters["peak_rss_MB"] = peakMb;
-    state.counters["ui_longest_gap_ms"] = double(longestGapMs);
+    figures.report(state, fixture.files);
 }
 
 BENCHMARK(BM_ImportGarminExport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

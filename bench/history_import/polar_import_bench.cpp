@@ -7,15 +7,8 @@
 //
 // VELMORA_BENCH_POLAR_SESSIONS overrides the number of sessions for a quick run.
 
-#include "core/foundation/registry/service_registry.h"
+#include "export_import_run.h"
 #include "features/integrations/polar/history_file_parsing/polar_history_data_parse_and_save.h"
-#include "features/sleep/data/repositories/sleep_save.h"
-#include "stores/database/velmora_database.h"
-#include "stores/samples/duckdb/duckdb_service.h"
-#include "stores/samples/duckdb/sample_store_services.h"
-#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
-#include "stores/training/data/training_session_repository.h"
-#include "support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -28,20 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 #include <thread>
 
 namespace velmora::polar_bench {
 namespace {
-
-using bench::peakMemoryMb;
-using bench::resetPeakMemory;
 
 constexpr int kDays = 365;
 const QDate kFirstDay(2015, 1, 1);
@@ -195,44 +181,25 @@ const ExportFixture &exportFolder()
     return fixture;
 }
 
-int64_t countRows(VelmoraDatabase &db, const char *table)
-{
-    auto r = db.select(QStringLiteral("SELECT COUNT(*) AS n FROM ") + QLatin1String(table));
-    return r.isSuccess() ? r.value().at(0).value(u"n").toInt() : -1;
-}
-
 void BM_ImportPolarExport(benchmark::State &state)
 {
     const ExportFixture &fixture = exportFolder();
-    double peakMb = 0;
-    qint64 longestGapMs = 0;
-    int64_t files = 0;
+    bench::RunFigures figures;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString storeDir = QDir::tempPath() + QStringLiteral("/polar_import_stores");
-        QDir(storeDir).removeRecursively();
-        ServiceRegistry registry;
-        auto db = std::make_shared<VelmoraDatabase>(storeDir + QStringLiteral("/db"));
-        auto samples = initializeSampleStore(registry, storeDir + QStringLiteral("/samples"));
-        if (samples.isFailure()) {
-            state.SkipWithError(qPrintable(samples.error().message));
+        bench::ImportStores stores(QStringLiteral("polar_import_stores"), false);
+        if (!stores.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(stores.failure));
             return;
         }
         PolarHistoryImportServices services;
-        services.database = db;
-        services.registry = &registry;
-        services.sessions = std::make_shared<TrainingSessionRepository>(*db, samples.value());
-        services.sleepSamples
-            = makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(registry));
+        services.database = stores.database;
+        services.registry = &stores.registry;
+        services.sessions = stores.sessions;
+        services.sleepSamples = stores.sleepSamples;
         services.extractionRoot = QDir::tempPath() + QStringLiteral("/polar_extraction");
         QEventLoop loop;
-        // The interface thread's pulse: the longest time between two turns of its loop.
-        QElapsedTimer pulse;
-        qint64 gap = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(
-            &ticker, &QTimer::timeout, &loop, [&] { gap = std::max(gap, pulse.restart()); });
+        bench::RunPulse pulse(loop);
         std::atomic<bool> done = false;
         QTimer finished;
         finished.setInterval(20);
@@ -250,12 +217,10 @@ void BM_ImportPolarExport(benchmark::State &state)
             if (n < stepAt.size() && stepAt[n] < 0)
                 stepAt[n] = run.elapsed();
         };
-        resetPeakMemory();
         state.ResumeTiming();
 
         run.start();
         pulse.start();
-        ticker.start();
         finished.start();
         std::thread worker([&] {
             PolarHistoryDataParseAndSave driver(services);
@@ -268,12 +233,11 @@ void BM_ImportPolarExport(benchmark::State &state)
         });
         loop.exec();
         worker.join();
-        ticker.stop();
+        pulse.stop();
 
         state.PauseTiming();
         const qint64 endMs = run.elapsed();
-        peakMb = std::max(peakMb, peakMemoryMb());
-        longestGapMs = std::max(longestGapMs, gap);
+        figures.add(fixture.files, pulse);
         const auto phase = [&](const char *name, size_t from, size_t to) {
             const qint64 start = from ? stepAt[from] : 0;
             const qint64 end = to < stepAt.size() ? stepAt[to] : endMs;
@@ -284,19 +248,16 @@ void BM_ImportPolarExport(benchmark::State &state)
         phase("activity_s", 2 * kDays, 3 * kDays);
         phase("nights_s", 3 * kDays, 4 * kDays);
         phase("training_s", 4 * kDays, stepAt.size());
-        if (!result || result->isFailure() || countRows(*db, "training_sessions") != sessionCount()
-            || countRows(*db, "polar_sleeps") != kDays) {
+        if (!result || result->isFailure()
+            || stores.countRows("training_sessions") != sessionCount()
+            || stores.countRows("polar_sleeps") != kDays) {
             state.SkipWithError("not every record was saved");
             return;
         }
-        files += fixture.files;
-        samples.value()->close();
+        stores.samples->close();
         state.ResumeTiming();
     }
-    state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
-    state.counters["files"] = double(fixture.files);
-    state.counters["peak_rss_MB"] = peakMb;
-    state.counters["ui_longest_gap_ms"] = double(longestGapMs);
+    figures.report(state, fixture.files);
 }
 
 BENCHMARK(BM_ImportPolarExport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

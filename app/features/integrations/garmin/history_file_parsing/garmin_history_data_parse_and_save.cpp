@@ -12,6 +12,7 @@
 #include "features/integrations/garmin/history_file_parsing/garmin_uds_parser.h"
 #include "features/integrations/garmin/history_file_parsing/garmin_zone_parser.h"
 #include "features/integrations/history_import/export_files.h"
+#include "features/integrations/history_import/grouped_saves.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/integrations/garmin/garmin_sleep_save.h"
@@ -357,72 +358,85 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             reportFile(k);
         }
 
+        // Nights and days are committed in groups: a night or a day is counted once its group
+        // (or, after a failed group, its own save) has committed.
         SleepStores sleepStores {*m_services.database, devices, *m_services.sleepSamples};
         const QStringList nights = unitedDates(sleepJson, sleepFit);
         int j = 0;
-        for (const QString &date : nights) {
-            if (stopped())
-                break;
-            const auto merged
-                = GarminDataMerger::mergeSleepData(sleepJson.take(date), sleepFit.take(date));
-            if (!merged)
-                continue;
-            VoidResult saved = [&]() -> VoidResult {
-                try {
-                    return saveGarminSleepEntityFromJsonSimple(sleepStores, Value(*merged));
-                } catch (const std::exception &e) {
-                    return Failure(errorText(e), FailureKind::save);
-                }
-            }();
-            if (saved.isFailure()) {
-                m_logger.warning(
-                    QStringLiteral("Failed to save merged sleep record for %1").arg(date),
-                    saved.error().message);
-                continue;
+        {
+            // Without the sample store at hand a group could not hold the samples' commit, so
+            // each night commits on its own.
+            GroupedSaves group(*m_services.database, sampleStore,
+                sampleStore ? GroupedSaves::kDefaultGroupSize : 1);
+            for (const QString &date : nights) {
+                if (stopped())
+                    break;
+                auto merged
+                    = GarminDataMerger::mergeSleepData(sleepJson.take(date), sleepFit.take(date));
+                if (!merged)
+                    continue;
+                group.add({[&sleepStores, night = Value(std::move(*merged))] {
+                               return saveGarminSleepEntityFromJsonSimple(sleepStores, night);
+                           },
+                    [&, date](const VoidResult &saved) {
+                        if (saved.isFailure()) {
+                            m_logger.warning(
+                                QStringLiteral("Failed to save merged sleep record for %1")
+                                    .arg(date),
+                                saved.error().message);
+                            return;
+                        }
+                        counts.raise(QStringLiteral("sleepData"));
+                        QStringList sources;
+                        if (sleepJson.contains(date))
+                            sources << QStringLiteral("json");
+                        if (sleepFit.contains(date))
+                            sources << QStringLiteral("fit");
+                        m_logger.info(QStringLiteral("Saved sleep record for %1 (sources: %2)")
+                                          .arg(date, sources.join(QLatin1Char('+'))));
+                        ++j;
+                        if (j % 5 == 0 || j == nights.size())
+                            report(0.7 + 0.15 * double(j) / double(nights.size()),
+                                QStringLiteral("Merging sleep data... %1%")
+                                    .arg(percent(double(j) / double(nights.size()))));
+                    }});
             }
-            counts.raise(QStringLiteral("sleepData"));
-            QStringList sources;
-            if (sleepJson.contains(date))
-                sources << QStringLiteral("json");
-            if (sleepFit.contains(date))
-                sources << QStringLiteral("fit");
-            m_logger.info(QStringLiteral("Saved sleep record for %1 (sources: %2)")
-                              .arg(date, sources.join(QLatin1Char('+'))));
-            ++j;
-            if (j % 5 == 0 || j == nights.size())
-                report(0.7 + 0.15 * double(j) / double(nights.size()),
-                    QStringLiteral("Merging sleep data... %1%")
-                        .arg(percent(double(j) / double(nights.size()))));
         }
 
         const QStringList days = unitedDates(wellness, dailyFit);
         j = 0;
-        for (const QString &date : days) {
-            if (stopped())
-                break;
-            const auto merged = GarminDataMerger::mergeDailyActivityData(
-                wellness.take(date), dailyFit.take(date));
-            if (!merged)
-                continue;
-            Result<TableRow> saved = [&]() -> Result<TableRow> {
-                try {
-                    return saveGarminActivitySummaryJson(*m_services.database, *merged, devices);
-                } catch (const std::exception &e) {
-                    return Failure(errorText(e), FailureKind::save);
-                }
-            }();
-            if (saved.isFailure()) {
-                m_logger.warning(
-                    QStringLiteral("Failed to save merged daily activity record for %1").arg(date),
-                    saved.error().message);
-                continue;
+        {
+            GroupedSaves group(*m_services.database, nullptr);
+            for (const QString &date : days) {
+                if (stopped())
+                    break;
+                auto merged = GarminDataMerger::mergeDailyActivityData(
+                    wellness.take(date), dailyFit.take(date));
+                if (!merged)
+                    continue;
+                group.add({[this, &devices, day = std::move(*merged)]() -> VoidResult {
+                               auto saved = saveGarminActivitySummaryJson(
+                                   *m_services.database, day, devices);
+                               if (saved.isFailure())
+                                   return saved.error();
+                               return {};
+                           },
+                    [&, date](const VoidResult &saved) {
+                        if (saved.isFailure()) {
+                            m_logger.warning(
+                                QStringLiteral("Failed to save merged daily activity record for %1")
+                                    .arg(date),
+                                saved.error().message);
+                            return;
+                        }
+                        counts.raise(QStringLiteral("dailyActivity"));
+                        ++j;
+                        if (j % 5 == 0 || j == days.size())
+                            report(0.85 + 0.15 * double(j) / double(days.size()),
+                                QStringLiteral("Merging activity data... %1%")
+                                    .arg(percent(double(j) / double(days.size()))));
+                    }});
             }
-            counts.raise(QStringLiteral("dailyActivity"));
-            ++j;
-            if (j % 5 == 0 || j == days.size())
-                report(0.85 + 0.15 * double(j) / double(days.size()),
-                    QStringLiteral("Merging activity data... %1%")
-                        .arg(percent(double(j) / double(days.size()))));
         }
         return {};
     };

@@ -7,6 +7,7 @@
 #include "features/daily/activity/polar/polar_activity_sync.h"
 #include "features/daily/generic_period/generic_period.h"
 #include "features/integrations/history_import/export_files.h"
+#include "features/integrations/history_import/grouped_saves.h"
 #include "features/integrations/polar/history_file_parsing/polar_activity_parser.h"
 #include "features/integrations/polar/history_file_parsing/polar_path_discovery.h"
 #include "features/integrations/polar/history_file_parsing/polar_sleep_parser.h"
@@ -65,12 +66,6 @@ template<typename T> T valueOrThrow(Result<T> result)
     if (result.isFailure())
         throw FileError(result.error().message);
     return std::move(result.value());
-}
-
-void throwOnFailure(const VoidResult &result)
-{
-    if (result.isFailure())
-        throw FileError(result.error().message);
 }
 
 /// "activity-2024-03-05-…json" gives 5 March 2024; a part that is no plain integer fails.
@@ -344,13 +339,20 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
         auto context = std::make_shared<PolarSleepContext>();
         context->range = range;
         std::map<QDate, std::array<int64_t, 3>> dailyHr;
+        // Days, activity days and nights are committed in groups; each is counted, and its file
+        // makes its progress step, once its group (or its own save after a failed group) has
+        // committed.
+        std::optional<DeviceService> devices;
+        devices.emplace(database);
+        GroupedSaves group(database, sampleStore);
         pipeline(
             ofKind({Kind::hr247}),
             [range, logger](const QString &text, const QString &) {
                 return valueOrThrow(
                     PolarHistoryHrDataParser::parseHrDataFromJsonString(text, range, *logger));
             },
-            [&](const QString &, std::vector<ContinuousHrData> days) {
+            [&](const QString &path, std::vector<ContinuousHrData> days) {
+                std::vector<std::vector<GenericPeriodEntity>> toSave;
                 for (const ContinuousHrData &day : days) {
                     const auto periods = continuousHrToGenericPeriodEntities(day);
                     std::vector<int64_t> kept;
@@ -366,16 +368,39 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                                 *std::max_element(kept.begin(), kept.end()),
                                 *std::min_element(kept.begin(), kept.end())};
                     }
-                    if (!periods.empty()) {
-                        if (!m_services.registry)
-                            throw FileError(QStringLiteral("The sample store is not registered"));
-                        throwOnFailure(saveGenericPeriod(*m_services.registry, periods));
-                    }
                     context->heartRate.insert(
                         context->heartRate.end(), periods.begin(), periods.end());
-                    counts.raise(QStringLiteral("hr247"));
+                    toSave.push_back(periods);
                 }
-                return true;
+                auto savedDays = std::make_shared<int64_t>(0);
+                group.add({[this, savedDays, toSave = std::move(toSave)]() -> VoidResult {
+                               *savedDays = 0;
+                               for (const auto &periods : toSave) {
+                                   if (!periods.empty()) {
+                                       if (!m_services.registry)
+                                           return Failure(
+                                               QStringLiteral("The sample store is not registered"),
+                                               FailureKind::state);
+                                       if (VoidResult r
+                                           = saveGenericPeriod(*m_services.registry, periods);
+                                           r.isFailure())
+                                           return r;
+                                   }
+                                   ++*savedDays;
+                               }
+                               return {};
+                           },
+                    [&, savedDays, path](const VoidResult &saved) {
+                        if (*savedDays > 0)
+                            counts.raise(QStringLiteral("hr247"), *savedDays);
+                        if (saved.isSuccess())
+                            step();
+                        else
+                            m_logger.warning(
+                                QStringLiteral("Failed to process HR 24/7 file: %1").arg(path),
+                                saved.error().message);
+                    }});
+                return false;
             },
             QStringLiteral("Failed to process HR 24/7 file"));
         pipeline(
@@ -430,8 +455,6 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
             std::optional<TrainingSession> session;
             std::vector<Sleep> nights;
         };
-        std::optional<DeviceService> devices;
-        devices.emplace(database);
         QStringList mainFiles;
         for (const QString &path :
             ofKind({Kind::activity, Kind::trainingSession, Kind::sleepResult}))
@@ -465,6 +488,61 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                     committed.error().message);
             pendingSessions = 0;
         };
+        // The sessions' rows are written a few sessions to one database transaction, which
+        // commits before their batch's samples do: a kill between the two leaves rows without
+        // samples, which the next start removes, never samples without rows. A file makes its
+        // progress step once its rows have committed.
+        constexpr size_t kSessionsPerRowCommit = 8;
+        std::deque<std::pair<QString, TrainingSession>> queuedSessions;
+        const auto saveQueuedSessions = [&] {
+            while (!queuedSessions.empty()) {
+                bool batchFull = false;
+                std::vector<QString> saved;
+                int64_t added = 0;
+                const VoidResult rows = database.transaction([&](DatabaseExecutor &) -> VoidResult {
+                    while (!queuedSessions.empty()) {
+                        auto &[path, session] = queuedSessions.front();
+                        if (batch->wouldOverfill(session)) {
+                            batchFull = true;
+                            break;
+                        }
+                        TrainingSessionSaveOptions options;
+                        options.shouldOverride = overrideExisting;
+                        auto outcome = batch->save(std::move(session), options);
+                        if (outcome.isFailure())
+                            m_logger.warning(QStringLiteral("Failed to process file: %1").arg(path),
+                                outcome.error().message);
+                        else {
+                            saved.push_back(path);
+                            if (outcome.value() != TrainingSessionSaveOutcome::keptAsStored)
+                                ++added;
+                        }
+                        queuedSessions.pop_front();
+                        if (batch->commitDue()) {
+                            batchFull = true;
+                            break;
+                        }
+                    }
+                    return {};
+                });
+                if (rows.isFailure()) {
+                    // The rows went back with the transaction; so do the batch's waiting
+                    // samples, and its earlier sessions with them.
+                    m_logger.warning(QStringLiteral("Failed to save %1 training sessions")
+                                         .arg(int64_t(saved.size()) + pendingSessions),
+                        rows.error().message);
+                    batch.reset();
+                    batch.emplace(*m_services.sessions);
+                    pendingSessions = 0;
+                    continue;
+                }
+                pendingSessions += added;
+                for (size_t i = 0; i < saved.size(); ++i)
+                    step();
+                if (batchFull)
+                    commitSessions();
+            }
+        };
         const std::shared_ptr<const PolarSleepContext> sleepContext = context;
         const std::shared_ptr<const std::map<QString, ValueMap>> sleepScores = scores;
         pipeline(
@@ -496,16 +574,31 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                 return parsed;
             },
             [&](const QString &path, MainParsed parsed) {
+                const QString failure = QStringLiteral("Failed to process file: %1").arg(path);
                 if (parsed.activity) {
                     if (!m_services.registry)
                         throw FileError(QStringLiteral("The sample store is not registered"));
-                    const DailyActivity saved = valueOrThrow(savePolarDailyActivity(
-                        database, *m_services.registry, *parsed.activity, overrideExisting));
                     const QDate day = activityDate(ExportFolders::lastSegment(path));
-                    if (const auto it = dailyHr.find(day); it != dailyHr.end())
-                        throwOnFailure(setPolarHrDataAverages(database, it->second[0],
-                            it->second[1], it->second[2], DateTime::fromLocalDate(day)));
-                    counts.raise(QStringLiteral("activity"));
+                    group.add({[&, day, activity = std::move(*parsed.activity)]() -> VoidResult {
+                                   auto saved = savePolarDailyActivity(
+                                       database, *m_services.registry, activity, overrideExisting);
+                                   if (saved.isFailure())
+                                       return saved.error();
+                                   if (const auto it = dailyHr.find(day); it != dailyHr.end())
+                                       return setPolarHrDataAverages(database, it->second[0],
+                                           it->second[1], it->second[2],
+                                           DateTime::fromLocalDate(day));
+                                   return {};
+                               },
+                        [&, failure](const VoidResult &saved) {
+                            if (saved.isFailure()) {
+                                m_logger.warning(failure, saved.error().message);
+                                return;
+                            }
+                            counts.raise(QStringLiteral("activity"));
+                            step();
+                        }});
+                    return false;
                 }
                 if (parsed.session) {
                     if (!m_services.sessions)
@@ -513,35 +606,54 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                             QStringLiteral("The training session store is not registered"));
                     if (!batch)
                         batch.emplace(*m_services.sessions);
-                    if (batch->wouldOverfill(*parsed.session))
-                        commitSessions();
-                    TrainingSessionSaveOptions options;
-                    options.shouldOverride = overrideExisting;
-                    const auto outcome
-                        = valueOrThrow(batch->save(std::move(*parsed.session), options));
-                    if (outcome != TrainingSessionSaveOutcome::keptAsStored)
-                        ++pendingSessions;
-                    if (batch->commitDue())
-                        commitSessions();
+                    // The days and nights before it commit now, not after the sessions.
+                    group.flush();
+                    queuedSessions.emplace_back(path, std::move(*parsed.session));
+                    if (queuedSessions.size() >= kSessionsPerRowCommit)
+                        saveQueuedSessions();
+                    return false;
                 }
-                for (Sleep &night : parsed.nights) {
-                    if (night.device && night.device->serialNumber) {
-                        const int64_t id = valueOrThrow(
-                            devices->getOrCreatePolarDevice(night.device->serialNumber));
-                        night.device->id = id;
-                        night.deviceId = QString::number(id);
-                    }
+                if (!parsed.nights.empty()) {
                     if (!m_services.sleepSamples)
                         throw FileError(QStringLiteral("The sleep sample store is not registered"));
-                    throwOnFailure(
-                        saveSleep(SleepStores {database, *devices, *m_services.sleepSamples}, night,
-                            overrideExisting));
-                    counts.raise(QStringLiteral("sleepResult"));
+                    auto savedNights = std::make_shared<int64_t>(0);
+                    group.add({[&, savedNights,
+                                   nights = std::move(parsed.nights)]() mutable -> VoidResult {
+                                   *savedNights = 0;
+                                   for (Sleep &night : nights) {
+                                       if (night.device && night.device->serialNumber) {
+                                           auto id = devices->getOrCreatePolarDevice(
+                                               night.device->serialNumber);
+                                           if (id.isFailure())
+                                               return id.error();
+                                           night.device->id = id.value();
+                                           night.deviceId = QString::number(id.value());
+                                       }
+                                       if (VoidResult r = saveSleep(SleepStores {database, *devices,
+                                                                        *m_services.sleepSamples},
+                                               night, overrideExisting);
+                                           r.isFailure())
+                                           return r;
+                                       ++*savedNights;
+                                   }
+                                   return {};
+                               },
+                        [&, savedNights, failure](const VoidResult &saved) {
+                            if (*savedNights > 0)
+                                counts.raise(QStringLiteral("sleepResult"), *savedNights);
+                            if (saved.isSuccess())
+                                step();
+                            else
+                                m_logger.warning(failure, saved.error().message);
+                        }});
+                    return false;
                 }
                 return true;
             },
             QStringLiteral("Failed to process file"));
+        saveQueuedSessions();
         commitSessions();
+        group.flush();
         return {};
     };
 

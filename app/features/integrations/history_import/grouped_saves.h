@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/foundation/types/result.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+class DuckDBService;
+class VelmoraDatabase;
+
+/// An import's many small saves (nights, days) committed together: a group of them runs in one
+/// sample-store transaction around one database transaction, so the rows commit before their
+/// samples, as a single save commits them, and a group costs two commits instead of two per
+/// record. When a group fails, both transactions roll back and each save of it runs again on
+/// its own, so one bad record costs only itself. Used on one thread; while a group runs, other
+/// threads' writes to either store wait for it.
+class GroupedSaves
+{
+public:
+    struct Save
+    {
+        /// Writes one record. Runs in its group, and once more on its own if the group fails,
+        /// so it must be safe to run twice. An exception fails it as a returned failure does.
+        std::function<VoidResult()> write;
+        /// Called once, after the record's commit or with its failure.
+        std::function<void(const VoidResult &)> done;
+    };
+
+    static constexpr size_t kDefaultGroupSize = 64;
+    static constexpr int kDefaultGroupMs = 1000;
+
+    /// Without a sample store (or with one not open) only the database transaction is taken.
+    GroupedSaves(VelmoraDatabase &database, std::shared_ptr<DuckDBService> samples,
+        size_t groupSize = kDefaultGroupSize, int groupMs = kDefaultGroupMs);
+    /// Commits what is still waiting.
+    ~GroupedSaves();
+    GroupedSaves(const GroupedSaves &) = delete;
+    GroupedSaves &operator=(const GroupedSaves &) = delete;
+
+    /// Queues a save; a full group, or one older than the time budget, is committed now.
+    void add(Save save);
+    /// Commits the waiting saves, before anything that reads what they write.
+    void flush();
+
+private:
+    VoidResult runGroup();
+    VoidResult runOne(Save &save);
+
+    VelmoraDatabase &m_database;
+    std::shared_ptr<DuckDBService> m_samples;
+    size_t m_groupSize;
+    int m_groupMs;
+    std::vector<Save> m_waiting;
+    QElapsedTimer m_since;
+};
+
+} // namespace velmora

@@ -1,0 +1,155 @@
+// The import's grouped saves: a group commits in both stores at once, and a group one record of
+// which fails rolls back and saves every other record on its own, each reported once.
+
+#include "features/integrations/history_import/grouped_saves.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "support/session_stores_test.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+namespace velmora {
+namespace {
+
+class GroupedSavesTest : public test::SessionStoresTest
+{
+protected:
+    void SetUp() override
+    {
+        openStores();
+        ASSERT_TRUE(m_db->execute(QStringLiteral("CREATE TABLE records (k INTEGER PRIMARY KEY)"))
+                        .isSuccess());
+        ASSERT_TRUE(m_samples
+                        ->executeWithConnection([](DuckDBConnection &c) {
+                            return c.execute(
+                                QStringLiteral("CREATE TABLE record_samples (k INTEGER "
+                                               "PRIMARY KEY)"));
+                        })
+                        .isSuccess());
+    }
+
+    // Record k: its row, then its sample. A record whose sample is there already fails in the
+    // sample store, as a refused write does, after its row is written.
+    VoidResult writeRecord(int k)
+    {
+        ++writes[k];
+        if (k == throwing)
+            throw std::runtime_error("unreadable record");
+        if (auto r = m_db->execute(
+                QStringLiteral("INSERT OR REPLACE INTO records (k) VALUES (?)"), {Value(k)});
+            r.isFailure())
+            return r.error();
+        return m_samples->executeInTransaction([k](DuckDBConnection &c) -> VoidResult {
+            auto r = c.query(QStringLiteral("INSERT INTO record_samples VALUES (?)"), {Value(k)});
+            if (r.isFailure())
+                return r.error();
+            return {};
+        });
+    }
+
+    GroupedSaves::Save save(int k)
+    {
+        return {[this, k] { return writeRecord(k); },
+            [this, k](const VoidResult &r) { outcomes.emplace_back(k, r.isSuccess()); }};
+    }
+
+    int64_t count(const char *table, bool samples)
+    {
+        const QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM ") + QLatin1String(table);
+        if (!samples)
+            return m_db->select(sql).value().at(0).value(u"n").toInt();
+        auto rows
+            = m_samples->executeWithConnection([&](DuckDBConnection &c) { return c.query(sql); });
+        return rows.value().rows.at(0).at(0).toInt();
+    }
+
+    std::map<int, int> writes;
+    std::vector<std::pair<int, bool>> outcomes;
+    int throwing = -1;
+};
+
+TEST_F(GroupedSavesTest, AGroupCommitsAtItsSizeAndEverySaveIsReportedOnceInOrder)
+{
+    GroupedSaves group(*m_db, m_samples, 3, 60'000);
+    group.add(save(1));
+    group.add(save(2));
+    // Waiting: nothing is reported, nothing is visible outside the group yet.
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(count("records", false), 0);
+    group.add(save(3));
+    EXPECT_EQ(outcomes, (std::vector<std::pair<int, bool>> {{1, true}, {2, true}, {3, true}}));
+    group.add(save(4));
+    group.flush();
+    EXPECT_EQ(outcomes.size(), 4u);
+    EXPECT_EQ(count("records", false), 4);
+    EXPECT_EQ(count("record_samples", true), 4);
+    EXPECT_EQ(writes, (std::map<int, int> {{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+}
+
+TEST_F(GroupedSavesTest, OneBadRecordCostsOnlyItselfTheOthersAreSavedOnTheirOwn)
+{
+    struct Case
+    {
+        const char *name;
+        bool throws; // else its sample is there already and the sample store refuses it
+    };
+    for (const Case &c : {Case {"refused by the sample store", false}, Case {"throws", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_db->execute(QStringLiteral("DELETE FROM records")).isSuccess());
+        ASSERT_TRUE(m_samples
+                        ->executeInTransaction([](DuckDBConnection &con) {
+                            return con.execute(QStringLiteral("DELETE FROM record_samples"));
+                        })
+                        .isSuccess());
+        if (c.throws) {
+            throwing = 3;
+        } else {
+            throwing = -1;
+            ASSERT_TRUE(m_samples
+                            ->executeInTransaction([](DuckDBConnection &con) {
+                                return con.execute(
+                                    QStringLiteral("INSERT INTO record_samples VALUES (3)"));
+                            })
+                            .isSuccess());
+        }
+        writes.clear();
+        outcomes.clear();
+        {
+            GroupedSaves group(*m_db, m_samples, 64, 60'000);
+            for (int k = 1; k <= 5; ++k)
+                group.add(save(k));
+        } // the end of the group commits what waits
+        EXPECT_EQ(outcomes,
+            (std::vector<std::pair<int, bool>> {
+                {1, true}, {2, true}, {3, false}, {4, true}, {5, true}}));
+        // The group's writes were rolled back in both stores: each record is there once.
+        EXPECT_EQ(count("record_samples", true), c.throws ? 4 : 5);
+        auto kept = m_db->select(QStringLiteral("SELECT k FROM records ORDER BY k"));
+        ASSERT_TRUE(kept.isSuccess());
+        QList<int64_t> keys;
+        for (const ValueMap &row : kept.value())
+            keys << row.value(u"k").toInt();
+        // A record refused alone keeps the row its own save wrote, as a save outside a group.
+        EXPECT_EQ(keys, c.throws ? QList<int64_t>({1, 2, 4, 5}) : QList<int64_t>({1, 2, 3, 4, 5}));
+        // Every record ran in the group, then once more on its own.
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(writes[k], k <= 3 ? 2 : 1) << k;
+    }
+}
+
+TEST_F(GroupedSavesTest, WithoutTheSampleStoreOnlyTheRowsAreGrouped)
+{
+    GroupedSaves group(*m_db, nullptr, 2, 60'000);
+    group.add(save(1));
+    group.add(save(2));
+    EXPECT_EQ(outcomes, (std::vector<std::pair<int, bool>> {{1, true}, {2, true}}));
+    EXPECT_EQ(count("records", false), 2);
+    EXPECT_EQ(count("record_samples", true), 2);
+}
+
+} // namespace
+} // namespace velmora
