@@ -277,8 +277,22 @@ TEST_F(AssistantChatPageComposition,
             return dialog != nullptr;
         },
         10000));
-    EXPECT_FALSE(
-        saveGrab(window(), QStringLiteral("assistant_history_dialog_1200_light")).isEmpty());
+    // Grabbed at both widths in both themes, then back to the wide light window.
+    const auto grabDialog = [&](const QString &name) {
+        for (const int width : {700, 1200})
+            for (const bool dark : {false, true}) {
+                applyApplicationTheme(dark);
+                window()->resize(width, 860);
+                settle();
+                EXPECT_FALSE(saveGrab(window(),
+                    QStringLiteral("%1_%2_%3").arg(name).arg(width).arg(dark ? "dark" : "light"))
+                                 .isEmpty());
+            }
+        applyApplicationTheme(false);
+        window()->resize(1280, 860);
+        settle();
+    };
+    grabDialog(QStringLiteral("assistant_history_dialog"));
     auto *search = dialog->findChild<QLineEdit *>(QStringLiteral("ChatHistorySearch"));
     ASSERT_NE(search, nullptr);
     search->setText(QStringLiteral("number 3"));
@@ -291,8 +305,7 @@ TEST_F(AssistantChatPageComposition,
         return shown;
     };
     ASSERT_EQ(deletes().size(), 1);
-    EXPECT_FALSE(
-        saveGrab(window(), QStringLiteral("assistant_history_search_1200_light")).isEmpty());
+    grabDialog(QStringLiteral("assistant_history_search"));
     click(deletes().first());
     ASSERT_TRUE(
         waitUntil([&] { return chat->historyProvider()->conversations().size() == 7; }, 10000));
