@@ -268,33 +268,62 @@ TEST_F(AssistantChatPageComposition,
     });
     closeMenus();
 
-    // The history dialog: groups, search, delete.
-    actions->showHistoryDialog();
+    // The history dialog: groups, search, delete. Opened in each theme at both widths and
+    // grabbed with and without a search; left open wide and light, searched.
     QWidget *dialog = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            dialog = visibleWidget(QStringLiteral("ChatHistoryDialog"));
-            return dialog != nullptr;
-        },
-        10000));
-    // Grabbed at both widths in both themes, then back to the wide light window.
-    const auto grabDialog = [&](const QString &name) {
+    QLineEdit *search = nullptr;
+    const auto openDialog = [&](const QString &text) {
+        if (dialog) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil(
+                [&] { return visibleWidget(QStringLiteral("ChatHistoryDialog")) == nullptr; },
+                10000));
+        }
+        actions->showHistoryDialog();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                dialog = visibleWidget(QStringLiteral("ChatHistoryDialog"));
+                return dialog != nullptr;
+            },
+            10000));
+        search = dialog->findChild<QLineEdit *>(QStringLiteral("ChatHistorySearch"));
+        ASSERT_NE(search, nullptr);
+        search->setText(text);
+        settle();
+    };
+    for (const QString &text : {QString(), QStringLiteral("number 3")})
         for (const int width : {700, 1200})
             for (const bool dark : {false, true}) {
                 applyApplicationTheme(dark);
                 window()->resize(width, 860);
                 settle();
+                openDialog(text);
+                QTest::qWait(300); // past the dialog's entrance
                 EXPECT_FALSE(saveGrab(window(),
-                    QStringLiteral("%1_%2_%3").arg(name).arg(width).arg(dark ? "dark" : "light"))
+                    QStringLiteral("assistant_history_%1_%2_%3")
+                        .arg(text.isEmpty() ? "dialog" : "search")
+                        .arg(width)
+                        .arg(dark ? "dark" : "light"))
                                  .isEmpty());
             }
-        applyApplicationTheme(false);
-        window()->resize(1280, 860);
-        settle();
+    applyApplicationTheme(false);
+    window()->resize(1280, 860);
+    settle();
+    openDialog(QString());
+    ASSERT_NE(dialog, nullptr);
+    const auto shownTexts = [&](const QString &name) {
+        QStringList out;
+        for (QLabel *l : dialog->findChildren<QLabel *>(name))
+            if (l->isVisible())
+                out << l->text();
+        return out;
     };
-    grabDialog(QStringLiteral("assistant_history_dialog"));
-    auto *search = dialog->findChild<QLineEdit *>(QStringLiteral("ChatHistorySearch"));
-    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(shownTexts(QStringLiteral("ChatHistoryGroup")), QStringList {"Today"});
+    EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("ChatHistoryRow")).size(), 8);
+    search->setText(QStringLiteral("nothing like this"));
+    settle();
+    EXPECT_EQ(
+        shownTexts(QStringLiteral("ChatHistoryEmpty")), QStringList {"No matching conversations"});
     search->setText(QStringLiteral("number 3"));
     settle();
     const auto deletes = [&] {
@@ -305,7 +334,6 @@ TEST_F(AssistantChatPageComposition,
         return shown;
     };
     ASSERT_EQ(deletes().size(), 1);
-    grabDialog(QStringLiteral("assistant_history_search"));
     click(deletes().first());
     ASSERT_TRUE(
         waitUntil([&] { return chat->historyProvider()->conversations().size() == 7; }, 10000));
