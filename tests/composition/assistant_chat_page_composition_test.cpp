@@ -24,7 +24,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -334,9 +336,41 @@ TEST_F(AssistantChatPageComposition,
         return shown;
     };
     ASSERT_EQ(deletes().size(), 1);
+    // Deleting asks first; "Cancel" keeps the conversation, "Delete" removes its row.
+    const auto confirmButton = [&](const QString &label) -> QPushButton * {
+        QPushButton *found = nullptr;
+        waitUntil(
+            [&] {
+                for (QPushButton *b : window()->findChildren<QPushButton *>())
+                    if (b->isVisible() && b->text() == label)
+                        found = b;
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    };
     click(deletes().first());
+    QPushButton *cancel = confirmButton(QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    bool asked = false;
+    for (QLabel *l : window()->findChildren<QLabel *>())
+        asked = asked
+            || (l->isVisible()
+                && l->text()
+                    == QStringLiteral("Are you sure you want to delete \"Question number 3\"? "
+                                      "This action cannot be undone."));
+    EXPECT_TRUE(asked);
+    click(cancel);
+    settle();
+    EXPECT_EQ(chat->historyProvider()->conversations().size(), 8u);
+    ASSERT_EQ(deletes().size(), 1);
+    click(deletes().first());
+    QPushButton *confirm = confirmButton(QStringLiteral("Delete"));
+    ASSERT_NE(confirm, nullptr);
+    click(confirm);
     ASSERT_TRUE(
         waitUntil([&] { return chat->historyProvider()->conversations().size() == 7; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return deletes().isEmpty(); }, 10000));
     QTest::keyClick(dialog, Qt::Key_Escape);
     settle();
 

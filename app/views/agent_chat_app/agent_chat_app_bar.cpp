@@ -524,10 +524,23 @@ void AgentChatAppBarActions::showHistoryDialog()
                     auto *remove = new VelmoraIconButton(
                         glyph::trash, {}, QStringLiteral("Delete"), 14, row);
                     remove->setObjectName(QStringLiteral("ChatHistoryDelete"));
-                    remove->setOnPressed([notifier, id = m.id, rebuild] {
-                        if (notifier)
-                            notifier->deleteConversationFromHistory(
-                                id, [rebuild] { (*rebuild)(); });
+                    QPointer<QWidget> guard(box);
+                    remove->setOnPressed([notifier, guard, id = m.id, title, rebuild] {
+                        if (!guard)
+                            return;
+                        VelmoraDialog::confirmDestructive(guard,
+                            QStringLiteral("Are you sure you want to delete \"%1\"? This action "
+                                           "cannot be undone.")
+                                .arg(title),
+                            QStringLiteral("Delete Conversation"),
+                            [notifier, guard, id, rebuild](std::optional<bool> yes) {
+                                if (!yes.value_or(false) || !notifier)
+                                    return;
+                                notifier->deleteConversationFromHistory(id, [guard, rebuild] {
+                                    if (guard)
+                                        (*rebuild)();
+                                });
+                            });
                     });
                     line->addWidget(remove);
                     rows->addWidget(row);
