@@ -1,7 +1,7 @@
 // The chat window with a stored conversation of 1,000 messages: opened until its last message
 // is on the screen (aim: under 500 ms), scrolled from the end to the first message a wheel step
-// at a time (aim: no frame over 16 ms), and a streamed delta of the answer (aim: one message
-// view redrawn, none built).
+// at a time (aim: no frame over 16 ms, in wall time and in the main thread's CPU time), and a
+// streamed delta of the answer (aim: one message view redrawn, none built).
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/agent/data/chat_history_repository.h"
@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,14 @@ namespace velmora {
 namespace {
 
 constexpr int kMessages = 1000;
+
+/// CPU time of the calling thread.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 QString answerText(int i)
 {
@@ -130,6 +139,7 @@ BENCHMARK(BM_StoredConversationOpened)
 void BM_ScrolledToTheTop(benchmark::State &state)
 {
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     for (auto _ : state) {
         auto chat = openStored(QStringLiteral("bench_scroll"));
         AgentChatPage *page = chat->page();
@@ -137,10 +147,12 @@ void BM_ScrolledToTheTop(benchmark::State &state)
         QElapsedTimer timer;
         while (page->firstShownMessage() > 0 || bar->value() > 0) {
             timer.start();
+            const double cpuStart = threadCpuMs();
             bar->setValue(bar->value() - 120);
             QApplication::processEvents();
             chat->repaint();
             times.push_back(timer.nsecsElapsed() / 1e6);
+            cpuTimes.push_back(threadCpuMs() - cpuStart);
             if (times.size() > 20000)
                 qFatal("the list did not reach its first message");
         }
@@ -153,6 +165,13 @@ void BM_ScrolledToTheTop(benchmark::State &state)
         = double(times.end() - std::upper_bound(times.begin(), times.end(), 16.0));
     state.counters["p99_frame_ms"] = times.empty() ? 0 : times[times.size() * 99 / 100];
     state.counters["worst_frame_ms"] = times.empty() ? 0 : times.back();
+    // The main thread's own time per frame, which other work on a busy machine does not add to.
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    state.counters["cpu_frames_over_16ms"]
+        = double(cpuTimes.end() - std::upper_bound(cpuTimes.begin(), cpuTimes.end(), 16.0));
+    state.counters["p99_frame_cpu_ms"]
+        = cpuTimes.empty() ? 0 : cpuTimes[cpuTimes.size() * 99 / 100];
+    state.counters["worst_frame_cpu_ms"] = cpuTimes.empty() ? 0 : cpuTimes.back();
 }
 BENCHMARK(BM_ScrolledToTheTop)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,69 @@ TEST_F(MessageViews, a_message_draws_its_parts_in_order)
     EXPECT_EQ(live.fullRebuilds(), rebuilds);
     ASSERT_EQ(live.textBlocks().size(), 1u);
     EXPECT_EQ(live.textBlocks()[0]->text(), streaming.content);
+}
+
+// Rows drawn in one theme and shown after a switch: the bubble, the time and the label take
+// the new theme's colours, and the text drawn is that colour.
+TEST_F(MessageViews, a_message_drawn_before_a_theme_switch_takes_the_new_colours)
+{
+    AgentMessageServices services;
+    services.widgets = std::make_shared<MarkdownWidgetRegistry>();
+    const auto bubbleColour = [](QWidget &view) {
+        auto *bubble = view.findChild<QWidget *>("userBubble");
+        return bubble ? bubble->grab().toImage().pixelColor(4, bubble->height() / 2) : QColor();
+    };
+    const auto textColour = [](QWidget &view, const char *name) {
+        auto *label = view.findChild<QLabel *>(name);
+        if (!label)
+            return QColor();
+        // The darkest pixel on light, the lightest on dark: the glyphs' own colour.
+        const QImage image = label->grab().toImage();
+        const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+        QColor best = image.pixelColor(0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (dark ? c.lightness() > best.lightness() : c.lightness() < best.lightness())
+                    best = c;
+            }
+        return best;
+    };
+    QWidget window;
+    window.resize(600, 400);
+    auto *column = new QVBoxLayout(&window);
+    auto *user = new AgentMessageWidget(AgentMessage::user("How far did I run?"), services, {});
+    auto *answer = new AgentMessageWidget(
+        AgentMessage::assistant().copyWith({.content = QStringLiteral("Twelve kilometres."),
+            .status = AgentMessageStatus::completed}),
+        services, {});
+    column->addWidget(user);
+    column->addWidget(answer);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bubbleColour(*user), QColor::fromRgba(0xFFF5F5F5));
+    const QColor lightTime = textColour(*user, "messageTime");
+    EXPECT_EQ(textColour(*answer, "assistantLabel").name(), QStringLiteral("#c2185b"));
+
+    applyApplicationTheme(true);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(bubbleColour(*user), QColor::fromRgba(0xFF1C1C1E));
+    EXPECT_EQ(textColour(*answer, "assistantLabel").name(), QStringLiteral("#fecaca"));
+    // The time is faint on either ground: lighter than the ground on dark, darker on light.
+    const QColor darkTime = textColour(*user, "messageTime");
+    EXPECT_LT(lightTime.lightness(), 200);
+    EXPECT_GT(darkTime.lightness(), 90);
+
+    // Back again, and a view that stays in one theme is not drawn again.
+    applyApplicationTheme(false);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(bubbleColour(*user), QColor::fromRgba(0xFFF5F5F5));
+    const int rebuilds = user->fullRebuilds();
+    applyApplicationTheme(false);
+    QApplication::processEvents();
+    EXPECT_EQ(user->fullRebuilds(), rebuilds);
 }
 
 TEST_F(MessageViews, embeds_without_documents_and_bad_documents_show_cards)

@@ -24,7 +24,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -268,19 +270,62 @@ TEST_F(AssistantChatPageComposition,
     });
     closeMenus();
 
-    // The history dialog: groups, search, delete.
-    actions->showHistoryDialog();
+    // The history dialog: groups, search, delete. Opened in each theme at both widths and
+    // grabbed with and without a search; left open wide and light, searched.
     QWidget *dialog = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            dialog = visibleWidget(QStringLiteral("ChatHistoryDialog"));
-            return dialog != nullptr;
-        },
-        10000));
-    EXPECT_FALSE(
-        saveGrab(window(), QStringLiteral("assistant_history_dialog_1200_light")).isEmpty());
-    auto *search = dialog->findChild<QLineEdit *>(QStringLiteral("ChatHistorySearch"));
-    ASSERT_NE(search, nullptr);
+    QLineEdit *search = nullptr;
+    const auto openDialog = [&](const QString &text) {
+        if (dialog) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil(
+                [&] { return visibleWidget(QStringLiteral("ChatHistoryDialog")) == nullptr; },
+                10000));
+        }
+        actions->showHistoryDialog();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                dialog = visibleWidget(QStringLiteral("ChatHistoryDialog"));
+                return dialog != nullptr;
+            },
+            10000));
+        search = dialog->findChild<QLineEdit *>(QStringLiteral("ChatHistorySearch"));
+        ASSERT_NE(search, nullptr);
+        search->setText(text);
+        settle();
+    };
+    for (const QString &text : {QString(), QStringLiteral("number 3")})
+        for (const int width : {700, 1200})
+            for (const bool dark : {false, true}) {
+                applyApplicationTheme(dark);
+                window()->resize(width, 860);
+                settle();
+                openDialog(text);
+                QTest::qWait(300); // past the dialog's entrance
+                EXPECT_FALSE(saveGrab(window(),
+                    QStringLiteral("assistant_history_%1_%2_%3")
+                        .arg(text.isEmpty() ? "dialog" : "search")
+                        .arg(width)
+                        .arg(dark ? "dark" : "light"))
+                                 .isEmpty());
+            }
+    applyApplicationTheme(false);
+    window()->resize(1280, 860);
+    settle();
+    openDialog(QString());
+    ASSERT_NE(dialog, nullptr);
+    const auto shownTexts = [&](const QString &name) {
+        QStringList out;
+        for (QLabel *l : dialog->findChildren<QLabel *>(name))
+            if (l->isVisible())
+                out << l->text();
+        return out;
+    };
+    EXPECT_EQ(shownTexts(QStringLiteral("ChatHistoryGroup")), QStringList {"Today"});
+    EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("ChatHistoryRow")).size(), 8);
+    search->setText(QStringLiteral("nothing like this"));
+    settle();
+    EXPECT_EQ(
+        shownTexts(QStringLiteral("ChatHistoryEmpty")), QStringList {"No matching conversations"});
     search->setText(QStringLiteral("number 3"));
     settle();
     const auto deletes = [&] {
@@ -291,11 +336,41 @@ TEST_F(AssistantChatPageComposition,
         return shown;
     };
     ASSERT_EQ(deletes().size(), 1);
-    EXPECT_FALSE(
-        saveGrab(window(), QStringLiteral("assistant_history_search_1200_light")).isEmpty());
+    // Deleting asks first; "Cancel" keeps the conversation, "Delete" removes its row.
+    const auto confirmButton = [&](const QString &label) -> QPushButton * {
+        QPushButton *found = nullptr;
+        waitUntil(
+            [&] {
+                for (QPushButton *b : window()->findChildren<QPushButton *>())
+                    if (b->isVisible() && b->text() == label)
+                        found = b;
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    };
     click(deletes().first());
+    QPushButton *cancel = confirmButton(QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    bool asked = false;
+    for (QLabel *l : window()->findChildren<QLabel *>())
+        asked = asked
+            || (l->isVisible()
+                && l->text()
+                    == QStringLiteral("Are you sure you want to delete \"Question number 3\"? "
+                                      "This action cannot be undone."));
+    EXPECT_TRUE(asked);
+    click(cancel);
+    settle();
+    EXPECT_EQ(chat->historyProvider()->conversations().size(), 8u);
+    ASSERT_EQ(deletes().size(), 1);
+    click(deletes().first());
+    QPushButton *confirm = confirmButton(QStringLiteral("Delete"));
+    ASSERT_NE(confirm, nullptr);
+    click(confirm);
     ASSERT_TRUE(
         waitUntil([&] { return chat->historyProvider()->conversations().size() == 7; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return deletes().isEmpty(); }, 10000));
     QTest::keyClick(dialog, Qt::Key_Escape);
     settle();
 

@@ -3,10 +3,13 @@
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
+#include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/utils/width_classes.h"
 #include "views/agent_chat_app/agent_chat_app.h"
+#include "views/agent_messages/message_parts.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -14,9 +17,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -46,16 +53,92 @@ QString prettyJson(const ValueMap &map)
     return QString::fromUtf8(toJsonBytes(Value(map), 2));
 }
 
-QString dayHeading(const DateTime &when)
+/// The dialog's groups by the local day of the last update: "Today", "Yesterday", "This Week"
+/// (from Monday, and any later day), "Older"; empty groups left out, each in the list's order.
+std::vector<std::pair<QString, std::vector<ConversationMetadata>>> historyDateGroups(
+    const std::vector<ConversationMetadata> &list, const DateTime &now)
 {
-    const DateTime now = DateTime::nowLocal();
-    const int days = when.calendarDaysTo(now);
-    if (days == 0)
-        return QStringLiteral("Today");
-    if (days == 1)
-        return QStringLiteral("Yesterday");
-    return when.toQDateTime().date().toString(QStringLiteral("d MMM yyyy"));
+    const QDate today = now.date();
+    const QDate yesterday = today.addDays(-1);
+    const QDate weekStart = today.addDays(-(now.weekday() - 1));
+    std::vector<std::pair<QString, std::vector<ConversationMetadata>>> groups {
+        {QStringLiteral("Today"), {}}, {QStringLiteral("Yesterday"), {}},
+        {QStringLiteral("This Week"), {}}, {QStringLiteral("Older"), {}}};
+    for (const ConversationMetadata &m : list) {
+        const QDate day = m.updatedAt.toLocal().date();
+        const int at = day == today ? 0 : day == yesterday ? 1 : day >= weekStart ? 2 : 3;
+        groups[size_t(at)].second.push_back(m);
+    }
+    std::erase_if(groups, [](const auto &g) { return g.second.empty(); });
+    return groups;
 }
+
+/// One line of text cut with an ellipsis to the width it is given.
+class ElidedLabel : public QLabel
+{
+public:
+    ElidedLabel(QString text, int weight, std::optional<QColor> colour, QWidget *parent)
+        : QLabel(parent), m_full(std::move(text))
+    {
+        if (colour) {
+            setForegroundRole(QPalette::BrightText);
+            QPalette p = palette();
+            p.setColor(QPalette::BrightText, *colour);
+            setPalette(p);
+        }
+        QFont f = font();
+        f.setWeight(QFont::Weight(weight));
+        setFont(f);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(m_full);
+        setText(m_full);
+    }
+    const QString &fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
+/// A dialog row: tapped to open its conversation; the current one is tinted.
+class HistoryRow : public QWidget
+{
+public:
+    HistoryRow(bool current, QColor tint, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_current(current), m_tint(tint), m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_current)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_tint);
+        p.drawRoundedRect(rect(), 8, 8);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_onTap)
+            m_onTap();
+    }
+
+private:
+    bool m_current;
+    QColor m_tint;
+    std::function<void()> m_onTap;
+};
 
 } // namespace
 
@@ -317,28 +400,66 @@ void AgentChatAppBarActions::showHistoryDialog()
         return;
     QPointer<ChatHistoryProvider> history(app->historyProvider());
     QPointer<AgentChatStateNotifier> notifier(app->notifier());
+    QPointer<AgentChatAppBarActions> self(this);
+    const bool compact = isMobileSize(this);
     VelmoraDialogOptions options;
     options.title = QStringLiteral("Chat History");
-    options.maxWidth = 560;
-    DialogContent<QString> content
-        = [history, notifier](QWidget *parent, DialogCloser<QString> close) -> QWidget * {
+    options.maxWidth = compact ? window()->width() - 24 : 720;
+    DialogContent<QString> content = [history, notifier, self, compact](QWidget *parent,
+                                         DialogCloser<QString> close) -> QWidget * {
+        const AppTheme theme = appThemeOf(parent);
         auto *box = new QWidget(parent);
         box->setObjectName(QStringLiteral("ChatHistoryDialog"));
+        QWidget *window = parent->window();
+        // Never wider than the dialog a narrow window leaves room for, less its own padding.
+        const int room = window->width() - 40 - 2 * 28;
+        if (compact)
+            box->setFixedSize(room, int(window->height() * 0.72));
+        else
+            box->setFixedSize(std::min(680, room), 520);
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(8);
         auto *search = new QLineEdit(box);
         search->setObjectName(QStringLiteral("ChatHistorySearch"));
-        search->setPlaceholderText(QStringLiteral("Search chats"));
-        column->addWidget(search);
-        auto *scroll = new QScrollArea(box);
+        search->setAccessibleName(QStringLiteral("Search"));
+        search->setPlaceholderText(QStringLiteral("Search conversations..."));
+        top->addWidget(search, 1);
+        auto *newChat = new VelmoraTextIconButton(
+            glyph::plus, QStringLiteral("New Chat"),
+            [close, self] {
+                close(std::nullopt);
+                if (self)
+                    self->startNewConversation();
+            },
+            box);
+        newChat->setObjectName(QStringLiteral("ChatHistoryNewChat"));
+        top->addWidget(newChat);
+        column->addLayout(top);
+        // The list in a box with the divider's border.
+        auto *frame = new QFrame(box);
+        frame->setObjectName(QStringLiteral("ChatHistoryList"));
+        frame->setStyleSheet(
+            QStringLiteral("QFrame#ChatHistoryList { border: 1px solid %1; border-radius: 12px; }")
+                .arg(theme.outlineColor.name(QColor::HexArgb)));
+        auto *frameColumn = new QVBoxLayout(frame);
+        frameColumn->setContentsMargins(1, 1, 1, 1);
+        auto *scroll = new QScrollArea(frame);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setMinimumHeight(360);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
         auto *list = new QWidget;
+        list->setObjectName(QStringLiteral("ChatHistoryRows"));
         auto *rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setContentsMargins(8, 8, 8, 8);
+        rows->setSpacing(2);
         scroll->setWidget(list);
-        column->addWidget(scroll, 1);
+        frameColumn->addWidget(scroll);
+        column->addWidget(frame, 1);
+        const QColor faint = fadedBy(theme.scheme.onSurface, 0.5);
         auto rebuild = std::make_shared<std::function<void()>>();
         *rebuild = [=] {
             while (QLayoutItem *item = rows->takeAt(0)) {
@@ -347,32 +468,83 @@ void AgentChatAppBarActions::showHistoryDialog()
             }
             if (!history)
                 return;
-            QString heading;
-            for (const ConversationMetadata &m : history->searchConversations(search->text())) {
-                const QString day = dayHeading(m.updatedAt);
-                if (day != heading) {
-                    heading = day;
-                    auto *label = new QLabel(day, list);
-                    label->setObjectName(QStringLiteral("ChatHistoryGroup"));
-                    label->setStyleSheet(QStringLiteral("font-weight: 600; padding-top: 8px;"));
-                    rows->addWidget(label);
+            const QString text = search->text();
+            const std::vector<ConversationMetadata> found
+                = text.isEmpty() ? history->conversations() : history->searchConversations(text);
+            if (found.empty()) {
+                rows->addStretch(1);
+                auto *title
+                    = makeLabel(text.isEmpty() ? QStringLiteral("No previous conversations")
+                                               : QStringLiteral("No matching conversations"),
+                        12.5, 600, std::nullopt, list);
+                title->setObjectName(QStringLiteral("ChatHistoryEmpty"));
+                title->setAlignment(Qt::AlignCenter);
+                rows->addWidget(title);
+                auto *hint = makeLabel(text.isEmpty()
+                        ? QStringLiteral("Start a new chat and it will appear here.")
+                        : QStringLiteral("Try a different title or preview search."),
+                    11, 400, faint, list);
+                hint->setAlignment(Qt::AlignCenter);
+                rows->addWidget(hint);
+                rows->addStretch(1);
+                return;
+            }
+            const std::optional<QString> current = notifier && notifier->state().currentConversation
+                ? std::optional<QString>(notifier->state().currentConversation->id)
+                : std::nullopt;
+            for (const auto &[group, members] : historyDateGroups(found, DateTime::nowLocal())) {
+                auto *label = makeLabel(group, 10.5, 600, faint, list);
+                label->setObjectName(QStringLiteral("ChatHistoryGroup"));
+                QFont f = label->font();
+                f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+                label->setFont(f);
+                label->setContentsMargins(8, 8, 8, 4);
+                rows->addWidget(label);
+                for (const ConversationMetadata &m : members) {
+                    const QString title = m.title.isEmpty() ? QStringLiteral("New Chat") : m.title;
+                    auto *row = new HistoryRow(
+                        current == m.id, fadedBy(theme.scheme.primary, 0.1),
+                        [close, id = m.id] { close(id); }, list);
+                    row->setObjectName(QStringLiteral("ChatHistoryRow"));
+                    row->setProperty("conversationId", m.id);
+                    auto *line = new QHBoxLayout(row);
+                    line->setContentsMargins(8, 6, 4, 6);
+                    auto *texts = new QVBoxLayout;
+                    texts->setSpacing(2);
+                    auto *head = new QHBoxLayout;
+                    head->addWidget(
+                        new ElidedLabel(title, current == m.id ? 600 : 500, std::nullopt, row), 1);
+                    head->addWidget(makeLabel(
+                        m.updatedAt.toLocal().toQDateTime().toString(QStringLiteral("HH:mm")), 10.5,
+                        400, faint, row));
+                    texts->addLayout(head);
+                    if (m.preview && !m.preview->isEmpty())
+                        texts->addWidget(new ElidedLabel(*m.preview, 400, faint, row));
+                    line->addLayout(texts, 1);
+                    auto *remove = new VelmoraIconButton(
+                        glyph::trash, {}, QStringLiteral("Delete"), 14, row);
+                    remove->setObjectName(QStringLiteral("ChatHistoryDelete"));
+                    QPointer<QWidget> guard(box);
+                    remove->setOnPressed([notifier, guard, id = m.id, title, rebuild] {
+                        if (!guard)
+                            return;
+                        VelmoraDialog::confirmDestructive(guard,
+                            QStringLiteral("Are you sure you want to delete \"%1\"? This action "
+                                           "cannot be undone.")
+                                .arg(title),
+                            QStringLiteral("Delete Conversation"),
+                            [notifier, guard, id, rebuild](std::optional<bool> yes) {
+                                if (!yes.value_or(false) || !notifier)
+                                    return;
+                                notifier->deleteConversationFromHistory(id, [guard, rebuild] {
+                                    if (guard)
+                                        (*rebuild)();
+                                });
+                            });
+                    });
+                    line->addWidget(remove);
+                    rows->addWidget(row);
                 }
-                auto *row = new QWidget(list);
-                auto *line = new QHBoxLayout(row);
-                line->setContentsMargins(0, 0, 0, 0);
-                auto *open = new VelmoraTextButton(
-                    m.title.isEmpty() ? QStringLiteral("New Chat") : m.title,
-                    [close, id = m.id] { close(id); }, row);
-                line->addWidget(open, 1);
-                auto *remove
-                    = new VelmoraIconButton(glyph::trash, {}, QStringLiteral("Delete"), 14, row);
-                remove->setObjectName(QStringLiteral("ChatHistoryDelete"));
-                remove->setOnPressed([notifier, id = m.id, rebuild] {
-                    if (notifier)
-                        notifier->deleteConversationFromHistory(id, [rebuild] { (*rebuild)(); });
-                });
-                line->addWidget(remove);
-                rows->addWidget(row);
             }
             rows->addStretch(1);
         };
@@ -380,11 +552,12 @@ void AgentChatAppBarActions::showHistoryDialog()
         (*rebuild)();
         return box;
     };
-    QPointer<AgentChatAppBarActions> self(this);
-    VelmoraDialog::show<QString>(this, content, options, {}, [self](std::optional<QString> id) {
-        if (self && id)
-            self->openConversation(*id);
-    });
+    VelmoraDialog::show<QString>(this, content, options,
+        {{QStringLiteral("Close"), std::nullopt, VelmoraDialogActionStyle::cancel}},
+        [self](std::optional<QString> id) {
+            if (self && id)
+                self->openConversation(*id);
+        });
 }
 
 } // namespace velmora

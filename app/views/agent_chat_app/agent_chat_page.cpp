@@ -31,11 +31,12 @@ namespace {
 
 constexpr int kColumnWidth = 700;
 constexpr int kSuggestionsWidth = 600;
-// Rows built when a conversation is first shown. Earlier ones come a few per turn of the event
-// loop while the view is within two screens of the list's top, so no frame builds many.
+// Rows built when a conversation is first shown. Earlier ones come one per turn of the event
+// loop while the view is within two screens of the list's top, so no frame builds more.
 constexpr int kFirstRows = 24;
-constexpr int kStepRows = 2;
-constexpr int kChunkRows = 24;
+constexpr int kStepRows = 1;
+// A row built above moves every row of its chunk down; small chunks keep that short.
+constexpr int kChunkRows = 6;
 
 /// A row that centres its child and lets it grow up to maxWidth.
 QWidget *centred(QWidget *child, int maxWidth, QWidget *parent)

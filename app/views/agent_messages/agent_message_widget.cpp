@@ -282,14 +282,37 @@ void AgentMessageWidget::detachKept()
     detach(m_approval);
 }
 
+void AgentMessageWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || m_themeRedrawQueued
+        || isDarkPalette(this) == m_drawnDark)
+        return;
+    // Drawn again once the theme's palette and sheet are both in place.
+    m_themeRedrawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_themeRedrawQueued = false;
+        if (isDarkPalette(this) == m_drawnDark)
+            return;
+        // Tool results take their colours when made.
+        for (auto &[key, view] : m_resultViews)
+            delete view.data();
+        m_resultViews.clear();
+        rebuild();
+    });
+}
+
 void AgentMessageWidget::rebuild()
 {
     ++m_fullRebuilds;
+    m_drawnDark = isDarkPalette(this);
     setUpdatesEnabled(false);
     detachKept();
     delete m_body;
     m_textBlocks.clear();
-    m_body = new QWidget;
+    // Made in place: a body filled while unparented is reparented whole at the end, and each
+    // reparenting walks every widget of it again for its style.
+    m_body = new QWidget(this);
     auto *layout = column(m_body);
     const AgentMessage &m = m_message;
     layout->addWidget(buildHeader());

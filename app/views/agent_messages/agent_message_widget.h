@@ -92,6 +92,9 @@ public:
     /// Puts the prompt into the chat's composer; nothing is sent.
     void handleQuestionPromptClicked(const QString &text);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuild();
     QString signature() const;
@@ -128,6 +131,9 @@ private:
     QWidget *m_body = nullptr;
     QString m_signature;
     int m_fullRebuilds = 0;
+    // The theme the view was drawn in; its colours are taken when drawn.
+    bool m_drawnDark = false;
+    bool m_themeRedrawQueued = false;
     std::vector<QPointer<StreamingTextBlock>> m_textBlocks;
     QPointer<MessageActionButtons> m_actions;
     QPointer<ToolCallApprovalWidget> m_approval;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,20 +51,54 @@ VelmoraMarkdownStyleSheet markdownSheetOf(const QWidget *widget)
     return createVelmoraMarkdownStyleSheet(appThemeOf(widget));
 }
 
+namespace {
+
+/// A label in a colour of its own without a style sheet of its own: a sheet per label costs a
+/// style object and a repolish of the label each time a row around it is reparented. The text
+/// is drawn in a palette role that the application's sheet leaves alone; its text colour would
+/// win over the palette's.
+class ColouredLabel : public QLabel
+{
+public:
+    ColouredLabel(const QString &text, QColor colour, QWidget *parent)
+        : QLabel(text, parent), m_colour(colour)
+    {
+        setForegroundRole(QPalette::BrightText);
+        applyColour();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QLabel::event(event);
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+            applyColour();
+        return handled;
+    }
+
+private:
+    void applyColour()
+    {
+        if (palette().color(QPalette::BrightText) == m_colour)
+            return;
+        QPalette p = palette();
+        p.setColor(QPalette::BrightText, m_colour);
+        setPalette(p);
+    }
+
+    QColor m_colour;
+};
+
+} // namespace
+
 QLabel *makeLabel(
     const QString &text, double sizePt, int weight, std::optional<QColor> color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = color ? new ColouredLabel(text, *color, parent) : new QLabel(text, parent);
     QFont font = label->font();
     font.setPointSizeF(sizePt);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    if (color) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, *color);
-        label->setPalette(p);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)));
-    }
     return label;
 }
 

@@ -6,6 +6,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "views/agent_composer/composer_style.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
 
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -193,8 +195,24 @@ void AgentPlanProgressHeader::copyPlanToClipboard()
         this, QStringLiteral("Copied"), QStringLiteral("Plan copied to clipboard"));
 }
 
+void AgentPlanProgressHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || m_themeRedrawQueued
+        || isDarkPalette(this) == m_drawnDark)
+        return;
+    // Drawn again once the theme's palette and sheet are both in place.
+    m_themeRedrawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_themeRedrawQueued = false;
+        if (isDarkPalette(this) != m_drawnDark)
+            rebuild();
+    });
+}
+
 void AgentPlanProgressHeader::rebuild()
 {
+    m_drawnDark = isDarkPalette(this);
     delete m_card;
     m_card = nullptr;
     if (m_steps.isEmpty()) {

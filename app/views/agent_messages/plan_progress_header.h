@@ -24,6 +24,9 @@ public:
     void toggle();
     void copyPlanToClipboard();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void applyFolding();
     void rebuild();
@@ -35,6 +38,9 @@ private:
     bool m_autoCollapsed = false;
     QVBoxLayout *m_layout;
     QWidget *m_card = nullptr;
+    // The theme the plan was drawn in; its colours are taken when drawn.
+    bool m_drawnDark = false;
+    bool m_themeRedrawQueued = false;
 };
 
 } // namespace velmora
