@@ -65,7 +65,16 @@ TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_
     ASSERT_GT(imported, 2);
     SessionExplorerPageWithDrawer *explorer = openExplorer();
     ASSERT_NE(explorer, nullptr);
-    EXPECT_NE(visibleWidget(QStringLiteral("explorerTopBarTabs")), nullptr);
+    QWidget *topTabs = visibleWidget(QStringLiteral("explorerTopBarTabs"));
+    ASSERT_NE(topTabs, nullptr);
+    // Each tab is as narrow as its icon, label and dot, whatever room the top bar gives, and
+    // the second stands 4 px after the first.
+    const auto chips = topTabs->findChildren<QWidget *>(QStringLiteral("explorerTopBarTab"));
+    ASSERT_EQ(chips.size(), 2);
+    for (QWidget *tab : chips)
+        EXPECT_EQ(tab->width(), tab->sizeHint().width())
+            << tab->property("label").toString().toStdString();
+    EXPECT_EQ(std::abs(chips[1]->x() - chips[0]->x()) - chips[0]->width(), 4);
     SessionExplorerState &state = *explorer->state();
     // Imported after the page's first load: a refresh shows them and their metrics.
     QueryableMetricsProvider::instance().refresh();

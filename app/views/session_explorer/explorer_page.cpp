@@ -29,6 +29,7 @@ public:
     {
         setObjectName(QStringLiteral("explorerTopBarTab"));
         setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setProperty("selected", selected);
         setProperty("label", label);
         auto *row = new QHBoxLayout(this);
@@ -103,6 +104,8 @@ void ExplorerTopBarTabs::refresh()
     m_row->addWidget(new TopBarTab(
         QStringLiteral("My Routes"), kRoutesIcon, c->tabIndex() == 1,
         [c] { c->switchToMyRoutes(); }, this));
+    // The top bar gives its whole slot: the tabs keep to their content at its start.
+    m_row->addStretch(1);
 }
 
 SessionExplorerPageWithDrawer::SessionExplorerPageWithDrawer(
