@@ -103,7 +103,8 @@ public:
     /// saves go on; a write committed meanwhile makes it stale, so it is dropped (false) and
     /// the merge is left for the next quiet moment. Only the rename and the reopen keep
     /// writes and reads waiting. A kill leaves the old file or the new one, whole; a copy left
-    /// behind is removed at the next open. True when the copy took the file's place.
+    /// behind is removed at the next open. A copy not a tenth smaller is dropped and the
+    /// file's size noted. True when the copy took the file's place.
     /// Relies on every write running in a transaction of this service; never call it inside
     /// an operation.
     Result<bool> mergeRowGroups();
