@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 using namespace velmora;
 
@@ -64,6 +65,96 @@ BENCHMARK(BM_WriteSixHourSession)
     ->ArgNames({"checkpoint", "table"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+
+// Sixty 6-hour rides (1.3 M samples) saved one per transaction, as a sync or an import of
+// one file saves them, then the store merged. Argument 0: one opening with a checkpoint after
+// every save (as a backup or a long log folds them in); 1: the store closed and opened
+// between saves (one ride per run of the program). Reports the file's bytes per sample before
+// and after the merge; the time is the merge's.
+void BM_MergeOneAtATimeSaves(benchmark::State &state)
+{
+    constexpr int kRides = 60;
+    const bool reopen = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        DuckDBService service(dir.path());
+        service.initialize().isSuccess();
+        service.setCheckpointAfterWrites(!reopen);
+        for (int i = 0; i < kRides; ++i) {
+            const TrainingSessionSamples session {QStringLiteral("ride%1").arg(i),
+                {TrainingSubSessionSamples {
+                    {ride(21600, DateTime::utc(2024, 1, 1, 6).add(Duration::days(i)))}}}};
+            saveTrainingSessionSamplesToDuckDB(service, session).isSuccess();
+            if (reopen) {
+                service.close();
+                service.initialize().isSuccess();
+            }
+        }
+        service.checkpoint().isSuccess();
+        const double samples = double(kRides) * 21600;
+        const QString file = service.getDatabasePath().value();
+        state.counters["bytes_per_sample_before"] = double(QFileInfo(file).size()) / samples;
+        state.ResumeTiming();
+        Result<bool> merged = service.mergeRowGroups();
+        state.PauseTiming();
+        if (merged.isFailure() || !merged.value())
+            state.SkipWithError("not merged");
+        state.counters["bytes_per_sample_after"] = double(QFileInfo(file).size()) / samples;
+        // Operations wait only for the swap.
+        state.counters["copy_ms"] = double(service.lastMerge().copyMs);
+        state.counters["swap_ms"] = double(service.lastMerge().swapMs);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergeOneAtATimeSaves)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("reopen")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A 6-hour ride saved while a merge of sixty rides saved one per opening writes its copy:
+// the save interrupts the copy rather than wait for it. The time is the save's.
+void BM_SaveDuringMerge(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DuckDBService service(dir.path());
+    service.initialize().isSuccess();
+    for (int i = 0; i < 60; ++i) {
+        saveTrainingSessionSamplesToDuckDB(service,
+            TrainingSessionSamples {QStringLiteral("ride%1").arg(i),
+                {TrainingSubSessionSamples {
+                    {ride(21600, DateTime::utc(2024, 1, 1, 6).add(Duration::days(i)))}}}})
+            .isSuccess();
+        service.close();
+        service.initialize().isSuccess();
+    }
+    const TrainingSessionSamples late {
+        "late", {TrainingSubSessionSamples {{ride(21600, DateTime::utc(2024, 6, 1, 6))}}}};
+    int gaveWay = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::thread merge([&] {
+            Result<bool> merged = service.mergeRowGroups();
+            gaveWay += merged.isSuccess() && !merged.value();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(int(state.range(0))));
+        state.ResumeTiming();
+        saveTrainingSessionSamplesToDuckDB(service, late).isSuccess();
+        state.PauseTiming();
+        merge.join();
+        state.ResumeTiming();
+    }
+    state.counters["merges_given_way"] = double(gaveWay) / double(state.iterations());
+}
+BENCHMARK(BM_SaveDuringMerge)
+    ->Arg(100)
+    ->ArgName("into_merge_ms")
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ReadSixHourSession(benchmark::State &state)
 {

@@ -125,6 +125,9 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
     ASSERT_GT(stored.samples, 0);
     auto settings = service<SettingsNotifier>();
     ASSERT_NE(settings, nullptr);
+    // The started store merges small row groups when quiet; a backup merges first when due.
+    EXPECT_TRUE(service<DuckDBService>()->backgroundMergesStarted());
+    EXPECT_TRUE(service<DuckDBService>()->mergeDue());
 
     // Switching uploads the current stores as the first set.
     moveStorageToICloudDrive();
@@ -136,6 +139,7 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
         << settings->backupStatus().toStdString();
     EXPECT_EQ(settings->backupStatus(), QStringLiteral("Backup complete"));
     EXPECT_TRUE(settings->settings().lastICloudBackup.has_value());
+    EXPECT_FALSE(service<DuckDBService>()->mergeDue());
 
     // Sessions lost after the backup come back with the restore.
     auto db = service<VelmoraDatabase>();
@@ -160,6 +164,7 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
         waitUntil([&] { return visibleButton(QStringLiteral("Close App")) != nullptr; }, 60000))
         << "the restore did not complete";
     EXPECT_EQ(fingerprint(), stored);
+    EXPECT_TRUE(service<DuckDBService>()->backgroundMergesStarted());
 }
 
 TEST_F(BackupComposition, backup_now_with_the_container_gone_reports_a_failed_backup)

@@ -8,6 +8,9 @@
 //     both stores in the data directory; prints the number of each finished round
 //   import_child restore-killed <data directory> <cloud folder> <temporary folder> <step> <n>
 //     <file>...: backs up the first n files' import, imports all and restores, killed at a step
+//   import_child merges <data directory> <file>...: imports the files one per opening of the
+//     stores, merging the sample store after every fourth, then merges eight times more;
+//     prints "imported <i>" and "merged <0|1>" as each ends, and "done"
 #include "core/foundation/common/storage/in_memory_stores.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/import/usecases/manual_import_training_session.h"
@@ -149,6 +152,31 @@ int restoreKilledAt(const QString &dir, const QString &cloudDir, const QString &
     return stores.backups->restoreBackup(*latest) ? 0 : 7;
 }
 
+int merges(const QString &dir, const QStringList &files)
+{
+    constexpr int kMergesAfter = 8;
+    for (int i = 0; i < files.size() + kMergesAfter; ++i) {
+        VelmoraDatabase db(dir);
+        auto samples = openSampleStore(dir);
+        if (samples.isFailure())
+            return 3;
+        if (i < files.size()) {
+            auto repository = std::make_shared<TrainingSessionRepository>(db, samples.value());
+            ManualImportTrainingSession importer(repository, 1);
+            importer.importFiles({files[i]});
+            std::printf("imported %d\n", i);
+            std::fflush(stdout);
+        }
+        if (i % 4 == 3 || i >= files.size()) {
+            Result<bool> merged = samples.value()->mergeRowGroups();
+            std::printf("merged %d\n", merged.valueOr(false) ? 1 : 0);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("done\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,6 +194,8 @@ int main(int argc, char **argv)
         return cycle(rest[0], rest[1], rest[2], rest.mid(3));
     if (mode == "restore-killed" && rest.size() > 5)
         return restoreKilledAt(rest[0], rest[1], rest[2], rest[3], rest[4].toInt(), rest.mid(5));
+    if (mode == "merges" && rest.size() > 1)
+        return merges(rest[0], rest.mid(1));
 
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     QStringList files;

@@ -1,6 +1,7 @@
 // The import, the import again, the backup and the restore, round after round in a child
 // process that is killed at random moments: after every kill the stores open as the
-// application opens them, agree session by session, and hold every sample once.
+// application opens them, agree session by session, and hold every sample once. The same for
+// rides imported one per opening of the stores with the sample store merged between them.
 
 #include "core/foundation/registry/service_registry.h"
 #include "stores/database/velmora_database.h"
@@ -182,6 +183,42 @@ TEST_F(KillCycleTest, after_a_kill_at_any_moment_both_stores_agree_and_hold_each
     }
     // Some steps ran to their end before a kill, so the later kills met stored sessions.
     EXPECT_GE(rounds, 1);
+}
+
+// Rides imported one per opening of the stores, as a sync or an import of one file saves them,
+// with the sample store merged between them, killed at random moments: every session keeps its
+// samples once (the old file or the merged one, never a torn one), and a run to the end leaves
+// every ride there.
+TEST_F(KillCycleTest, a_kill_at_any_moment_of_a_merge_leaves_every_session_with_its_samples)
+{
+    const QStringList files = writeRides(kRides);
+    const QString dir = path(QStringLiteral("merged"));
+    QDir().mkpath(dir);
+    const QStringList args = QStringList {QStringLiteral("merges"), dir} + files;
+
+    QRandomGenerator random(61);
+    int merged = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE(kill);
+        QProcess child;
+        child.start(QStringLiteral(VELMORA_IMPORT_CHILD), args);
+        ASSERT_TRUE(child.waitForStarted());
+        QThread::msleep(100 + random.bounded(2500));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        merged += int(child.readAllStandardOutput().count("merged 1"));
+        expectOneSet(reopen(dir), expectedRides());
+    }
+    // Some merges put their copy in place before a kill.
+    EXPECT_GE(merged, 1);
+
+    QProcess last;
+    last.start(QStringLiteral(VELMORA_IMPORT_CHILD), args);
+    ASSERT_TRUE(last.waitForFinished(600'000));
+    EXPECT_TRUE(last.readAllStandardOutput().contains("done"));
+    const Stored stored = reopen(dir);
+    expectOneSet(stored, expectedRides());
+    EXPECT_EQ(stored.samplesBySession.size(), size_t(kRides));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Writes one relational row and one session's samples in a loop until it is killed; round i
 // stores the value i in both. Usage: sample_writer_child <data directory> [open]
-// With "open" it only opens the store (running its migrations) and ends.
+// With "open" it only opens the store (running its migrations) and ends; with "merge" it
+// opens the store and merges it.
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char **argv)
         return 3;
     if (argc > 2 && QByteArray(argv[2]) == "open")
         return 0;
+    if (argc > 2 && QByteArray(argv[2]) == "merge")
+        return service.mergeRowGroups().valueOr(false) ? 0 : 6;
     sqlite3 *db = nullptr;
     const QByteArray file = QDir(dir).filePath("rows.sqlite").toLocal8Bit();
     if (sqlite3_open(file.constData(), &db) != SQLITE_OK)

@@ -140,6 +140,8 @@ RegistryWrites StartupInitializationSteps::initializeSampleStore()
     if (store.isFailure())
         throw std::runtime_error(store.error().message.toStdString());
     std::shared_ptr<DuckDBService> service = store.value();
+    // Sessions saved one at a time leave small row groups; they are merged while it is quiet.
+    service->startBackgroundMerges();
     // Before any view lists sessions: a kill between the two stores leaves none without samples.
     if (m_openedDatabase)
         if (auto removed = removeSessionsWithoutTheirSamples(*m_openedDatabase, *service);

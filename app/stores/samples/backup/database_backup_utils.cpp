@@ -75,6 +75,11 @@ std::optional<QString> DatabaseBackupUtils::createDuckDBBackup(
     const QString copy = QDir(tempDirectory)
                              .filePath(QStringLiteral("velmora_timeseries_backup_%1.duckdb")
                                            .arg(QDateTime::currentMSecsSinceEpoch()));
+    // A merged store makes a smaller backup; saves go on while the merge writes its copy.
+    if (service.mergeDue())
+        if (Result<bool> merged = service.mergeRowGroups(); merged.isFailure())
+            log.warning(QStringLiteral("The sample store was not merged before its backup"),
+                merged.error().message);
     VoidResult copied = service.withWritesPaused([&]() -> VoidResult {
         log.debug(QStringLiteral("DuckDB checkpoint completed"));
         if (!QFile::exists(live.value()))

@@ -154,6 +154,15 @@ DuckDBService::DuckDBService(QString dataDirectory) : m_dataDirectory(std::move(
 
 DuckDBService::~DuckDBService()
 {
+    if (m_mergeThread.joinable()) {
+        {
+            std::lock_guard lock(m_mergeWakeMutex);
+            m_stopMerges = true;
+        }
+        m_mergeWake.notify_all();
+        interruptMerge();
+        m_mergeThread.join();
+    }
     {
         std::lock_guard lock(liveServicesMutex());
         liveServices().erase(this);
@@ -212,6 +221,9 @@ VoidResult DuckDBService::initialize()
     const bool interrupted = QFile::exists(compacting);
     QFile::remove(compacting);
     QFile::remove(compacting + QStringLiteral(".wal"));
+    // A merge's copy not yet in place: the store was never touched.
+    QFile::remove(path.value() + QStringLiteral(".merging"));
+    QFile::remove(path.value() + QStringLiteral(".merging.wal"));
 
     bool rebuilt = false;
     if (VoidResult opened = openAndMigrate(path.value(), &rebuilt); opened.isFailure())
@@ -259,6 +271,8 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
         return migrated;
     if (logReplayed)
         removeDuplicateTrainingSamples(*con.value());
+    ++m_openings;
+    m_mergedBytes = kMergedBytesUnread;
     return {};
 }
 
@@ -312,6 +326,7 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
 
 void DuckDBService::closeDatabase()
 {
+    ++m_openings;
     std::lock_guard lock(m_connectionsMutex);
     m_connections.clear();
     if (m_database) {
@@ -461,6 +476,8 @@ VoidResult DuckDBService::runOperation(
         return r;
     }
 
+    // A merge's copy would be stale once this commits; it gives way at once.
+    interruptMerge();
     VoidResult r;
     if (mode == Mode::concurrentTransaction && nestingFor(this).exclusive == 0) {
         {
@@ -505,6 +522,8 @@ VoidResult DuckDBService::runTransaction(
         return r;
     }
     m_writesSinceCheckpoint = true;
+    ++m_writeSerial;
+    m_lastWriteMs = DuckDBProfiler::nowMs();
     return r;
 }
 
@@ -562,8 +581,242 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
     return work();
 }
 
+int64_t DuckDBService::fileBytes() const
+{
+    Result<QString> path = getDatabasePath();
+    return path.isSuccess() ? QFileInfo(path.value()).size() : 0;
+}
+
+bool DuckDBService::mergeDue() const
+{
+    if (!isInitialized())
+        return false;
+    // Read when first asked, not at open: start-up and a merge's swap stay short.
+    if (m_mergedBytes == kMergedBytesUnread) {
+        auto noted = const_cast<DuckDBService *>(this)->executeWithConnection(
+            [](DuckDBConnection &c) -> Result<int64_t> {
+                auto tables = c.query(QStringLiteral(
+                    "SELECT count(*) FROM duckdb_tables() WHERE table_name = 'store_upkeep' "
+                    "AND database_name = current_database()"));
+                if (tables.isFailure())
+                    return tables.error();
+                if (tables.value().rows.front().front().toInt() == 0)
+                    return int64_t(-1);
+                auto merged = c.query(QStringLiteral("SELECT max(merged_bytes) FROM store_upkeep"));
+                if (merged.isFailure())
+                    return merged.error();
+                return merged.value().rows.front().front().toInt();
+            });
+        int64_t unread = kMergedBytesUnread;
+        m_mergedBytes.compare_exchange_strong(unread, noted.valueOr(-1));
+    }
+    const int64_t merged = m_mergedBytes;
+    if (merged < 0)
+        return true;
+    // New rows are stored at about twice their merged size; a fifth more keeps the whole
+    // within a few bytes a sample of a merged store, at one rewrite per fifth of growth.
+    return fileBytes() > merged + std::max<int64_t>(merged / 5, int64_t(8) << 20);
+}
+
+void DuckDBService::interruptMerge()
+{
+    std::lock_guard lock(m_mergeConnectionMutex);
+    if (m_mergeConnection)
+        duckdb_interrupt(m_mergeConnection);
+}
+
+Result<bool> DuckDBService::mergeRowGroups()
+{
+    Logger &log = getLogger("samples");
+    // The swap closes the store, which an operation of this thread would keep open.
+    if (nestingFor(this).operations > 0 || nestingFor(this).transactions > 0) {
+        dropNesting(this);
+        return Failure(QStringLiteral("Cannot merge the sample store inside an operation"),
+            FailureKind::state);
+    }
+    dropNesting(this);
+    std::lock_guard one(m_mergeMutex);
+    {
+        std::lock_guard bulk(m_bulkMutex);
+        if (m_bulkWriters > 0 || m_checkpointDeferrals > 0)
+            return false; // an import is writing; it leaves the store in whole row groups anyway
+    }
+    Result<QString> path = getDatabasePath();
+    if (path.isFailure())
+        return path.error();
+    const QString copy = path.value() + QStringLiteral(".merging");
+    auto dropCopy = [&] {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral(".wal"));
+    };
+    dropCopy();
+
+    // Everything committed goes into the file first, so the copy is made of the file alone.
+    uint64_t serial = 0;
+    uint64_t openings = 0;
+    int64_t before = 0;
+    if (VoidResult folded = withWritesPaused([&]() -> VoidResult {
+            serial = m_writeSerial;
+            openings = m_openings;
+            before = fileBytes();
+            return {};
+        });
+        folded.isFailure())
+        return folded.error();
+
+    QElapsedTimer timer;
+    timer.start();
+    // Saves run beside the copy; the first one to start interrupts it. The copy's own outcome
+    // is kept apart, so a copy that gave way is not logged as a failed operation.
+    VoidResult copied;
+    VoidResult connected = executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+        auto name = c.query(QStringLiteral("SELECT current_database()"));
+        if (name.isFailure() || name.value().rows.empty()) {
+            copied = Failure(QStringLiteral("no current database"), FailureKind::duckdb);
+            return VoidResult();
+        }
+        {
+            std::lock_guard lock(m_mergeConnectionMutex);
+            m_mergeConnection = c.handle();
+        }
+        VoidResult r = m_writeSerial != serial
+            ? VoidResult(Failure(QStringLiteral("a write came in"), FailureKind::state))
+            : c.execute(QStringLiteral("DETACH DATABASE IF EXISTS velmora_merging; ATTACH '%1' AS "
+                                       "velmora_merging")
+                            .arg(escapeSql(copy)));
+        if (r.isSuccess()) {
+            r = c.execute(QStringLiteral("COPY FROM DATABASE %1 TO velmora_merging")
+                              .arg(quoteIdentifier(name.value().rows.front().front().toString())));
+            if (r.isSuccess())
+                r = c.execute(QStringLiteral("CHECKPOINT velmora_merging"));
+            // An interrupt that came between statements must not leave the copy attached.
+            VoidResult detached = c.execute(QStringLiteral("DETACH velmora_merging"));
+            if (detached.isFailure())
+                detached = c.execute(QStringLiteral("DETACH DATABASE IF EXISTS velmora_merging"));
+            if (r.isSuccess())
+                r = detached;
+        }
+        std::lock_guard lock(m_mergeConnectionMutex);
+        m_mergeConnection = nullptr;
+        copied = r;
+        return VoidResult();
+    });
+    if (connected.isFailure())
+        copied = connected;
+    const int64_t after = QFileInfo(copy).size();
+    if (copied.isFailure() || m_writeSerial != serial) {
+        dropCopy();
+        // Given way to a save: the next quiet moment tries again.
+        if (m_writeSerial != serial || copied.error().message.contains(QLatin1String("nterrupt")))
+            return false;
+        log.warning(QStringLiteral("The sample store was not merged"), copied.error().message);
+        return copied.error();
+    }
+    if (QFileInfo::exists(copy + QStringLiteral(".wal")) || after <= 0) {
+        dropCopy();
+        return Failure(QStringLiteral("the merged copy is not whole"), FailureKind::state);
+    }
+    // A store that is compact already keeps its file; the size is noted for the next time.
+    if (after * 10 > before * 9) {
+        dropCopy();
+        noteMergedSize();
+        return false;
+    }
+
+    // On the disk before the swap, so the rename under the lock has little left to wait for.
+    FileVerificationUtils::syncFileToDisk(copy);
+    // The swap: no operation runs while the file is closed, renamed over and opened again.
+    QElapsedTimer swap;
+    {
+        std::unique_lock lifecycle(m_lifecycleMutex);
+        std::unique_lock alone(m_writeGate);
+        if (m_writeSerial != serial || m_openings != openings || !m_database || !m_migrated) {
+            dropCopy();
+            return false;
+        }
+        swap.start();
+        closeDatabase();
+        // The old file's log would be replayed into the new one: it must be empty and gone.
+        bool swapped = false;
+        if (QFileInfo(m_walPath).size() == 0) {
+            QFile::remove(m_walPath);
+            waitAtFaultPoint("sample-store-merge-before-rename");
+            swapped = replaceFile(copy, path.value());
+            if (swapped)
+                waitAtFaultPoint("sample-store-merge-after-rename");
+        }
+        if (!swapped)
+            dropCopy();
+        VoidResult reopened = openAndMigrate(path.value(), nullptr);
+        if (reopened.isFailure()) {
+            m_migrated = false;
+            log.error(QStringLiteral("❌ The sample store did not open after its merge"),
+                reopened.error().message);
+            return reopened.error();
+        }
+        if (!swapped)
+            return Failure(QStringLiteral("the merged copy was not put in place"), FailureKind::io);
+        m_lastMerge = {timer.elapsed() - swap.elapsed(), swap.elapsed()};
+    }
+    noteMergedSize();
+    log.info(QStringLiteral("🦆 Sample store merged: %1 MB to %2 MB (copy %3 ms, swap %4 ms)")
+                 .arg(double(before) / 1e6, 0, 'f', 1)
+                 .arg(double(after) / 1e6, 0, 'f', 1)
+                 .arg(m_lastMerge.copyMs)
+                 .arg(m_lastMerge.swapMs));
+    return true;
+}
+
+// Kept in the store, so a later open knows when the next merge is due.
+void DuckDBService::noteMergedSize()
+{
+    m_mergedBytes = fileBytes();
+    (void)executeInTransaction([bytes = int64_t(m_mergedBytes)](DuckDBConnection &c) {
+        return c.execute(QStringLiteral("CREATE OR REPLACE TABLE store_upkeep AS SELECT CAST(%1 "
+                                        "AS BIGINT) AS merged_bytes")
+                             .arg(bytes));
+    });
+}
+
+void DuckDBService::startBackgroundMerges(std::chrono::milliseconds idle)
+{
+    if (m_mergeThread.joinable())
+        return;
+    m_mergeThread = std::thread([this, idle] { mergeLoop(idle); });
+}
+
+void DuckDBService::mergeLoop(std::chrono::milliseconds idle)
+{
+    // After a merge that failed, none until the store has taken another write.
+    bool failed = false;
+    uint64_t failedAt = 0;
+    // Start-up is busy enough: the first quiet moment is counted from here.
+    const int64_t started = DuckDBProfiler::nowMs();
+    std::unique_lock lock(m_mergeWakeMutex);
+    while (!m_stopMerges) {
+        const int64_t quietFor
+            = DuckDBProfiler::nowMs() - std::max<int64_t>(started, m_lastWriteMs);
+        const int64_t wait = int64_t(idle.count()) - quietFor;
+        if (wait > 0) {
+            m_mergeWake.wait_for(lock, std::chrono::milliseconds(wait));
+            continue;
+        }
+        const uint64_t serial = m_writeSerial;
+        if ((!failed || failedAt != serial) && mergeDue()) {
+            lock.unlock();
+            Result<bool> merged = mergeRowGroups();
+            lock.lock();
+            failed = merged.isFailure();
+            failedAt = serial;
+            continue;
+        }
+        m_mergeWake.wait_for(lock, idle);
+    }
+}
+
 void DuckDBService::close()
 {
+    interruptMerge();
     // Not through the per-thread nesting: a store closed at exit may outlive this thread's
     // own bookkeeping. An operation of this thread would hold the lifecycle lock anyway.
     std::unique_lock lifecycle(m_lifecycleMutex);

@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +19,7 @@
 #include <type_traits>
 
 struct _duckdb_database;
+struct _duckdb_connection;
 
 namespace velmora {
 
@@ -94,6 +97,33 @@ public:
     /// `work` is one consistent state.
     VoidResult withWritesPaused(const std::function<VoidResult()> &work);
 
+    /// Rewrites the store whole into "<file>.merging" and puts the copy in the file's place
+    /// with one rename. Sessions saved one per transaction leave the file in small row groups
+    /// that compress poorly; DuckDB writes a copy in whole ones. The copy is written while
+    /// saves go on; a write committed meanwhile makes it stale, so it is dropped (false) and
+    /// the merge is left for the next quiet moment. Only the rename and the reopen keep
+    /// writes and reads waiting. A kill leaves the old file or the new one, whole; a copy left
+    /// behind is removed at the next open. A copy not a tenth smaller is dropped and the
+    /// file's size noted. True when the copy took the file's place.
+    /// Relies on every write running in a transaction of this service; never call it inside
+    /// an operation.
+    Result<bool> mergeRowGroups();
+    /// The file has grown by a fifth (at least 8 MiB) since it was last merged, or was never
+    /// merged.
+    bool mergeDue() const;
+    /// Merges on a thread of the service once the store has taken no write for `idle` and a
+    /// merge is due. Runs until the service is destroyed.
+    void startBackgroundMerges(std::chrono::milliseconds idle = std::chrono::seconds(60));
+    bool backgroundMergesStarted() const { return m_mergeThread.joinable(); }
+    /// The last merge that took the file's place: writing the copy, and the swap during which
+    /// operations waited.
+    struct MergeTimes
+    {
+        int64_t copyMs = 0;
+        int64_t swapMs = 0;
+    };
+    MergeTimes lastMerge() const { return m_lastMerge; }
+
     /// Closes every connection and the database; waits for running operations. Never fails.
     void close();
     /// <data directory>/beta-velmora-duckdb.duckdb; creates the directory when missing.
@@ -164,6 +194,10 @@ private:
     VoidResult openAndMigrate(const QString &path, bool *rebuilt);
     void closeDatabase();
     bool compactInto(const QString &copy);
+    void mergeLoop(std::chrono::milliseconds idle);
+    void interruptMerge();
+    int64_t fileBytes() const;
+    void noteMergedSize();
     void removeDuplicateTrainingSamples(DuckDBConnection &connection);
 
     QString m_dataDirectory;
@@ -179,6 +213,22 @@ private:
     std::mutex m_bulkMutex;
     int m_bulkWriters = 0;
     QString m_settingsBeforeBulk; // SET statements that put the settings back
+
+    // Write transactions committed since open, so a merge can tell that its copy is stale.
+    std::atomic<uint64_t> m_writeSerial = 0;
+    std::atomic<int64_t> m_lastWriteMs = 0;
+    std::atomic<uint64_t> m_openings = 0; // each open and close, so a merge sees a reopen
+    // The file's size after its last merge; -1 never merged.
+    static constexpr int64_t kMergedBytesUnread = -2;
+    mutable std::atomic<int64_t> m_mergedBytes = kMergedBytesUnread;
+    std::mutex m_mergeMutex; // one merge at a time
+    MergeTimes m_lastMerge;
+    std::mutex m_mergeConnectionMutex;
+    _duckdb_connection *m_mergeConnection = nullptr; // the copy's, while it runs
+    std::mutex m_mergeWakeMutex;
+    std::condition_variable m_mergeWake;
+    bool m_stopMerges = false;
+    std::thread m_mergeThread;
 
     mutable std::mutex m_connectionsMutex;
     std::shared_mutex m_lifecycleMutex; // operations shared, open/close exclusive

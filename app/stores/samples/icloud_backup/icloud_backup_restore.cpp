@@ -167,6 +167,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
               .filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
     bool sqliteWasOpen = false;
     bool duckWasOpen = false;
+    bool duckMerged = false; // the closed store merged in the background; the reopened one does
     bool swapped = false;
     bool duckStaged = false;
     QStringList journalFiles;
@@ -196,6 +197,8 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
         auto service = std::make_shared<DuckDBService>(m_env.appDataDirectory);
         if (VoidResult r = service->initialize(); r.isFailure())
             return r;
+        if (duckMerged)
+            service->startBackgroundMerges();
         m_registry.replace<DuckDBService>(service);
         return {};
     };
@@ -338,6 +341,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
         }
         if (auto service = m_registry.tryFind<DuckDBService>()) {
             duckWasOpen = true;
+            duckMerged = service->backgroundMergesStarted();
             service->close();
             log.info(QStringLiteral("DuckDB connection closed"));
             m_registry.remove<DuckDBService>();
