@@ -1,8 +1,11 @@
 #include "features/training_queries/queries/get_training_samples.h"
 #include "features/training_queries/queries/get_training_sessions_for_range_map.h"
 #include "features/training_queries/queries/session_column_mapping.h"
+#include "features/training_queries/queries/training_metric_reader.h"
 #include "features/training_queries/queries/training_range_plan.h"
 #include "features/training_queries/queries/training_sample_columns.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/row_filters.h"
 #include "stored_sessions_fixture.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +247,51 @@ TEST_F(TrainingRangeQueryTest, ZoneKeysOnlyWhenZoneVariablesAreAsked)
             EXPECT_EQ(row.value(u"training.hr_zone_1"), Value(int64_t(0)));
         }
     }
+}
+
+// A type filter is handed to the range query, which reads only the sessions it could keep; the
+// filter still decides, lower-cased, so stored "RUN" matches "Run" and a type beyond ASCII (which
+// the store would not lower-case the same way) is never left out by the read.
+TEST_F(TrainingRangeQueryTest, TypeFiltersNarrowTheReadWithoutChangingTheRows)
+{
+    storeSession({.id = "run", .start = local(3, 2, 8), .type = "running"});
+    storeSession({.id = "upper", .start = local(3, 3, 8), .type = "RUN"});
+    storeSession({.id = "ride", .start = local(3, 4, 8), .type = "cycling"});
+    storeSession({.id = "nordic", .start = local(3, 5, 8), .type = "Löpning"});
+    MetricQueryReaders readers;
+    readers.training = makeTrainingMetricReader(*m_db, {m_samples, nullptr});
+    struct Case
+    {
+        QuerableItemFilterComparison comparison;
+        QStringList values;
+        QStringList ids;
+    };
+    using C = QuerableItemFilterComparison;
+    const std::vector<Case> cases {{C::equal, {"Run", "running"}, {"run", "upper"}},
+        {C::equal, {"löpning"}, {"nordic"}}, {C::equal, {"LÖPNING", "cycling"}, {"ride", "nordic"}},
+        {C::notEqual, {"running"}, {"upper", "ride", "nordic"}}};
+    for (const Case &c : cases) {
+        ValueList values;
+        for (const QString &v : c.values)
+            values.push_back(Value(v));
+        MetricQueryOptions options;
+        options.filters = {VelmoraFilter(
+            QStringLiteral("training.type"), c.comparison, values, QStringLiteral("f"))};
+        options.performDateCombining = false;
+        auto rows = velmoraMetricQuery(
+            readers, {QStringLiteral("training.duration")}, local(3, 1), local(3, 7), options);
+        ASSERT_TRUE(rows.isSuccess()) << rows.error().message.toStdString();
+        QStringList ids;
+        for (const ValueMap &row : rows.value())
+            ids << row.value(u"id").toString();
+        ids.sort();
+        QStringList expected = c.ids;
+        expected.sort();
+        EXPECT_EQ(ids, expected) << c.values.join(",").toStdString();
+    }
+    EXPECT_EQ(extractTrainingTypesFromFilters({VelmoraFilter(QStringLiteral("training.type"),
+                  C::equal, {Value(QStringLiteral("Run"))}, QStringLiteral("f"))}),
+        QStringList {"run"});
 }
 
 // Zone times alone are summed per value in the sample store; asked with the samples they are

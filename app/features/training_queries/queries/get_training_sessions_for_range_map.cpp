@@ -121,7 +121,7 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db,
 {
     const TrainingRangePlan plan = planTrainingRangeQuery(options.variables);
     const TrainingRangeStatement statement
-        = trainingRangeStatement(plan, start, end, options.integrations);
+        = trainingRangeStatement(plan, start, end, options.integrations, options.types);
     auto selected = db.select(statement.sql, statement.params);
     if (selected.isFailure())
         return selected.error();
