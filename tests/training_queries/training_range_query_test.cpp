@@ -1,8 +1,11 @@
 #include "features/training_queries/queries/get_training_samples.h"
 #include "features/training_queries/queries/get_training_sessions_for_range_map.h"
 #include "features/training_queries/queries/session_column_mapping.h"
+#include "features/training_queries/queries/training_metric_reader.h"
 #include "features/training_queries/queries/training_range_plan.h"
 #include "features/training_queries/queries/training_sample_columns.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/row_filters.h"
 #include "stored_sessions_fixture.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +246,112 @@ TEST_F(TrainingRangeQueryTest, ZoneKeysOnlyWhenZoneVariablesAreAsked)
             EXPECT_EQ(row.value(u"training.hr_zone_3"), Value(int64_t(60)));
             EXPECT_EQ(row.value(u"training.hr_zone_1"), Value(int64_t(0)));
         }
+    }
+}
+
+// A type filter is handed to the range query, which reads only the sessions it could keep; the
+// filter still decides, lower-cased, so stored "RUN" matches "Run" and a type beyond ASCII (which
+// the store would not lower-case the same way) is never left out by the read.
+TEST_F(TrainingRangeQueryTest, TypeFiltersNarrowTheReadWithoutChangingTheRows)
+{
+    storeSession({.id = "run", .start = local(3, 2, 8), .type = "running"});
+    storeSession({.id = "upper", .start = local(3, 3, 8), .type = "RUN"});
+    storeSession({.id = "ride", .start = local(3, 4, 8), .type = "cycling"});
+    storeSession({.id = "nordic", .start = local(3, 5, 8), .type = "Löpning"});
+    MetricQueryReaders readers;
+    readers.training = makeTrainingMetricReader(*m_db, {m_samples, nullptr});
+    struct Case
+    {
+        QuerableItemFilterComparison comparison;
+        QStringList values;
+        QStringList ids;
+    };
+    using C = QuerableItemFilterComparison;
+    const std::vector<Case> cases {{C::equal, {"Run", "running"}, {"run", "upper"}},
+        {C::equal, {"löpning"}, {"nordic"}}, {C::equal, {"LÖPNING", "cycling"}, {"ride", "nordic"}},
+        {C::notEqual, {"running"}, {"upper", "ride", "nordic"}}};
+    for (const Case &c : cases) {
+        ValueList values;
+        for (const QString &v : c.values)
+            values.push_back(Value(v));
+        MetricQueryOptions options;
+        options.filters = {VelmoraFilter(
+            QStringLiteral("training.type"), c.comparison, values, QStringLiteral("f"))};
+        options.performDateCombining = false;
+        auto rows = velmoraMetricQuery(
+            readers, {QStringLiteral("training.duration")}, local(3, 1), local(3, 7), options);
+        ASSERT_TRUE(rows.isSuccess()) << rows.error().message.toStdString();
+        QStringList ids;
+        for (const ValueMap &row : rows.value())
+            ids << row.value(u"id").toString();
+        ids.sort();
+        QStringList expected = c.ids;
+        expected.sort();
+        EXPECT_EQ(ids, expected) << c.values.join(",").toStdString();
+    }
+    EXPECT_EQ(extractTrainingTypesFromFilters({VelmoraFilter(QStringLiteral("training.type"),
+                  C::equal, {Value(QStringLiteral("Run"))}, QStringLiteral("f"))}),
+        QStringList {"run"});
+}
+
+// Zone times alone are summed per value in the sample store; asked with the samples they are
+// walked over the read series. Both must agree, over uneven gaps (fractions of a second, a pause),
+// values missing from one series, a sample alone, and rows stored out of time order.
+TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
+{
+    const DateTime start = local(3, 2, 8).toUtc();
+    LapSampleMaps uneven;
+    int64_t offsetUs = 0;
+    for (int k = 0; k < 400; ++k) {
+        offsetUs += k == 200 ? 95'000'000 : 1'000'000 + (k % 3) * 350'000;
+        const DateTime t
+            = DateTime::fromMicrosecondsSinceEpoch(start.microsecondsSinceEpoch() + offsetUs, true);
+        if (k % 17 != 0)
+            uneven.hrSamples[t] = 95 + (k * 13) % 100;
+        uneven.speedSamples[t] = (k % 7) * 2.75;
+        if (k % 5 != 0)
+            uneven.powerSamples[t] = (k * 37) % 420;
+    }
+    LapSampleMaps alone;
+    const DateTime later = local(3, 4, 8).toUtc();
+    alone.hrSamples[later] = 150;
+    alone.speedSamples[later] = 10.0;
+    alone.powerSamples[later] = 200;
+    storeSession({.id = "uneven", .start = local(3, 2, 8)});
+    storeSession({.id = "alone", .start = local(3, 4, 8)});
+    storeSamples("uneven", uneven);
+    storeSamples("alone", alone);
+
+    const QStringList zones {"training.hr_zone_1", "training.pace_zone_1", "training.power_zone_1"};
+    const auto summed = rows(local(3, 1), local(3, 7), zones);
+    const auto walked = rows(local(3, 1), local(3, 7),
+        zones
+            + QStringList {
+                "training.hr_samples", "training.speed_samples", "training.power_samples"});
+    ASSERT_EQ(summed.size(), size_t(2));
+    ASSERT_EQ(walked.size(), size_t(2));
+    for (size_t i = 0; i < summed.size(); ++i) {
+        int keys = 0;
+        int64_t hrSeconds = 0;
+        for (const auto &[key, value] : walked[i]) {
+            if (key.contains(QLatin1String("_zone_"))) {
+                ++keys;
+                EXPECT_EQ(summed[i].value(key), value)
+                    << walked[i].value(u"id").toString().toStdString() << " " << key.toStdString();
+                if (key.startsWith(QLatin1String("training.hr_zone_")))
+                    hrSeconds += value.toInt();
+            }
+        }
+        EXPECT_GT(keys, 10);
+        for (const auto &[key, value] : summed[i]) {
+            if (key.contains(QLatin1String("_zone_"))) {
+                EXPECT_TRUE(walked[i].contains(key)) << key.toStdString();
+            }
+        }
+        if (walked[i].value(u"id").toString() == QLatin1String("alone"))
+            EXPECT_EQ(hrSeconds, 0);
+        else
+            EXPECT_GT(hrSeconds, 400);
     }
 }
 

@@ -284,6 +284,7 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
     if (options.limit && *options.limit < 0)
         return Failure(QStringLiteral("limit must not be negative"), FailureKind::invalidArgument);
     const QStringList integrations = extractIntegrationsFromFilters(options.filters);
+    const QStringList trainingTypes = extractTrainingTypesFromFilters(options.filters);
     std::vector<VelmoraFilter> rowFilters;
     std::vector<VelmoraFilter> tagFilters;
     for (const VelmoraFilter &f : options.filters)
@@ -341,7 +342,8 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
                     bool samples) -> VoidResult {
         if (!reader)
             return {};
-        MetricReadRequest request {start, end, readerVariables, integrations, samples};
+        MetricReadRequest request {
+            start, end, readerVariables, integrations, samples, trainingTypes};
         auto result = reader(request);
         if (!result)
             return result.error();

@@ -24,6 +24,9 @@ struct MetricReadRequest
     QStringList variables; // catalogue names only
     QStringList integrations; // empty: every source
     bool getSamples = false;
+    /// Lower-case training types a filter keeps; a reader may leave out sessions of others
+    /// (the filter still runs over what it returns). Empty: every type.
+    QStringList trainingTypes = {};
 };
 
 /// One day's readiness as the readiness computation gives it.

@@ -222,6 +222,28 @@ QStringList extractIntegrationsFromFilters(const std::vector<VelmoraFilter> &fil
     return out;
 }
 
+QStringList extractTrainingTypesFromFilters(const std::vector<VelmoraFilter> &filters)
+{
+    for (const VelmoraFilter &f : filters) {
+        if (f.metric() != QLatin1String("training.type")
+            || f.comparison() != QuerableItemFilterComparison::equal || f.values().empty())
+            continue;
+        QStringList out;
+        for (const Value &v : f.values()) {
+            if (!v.isString())
+                return {};
+            const QString text = v.toString();
+            for (const QChar c : text)
+                if (c.unicode() > 127)
+                    return {};
+            if (!out.contains(text.toLower()))
+                out << text.toLower();
+        }
+        return out;
+    }
+    return {};
+}
+
 std::optional<QString> extractSportTypeFromFilters(const std::vector<VelmoraFilter> &filters)
 {
     for (const VelmoraFilter &f : filters) {

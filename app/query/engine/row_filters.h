@@ -13,6 +13,10 @@ namespace velmora {
 /// Keeps the rows that pass every filter (filters AND, values of one filter OR).
 QueryRows applyFiltersToMaps(const QueryRows &rows, const std::vector<VelmoraFilter> &filters);
 /// Texts of the equality filters on "integration", first appearance first.
+/// The lower-cased values of the first equal filter on the training type, for a reader to read
+/// only those sessions; empty (read all) when there is none or a value is not plain ASCII text,
+/// which the store's lower() would not fold as the filter does.
+QStringList extractTrainingTypesFromFilters(const std::vector<VelmoraFilter> &filters);
 QStringList extractIntegrationsFromFilters(const std::vector<VelmoraFilter> &filters);
 /// The first text of the first equality filter on "type" or "training.type".
 std::optional<QString> extractSportTypeFromFilters(const std::vector<VelmoraFilter> &filters);

@@ -46,6 +46,18 @@ std::vector<int64_t> walkSeries(const Series &series, size_t zoneCount, ZoneOf z
     return out;
 }
 
+// Credits the seconds at each value to that value's zone index.
+template<typename ZoneOf>
+std::vector<int64_t> walkSeconds(
+    const std::vector<std::pair<double, int64_t>> &secondsAt, size_t zoneCount, ZoneOf zoneOf)
+{
+    std::vector<int64_t> out(zoneCount, 0);
+    for (const auto &[value, seconds] : secondsAt)
+        if (const std::optional<size_t> zone = zoneOf(value))
+            out[*zone] += seconds;
+    return out;
+}
+
 // Rows {"timestamp", "value"} in timestamp order, without the ones that cannot be read.
 template<typename ReadValue>
 std::vector<std::pair<DateTime, double>> readRows(
@@ -73,6 +85,37 @@ auto paceZoneOf(const ZoneList<PaceZone> &zones, bool toMiles)
         const double speed = toMiles ? kmh * 0.621371 : kmh;
         // Standing still has no pace: the slowest zone takes it.
         return paceZoneIndex(zones, speed > 0 ? 60.0 / speed : 0.0);
+    };
+}
+
+auto powerZoneOf(const ZoneList<PowerZone> &zones, int64_t ftp)
+{
+    size_t lowest = 0, highest = 0;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        if (zones[i]->lowerBound <= zones[lowest]->lowerBound)
+            lowest = i;
+        if (zones[i]->upperBound >= zones[highest]->upperBound)
+            highest = i;
+    }
+    return [&zones, lowest, highest, ftp](double watts) -> std::optional<size_t> {
+        if (!std::isfinite(watts))
+            return std::nullopt;
+        const double percent = watts / double(ftp) * 100.0;
+        if (percent < zones[lowest]->lowerBound)
+            return lowest;
+        if (percent > zones[highest]->upperBound)
+            return highest;
+        std::optional<size_t> below;
+        for (size_t k = 0; k < zones.size(); ++k) {
+            if (zones[k]->lowerBound <= percent && percent <= zones[k]->upperBound)
+                return k;
+            // Between two zones' whole-number bounds (55.5 % of 0-55 and 56-75): the lower
+            // zone.
+            if (zones[k]->lowerBound <= percent
+                && (!below || zones[k]->lowerBound > zones[*below]->lowerBound))
+                below = k;
+        }
+        return below.value_or(lowest);
     };
 }
 
@@ -153,34 +196,33 @@ std::vector<int64_t> calculatePowerZoneDurationsForSeries(
 {
     if (zones.empty() || ftp <= 0)
         return {};
-    size_t lowest = 0, highest = 0;
-    for (size_t i = 0; i < zones.size(); ++i) {
-        if (zones[i]->lowerBound <= zones[lowest]->lowerBound)
-            lowest = i;
-        if (zones[i]->upperBound >= zones[highest]->upperBound)
-            highest = i;
-    }
-    return walkSeries(series, zones.size(),
-        [&zones, lowest, highest, ftp](double watts) -> std::optional<size_t> {
-            if (!std::isfinite(watts))
-                return std::nullopt;
-            const double percent = watts / double(ftp) * 100.0;
-            if (percent < zones[lowest]->lowerBound)
-                return lowest;
-            if (percent > zones[highest]->upperBound)
-                return highest;
-            std::optional<size_t> below;
-            for (size_t k = 0; k < zones.size(); ++k) {
-                if (zones[k]->lowerBound <= percent && percent <= zones[k]->upperBound)
-                    return k;
-                // Between two zones' whole-number bounds (55.5 % of 0-55 and 56-75): the lower
-                // zone.
-                if (zones[k]->lowerBound <= percent
-                    && (!below || zones[k]->lowerBound > zones[*below]->lowerBound))
-                    below = k;
-            }
-            return below.value_or(lowest);
-        });
+    return walkSeries(series, zones.size(), powerZoneOf(zones, ftp));
+}
+
+std::vector<int64_t> calculateHrZoneDurationsFromSeconds(
+    const std::vector<std::pair<double, int64_t>> &secondsAt, const ZoneList<HeartRateZone> &zones)
+{
+    if (zones.empty())
+        return {};
+    return walkSeconds(secondsAt, zones.size(), hrZoneOf(zones));
+}
+
+std::vector<int64_t> calculatePaceZoneDurationsFromSeconds(
+    const std::vector<std::pair<double, int64_t>> &secondsAt, const ZoneList<PaceZone> &zones,
+    bool toMiles)
+{
+    if (zones.empty())
+        return {};
+    return walkSeconds(secondsAt, zones.size(), paceZoneOf(zones, toMiles));
+}
+
+std::vector<int64_t> calculatePowerZoneDurationsFromSeconds(
+    const std::vector<std::pair<double, int64_t>> &secondsAt, const ZoneList<PowerZone> &zones,
+    int64_t ftp)
+{
+    if (zones.empty() || ftp <= 0)
+        return {};
+    return walkSeconds(secondsAt, zones.size(), powerZoneOf(zones, ftp));
 }
 
 } // namespace velmora

@@ -33,6 +33,17 @@ std::vector<int64_t> calculatePaceZoneDurationsForSeries(
 std::vector<int64_t> calculatePowerZoneDurationsForSeries(
     const TimeSeriesMap<DateTime, double> &series, const ZoneList<PowerZone> &zones, int64_t ftp);
 
+/// The same from the seconds spent at each value, (value, seconds), as the sample store sums
+/// them: equal to the walk over the series those seconds came from.
+std::vector<int64_t> calculateHrZoneDurationsFromSeconds(
+    const std::vector<std::pair<double, int64_t>> &secondsAt, const ZoneList<HeartRateZone> &zones);
+std::vector<int64_t> calculatePaceZoneDurationsFromSeconds(
+    const std::vector<std::pair<double, int64_t>> &secondsAt, const ZoneList<PaceZone> &zones,
+    bool toMiles);
+std::vector<int64_t> calculatePowerZoneDurationsFromSeconds(
+    const std::vector<std::pair<double, int64_t>> &secondsAt, const ZoneList<PowerZone> &zones,
+    int64_t ftp);
+
 /// The zone with the smallest lower bound / largest upper bound; later zones win ties.
 /// The list must not be empty.
 const HeartRateZone &lowestBoundaryZone(const ZoneList<HeartRateZone> &zones);

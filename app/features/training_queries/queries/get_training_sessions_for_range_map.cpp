@@ -93,13 +93,35 @@ AthleteSettings settingsFor(const TrainingRangeQueryOptions &options,
     return AthleteSettings::defaultSettings();
 }
 
+/// The sample series the query needs for zone times only: no variable lists its samples and
+/// no other figure reads it. Whole-number series only (heart rate, power): a session holds a few
+/// hundred distinct values of them, while nearly every speed differs, so summing speeds per value
+/// in the store returns as many rows as the samples and costs a sort on top (measured slower).
+std::vector<SampleColumn> zoneOnlySampleColumns(
+    const TrainingRangePlan &plan, const std::optional<QStringList> &variables)
+{
+    auto asks = [&](const char *ending) {
+        if (variables)
+            for (const QString &v : *variables)
+                if (v.endsWith(QLatin1String(ending)))
+                    return true;
+        return false;
+    };
+    std::vector<SampleColumn> out;
+    if (plan.heartRate && !asks("hr_samples"))
+        out.push_back(SampleColumn::hr);
+    if (plan.power && !asks("power_samples"))
+        out.push_back(SampleColumn::power);
+    return out;
+}
+
 Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db,
     const TrainingRangeServices &services, const DateTime &start, const DateTime &end,
     const TrainingRangeQueryOptions &options)
 {
     const TrainingRangePlan plan = planTrainingRangeQuery(options.variables);
     const TrainingRangeStatement statement
-        = trainingRangeStatement(plan, start, end, options.integrations);
+        = trainingRangeStatement(plan, start, end, options.integrations, options.types);
     auto selected = db.select(statement.sql, statement.params);
     if (selected.isFailure())
         return selected.error();
@@ -113,8 +135,25 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db,
         ids << row.value(u"id").toString();
 
     std::map<QString, TrainingSamplesData> samples;
-    const auto columns = trainingSampleColumnsForRangeQuery(
+    auto columns = trainingSampleColumnsForRangeQuery(
         trainingDomainVariables(options.variables), plan.heartRate, plan.position, plan.speed);
+    // A series wanted for its zones alone is summed per value in the store: a year of sessions
+    // is then a few hundred rows each instead of every sample.
+    std::map<QString, std::map<SampleColumn, SecondsAtValues>> secondsAt;
+    if (columns && services.samples && services.samples->isInitialized())
+        for (const SampleColumn column : zoneOnlySampleColumns(plan, options.variables)) {
+            auto summed = getSecondsAtValuesFromDuckDB(*services.samples, ids, column);
+            if (summed.isFailure()) {
+                getLogger("training")
+                    .warning(
+                        QStringLiteral("[getTrainingSessionsForRangeMap] zone seconds not summed"),
+                        summed.error().message);
+                continue;
+            }
+            for (auto &[id, values] : summed.value())
+                secondsAt[id][column] = std::move(values);
+            columns->erase(column);
+        }
     if (columns && !columns->empty()) {
         getLogger("training")
             .debug(QStringLiteral("[getTrainingSessionsForRangeMap] DuckDB training_samples: ")
@@ -142,10 +181,12 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db,
             auto split = splits.find(id);
             const int64_t deviceId = row.value(u"device_id").toInt(-1);
             auto device = devices.value().find(deviceId);
+            auto summed = secondsAt.find(id);
             out.push_back(mapRangeRow(row, plan, settings,
                 {.samples = s == samples.end() ? nullptr : &s->second,
                     .split = split == splits.end() ? nullptr : &split->second,
-                    .device = device == devices.value().end() ? nullptr : &device->second}));
+                    .device = device == devices.value().end() ? nullptr : &device->second,
+                    .secondsAt = summed == secondsAt.end() ? nullptr : &summed->second}));
         }
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());

@@ -24,6 +24,7 @@ struct TrainingRangeQueryOptions
     std::optional<AthleteSettings> athleteSettings; // loaded when absent
     QStringList integrations; // empty: every integration
     std::optional<QStringList> variables; // none: the base columns only
+    QStringList types = {}; // lower-case; empty: every type
 };
 
 /// Where the range query finds its enrichment; each may be absent.

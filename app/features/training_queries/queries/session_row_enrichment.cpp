@@ -107,6 +107,24 @@ ValueMap mapRangeRow(const ValueMap &row, const TrainingRangePlan &plan,
     // The pace zones are in the athlete's unit; the stored speeds are km/h.
     const bool miles = settings.speedUnit == SpeedUnit::miles;
     const QString id = row.value(u"id").toString();
+    auto summed = [&](SampleColumn column) -> const SecondsAtValues * {
+        if (!extras.secondsAt)
+            return nullptr;
+        auto it = extras.secondsAt->find(column);
+        return it == extras.secondsAt->end() || it->second.empty() ? nullptr : &it->second;
+    };
+    if (plan.heartRate)
+        if (const SecondsAtValues *hr = summed(SampleColumn::hr))
+            addZoneKeys(out, QStringLiteral("hr_zone_"),
+                calculateHrZoneDurationsFromSeconds(*hr, settings.heartRateZones));
+    if (plan.speed)
+        if (const SecondsAtValues *speed = summed(SampleColumn::speed))
+            addZoneKeys(out, QStringLiteral("pace_zone_"),
+                calculatePaceZoneDurationsFromSeconds(*speed, settings.paceZones, miles));
+    if (plan.power)
+        if (const SecondsAtValues *power = summed(SampleColumn::power))
+            addZoneKeys(out, QStringLiteral("power_zone_"),
+                calculatePowerZoneDurationsFromSeconds(*power, settings.powerZones, settings.ftp));
     if (const TrainingSamplesData *s = extras.samples) {
         if (plan.heartRate && !s->hrSamples.empty())
             addZoneKeys(out, QStringLiteral("hr_zone_"),

@@ -3,9 +3,12 @@
 #include "core/foundation/types/value.h"
 #include "features/training_queries/queries/get_training_samples.h"
 #include "features/training_queries/queries/training_range_plan.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 #include "stores/settings/models/athlete_settings.h"
 
 #include <QString>
+
+#include <map>
 
 namespace velmora {
 
@@ -25,6 +28,9 @@ struct SessionRowExtras
     const TrainingSamplesData *samples = nullptr;
     const SplitAnalysis *split = nullptr;
     const SessionDeviceNames *device = nullptr;
+    /// Seconds at each value of the series whose zones the store summed (hr, speed, power);
+    /// such a series is then not among the samples.
+    const std::map<SampleColumn, SecondsAtValues> *secondsAt = nullptr;
 };
 
 /// One `training_sessions` result row as a flat query row: the selected columns under

@@ -14,6 +14,7 @@ MetricQueryReaders::RangeReader readerOver(TrainingRangeOperation operation)
         [operation = std::move(operation)](const MetricReadRequest &request) -> Result<QueryRows> {
             TrainingRangeQueryOptions options;
             options.integrations = request.integrations;
+            options.types = request.trainingTypes;
             // The engine hands over catalogue names only; the range query also keeps to its
             // whitelist.
             options.variables = request.variables;

@@ -77,7 +77,7 @@ TrainingRangePlan planTrainingRangeQuery(const std::optional<QStringList> &reque
 }
 
 TrainingRangeStatement trainingRangeStatement(const TrainingRangePlan &plan, const DateTime &start,
-    const DateTime &end, const QStringList &integrations)
+    const DateTime &end, const QStringList &integrations, const QStringList &types)
 {
     QStringList select;
     for (const auto &c : plan.columns)
@@ -96,6 +96,17 @@ TrainingRangeStatement trainingRangeStatement(const TrainingRangePlan &plan, con
             s.params.push_back(Value(integration));
         }
         s.sql += QStringLiteral("AND integration IN (") + marks.join(QLatin1Char(','))
+            + QLatin1Char(')');
+    }
+    if (!types.isEmpty()) {
+        // The type filter after the read compares lower-cased: read what it could keep, and
+        // only those sessions' samples.
+        QStringList marks;
+        for (const QString &type : types) {
+            marks << QStringLiteral("?");
+            s.params.push_back(Value(type));
+        }
+        s.sql += QStringLiteral(" AND lower(type) IN (") + marks.join(QLatin1Char(','))
             + QLatin1Char(')');
     }
     s.sql += QStringLiteral("\n      ORDER BY start_time DESC\n      ");

@@ -47,7 +47,8 @@ struct TrainingRangeStatement
     QString sql;
     ValueList params;
 };
+/// `types`: lower-case; sessions of other types are left out (none: every type).
 TrainingRangeStatement trainingRangeStatement(const TrainingRangePlan &plan, const DateTime &start,
-    const DateTime &end, const QStringList &integrations);
+    const DateTime &end, const QStringList &integrations, const QStringList &types = {});
 
 } // namespace velmora

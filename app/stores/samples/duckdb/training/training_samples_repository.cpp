@@ -671,4 +671,61 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
     return out;
 }
 
+Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
+    DuckDBService &service, const QStringList &sessionIds, SampleColumn column)
+{
+    const char *name = column == SampleColumn::hr ? "hr"
+        : column == SampleColumn::speed           ? "speed"
+        : column == SampleColumn::power           ? "power"
+                                                  : nullptr;
+    if (!name)
+        return Failure(QStringLiteral("No seconds at values for this sample column"),
+            FailureKind::invalidArgument);
+    std::map<QString, SecondsAtValues> out;
+    if (sessionIds.isEmpty())
+        return out;
+    if (!service.isInitialized())
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
+    ValueList params;
+    QStringList marks;
+    for (const QString &id : sessionIds) {
+        params.emplace_back(id);
+        marks << QStringLiteral("?");
+    }
+    const QString idsSql
+        = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
+                         "WHERE sqlite_session_id IN (%1)")
+              .arg(marks.join(QStringLiteral(", ")));
+    auto read = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+        auto ids = c.query(idsSql, params);
+        if (ids.isFailure())
+            return ids.error();
+        std::unordered_map<int64_t, QString> sessions;
+        QStringList numbers;
+        for (const ValueList &row : ids.value().rows) {
+            sessions[row[0].toInt()] = row[1].toString();
+            numbers << QString::number(row[0].toInt());
+        }
+        if (sessions.empty())
+            return {};
+        // The gaps in whole seconds (the fraction dropped), as the walk over a series does.
+        const QString sql = QStringLiteral(
+            "SELECT duckdb_session_id, v, SUM(gap)::BIGINT FROM ("
+            "SELECT duckdb_session_id, %1 AS v, COALESCE((epoch_us(LEAD(timestamp) OVER "
+            "(PARTITION BY duckdb_session_id ORDER BY timestamp)) - epoch_us(timestamp)) "
+            "// 1000000, 0) AS gap FROM training_samples "
+            "WHERE duckdb_session_id IN (%2) AND %1 IS NOT NULL) GROUP BY 1, 2 ORDER BY 1, 2")
+                                .arg(QLatin1String(name), numbers.join(QStringLiteral(", ")));
+        auto rows = c.query(sql);
+        if (rows.isFailure())
+            return rows.error();
+        for (const ValueList &row : rows.value().rows)
+            out[sessions[row[0].toInt()]].emplace_back(row[1].toDouble(), row[2].toInt());
+        return {};
+    });
+    if (read.isFailure())
+        return read.error();
+    return out;
+}
+
 } // namespace velmora

@@ -1,0 +1,499 @@
+// The real window started offscreen over ten years of data (10,000 sessions with their samples,
+// 3,650 nights and days; see bench/tenyear_dataset): launch to the first paint and to every tile
+// of the running dashboard painted with its data, the event loop's stalls on the way, resident
+// memory then; switching dashboards; the details of the 6-hour ride; every premade tile's
+// metric query. Aims: painted < 2 s, first paint < 300 ms, no stall > 16 ms, tile query < 100 ms
+// p95, details < 150 ms, < 400 MB. The data set is made on the first run (a few minutes) into
+// VELMORA_BENCH_TENYEAR_DIR; VELMORA_BENCH_TENYEAR_SCALE makes a smaller one.
+
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "kit/graph_views/graph_with_data_query_view.h"
+#include "kit/shell_kit/window/velmora_navigator.h"
+#include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "models/widget_models/widget_spec_v2/widget_presentation.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/metric_query_services.h"
+#include "shell/app/startup_initialization_steps.h"
+#include "shell/navigation/velmora_app.h"
+#include "tenyear_dataset.h"
+#include "views/activity/wellness/readiness_widget.h"
+#include "views/home/dashboard_grid/dashboard_grid.h"
+#include "views/home/dashboard_grid/draggable_dashboard_grid.h"
+#include "views/home/home_page.h"
+#include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
+#include "views/session_details/open/open_training_session_details.h"
+#include "views/session_details/view/session_details_sections.h"
+#include "views/session_details/view/training_session_details.h"
+#include "views/session_graph/controller/training_session_details_controller.h"
+#include "views/session_graph/graph/training_multi_value_graph.h"
+#include "views/widget_kinds/data_table/list_widget_content_body.h"
+#include "views/widget_kinds/progress/progress_bar_widget_content_body.h"
+#include "views/widget_kinds/query/widget_query_scope.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace velmora {
+namespace {
+
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double residentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+const TenYearDataset &dataset()
+{
+    static const TenYearDataset made = [] {
+        const TenYearScale scale = TenYearScale::fromEnvironment();
+        auto r = ensureTenYearDataset(tenYearFolder(scale), scale);
+        if (r.isFailure()) {
+            std::fprintf(stderr, "tenyear: %s\n", qPrintable(r.error().message));
+            std::abort();
+        }
+        if (r.value().madeSeconds > 0)
+            std::fprintf(stderr, "tenyear: data set made in %.1f s\n", r.value().madeSeconds);
+        return r.value();
+    }();
+    return made;
+}
+
+/// The gaps between turns of the interface thread's event loop (a 1 ms timer's ticks), with
+/// the thread's own processor time in the longest, and the window's paints.
+class LoopProbe : public QObject
+{
+public:
+    explicit LoopProbe(QElapsedTimer &clock) : m_clock(clock)
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(1);
+        connect(&m_ticker, &QTimer::timeout, this, [this] {
+            const double now = m_clock.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs();
+            const double gap = now - m_lastTick;
+            gaps.push_back(gap);
+            if (gap > maxGapMs) {
+                maxGapMs = gap;
+                maxGapCpuMs = cpu - m_lastCpu;
+            }
+            m_lastTick = now;
+            m_lastCpu = cpu;
+        });
+    }
+    void watch(QWidget *window)
+    {
+        m_window = window;
+        window->installEventFilter(this);
+        restart();
+    }
+    void restart()
+    {
+        gaps.clear();
+        maxGapMs = maxGapCpuMs = 0;
+        m_lastTick = m_clock.nsecsElapsed() / 1e6;
+        m_lastCpu = threadCpuMs();
+        m_ticker.start();
+    }
+    void stop()
+    {
+        const double now = m_clock.nsecsElapsed() / 1e6;
+        gaps.push_back(now - m_lastTick);
+        maxGapMs = std::max(maxGapMs, now - m_lastTick);
+        m_ticker.stop();
+    }
+    double p99() const { return percentile(gaps, 0.99); }
+
+    std::vector<double> gaps;
+    double maxGapMs = 0, maxGapCpuMs = 0;
+    double firstPaintMs = -1, lastPaintMs = -1;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_window) {
+            lastPaintMs = m_clock.nsecsElapsed() / 1e6;
+            if (firstPaintMs < 0)
+                firstPaintMs = lastPaintMs;
+            ++paints;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer &m_clock;
+    QTimer m_ticker;
+    QWidget *m_window = nullptr;
+    double m_lastTick = 0, m_lastCpu = 0;
+};
+
+/// Runs the event loop until `done` holds (checked every millisecond) or `limitMs` passes.
+bool runUntil(const std::function<bool()> &done, int limitMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    bool reached = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            reached = true;
+            loop.quit();
+        }
+    });
+    poll.start();
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return reached;
+}
+
+/// True once the grid is built and no tile waits for its data.
+bool everyTileShowsItsData(HomePage *page)
+{
+    if (!page || !page->isVisible() || !page->grid() || page->grid()->isBuilding())
+        return false;
+    for (auto *v : page->findChildren<QueryValueWidget *>())
+        if (v->valueText() == QStringLiteral("--"))
+            return false;
+    for (auto *v : page->findChildren<GraphWithDataQueryView *>())
+        if (v->shownState() == QStringLiteral("progress") || v->shownState().isEmpty())
+            return false;
+    for (auto *b : page->findChildren<ListWidgetContentBody *>())
+        if (b->shownState() == QStringLiteral("loading"))
+            return false;
+    for (auto *b : page->findChildren<ProgressBarWidgetContentBody *>())
+        if (b->shownState() == QStringLiteral("loading"))
+            return false;
+    for (auto *r : page->findChildren<ReadinessWidgetContent *>())
+        if (r->isLoading())
+            return false;
+    return !page->findChildren<VelmoraWidgetWidget *>().isEmpty();
+}
+
+/// The details page, in the window or in a floating window of its own.
+TrainingSessionDetailsWithQuery *openDetails()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *page = top->findChild<TrainingSessionDetailsWithQuery *>())
+            return page;
+    return nullptr;
+}
+
+bool sectionsLoading(TrainingSessionDetails *details)
+{
+    for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
+        if (s->isLoading())
+            return true;
+    for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
+        if (s->isLoading())
+            return true;
+    for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
+        if (s->isLoading())
+            return true;
+    for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
+        if (!g->rowsReady() || !g->isSetUp())
+            return true;
+    for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
+        if (z->isLoading())
+            return true;
+    return details->controller()->isLoadingSettings();
+}
+
+/// One start of the window over the data set, shown at 1440 x 900.
+struct Window
+{
+    ServiceRegistry registry;
+    QElapsedTimer clock;
+    std::unique_ptr<LoopProbe> probe;
+    std::unique_ptr<VelmoraApp> app;
+
+    Window()
+    {
+        clock.start();
+        probe = std::make_unique<LoopProbe>(clock);
+        app = std::make_unique<VelmoraApp>(
+            std::make_shared<StartupInitializationSteps>(tenYearStartupStores(dataset().documents)),
+            registry);
+        app->resize(1440, 900);
+        probe->watch(app.get());
+        app->show();
+    }
+    ~Window()
+    {
+        probe->stop();
+        app.reset();
+        BackgroundWork::instance().drain();
+        registry.clear();
+    }
+    HomePage *page() const { return app->findChild<HomePage *>(); }
+    /// Until every tile shows its data, then until the window painted that.
+    bool waitForPaintedTiles(int limitMs)
+    {
+        if (!runUntil([&] { return everyTileShowsItsData(page()); }, limitMs))
+            return false;
+        const int paints = probe->paints;
+        app->update();
+        return runUntil([&] { return probe->paints > paints; }, limitMs);
+    }
+};
+
+void BM_TenYearLaunch(benchmark::State &state)
+{
+    const TenYearDataset &data = dataset();
+    std::vector<double> firstPaint, painted, p99s, maxes, maxCpu, resident;
+    for (auto _ : state) {
+        Window w;
+        const bool ok = w.waitForPaintedTiles(60000);
+        const double paintedMs = w.probe->lastPaintMs;
+        w.probe->stop();
+        if (!ok) {
+            state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+            return;
+        }
+        state.SetIterationTime(paintedMs / 1e3);
+        firstPaint.push_back(w.probe->firstPaintMs);
+        painted.push_back(paintedMs);
+        p99s.push_back(w.probe->p99());
+        maxes.push_back(w.probe->maxGapMs);
+        maxCpu.push_back(w.probe->maxGapCpuMs);
+        resident.push_back(residentMb());
+        state.counters["tiles"] = double(w.page()->findChildren<VelmoraWidgetWidget *>().size());
+    }
+    state.counters["sessions"] = data.sessions;
+    state.counters["samples_M"] = double(data.samples) / 1e6;
+    state.counters["first_paint_ms"] = percentile(firstPaint, 0.5);
+    state.counters["tiles_painted_ms"] = percentile(painted, 0.5);
+    state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
+    state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
+    state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+    state.counters["resident_mb"] = *std::max_element(resident.begin(), resident.end());
+}
+BENCHMARK(BM_TenYearLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TenYearDashboardSwitch(benchmark::State &state)
+{
+    Window w;
+    if (!w.waitForPaintedTiles(60000)) {
+        state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+        return;
+    }
+    auto controller = w.registry.find<HomePageController>();
+    const QString names[] = {premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en")),
+        premadeTemplateDisplayName(kPremadeRunning, QStringLiteral("en"))};
+    int turn = 0;
+    std::vector<double> p99s, maxes, maxCpu;
+    for (auto _ : state) {
+        const QString name = names[turn++ % 2];
+        w.probe->restart();
+        const double from = w.clock.nsecsElapsed() / 1e6;
+        controller->switchToDashboard(name);
+        const bool ok = runUntil(
+                            [&] {
+                                return controller->selectedDashboardName() == name
+                                    && !controller->isLoading();
+                            },
+                            20000)
+            && w.waitForPaintedTiles(20000);
+        w.probe->stop();
+        if (!ok) {
+            state.SkipWithError("the dashboard's tiles did not show their data in 20 s");
+            return;
+        }
+        state.SetIterationTime((w.probe->lastPaintMs - from) / 1e3);
+        p99s.push_back(w.probe->p99());
+        maxes.push_back(w.probe->maxGapMs);
+        maxCpu.push_back(w.probe->maxGapCpuMs);
+    }
+    state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
+    state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
+    state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+}
+BENCHMARK(BM_TenYearDashboardSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// From the request by id (as a table row's menu asks) until every section has its data.
+void BM_TenYearSixHourRideDetails(benchmark::State &state)
+{
+    Window w;
+    if (!w.waitForPaintedTiles(60000)) {
+        state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+        return;
+    }
+    std::vector<double> p99s, maxes, maxCpu;
+    for (auto _ : state) {
+        w.probe->restart();
+        const double from = w.clock.nsecsElapsed() / 1e6;
+        openTrainingSessionDetailsById(w.registry, tenYearLongRideId());
+        TrainingSessionDetailsWithQuery *page = nullptr;
+        const bool ok = runUntil(
+            [&] {
+                page = openDetails();
+                return page && page->details() && page->details()->isVisible()
+                    && !sectionsLoading(page->details());
+            },
+            20000);
+        const double readyMs = w.clock.nsecsElapsed() / 1e6 - from;
+        w.probe->stop();
+        if (!ok) {
+            state.SkipWithError("the ride's details were not ready in 20 s");
+            return;
+        }
+        state.SetIterationTime(readyMs / 1e3);
+        p99s.push_back(w.probe->p99());
+        maxes.push_back(w.probe->maxGapMs);
+        maxCpu.push_back(w.probe->maxGapCpuMs);
+        state.PauseTiming();
+        if (QWidget *top = page->window(); top != w.app.get())
+            top->close();
+        else
+            MobileNavigationHelper::pop(page);
+        runUntil([&] { return !openDetails(); }, 5000);
+        state.ResumeTiming();
+    }
+    state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
+    state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
+    state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+}
+BENCHMARK(BM_TenYearSixHourRideDetails)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+struct TileQuery
+{
+    QString title;
+    QStringList names;
+    DateTimeRange range;
+    MetricQueryOptions options;
+};
+
+/// The query each premade tile with a metric query asks, as its controller asks it.
+std::vector<TileQuery> premadeTileQueries()
+{
+    std::vector<TileQuery> queries;
+    for (const auto &[id, widgets] :
+        getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
+        for (const VelmoraWidgetSpecV2 &w : widgets) {
+            const auto *data = dynamic_cast<const AnalyticsQueryData *>(w.data().get());
+            if (!data)
+                continue;
+            TileQuery q;
+            q.title = id + QStringLiteral(": ") + w.title();
+            for (const QueryMetric &m : data->metrics)
+                if (!m.metric.isEmpty())
+                    q.names << m.metric;
+            if (const auto *t = dynamic_cast<const TablePresentation *>(w.presentation().get())) {
+                q.names << t->columns;
+                if (t->showTags)
+                    q.names << QStringLiteral("tags");
+            }
+            q.names.removeDuplicates();
+            if (q.names.isEmpty())
+                continue;
+            const WidgetQueryScope scope = resolveWidgetQueryScope(w);
+            q.range = scope.toDateTimeRange();
+            q.options.filters = scope.filters;
+            queries.push_back(std::move(q));
+        }
+    return queries;
+}
+
+// Every premade tile's metric query over the stores start-up opened (20 runs each): the worst
+// tile's 95th percentile, and each tile's on the error stream.
+void BM_TenYearPremadeTileQueries(benchmark::State &state)
+{
+    Window w;
+    if (!runUntil([&] { return w.app->isInitialized(); }, 60000)) {
+        state.SkipWithError("start-up did not finish in 60 s");
+        return;
+    }
+    const MetricQueryReaders readers = metricQueryReadersFromRegistry(w.registry);
+    // VELMORA_BENCH_TENYEAR_TILE keeps the tiles whose title holds it.
+    const QString only = qEnvironmentVariable("VELMORA_BENCH_TENYEAR_TILE");
+    std::vector<TileQuery> queries = premadeTileQueries();
+    std::erase_if(queries, [&](const TileQuery &q) { return !q.title.contains(only); });
+    double worst = 0;
+    QString worstTitle;
+    for (auto _ : state) {
+        worst = 0;
+        for (const TileQuery &q : queries) {
+            std::vector<double> ms;
+            size_t rows = 0;
+            for (int run = 0; run < 20; ++run) {
+                QElapsedTimer t;
+                t.start();
+                auto r
+                    = velmoraMetricQuery(readers, q.names, q.range.start, q.range.end, q.options);
+                ms.push_back(t.nsecsElapsed() / 1e6);
+                rows = r.isSuccess() ? r.value().size() : 0;
+            }
+            const double p95 = percentile(ms, 0.95);
+            std::fprintf(
+                stderr, "tile query p95 %7.1f ms  %5zu rows  %s\n", p95, rows, qPrintable(q.title));
+            if (p95 > worst) {
+                worst = p95;
+                worstTitle = q.title;
+            }
+        }
+    }
+    std::fprintf(stderr, "slowest tile query: %s\n", qPrintable(worstTitle));
+    state.counters["tiles"] = double(queries.size());
+    state.counters["worst_tile_p95_ms"] = worst;
+}
+BENCHMARK(BM_TenYearPremadeTileQueries)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace velmora
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    if (scratch.isValid())
+        qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    (void)velmora::dataset();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
