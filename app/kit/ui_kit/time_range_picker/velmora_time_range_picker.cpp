@@ -291,7 +291,7 @@ void VelmoraTimeRangePicker::typedChanged()
 
 void VelmoraTimeRangePicker::applyThemeColours()
 {
-    if (!m_box)
+    if (!m_box || !m_moreButton)
         return;
     // Read at each palette change: colours kept from the build would stay in the old theme.
     const ComponentKitTheme kit = kitThemeOf(this);
