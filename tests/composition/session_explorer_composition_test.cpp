@@ -2,8 +2,12 @@
 // sessions of the last 28 days, ticked rows on the workbench with graph and map, the layouts at
 // 900 and 901 px, My Routes, and deleting a session.
 #include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
+#include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/velmora_widgets/session_map/controls/tile_style_selector.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
 #include "query/engine/queryable_metrics_provider.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
@@ -16,8 +20,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace velmora::test {
 namespace {
@@ -219,6 +227,114 @@ TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_
                   a),
         0);
     EXPECT_EQ(state.workbenchSessions().size(), 2u);
+}
+
+// The strongest opaque colour of an icon's pixmap: what the glyph is drawn in.
+QColor glyphColour(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(16, 16).toImage();
+    QColor best(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > best.alpha())
+                best = c;
+    return best;
+}
+
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+        + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(SessionExplorerComposition, sidebar_and_map_follow_theme_switches_and_fit_the_sidebar)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    SessionExplorerPageWithDrawer *explorer = openExplorer();
+    ASSERT_NE(explorer, nullptr);
+    SessionExplorerState &state = *explorer->state();
+    QueryableMetricsProvider::instance().refresh();
+    state.loadTrainingSessions();
+    ASSERT_TRUE(waitUntil([&] { return !state.isLoading() && !state.sessionRows().empty(); }));
+    SessionExplorerWorkbenchWidget *view = explorer->sessions();
+    view->toggleSessionSelection(SessionExplorerState::sessionIdOfRow(state.sessionRows()[0]));
+    ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 1; }));
+    window()->resize(1240, 1000);
+    settle();
+
+    // Dark and light in turn, twice: the picker was built in light, then rebuilt in neither.
+    for (bool dark : {true, false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        service<ThemeController>()->setDarkMode(dark);
+        settle();
+        const ComponentKitTheme kit = dark ? componentKitThemeDark() : componentKitThemeLight();
+        auto *range = view->findChild<QWidget *>(QStringLiteral("explorerTimeRange"));
+        ASSERT_NE(range, nullptr);
+        auto *date = range->findChild<QPushButton *>(QStringLiteral("date_button"));
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->palette().color(QPalette::ButtonText), kit.foreground);
+        for (const char *name : {"typed_row_toggle", "quick_options_button"}) {
+            auto *button = range->findChild<QToolButton *>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_LT(colourDistance(glyphColour(button->icon()), kit.foreground), 30)
+                << name << " " << glyphColour(button->icon()).name(QColor::HexArgb).toStdString();
+        }
+
+        // The map's ground under the dark tiles is dark; the style selector stands on the
+        // theme's surface, so its light or dark text has a ground of the other kind.
+        ASSERT_NE(view->map(), nullptr);
+        SessionMapWidget *map = view->map()->map();
+        ASSERT_NE(map, nullptr);
+        auto *slippy = map->findChild<SlippyMapWidget *>(QStringLiteral("sessionMapSlippyMap"));
+        ASSERT_NE(slippy, nullptr);
+        EXPECT_LT(slippy->backgroundColor().lightness(), 60);
+        auto *selector = map->findChild<TileStyleSelector *>(QStringLiteral("tileStyleSelector"));
+        ASSERT_NE(selector, nullptr);
+        QWidget *surface = selector->parentWidget();
+        ASSERT_EQ(surface->objectName(), QStringLiteral("mapControlSurface"));
+        const QImage shot = map->grab().toImage();
+        const QPoint inPadding = surface->mapTo(map, QPoint(3, surface->height() / 2));
+        const QColor ground = shot.pixelColor(inPadding);
+        const QColor text = kitTheme(selector).scheme.onSurface;
+        EXPECT_GT(std::abs(ground.lightness() - text.lightness()), 120)
+            << ground.name().toStdString() << " under " << text.name().toStdString();
+    }
+    saveGrab(explorer, QStringLiteral("session_explorer_theme_switched_light"));
+
+    // Every visible control of the sidebar's sections lies inside its scroll viewport, across,
+    // with the vertical bar shown (a short window) and without it (a tall one).
+    for (int height : {1000, 1600}) {
+        SCOPED_TRACE(height);
+        window()->resize(1240, height);
+        settle();
+        QTest::qWait(100);
+        settle();
+        QWidget *sidebar = view->sidebar();
+        ASSERT_NE(sidebar, nullptr);
+        auto *scroll = sidebar->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(scroll->widget(), nullptr);
+        if (height == 1000) {
+            EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        }
+        QWidget *viewport = scroll->viewport();
+        int checked = 0;
+        for (QWidget *w : scroll->widget()->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w)
+                || w->inherits("velmora::KitTextInput") || w->inherits("velmora::VelmoraHelpIcon")
+                || w->inherits("velmora::VelmoraDropdownBase")
+                || w->objectName() == QStringLiteral("time_range_box");
+            if (!control || !w->isVisibleTo(scroll->widget()))
+                continue;
+            const QPoint at = w->mapTo(viewport, QPoint());
+            EXPECT_GE(at.x(), 0) << w->objectName().toStdString();
+            EXPECT_LE(at.x() + w->width(), viewport->width())
+                << w->objectName().toStdString() << " at " << at.x() << " + " << w->width();
+            ++checked;
+        }
+        EXPECT_GE(checked, 8);
+    }
 }
 
 } // namespace

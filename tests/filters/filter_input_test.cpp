@@ -115,6 +115,34 @@ TEST_P(FilterInputTest, LayoutByWidthClassWithTheMenuOnDesktopOnly)
     keepPicture(QStringLiteral("filter_input_text"));
 }
 
+TEST_P(FilterInputTest, NarrowPlaceNarrowsTheFieldAndKeepsTheButtonsInside)
+{
+    if (narrow())
+        GTEST_SKIP() << "the mobile form stacks its controls";
+    auto *input = make();
+    // A side panel's width: the 400 px field gives way, the buttons stay in the row.
+    for (int width : {270, 200}) {
+        input->resize(width, input->height());
+        flush();
+        SCOPED_TRACE(width);
+        const QRect room = input->rect();
+        for (QWidget *w : {static_cast<QWidget *>(input->modeSwitch()),
+                 static_cast<QWidget *>(input->textField()),
+                 static_cast<QWidget *>(input->menuButton()),
+                 static_cast<QWidget *>(input->helpIcon())}) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(room.contains(QRect(w->mapTo(input, QPoint()), w->size())))
+                << w->objectName().toStdString();
+        }
+        EXPECT_LT(input->textField()->width(), 400);
+        EXPECT_GT(input->textField()->width(), 60);
+        EXPECT_LT(input->textField()->mapTo(input, QPoint()).x() + input->textField()->width(),
+            input->menuButton()->mapTo(input, QPoint()).x());
+    }
+    typeLine(input, QStringLiteral("training.distance > 500"));
+    EXPECT_LT(input->textField()->width(), 400) << "typing keeps the narrowed width";
+}
+
 TEST_P(FilterInputTest, EnterPaths)
 {
     suggestions->set(

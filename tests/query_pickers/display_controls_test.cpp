@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVariantAnimation>
 
 namespace velmora::test {
@@ -149,12 +150,14 @@ TEST_P(DisplayControls, TheTimeRangePickerReadsTheThemesDatePattern)
     provider.show();
     flush();
     EXPECT_EQ(picker->datePattern(), QStringLiteral("dd.MM.yyyy"));
-    auto *first = picker->picker();
+    // Watched, not compared by address: the new picker may take the old one's memory.
+    QPointer<QWidget> first = picker->picker();
     theme.dateFormat = QStringLiteral("HH:mm");
     provider.setActiveTheme(theme);
     flush();
     EXPECT_EQ(picker->datePattern(), QStringLiteral("yyyy-MM-dd"));
-    EXPECT_NE(picker->picker(), first) << "rebuilt on the theme's change";
+    EXPECT_TRUE(first.isNull()) << "rebuilt on the theme's change";
+    EXPECT_NE(picker->picker(), nullptr);
     keepPicture(QStringLiteral("widget_time_range_picker"));
 }
 

@@ -253,11 +253,14 @@ TEST_P(SessionMapTest, zoom_buttons_and_the_style_switch)
     EXPECT_DOUBLE_EQ(map->map()->zoom(), fitted - 1);
 
     EXPECT_EQ(map->tileStyle(), TileStyle::dark);
+    // Where no tile shows yet the ground matches the style's tiles, in either theme.
+    EXPECT_EQ(map->map()->backgroundColor(), QColor::fromRgba(0xFF262626));
     ASSERT_TRUE(waitUntil([&] { return !server.requestedTiles("dark").empty(); }));
     EXPECT_TRUE(server.requestedTiles("light").empty());
     map->setTileStyle(TileStyle::light);
     ASSERT_TRUE(waitUntil([&] { return !server.requestedTiles("light").empty(); }));
     EXPECT_EQ(map->findChild<TileStyleSelector *>()->shownText(), "Light");
+    EXPECT_EQ(map->map()->backgroundColor(), QColor::fromRgba(0xFFE0E0E0));
 }
 
 TEST_P(SessionMapTest, the_camera_stays_when_routes_change_and_fits_again_after_none)

@@ -1,5 +1,6 @@
 #include "kit_window_fixture.h"
 
+#include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/time_range_picker/time_range_picker_rules.h"
 #include "kit/ui_kit/time_range_picker/velmora_time_range_picker.h"
 
@@ -242,6 +243,33 @@ TEST_P(TimeRangePickerTest, CompactFormShowsTheTypedRowOnlyOnWideWindows)
     click(save);
     ASSERT_EQ(owner.reported.size(), 1u);
     EXPECT_EQ(owner.reported[0].end(), DateTime::local(2024, 2, 29));
+}
+
+TEST_P(TimeRangePickerTest, ThemeSwitchesRecolourTheCompactFormBothWays)
+{
+    VelmoraTimeRangePicker *picker = make(true,
+        VelmoraTimeRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31), QS::custom));
+    auto *dateButton = picker->findChild<QPushButton *>("date_button");
+    ASSERT_NE(dateButton, nullptr);
+    const auto glyph = [](QToolButton *button) {
+        const QImage image = button->icon().pixmap(16, 16).toImage();
+        QColor best(0, 0, 0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.alpha() > best.alpha())
+                    best = c;
+        return best.rgb();
+    };
+    // Built in one theme, switched to the other and back: colours of the theme in force.
+    for (bool dark : {!GetParam().dark, GetParam().dark}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        applyApplicationTheme(dark);
+        QApplication::processEvents();
+        const ComponentKitTheme kit = dark ? componentKitThemeDark() : componentKitThemeLight();
+        EXPECT_EQ(dateButton->palette().color(QPalette::ButtonText), kit.foreground);
+        for (const char *name : {"typed_row_toggle", "quick_options_button"})
+            EXPECT_EQ(glyph(picker->findChild<QToolButton *>(name)), kit.foreground.rgb()) << name;
+    }
 }
 
 TEST_P(TimeRangePickerTest, QuickOptionsMenuChoosesAndCloses)

@@ -116,6 +116,8 @@ void FilterInput::buildTextMode(QBoxLayout *into)
     o.label = QStringLiteral("Filter");
     o.hint = QStringLiteral("Enter filter (e.g., status = pending)");
     o.width = m_mobile ? std::numeric_limits<double>::infinity() : 400.0;
+    // In a narrow side panel the row's buttons keep their place and the field gives way.
+    o.widthIsMaximum = true;
     o.heightPx = m_mobile ? 72 : 36;
     o.maxLines = m_mobile ? 6 : 2;
     o.onChanged = [this](const QString &text) { onTextChanged(text); };

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -539,6 +540,9 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
             QStringLiteral("Show Tags"), sections);
         section(QStringLiteral("Display"), tagsBox);
         sl->addStretch(1);
+        // A shown scroll bar keeps a gap from the boxes' right borders.
+        connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, sections,
+            [sl](int, int max) { sl->setContentsMargins(0, 0, max > 0 ? 6 : 0, 0); });
         scroll->setWidget(sections);
         column->addWidget(scroll, 1);
     }

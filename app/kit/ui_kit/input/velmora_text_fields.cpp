@@ -249,8 +249,12 @@ void KitTextInput::applyGeometry()
         setMaximumHeight(QWIDGETSIZE_MAX);
         setFixedHeight(sizeHint().height());
     }
-    if (m_kind == TextInputKind::dense && hasWidth)
+    if (m_kind == TextInputKind::dense && hasWidth && m_options.widthIsMaximum) {
+        setMinimumWidth(0);
+        setMaximumWidth(int(*m_options.width));
+    } else if (m_kind == TextInputKind::dense && hasWidth) {
         setFixedWidth(int(*m_options.width));
+    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     placeEditor();
 }
@@ -286,7 +290,10 @@ QSize KitTextInput::sizeHint() const
     int height = m.contentPadding.top() + m.contentPadding.bottom() + lines * lineHeight;
     if (m_kind != TextInputKind::textField && !m_plain)
         height = std::max(height, m.defaultHeightPx);
-    return {200, labelInset() + height + (hasError ? kErrorTextHeightPx : 0)};
+    const bool shrinking = m_kind == TextInputKind::dense && m_options.widthIsMaximum
+        && m_options.width && std::isfinite(*m_options.width);
+    return {shrinking ? int(*m_options.width) : 200,
+        labelInset() + height + (hasError ? kErrorTextHeightPx : 0)};
 }
 
 int KitTextInput::labelInset() const

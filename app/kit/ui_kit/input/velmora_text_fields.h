@@ -35,6 +35,8 @@ struct TextInputOptions
     std::optional<int> maxLines;
     /// Dense field: a width (absent or infinite: the available width).
     std::optional<double> width;
+    /// Dense field with a width: that width is the most it takes; a narrower place narrows it.
+    bool widthIsMaximum = false;
     std::optional<int> heightPx;
     /// Multi-line fields: Enter submits instead of adding a line.
     bool enterSubmits = false;

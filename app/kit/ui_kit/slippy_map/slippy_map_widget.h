@@ -65,6 +65,7 @@ public:
     void moveTo(const LatLng &center, double zoom);
 
     void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const { return m_background; }
     void setUrlTemplate(const QString &urlTemplate);
     QString urlTemplate() const;
 

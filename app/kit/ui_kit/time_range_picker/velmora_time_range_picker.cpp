@@ -96,12 +96,11 @@ private:
     std::function<void(std::optional<QDate>, std::optional<QDate>)> m_onSelection;
 };
 
-QToolButton *makeIconButton(char32_t glyph, const QString &tooltip, const QString &name,
-    const QColor &colour, QWidget *parent)
+// The icon comes with the theme's colours (applyThemeColours).
+QToolButton *makeIconButton(const QString &tooltip, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(lucideIcon(glyph, 16, colour));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
     button->setFixedSize(28, 28);
@@ -132,6 +131,7 @@ VelmoraTimeRangePicker::VelmoraTimeRangePicker(
     connect(m_state, &VelmoraTimeRangePickerState::fieldsRefillRequested, this,
         &VelmoraTimeRangePicker::updateTextControllers);
     m_dateButton->installEventFilter(this);
+    applyThemeColours();
     updateDateButton();
 }
 
@@ -190,15 +190,12 @@ void VelmoraTimeRangePicker::buildWide()
 
 void VelmoraTimeRangePicker::buildCompact()
 {
-    const ComponentKitTheme kit = kitThemeOf(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("time_range_box"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-        QStringLiteral("#time_range_box { border: 1px solid %1; border-radius: 8px; }")
-            .arg(cssColor(kit.border)));
+    m_box = box;
     outer->addWidget(box);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 4, 4, 4);
@@ -220,11 +217,10 @@ void VelmoraTimeRangePicker::buildCompact()
     typed->addWidget(m_startField, 1);
     typed->addWidget(new QLabel(QStringLiteral("-"), m_typedRow));
     typed->addWidget(m_endField, 1);
-    const QColor icon = kit.foreground;
-    m_saveButton = makeIconButton(glyph::check, QStringLiteral("Save changes"),
-        QStringLiteral("save_typed_dates"), icon, m_typedRow);
+    m_saveButton = makeIconButton(
+        QStringLiteral("Save changes"), QStringLiteral("save_typed_dates"), m_typedRow);
     m_cancelButton = makeIconButton(
-        glyph::x, QStringLiteral("Cancel"), QStringLiteral("cancel_typed_dates"), icon, m_typedRow);
+        QStringLiteral("Cancel"), QStringLiteral("cancel_typed_dates"), m_typedRow);
     typed->addWidget(m_saveButton);
     typed->addWidget(m_cancelButton);
     m_saveButton->hide();
@@ -236,14 +232,12 @@ void VelmoraTimeRangePicker::buildCompact()
     row->setSpacing(2);
     m_dateButton = new QPushButton(box);
     m_dateButton->setObjectName(QStringLiteral("date_button"));
-    m_dateButton->setStyleSheet(
-        QStringLiteral("text-align: left; color: %1;").arg(cssColor(kit.foreground)));
     connect(m_dateButton, &QPushButton::clicked, this, &VelmoraTimeRangePicker::openCalendar);
     row->addWidget(m_dateButton, 1);
-    m_arrowButton = makeIconButton(glyph::chevronDown, QStringLiteral("Type dates"),
-        QStringLiteral("typed_row_toggle"), icon, box);
-    m_moreButton = makeIconButton(glyph::ellipsisVertical, QStringLiteral("Quick selections"),
-        QStringLiteral("quick_options_button"), icon, box);
+    m_arrowButton
+        = makeIconButton(QStringLiteral("Type dates"), QStringLiteral("typed_row_toggle"), box);
+    m_moreButton = makeIconButton(
+        QStringLiteral("Quick selections"), QStringLiteral("quick_options_button"), box);
     row->addWidget(m_arrowButton);
     row->addWidget(m_moreButton);
     layout->addLayout(row);
@@ -293,6 +287,31 @@ void VelmoraTimeRangePicker::buildCompact()
 void VelmoraTimeRangePicker::typedChanged()
 {
     m_state->typedTextsChanged(m_startField->text(), m_endField->text());
+}
+
+void VelmoraTimeRangePicker::applyThemeColours()
+{
+    if (!m_box || !m_moreButton)
+        return;
+    // Read at each palette change: colours kept from the build would stay in the old theme.
+    const ComponentKitTheme kit = kitThemeOf(this);
+    m_box->setStyleSheet(
+        QStringLiteral("#time_range_box { border: 1px solid %1; border-radius: 8px; }")
+            .arg(cssColor(kit.border)));
+    m_dateButton->setStyleSheet(
+        QStringLiteral("text-align: left; color: %1;").arg(cssColor(kit.foreground)));
+    m_saveButton->setIcon(lucideIcon(glyph::check, 16, kit.foreground));
+    m_cancelButton->setIcon(lucideIcon(glyph::x, 16, kit.foreground));
+    m_moreButton->setIcon(lucideIcon(glyph::ellipsisVertical, 16, kit.foreground));
+    m_arrowButton->setIcon(lucideIcon(
+        m_state->isTypedRowOpen() ? glyph::chevronUp : glyph::chevronDown, 16, kit.foreground));
+}
+
+void VelmoraTimeRangePicker::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyThemeColours();
 }
 
 void VelmoraTimeRangePicker::showTypedRow(bool open, bool animate)

@@ -55,6 +55,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString dateFormat() const;
@@ -67,9 +68,11 @@ private:
     void updateWidthClass();
     void showTypedRow(bool open, bool animate);
     void typedChanged();
+    void applyThemeColours();
 
     VelmoraTimeRangePickerConfig m_config;
     VelmoraTimeRangePickerState *m_state;
+    QFrame *m_box = nullptr;
     QPushButton *m_dateButton = nullptr;
     QComboBox *m_select = nullptr;
     QWidget *m_typedRow = nullptr;

@@ -142,6 +142,11 @@ QColor withAlphaFactor(const QColor &c, double factor)
     return out;
 }
 
+QColor sessionMapGround(TileStyle style)
+{
+    return QColor::fromRgba(style == TileStyle::dark ? 0xFF262626 : 0xFFE0E0E0);
+}
+
 RouteLineStyle routeLineStyle(const QColor &routeColor, bool emphasised, bool highlighted,
     bool someoneHovered, bool hoveredOne)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ui_kit/slippy_map/slippy_map_geometry.h"
+#include "kit/ui_kit/slippy_map/tile_source.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_route.h"
 
 #include <QColor>
@@ -81,5 +82,9 @@ int sessionCardTopPx(int similarCount);
 
 /// The colour c with its alpha multiplied by factor.
 QColor withAlphaFactor(const QColor &c, double factor);
+
+/// The map's ground where no tile is shown (yet, or offline): light grey under the light style,
+/// near the dark tiles' own land colour under the dark one, so a dark map never flashes light.
+QColor sessionMapGround(TileStyle style);
 
 } // namespace velmora

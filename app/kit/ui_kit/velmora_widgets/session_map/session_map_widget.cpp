@@ -49,7 +49,6 @@ SessionMapWidget::SessionMapWidget(SessionMapParameters parameters, TileSource t
 {
     m_map = new SlippyMapWidget(std::move(http), std::move(cache), this);
     m_map->setObjectName(QStringLiteral("sessionMapSlippyMap"));
-    m_map->setBackgroundColor(QColor::fromRgba(0xFFE0E0E0));
     m_map->setAttribution(m_tiles.attributionText, m_tiles.attributionUrl);
     const bool hasData = !m_params.routes.empty();
     m_map->moveTo(hasData ? calculateMapCenter(m_params.routes) : LatLng {},
@@ -64,8 +63,14 @@ SessionMapWidget::SessionMapWidget(SessionMapParameters parameters, TileSource t
     row->setSizeConstraint(QLayout::SetFixedSize);
     m_styleSelector = new TileStyleSelector(
         m_tileStyle, [this](const TileStyle &style) { setTileStyle(style); }, m_controls);
-    row->addWidget(m_styleSelector, 0, Qt::AlignBottom);
-    row->addWidget(zoomPair([this] { zoomBy(1); }, [this] { zoomBy(-1); }), 0, Qt::AlignBottom);
+    row->addWidget(new MapControlSurface(m_styleSelector, m_controls), 0, Qt::AlignBottom);
+    // Level with the dropdown's field, which sits inside its ground's 4 px padding.
+    auto *zoomSlot = new QWidget(m_controls);
+    zoomSlot->setAttribute(Qt::WA_TranslucentBackground);
+    auto *zoomLayout = new QHBoxLayout(zoomSlot);
+    zoomLayout->setContentsMargins(0, 0, 0, 4);
+    zoomLayout->addWidget(zoomPair([this] { zoomBy(1); }, [this] { zoomBy(-1); }));
+    row->addWidget(zoomSlot, 0, Qt::AlignBottom);
 
     m_noData = new NoPositionDataOverlay(this);
     m_banner = new SimilarSessionsHighlightBanner(
@@ -117,6 +122,7 @@ void SessionMapWidget::setTileStyle(TileStyle style)
 {
     m_tileStyle = style;
     m_styleSelector->setValue(style);
+    m_map->setBackgroundColor(sessionMapGround(style));
     m_map->setUrlTemplate(m_tiles.templateFor(style));
 }
 

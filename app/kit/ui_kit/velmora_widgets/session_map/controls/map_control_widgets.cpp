@@ -3,6 +3,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/backdrop_blur.h"
+#include "kit/ui_kit/utils/kit_form.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -49,6 +50,30 @@ void MapControlContainer::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
     paintFrostedBackdrop(painter, this, shape, 5, QColor(0, 0, 0, 77)); // black at alpha 0.3
+}
+
+MapControlSurface::MapControlSurface(QWidget *child, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mapControlSurface"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (child)
+        layout->addWidget(child);
+}
+
+void MapControlSurface::paintEvent(QPaintEvent *)
+{
+    // Read at paint time, so a theme switch needs no rebuild.
+    QColor ground = kitTheme(this).scheme.surface;
+    ground.setAlphaF(0.9);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ground);
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
 MapControlButton::MapControlButton(char32_t glyph, std::function<void()> onPressed,

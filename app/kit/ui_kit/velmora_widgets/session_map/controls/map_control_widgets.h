@@ -24,6 +24,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+/// A ground for map controls drawn in the theme's own colours (a labelled dropdown): the theme's
+/// surface at alpha 0.9, corners rounded 8, padding 4 and 6. Tiles of either style lie under it,
+/// so its text reads on light and dark tiles alike.
+class MapControlSurface : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MapControlSurface(QWidget *child, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 /// A 32 × 32 icon button over a map: the icon at 18 in white at alpha 0.9, or at 0.4 and inert
 /// when it has no callback; the tooltip shows either way. A press flashes a ripple clipped to the
 /// corners for 200 ms.
