@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace velmora {
@@ -28,6 +29,29 @@ TEST(SessionMapFit, zoom_steps_by_the_larger_span)
         EXPECT_EQ(calculateZoomLevelForBoundingBox({10, 10, 20 + span, 20}), zoom)
             << "lng " << span;
     }
+}
+
+TEST(SessionMapFit, zoom_fitting_a_box_in_a_view)
+{
+    struct Case
+    {
+        const char *name;
+        RouteBoundingBox box;
+        QSizeF view;
+        double zoom;
+    };
+    // 0.08° of longitude at the equator is 1/4500 of the world: 1/4500 × 256 × 2^z = 452 px
+    // (500 less 24 on each side) at z = log2(452 × 4500 / 256).
+    const Case cases[] = {
+        {"longitude decides", {0.01, -0.01, 24.08, 24.0}, {500, 500},
+            std::log2(452.0 * 4500 / 256)},
+        {"a point", {60, 60, 24, 24}, {500, 500}, 18},
+        {"the world", {85, -85, 180, -180}, {500, 500}, 3},
+        {"a view smaller than its padding", {0.01, -0.01, 24.08, 24.0}, {10, 10},
+            std::max(3.0, std::log2(1.0 * 4500 / 256))},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(zoomFittingBoxInView(c.box, c.view, 24), c.zoom, 1e-6) << c.name;
 }
 
 TEST(SessionMapFit, optimal_view_of_routes)

@@ -146,6 +146,33 @@ TEST_P(SessionMapTest, the_first_size_fits_all_routes_once_and_routes_are_painte
     EXPECT_EQ(shot.pixelColor(screenOf(a.points.back())), QColor::fromRgba(0xFFF44336));
 }
 
+// The span's step alone would be too close for a 5 km loop at 60° in a small pane: the fit
+// lowers the zoom until the whole loop shows; in a large pane the step stands.
+TEST_P(SessionMapTest, the_fit_lowers_the_zoom_step_until_the_routes_fit_the_pane)
+{
+    SessionRoute loop = straightRoute("loop", "running", {60.150, 24.90}, {60.165, 24.94});
+    loop.points.push_back({60.150, 24.98});
+    loop.points.push_back({60.135, 24.94});
+    struct Case
+    {
+        QSize size;
+        bool stepStands;
+    };
+    for (const Case &c : {Case {{479, 519}, false}, Case {{1600, 1200}, true}}) {
+        open(withCallbacks({loop}), c.size);
+        ASSERT_TRUE(waitUntil([&] { return map->hasAppliedInitialZoom(); }));
+        // The box spans 0.08° of longitude: step > 0.05 → 13.5.
+        if (c.stepStands)
+            EXPECT_DOUBLE_EQ(map->map()->zoom(), 13.5) << c.size.width();
+        else
+            EXPECT_LT(map->map()->zoom(), 13.5) << c.size.width();
+        const QRect pane(QPoint(0, 0), map->map()->size());
+        for (const LatLng &p : loop.points)
+            EXPECT_TRUE(pane.contains(screenOf(p)))
+                << c.size.width() << " " << p.latitude << " " << p.longitude;
+    }
+}
+
 TEST_P(SessionMapTest, hover_emphasises_shows_the_card_and_the_dot_and_reports)
 {
     open(withCallbacks({a, b}));

@@ -1,7 +1,11 @@
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_rules.h"
 
+#include "kit/ui_kit/slippy_map/slippy_map_geometry.h"
+
 #include <algorithm>
 
+#include <cmath>
+#include <limits>
 namespace velmora {
 
 std::vector<LatLng> routeLinePoints(const SessionRoute &route)
@@ -86,6 +90,25 @@ double calculateZoomLevelForBoundingBox(const RouteBoundingBox &box)
     else if (span > 0.01)
         base = 16;
     return std::clamp(base - 0.5, 3.0, 18.0);
+}
+
+double zoomFittingBoxInView(const RouteBoundingBox &box, const QSizeF &viewSize, double paddingPx)
+{
+    const QPointF nw
+        = projectToUnit({std::min(box.maxLatitude, kMercatorMaxLatitude), box.minLongitude});
+    const QPointF se
+        = projectToUnit({std::max(box.minLatitude, -kMercatorMaxLatitude), box.maxLongitude});
+    const double dx = std::abs(se.x() - nw.x());
+    const double dy = std::abs(se.y() - nw.y());
+    if (dx <= 0 && dy <= 0)
+        return kMapMaxZoom;
+    const double innerW = std::max(1.0, viewSize.width() - 2 * paddingPx);
+    const double innerH = std::max(1.0, viewSize.height() - 2 * paddingPx);
+    const double scaleX
+        = dx > 0 ? innerW / (dx * kTileSizePx) : std::numeric_limits<double>::infinity();
+    const double scaleY
+        = dy > 0 ? innerH / (dy * kTileSizePx) : std::numeric_limits<double>::infinity();
+    return std::clamp(std::log2(std::min(scaleX, scaleY)), kMapMinZoom, kMapMaxZoom);
 }
 
 SessionMapView calculateOptimalMapView(

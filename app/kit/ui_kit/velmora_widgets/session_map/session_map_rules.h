@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QString>
 
+#include <QSizeF>
+
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,9 @@ LatLng calculateMapCenter(const std::vector<SessionRoute> &routes);
 std::optional<RouteBoundingBox> calculateRoutesBoundingBox(const std::vector<SessionRoute> &routes);
 /// The zoom step for the larger span of the box, minus half a level, within 3..18.
 double calculateZoomLevelForBoundingBox(const RouteBoundingBox &box);
+/// The zoom at which the box fills the view less the padding on every side; a box of no size
+/// gives the highest zoom. Within 3..18.
+double zoomFittingBoxInView(const RouteBoundingBox &box, const QSizeF &viewSize, double paddingPx);
 /// The fitted view; without a box (0, 0) at initialZoom, 3 when absent.
 SessionMapView calculateOptimalMapView(
     const std::vector<SessionRoute> &routes, std::optional<double> initialZoom);

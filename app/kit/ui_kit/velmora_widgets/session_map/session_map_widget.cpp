@@ -17,6 +17,8 @@ namespace {
 
 const QColor kFallbackBlue = QColor::fromRgba(0xFF2196F3);
 constexpr int kControlsInsetPx = 16;
+// Room round the routes when the view is fitted to them.
+constexpr double kFitPaddingPx = 24;
 
 bool sameRoute(const std::optional<SessionRoute> &a, const SessionRoute &b)
 {
@@ -309,7 +311,12 @@ void SessionMapWidget::applyIntelligentZoom()
     if (m_hasAppliedInitialZoom || m_params.routes.empty())
         return;
     const SessionMapView view = calculateOptimalMapView(m_params.routes, m_params.initialZoom);
-    m_map->moveTo(view.center, view.zoom);
+    // The zoom steps go by the routes' span in degrees alone; in a small pane, or far from the
+    // equator, that step can be too close for the routes to show, so it is lowered to fit them.
+    double zoom = view.zoom;
+    if (const auto box = calculateRoutesBoundingBox(m_params.routes))
+        zoom = std::min(zoom, zoomFittingBoxInView(*box, QSizeF(m_map->size()), kFitPaddingPx));
+    m_map->moveTo(view.center, zoom);
     m_hasAppliedInitialZoom = true;
 }
 
