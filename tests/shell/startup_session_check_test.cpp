@@ -23,7 +23,25 @@
 namespace velmora {
 namespace {
 
-using StartupSessionCheckTest = test::TempDirTest;
+class StartupSessionCheckTest : public test::TempDirTest
+{
+protected:
+    // The application's start-up steps over "Documents" in the test's folder, run to their end.
+    std::unique_ptr<VelmoraApp> startUp(ServiceRegistry &registry)
+    {
+        StartupStores stores;
+        stores.preferences = std::make_shared<InMemoryPreferencesStore>();
+        stores.secureStorage = std::make_shared<InMemorySecureStorage>();
+        const QString documents = path("Documents");
+        stores.documentsFolder = [documents] { return documents; };
+        auto app = std::make_unique<VelmoraApp>(
+            std::make_shared<StartupInitializationSteps>(stores), registry);
+        QSignalSpy ready(app.get(), &VelmoraApp::initialized);
+        if (!ready.wait(20000))
+            return nullptr;
+        return app;
+    }
+};
 
 TEST_F(StartupSessionCheckTest,
     sessions_left_without_their_samples_by_a_kill_are_gone_before_the_views_start)
@@ -53,15 +71,9 @@ TEST_F(StartupSessionCheckTest,
         pending.write("whole\nhalf\n");
     }
 
-    StartupStores stores;
-    stores.preferences = std::make_shared<InMemoryPreferencesStore>();
-    stores.secureStorage = std::make_shared<InMemorySecureStorage>();
-    const QString documents = path("Documents");
-    stores.documentsFolder = [documents] { return documents; };
     ServiceRegistry registry;
-    VelmoraApp app(std::make_shared<StartupInitializationSteps>(stores), registry);
-    QSignalSpy ready(&app, &VelmoraApp::initialized);
-    ASSERT_TRUE(ready.wait(20000));
+    auto app = startUp(registry);
+    ASSERT_TRUE(app);
     auto db = registry.find<VelmoraDatabase>();
     auto rows = db->select(QStringLiteral("SELECT id FROM training_sessions"));
     ASSERT_TRUE(rows.isSuccess());
@@ -110,15 +122,9 @@ TEST_F(StartupSessionCheckTest,
         data, {QFileInfo(sqlite).fileName(), QFileInfo(duck).fileName()}, {true, true})
                     .isSuccess());
 
-    StartupStores stores;
-    stores.preferences = std::make_shared<InMemoryPreferencesStore>();
-    stores.secureStorage = std::make_shared<InMemorySecureStorage>();
-    const QString documents = path("Documents");
-    stores.documentsFolder = [documents] { return documents; };
     ServiceRegistry registry;
-    VelmoraApp app(std::make_shared<StartupInitializationSteps>(stores), registry);
-    QSignalSpy ready(&app, &VelmoraApp::initialized);
-    ASSERT_TRUE(ready.wait(20000));
+    auto app = startUp(registry);
+    ASSERT_TRUE(app);
     auto rows = registry.find<VelmoraDatabase>()->select(
         QStringLiteral("SELECT id FROM training_sessions"));
     ASSERT_TRUE(rows.isSuccess());

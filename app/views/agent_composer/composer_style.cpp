@@ -2,7 +2,9 @@
 
 #include "kit/ui_kit/icon/glyphs.h"
 
+#include <QEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 
 namespace velmora {
@@ -16,6 +18,19 @@ bool isDarkPalette(const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QPalette();
     return palette.color(QPalette::Window).lightness() < 128;
+}
+
+void redrawOnBrightnessChange(QWidget *widget, QEvent *event, bool &queued, const bool &drawnDark,
+    std::function<void()> redraw)
+{
+    if (event->type() != QEvent::PaletteChange || queued || isDarkPalette(widget) == drawnDark)
+        return;
+    queued = true;
+    QTimer::singleShot(0, widget, [widget, &queued, &drawnDark, redraw = std::move(redraw)] {
+        queued = false;
+        if (isDarkPalette(widget) != drawnDark)
+            redraw();
+    });
 }
 
 QColor secondaryGrey(bool dark)

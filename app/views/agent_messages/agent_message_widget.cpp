@@ -285,15 +285,7 @@ void AgentMessageWidget::detachKept()
 void AgentMessageWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange || m_themeRedrawQueued
-        || isDarkPalette(this) == m_drawnDark)
-        return;
-    // Drawn again once the theme's palette and sheet are both in place.
-    m_themeRedrawQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_themeRedrawQueued = false;
-        if (isDarkPalette(this) == m_drawnDark)
-            return;
+    redrawOnBrightnessChange(this, event, m_themeRedrawQueued, m_drawnDark, [this] {
         // Tool results take their colours when made.
         for (auto &[key, view] : m_resultViews)
             delete view.data();

@@ -198,16 +198,7 @@ void AgentPlanProgressHeader::copyPlanToClipboard()
 void AgentPlanProgressHeader::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange || m_themeRedrawQueued
-        || isDarkPalette(this) == m_drawnDark)
-        return;
-    // Drawn again once the theme's palette and sheet are both in place.
-    m_themeRedrawQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_themeRedrawQueued = false;
-        if (isDarkPalette(this) != m_drawnDark)
-            rebuild();
-    });
+    redrawOnBrightnessChange(this, event, m_themeRedrawQueued, m_drawnDark, [this] { rebuild(); });
 }
 
 void AgentPlanProgressHeader::rebuild()
