@@ -77,7 +77,10 @@ TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_
     ASSERT_NE(topTabs, nullptr);
     // Each tab is as narrow as its icon, label and dot, whatever room the top bar gives, and
     // the second stands 4 px after the first.
-    const auto chips = topTabs->findChildren<QWidget *>(QStringLiteral("explorerTopBarTab"));
+    QList<QWidget *> chips;
+    for (QWidget *tab : topTabs->findChildren<QWidget *>(QStringLiteral("explorerTopBarTab")))
+        if (tab->isVisible())
+            chips << tab;
     ASSERT_EQ(chips.size(), 2);
     for (QWidget *tab : chips)
         EXPECT_EQ(tab->width(), tab->sizeHint().width())
@@ -274,6 +277,16 @@ TEST_F(SessionExplorerComposition, sidebar_and_map_follow_theme_switches_and_fit
         auto *date = range->findChild<QPushButton *>(QStringLiteral("date_button"));
         ASSERT_NE(date, nullptr);
         EXPECT_EQ(date->palette().color(QPalette::ButtonText), kit.foreground);
+        // The top bar's selected tab is filled from the theme in force.
+        QWidget *topTabs = visibleWidget(QStringLiteral("explorerTopBarTabs"));
+        ASSERT_NE(topTabs, nullptr);
+        for (QWidget *tab : topTabs->findChildren<QWidget *>(QStringLiteral("explorerTopBarTab"))) {
+            if (tab->isVisible() && tab->property("selected").toBool()) {
+                EXPECT_TRUE(tab->styleSheet().contains(
+                    topTabs->palette().color(QPalette::Highlight).name()))
+                    << tab->styleSheet().toStdString();
+            }
+        }
         for (const char *name : {"typed_row_toggle", "quick_options_button"}) {
             auto *button = range->findChild<QToolButton *>(QString::fromLatin1(name));
             ASSERT_NE(button, nullptr) << name;

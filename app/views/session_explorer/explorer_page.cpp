@@ -8,10 +8,12 @@
 #include "views/session_explorer/session_explorer_state.h"
 #include "views/session_explorer/session_explorer_workbench.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace velmora {
 
@@ -90,11 +92,26 @@ ExplorerTopBarTabs::ExplorerTopBarTabs(ExplorerTabController &controller, QWidge
     refresh();
 }
 
+void ExplorerTopBarTabs::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The tabs take their colours when made: a theme switch makes them again, once.
+    if (event->type() != QEvent::PaletteChange || m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
 void ExplorerTopBarTabs::refresh()
 {
     while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     ExplorerTabController *c = &m_controller;

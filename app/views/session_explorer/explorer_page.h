@@ -44,10 +44,14 @@ class ExplorerTopBarTabs : public QWidget
 public:
     explicit ExplorerTopBarTabs(ExplorerTabController &controller, QWidget *parent = nullptr);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
     ExplorerTabController &m_controller;
     class QHBoxLayout *m_row;
+    bool m_refreshQueued = false;
 };
 
 /// The explorer page: owns the session explorer's state and shows the chosen tab, both tabs
