@@ -282,9 +282,14 @@ TEST_F(SessionExplorerComposition, sidebar_and_map_follow_theme_switches_and_fit
         ASSERT_NE(topTabs, nullptr);
         for (QWidget *tab : topTabs->findChildren<QWidget *>(QStringLiteral("explorerTopBarTab"))) {
             if (tab->isVisible() && tab->property("selected").toBool()) {
-                EXPECT_TRUE(tab->styleSheet().contains(
-                    topTabs->palette().color(QPalette::Highlight).name()))
+                const AppTheme theme = dark ? velmoraThemeDark() : velmoraThemeLight();
+                EXPECT_TRUE(tab->styleSheet().contains(theme.scheme.primaryContainer.name()))
                     << tab->styleSheet().toStdString();
+                auto *label = tab->findChild<QLabel *>();
+                ASSERT_NE(label, nullptr);
+                EXPECT_TRUE(label->styleSheet().contains(
+                    theme.scheme.onPrimaryContainer.name(QColor::HexArgb)))
+                    << label->styleSheet().toStdString();
             }
         }
         for (const char *name : {"typed_row_toggle", "quick_options_button"}) {

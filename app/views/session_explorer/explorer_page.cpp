@@ -3,6 +3,8 @@
 #include "core/foundation/registry/service_registry.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
+#include "kit/ui_kit/theme/app_theme.h"
+#include "kit/ui_kit/utils/kit_form.h"
 #include "views/routes/my_routes_page.h"
 #include "views/routes/route_view_services.h"
 #include "views/session_explorer/session_explorer_state.h"
@@ -38,8 +40,10 @@ public:
         row->setContentsMargins(10, 4, 10, 4);
         row->setSpacing(6);
         const QPalette pal = palette();
+        // Selected: the theme's primary container with its on-colour.
+        const AppTheme &theme = kitTheme(parent);
         const QColor fg
-            = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::WindowText);
+            = selected ? theme.scheme.onPrimaryContainer : pal.color(QPalette::WindowText);
         QColor dim = fg;
         if (!selected)
             dim.setAlphaF(0.6);
@@ -61,7 +65,7 @@ public:
             setStyleSheet(
                 QStringLiteral("#explorerTopBarTab { background: %1; border: 1px solid "
                                "%2; border-radius: 8px; }")
-                    .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::Mid).name()));
+                    .arg(theme.scheme.primaryContainer.name(), pal.color(QPalette::Mid).name()));
         } else {
             setStyleSheet(QStringLiteral(
                 "#explorerTopBarTab { background: transparent; border: 1px solid transparent; }"));
