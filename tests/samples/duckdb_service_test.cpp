@@ -392,5 +392,40 @@ TEST_F(SampleStoreTest, a_store_opened_on_a_thread_that_ended_stays_usable)
     late.join();
 }
 
+// Bulk writers on threads of their own, overlapping: once the last has ended, every thread's
+// connection reads the store's own thread count and cache limit again.
+TEST_F(SampleStoreTest, overlapping_bulk_writers_leave_the_settings_as_they_were)
+{
+    const auto setting = [&](const char *name) {
+        auto r = service->executeWithConnection([name](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT current_setting('%1')").arg(QLatin1String(name)));
+        });
+        return r.isSuccess() ? r.value().rows.front().front().toString() : QStringLiteral("?");
+    };
+    const QString threads = setting("threads");
+    const QString memory = setting("memory_limit");
+    {
+        std::vector<std::thread> writers;
+        std::atomic<int> started {0};
+        for (int i = 0; i < 3; ++i)
+            writers.emplace_back([&, i] {
+                DuckDBService::BulkWrites bulk(service.get());
+                ++started;
+                while (started < 3)
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10 * i));
+                (void)service->executeWithConnection([](DuckDBConnection &c) {
+                    return c.query(QStringLiteral("SELECT current_setting('memory_limit')"));
+                });
+            });
+        for (std::thread &t : writers)
+            t.join();
+    }
+    EXPECT_EQ(setting("threads"), threads);
+    EXPECT_EQ(setting("memory_limit"), memory);
+    std::thread other([&] { EXPECT_EQ(setting("memory_limit"), memory); });
+    other.join();
+}
+
 } // namespace
 } // namespace velmora
