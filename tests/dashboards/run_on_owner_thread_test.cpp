@@ -1,6 +1,8 @@
+#include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_on_owner_thread.h"
 #include "support/wait_until.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace velmora::test {
@@ -61,6 +64,32 @@ TEST(RunOnOwnerThread, AWorkerWaitsForTheCompletionAndHearsAVanishedOwner)
     owner.reset();
     ASSERT_TRUE(waitUntil([&] { return state == 3; }));
     second.join();
+}
+
+// The owner thread drains the background work while a task of it waits for a call on that
+// thread: the task is told and drain() returns, where both would otherwise wait for ever.
+TEST(RunOnOwnerThread, ATaskWaitingForAnOwnerThreadThatDrainsIsToldAndTheDrainEnds)
+{
+    QObject owner;
+    std::atomic<int> state {0}; // 1 waiting, 2 returned, 3 threw
+    BackgroundWork::instance().start([&] {
+        state = 1;
+        try {
+            runOnOwnerThreadAndWait(&owner, [](std::function<void()> done) { done(); });
+            state = 2;
+        } catch (...) {
+            state = 3;
+        }
+    });
+    // Not through the event loop: the posted call must not run before the drain.
+    QElapsedTimer waited;
+    waited.start();
+    while (state != 1 && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(state, 1);
+    BackgroundWork::instance().drain();
+    EXPECT_EQ(state, 3);
+    QCoreApplication::processEvents(); // the posted call runs now, completing nothing
 }
 
 } // namespace

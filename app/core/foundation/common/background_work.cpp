@@ -101,6 +101,14 @@ void BackgroundWork::drain()
             QStringLiteral("Background work drained from a worker: running tasks not awaited"));
         return;
     }
+    // A task waiting for a call on this thread gives up while it waits here (see isDraining).
+    const QThread *previous = m_drainer.exchange(QThread::currentThread());
+    struct Restore
+    {
+        std::atomic<const QThread *> &drainer;
+        const QThread *previous;
+        ~Restore() { drainer.store(previous); }
+    } restore {m_drainer, previous};
     // A running task may start another one; repeat until nothing is left.
     for (;;) {
         std::vector<QFuture<void>> futures;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+class QThread;
 class QThreadPool;
 
 namespace velmora {
@@ -45,6 +46,8 @@ public:
     /// drain(), and from then on nothing runs and nothing is delivered.
     void shutdown();
     bool isShutDown() const { return m_shutDown.load(); }
+    /// True while thread waits in drain(): a call posted to it does not run before the tasks end.
+    bool isDraining(const QThread *thread) const { return thread && m_drainer.load() == thread; }
     /// The workers, for tests and benchmarks that wait for them to be idle or widen them.
     QThreadPool &pool() const { return *m_pool; }
 
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<QThreadPool> m_pool;
     std::atomic<uint64_t> m_epoch {0}; // a task of an older epoch is dropped when it starts
     std::atomic<bool> m_shutDown {false};
+    std::atomic<const QThread *> m_drainer {nullptr};
     mutable std::mutex m_mutex;
     std::vector<QFuture<void>> m_futures;
 };

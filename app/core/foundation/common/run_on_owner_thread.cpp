@@ -17,7 +17,8 @@ void runOnOwnerThreadAndWait(
 {
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> waited = finished->get_future();
-    const bool sameThread = QThread::currentThread() == owner->thread();
+    QThread *ownerThread = owner->thread();
+    const bool sameThread = QThread::currentThread() == ownerThread;
     // Only the posted call holds the promise, so its loss breaks it.
     QMetaObject::invokeMethod(
         owner,
@@ -33,10 +34,14 @@ void runOnOwnerThreadAndWait(
         Qt::QueuedConnection);
     if (sameThread)
         return;
-    // After the event loop has ended the queued call never runs; shutdown must not wait on us.
-    while (waited.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    // After the event loop has ended the queued call never runs; shutdown must not wait on us,
+    // nor an owner thread that waits for the background work this call runs in.
+    while (waited.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         if (BackgroundWork::instance().isShutDown())
             throw std::runtime_error("shutting down");
+        if (BackgroundWork::instance().isDraining(ownerThread))
+            throw std::runtime_error("the owner thread waits for background work");
+    }
     waited.get();
 }
 
