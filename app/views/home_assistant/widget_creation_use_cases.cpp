@@ -187,24 +187,7 @@ WidgetCreationResult CopyWidgetWithAdditionsUseCase::call(const CopyWidgetParams
 
 QString widgetValueTypeName(const Value &value)
 {
-    switch (value.type()) {
-    case Value::Type::Null:
-        return QStringLiteral("Null");
-    case Value::Type::Bool:
-        return QStringLiteral("bool");
-    case Value::Type::Int:
-        return QStringLiteral("int");
-    case Value::Type::Double:
-        return QStringLiteral("double");
-    case Value::Type::String:
-    case Value::Type::DateTime:
-        return QStringLiteral("String");
-    case Value::Type::List:
-        return QStringLiteral("List<dynamic>");
-    case Value::Type::Map:
-        return QStringLiteral("Map<String, dynamic>");
-    }
-    return QStringLiteral("unknown");
+    return widgetJsonTypeName(value, true);
 }
 
 QString currentExceptionText(const QString &unknown)

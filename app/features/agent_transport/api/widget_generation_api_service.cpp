@@ -22,28 +22,6 @@ QString withAttachedContext(const QString &text, const ValueMap &context)
         + QStringLiteral("</user_attached_context>");
 }
 
-QString jsonTypeName(const Value &value)
-{
-    switch (value.type()) {
-    case Value::Type::Null:
-        return QStringLiteral("Null");
-    case Value::Type::Bool:
-        return QStringLiteral("bool");
-    case Value::Type::Int:
-        return QStringLiteral("int");
-    case Value::Type::Double:
-        return QStringLiteral("double");
-    case Value::Type::String:
-    case Value::Type::DateTime:
-        return QStringLiteral("String");
-    case Value::Type::List:
-        return QStringLiteral("List");
-    case Value::Type::Map:
-        return QStringLiteral("Map");
-    }
-    return QStringLiteral("unknown");
-}
-
 QString optionalText(const std::optional<QString> &text)
 {
     return text ? *text : QStringLiteral("null");
@@ -65,7 +43,7 @@ Result<WidgetToolReply> readReply(const Value &json)
     }
     const Value &type = map.value(u"type");
     if (!type.isString())
-        return Failure(QStringLiteral("type '") + jsonTypeName(type)
+        return Failure(QStringLiteral("type '") + widgetJsonTypeName(type)
                 + QStringLiteral("' is not a subtype of type 'String'"),
             FailureKind::format);
     reply.type = type.toString();
@@ -75,7 +53,7 @@ Result<WidgetToolReply> readReply(const Value &json)
             continue;
         if (!v.isString())
             return Failure(QStringLiteral("'") + QLatin1String(key)
-                    + QStringLiteral("' must be a text, got ") + jsonTypeName(v),
+                    + QStringLiteral("' must be a text, got ") + widgetJsonTypeName(v),
                 FailureKind::format);
         (key[0] == 't' ? reply.tool : reply.message) = v.toString();
     }
@@ -83,7 +61,7 @@ Result<WidgetToolReply> readReply(const Value &json)
     if (!arguments.isNull()) {
         if (!arguments.isMap())
             return Failure(
-                QStringLiteral("'arguments' must be a map, got ") + jsonTypeName(arguments),
+                QStringLiteral("'arguments' must be a map, got ") + widgetJsonTypeName(arguments),
                 FailureKind::format);
         reply.arguments = arguments.toMap();
     }
@@ -113,6 +91,28 @@ QString currentExceptionMessage()
 
 } // namespace
 
+QString widgetJsonTypeName(const Value &value, bool withTypeArguments)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        return QStringLiteral("Null");
+    case Value::Type::Bool:
+        return QStringLiteral("bool");
+    case Value::Type::Int:
+        return QStringLiteral("int");
+    case Value::Type::Double:
+        return QStringLiteral("double");
+    case Value::Type::String:
+    case Value::Type::DateTime:
+        return QStringLiteral("String");
+    case Value::Type::List:
+        return withTypeArguments ? QStringLiteral("List<dynamic>") : QStringLiteral("List");
+    case Value::Type::Map:
+        return withTypeArguments ? QStringLiteral("Map<String, dynamic>") : QStringLiteral("Map");
+    }
+    return QStringLiteral("unknown");
+}
+
 WidgetGenerateRequest WidgetGenerateRequest::fromUserInput(const QString &text)
 {
     return {wrapInput(text)};
@@ -132,7 +132,7 @@ WidgetCopyRequest WidgetCopyRequest::withContext(const QString &text, const Valu
 Result<WidgetTokenUsage> WidgetTokenUsage::fromJson(const Value &json)
 {
     if (!json.isMap())
-        return Failure(QStringLiteral("'usage' must be a map, got ") + jsonTypeName(json),
+        return Failure(QStringLiteral("'usage' must be a map, got ") + widgetJsonTypeName(json),
             FailureKind::format);
     WidgetTokenUsage usage;
     const ValueMap &map = json.toMap();
@@ -184,12 +184,12 @@ QStringList WidgetCopyResponse::diagnosticLines(const Value &json)
 {
     const QString prefix = QStringLiteral("DEBUG WidgetCopyResponse.fromJson: ");
     if (!json.isMap())
-        return {prefix + QStringLiteral("not a JSON object but ") + jsonTypeName(json)};
+        return {prefix + QStringLiteral("not a JSON object but ") + widgetJsonTypeName(json)};
     const ValueMap &map = json.toMap();
     const QStringList keys = map.keys();
     QStringList lines {prefix + QStringLiteral("keys: [") + keys.join(QStringLiteral(", ")) + u']',
-        prefix + QStringLiteral("usage type: ") + jsonTypeName(map.value(u"usage")),
-        prefix + QStringLiteral("arguments type: ") + jsonTypeName(map.value(u"arguments"))};
+        prefix + QStringLiteral("usage type: ") + widgetJsonTypeName(map.value(u"usage")),
+        prefix + QStringLiteral("arguments type: ") + widgetJsonTypeName(map.value(u"arguments"))};
     const Value &usage = map.value(u"usage");
     if (usage.isMap()) {
         // Only the counts: the usage map holds nothing else worth printing.
@@ -197,7 +197,7 @@ QStringList WidgetCopyResponse::diagnosticLines(const Value &json)
         for (const char *key : {"promptTokens", "completionTokens", "totalTokens"}) {
             const Value &n = usage.toMap().value(QString::fromLatin1(key));
             counts << QLatin1String(key) + QStringLiteral(": ")
-                    + (n.asInt() ? QString::number(*n.asInt()) : jsonTypeName(n));
+                    + (n.asInt() ? QString::number(*n.asInt()) : widgetJsonTypeName(n));
         }
         lines << prefix + QStringLiteral("usage: {") + counts.join(QStringLiteral(", ")) + u'}';
     }
@@ -259,7 +259,7 @@ std::optional<ValueMap> AgentApiService::handleResponse(
         }
         m_log.error(serviceName + QStringLiteral(": Invalid response format"),
             QStringLiteral("responseType: ")
-                + (body.isSuccess() ? jsonTypeName(body.value()) : QStringLiteral("String"))
+                + (body.isSuccess() ? widgetJsonTypeName(body.value()) : QStringLiteral("String"))
                 + QStringLiteral(", ") + QString::number(response.body.size())
                 + QStringLiteral(" bytes"));
         return std::nullopt;

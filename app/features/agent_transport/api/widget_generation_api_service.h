@@ -14,6 +14,10 @@
 
 namespace velmora {
 
+/// A JSON value's type as the widget service's messages name it ("List", "Map"); with type
+/// arguments as the widget replies' checks name it ("List<dynamic>", "Map<String, dynamic>").
+QString widgetJsonTypeName(const Value &value, bool withTypeArguments = false);
+
 class HttpClient;
 struct HttpError;
 struct HttpResponse;
