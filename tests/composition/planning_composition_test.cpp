@@ -152,9 +152,10 @@ TEST_F(PlanningComposition, the_planning_state_saves_a_template_and_a_session_to
     // settings holder's application directory.
     const auto appDirectory = service<SettingsNotifier>()->appDirectory();
     ASSERT_TRUE(appDirectory.has_value());
-    EXPECT_EQ(
-        QDir(PlanningSettings::getGarminExportPath(*appDirectory)).entryList(QDir::Files).size(),
-        2);
+    // The FIT exports are written on a worker after the Garmin calls answer.
+    const QString exportPath = PlanningSettings::getGarminExportPath(*appDirectory);
+    EXPECT_TRUE(waitUntil([&] { return QDir(exportPath).entryList(QDir::Files).size() == 2; }))
+        << QDir(exportPath).entryList(QDir::Files).join(u", ").toStdString();
 }
 
 } // namespace

@@ -466,7 +466,9 @@ TEST_F(PolarExportImportComposition, the_page_opens_the_dialog_which_imports_the
         [&finished] { finished = true; });
     QObject::connect(c.get(), &PolarIntegrationInfoController::changed, &guard,
         [&seen, c] { seen.push_back(c->importProgress()); });
-    click(content->startButton());
+    // No settling after the click: a small export may be over by the next turns.
+    QTest::mouseClick(
+        content->startButton(), Qt::LeftButton, {}, content->startButton()->rect().center());
     EXPECT_TRUE(c->isImporting());
     EXPECT_FALSE(content->startButton()->isVisible());
     EXPECT_EQ(content->closeButton()->text(), QStringLiteral("Importing..."));
