@@ -2,8 +2,9 @@
 // 3,650 nights and days; see bench/tenyear_dataset): launch to the first paint and to every tile
 // of the running dashboard painted with its data, the event loop's stalls on the way, resident
 // memory then; switching dashboards; the details of the 6-hour ride; every premade tile's
-// metric query. Aims: painted < 2 s, first paint < 300 ms, no stall > 16 ms, tile query < 100 ms
-// p95, details < 150 ms, < 400 MB. The data set is made on the first run (a few minutes) into
+// metric query; opening the sleep and the activity details. Aims: painted < 2 s, first paint
+// < 300 ms, no stall > 16 ms, tile query < 100 ms p95, details < 150 ms, sleep details < 100 ms,
+// < 400 MB. The data set is made on the first run (a few minutes) into
 // VELMORA_BENCH_TENYEAR_DIR; VELMORA_BENCH_TENYEAR_SCALE makes a smaller one.
 
 #include "core/foundation/common/background_work.h"
@@ -12,6 +13,7 @@
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/graph_views/graph_with_data_query_view.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
@@ -20,6 +22,8 @@
 #include "shell/app/startup_initialization_steps.h"
 #include "shell/navigation/velmora_app.h"
 #include "tenyear_dataset.h"
+#include "views/activity/activity/activity_details_view.h"
+#include "views/activity/activity/activity_details_with_query.h"
 #include "views/activity/wellness/readiness_widget.h"
 #include "views/home/dashboard_grid/dashboard_grid.h"
 #include "views/home/dashboard_grid/draggable_dashboard_grid.h"
@@ -30,6 +34,8 @@
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
+#include "views/sleep/screens/details/open_sleep_details.h"
+#include "views/sleep/screens/details/sleep_details.h"
 #include "views/widget_kinds/data_table/list_widget_content_body.h"
 #include "views/widget_kinds/progress/progress_bar_widget_content_body.h"
 #include "views/widget_kinds/query/widget_query_scope.h"
@@ -477,6 +483,115 @@ void BM_TenYearPremadeTileQueries(benchmark::State &state)
     state.counters["worst_tile_p95_ms"] = worst;
 }
 BENCHMARK(BM_TenYearPremadeTileQueries)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- The sleep and activity details, opened as a table row or the search opens them ----
+
+/// The page of the type in the window or in a floating window of its own.
+template<typename Page> Page *openPage()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *page = top->findChild<Page *>())
+            return page;
+    return nullptr;
+}
+
+/// Closes a details page wherever it opened: its floating window, its own window or the page it
+/// was pushed as.
+void closeDetails(Window &w, QWidget *page)
+{
+    auto windows = w.registry.find<VelmoraWindowManagerController>();
+    if (windows->windowCount() > 0)
+        windows->closeTopDetailView();
+    else if (QWidget *top = page->window(); top != w.app.get())
+        top->close();
+    else
+        MobileNavigationHelper::pop(page);
+}
+
+/// Opens a page once per iteration, from the request until `ready`, then lets it paint (the stall
+/// figures take in the first paint of the page) and closes it.
+template<typename Page>
+void measureDetailsOpening(benchmark::State &state, const std::function<void(Window &)> &open,
+    const std::function<bool(Page *)> &ready)
+{
+    Window w;
+    if (!w.waitForPaintedTiles(60000)) {
+        state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+        return;
+    }
+    std::vector<double> p99s, maxes, maxCpu;
+    for (auto _ : state) {
+        w.probe->restart();
+        const double from = w.clock.nsecsElapsed() / 1e6;
+        open(w);
+        Page *page = nullptr;
+        const bool ok = runUntil(
+            [&] {
+                page = openPage<Page>();
+                return page && page->isVisible() && ready(page);
+            },
+            20000);
+        const double readyMs = w.clock.nsecsElapsed() / 1e6 - from;
+        if (!ok) {
+            w.probe->stop();
+            state.SkipWithError("the details were not ready in 20 s");
+            return;
+        }
+        state.SetIterationTime(readyMs / 1e3);
+        state.PauseTiming();
+        const int paints = w.probe->paints;
+        runUntil([&] { return w.probe->paints > paints; }, 1000);
+        runUntil([] { return false; }, 50);
+        w.probe->stop();
+        p99s.push_back(w.probe->p99());
+        maxes.push_back(w.probe->maxGapMs);
+        maxCpu.push_back(w.probe->maxGapCpuMs);
+        closeDetails(w, page);
+        runUntil([&] { return !openPage<Page>(); }, 5000);
+        state.ResumeTiming();
+    }
+    state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
+    state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
+    state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+}
+
+// A night by id (the sleep table's row, the search) until its page shows it.
+void BM_TenYearSleepDetails(benchmark::State &state)
+{
+    int night = 0;
+    measureDetailsOpening<SleepDetailsViewWithQuery>(
+        state,
+        [&night](Window &w) {
+            // The latest nights, a different one each time.
+            const int d = dataset().nights - 1 - night++ % 5;
+            openSleepDetailsById(w.registry, QStringLiteral("tenyear-night-%1").arg(d),
+                QStringLiteral("oura"), QStringLiteral("Sleep"));
+        },
+        [](SleepDetailsViewWithQuery *page) {
+            return page->state() == SleepDetailsViewWithQuery::State::loaded
+                && page->details()->isVisible();
+        });
+}
+BENCHMARK(BM_TenYearSleepDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A day by date in a window of its own, as the search opens it, until the day shows.
+void BM_TenYearActivityDetails(benchmark::State &state)
+{
+    int day = 0;
+    measureDetailsOpening<ActivityDetailsWithQuery>(
+        state,
+        [&day](Window &w) {
+            const DateTime date = DateTime::fromLocalDate(QDate::currentDate().addDays(-day++ % 5));
+            w.registry.find<VelmoraWindowManagerController>()->openInDetailView(
+                new ActivityDetailsWithQuery(w.registry, date, QStringLiteral("polar")),
+                QStringLiteral("Activity"));
+        },
+        [](ActivityDetailsWithQuery *page) {
+            auto *view = page->findChild<ActivityDetailsView *>();
+            return page->shownState() == QStringLiteral("details") && view && view->isVisible();
+        });
+}
+BENCHMARK(BM_TenYearActivityDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace velmora

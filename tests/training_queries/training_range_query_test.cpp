@@ -294,9 +294,10 @@ TEST_F(TrainingRangeQueryTest, TypeFiltersNarrowTheReadWithoutChangingTheRows)
         QStringList {"run"});
 }
 
-// Zone times alone are summed per value in the sample store; asked with the samples they are
-// walked over the read series. Both must agree, over uneven gaps (fractions of a second, a pause),
-// values missing from one series, a sample alone, and rows stored out of time order.
+// Zone times alone are summed per value straight from the sample store; asked with the samples
+// they are walked over the read series. Both must agree, over uneven gaps (fractions of a second,
+// a pause), values missing from one series, runs of one value, speeds on and between the pace
+// zones' bounds in either unit, a sample alone, and rows stored out of time order.
 TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
 {
     const DateTime start = local(3, 2, 8).toUtc();
@@ -307,8 +308,12 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
         const DateTime t
             = DateTime::fromMicrosecondsSinceEpoch(start.microsecondsSinceEpoch() + offsetUs, true);
         if (k % 17 != 0)
-            uneven.hrSamples[t] = 95 + (k * 13) % 100;
-        uneven.speedSamples[t] = (k % 7) * 2.75;
+            uneven.hrSamples[t] = k >= 300 && k < 340 ? 160 : 95 + (k * 13) % 100;
+        // Standing still, runs of one speed, and speeds from every pace zone and its bounds.
+        const double paces[] = {7.47, 6.07, 6.08, 5.0, 4.17, 3.44, 11.25, 9.67, 8.0};
+        uneven.speedSamples[t] = k % 29 == 0 ? 0.0
+            : k % 3 == 0                     ? 60.0 / paces[(k / 3) % 9] * (k % 2 ? 1.0 : 1.609344)
+                                             : 6.5 + (k * 7 % 23) * 0.61;
         if (k % 5 != 0)
             uneven.powerSamples[t] = (k * 37) % 420;
     }
@@ -322,36 +327,49 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
     storeSamples("uneven", uneven);
     storeSamples("alone", alone);
 
-    const QStringList zones {"training.hr_zone_1", "training.pace_zone_1", "training.power_zone_1"};
-    const auto summed = rows(local(3, 1), local(3, 7), zones);
-    const auto walked = rows(local(3, 1), local(3, 7),
-        zones
-            + QStringList {
-                "training.hr_samples", "training.speed_samples", "training.power_samples"});
-    ASSERT_EQ(summed.size(), size_t(2));
-    ASSERT_EQ(walked.size(), size_t(2));
-    for (size_t i = 0; i < summed.size(); ++i) {
-        int keys = 0;
-        int64_t hrSeconds = 0;
-        for (const auto &[key, value] : walked[i]) {
-            if (key.contains(QLatin1String("_zone_"))) {
-                ++keys;
-                EXPECT_EQ(summed[i].value(key), value)
-                    << walked[i].value(u"id").toString().toStdString() << " " << key.toStdString();
-                if (key.startsWith(QLatin1String("training.hr_zone_")))
-                    hrSeconds += value.toInt();
+    AthleteSettings miles = AthleteSettings::defaultSettings();
+    miles.speedUnit = SpeedUnit::miles;
+    miles.paceZones = AthleteSettings::getDefaultPaceZones(SpeedUnit::miles);
+    for (const AthleteSettings &settings : {AthleteSettings::defaultSettings(), miles}) {
+        const QStringList zones {
+            "training.hr_zone_1", "training.pace_zone_1", "training.power_zone_1"};
+        const auto summed = rows(local(3, 1), local(3, 7), zones, {}, settings);
+        const auto walked = rows(local(3, 1), local(3, 7),
+            zones
+                + QStringList {"training.hr_samples", "training.speed_samples",
+                    "training.power_samples"},
+            {}, settings);
+        ASSERT_EQ(summed.size(), size_t(2));
+        ASSERT_EQ(walked.size(), size_t(2));
+        for (size_t i = 0; i < summed.size(); ++i) {
+            int keys = 0;
+            int64_t hrSeconds = 0;
+            int paceZonesUsed = 0;
+            for (const auto &[key, value] : walked[i]) {
+                if (key.contains(QLatin1String("_zone_"))) {
+                    ++keys;
+                    EXPECT_EQ(summed[i].value(key), value)
+                        << walked[i].value(u"id").toString().toStdString() << " "
+                        << key.toStdString();
+                    if (key.startsWith(QLatin1String("training.hr_zone_")))
+                        hrSeconds += value.toInt();
+                    if (key.startsWith(QLatin1String("training.pace_zone_")) && value.toInt() > 0)
+                        ++paceZonesUsed;
+                }
+            }
+            EXPECT_GT(keys, 10);
+            for (const auto &[key, value] : summed[i]) {
+                if (key.contains(QLatin1String("_zone_"))) {
+                    EXPECT_TRUE(walked[i].contains(key)) << key.toStdString();
+                }
+            }
+            if (walked[i].value(u"id").toString() == QLatin1String("alone"))
+                EXPECT_EQ(hrSeconds, 0);
+            else {
+                EXPECT_GT(hrSeconds, 400);
+                EXPECT_EQ(paceZonesUsed, 5);
             }
         }
-        EXPECT_GT(keys, 10);
-        for (const auto &[key, value] : summed[i]) {
-            if (key.contains(QLatin1String("_zone_"))) {
-                EXPECT_TRUE(walked[i].contains(key)) << key.toStdString();
-            }
-        }
-        if (walked[i].value(u"id").toString() == QLatin1String("alone"))
-            EXPECT_EQ(hrSeconds, 0);
-        else
-            EXPECT_GT(hrSeconds, 400);
     }
 }
 

@@ -94,9 +94,7 @@ AthleteSettings settingsFor(const TrainingRangeQueryOptions &options,
 }
 
 /// The sample series the query needs for zone times only: no variable lists its samples and
-/// no other figure reads it. Whole-number series only (heart rate, power): a session holds a few
-/// hundred distinct values of them, while nearly every speed differs, so summing speeds per value
-/// in the store returns as many rows as the samples and costs a sort on top (measured slower).
+/// no other figure reads it (the slowest pace needs the speeds themselves).
 std::vector<SampleColumn> zoneOnlySampleColumns(
     const TrainingRangePlan &plan, const std::optional<QStringList> &variables)
 {
@@ -110,6 +108,8 @@ std::vector<SampleColumn> zoneOnlySampleColumns(
     std::vector<SampleColumn> out;
     if (plan.heartRate && !asks("hr_samples"))
         out.push_back(SampleColumn::hr);
+    if (plan.speed && !plan.maxPace && !asks("speed_samples"))
+        out.push_back(SampleColumn::speed);
     if (plan.power && !asks("power_samples"))
         out.push_back(SampleColumn::power);
     return out;
@@ -137,8 +137,8 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db,
     std::map<QString, TrainingSamplesData> samples;
     auto columns = trainingSampleColumnsForRangeQuery(
         trainingDomainVariables(options.variables), plan.heartRate, plan.position, plan.speed);
-    // A series wanted for its zones alone is summed per value in the store: a year of sessions
-    // is then a few hundred rows each instead of every sample.
+    // A series wanted for its zones alone is summed per value straight from its column: a year
+    // of sessions then builds no series of samples.
     std::map<QString, std::map<SampleColumn, SecondsAtValues>> secondsAt;
     if (columns && services.samples && services.samples->isInitialized())
         for (const SampleColumn column : zoneOnlySampleColumns(plan, options.variables)) {

@@ -230,6 +230,49 @@ Result<std::unique_ptr<DuckDBPreparedStatement>> DuckDBConnection::prepare(const
     return std::unique_ptr<DuckDBPreparedStatement>(new DuckDBPreparedStatement(stmt));
 }
 
+VoidResult DuckDBConnection::scan(const QString &sql, const ValueList &params,
+    const std::vector<DuckDBColumnType> &types,
+    const std::function<void(const DuckDBResultChunk &)> &visit)
+{
+    auto stmt = prepare(sql);
+    if (!stmt)
+        return stmt.error();
+    duckdb_prepared_statement prepared = stmt.value()->m_stmt;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (bindValue(prepared, idx_t(i + 1), params[i]) != DuckDBSuccess)
+            return Failure(
+                QStringLiteral("Cannot bind parameter %1").arg(i + 1), FailureKind::duckdb);
+    duckdb_result res;
+    if (duckdb_execute_prepared(prepared, &res) != DuckDBSuccess) {
+        QString err = resultError(&res);
+        duckdb_destroy_result(&res);
+        return Failure(err, FailureKind::duckdb);
+    }
+    bool typed = duckdb_column_count(&res) == idx_t(types.size());
+    for (size_t c = 0; typed && c < types.size(); ++c)
+        typed = duckdb_column_type(&res, idx_t(c)) == toDuckType(types[c]);
+    if (!typed) {
+        duckdb_destroy_result(&res);
+        return Failure(QStringLiteral("The result's columns are not of the types asked for"),
+            FailureKind::duckdb);
+    }
+    DuckDBResultChunk view;
+    view.m_data.resize(types.size());
+    view.m_validity.resize(types.size());
+    while (duckdb_data_chunk chunk = duckdb_fetch_chunk(res)) {
+        view.m_size = size_t(duckdb_data_chunk_get_size(chunk));
+        for (size_t c = 0; c < types.size(); ++c) {
+            duckdb_vector vec = duckdb_data_chunk_get_vector(chunk, idx_t(c));
+            view.m_data[c] = duckdb_vector_get_data(vec);
+            view.m_validity[c] = duckdb_vector_get_validity(vec);
+        }
+        visit(view);
+        duckdb_destroy_data_chunk(&chunk);
+    }
+    duckdb_destroy_result(&res);
+    return {};
+}
+
 Result<DuckDBRows> DuckDBConnection::queryPrepared(const QString &sql, const ValueList &params)
 {
     auto it = m_prepared.find(sql);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,6 +42,30 @@ enum class DuckDBColumnType {
 
 class DuckDBAppender;
 
+/// One block of a query's result read in place, for reads of many rows that a value per cell
+/// would slow down. Valid only inside the visit it is handed to.
+class DuckDBResultChunk
+{
+public:
+    size_t size() const { return m_size; }
+    /// The column's values as the type the scan was given for it (as DuckDBColumnChunk).
+    template<typename T> const T *values(size_t column) const
+    {
+        return static_cast<const T *>(m_data[column]);
+    }
+    bool isNull(size_t column, size_t row) const
+    {
+        const uint64_t *v = m_validity[column];
+        return v && !(v[row / 64] & (uint64_t(1) << (row % 64)));
+    }
+
+private:
+    friend class DuckDBConnection;
+    std::vector<const void *> m_data;
+    std::vector<const uint64_t *> m_validity;
+    size_t m_size = 0;
+};
+
 /// A statement prepared once on a connection; values are bound, never spliced into the text.
 class DuckDBPreparedStatement
 {
@@ -73,6 +98,11 @@ public:
     /// Runs one statement with bound values and returns its rows.
     Result<DuckDBRows> query(const QString &sql, const ValueList &params = {});
     Result<std::unique_ptr<DuckDBPreparedStatement>> prepare(const QString &sql);
+    /// Runs one statement and hands its result to `visit` block by block. The result's columns
+    /// must have exactly `types` (cast in the statement), or it fails without a visit.
+    VoidResult scan(const QString &sql, const ValueList &params,
+        const std::vector<DuckDBColumnType> &types,
+        const std::function<void(const DuckDBResultChunk &)> &visit);
     /// Runs a statement this connection keeps prepared, for statements every save runs; a
     /// statement that fails is prepared afresh next time.
     Result<DuckDBRows> queryPrepared(const QString &sql, const ValueList &params);

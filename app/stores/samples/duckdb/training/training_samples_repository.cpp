@@ -671,6 +671,76 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
     return out;
 }
 
+namespace {
+
+// One session's (time, value) pairs as the store returned them.
+struct TimedValues
+{
+    std::vector<int64_t> us;
+    std::vector<double> values;
+};
+
+// Sums the whole seconds to the next sample at each value, as the walk over a time-ordered
+// series does (the first row of a time wins; the last sample counts 0).
+SecondsAtValues secondsAtValues(TimedValues &s)
+{
+    const size_t n = s.us.size();
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = uint32_t(i);
+    if (!std::is_sorted(s.us.begin(), s.us.end()))
+        std::stable_sort(
+            order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return s.us[a] < s.us[b]; });
+    std::unordered_map<double, size_t> at;
+    SecondsAtValues out;
+    auto add = [&](double value, int64_t seconds) {
+        // Runs of one value are common (a steady heart rate, standing still): skip the lookup.
+        if (!out.empty() && out.back().first == value) {
+            out.back().second += seconds;
+            return;
+        }
+        auto [it, fresh] = at.try_emplace(value, out.size());
+        if (fresh)
+            out.emplace_back(value, seconds);
+        else
+            out[it->second].second += seconds;
+    };
+    size_t previous = n;
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t i = order[k];
+        if (previous != n) {
+            if (s.us[i] == s.us[previous])
+                continue;
+            add(s.values[previous], (s.us[i] - s.us[previous]) / 1'000'000);
+        }
+        previous = i;
+    }
+    if (previous != n)
+        add(s.values[previous], 0);
+    return out;
+}
+
+template<typename T>
+void collectValues(const DuckDBResultChunk &chunk, std::unordered_map<int64_t, TimedValues> &into)
+{
+    const int32_t *ids = chunk.values<int32_t>(0);
+    const int64_t *us = chunk.values<int64_t>(1);
+    const T *values = chunk.values<T>(2);
+    TimedValues *series = nullptr;
+    int64_t seriesId = 0;
+    for (size_t r = 0; r < chunk.size(); ++r) {
+        // A session's rows come together: one lookup per run of them.
+        if (!series || ids[r] != seriesId) {
+            seriesId = ids[r];
+            series = &into[seriesId];
+        }
+        series->us.push_back(us[r]);
+        series->values.push_back(double(values[r]));
+    }
+}
+
+} // namespace
+
 Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     DuckDBService &service, const QStringList &sessionIds, SampleColumn column)
 {
@@ -681,6 +751,9 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     if (!name)
         return Failure(QStringLiteral("No seconds at values for this sample column"),
             FailureKind::invalidArgument);
+    const DuckDBColumnType type = column == SampleColumn::hr ? DuckDBColumnType::UTinyInt
+        : column == SampleColumn::power                      ? DuckDBColumnType::USmallInt
+                                                             : DuckDBColumnType::Real;
     std::map<QString, SecondsAtValues> out;
     if (sessionIds.isEmpty())
         return out;
@@ -702,25 +775,42 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
             return ids.error();
         std::unordered_map<int64_t, QString> sessions;
         QStringList numbers;
+        int64_t lowest = std::numeric_limits<int64_t>::max(), highest = 0;
         for (const ValueList &row : ids.value().rows) {
-            sessions[row[0].toInt()] = row[1].toString();
-            numbers << QString::number(row[0].toInt());
+            const int64_t id = row[0].toInt();
+            sessions[id] = row[1].toString();
+            numbers << QString::number(id);
+            lowest = std::min(lowest, id);
+            highest = std::max(highest, id);
         }
         if (sessions.empty())
             return {};
-        // The gaps in whole seconds (the fraction dropped), as the walk over a series does.
-        const QString sql = QStringLiteral(
-            "SELECT duckdb_session_id, v, SUM(gap)::BIGINT FROM ("
-            "SELECT duckdb_session_id, %1 AS v, COALESCE((epoch_us(LEAD(timestamp) OVER "
-            "(PARTITION BY duckdb_session_id ORDER BY timestamp)) - epoch_us(timestamp)) "
-            "// 1000000, 0) AS gap FROM training_samples "
-            "WHERE duckdb_session_id IN (%2) AND %1 IS NOT NULL) GROUP BY 1, 2 ORDER BY 1, 2")
-                                .arg(QLatin1String(name), numbers.join(QStringLiteral(", ")));
-        auto rows = c.query(sql);
-        if (rows.isFailure())
-            return rows.error();
-        for (const ValueList &row : rows.value().rows)
-            out[sessions[row[0].toInt()]].emplace_back(row[1].toDouble(), row[2].toInt());
+        // The raw column read block by block and walked here: a window over the rows in the
+        // store sorts every sample, and a value per cell costs more than the walk. The bounds
+        // let the scan skip row groups by their statistics.
+        const QString sql
+            = QStringLiteral("SELECT duckdb_session_id, timestamp, %1 FROM training_samples "
+                             "WHERE duckdb_session_id BETWEEN %2 AND %3 AND duckdb_session_id "
+                             "IN (%4) AND %1 IS NOT NULL")
+                  .arg(QLatin1String(name))
+                  .arg(lowest)
+                  .arg(highest)
+                  .arg(numbers.join(QStringLiteral(", ")));
+        std::unordered_map<int64_t, TimedValues> read;
+        auto scanned
+            = c.scan(sql, {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, type},
+                [&](const DuckDBResultChunk &chunk) {
+                    if (type == DuckDBColumnType::UTinyInt)
+                        collectValues<uint8_t>(chunk, read);
+                    else if (type == DuckDBColumnType::USmallInt)
+                        collectValues<uint16_t>(chunk, read);
+                    else
+                        collectValues<float>(chunk, read);
+                });
+        if (scanned.isFailure())
+            return scanned.error();
+        for (auto &[id, series] : read)
+            out[sessions[id]] = secondsAtValues(series);
         return {};
     });
     if (read.isFailure())

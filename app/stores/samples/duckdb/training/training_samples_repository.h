@@ -66,9 +66,10 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
 /// samples that hold the series counts at the earlier one's value; the last sample counts 0.
 using SecondsAtValues = std::vector<std::pair<double, int64_t>>;
 
-/// The seconds at each heart rate, speed or power of several sessions, summed in the store so
-/// that zone times read a few hundred rows a session instead of every sample. Sessions without
-/// the series are absent. Fails for another column or when the store cannot be read.
+/// The seconds at each heart rate, speed or power of several sessions, one entry per distinct
+/// value in no particular order, read from the one column without building a series of samples.
+/// Sessions without the series are absent. Fails for another column or when the store cannot be
+/// read.
 Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     DuckDBService &service, const QStringList &sessionIds, SampleColumn column);
 
