@@ -326,6 +326,21 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
     storeSession({.id = "alone", .start = local(3, 4, 8)});
     storeSamples("uneven", uneven);
     storeSamples("alone", alone);
+    // The same samples as an older store may hold them: newest first.
+    storeSession({.id = "reversed", .start = local(3, 5, 8)});
+    storeSamples("reversed", uneven);
+    auto reversed = m_samples->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
+        const QString session = QStringLiteral("(SELECT duckdb_session_id FROM session_mapping "
+                                               "WHERE sqlite_session_id = 'reversed')");
+        return c.execute(QStringLiteral(
+            "CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, hr, speed, "
+            "power FROM training_samples WHERE duckdb_session_id = %1 ORDER BY timestamp DESC; "
+            "DELETE FROM training_samples WHERE duckdb_session_id = %1; "
+            "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, speed, power) "
+            "SELECT * FROM newest_first; DROP TABLE newest_first;")
+                             .arg(session));
+    });
+    ASSERT_TRUE(reversed.isSuccess()) << reversed.error().message.toStdString();
 
     AthleteSettings miles = AthleteSettings::defaultSettings();
     miles.speedUnit = SpeedUnit::miles;
@@ -339,8 +354,8 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
                 + QStringList {"training.hr_samples", "training.speed_samples",
                     "training.power_samples"},
             {}, settings);
-        ASSERT_EQ(summed.size(), size_t(2));
-        ASSERT_EQ(walked.size(), size_t(2));
+        ASSERT_EQ(summed.size(), size_t(3));
+        ASSERT_EQ(walked.size(), size_t(3));
         for (size_t i = 0; i < summed.size(); ++i) {
             int keys = 0;
             int64_t hrSeconds = 0;

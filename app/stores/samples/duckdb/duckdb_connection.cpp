@@ -242,8 +242,18 @@ VoidResult DuckDBConnection::scan(const QString &sql, const ValueList &params,
         if (bindValue(prepared, idx_t(i + 1), params[i]) != DuckDBSuccess)
             return Failure(
                 QStringLiteral("Cannot bind parameter %1").arg(i + 1), FailureKind::duckdb);
+    // Streamed: the blocks come as the scan makes them, not copied into one result first.
+    duckdb_pending_result pending = nullptr;
+    if (duckdb_pending_prepared_streaming(prepared, &pending) != DuckDBSuccess) {
+        const char *err = pending ? duckdb_pending_error(pending) : nullptr;
+        QString message = err ? QString::fromUtf8(err) : QStringLiteral("Cannot run statement");
+        duckdb_destroy_pending(&pending);
+        return Failure(message, FailureKind::duckdb);
+    }
     duckdb_result res;
-    if (duckdb_execute_prepared(prepared, &res) != DuckDBSuccess) {
+    const duckdb_state executed = duckdb_execute_pending(pending, &res);
+    duckdb_destroy_pending(&pending);
+    if (executed != DuckDBSuccess) {
         QString err = resultError(&res);
         duckdb_destroy_result(&res);
         return Failure(err, FailureKind::duckdb);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -673,69 +674,118 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
 
 namespace {
 
-// One session's (time, value) pairs as the store returned them.
-struct TimedValues
+// Seconds per distinct value of one session, in first-seen order: open addressing on the
+// value's bits, as hashing a double through the standard map costs more than the walk itself.
+class SecondsByValue
 {
-    std::vector<int64_t> us;
-    std::vector<double> values;
-};
-
-// Sums the whole seconds to the next sample at each value, as the walk over a time-ordered
-// series does (the first row of a time wins; the last sample counts 0).
-SecondsAtValues secondsAtValues(TimedValues &s)
-{
-    const size_t n = s.us.size();
-    std::vector<uint32_t> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = uint32_t(i);
-    if (!std::is_sorted(s.us.begin(), s.us.end()))
-        std::stable_sort(
-            order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return s.us[a] < s.us[b]; });
-    std::unordered_map<double, size_t> at;
-    SecondsAtValues out;
-    auto add = [&](double value, int64_t seconds) {
-        // Runs of one value are common (a steady heart rate, standing still): skip the lookup.
-        if (!out.empty() && out.back().first == value) {
-            out.back().second += seconds;
+public:
+    void add(double value, int64_t seconds)
+    {
+        // Runs of one value are common (a steady heart rate, standing still).
+        if (!m_out.empty() && m_out.back().first == value) {
+            m_out.back().second += seconds;
             return;
         }
-        auto [it, fresh] = at.try_emplace(value, out.size());
-        if (fresh)
-            out.emplace_back(value, seconds);
-        else
-            out[it->second].second += seconds;
-    };
-    size_t previous = n;
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t i = order[k];
-        if (previous != n) {
-            if (s.us[i] == s.us[previous])
-                continue;
-            add(s.values[previous], (s.us[i] - s.us[previous]) / 1'000'000);
+        uint64_t key = 0;
+        std::memcpy(&key, &value, sizeof key);
+        if ((m_out.size() + 1) * 2 > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+            if (m_slots[i] == 0) {
+                m_out.emplace_back(value, seconds);
+                m_slots[i] = uint32_t(m_out.size());
+                return;
+            }
+            if (m_out[m_slots[i] - 1].first == value) {
+                m_out[m_slots[i] - 1].second += seconds;
+                return;
+            }
         }
-        previous = i;
     }
-    if (previous != n)
-        add(s.values[previous], 0);
-    return out;
-}
+    SecondsAtValues take()
+    {
+        m_slots.clear();
+        m_bits = 5;
+        return std::move(m_out);
+    }
 
+private:
+    // The product's top bits: the bits of a whole number as a double end in zeros.
+    size_t slotOf(uint64_t key) const
+    {
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+    }
+    void grow()
+    {
+        m_slots.assign(size_t(1) << ++m_bits, 0);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = 0; at < m_out.size(); ++at) {
+            uint64_t key = 0;
+            std::memcpy(&key, &m_out[at].first, sizeof key);
+            size_t i = slotOf(key);
+            while (m_slots[i] != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = uint32_t(at + 1);
+        }
+    }
+    int m_bits = 5;
+    std::vector<uint32_t> m_slots; // 1 + index into m_out, 0 free
+    SecondsAtValues m_out;
+};
+
+// The walk over one session's series as its rows stream in: each gap in whole seconds (the
+// fraction dropped) counts at the earlier sample's value, the first row of a time wins, and the
+// last sample counts 0. Rows out of time order (older stores) stop it; the session is then read
+// again in order.
+struct SeriesWalk
+{
+    SecondsByValue sums;
+    int64_t lastUs = 0;
+    double lastValue = 0;
+    bool started = false;
+    bool disordered = false;
+
+    void step(int64_t us, double value)
+    {
+        if (!started) {
+            started = true;
+        } else if (us > lastUs) {
+            sums.add(lastValue, (us - lastUs) / 1'000'000);
+        } else {
+            disordered = us < lastUs;
+            return;
+        }
+        lastUs = us;
+        lastValue = value;
+    }
+    SecondsAtValues finish()
+    {
+        if (!started)
+            return {};
+        sums.add(lastValue, 0);
+        return sums.take();
+    }
+};
+
+// Walks the rows of the sessions asked for: one lookup per run of a session's rows.
 template<typename T>
-void collectValues(const DuckDBResultChunk &chunk, std::unordered_map<int64_t, TimedValues> &into)
+void walkChunk(const DuckDBResultChunk &chunk, const std::unordered_map<int64_t, uint32_t> &wanted,
+    std::vector<SeriesWalk> &walks)
 {
     const int32_t *ids = chunk.values<int32_t>(0);
     const int64_t *us = chunk.values<int64_t>(1);
     const T *values = chunk.values<T>(2);
-    TimedValues *series = nullptr;
-    int64_t seriesId = 0;
-    for (size_t r = 0; r < chunk.size(); ++r) {
-        // A session's rows come together: one lookup per run of them.
-        if (!series || ids[r] != seriesId) {
-            seriesId = ids[r];
-            series = &into[seriesId];
+    for (size_t r = 0; r < chunk.size();) {
+        size_t end = r + 1;
+        while (end < chunk.size() && ids[end] == ids[r])
+            ++end;
+        if (auto it = wanted.find(ids[r]); it != wanted.end()) {
+            SeriesWalk &walk = walks[it->second];
+            for (size_t i = r; i < end && !walk.disordered; ++i)
+                walk.step(us[i], double(values[i]));
         }
-        series->us.push_back(us[r]);
-        series->values.push_back(double(values[r]));
+        r = end;
     }
 }
 
@@ -773,44 +823,58 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
         auto ids = c.query(idsSql, params);
         if (ids.isFailure())
             return ids.error();
-        std::unordered_map<int64_t, QString> sessions;
-        QStringList numbers;
-        int64_t lowest = std::numeric_limits<int64_t>::max(), highest = 0;
+        std::unordered_map<int64_t, uint32_t> wanted;
+        std::vector<int64_t> numbers;
+        QStringList names;
         for (const ValueList &row : ids.value().rows) {
-            const int64_t id = row[0].toInt();
-            sessions[id] = row[1].toString();
-            numbers << QString::number(id);
-            lowest = std::min(lowest, id);
-            highest = std::max(highest, id);
+            wanted.emplace(row[0].toInt(), uint32_t(names.size()));
+            numbers.push_back(row[0].toInt());
+            names << row[1].toString();
         }
-        if (sessions.empty())
+        if (wanted.empty())
             return {};
-        // The raw column read block by block and walked here: a window over the rows in the
-        // store sorts every sample, and a value per cell costs more than the walk. The bounds
-        // let the scan skip row groups by their statistics.
-        const QString sql
-            = QStringLiteral("SELECT duckdb_session_id, timestamp, %1 FROM training_samples "
-                             "WHERE duckdb_session_id BETWEEN %2 AND %3 AND duckdb_session_id "
-                             "IN (%4) AND %1 IS NOT NULL")
-                  .arg(QLatin1String(name))
-                  .arg(lowest)
-                  .arg(highest)
-                  .arg(numbers.join(QStringLiteral(", ")));
-        std::unordered_map<int64_t, TimedValues> read;
-        auto scanned
-            = c.scan(sql, {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, type},
+        std::vector<SeriesWalk> walks(numbers.size());
+        auto walk = [&](const QString &where, const QString &order) {
+            const QString sql = QStringLiteral("SELECT duckdb_session_id, timestamp, %1 FROM "
+                                               "training_samples WHERE %2 AND %1 IS NOT NULL%3")
+                                    .arg(QLatin1String(name), where, order);
+            return c.scan(sql, {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, type},
                 [&](const DuckDBResultChunk &chunk) {
                     if (type == DuckDBColumnType::UTinyInt)
-                        collectValues<uint8_t>(chunk, read);
+                        walkChunk<uint8_t>(chunk, wanted, walks);
                     else if (type == DuckDBColumnType::USmallInt)
-                        collectValues<uint16_t>(chunk, read);
+                        walkChunk<uint16_t>(chunk, wanted, walks);
                     else
-                        collectValues<float>(chunk, read);
+                        walkChunk<float>(chunk, wanted, walks);
                 });
-        if (scanned.isFailure())
+        };
+        // The raw column over the sessions' range of ids, streamed and walked here: a window over
+        // the rows in the store sorts every sample, a value per cell costs more than the walk,
+        // and keeping the ids asked for here costs less than the store's join. The range lets
+        // the scan skip row groups by their statistics.
+        const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.end());
+        if (auto scanned
+            = walk(QStringLiteral("duckdb_session_id BETWEEN %1 AND %2").arg(*lowest).arg(*highest),
+                {});
+            scanned.isFailure())
             return scanned.error();
-        for (auto &[id, series] : read)
-            out[sessions[id]] = secondsAtValues(series);
+        // Sessions whose rows are out of time order, read again sorted (the first stored row of
+        // a time first).
+        QStringList again;
+        for (size_t i = 0; i < walks.size(); ++i)
+            if (walks[i].disordered) {
+                again << QString::number(numbers[i]);
+                walks[i] = SeriesWalk();
+            }
+        if (!again.isEmpty())
+            if (auto sorted = walk(QStringLiteral("duckdb_session_id IN (%1)")
+                                       .arg(again.join(QStringLiteral(", "))),
+                    QStringLiteral(" ORDER BY duckdb_session_id, timestamp, rowid"));
+                sorted.isFailure())
+                return sorted.error();
+        for (size_t i = 0; i < walks.size(); ++i)
+            if (SecondsAtValues summed = walks[i].finish(); !summed.empty())
+                out[names[qsizetype(i)]] = std::move(summed);
         return {};
     });
     if (read.isFailure())
