@@ -297,7 +297,8 @@ TEST_F(TrainingRangeQueryTest, TypeFiltersNarrowTheReadWithoutChangingTheRows)
 // Zone times alone are summed per value straight from the sample store; asked with the samples
 // they are walked over the read series. Both must agree, over uneven gaps (fractions of a second,
 // a pause), values missing from one series, runs of one value, speeds on and between the pace
-// zones' bounds in either unit, a sample alone, and rows stored out of time order.
+// zones' bounds in either unit, a sample alone, rows stored out of time order, and an id with a
+// control character in it.
 TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
 {
     const DateTime start = local(3, 2, 8).toUtc();
@@ -326,6 +327,9 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
     storeSession({.id = "alone", .start = local(3, 4, 8)});
     storeSamples("uneven", uneven);
     storeSamples("alone", alone);
+    // An id holding the separator the store's id lookup splits on.
+    storeSession({.id = "unit\x1fseparated", .start = local(3, 6, 8)});
+    storeSamples("unit\x1fseparated", uneven);
     // The same samples as an older store may hold them: newest first.
     storeSession({.id = "reversed", .start = local(3, 5, 8)});
     storeSamples("reversed", uneven);
@@ -354,8 +358,8 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
                 + QStringList {"training.hr_samples", "training.speed_samples",
                     "training.power_samples"},
             {}, settings);
-        ASSERT_EQ(summed.size(), size_t(3));
-        ASSERT_EQ(walked.size(), size_t(3));
+        ASSERT_EQ(summed.size(), size_t(4));
+        ASSERT_EQ(walked.size(), size_t(4));
         for (size_t i = 0; i < summed.size(); ++i) {
             int keys = 0;
             int64_t hrSeconds = 0;

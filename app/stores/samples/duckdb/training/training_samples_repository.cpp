@@ -692,13 +692,14 @@ public:
             grow();
         const size_t mask = m_slots.size() - 1;
         for (size_t i = slotOf(key);; i = (i + 1) & mask) {
-            if (m_slots[i] == 0) {
+            Slot &slot = m_slots[i];
+            if (slot.at == 0) {
                 m_out.emplace_back(value, seconds);
-                m_slots[i] = uint32_t(m_out.size());
+                slot = {key, uint32_t(m_out.size())};
                 return;
             }
-            if (m_out[m_slots[i] - 1].first == value) {
-                m_out[m_slots[i] - 1].second += seconds;
+            if (slot.key == key) {
+                m_out[slot.at - 1].second += seconds;
                 return;
             }
         }
@@ -711,6 +712,11 @@ public:
     }
 
 private:
+    struct Slot
+    {
+        uint64_t key = 0;
+        uint32_t at = 0; // 1 + index into m_out, 0 free
+    };
     // The product's top bits: the bits of a whole number as a double end in zeros.
     size_t slotOf(uint64_t key) const
     {
@@ -718,19 +724,20 @@ private:
     }
     void grow()
     {
-        m_slots.assign(size_t(1) << ++m_bits, 0);
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(size_t(1) << ++m_bits, Slot());
         const size_t mask = m_slots.size() - 1;
-        for (size_t at = 0; at < m_out.size(); ++at) {
-            uint64_t key = 0;
-            std::memcpy(&key, &m_out[at].first, sizeof key);
-            size_t i = slotOf(key);
-            while (m_slots[i] != 0)
+        for (const Slot &slot : old) {
+            if (slot.at == 0)
+                continue;
+            size_t i = slotOf(slot.key);
+            while (m_slots[i].at != 0)
                 i = (i + 1) & mask;
-            m_slots[i] = uint32_t(at + 1);
+            m_slots[i] = slot;
         }
     }
     int m_bits = 5;
-    std::vector<uint32_t> m_slots; // 1 + index into m_out, 0 free
+    std::vector<Slot> m_slots;
     SecondsAtValues m_out;
 };
 
@@ -809,16 +816,27 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
         return out;
     if (!service.isInitialized())
         return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
+    // The ids as one value split in the store: a list of a few hundred parameters is compared
+    // one by one with every mapping row, a list of one value is looked up as a set.
+    const QChar separator(0x1f);
     ValueList params;
-    QStringList marks;
-    for (const QString &id : sessionIds) {
-        params.emplace_back(id);
-        marks << QStringLiteral("?");
+    QString idsSql;
+    if (std::none_of(sessionIds.begin(), sessionIds.end(),
+            [&](const QString &id) { return id.contains(separator); })) {
+        params.emplace_back(sessionIds.join(separator));
+        idsSql = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
+                                "WHERE sqlite_session_id IN (SELECT unnest(string_split(?, "
+                                "chr(31))))");
+    } else {
+        QStringList marks;
+        for (const QString &id : sessionIds) {
+            params.emplace_back(id);
+            marks << QStringLiteral("?");
+        }
+        idsSql = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
+                                "WHERE sqlite_session_id IN (%1)")
+                     .arg(marks.join(QStringLiteral(", ")));
     }
-    const QString idsSql
-        = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
-                         "WHERE sqlite_session_id IN (%1)")
-              .arg(marks.join(QStringLiteral(", ")));
     auto read = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
         auto ids = c.query(idsSql, params);
         if (ids.isFailure())
