@@ -224,6 +224,8 @@ TrainingSessionDetailsWithQuery *openDetails()
 
 bool sectionsLoading(TrainingSessionDetails *details)
 {
+    if (details->isBuilding())
+        return true;
     for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
         if (s->isLoading())
             return true;
@@ -353,6 +355,19 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
 }
 BENCHMARK(BM_TenYearDashboardSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
+/// Closes a details page wherever it opened: its floating window, its own window or the page it
+/// was pushed as.
+void closeDetails(Window &w, QWidget *page)
+{
+    auto windows = w.registry.find<VelmoraWindowManagerController>();
+    if (windows->windowCount() > 0)
+        windows->closeTopDetailView();
+    else if (QWidget *top = page->window(); top != w.app.get())
+        top->close();
+    else
+        MobileNavigationHelper::pop(page);
+}
+
 // From the request by id (as a table row's menu asks) until every section has its data.
 void BM_TenYearSixHourRideDetails(benchmark::State &state)
 {
@@ -385,10 +400,7 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
         state.PauseTiming();
-        if (QWidget *top = page->window(); top != w.app.get())
-            top->close();
-        else
-            MobileNavigationHelper::pop(page);
+        closeDetails(w, page);
         runUntil([&] { return !openDetails(); }, 5000);
         state.ResumeTiming();
     }
@@ -493,19 +505,6 @@ template<typename Page> Page *openPage()
         if (auto *page = top->findChild<Page *>())
             return page;
     return nullptr;
-}
-
-/// Closes a details page wherever it opened: its floating window, its own window or the page it
-/// was pushed as.
-void closeDetails(Window &w, QWidget *page)
-{
-    auto windows = w.registry.find<VelmoraWindowManagerController>();
-    if (windows->windowCount() > 0)
-        windows->closeTopDetailView();
-    else if (QWidget *top = page->window(); top != w.app.get())
-        top->close();
-    else
-        MobileNavigationHelper::pop(page);
 }
 
 /// Opens a page once per iteration, from the request until `ready`, then lets it paint (the stall

@@ -180,6 +180,8 @@ protected:
     static void settle(TrainingSessionDetails *details)
     {
         auto loading = [details] {
+            if (details->isBuilding())
+                return true;
             for (auto *s :
                 details->findChildren<session_details::TrainingSessionEfficiencySection *>())
                 if (s->isLoading())

@@ -48,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -280,6 +281,9 @@ void TrainingSessionDetails::resizeEvent(QResizeEvent *event)
 
 void TrainingSessionDetails::rebuild()
 {
+    // Parts still waiting belong to the page being replaced.
+    ++m_generation;
+    m_laterParts.clear();
     if (m_mapBand) {
         m_mapColumn->removeWidget(m_mapBand);
         m_mapBand->deleteLater();
@@ -294,29 +298,50 @@ void TrainingSessionDetails::rebuild()
         m_content->deleteLater();
     }
     m_shared = std::make_shared<const TrainingSession>(m_controller->session());
+    QWidget *host = m_scrollColumn->parentWidget();
     if (m_shared->hasPositionSamples()) {
-        m_mapBand = buildMapBand(m_scrollColumn->parentWidget());
+        m_mapBand = buildMapBand(host);
         m_mapColumn->addWidget(m_mapBand);
     }
-    m_content = buildContent(m_scrollColumn->parentWidget());
     if (m_narrow) {
+        m_content = buildContent(host);
         m_scrollColumn->addWidget(m_content);
     } else {
         // Centred between two stretches, not by alignment: an aligned widget gets only the
         // width it asks for, narrower than the width its height was worked out for, so the
-        // wrapped parts grow taller than their place and the last section is cut.
-        m_contentRow = new QWidget(m_scrollColumn->parentWidget());
+        // wrapped parts grow taller than their place and the last section is cut. Built in its
+        // row, as moving a styled page into another parent styles every widget again.
+        m_contentRow = new QWidget(host);
         auto *row = new QHBoxLayout(m_contentRow);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addStretch(1);
-        m_content->setParent(m_contentRow);
+        m_content = buildContent(m_contentRow);
         row->addWidget(m_content, 100);
         row->addStretch(1);
         m_scrollColumn->addWidget(m_contentRow);
     }
-    ++m_builds;
-    Q_EMIT rebuilt();
+    buildNextPart(m_generation);
+}
+
+void TrainingSessionDetails::buildNextPart(int generation)
+{
+    if (generation != m_generation)
+        return;
+    if (m_laterParts.empty()) {
+        ++m_builds;
+        Q_EMIT rebuilt();
+        return;
+    }
+    // One part a turn of the event loop, so painting and input go on between them.
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_generation || m_laterParts.empty())
+            return;
+        std::function<void()> part = std::move(m_laterParts.front());
+        m_laterParts.pop_front();
+        part();
+        buildNextPart(generation);
+    });
 }
 
 QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
@@ -327,6 +352,12 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
     band->setFixedHeight(400);
     auto *layout = new QVBoxLayout(band);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_laterParts.push_back([this, band, layout] { buildMap(band, layout); });
+    return band;
+}
+
+void TrainingSessionDetails::buildMap(QWidget *band, QVBoxLayout *layout)
+{
     auto session = m_shared;
     auto *map = new TrainingSessionMap(m_services->map, session, band);
     map->setSelectionNotifier(m_selection);
@@ -353,7 +384,6 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
             mapRef->setCurrentTime(time, time ? findPositionAtTime(*session, *time) : std::nullopt);
         });
     layout->addWidget(map);
-    return band;
 }
 
 void TrainingSessionDetails::showMapFullScreen()
@@ -385,7 +415,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 {
     // One shared copy per build (made in rebuild) for every part that keeps the session: the
     // samples of a long session are large, and each copy costs tens of milliseconds.
-    const TrainingSession &s = *m_shared;
+    const std::shared_ptr<const TrainingSession> shared = m_shared;
+    const TrainingSession &s = *shared;
     const AthleteSettings settings
         = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
     auto *content = new QWidget(parent);
@@ -556,117 +587,135 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     connect(m_controller, &TrainingSessionDetailsController::templateToShowChanged, planned,
         showPlanned);
     column->addWidget(planned);
+    showMatchedRoute();
+
+    // The parts below the first screen, each in a turn of its own (see buildNextPart): built in
+    // one, a long session's page held the interface for over a tenth of a second.
+    auto later = [this](std::function<void()> part) { m_laterParts.push_back(std::move(part)); };
 
     // Sample graph.
-    if (m_controller->hasAnySamples()) {
-        auto *graphBand = new QWidget(content);
-        graphBand->setFixedHeight(505);
-        auto *graphLayout = new QVBoxLayout(graphBand);
-        graphLayout->setContentsMargins(0, 0, 0, 0);
-        TrainingMultiValueGraphConfig config;
-        config.session = m_shared;
-        config.lapColors = m_controller->lapColors();
-        QPointer<TrainingSessionDetailsController> controller(m_controller);
-        config.onTimeHovered = [controller](const DateTime &t) {
-            if (controller)
-                controller->updateCurrentTime(t);
-        };
-        config.onTrim
-            = [controller](const TrainingSession &session, const DateTime &a, const DateTime &b) {
-                  if (controller)
-                      controller->handleTrim(session, a, b);
-              };
-        config.trimStart = m_controller->trimStart();
-        config.trimEnd = m_controller->trimEnd();
-        config.detailsController = m_controller;
-        config.graphId = s.id;
-        config.fillHeight = true;
-        config.showFullScreenOption = true;
-        QPointer<TrainingSessionDetails> self(this);
-        config.onFullScreen = [self] {
-            if (self)
-                self->showGraphFullScreen();
-        };
-        if (m_services->makeGraph)
-            graphLayout->addWidget(
-                m_services->makeGraph(config, m_graphSettings, m_selection, graphBand));
-        column->addWidget(titled(
-            QStringLiteral("TRAINING DATA"), graphBand, QStringLiteral("section_graph"), content));
-        column->addSpacing(64);
-        column->addWidget(divider(content, 1));
-        column->addSpacing(64);
-    }
+    if (m_controller->hasAnySamples())
+        later([this, content, column, shared] {
+            const TrainingSession &s = *shared;
+            auto *graphBand = new QWidget(content);
+            graphBand->setFixedHeight(505);
+            auto *graphLayout = new QVBoxLayout(graphBand);
+            graphLayout->setContentsMargins(0, 0, 0, 0);
+            TrainingMultiValueGraphConfig config;
+            config.session = shared;
+            config.lapColors = m_controller->lapColors();
+            QPointer<TrainingSessionDetailsController> controller(m_controller);
+            config.onTimeHovered = [controller](const DateTime &t) {
+                if (controller)
+                    controller->updateCurrentTime(t);
+            };
+            config.onTrim = [controller](const TrainingSession &session, const DateTime &a,
+                                const DateTime &b) {
+                if (controller)
+                    controller->handleTrim(session, a, b);
+            };
+            config.trimStart = m_controller->trimStart();
+            config.trimEnd = m_controller->trimEnd();
+            config.detailsController = m_controller;
+            config.graphId = s.id;
+            config.fillHeight = true;
+            config.showFullScreenOption = true;
+            QPointer<TrainingSessionDetails> self(this);
+            config.onFullScreen = [self] {
+                if (self)
+                    self->showGraphFullScreen();
+            };
+            if (m_services->makeGraph)
+                graphLayout->addWidget(
+                    m_services->makeGraph(config, m_graphSettings, m_selection, graphBand));
+            column->addWidget(titled(QStringLiteral("TRAINING DATA"), graphBand,
+                QStringLiteral("section_graph"), content));
+            column->addSpacing(64);
+            column->addWidget(divider(content, 1));
+            column->addSpacing(64);
+        });
 
     // Zones.
-    auto zonePlace = [this, content](std::vector<ZoneBar> bars) -> QWidget * {
-        if (m_controller->isLoadingSettings())
-            return loadingIcon(content);
-        if (!m_controller->settingsError().isEmpty()) {
-            auto *error = text(QStringLiteral("Error: ") + m_controller->settingsError(), content);
-            error->setAlignment(Qt::AlignCenter);
-            return error;
+    later([this, content, column, shared, settings] {
+        const TrainingSession &s = *shared;
+        auto zonePlace = [this, content](std::vector<ZoneBar> bars) -> QWidget * {
+            if (m_controller->isLoadingSettings())
+                return loadingIcon(content);
+            if (!m_controller->settingsError().isEmpty()) {
+                auto *error
+                    = text(QStringLiteral("Error: ") + m_controller->settingsError(), content);
+                error->setAlignment(Qt::AlignCenter);
+                return error;
+            }
+            return new ZoneGraph(std::move(bars), content);
+        };
+        const auto powerDurations = powerDurationInZones(s, settings.powerZones, settings.ftp);
+        const bool paceZones = showsPace(s) && !s.paceDurationInZones.empty();
+        const bool anyZones = !s.hrDurationInZones.empty() || paceZones || !powerDurations.empty();
+        if (!s.hrDurationInZones.empty()) {
+            column->addWidget(titled(QStringLiteral("HEART RATE ZONES"),
+                zonePlace(
+                    heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)),
+                QStringLiteral("section_hr_zones"), content));
+            if (paceZones || !powerDurations.empty())
+                column->addWidget(divider(content, 64));
         }
-        return new ZoneGraph(std::move(bars), content);
-    };
-    const auto powerDurations = powerDurationInZones(s, settings.powerZones, settings.ftp);
-    const bool paceZones = showsPace(s) && !s.paceDurationInZones.empty();
-    const bool anyZones = !s.hrDurationInZones.empty() || paceZones || !powerDurations.empty();
-    if (!s.hrDurationInZones.empty()) {
-        column->addWidget(titled(QStringLiteral("HEART RATE ZONES"),
-            zonePlace(heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)),
-            QStringLiteral("section_hr_zones"), content));
-        if (paceZones || !powerDurations.empty())
-            column->addWidget(divider(content, 64));
-    }
-    if (paceZones) {
-        column->addWidget(titled(QStringLiteral("PACE ZONES"),
-            zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)),
-            QStringLiteral("section_pace_zones"), content));
-        if (!powerDurations.empty())
-            column->addWidget(divider(content, 64));
-    }
-    if (!powerDurations.empty()) {
-        column->addWidget(titled(QStringLiteral("POWER ZONES"),
-            zonePlace(powerZoneBars(powerDurations, s.duration, settings.powerZones)),
-            QStringLiteral("section_power_zones"), content));
-    }
-    if (anyZones) {
-        column->addSpacing(64);
-        column->addWidget(divider(content, 1));
-        column->addSpacing(64);
-    }
+        if (paceZones) {
+            column->addWidget(titled(QStringLiteral("PACE ZONES"),
+                zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)),
+                QStringLiteral("section_pace_zones"), content));
+            if (!powerDurations.empty())
+                column->addWidget(divider(content, 64));
+        }
+        if (!powerDurations.empty()) {
+            column->addWidget(titled(QStringLiteral("POWER ZONES"),
+                zonePlace(powerZoneBars(powerDurations, s.duration, settings.powerZones)),
+                QStringLiteral("section_power_zones"), content));
+        }
+        if (anyZones) {
+            column->addSpacing(64);
+            column->addWidget(divider(content, 1));
+            column->addSpacing(64);
+        }
+    });
 
-    if (s.hasPowerSamples()) {
-        column->addWidget(new SessionPowerCurveSection(
-            s.id, s.sessionType(), settings.weightKg, m_services->sections, content));
-        column->addSpacing(64);
-        column->addWidget(divider(content, 1));
-        column->addSpacing(64);
-    }
+    if (s.hasPowerSamples())
+        later([this, content, column, shared, settings] {
+            const TrainingSession &s = *shared;
+            column->addWidget(new SessionPowerCurveSection(
+                s.id, s.sessionType(), settings.weightKg, m_services->sections, content));
+            column->addSpacing(64);
+            column->addWidget(divider(content, 1));
+            column->addSpacing(64);
+        });
 
-    const double effort = TrainingLoadService::getTotalEffortForSession(s);
-    const BiomechanicsBlocks blocks = biomechanicsBlocks(s);
-    if (m_controller->hasAnySamples() && (effort > 0 || !blocks.empty())) {
-        if (effort > 0)
-            column->addWidget(new SessionEffortSection(s, m_services->sections, content));
-        if (effort > 0 && !blocks.empty())
+    later([this, content, column, shared, settings] {
+        const TrainingSession &s = *shared;
+        const double effort = TrainingLoadService::getTotalEffortForSession(s);
+        const BiomechanicsBlocks blocks = biomechanicsBlocks(s);
+        if (m_controller->hasAnySamples() && (effort > 0 || !blocks.empty())) {
+            if (effort > 0)
+                column->addWidget(new SessionEffortSection(s, m_services->sections, content));
+            if (effort > 0 && !blocks.empty())
+                column->addSpacing(32);
+            if (auto *bio = biomechanicsSection(blocks, content))
+                column->addWidget(bio);
             column->addSpacing(32);
-        if (auto *bio = biomechanicsSection(blocks, content))
-            column->addWidget(bio);
-        column->addSpacing(32);
-        column->addWidget(divider(content, 1));
-        column->addSpacing(64);
-    }
+            column->addWidget(divider(content, 1));
+            column->addSpacing(64);
+        }
+    });
 
-    if (!s.getLaps().empty()) {
-        column->addWidget(titled(QStringLiteral("LAPS"),
-            new SessionLapsTable(
-                m_shared, settings.speedUnit == SpeedUnit::miles, m_narrow, content),
-            QStringLiteral("section_laps"), content));
-        column->addSpacing(64);
-    }
-    column->addStretch();
-    showMatchedRoute();
+    later([this, content, column, shared, settings] {
+        if (!shared->getLaps().empty()) {
+            column->addWidget(titled(QStringLiteral("LAPS"),
+                new SessionLapsTable(
+                    shared, settings.speedUnit == SpeedUnit::miles, m_narrow, content),
+                QStringLiteral("section_laps"), content));
+            column->addSpacing(64);
+        }
+        column->addStretch();
+    });
     return content;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,8 @@ public:
     QStringList sectionNames() const;
     /// The sections' content has been built (for the loads of their own, see their objects).
     int buildCount() const { return m_builds; }
+    /// Parts of the page are still to be built, one a turn of the event loop; rebuilt() follows.
+    bool isBuilding() const { return !m_laterParts.empty(); }
 
     /// The notes dialog's save, as the dialog calls it; done runs with the outcome.
     void saveNotes(const QString &notes, std::function<void(bool)> done = {});
@@ -75,6 +78,8 @@ private:
     void rebuild();
     QWidget *buildContent(QWidget *parent);
     QWidget *buildMapBand(QWidget *parent);
+    void buildMap(QWidget *band, QVBoxLayout *layout);
+    void buildNextPart(int generation);
 
     std::shared_ptr<const SessionDetailsServices> m_services;
     TrainingSessionDetailsController *m_controller = nullptr;
@@ -88,6 +93,8 @@ private:
     QVBoxLayout *m_mapColumn = nullptr;
     bool m_narrow = false;
     int m_builds = 0;
+    int m_generation = 0;
+    std::deque<std::function<void()>> m_laterParts;
     QWidget *m_tagButton = nullptr;
     void showMatchedRoute();
     std::optional<SavedRoute> m_matchedRoute;
