@@ -297,8 +297,8 @@ TEST_F(TrainingRangeQueryTest, TypeFiltersNarrowTheReadWithoutChangingTheRows)
 // Zone times alone are summed per value straight from the sample store; asked with the samples
 // they are walked over the read series. Both must agree, over uneven gaps (fractions of a second,
 // a pause), values missing from one series, runs of one value, speeds on and between the pace
-// zones' bounds in either unit, a sample alone, rows stored out of time order, and an id with a
-// control character in it.
+// zones' bounds in either unit, a sample alone, rows stored out of time order, an id with a
+// control character in it, and enough sessions to be read in two halves.
 TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
 {
     const DateTime start = local(3, 2, 8).toUtc();
@@ -330,6 +330,20 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
     // An id holding the separator the store's id lookup splits on.
     storeSession({.id = "unit\x1fseparated", .start = local(3, 6, 8)});
     storeSamples("unit\x1fseparated", uneven);
+    // Enough sessions that the store reads them in two halves at once.
+    constexpr int kMany = 70;
+    for (int n = 0; n < kMany; ++n) {
+        const QString id = QStringLiteral("many-%1").arg(n);
+        storeSession({.id = id, .start = local(3, 3, 6 + n / 60, n % 60)});
+        LapSampleMaps some;
+        for (int k = 0; k < 30; ++k) {
+            const DateTime t = local(3, 3, 6 + n / 60, n % 60, k).toUtc();
+            some.hrSamples[t] = 100 + (n * 7 + k * 3) % 90;
+            some.speedSamples[t] = 8.0 + (n + k) % 9 * 0.5;
+            some.powerSamples[t] = 150 + (n * 11 + k) % 200;
+        }
+        storeSamples(id, some);
+    }
     // The same samples as an older store may hold them: newest first.
     storeSession({.id = "reversed", .start = local(3, 5, 8)});
     storeSamples("reversed", uneven);
@@ -358,8 +372,8 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
                 + QStringList {"training.hr_samples", "training.speed_samples",
                     "training.power_samples"},
             {}, settings);
-        ASSERT_EQ(summed.size(), size_t(4));
-        ASSERT_EQ(walked.size(), size_t(4));
+        ASSERT_EQ(summed.size(), size_t(4 + kMany));
+        ASSERT_EQ(walked.size(), size_t(4 + kMany));
         for (size_t i = 0; i < summed.size(); ++i) {
             int keys = 0;
             int64_t hrSeconds = 0;
@@ -382,8 +396,11 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
                     EXPECT_TRUE(walked[i].contains(key)) << key.toStdString();
                 }
             }
-            if (walked[i].value(u"id").toString() == QLatin1String("alone"))
+            const QString id = walked[i].value(u"id").toString();
+            if (id == QLatin1String("alone"))
                 EXPECT_EQ(hrSeconds, 0);
+            else if (id.startsWith(QLatin1String("many-")))
+                EXPECT_EQ(hrSeconds, 29);
             else {
                 EXPECT_GT(hrSeconds, 400);
                 EXPECT_EQ(paceZonesUsed, 5);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 namespace velmora {
@@ -686,6 +687,17 @@ public:
             m_out.back().second += seconds;
             return;
         }
+        // Heart rates are whole numbers below 256: a table in place of the hash.
+        if (m_bytes) {
+            uint32_t &at = (*m_bytes)[uint8_t(value)];
+            if (at == 0) {
+                m_out.emplace_back(value, seconds);
+                at = uint32_t(m_out.size());
+            } else {
+                m_out[at - 1].second += seconds;
+            }
+            return;
+        }
         uint64_t key = 0;
         std::memcpy(&key, &value, sizeof key);
         if ((m_out.size() + 1) * 2 > m_slots.size())
@@ -708,8 +720,11 @@ public:
     {
         m_slots.clear();
         m_bits = 5;
+        m_bytes.reset();
         return std::move(m_out);
     }
+    /// For values that are whole numbers from 0 to 255 only.
+    void keyByByte() { m_bytes = std::make_unique<std::array<uint32_t, 256>>(); }
 
 private:
     struct Slot
@@ -738,6 +753,7 @@ private:
     }
     int m_bits = 5;
     std::vector<Slot> m_slots;
+    std::unique_ptr<std::array<uint32_t, 256>> m_bytes; // 1 + index into m_out, 0 none
     SecondsAtValues m_out;
 };
 
@@ -837,22 +853,33 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
                                 "WHERE sqlite_session_id IN (%1)")
                      .arg(marks.join(QStringLiteral(", ")));
     }
-    auto read = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+    std::unordered_map<int64_t, uint32_t> wanted;
+    std::vector<int64_t> numbers;
+    QStringList names;
+    auto looked = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
         auto ids = c.query(idsSql, params);
         if (ids.isFailure())
             return ids.error();
-        std::unordered_map<int64_t, uint32_t> wanted;
-        std::vector<int64_t> numbers;
-        QStringList names;
         for (const ValueList &row : ids.value().rows) {
             wanted.emplace(row[0].toInt(), uint32_t(names.size()));
             numbers.push_back(row[0].toInt());
             names << row[1].toString();
         }
-        if (wanted.empty())
-            return {};
-        std::vector<SeriesWalk> walks(numbers.size());
-        auto walk = [&](const QString &where, const QString &order) {
+        return {};
+    });
+    if (looked.isFailure())
+        return looked.error();
+    if (wanted.empty())
+        return out;
+    std::vector<SeriesWalk> walks(numbers.size());
+    auto keyed = [&](SeriesWalk &walk) {
+        if (type == DuckDBColumnType::UTinyInt)
+            walk.sums.keyByByte();
+    };
+    std::for_each(walks.begin(), walks.end(), keyed);
+    // Each scan touches only the walks of its own sessions.
+    auto walk = [&](const QString &where, const QString &order) {
+        return service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
             const QString sql = QStringLiteral("SELECT duckdb_session_id, timestamp, %1 FROM "
                                                "training_samples WHERE %2 AND %1 IS NOT NULL%3")
                                     .arg(QLatin1String(name), where, order);
@@ -865,38 +892,53 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
                     else
                         walkChunk<float>(chunk, wanted, walks);
                 });
-        };
-        // The raw column over the sessions' range of ids, streamed and walked here: a window over
-        // the rows in the store sorts every sample, a value per cell costs more than the walk,
-        // and keeping the ids asked for here costs less than the store's join. The range lets
-        // the scan skip row groups by their statistics.
-        const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.end());
-        if (auto scanned
-            = walk(QStringLiteral("duckdb_session_id BETWEEN %1 AND %2").arg(*lowest).arg(*highest),
-                {});
-            scanned.isFailure())
-            return scanned.error();
-        // Sessions whose rows are out of time order, read again sorted (the first stored row of
-        // a time first).
-        QStringList again;
-        for (size_t i = 0; i < walks.size(); ++i)
-            if (walks[i].disordered) {
-                again << QString::number(numbers[i]);
-                walks[i] = SeriesWalk();
-            }
-        if (!again.isEmpty())
-            if (auto sorted = walk(QStringLiteral("duckdb_session_id IN (%1)")
-                                       .arg(again.join(QStringLiteral(", "))),
-                    QStringLiteral(" ORDER BY duckdb_session_id, timestamp, rowid"));
-                sorted.isFailure())
-                return sorted.error();
-        for (size_t i = 0; i < walks.size(); ++i)
-            if (SecondsAtValues summed = walks[i].finish(); !summed.empty())
-                out[names[qsizetype(i)]] = std::move(summed);
-        return {};
-    });
-    if (read.isFailure())
-        return read.error();
+        });
+    };
+    auto between = [](int64_t from, int64_t to) {
+        return QStringLiteral("duckdb_session_id BETWEEN %1 AND %2").arg(from).arg(to);
+    };
+    // The raw column over the sessions' range of ids, streamed and walked here: a window over
+    // the rows in the store sorts every sample, a value per cell costs more than the walk, and
+    // keeping the ids asked for here costs less than the store's join. The range lets the scan
+    // skip row groups by their statistics. Many sessions are read as two halves at once, the
+    // upper one on a thread of its own (each with its own connection, neither waiting inside
+    // the other's operation): one reader walking every row was half of a year's query.
+    std::vector<int64_t> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    VoidResult upper;
+    std::thread upperHalf;
+    int64_t lowerEnd = sorted.back();
+    if (sorted.size() >= 64) {
+        lowerEnd = sorted[sorted.size() / 2 - 1];
+        upperHalf = std::thread([&, from = sorted[sorted.size() / 2]] {
+            upper = walk(between(from, sorted.back()), {});
+        });
+    }
+    VoidResult lower = walk(between(sorted.front(), lowerEnd), {});
+    if (upperHalf.joinable())
+        upperHalf.join();
+    if (lower.isFailure())
+        return lower.error();
+    if (upper.isFailure())
+        return upper.error();
+    // Sessions whose rows are out of time order, read again sorted (the first stored row of a
+    // time first).
+    QStringList again;
+    for (size_t i = 0; i < walks.size(); ++i)
+        if (walks[i].disordered) {
+            again << QString::number(numbers[i]);
+            walks[i] = SeriesWalk();
+            keyed(walks[i]);
+        }
+    if (!again.isEmpty())
+        if (auto reread = walk(
+                QStringLiteral("duckdb_session_id IN (%1)").arg(again.join(QStringLiteral(", "))),
+                QStringLiteral(" ORDER BY duckdb_session_id, timestamp, rowid"));
+            reread.isFailure())
+            return reread.error();
+    for (size_t i = 0; i < walks.size(); ++i)
+        if (SecondsAtValues summed = walks[i].finish(); !summed.empty())
+            out[names[qsizetype(i)]] = std::move(summed);
     return out;
 }
 
