@@ -60,6 +60,71 @@ TEST_F(TrainingLoadTest, a_sessions_total_adds_the_last_running_total_of_each_la
     EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 1)), 9 + 4 + 7);
 }
 
+// The totals walked from the streamed rows equal the definition as one query over the store
+// (the next stored score lower, or none, ends a lap), over sessions of uneven laps, a session
+// whose rows are stored newest first, and one that starts before the range.
+TEST_F(TrainingLoadTest, walked_totals_equal_the_query_over_the_stored_scores)
+{
+    const DateTime day = DateTime::local(2024, 5, 2, 6, 0);
+    for (int n = 0; n < 12; ++n) {
+        std::vector<LapSampleMaps> laps(size_t(1 + n % 3));
+        const DateTime t0 = day.add(Duration::minutes(50 * n - 120));
+        int second = 0;
+        for (size_t l = 0; l < laps.size(); ++l) {
+            double total = 0;
+            for (int k = 0; k < 20 + n * 3 + int(l) * 7; ++k) {
+                total += 0.25 * ((k * 7 + n) % 5);
+                laps[l].effortScoreSamples[t0.add(Duration::seconds(second++))] = total;
+            }
+        }
+        std::vector<LapSampleMaps> copy = laps;
+        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service,
+            TrainingSessionSamples {
+                QStringLiteral("s%1").arg(n), {TrainingSubSessionSamples {std::move(copy)}}})
+                        .isSuccess());
+    }
+    auto reversed = service->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
+        const QString session = QStringLiteral("(SELECT duckdb_session_id FROM session_mapping "
+                                               "WHERE sqlite_session_id = 's5')");
+        return c.execute(QStringLiteral(
+            "CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, "
+            "effort_score FROM training_samples WHERE duckdb_session_id = %1 ORDER BY timestamp "
+            "DESC; DELETE FROM training_samples WHERE duckdb_session_id = %1; INSERT INTO "
+            "training_samples (duckdb_session_id, timestamp, effort_score) SELECT * FROM "
+            "newest_first; DROP TABLE newest_first;")
+                             .arg(session));
+    });
+    ASSERT_TRUE(reversed.isSuccess()) << reversed.error().message.toStdString();
+
+    const DateTime start = day, end = day.add(Duration::hours(6));
+    auto defined = service->executeWithConnection([&](DuckDBConnection &c) {
+        return c.query(
+            QStringLiteral(
+                "WITH scored AS (SELECT duckdb_session_id AS sid, timestamp AS t, effort_score "
+                "AS v, LEAD(effort_score) OVER (PARTITION BY duckdb_session_id ORDER BY "
+                "timestamp) AS next_v FROM training_samples WHERE effort_score IS NOT NULL AND "
+                "duckdb_session_id IN (SELECT DISTINCT duckdb_session_id FROM training_samples "
+                "WHERE timestamp >= ? AND timestamp <= ? AND effort_score IS NOT NULL)) SELECT "
+                "MIN(t), SUM(CASE WHEN next_v IS NULL OR next_v < v THEN v ELSE 0 END) FROM "
+                "scored GROUP BY sid ORDER BY 1"),
+            {Value(start), Value(end)});
+    });
+    ASSERT_TRUE(defined.isSuccess()) << defined.error().message.toStdString();
+    const auto expected = DailyEffortAggregator::dailyEffortsFromSessionTotals(
+        TrainingLoadRepository::parseSessionTotalRows(defined.value().rows), start, end);
+    TrainingLoadRepository repo(*service);
+    auto efforts = repo.getDailyEfforts(start, end);
+    ASSERT_TRUE(efforts.isSuccess()) << efforts.error().message.toStdString();
+    ASSERT_EQ(efforts.value().size(), expected.size());
+    double sum = 0;
+    for (const auto &[date, value] : expected) {
+        ASSERT_TRUE(efforts.value().contains(date));
+        EXPECT_NEAR(efforts.value().at(date), value, 1e-9 * std::max(1.0, value));
+        sum += value;
+    }
+    EXPECT_GT(sum, 100);
+}
+
 TEST_F(TrainingLoadTest, bounds_are_inclusive_to_the_microsecond)
 {
     const DateTime end = DateTime::utc(2024, 5, 1, 12, 0);

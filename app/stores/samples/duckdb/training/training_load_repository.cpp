@@ -3,6 +3,9 @@
 #include "core/foundation/logger.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace velmora {
 namespace {
 
@@ -11,20 +14,97 @@ const Duration kLeadIn = Duration::seconds(5184000);
 
 // effort_score holds each lap's running total, which starts again from zero in every lap and
 // never falls within one. A lap ends where the next stored score is lower (or there is none),
-// so a session's total is the sum of the scores at those points. The sessions are those with a
-// score inside [start, end]; each is dated by its first scored sample.
-const char kSessionTotalsSql[]
-    = "WITH scored AS ("
-      "  SELECT ts.duckdb_session_id AS sid, ts.timestamp AS t, ts.effort_score AS v, "
-      "    LEAD(ts.effort_score) OVER (PARTITION BY ts.duckdb_session_id ORDER BY ts.timestamp) AS "
-      "next_v "
-      "  FROM training_samples ts "
-      "  WHERE ts.effort_score IS NOT NULL AND ts.duckdb_session_id IN ("
-      "    SELECT DISTINCT duckdb_session_id FROM training_samples "
-      "    WHERE timestamp >= ? AND timestamp <= ? AND effort_score IS NOT NULL)) "
-      "SELECT MIN(t) AS session_start, "
-      "  SUM(CASE WHEN next_v IS NULL OR next_v < v THEN v ELSE 0 END) AS session_total "
-      "FROM scored GROUP BY sid ORDER BY session_start";
+// so a session's total is the sum of the scores at those points, walked here in time order as
+// the rows stream from the store (a window over them in the store sorts every sample of the
+// months read). Each session is dated by its first scored sample.
+struct SessionTotal
+{
+    int64_t firstUs = 0;
+    int64_t lastUs = 0;
+    float last = 0;
+    double total = 0;
+    bool started = false;
+    bool disordered = false; // rows out of time order (older stores): read again sorted
+
+    void step(int64_t us, float score)
+    {
+        if (!started) {
+            started = true;
+            firstUs = us;
+        } else if (us > lastUs) {
+            if (score < last)
+                total += last;
+        } else {
+            disordered = us < lastUs;
+            return;
+        }
+        lastUs = us;
+        last = score;
+    }
+};
+
+// The sessions with a score inside [start, end].
+const char kScoredSessionsSql[]
+    = "SELECT DISTINCT duckdb_session_id FROM training_samples "
+      "WHERE timestamp >= ? AND timestamp <= ? AND effort_score IS NOT NULL";
+
+Result<std::vector<std::pair<DateTime, double>>> sessionTotals(
+    DuckDBConnection &c, const DateTime &start, const DateTime &end)
+{
+    std::vector<std::pair<DateTime, double>> out;
+    auto ids = c.query(QString::fromLatin1(kScoredSessionsSql), {Value(start), Value(end)});
+    if (ids.isFailure())
+        return ids.error();
+    std::unordered_map<int64_t, size_t> wanted;
+    std::vector<int64_t> numbers;
+    for (const ValueList &row : ids.value().rows) {
+        wanted.emplace(row[0].toInt(), numbers.size());
+        numbers.push_back(row[0].toInt());
+    }
+    if (numbers.empty())
+        return out;
+    std::vector<SessionTotal> totals(numbers.size());
+    auto walk = [&](const QString &where, const QString &order) {
+        return c.scan(QStringLiteral("SELECT duckdb_session_id, timestamp, effort_score FROM "
+                                     "training_samples WHERE %1 AND effort_score IS NOT NULL%2")
+                          .arg(where, order),
+            {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, DuckDBColumnType::Real},
+            [&](const DuckDBResultChunk &chunk) {
+                const int32_t *sessions = chunk.values<int32_t>(0);
+                const int64_t *us = chunk.values<int64_t>(1);
+                const float *scores = chunk.values<float>(2);
+                for (size_t r = 0; r < chunk.size(); ++r)
+                    if (auto it = wanted.find(sessions[r]); it != wanted.end())
+                        if (SessionTotal &t = totals[it->second]; !t.disordered)
+                            t.step(us[r], scores[r]);
+            });
+    };
+    const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.end());
+    if (auto scanned = walk(
+            QStringLiteral("duckdb_session_id BETWEEN %1 AND %2").arg(*lowest).arg(*highest), {});
+        scanned.isFailure())
+        return scanned.error();
+    QStringList again;
+    for (size_t i = 0; i < totals.size(); ++i)
+        if (totals[i].disordered) {
+            again << QString::number(numbers[i]);
+            totals[i] = SessionTotal();
+        }
+    if (!again.isEmpty())
+        if (auto sorted = walk(
+                QStringLiteral("duckdb_session_id IN (%1)").arg(again.join(QStringLiteral(", "))),
+                QStringLiteral(" ORDER BY duckdb_session_id, timestamp, rowid"));
+            sorted.isFailure())
+            return sorted.error();
+    out.reserve(totals.size());
+    for (const SessionTotal &t : totals)
+        if (t.started)
+            out.emplace_back(
+                DateTime::fromMicrosecondsSinceEpoch(t.firstUs, true), t.total + double(t.last));
+    std::sort(
+        out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return out;
+}
 
 } // namespace
 
@@ -58,16 +138,14 @@ Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(
 {
     if (!m_service.isInitialized())
         return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
-    auto rows = m_service.executeWithConnection([&](DuckDBConnection &c) {
-        return c.query(QString::fromLatin1(kSessionTotalsSql), {Value(start), Value(end)});
-    });
-    if (rows.isFailure()) {
+    auto totals = m_service.executeWithConnection(
+        [&](DuckDBConnection &c) { return sessionTotals(c, start, end); });
+    if (totals.isFailure()) {
         getLogger("samples").error(
-            QStringLiteral("Failed to get daily efforts from DuckDB"), rows.error().message);
-        return rows.error();
+            QStringLiteral("Failed to get daily efforts from DuckDB"), totals.error().message);
+        return totals.error();
     }
-    return DailyEffortAggregator::dailyEffortsFromSessionTotals(
-        parseSessionTotalRows(rows.value().rows), start, end);
+    return DailyEffortAggregator::dailyEffortsFromSessionTotals(totals.value(), start, end);
 }
 
 Result<TrainingLoadData> TrainingLoadRepository::getTrainingLoadData(
