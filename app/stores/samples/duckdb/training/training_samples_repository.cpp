@@ -900,27 +900,27 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     // The raw column over the sessions' range of ids, streamed and walked here: a window over
     // the rows in the store sorts every sample, a value per cell costs more than the walk, and
     // keeping the ids asked for here costs less than the store's join. The range lets the scan
-    // skip row groups by their statistics. Many sessions are read as two halves at once, the
-    // upper one on a thread of its own (each with its own connection, neither waiting inside
-    // the other's operation): one reader walking every row was half of a year's query.
+    // skip row groups by their statistics. Many sessions are read in two parts at once, the second
+    // on a thread of its own (each with its own connection, neither waiting inside the other's
+    // operation): one reader walking every row was half of a year's query, and a third part
+    // measured no faster.
     std::vector<int64_t> sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
-    VoidResult upper;
-    std::thread upperHalf;
-    int64_t lowerEnd = sorted.back();
-    if (sorted.size() >= 64) {
-        lowerEnd = sorted[sorted.size() / 2 - 1];
-        upperHalf = std::thread([&, from = sorted[sorted.size() / 2]] {
-            upper = walk(between(from, sorted.back()), {});
-        });
-    }
-    VoidResult lower = walk(between(sorted.front(), lowerEnd), {});
-    if (upperHalf.joinable())
-        upperHalf.join();
-    if (lower.isFailure())
-        return lower.error();
-    if (upper.isFailure())
-        return upper.error();
+    const size_t parts = sorted.size() >= 64 ? 2 : 1;
+    std::vector<VoidResult> results(parts);
+    std::vector<std::thread> readers;
+    auto part = [&](size_t k) {
+        const size_t first = sorted.size() * k / parts, last = sorted.size() * (k + 1) / parts - 1;
+        results[k] = walk(between(sorted[first], sorted[last]), {});
+    };
+    for (size_t k = 1; k < parts; ++k)
+        readers.emplace_back(part, k);
+    part(0);
+    for (std::thread &reader : readers)
+        reader.join();
+    for (const VoidResult &result : results)
+        if (result.isFailure())
+            return result.error();
     // Sessions whose rows are out of time order, read again sorted (the first stored row of a
     // time first).
     QStringList again;
