@@ -48,7 +48,7 @@ TEST(FitCrc, matches_the_nibble_form_at_every_length_and_continues_across_pieces
     QByteArray bytes;
     for (int i = 0; i < 300; ++i)
         bytes.append(char((i * 37 + 11) & 0xFF));
-    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 100, 300}) {
+    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 100, 300}) {
         const QByteArray piece = bytes.left(n);
         EXPECT_EQ(crcOf(piece), nibbleCrc(piece)) << n;
     }

@@ -157,6 +157,7 @@ void deriveFigures(Lap &lap)
     lap.altitudeMin = getMinForNumberList(altitudes);
     lap.paceAverage = lap.speedAvg > 0 ? 60.0 / lap.speedAvg : 0.0;
     lap.paceMax = lap.speedMax > 0 ? 60.0 / lap.speedMax : 0.0;
+    lap.paceSamples.reserve(lap.paceSamples.size() + lap.speedSamples.size());
     for (const auto &[key, speed] : lap.speedSamples)
         if (speed)
             lap.paceSamples.insert_or_assign(lap.paceSamples.end(), key,

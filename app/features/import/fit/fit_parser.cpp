@@ -219,7 +219,9 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
 
     std::vector<TrainingSubSession> subs;
     std::vector<Lap> laps;
+    // The records are read only while `file` lives, so they borrow its layouts.
     std::vector<RecordMessage> records;
+    records.reserve(file.records().size());
     for (const auto &record : file.records()) {
         const auto &message = record.message();
         if (auto m = SessionMessage::from(message)) {
@@ -232,7 +234,7 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
             if (lap.isFailure())
                 return lap.error();
             laps.push_back(std::move(lap.value()));
-        } else if (auto r = RecordMessage::from(message)) {
+        } else if (auto r = RecordMessage::borrowedFrom(message)) {
             records.push_back(std::move(*r));
         }
     }
