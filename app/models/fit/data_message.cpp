@@ -363,6 +363,11 @@ bool DataMessage::readInteger(int fieldId, int64_t &out) const
     case Fast::No:
         break;
     }
+    return readIntegerSlow(fieldId, out);
+}
+
+bool DataMessage::readIntegerSlow(int fieldId, int64_t &out) const
+{
     const auto v = getValue(fieldId);
     if (!v)
         return false;
@@ -408,6 +413,11 @@ bool DataMessage::readReal(int fieldId, double &out) const
     case Fast::No:
         break;
     }
+    return readRealSlow(fieldId, out);
+}
+
+bool DataMessage::readRealSlow(int fieldId, double &out) const
+{
     const auto v = getValue(fieldId);
     if (!v || isText(*v))
         return false;

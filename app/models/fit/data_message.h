@@ -152,6 +152,9 @@ private:
     Field timestampFromHeader(const FieldProfile *profile) const;
     enum class Fast { No, Absent, Value };
     [[gnu::always_inline]] Fast fastRaw(int fieldId, int64_t &raw, const void *&slot) const;
+    // The general path, apart so that the fast one needs no stack frame.
+    [[gnu::noinline]] bool readIntegerSlow(int fieldId, int64_t &out) const;
+    [[gnu::noinline]] bool readRealSlow(int fieldId, double &out) const;
 
     std::shared_ptr<const fit_detail::MessageLayout> m_layout;
     std::shared_ptr<const fit_detail::ResolvedDeveloperFields> m_developer;

@@ -28,6 +28,11 @@ struct LocalType
     std::shared_ptr<const MessageLayout> layout;
     std::shared_ptr<const ResolvedDeveloperFields> developer;
     uint64_t registryGeneration = 0;
+    // Read for every data record, kept here so the walk does not follow the layout to them.
+    size_t bodySize = 0;
+    int timestampOffset = -1; // of field 253 when it reads as a uint32
+    Endian endian = Endian::Little;
+    bool hasDeveloperFields = false;
 };
 
 struct DecodeResult
@@ -124,7 +129,14 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient, bool borrow)
                 result.parts.push_back(layout);
                 layout = borrowed(layout);
             }
-            locals[rh.localId] = {std::move(layout), nullptr, 0};
+            LocalType local;
+            local.bodySize = size_t(shared->definedDataSize());
+            if (layout->timestampSlot >= 0)
+                local.timestampOffset = layout->fieldSlots[layout->timestampSlot].offset;
+            local.endian = shared->endian();
+            local.hasDeveloperFields = shared->hasDeveloperFields();
+            local.layout = std::move(layout);
+            locals[rh.localId] = std::move(local);
             result.records.emplace_back(rh, std::move(shared));
             p += 1 + consumed;
             continue;
@@ -135,7 +147,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient, bool borrow)
                 QStringLiteral("DefinitionMessage not defined for localId: %1").arg(rh.localId),
                 FailureKind::fitUndefinedLocalType);
         }
-        const size_t bodySize = size_t(local.layout->definition->definedDataSize());
+        const size_t bodySize = local.bodySize;
         if (bodySize > available) {
             return Failure(
                 QStringLiteral("Truncated FIT file: the data record at offset %1 needs %2 "
@@ -146,9 +158,9 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient, bool borrow)
                 FailureKind::fitTruncated);
         }
         const uint8_t *body = d + p + 1;
-        const auto &devDefs = local.layout->definition->developerFieldDefinitions();
-        if (!devDefs.empty()
+        if (local.hasDeveloperFields
             && (!local.developer || local.registryGeneration != registryGeneration)) {
+            const auto &devDefs = local.layout->definition->developerFieldDefinitions();
             auto resolved = std::make_shared<ResolvedDeveloperFields>();
             for (const auto &dd : devDefs) {
                 const auto it = registry.find({dd.developerDataIndex, dd.id});
@@ -164,11 +176,9 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient, bool borrow)
         }
         // The last full timestamp carries the compressed ones: its low five bits give way to the
         // header's offset, and an offset below them means the 32-second window rolled over.
-        const MessageLayout &layout = *local.layout;
         std::optional<uint32_t> compressedTime;
-        if (layout.timestampSlot >= 0) {
-            const auto &slot = layout.fieldSlots[layout.timestampSlot];
-            const uint32_t ts = readU32(body + slot.offset, layout.definition->endian());
+        if (local.timestampOffset >= 0) {
+            const uint32_t ts = readU32(body + local.timestampOffset, local.endian);
             if (ts != kInvalidTimestamp)
                 lastTimestamp = ts;
         } else if (rh.isTimeCompressed && lastTimestamp) {
@@ -180,11 +190,13 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient, bool borrow)
             compressedTime = ts;
         }
 
-        const DataMessage &message
-            = result.records
-                  .emplace_back(
-                      rh, DataMessage::decoded(local.layout, body, local.developer, compressedTime))
-                  .message();
+        const DataMessage &message = result.records
+                                         .emplace_back(rh, std::in_place,
+                                             [&] {
+                                                 return DataMessage::decoded(local.layout, body,
+                                                     local.developer, compressedTime);
+                                             })
+                                         .message();
         if (message.globalId() == kFieldDescription && !message.isGeneric()) {
             if (auto r = registerDeveloperField(message, registry); !r)
                 return r.error();

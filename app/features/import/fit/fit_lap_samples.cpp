@@ -166,10 +166,16 @@ void deriveFigures(Lap &lap)
     lap.paceMin = getMinForNumberList(valuesOf(lap.paceSamples));
 }
 
+// The typed view of one of the file's record messages, without a share of its layouts.
+RecordMessage recordAt(const DataMessage *message)
+{
+    return RecordMessage(RecordMessage::BorrowMessage {}, *message);
+}
+
 } // namespace
 
 std::vector<Lap> fillLapsWithRecords(
-    const std::vector<Lap> &laps, const std::vector<RecordMessage> &records)
+    const std::vector<Lap> &laps, const std::vector<const DataMessage *> &records)
 {
     std::vector<Lap> out = laps;
     for (auto &lap : out)
@@ -178,9 +184,11 @@ std::vector<Lap> fillLapsWithRecords(
     // A record without a timestamp counts as the Unix epoch.
     std::vector<DateTime> keys;
     keys.reserve(records.size());
-    for (const auto &record : records)
-        keys.push_back(
-            record.timestamp().value_or(DateTime::fromMicrosecondsSinceEpoch(0, true)).toUtc());
+    for (const DataMessage *record : records)
+        keys.push_back(recordAt(record)
+                           .timestamp()
+                           .value_or(DateTime::fromMicrosecondsSinceEpoch(0, true))
+                           .toUtc());
     // The series append cheaply only in time order; a file with records out of order is visited
     // in a stable time order instead, so a later record at the same time still wins.
     std::vector<size_t> order;
@@ -209,7 +217,7 @@ std::vector<Lap> fillLapsWithRecords(
         const size_t at = order.empty() ? n : order[n];
         for (size_t k = from; k < ownerEnd[n]; ++k) {
             const size_t index = ownerList[k];
-            addRecord(out[index], records[at], keys[at], lapRecords[index]);
+            addRecord(out[index], recordAt(records[at]), keys[at], lapRecords[index]);
         }
     }
     for (auto &lap : out)
