@@ -96,9 +96,10 @@ template<typename V> void put(SampleMap<V> &map, const DateTime &key, V value, s
 {
     if (map.empty())
         map.reserve(lapRecords);
-    // Records come in time order, so a new entry nearly always goes last.
+    // Records come in time order, so a new entry nearly always goes last. Its optional is made
+    // in place: one built apart is copied whole from a store that cannot be forwarded.
     if (map.empty() || map.rbegin()->first < key)
-        map.emplace_hint(map.end(), key, std::optional<V>(value));
+        map.emplace_hint(map.end(), key, value);
     else
         map.insert_or_assign(key, std::optional<V>(value));
 }
@@ -161,8 +162,7 @@ void deriveFigures(Lap &lap)
     for (const auto &[key, speed] : lap.speedSamples)
         if (speed)
             lap.paceSamples.insert_or_assign(lap.paceSamples.end(), key,
-                std::optional<double>(
-                    *speed == 0 ? std::numeric_limits<double>::infinity() : 60.0 / *speed));
+                *speed == 0 ? std::numeric_limits<double>::infinity() : 60.0 / *speed);
     lap.paceMin = getMinForNumberList(valuesOf(lap.paceSamples));
 }
 
