@@ -131,22 +131,6 @@ DataMessage DataMessage::forWriting(int globalId)
     return m;
 }
 
-DataMessage DataMessage::decoded(const std::shared_ptr<const MessageLayout> &layout,
-    const uint8_t *body, const std::shared_ptr<const ResolvedDeveloperFields> &developer,
-    std::optional<uint32_t> compressedTime)
-{
-    DataMessage m;
-    m.m_profile = layout->profile;
-    m.m_globalId = uint16_t(layout->definition->globalId());
-    m.m_endian = layout->definition->endian();
-    m.m_body = body;
-    m.m_layout = layout;
-    m.m_developer = developer;
-    if (compressedTime)
-        m.setCompressedTimestamp(*compressedTime);
-    return m;
-}
-
 QString DataMessage::name() const
 {
     return m_profile ? QString::fromLatin1(m_profile->name) : QStringLiteral("generic");

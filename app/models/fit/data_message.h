@@ -52,7 +52,20 @@ public:
     static DataMessage decoded(const std::shared_ptr<const fit_detail::MessageLayout> &layout,
         const uint8_t *body,
         const std::shared_ptr<const fit_detail::ResolvedDeveloperFields> &developer,
-        std::optional<uint32_t> compressedTime = std::nullopt);
+        std::optional<uint32_t> compressedTime = std::nullopt)
+    {
+        // Inline: the decoder makes one per data record.
+        DataMessage m;
+        m.m_profile = layout->profile;
+        m.m_globalId = layout->globalId;
+        m.m_endian = layout->endian;
+        m.m_body = body;
+        m.m_layout = layout;
+        m.m_developer = developer;
+        if (compressedTime)
+            m.setCompressedTimestamp(*compressedTime);
+        return m;
+    }
 
     int globalId() const { return m_globalId; }
     /// The profile's message name ("record", "session"), or "generic".

@@ -83,6 +83,8 @@ std::shared_ptr<MessageLayout> MessageLayout::make(
         layout->developerOffsets.push_back(offset);
         offset += dd.size;
     }
+    layout->globalId = uint16_t(definition->globalId());
+    layout->endian = definition->endian();
     layout->definition = std::move(definition);
     return layout;
 }

@@ -51,6 +51,9 @@ struct MessageLayout : std::enable_shared_from_this<MessageLayout>
     std::array<int16_t, 256> slotById {}; // first slot of a field number, or -1
     std::vector<int> developerOffsets; // per developer field definition
     int timestampSlot = -1; // field 253 when it reads as a uint32
+    // The definition's, here so that making each message follows one pointer fewer.
+    uint16_t globalId = 0;
+    Endian endian = Endian::Little;
 
     static std::shared_ptr<MessageLayout> make(
         QByteArray buffer, std::shared_ptr<const DefinitionMessage> definition);
