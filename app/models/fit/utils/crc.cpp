@@ -1,6 +1,9 @@
 #include "models/fit/utils/crc.h"
 
 #include <array>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <bit>
 #include <cstring>
 
@@ -41,9 +44,110 @@ constexpr Tables makeTables()
 
 constexpr Tables kTables = makeTables();
 
+uint16_t tableCrc(const uint8_t *data, size_t size, uint16_t start);
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VELMORA_CRC_CLMUL 1
+
+// Folding with carry-less multiplication. The CRC is the remainder of the message, as a
+// polynomial over GF(2), modulo P = x^16 + x^15 + x^2 + 1; it is read lowest bit first, so
+// 16 bytes loaded little-endian hold their polynomial bit-reversed, the first bit highest. A
+// block whose high part H (its first 8 bytes) and low part L stand d bits before the end of
+// what is folded adds H x^(d+64) + L x^d, which is congruent to H (x^(d+64) mod P) +
+// L (x^d mod P): products of at most 80 bits that fit the next block. A bit-reversed product
+// comes out one place short, so the constants carry x^-1.
+constexpr uint64_t xPowerModP(int n)
+{
+    uint32_t r = 1;
+    for (int i = 0; i < n; ++i) {
+        r <<= 1;
+        if (r & 0x10000)
+            r ^= 0x18005;
+    }
+    return r;
+}
+
+// A remainder (below x^16) as the bit-reversed 64-bit operand.
+constexpr uint64_t reversed64(uint64_t r)
+{
+    uint64_t out = 0;
+    for (int j = 0; j < 16; ++j) {
+        if (r >> j & 1)
+            out |= uint64_t(1) << (63 - j);
+    }
+    return out;
+}
+
+constexpr uint64_t foldConstant(int bits)
+{
+    return reversed64(xPowerModP(bits - 1));
+}
+
+__attribute__((target("pclmul,sse2"))) inline __m128i fold(__m128i x, __m128i k, __m128i next)
+{
+    const __m128i high = _mm_clmulepi64_si128(x, k, 0x00);
+    const __m128i low = _mm_clmulepi64_si128(x, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(high, low), next);
+}
+
+// At least 64 bytes: four blocks are folded 64 bytes forward at a time, then into one, whose
+// CRC the tables finish with the bytes that remain.
+__attribute__((target("pclmul,sse2"))) uint16_t clmulCrc(
+    const uint8_t *data, size_t size, uint16_t start)
+{
+    const auto load
+        = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    // A start value acts as that value in the first two bytes.
+    __m128i a0 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(int(start)));
+    __m128i a1 = load(data + 16);
+    __m128i a2 = load(data + 32);
+    __m128i a3 = load(data + 48);
+    data += 64;
+    size -= 64;
+    const __m128i by512
+        = _mm_set_epi64x(int64_t(foldConstant(512)), int64_t(foldConstant(512 + 64)));
+    while (size >= 64) {
+        a0 = fold(a0, by512, load(data));
+        a1 = fold(a1, by512, load(data + 16));
+        a2 = fold(a2, by512, load(data + 32));
+        a3 = fold(a3, by512, load(data + 48));
+        data += 64;
+        size -= 64;
+    }
+    const __m128i by128
+        = _mm_set_epi64x(int64_t(foldConstant(128)), int64_t(foldConstant(128 + 64)));
+    __m128i x = fold(fold(fold(a0, by128, a1), by128, a2), by128, a3);
+    while (size >= 16) {
+        x = fold(x, by128, load(data));
+        data += 16;
+        size -= 16;
+    }
+    alignas(16) uint8_t folded[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(folded), x);
+    return tableCrc(data, size, tableCrc(folded, 16, 0));
+}
+
+bool hasClmul()
+{
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return has;
+}
+#endif
+
 } // namespace
 
 uint16_t crc16(const uint8_t *data, size_t size, uint16_t start)
+{
+#ifdef VELMORA_CRC_CLMUL
+    if (size >= 64 && hasClmul())
+        return clmulCrc(data, size, start);
+#endif
+    return tableCrc(data, size, start);
+}
+
+namespace {
+
+uint16_t tableCrc(const uint8_t *data, size_t size, uint16_t start)
 {
     uint32_t crc = start;
     if constexpr (std::endian::native == std::endian::little) {
@@ -78,5 +182,7 @@ uint16_t crc16(const uint8_t *data, size_t size, uint16_t start)
     }
     return static_cast<uint16_t>(crc);
 }
+
+} // namespace
 
 } // namespace velmora
