@@ -12,14 +12,13 @@ set -eu
 
 bench=${1:?usage: side_by_side.sh <bench_fit_decode> [cache folder]}
 cache=${2:-/var/tmp/velmora-fitsdk}
-here=$(cd "$(dirname "$0")" && pwd)
-
 skip() {
     echo "FIT side by side skipped: $*"
     exit 0
 }
 
 command -v node >/dev/null 2>&1 || skip "node is not installed"
+here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$bench" ] || { echo "no benchmark binary at $bench" >&2; exit 1; }
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
