@@ -1,11 +1,19 @@
 // Decoding a 6-hour ride recorded at 1 Hz (21,600 records, about 650 KB) into typed messages.
+// With VELMORA_BENCH_FIT_FILE set, the ride is read from that file, and written there first when
+// it is missing, so another decoder can be timed on the very same bytes.
 
 #include "features/import/fit/fit_parser.h"
 #include "models/fit/fit_file.h"
 #include "models/fit/profile/messages/activity_messages.h"
 #include "support/fit_ride.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace velmora {
 namespace {
@@ -13,14 +21,42 @@ namespace {
 constexpr int kRecords = 6 * 3600;
 constexpr int64_t kStartMs = 1700000000000;
 
-const QByteArray &sixHourRide()
+QByteArray builtRide()
 {
-    static const QByteArray bytes = buildFitRide({.startMs = kStartMs,
+    return buildFitRide({.startMs = kStartMs,
         .seconds = kRecords,
         .phase = 0,
         .temperatureAndBalance = true,
         .lapSeconds = 0,
         .sessionTotals = false});
+}
+
+QByteArray rideFromFileOrBuilt()
+{
+    const QByteArray path = qgetenv("VELMORA_BENCH_FIT_FILE");
+    if (path.isEmpty())
+        return builtRide();
+    QFile file(QString::fromLocal8Bit(path));
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", path.constData());
+            std::abort();
+        }
+        return file.readAll();
+    }
+    // Written whole or not at all, so a stopped run never leaves a torn ride for the next one.
+    const QByteArray bytes = builtRide();
+    QSaveFile out(file.fileName());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        std::fprintf(stderr, "cannot write %s\n", path.constData());
+        std::abort();
+    }
+    return bytes;
+}
+
+const QByteArray &sixHourRide()
+{
+    static const QByteArray bytes = rideFromFileOrBuilt();
     return bytes;
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace velmora {
 namespace {
 
@@ -186,6 +188,108 @@ TEST(FitFieldDecoding, a_profile_message_has_every_field_even_those_its_definiti
         = SetMessage::from(decodeOne(225, {{254, 4, 0x86}, {0, 4, 0x86}}, le(0, 4) + le(45000, 4)));
     EXPECT_EQ(set->timestamp()->millisecondsSinceEpoch(), 631065600000);
     EXPECT_DOUBLE_EQ(*set->realValue(0), 45.0);
+}
+
+// The getters' fast path against the general one that Field::getValue takes, for every integer
+// base type, in both byte orders, at the edges of each type's range and at its invalid value.
+TEST(FitFieldDecoding, every_integer_type_reads_alike_through_the_getters_and_its_field)
+{
+    struct Case
+    {
+        BaseType type;
+        std::vector<uint64_t> raws;
+    };
+    const std::vector<Case> cases = {
+        {BaseType::ENUM, {0, 1, 0x7F, 0xFE, 0xFF}},
+        {BaseType::UINT8, {0, 1, 0x80, 0xFE, 0xFF}},
+        {BaseType::SINT8, {0, 1, 0x7E, 0x7F, 0x80, 0xFF}},
+        {BaseType::BYTE, {0, 0x12, 0xFF}},
+        {BaseType::UINT8Z, {0, 1, 0xFF}},
+        {BaseType::UINT16, {0, 0x0102, 0x8000, 0xFFFE, 0xFFFF}},
+        {BaseType::SINT16, {0, 0x0102, 0x7FFE, 0x7FFF, 0x8000, 0xFFFF}},
+        {BaseType::UINT16Z, {0, 0x0102, 0xFFFF}},
+        {BaseType::UINT32, {0, 0x01020304, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF}},
+        {BaseType::SINT32, {0, 0x01020304, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF}},
+        {BaseType::UINT32Z, {0, 0x01020304, 0xFFFFFFFF}},
+        {BaseType::SINT64,
+            {0, 0x0102030405060708, 0x7FFFFFFFFFFFFFFF, 0x8000000000000000, ~uint64_t(0)}},
+        {BaseType::UINT64, {0, 0x0102030405060708, 0x8000000000000000, ~uint64_t(0)}},
+        {BaseType::UINT64Z, {0, 0x0102030405060708, ~uint64_t(0)}},
+    };
+    for (const auto &c : cases) {
+        const int width = baseTypeSize(c.type);
+        for (const Endian endian : {Endian::Little, Endian::Big}) {
+            for (const uint64_t raw : c.raws) {
+                const QByteArray body
+                    = endian == Endian::Little ? test::le(raw, width) : test::be(raw, width);
+                // A number without a profile message: the field reads as declared.
+                const DataMessage m
+                    = decodeOne(65280, {{1, width, baseTypeByte(c.type)}}, body, endian);
+                const auto general = m.getField(1)->getValue();
+                const auto integer = m.integerValue(1);
+                const auto real = m.realValue(1);
+                const std::string where = std::string(baseTypeInfo(c.type).name) + " "
+                    + (endian == Endian::Little ? "LE " : "BE ") + std::to_string(raw);
+                ASSERT_EQ(integer.has_value() || real.has_value(), general.has_value()) << where;
+                if (!general)
+                    continue;
+                if (const auto *u = std::get_if<uint64_t>(&*general)) {
+                    EXPECT_EQ(integer.has_value(), *u <= uint64_t(INT64_MAX)) << where;
+                    if (integer) {
+                        EXPECT_EQ(uint64_t(*integer), *u) << where;
+                    }
+                    EXPECT_EQ(real, double(*u)) << where;
+                } else {
+                    EXPECT_EQ(integer, std::get<int64_t>(*general)) << where;
+                    EXPECT_EQ(real, double(std::get<int64_t>(*general))) << where;
+                }
+            }
+        }
+    }
+}
+
+// Every scaled integer field of the profile reads raw / scale - offset, rounded where a whole
+// number is asked for or the field is a date_time, at the edges of its raw range too (the whole
+// seconds of a date_time read without division).
+TEST(FitFieldDecoding, scaled_integer_fields_of_the_profile_read_raw_over_scale_minus_offset)
+{
+    int dateTimes = 0;
+    int others = 0;
+    for (const MessageProfile &message : ProfileTable::instance().messages()) {
+        for (const FieldProfile &field : message.fields) {
+            const BaseTypeInfo &info = baseTypeInfo(field.baseType);
+            if (!isIntegerType(field.baseType) || info.size > 4 || field.hasNeutralScaling()
+                || !message.subFields(field.id).empty())
+                continue;
+            const int64_t bits = int64_t(8 * info.size - (info.isSigned ? 1 : 0));
+            const int64_t top = (int64_t(1) << bits) - 2; // the invalid value is above it
+            std::vector<int64_t> raws = {1, 2, 999, 1001, top / 3, top - 1, top};
+            if (info.isSigned)
+                raws.insert(raws.end(), {-1, -999, -top});
+            for (const int64_t raw : raws) {
+                if (raw > top || raw < -top)
+                    continue;
+                const DataMessage m = decodeOne(message.globalId,
+                    {{field.id, info.size, info.byte}}, test::le(uint64_t(raw), info.size));
+                const double exact = double(raw) / field.scale - field.offset;
+                const std::string where
+                    = std::string(message.name) + "." + field.name + " " + std::to_string(raw);
+                EXPECT_EQ(m.integerValue(field.id), std::llround(exact)) << where;
+                EXPECT_EQ(
+                    m.realValue(field.id), field.isDateTime() ? double(std::llround(exact)) : exact)
+                    << where;
+                if (field.isDateTime()) {
+                    EXPECT_EQ(
+                        m.dateTimeValue(field.id)->millisecondsSinceEpoch(), std::llround(exact))
+                        << where;
+                }
+            }
+            ++(field.isDateTime() ? dateTimes : others);
+        }
+    }
+    // Both kinds were met, so neither reading went untested.
+    EXPECT_GT(dateTimes, 0);
+    EXPECT_GT(others, 0);
 }
 
 } // namespace

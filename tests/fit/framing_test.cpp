@@ -48,12 +48,40 @@ TEST(FitCrc, matches_the_nibble_form_at_every_length_and_continues_across_pieces
     QByteArray bytes;
     for (int i = 0; i < 300; ++i)
         bytes.append(char((i * 37 + 11) & 0xFF));
-    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 100, 300}) {
+    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 100, 300}) {
         const QByteArray piece = bytes.left(n);
         EXPECT_EQ(crcOf(piece), nibbleCrc(piece)) << n;
     }
     const auto *d = reinterpret_cast<const uint8_t *>(bytes.constData());
     EXPECT_EQ(crc16(d + 123, 177, crc16(d, 123)), crcOf(bytes));
+}
+
+// Long runs take the folding path where the processor has it: every length around its block
+// sizes, a start value carried in, and starts at odd offsets.
+TEST(FitCrc, long_runs_match_the_nibble_form_from_any_start_and_offset)
+{
+    QByteArray bytes;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 70000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        bytes.append(char(seed >> 16));
+    }
+    const auto *d = reinterpret_cast<const uint8_t *>(bytes.constData());
+    for (int n :
+        {63, 64, 65, 79, 80, 81, 127, 128, 129, 143, 191, 192, 193, 255, 256, 1000, 4103, 69995}) {
+        for (int offset : {0, 1, 3}) {
+            const QByteArray piece = bytes.mid(offset, n);
+            EXPECT_EQ(crc16(d + offset, size_t(n)), nibbleCrc(piece)) << n << "+" << offset;
+            // Split anywhere, the second piece continuing from the first piece's CRC.
+            for (int split : {1, 17, n / 2, n - 64}) {
+                if (split <= 0 || split >= n)
+                    continue;
+                EXPECT_EQ(crc16(d + offset + split, size_t(n - split), crc16(d + offset, split)),
+                    nibbleCrc(piece))
+                    << n << "+" << offset << " split " << split;
+            }
+        }
+    }
 }
 
 TEST(FitFraming, empty_builder_gives_a_14_byte_file_with_the_documented_header)

@@ -131,19 +131,6 @@ DataMessage DataMessage::forWriting(int globalId)
     return m;
 }
 
-DataMessage DataMessage::decoded(std::shared_ptr<const MessageLayout> layout, const uint8_t *body,
-    std::shared_ptr<const ResolvedDeveloperFields> developer)
-{
-    DataMessage m;
-    m.m_profile = layout->profile;
-    m.m_globalId = uint16_t(layout->definition->globalId());
-    m.m_endian = layout->definition->endian();
-    m.m_body = body;
-    m.m_layout = std::move(layout);
-    m.m_developer = std::move(developer);
-    return m;
-}
-
 QString DataMessage::name() const
 {
     return m_profile ? QString::fromLatin1(m_profile->name) : QStringLiteral("generic");
@@ -288,7 +275,7 @@ std::vector<DeveloperField> DataMessage::developerFields() const
         return result;
     const auto &defs = m_layout->definition->developerFieldDefinitions();
     for (size_t i = 0; i < defs.size(); ++i) {
-        const auto &description = (*m_developer)[i];
+        const auto &description = m_developer->descriptions[i];
         // A developer field that no field_description of the file describes is skipped.
         if (!description)
             continue;
@@ -340,58 +327,86 @@ std::optional<FitValue> DataMessage::getValue(int fieldId) const
     return field->getValue(getValidSubField(*field));
 }
 
-std::optional<int64_t> DataMessage::integerValueSlow(int fieldId) const
+bool DataMessage::readInteger(int fieldId, int64_t &out) const
 {
     int64_t raw = 0;
     const void *slotPtr = nullptr;
     switch (fastRaw(fieldId, raw, slotPtr)) {
     case Fast::Absent:
-        return std::nullopt;
+        return false;
     case Fast::Value: {
         const auto &slot = *static_cast<const FieldSlot *>(slotPtr);
         if (slot.neutralScaling)
-            return raw;
-        return std::llround(double(raw) / slot.scale - slot.valueOffset);
+            out = raw;
+        else if (slot.wholeFactor != 0)
+            out = raw * slot.wholeFactor - slot.wholeOffset;
+        else
+            out = std::llround(double(raw) / slot.scale - slot.valueOffset);
+        return true;
     }
     case Fast::No:
         break;
     }
-    const auto v = getValue(fieldId);
-    if (!v)
-        return std::nullopt;
-    if (const auto *i = std::get_if<int64_t>(&*v))
-        return *i;
-    if (const auto *u = std::get_if<uint64_t>(&*v))
-        return *u <= uint64_t(INT64_MAX) ? std::optional<int64_t>(int64_t(*u)) : std::nullopt;
-    if (const auto *d = std::get_if<double>(&*v)) {
-        // A field that the file declares as a real number, read as declared.
-        if (std::isfinite(*d) && std::abs(*d) < 9.2e18)
-            return std::llround(*d);
-    }
-    return std::nullopt;
+    return readIntegerSlow(fieldId, out);
 }
 
-std::optional<double> DataMessage::realValueSlow(int fieldId) const
+bool DataMessage::readIntegerSlow(int fieldId, int64_t &out) const
+{
+    const auto v = getValue(fieldId);
+    if (!v)
+        return false;
+    if (const auto *i = std::get_if<int64_t>(&*v)) {
+        out = *i;
+        return true;
+    }
+    if (const auto *u = std::get_if<uint64_t>(&*v)) {
+        if (*u > uint64_t(INT64_MAX))
+            return false;
+        out = int64_t(*u);
+        return true;
+    }
+    if (const auto *d = std::get_if<double>(&*v)) {
+        // A field that the file declares as a real number, read as declared.
+        if (std::isfinite(*d) && std::abs(*d) < 9.2e18) {
+            out = std::llround(*d);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DataMessage::readReal(int fieldId, double &out) const
 {
     int64_t raw = 0;
     const void *slotPtr = nullptr;
     switch (fastRaw(fieldId, raw, slotPtr)) {
     case Fast::Absent:
-        return std::nullopt;
+        return false;
     case Fast::Value: {
         const auto &slot = *static_cast<const FieldSlot *>(slotPtr);
         if (slot.neutralScaling)
-            return double(raw);
-        const double v = double(raw) / slot.scale - slot.valueOffset;
-        return slot.dateTime ? double(std::llround(v)) : v;
+            out = double(raw);
+        else if (!slot.dateTime)
+            out = double(raw) / slot.scale - slot.valueOffset;
+        else if (slot.wholeFactor != 0)
+            out = double(raw * slot.wholeFactor - slot.wholeOffset);
+        else
+            out = double(std::llround(double(raw) / slot.scale - slot.valueOffset));
+        return true;
     }
     case Fast::No:
         break;
     }
+    return readRealSlow(fieldId, out);
+}
+
+bool DataMessage::readRealSlow(int fieldId, double &out) const
+{
     const auto v = getValue(fieldId);
     if (!v || isText(*v))
-        return std::nullopt;
-    return toReal(*v);
+        return false;
+    out = toReal(*v);
+    return true;
 }
 
 std::optional<QString> DataMessage::textValue(int fieldId) const

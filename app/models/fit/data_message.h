@@ -24,7 +24,7 @@ namespace fit_detail {
 struct MessageLayout;
 struct BuiltStorage;
 struct StoredField;
-using ResolvedDeveloperFields = std::vector<std::shared_ptr<const DeveloperFieldDescription>>;
+struct ResolvedDeveloperFields;
 } // namespace fit_detail
 
 /// One data message: a profile message (its fields those of the profile) or, for a global number
@@ -35,17 +35,11 @@ class DataMessage
 {
 public:
     // Inline: a file holds one message per record, and each is moved into place and freed.
+    // The messages a decoded file holds borrow its layouts; a copy owns a share of them, so it
+    // stays valid after the file is gone. A move keeps what it had.
     DataMessage() = default;
     ~DataMessage() = default;
-    DataMessage(const DataMessage &other)
-        : m_layout(other.m_layout), m_developer(other.m_developer),
-          m_built(
-              other.m_built ? std::make_unique<fit_detail::BuiltStorage>(*other.m_built) : nullptr),
-          m_profile(other.m_profile), m_body(other.m_body), m_globalId(other.m_globalId),
-          m_endian(other.m_endian), m_hasCompressedTime(other.m_hasCompressedTime)
-    {
-        std::memcpy(m_compressedTime, other.m_compressedTime, sizeof m_compressedTime);
-    }
+    DataMessage(const DataMessage &other) : DataMessage(other, true) { }
     DataMessage &operator=(const DataMessage &other);
     DataMessage(DataMessage &&) noexcept = default;
     DataMessage &operator=(DataMessage &&) noexcept = default;
@@ -54,8 +48,24 @@ public:
     /// and of size 0. A global number without a profile message gives a generic message.
     static DataMessage forWriting(int globalId);
     /// A decoded message over the bytes of one data record (the body the layout describes).
-    static DataMessage decoded(std::shared_ptr<const fit_detail::MessageLayout> layout,
-        const uint8_t *body, std::shared_ptr<const fit_detail::ResolvedDeveloperFields> developer);
+    /// `compressedTime`: the time a compressed-timestamp record header gives it (FIT seconds).
+    static DataMessage decoded(const std::shared_ptr<const fit_detail::MessageLayout> &layout,
+        const uint8_t *body,
+        const std::shared_ptr<const fit_detail::ResolvedDeveloperFields> &developer,
+        std::optional<uint32_t> compressedTime = std::nullopt)
+    {
+        // Inline: the decoder makes one per data record.
+        DataMessage m;
+        m.m_profile = layout->profile;
+        m.m_globalId = layout->globalId;
+        m.m_endian = layout->endian;
+        m.m_body = body;
+        m.m_layout = layout;
+        m.m_developer = developer;
+        if (compressedTime)
+            m.setCompressedTimestamp(*compressedTime);
+        return m;
+    }
 
     int globalId() const { return m_globalId; }
     /// The profile's message name ("record", "session"), or "generic".
@@ -82,16 +92,31 @@ public:
 
     /// The value of a field through its valid sub-field; none when absent, empty or invalid.
     std::optional<FitValue> getValue(int fieldId) const;
-    std::optional<int64_t> integerValue(int fieldId) const;
-    std::optional<double> realValue(int fieldId) const;
+    [[gnu::always_inline]] std::optional<int64_t> integerValue(int fieldId) const
+    {
+        int64_t value = 0;
+        return readInteger(fieldId, value) ? std::optional<int64_t>(value) : std::nullopt;
+    }
+    [[gnu::always_inline]] std::optional<double> realValue(int fieldId) const
+    {
+        double value = 0;
+        return readReal(fieldId, value) ? std::optional<double>(value) : std::nullopt;
+    }
     std::optional<QString> textValue(int fieldId) const;
     /// A date_time field as a UTC instant.
-    std::optional<DateTime> dateTimeValue(int fieldId) const
+    [[gnu::always_inline]] std::optional<DateTime> dateTimeValue(int fieldId) const
     {
-        const auto ms = integerValue(fieldId);
-        return ms ? std::optional<DateTime>(DateTime::fromMillisecondsSinceEpoch(*ms, true))
-                  : std::nullopt;
+        int64_t ms = 0;
+        return readInteger(fieldId, ms)
+            ? std::optional<DateTime>(DateTime::fromMillisecondsSinceEpoch(ms, true))
+            : std::nullopt;
     }
+    /// integerValue and realValue without the optional: whether there is a value, and the value
+    /// in `out`. Getters run once per field per record, and GCC returns an optional from a call
+    /// through memory in a way that stalls the caller on every read; so the getters above are
+    /// always inlined, and only these small calls remain.
+    bool readInteger(int fieldId, int64_t &out) const;
+    bool readReal(int fieldId, double &out) const;
 
     // Writing: messages built with forWriting().
 
@@ -116,6 +141,20 @@ public:
     /// The time that a compressed-timestamp record header gives this message (FIT seconds).
     void setCompressedTimestamp(uint32_t fitSeconds);
 
+protected:
+    /// A copy; with `own` false it borrows what `other` borrows, so it is valid only while the
+    /// file that `other` was decoded from lives.
+    DataMessage(const DataMessage &other, bool own)
+        : m_layout(own ? fit_detail::owning(other.m_layout) : other.m_layout),
+          m_developer(own ? fit_detail::owning(other.m_developer) : other.m_developer),
+          m_built(
+              other.m_built ? std::make_unique<fit_detail::BuiltStorage>(*other.m_built) : nullptr),
+          m_profile(other.m_profile), m_body(other.m_body), m_globalId(other.m_globalId),
+          m_endian(other.m_endian), m_hasCompressedTime(other.m_hasCompressedTime)
+    {
+        std::memcpy(m_compressedTime, other.m_compressedTime, sizeof m_compressedTime);
+    }
+
 private:
     Field fieldAt(const fit_detail::StoredField &stored) const;
     Field decodedField(int slotIndex, const FieldProfile *profile) const;
@@ -125,9 +164,10 @@ private:
     VoidResult storeRaw(fit_detail::StoredField &field, int index, const FitValue &raw);
     Field timestampFromHeader(const FieldProfile *profile) const;
     enum class Fast { No, Absent, Value };
-    Fast fastRaw(int fieldId, int64_t &raw, const void *&slot) const;
-    std::optional<int64_t> integerValueSlow(int fieldId) const;
-    std::optional<double> realValueSlow(int fieldId) const;
+    [[gnu::always_inline]] Fast fastRaw(int fieldId, int64_t &raw, const void *&slot) const;
+    // The general path, apart so that the fast one needs no stack frame.
+    [[gnu::noinline]] bool readIntegerSlow(int fieldId, int64_t &out) const;
+    [[gnu::noinline]] bool readRealSlow(int fieldId, double &out) const;
 
     std::shared_ptr<const fit_detail::MessageLayout> m_layout;
     std::shared_ptr<const fit_detail::ResolvedDeveloperFields> m_developer;
@@ -185,39 +225,6 @@ inline DataMessage::Fast DataMessage::fastRaw(int fieldId, int64_t &raw, const v
     }
     slotOut = &slot;
     return Fast::Value;
-}
-
-inline std::optional<int64_t> DataMessage::integerValue(int fieldId) const
-{
-    int64_t raw = 0;
-    const void *slotPtr = nullptr;
-    const Fast fast = fastRaw(fieldId, raw, slotPtr);
-    if (fast == Fast::Absent)
-        return std::nullopt;
-    if (fast == Fast::Value) {
-        const auto &slot = *static_cast<const fit_detail::FieldSlot *>(slotPtr);
-        if (slot.neutralScaling)
-            return raw;
-        return std::llround(double(raw) / slot.scale - slot.valueOffset);
-    }
-    return integerValueSlow(fieldId);
-}
-
-inline std::optional<double> DataMessage::realValue(int fieldId) const
-{
-    int64_t raw = 0;
-    const void *slotPtr = nullptr;
-    const Fast fast = fastRaw(fieldId, raw, slotPtr);
-    if (fast == Fast::Absent)
-        return std::nullopt;
-    if (fast == Fast::Value) {
-        const auto &slot = *static_cast<const fit_detail::FieldSlot *>(slotPtr);
-        if (slot.neutralScaling)
-            return double(raw);
-        if (!slot.dateTime)
-            return double(raw) / slot.scale - slot.valueOffset;
-    }
-    return realValueSlow(fieldId);
 }
 
 } // namespace velmora

@@ -43,6 +43,8 @@ public:
 
 private:
     FitFileHeader m_header;
+    // A decoded file's layouts, which its own messages borrow (declared first: freed last).
+    std::vector<std::shared_ptr<const void>> m_parts;
     std::vector<FitRecord> m_records;
     uint16_t m_crc = 0;
 };

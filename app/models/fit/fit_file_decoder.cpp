@@ -21,17 +21,25 @@ namespace {
 constexpr uint32_t kInvalidTimestamp = 0xFFFFFFFF;
 constexpr int kFieldDescription = 206;
 
+// What a local type's data messages are given: owning pointers, or pointers borrowed from the
+// decoded file, which keeps every layout alive.
 struct LocalType
 {
     std::shared_ptr<const MessageLayout> layout;
     std::shared_ptr<const ResolvedDeveloperFields> developer;
     uint64_t registryGeneration = 0;
+    // Read for every data record, kept here so the walk does not follow the layout to them.
+    size_t bodySize = 0;
+    int timestampOffset = -1; // of field 253 when it reads as a uint32
+    Endian endian = Endian::Little;
+    bool hasDeveloperFields = false;
 };
 
 struct DecodeResult
 {
     FitFileHeader header;
     std::vector<FitRecord> records;
+    std::vector<std::shared_ptr<const void>> parts;
     uint16_t computedCrc = 0;
     uint16_t storedCrc = 0;
 };
@@ -57,7 +65,8 @@ VoidResult registerDeveloperField(const DataMessage &message,
     return {};
 }
 
-Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
+// `borrow`: the messages borrow their layouts and the result's parts own them.
+Result<DecodeResult> decode(const QByteArray &bytes, bool lenient, bool borrow)
 {
     const uint8_t *d = data(bytes);
     const size_t n = size_t(bytes.size());
@@ -93,7 +102,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
             FailureKind::fitTruncated);
     }
 
-    DecodeResult result {header.value(), {}, 0, 0};
+    DecodeResult result {header.value(), {}, {}, 0, 0};
     result.records.reserve(header.value().recordsLength() / 16 + 4);
     std::array<LocalType, 16> locals;
     std::map<std::pair<int, int>, std::shared_ptr<const DeveloperFieldDescription>> registry;
@@ -115,7 +124,19 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
                     definition.error().kind, definition.error().code);
             }
             auto shared = std::make_shared<const DefinitionMessage>(std::move(definition).value());
-            locals[rh.localId] = {MessageLayout::make(bytes, shared), nullptr, 0};
+            std::shared_ptr<const MessageLayout> layout = MessageLayout::make(bytes, shared);
+            if (borrow) {
+                result.parts.push_back(layout);
+                layout = borrowed(layout);
+            }
+            LocalType local;
+            local.bodySize = size_t(shared->definedDataSize());
+            if (layout->timestampSlot >= 0)
+                local.timestampOffset = layout->fieldSlots[layout->timestampSlot].offset;
+            local.endian = shared->endian();
+            local.hasDeveloperFields = shared->hasDeveloperFields();
+            local.layout = std::move(layout);
+            locals[rh.localId] = std::move(local);
             result.records.emplace_back(rh, std::move(shared));
             p += 1 + consumed;
             continue;
@@ -126,7 +147,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
                 QStringLiteral("DefinitionMessage not defined for localId: %1").arg(rh.localId),
                 FailureKind::fitUndefinedLocalType);
         }
-        const size_t bodySize = size_t(local.layout->definition->definedDataSize());
+        const size_t bodySize = local.bodySize;
         if (bodySize > available) {
             return Failure(
                 QStringLiteral("Truncated FIT file: the data record at offset %1 needs %2 "
@@ -137,25 +158,27 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
                 FailureKind::fitTruncated);
         }
         const uint8_t *body = d + p + 1;
-        const auto &devDefs = local.layout->definition->developerFieldDefinitions();
-        if (!devDefs.empty()
+        if (local.hasDeveloperFields
             && (!local.developer || local.registryGeneration != registryGeneration)) {
+            const auto &devDefs = local.layout->definition->developerFieldDefinitions();
             auto resolved = std::make_shared<ResolvedDeveloperFields>();
             for (const auto &dd : devDefs) {
                 const auto it = registry.find({dd.developerDataIndex, dd.id});
-                resolved->push_back(it == registry.end() ? nullptr : it->second);
+                resolved->descriptions.push_back(it == registry.end() ? nullptr : it->second);
             }
-            local.developer = std::move(resolved);
+            std::shared_ptr<const ResolvedDeveloperFields> developer = std::move(resolved);
+            if (borrow) {
+                result.parts.push_back(developer);
+                developer = borrowed(developer);
+            }
+            local.developer = std::move(developer);
             local.registryGeneration = registryGeneration;
         }
-        DataMessage message = DataMessage::decoded(local.layout, body, local.developer);
-
         // The last full timestamp carries the compressed ones: its low five bits give way to the
         // header's offset, and an offset below them means the 32-second window rolled over.
-        const int tsSlot = local.layout->timestampSlot;
-        if (tsSlot >= 0) {
-            const auto &slot = local.layout->fieldSlots[tsSlot];
-            const uint32_t ts = readU32(body + slot.offset, message.endian());
+        std::optional<uint32_t> compressedTime;
+        if (local.timestampOffset >= 0) {
+            const uint32_t ts = readU32(body + local.timestampOffset, local.endian);
             if (ts != kInvalidTimestamp)
                 lastTimestamp = ts;
         } else if (rh.isTimeCompressed && lastTimestamp) {
@@ -164,15 +187,21 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
             if (offset < (*lastTimestamp & 0x1F))
                 ts += 0x20;
             lastTimestamp = ts;
-            message.setCompressedTimestamp(ts);
+            compressedTime = ts;
         }
 
+        const DataMessage &message = result.records
+                                         .emplace_back(rh, std::in_place,
+                                             [&] {
+                                                 return DataMessage::decoded(local.layout, body,
+                                                     local.developer, compressedTime);
+                                             })
+                                         .message();
         if (message.globalId() == kFieldDescription && !message.isGeneric()) {
             if (auto r = registerDeveloperField(message, registry); !r)
                 return r.error();
             ++registryGeneration;
         }
-        result.records.emplace_back(rh, std::move(message));
         p += 1 + bodySize;
     }
     result.computedCrc = crc16(d, p);
@@ -189,7 +218,7 @@ QString hex(uint16_t v)
 
 Result<FitFile> FitFile::fromBytes(const QByteArray &bytes)
 {
-    auto decoded = decode(bytes, false);
+    auto decoded = decode(bytes, false, true);
     if (!decoded)
         return decoded.error();
     auto &r = decoded.value();
@@ -198,12 +227,15 @@ Result<FitFile> FitFile::fromBytes(const QByteArray &bytes)
                            .arg(hex(r.computedCrc), hex(r.storedCrc)),
             FailureKind::fitCrc);
     }
-    return FitFile(r.header, std::move(r.records), r.computedCrc);
+    FitFile file(r.header, std::move(r.records), r.computedCrc);
+    file.m_parts = std::move(r.parts);
+    return file;
 }
 
 Result<std::vector<FitRecord>> FitFile::recordsFromBytesLenient(const QByteArray &bytes)
 {
-    auto decoded = decode(bytes, true);
+    // The records leave without their file, so their messages own their layouts.
+    auto decoded = decode(bytes, true, false);
     if (!decoded)
         return decoded.error();
     return std::move(decoded.value().records);

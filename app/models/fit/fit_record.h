@@ -5,6 +5,7 @@
 #include "models/fit/record_header.h"
 
 #include <memory>
+#include <utility>
 
 namespace velmora {
 
@@ -18,6 +19,13 @@ public:
     }
     FitRecord(RecordHeader header, DataMessage message)
         : m_header(header), m_message(std::move(message))
+    {
+    }
+    /// A data record whose message `make()` builds in place, not moved into it: the decoder
+    /// makes one per record.
+    template<typename Make>
+    FitRecord(RecordHeader header, std::in_place_t, Make &&make)
+        : m_header(header), m_message(make())
     {
     }
 

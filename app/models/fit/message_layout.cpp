@@ -2,7 +2,30 @@
 
 #include "models/fit/field.h"
 
+#include <cmath>
+
 namespace velmora::fit_detail {
+
+namespace {
+
+// The k and offset with raw ÷ scale − offset == raw × k − offset for every raw value of up to 32
+// bits, or none. With scale = 1/k rounded, scale × k = 1 + e; while |e| <= 2^-54 the quotient
+// raw ÷ scale lies within less than half a unit in the last place of the whole number raw × k
+// (below 2^53), so division rounds to it, and subtracting a whole offset stays exact.
+std::pair<int64_t, int64_t> wholeScaling(double scale, double offset, int width)
+{
+    if (width > 4 || !(scale > 0) || !(scale <= 1.0) || offset != std::trunc(offset)
+        || std::abs(offset) >= 0x1p52)
+        return {0, 0};
+    const double k = std::round(1.0 / scale);
+    if (k < 1 || k > double(1 << 20) || 1.0 / k != scale)
+        return {0, 0};
+    if (std::abs(std::fma(scale, k, -1.0)) > 0x1p-54)
+        return {0, 0};
+    return {int64_t(k), int64_t(offset)};
+}
+
+} // namespace
 
 std::shared_ptr<MessageLayout> MessageLayout::make(
     QByteArray buffer, std::shared_ptr<const DefinitionMessage> definition)
@@ -42,6 +65,11 @@ std::shared_ptr<MessageLayout> MessageLayout::make(
             slot.valueOffset = row->offset;
             slot.neutralScaling = row->hasNeutralScaling();
             slot.dateTime = row->isDateTime();
+            if (slot.fastInteger && !slot.neutralScaling) {
+                const auto [factor, whole] = wholeScaling(row->scale, row->offset, width);
+                slot.wholeFactor = factor;
+                slot.wholeOffset = whole;
+            }
         }
         if (layout->slotById[fd.id] < 0) {
             layout->slotById[fd.id] = int16_t(layout->fieldSlots.size());
@@ -55,6 +83,8 @@ std::shared_ptr<MessageLayout> MessageLayout::make(
         layout->developerOffsets.push_back(offset);
         offset += dd.size;
     }
+    layout->globalId = uint16_t(definition->globalId());
+    layout->endian = definition->endian();
     layout->definition = std::move(definition);
     return layout;
 }

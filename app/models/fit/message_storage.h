@@ -33,11 +33,16 @@ struct FieldSlot
     bool dateTime = false;
     double scale = 1.0;
     double valueOffset = 0.0;
+    // Non-zero where raw ÷ scale − offset is exactly raw × wholeFactor − wholeOffset for every raw
+    // value of the field (a scale of 1/k, k whole, and a whole offset), as for date_time fields,
+    // so the rounded value needs no division.
+    int64_t wholeFactor = 0;
+    int64_t wholeOffset = 0;
 };
 
 /// What one definition means for its data messages, worked out once per definition record so that
 /// each data record costs no more than a pointer to its bytes.
-struct MessageLayout
+struct MessageLayout : std::enable_shared_from_this<MessageLayout>
 {
     QByteArray buffer; // keeps the decoded file's bytes alive
     std::shared_ptr<const DefinitionMessage> definition;
@@ -46,6 +51,9 @@ struct MessageLayout
     std::array<int16_t, 256> slotById {}; // first slot of a field number, or -1
     std::vector<int> developerOffsets; // per developer field definition
     int timestampSlot = -1; // field 253 when it reads as a uint32
+    // The definition's, here so that making each message follows one pointer fewer.
+    uint16_t globalId = 0;
+    Endian endian = Endian::Little;
 
     static std::shared_ptr<MessageLayout> make(
         QByteArray buffer, std::shared_ptr<const DefinitionMessage> definition);
@@ -53,7 +61,23 @@ struct MessageLayout
 
 /// The developer field descriptions in force for one definition's developer field definitions;
 /// null where the file described none.
-using ResolvedDeveloperFields = std::vector<std::shared_ptr<const DeveloperFieldDescription>>;
+struct ResolvedDeveloperFields : std::enable_shared_from_this<ResolvedDeveloperFields>
+{
+    std::vector<std::shared_ptr<const DeveloperFieldDescription>> descriptions;
+};
+
+/// A pointer to what a decoded file keeps alive for its own messages: it shares no ownership, so
+/// copying it costs no reference count.
+template<typename T> std::shared_ptr<const T> borrowed(const std::shared_ptr<const T> &owned)
+{
+    return std::shared_ptr<const T>(std::shared_ptr<const T>(), owned.get());
+}
+
+/// An owning pointer in place of a borrowed one, so that a copy outlives the file.
+template<typename T> std::shared_ptr<const T> owning(const std::shared_ptr<const T> &p)
+{
+    return p && p.use_count() == 0 ? p->shared_from_this() : p;
+}
 
 /// A field of a message built for writing.
 struct StoredField

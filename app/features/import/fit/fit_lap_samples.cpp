@@ -96,9 +96,10 @@ template<typename V> void put(SampleMap<V> &map, const DateTime &key, V value, s
 {
     if (map.empty())
         map.reserve(lapRecords);
-    // Records come in time order, so a new entry nearly always goes last.
+    // Records come in time order, so a new entry nearly always goes last. Its optional is made
+    // in place: one built apart is copied whole from a store that cannot be forwarded.
     if (map.empty() || map.rbegin()->first < key)
-        map.emplace_hint(map.end(), key, std::optional<V>(value));
+        map.emplace_hint(map.end(), key, value);
     else
         map.insert_or_assign(key, std::optional<V>(value));
 }
@@ -157,18 +158,24 @@ void deriveFigures(Lap &lap)
     lap.altitudeMin = getMinForNumberList(altitudes);
     lap.paceAverage = lap.speedAvg > 0 ? 60.0 / lap.speedAvg : 0.0;
     lap.paceMax = lap.speedMax > 0 ? 60.0 / lap.speedMax : 0.0;
+    lap.paceSamples.reserve(lap.paceSamples.size() + lap.speedSamples.size());
     for (const auto &[key, speed] : lap.speedSamples)
         if (speed)
             lap.paceSamples.insert_or_assign(lap.paceSamples.end(), key,
-                std::optional<double>(
-                    *speed == 0 ? std::numeric_limits<double>::infinity() : 60.0 / *speed));
+                *speed == 0 ? std::numeric_limits<double>::infinity() : 60.0 / *speed);
     lap.paceMin = getMinForNumberList(valuesOf(lap.paceSamples));
+}
+
+// The typed view of one of the file's record messages, without a share of its layouts.
+RecordMessage recordAt(const DataMessage *message)
+{
+    return RecordMessage(RecordMessage::BorrowMessage {}, *message);
 }
 
 } // namespace
 
 std::vector<Lap> fillLapsWithRecords(
-    const std::vector<Lap> &laps, const std::vector<RecordMessage> &records)
+    const std::vector<Lap> &laps, const std::vector<const DataMessage *> &records)
 {
     std::vector<Lap> out = laps;
     for (auto &lap : out)
@@ -177,9 +184,11 @@ std::vector<Lap> fillLapsWithRecords(
     // A record without a timestamp counts as the Unix epoch.
     std::vector<DateTime> keys;
     keys.reserve(records.size());
-    for (const auto &record : records)
-        keys.push_back(
-            record.timestamp().value_or(DateTime::fromMicrosecondsSinceEpoch(0, true)).toUtc());
+    for (const DataMessage *record : records)
+        keys.push_back(recordAt(record)
+                           .timestamp()
+                           .value_or(DateTime::fromMicrosecondsSinceEpoch(0, true))
+                           .toUtc());
     // The series append cheaply only in time order; a file with records out of order is visited
     // in a stable time order instead, so a later record at the same time still wins.
     std::vector<size_t> order;
@@ -208,7 +217,7 @@ std::vector<Lap> fillLapsWithRecords(
         const size_t at = order.empty() ? n : order[n];
         for (size_t k = from; k < ownerEnd[n]; ++k) {
             const size_t index = ownerList[k];
-            addRecord(out[index], records[at], keys[at], lapRecords[index]);
+            addRecord(out[index], recordAt(records[at]), keys[at], lapRecords[index]);
         }
     }
     for (auto &lap : out)

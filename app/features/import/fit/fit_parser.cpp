@@ -219,7 +219,9 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
 
     std::vector<TrainingSubSession> subs;
     std::vector<Lap> laps;
-    std::vector<RecordMessage> records;
+    // Read in place while `file` lives.
+    std::vector<const DataMessage *> records;
+    records.reserve(file.records().size());
     for (const auto &record : file.records()) {
         const auto &message = record.message();
         if (auto m = SessionMessage::from(message)) {
@@ -232,8 +234,8 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
             if (lap.isFailure())
                 return lap.error();
             laps.push_back(std::move(lap.value()));
-        } else if (auto r = RecordMessage::from(message)) {
-            records.push_back(std::move(*r));
+        } else if (message.globalId() == RecordMessage::kGlobalId && !message.isGeneric()) {
+            records.push_back(&message);
         }
     }
     if (subs.empty())

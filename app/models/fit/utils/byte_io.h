@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,14 +25,29 @@ inline uint64_t readUnsigned(const uint8_t *p, int width, Endian endian)
     return v;
 }
 
+// The fixed widths load whole words; byte order is swapped where it differs from the host's.
+template<typename T> inline T readWord(const uint8_t *p, Endian endian)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    const bool hostLittle = std::endian::native == std::endian::little;
+    if ((endian == Endian::Little) != hostLittle) {
+        T swapped = 0;
+        for (size_t i = 0; i < sizeof v; ++i)
+            swapped = T(swapped << 8 | ((v >> (8 * i)) & 0xFF));
+        v = swapped;
+    }
+    return v;
+}
+
 inline uint16_t readU16(const uint8_t *p, Endian endian = Endian::Little)
 {
-    return static_cast<uint16_t>(readUnsigned(p, 2, endian));
+    return readWord<uint16_t>(p, endian);
 }
 
 inline uint32_t readU32(const uint8_t *p, Endian endian = Endian::Little)
 {
-    return static_cast<uint32_t>(readUnsigned(p, 4, endian));
+    return readWord<uint32_t>(p, endian);
 }
 
 inline void appendUnsigned(QByteArray &out, uint64_t v, int width, Endian endian)

@@ -26,10 +26,24 @@ public:
         return Derived(FromMessage {}, message);
     }
 
+    /// The same without a share of the decoded file's layouts, as the file's own messages hold
+    /// them: for a pass over a file that keeps it alive, and valid only while it lives. A copy of
+    /// it owns its share again.
+    static std::optional<Derived> borrowedFrom(const DataMessage &message)
+    {
+        if (message.globalId() != GlobalId || message.isGeneric())
+            return std::nullopt;
+        return Derived(BorrowMessage {}, message);
+    }
+
     struct FromMessage
     {
     };
+    struct BorrowMessage
+    {
+    };
     ProfileMessage(FromMessage, const DataMessage &message) : DataMessage(message) { }
+    ProfileMessage(BorrowMessage, const DataMessage &message) : DataMessage(message, false) { }
 
 protected:
     /// The value through the valid sub-field, as decoding gives it: an integer where the
