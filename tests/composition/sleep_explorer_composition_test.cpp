@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace velmora::test {
 namespace {
 
@@ -208,7 +210,10 @@ TEST_F(SleepExplorerComposition, years_of_opened_months_arrive_whole_and_in_orde
     ASSERT_TRUE(waitUntil(
         [&] {
             bar->setValue(bar->maximum());
-            return list->monthItems().size() == 36;
+            const auto months = list->monthItems();
+            return months.size() == 36
+                && std::all_of(months.begin(), months.end(),
+                    [](SleepMonthItem *m) { return m->nightItems().size() == 25; });
         },
         30000));
     QStringList keys;

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 namespace velmora::test {
@@ -120,7 +121,10 @@ TEST_F(SleepExplorerViews, years_of_opened_nights_are_built_over_turns_in_order_
     ASSERT_TRUE(waitUntil(
         [&] {
             bar->setValue(bar->maximum());
-            return list().monthItems().size() == size_t(list().visibleMonthKeys().size());
+            const auto months = list().monthItems();
+            return months.size() == size_t(list().visibleMonthKeys().size())
+                && std::all_of(months.begin(), months.end(),
+                    [](SleepMonthItem *m) { return m->nightItems().size() == m->nights().size(); });
         },
         30000));
     QStringList shown;
