@@ -12,14 +12,19 @@
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/graph_views/graph_with_data_query_view.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "query/engine/metric_query.h"
 #include "query/engine/metric_query_services.h"
 #include "shell/app/startup_initialization_steps.h"
+#include "shell/navigation/base_navigation.h"
+#include "shell/navigation/lazy_indexed_stack.h"
+#include "shell/navigation/main_navigation_controller.h"
 #include "shell/navigation/velmora_app.h"
 #include "tenyear_dataset.h"
 #include "views/activity/activity/activity_details_view.h"
@@ -32,10 +37,17 @@
 #include "views/session_details/open/open_training_session_details.h"
 #include "views/session_details/view/session_details_sections.h"
 #include "views/session_details/view/training_session_details.h"
+#include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_explorer_state.h"
+#include "views/session_explorer/session_explorer_workbench.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
 #include "views/sleep/screens/details/open_sleep_details.h"
 #include "views/sleep/screens/details/sleep_details.h"
+#include "views/sleep_explorer/sleep_explorer_page.h"
+#include "views/sleep_explorer/sleep_explorer_side_list.h"
+#include "views/sleep_explorer/sleep_explorer_state.h"
+#include "views/widget_kinds/data_table/data_table_widget_editor.h"
 #include "views/widget_kinds/data_table/list_widget_content_body.h"
 #include "views/widget_kinds/progress/progress_bar_widget_content_body.h"
 #include "views/widget_kinds/query/widget_query_scope.h"
@@ -44,6 +56,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -368,6 +382,244 @@ void closeDetails(Window &w, QWidget *page)
         MobileNavigationHelper::pop(page);
 }
 
+// Scrolling the tables at ten years: the session explorer's table over all time and the sleep
+// explorer's months with every month open, a page per frame from the top to the end.
+
+/// The paints of a widget or of any widget inside it.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : m_widget(widget) { qApp->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && (watched == m_widget || m_widget->isAncestorOf(static_cast<QWidget *>(watched))))
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+
+/// Runs the event loop for `ms`.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// Moves `bar` a page per frame (as a dragged thumb or a fling does) until it stays at its end,
+/// each step waiting for `shown` to paint. The steps taken, or -1 when a paint did not come.
+int scrollToTheEnd(QScrollBar *bar, QWidget *shown, int maxSteps)
+{
+    PaintCounter paints(shown);
+    int steps = 0;
+    bar->setValue(bar->minimum());
+    runFor(16);
+    while (steps < maxSteps) {
+        if (bar->value() >= bar->maximum()) {
+            // A list that builds more near its end grows its range a turn later.
+            runFor(16);
+            if (bar->value() >= bar->maximum())
+                break;
+        }
+        const int before = paints.paints;
+        bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+        ++steps;
+        if (!runUntil([&] { return paints.paints > before; }, 5000))
+            return -1;
+        runFor(16);
+    }
+    return steps;
+}
+
+/// Shows page `index` of the window's navigation and waits for it.
+QWidget *showPage(Window &w, int index)
+{
+    BaseNavigation *frame = w.app->navigation();
+    if (!frame || !w.app->navigationController())
+        return nullptr;
+    w.app->navigationController()->handleScreenChanged(index);
+    QWidget *page = nullptr;
+    runUntil(
+        [&] {
+            page = frame->pageStack()->index() == index ? frame->pageStack()->page(index) : nullptr;
+            return page && page->isVisible();
+        },
+        10000);
+    return page;
+}
+
+template<typename T> T *findIn(QWidget *page)
+{
+    if (auto *t = qobject_cast<T *>(page))
+        return t;
+    return page ? page->findChild<T *>() : nullptr;
+}
+
+struct Stalls
+{
+    std::vector<double> p99s, maxes, maxCpu;
+    void add(const LoopProbe &probe)
+    {
+        p99s.push_back(probe.p99());
+        maxes.push_back(probe.maxGapMs);
+        maxCpu.push_back(probe.maxGapCpuMs);
+    }
+    void report(benchmark::State &state, const std::string &prefix) const
+    {
+        if (p99s.empty())
+            return;
+        state.counters[prefix + "stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
+        state.counters[prefix + "stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
+        state.counters[prefix + "stall_max_cpu_ms"]
+            = *std::max_element(maxCpu.begin(), maxCpu.end());
+    }
+};
+
+// The explorer's table with every session of the ten years: the stall while the rows land
+// (from choosing "all time" until the table painted them), then scrolling it to its end.
+void BM_TenYearSessionTableScroll(benchmark::State &state)
+{
+    Window w;
+    if (!w.waitForPaintedTiles(60000)) {
+        state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+        return;
+    }
+    auto *explorer = findIn<SessionExplorerPageWithDrawer>(showPage(w, page::sessionExplorer));
+    if (!explorer) {
+        state.SkipWithError("the session explorer did not show");
+        return;
+    }
+    SessionExplorerState *explorerState = explorer->state();
+    VelmoraDataTable *table = explorer->sessions()->table()->table();
+    runUntil([&] { return !explorerState->isLoading(); }, 20000);
+    runFor(700); // the entry fade of the first rows
+    Stalls landing, scrolling;
+    size_t rows = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        // Each run lands the rows again, from the default four weeks to all time.
+        if (explorerState->timeRange().type() == VelmoraTimeRangeQuickSelection::allTime) {
+            const int before = explorerState->loadsFinished();
+            explorerState->setTimeRange(velmoraWidgetTimeRangeFromQuickSelection(
+                VelmoraTimeRangeQuickSelection::pastRolling28Days));
+            runUntil([&] { return explorerState->loadsFinished() > before; }, 30000);
+            runFor(700);
+        }
+        const int loads = explorerState->loadsFinished();
+        w.probe->restart();
+        explorerState->setTimeRange(
+            velmoraWidgetTimeRangeFromQuickSelection(VelmoraTimeRangeQuickSelection::allTime));
+        PaintCounter paints(table->viewport());
+        const bool landed
+            = runUntil(
+                  [&] {
+                      return explorerState->loadsFinished() > loads && !explorerState->isLoading()
+                          && table->rows().size() == explorerState->sessionRows().size();
+                  },
+                  30000)
+            && runUntil([&] { return paints.paints > 0; }, 5000);
+        runFor(700);
+        w.probe->stop();
+        if (!landed) {
+            std::fprintf(stderr, "table: %zu rows of %zu, loading %d, %d paints, visible %d\n",
+                table->rows().size(), explorerState->sessionRows().size(),
+                int(explorerState->isLoading()), paints.paints, int(table->isVisible()));
+            state.SkipWithError("the table did not show the sessions in 30 s");
+            return;
+        }
+        landing.add(*w.probe);
+        rows = std::max(rows, table->rows().size());
+        w.probe->restart();
+        const double from = w.clock.nsecsElapsed() / 1e6;
+        steps = scrollToTheEnd(table->verticalScrollBar(), table->viewport(), 2000);
+        const double ms = w.clock.nsecsElapsed() / 1e6 - from;
+        w.probe->stop();
+        if (steps < 0) {
+            state.SkipWithError("the table did not paint a scrolled page in 5 s");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        scrolling.add(*w.probe);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["pages"] = steps;
+    landing.report(state, "rows_landing_");
+    scrolling.report(state, "scroll_");
+}
+BENCHMARK(BM_TenYearSessionTableScroll)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The sleep explorer's ten years of nights: every month opened (the stall of "expand all"),
+// then the list scrolled to its end, its months built as it nears them.
+void BM_TenYearSleepListScroll(benchmark::State &state)
+{
+    Window w;
+    if (!w.waitForPaintedTiles(60000)) {
+        state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+        return;
+    }
+    auto *sleep = findIn<SleepExplorerPageWithDrawer>(showPage(w, page::sleepExplorer));
+    if (!sleep) {
+        state.SkipWithError("the sleep explorer did not show");
+        return;
+    }
+    SleepExplorerState *sleepState = sleep->state();
+    SleepExplorerSideList *list = sleep->sideList();
+    auto *scroll = list->findChild<QScrollArea *>(QStringLiteral("sleep_explorer_months"));
+    if (!runUntil([&] { return !sleepState->isLoading() && !sleepState->sleeps().empty(); }, 30000)
+        || !scroll) {
+        state.SkipWithError("the sleep explorer did not list the nights in 30 s");
+        return;
+    }
+    runFor(300);
+    Stalls expanding, scrolling;
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!sleepState->expandedMonths().empty()) {
+            sleepState->collapseAllMonths();
+            runFor(500);
+        }
+        scroll->verticalScrollBar()->setValue(0);
+        runFor(100);
+        w.probe->restart();
+        sleepState->expandAllMonths();
+        runFor(600); // the months' opening
+        w.probe->stop();
+        expanding.add(*w.probe);
+        state.ResumeTiming();
+        w.probe->restart();
+        const double from = w.clock.nsecsElapsed() / 1e6;
+        steps = scrollToTheEnd(scroll->verticalScrollBar(), scroll->viewport(), 4000);
+        const double ms = w.clock.nsecsElapsed() / 1e6 - from;
+        w.probe->stop();
+        if (steps < 0) {
+            std::fprintf(stderr, "list: at %d of %d, page %d, visible %d\n",
+                scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum(),
+                scroll->verticalScrollBar()->pageStep(), int(scroll->isVisible()));
+            state.SkipWithError("the list did not paint a scrolled page in 5 s");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        scrolling.add(*w.probe);
+    }
+    state.counters["nights"] = double(sleepState->sleeps().size());
+    state.counters["months"] = double(list->monthItems().size());
+    state.counters["pages"] = steps;
+    expanding.report(state, "expand_all_");
+    scrolling.report(state, "scroll_");
+}
+BENCHMARK(BM_TenYearSleepListScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // From the request by id (as a table row's menu asks) until every section has its data.
 void BM_TenYearSixHourRideDetails(benchmark::State &state)
 {
@@ -591,6 +843,40 @@ void BM_TenYearActivityDetails(benchmark::State &state)
         });
 }
 BENCHMARK(BM_TenYearActivityDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+/// With VELMORA_BENCH_LONG_TURNS=<ms>, every event delivered for longer than that is written to
+/// the error stream with its receiver and nesting, to find what a long turn spent its time on.
+class TracingApplication : public QApplication
+{
+public:
+    TracingApplication(int &argc, char **argv)
+        : QApplication(argc, argv),
+          m_thresholdMs(qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS"))
+    {
+    }
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_thresholdMs <= 0)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer t;
+        t.start();
+        const double cpu = threadCpuMs();
+        const int type = event->type();
+        const QString name
+            = receiver->metaObject()->className() + QStringLiteral(" ") + receiver->objectName();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (ms >= m_thresholdMs)
+            std::fprintf(stderr, "long turn %*s%6.1f ms (cpu %6.1f) event %d  %s\n", m_depth * 2,
+                "", ms, threadCpuMs() - cpu, type, qPrintable(name));
+        return done;
+    }
+
+private:
+    int m_thresholdMs = 0;
+    int m_depth = 0;
+};
 
 } // namespace
 } // namespace velmora
@@ -602,7 +888,7 @@ int main(int argc, char **argv)
         qputenv("TMPDIR", scratch.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    velmora::TracingApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -19,6 +19,10 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace velmora::test {
 namespace {
@@ -168,6 +172,71 @@ TEST_F(SleepExplorerComposition, page_two_lists_nights_by_month_and_compares_a_t
         [&] { return bench->leavingContent() == nullptr && bench->emptyState() != nullptr; },
         2000));
     EXPECT_TRUE(bench->emptyState()->isVisible());
+}
+
+// Years of nights with every month open: the list builds the months over later turns as it
+// scrolls and ends with each month once, in order, with all its nights; grabbed halfway down.
+TEST_F(SleepExplorerComposition, years_of_opened_months_arrive_whole_and_in_order_as_it_scrolls)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto db = service<VelmoraDatabase>();
+    ASSERT_TRUE(db);
+    for (int m = 0; m < 36; ++m)
+        for (int d = 1; d <= 25; ++d)
+            storeOuraNight(*db, QStringLiteral("o-%1-%2").arg(m).arg(d),
+                DateTime::local(2021 + m / 12, m % 12 + 1, d, 7, 0));
+    window()->resize(1280, 860);
+    QWidget *shown = showPage(page::sleepExplorer);
+    ASSERT_NE(shown, nullptr);
+    auto *page = qobject_cast<SleepExplorerPageWithDrawer *>(shown);
+    if (!page)
+        page = shown->findChild<SleepExplorerPageWithDrawer *>();
+    ASSERT_NE(page, nullptr);
+    SleepExplorerState *state = page->state();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }, 10000));
+    click(page->sideList()->refreshButton());
+    SleepExplorerSideList *list = page->sideList();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return state->sleeps().size() == 900 && !state->isLoading()
+                && list->visibleMonthKeys().size() == 36;
+        },
+        20000));
+    click(list->expandAllButton());
+    ASSERT_EQ(state->expandedMonths().size(), 36u);
+    auto *scroll = list->findChild<QScrollArea *>(QStringLiteral("sleep_explorer_months"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            bar->setValue(bar->maximum());
+            const auto months = list->monthItems();
+            return months.size() == 36
+                && std::all_of(months.begin(), months.end(),
+                    [](SleepMonthItem *m) { return m->nightItems().size() == 25; });
+        },
+        30000));
+    QStringList keys;
+    for (SleepMonthItem *month : list->monthItems()) {
+        keys << month->monthKey();
+        EXPECT_EQ(month->nightItems().size(), 25u) << month->monthKey().toStdString();
+    }
+    EXPECT_EQ(keys, list->visibleMonthKeys());
+    EXPECT_EQ(keys.front(), QStringLiteral("2023-12"));
+    EXPECT_EQ(keys.back(), QStringLiteral("2021-01"));
+    auto theme = service<ThemeController>();
+    for (bool dark : {false, true}) {
+        if (theme)
+            theme->setDarkMode(dark);
+        bar->setValue(bar->maximum() / 2);
+        settle();
+        EXPECT_FALSE(saveGrab(window(),
+            QStringLiteral("sleep_explorer_years_open_%1")
+                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                         .isEmpty());
+    }
+    if (theme)
+        theme->setDarkMode(false);
 }
 
 } // namespace

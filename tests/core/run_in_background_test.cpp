@@ -9,12 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace velmora {
 
@@ -233,5 +239,25 @@ TEST(BackgroundWorkOwner, workers_leave_qts_own_pool_free_and_are_several_on_one
     ASSERT_TRUE(waitUntil([&] { return onGlobal.load() != -1; }));
     EXPECT_EQ(onGlobal.load(), 0);
 }
+
+#ifdef Q_OS_LINUX
+TEST(BackgroundWorkOwner, workers_and_the_threads_they_start_yield_to_the_interface_thread)
+{
+    const int interfaceNice = getpriority(PRIO_PROCESS, id_t(::gettid()));
+    BackgroundWork owner;
+    std::atomic<int> workerNice = -100, startedNice = -100;
+    owner.start([&] {
+        // A store's own threads are started from a worker and run as it does.
+        std::thread started([&] { startedNice = getpriority(PRIO_PROCESS, id_t(::gettid())); });
+        started.join();
+        workerNice = getpriority(PRIO_PROCESS, id_t(::gettid()));
+    });
+    ASSERT_TRUE(waitUntil([&] { return workerNice.load() != -100; }));
+    // At least the workers' value (a process started niced already stays so).
+    EXPECT_GE(workerNice.load(), std::max(interfaceNice, 5));
+    EXPECT_EQ(startedNice.load(), workerNice.load());
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(::gettid())), interfaceNice);
+}
+#endif
 
 } // namespace velmora

@@ -13,7 +13,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
+#include <set>
 
 namespace velmora::test {
 namespace {
@@ -98,6 +103,42 @@ TEST_F(SleepExplorerViews, a_query_opens_its_first_month_once_and_clearing_resto
 
     type("fitbit");
     EXPECT_EQ(list().emptyText(), "No sleep data matches your search");
+}
+
+TEST_F(SleepExplorerViews, years_of_opened_nights_are_built_over_turns_in_order_each_once)
+{
+    // Three years of nights, 25 a month, beside the fixture's: more than a turn builds.
+    for (int m = 0; m < 36; ++m)
+        for (int d = 1; d <= 25; ++d)
+            storeOuraNight(*db, QStringLiteral("o-%1-%2").arg(m).arg(d),
+                DateTime::local(2019 + m / 12, m % 12 + 1, d, 7, 0));
+    open();
+    state().expandAllMonths();
+    auto *scroll = list().findChild<QScrollArea *>(QStringLiteral("sleep_explorer_months"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    // Kept at the end as months arrive, so the list asks for more until all are there.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            bar->setValue(bar->maximum());
+            const auto months = list().monthItems();
+            return months.size() == size_t(list().visibleMonthKeys().size())
+                && std::all_of(months.begin(), months.end(),
+                    [](SleepMonthItem *m) { return m->nightItems().size() == m->nights().size(); });
+        },
+        30000));
+    QStringList shown;
+    std::set<QString> nights;
+    for (SleepMonthItem *month : list().monthItems()) {
+        shown << month->monthKey();
+        EXPECT_EQ(month->nightItems().size(), month->nights().size())
+            << month->monthKey().toStdString();
+        for (SleepNightItem *night : month->nightItems())
+            EXPECT_TRUE(nights.insert(night->night().id).second) << night->night().id.toStdString();
+    }
+    EXPECT_EQ(shown.size(), 39);
+    EXPECT_EQ(shown, list().visibleMonthKeys());
+    EXPECT_EQ(nights.size(), 905u);
 }
 
 TEST_F(SleepExplorerViews, sort_reverses_months_only_and_names_the_order_in_force)

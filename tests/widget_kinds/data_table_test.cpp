@@ -344,6 +344,43 @@ TEST(DataTableColumnSelector, DefaultsAndRemoval)
     EXPECT_EQ(keeps.selectedColumns(), QStringList {"custom.x"});
 }
 
+TEST(DataTableColumnSelector, TheRowsHandedStayInTheTableThroughRemovalsAndNewOptions)
+{
+    auto rows = [](std::initializer_list<int> distances) {
+        std::vector<ValueMap> out;
+        for (int d : distances)
+            out.push_back(ValueMap {{"training.distance", d}, {"training.duration", d * 10}});
+        return out;
+    };
+    auto distances = [](const VelmoraDataTableWithColumnSelector &s) {
+        QList<int> out;
+        for (const ValueMap &row : s.table()->rows())
+            out << row.value(u"training.distance").toInt();
+        return out;
+    };
+    DataTableColumnSelectorOptions first;
+    first.rows = rows({3, 1, 2});
+    first.initialColumns = {"training.distance", "training.duration"};
+    VelmoraDataTableWithColumnSelector selector(first);
+    EXPECT_EQ(distances(selector), (QList<int> {3, 1, 2}));
+    selector.removeColumn("training.duration");
+    EXPECT_EQ(distances(selector), (QList<int> {3, 1, 2}));
+    EXPECT_EQ(selector.table()->options().columns, (QStringList {"training.distance", "tags"}));
+    // New rows with the same keys replace the old ones and keep the chosen columns.
+    DataTableColumnSelectorOptions second = first;
+    second.rows = rows({7, 8});
+    selector.setOptions(second);
+    EXPECT_EQ(distances(selector), (QList<int> {7, 8}));
+    EXPECT_EQ(selector.selectedColumns(), (QStringList {"training.distance"}));
+    // No rows empty the table; rows again after them are shown.
+    DataTableColumnSelectorOptions none = first;
+    none.rows.clear();
+    selector.setOptions(none);
+    EXPECT_TRUE(selector.table()->rows().empty());
+    selector.setOptions(first);
+    EXPECT_EQ(distances(selector), (QList<int> {3, 1, 2}));
+}
+
 TEST(DataTableRowMenu, TrainingRowEntriesByWidth)
 {
     ValueMap row {{"training.id", "s1"}, {"training.start_time", DateTime::local(2024, 3, 1)}};

@@ -1,5 +1,6 @@
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
 #include "kit/query_pickers/data_display/display_controls_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -13,6 +14,7 @@
 #include "views/sleep_explorer/sleep_explorer_state.h"
 
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +33,9 @@ namespace velmora {
 namespace {
 
 constexpr int kSleepListBatch = 24; // months built per step as the list scrolls
+// An open month builds a widget per night: the months past this share of a turn wait for the
+// next turns, so opening or scrolling ten years of nights never holds a frame.
+constexpr int kSleepListTurnMs = 8;
 constexpr int kSleepQueryPauseMs = 300;
 
 QColor sleepMix(const QColor &from, const QColor &to, double t)
@@ -684,6 +689,14 @@ void SleepExplorerSideList::buildMoreMonths()
         std::max<int>(
             m_wantedMonths, int(m_months.size()) + (m_months.empty() ? 0 : kSleepListBatch)));
     m_wantedMonths = std::max(m_wantedMonths, wanted);
+    buildWantedMonths();
+}
+
+void SleepExplorerSideList::buildWantedMonths()
+{
+    if (!m_state)
+        return;
+    const int wanted = std::min<int>(int(m_visibleKeys.size()), m_wantedMonths);
     SleepMonthItem::Actions actions;
     actions.toggle = [this](const QString &key) {
         if (m_state)
@@ -716,7 +729,19 @@ void SleepExplorerSideList::buildMoreMonths()
         = [themeFormat](const DateTime &d) { return sleepExplorerDateLabel(d, themeFormat); };
     const bool filtering = !m_query.isEmpty() && !m_filter->text().isEmpty();
     const SleepMonthGroups &source = filtering ? m_filtered.groups : m_groups;
+    QElapsedTimer spent;
+    spent.start();
     for (int i = int(m_months.size()); i < wanted; ++i) {
+        if (spent.elapsed() >= kSleepListTurnMs) {
+            if (!m_buildQueued) {
+                m_buildQueued = true;
+                pacedTurns::post(this, [this] {
+                    m_buildQueued = false;
+                    buildWantedMonths();
+                });
+            }
+            return;
+        }
         const QString &key = m_visibleKeys[i];
         SleepMonthItem *&item = m_itemByKey[key];
         if (!item)

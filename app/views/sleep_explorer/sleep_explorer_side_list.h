@@ -204,6 +204,7 @@ private:
     void rebuildList();
     void expandOrCollapseAll();
     void buildMoreMonths();
+    void buildWantedMonths();
 
     QPointer<SleepExplorerState> m_state;
     VelmoraDenseTextField *m_filter;
@@ -227,6 +228,7 @@ private:
     std::map<QString, SleepMonthItem *> m_itemByKey;
     std::vector<SleepMonthItem *> m_months; // shown, in display order
     int m_wantedMonths = 0;
+    bool m_buildQueued = false; // the months past a turn's share wait for a paced turn
 };
 
 } // namespace velmora

@@ -10,6 +10,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace velmora {
 namespace {
@@ -18,6 +24,26 @@ constexpr char kGenerationProperty[] = "_velmora_background_generation";
 
 // A task that drains its own owner must not wait for itself.
 thread_local bool t_insideTask = false;
+
+// Workers yield the processor to the interface thread: on a busy machine the scheduler otherwise
+// hands the cores to them (and the store's threads they start, which inherit the value) for whole
+// frames while a paint or a landed result waits.
+constexpr int kWorkerNice = 5;
+thread_local bool t_niced = false;
+
+void lowerThisWorkersPriority()
+{
+    if (t_niced)
+        return;
+    t_niced = true;
+#ifdef Q_OS_LINUX
+    const id_t self = id_t(::gettid());
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && current < kWorkerNice)
+        setpriority(PRIO_PROCESS, self, kWorkerNice);
+#endif
+}
 
 } // namespace
 
@@ -57,6 +83,7 @@ void BackgroundWork::start(std::function<void()> task)
     QFuture<void> future = QtConcurrent::run(m_pool.get(), [this, epoch, task = std::move(task)] {
         if (m_shutDown.load() || m_epoch.load() != epoch)
             return; // queued before a drain: dropped unrun
+        lowerThisWorkersPriority();
         t_insideTask = true;
         ErrorGuard::runVoid(task);
         t_insideTask = false;

@@ -185,7 +185,16 @@ VelmoraDataTableWithColumnSelector::VelmoraDataTableWithColumnSelector(
     m_selected = m_options.initialColumns;
     m_showTags = m_options.showTags;
     updateAvailableColumns();
+    noteRowKeys();
     rebuildTable();
+}
+
+void VelmoraDataTableWithColumnSelector::noteRowKeys()
+{
+    m_hasRows = !m_options.rows.empty();
+    const QStringList keys = m_hasRows ? m_options.rows.front().keys() : QStringList {};
+    m_rowKeys = QSet<QString>(keys.begin(), keys.end());
+    m_rowsPending = true;
 }
 
 void VelmoraDataTableWithColumnSelector::updateAvailableColumns()
@@ -213,8 +222,9 @@ void VelmoraDataTableWithColumnSelector::setOptions(DataTableColumnSelectorOptio
         return QSet<QString>(keys.begin(), keys.end());
     };
     // A new metric list counts as new when its contents differ: C++ lists have no identity.
+    // The rows handed before live in the table; their keys were noted.
     if (!m_options.rows.empty()
-        && (old.rows.empty() || keySet(m_options.rows) != keySet(old.rows)
+        && (!m_hasRows || keySet(m_options.rows) != m_rowKeys
             || !(m_options.availableMetrics == old.availableMetrics))) {
         updateAvailableColumns();
         QStringList kept;
@@ -226,6 +236,7 @@ void VelmoraDataTableWithColumnSelector::setOptions(DataTableColumnSelectorOptio
     }
     if (m_options.initialColumns != old.initialColumns)
         m_selected = m_options.initialColumns;
+    noteRowKeys();
     rebuildTable();
 }
 
@@ -240,7 +251,14 @@ void VelmoraDataTableWithColumnSelector::removeColumn(const QString &key)
 void VelmoraDataTableWithColumnSelector::rebuildTable()
 {
     VelmoraDataTableOptions t = m_options.table;
-    t.rows = m_options.rows;
+    // New rows move into the table (ten years of sessions are not copied twice); a rebuild for
+    // a removed column takes the table's own.
+    if (m_rowsPending || !m_table)
+        t.rows = std::move(m_options.rows);
+    else
+        t.rows = m_table->rows();
+    m_options.rows.clear();
+    m_rowsPending = false;
     t.columns = m_selected;
     if (m_showTags)
         t.columns << QStringLiteral("tags");

@@ -93,12 +93,16 @@ public:
 
 private:
     void updateAvailableColumns();
+    void noteRowKeys();
     void rebuildTable();
 
     DataTableColumnSelectorOptions m_options;
     QStringList m_selected;
     std::vector<VelmoraQuerableMetric> m_available;
     bool m_showTags = true;
+    bool m_hasRows = false; // the last rows handed were not empty
+    QSet<QString> m_rowKeys; // their first row's keys
+    bool m_rowsPending = false; // m_options.rows are new and not yet in the table
     VelmoraDataTable *m_table = nullptr;
 };
 
