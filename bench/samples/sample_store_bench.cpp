@@ -4,6 +4,7 @@
 // as before version 6 (primary key and time index), 6 or more as the store creates it now
 // (the big stores below also take 6 for positions as DOUBLE, as version 6 stored them).
 #include "../support/training_table_shape.h"
+#include "core/foundation/config.h"
 #include "core/foundation/registry/service_registry.h"
 #include "stores/samples/backup/file_verification_utils.h"
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -11,6 +12,7 @@
 #include "stores/samples/duckdb/training/training_load_repository.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -397,6 +399,51 @@ BENCHMARK(BM_UpgradeToNanodegreePositions)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// The sample store of the ten-year data set (10,000 sessions written by the import's save
+// batches, the days' minute heart rate beside them) merged once: its bytes per training
+// sample before and after. Runs only on a copy named by VELMORA_BENCH_TENYEAR_DIR, as the
+// merge rewrites the file.
+void BM_MergeTenYearStore(benchmark::State &state)
+{
+    const QString folder = qEnvironmentVariable("VELMORA_BENCH_TENYEAR_DIR");
+    if (folder.isEmpty()) {
+        state.SkipWithError("VELMORA_BENCH_TENYEAR_DIR names no copy of the ten-year data set");
+        return;
+    }
+    DuckDBService service(QDir(folder).filePath(velmoraStorageDirectoryName()));
+    if (service.initialize().isFailure()) {
+        state.SkipWithError("the ten-year sample store did not open");
+        return;
+    }
+    auto rows = service.executeWithConnection([](DuckDBConnection &c) {
+        return c.query(QStringLiteral("SELECT (SELECT count(*) FROM training_samples), "
+                                      "(SELECT count(*) FROM hr_samples)"));
+    });
+    if (rows.isFailure()) {
+        state.SkipWithError("the ten-year sample store could not be counted");
+        return;
+    }
+    const double samples = double(rows.value().rows.front()[0].toInt());
+    const double minutes = double(rows.value().rows.front()[1].toInt());
+    const QString file = service.getDatabasePath().value();
+    for (auto _ : state) {
+        state.PauseTiming();
+        service.checkpoint().isSuccess();
+        state.counters["bytes_per_sample_before"] = double(QFileInfo(file).size()) / samples;
+        state.ResumeTiming();
+        Result<bool> merged = service.mergeRowGroups();
+        state.PauseTiming();
+        if (merged.isFailure())
+            state.SkipWithError(qPrintable(merged.error().message));
+        state.counters["merged"] = merged.isSuccess() && merged.value() ? 1 : 0;
+        state.counters["bytes_per_sample_after"] = double(QFileInfo(file).size()) / samples;
+        state.counters["training_samples"] = samples;
+        state.counters["minute_hr_samples"] = minutes;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergeTenYearStore)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Registered store by store, so each store is filled once for its three measurements.
 const int kStoreArgs[][2] = {{5, 200}, {6, 200}, {7, 200}, {6, 2000}, {7, 2000}};

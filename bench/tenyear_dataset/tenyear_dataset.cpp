@@ -537,10 +537,15 @@ Result<TenYearDataset> makeDataset(const QString &documents, const TenYearScale 
             std::fprintf(stderr, "tenyear: sessions written in %.1f s\n", clock.elapsed() / 1e3);
         }
         (void)samples.value()->executeWithConnection([](DuckDBConnection &c) -> VoidResult {
-            auto limit = c.query(QStringLiteral("SELECT current_setting('memory_limit')"));
-            if (limit.isSuccess())
-                std::fprintf(stderr, "tenyear: memory limit after the bulk writes: %s\n",
-                    qPrintable(limit.value().rows.front().front().toString()));
+            // The buffer pool's own limit beside the setting: the two can differ.
+            auto limit = c.query(QStringLiteral(
+                "SELECT current_setting('memory_limit'), memory_limit FROM pragma_database_size() "
+                "WHERE database_name = current_database()"));
+            if (limit.isSuccess() && !limit.value().rows.empty())
+                std::fprintf(stderr,
+                    "tenyear: memory limit after the bulk writes: %s (buffer pool %s)\n",
+                    qPrintable(limit.value().rows.front()[0].toString()),
+                    qPrintable(limit.value().rows.front()[1].toString()));
             return {};
         });
         auto tags = db->transaction([&](DatabaseExecutor &x) -> VoidResult {

@@ -1,6 +1,7 @@
 // Saving a training session into both stores at a real user's size: a 6-hour ride at 1 Hz
 // (21,600 records) in 12 laps, rows in the relational store and samples in the sample store.
 #include "../support/training_table_shape.h"
+#include "features/analytics/load/analytics_save_hooks.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/training/data/training_session_repository.h"
@@ -48,7 +49,8 @@ TrainingSession sixHourRide()
 
 // Arguments: 0 first save of a new session, 1 re-save of a stored one in place; the training
 // sample table as before version 6 (5) or as now (6); the session lent (0, the repository
-// copies it) or handed over (1, as the file import does), its copy made outside the clock.
+// copies it) or handed over (1, as the file import does), its copy made outside the clock; with
+// no save hooks (0) or the application's analytics (1: load, efficiency, best efforts, capacity).
 void BM_SaveSixHourRideBothStores(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -64,7 +66,11 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
         state.SkipWithError("table shape not set");
         return;
     }
-    TrainingSessionRepository repository(database, samples);
+    std::shared_ptr<TrainingSessionSaveHooks> hooks;
+    if (state.range(3) == 1)
+        hooks
+            = std::make_shared<AnalyticsSaveHooks>([] { return std::optional<AthleteSettings>(); });
+    TrainingSessionRepository repository(database, samples, hooks);
     TrainingSession ride = sixHourRide();
     const bool resave = state.range(0) == 1;
     int n = 0;
@@ -95,8 +101,8 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 21600);
 }
 BENCHMARK(BM_SaveSixHourRideBothStores)
-    ->ArgsProduct({{0, 1}, {5, 6}, {0, 1}})
-    ->ArgNames({"resave", "table", "handover"})
+    ->ArgsProduct({{0, 1}, {5, 6}, {0, 1}, {0, 1}})
+    ->ArgNames({"resave", "table", "handover", "analytics"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 

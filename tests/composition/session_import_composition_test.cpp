@@ -10,6 +10,7 @@
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
 #include "shell/navigation/velmora_app.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/session_details/manual_import/manual_import_window.h"
@@ -553,6 +554,35 @@ TEST_F(SessionImportComposition,
     EXPECT_EQ(again.alreadyStored.size(), 1);
     EXPECT_EQ(toastTitle(), QStringLiteral("Already imported"));
     EXPECT_NE(viewSession(), nullptr);
+}
+
+// An import sets the sample store for bulk writes while it runs; once it is over the store's
+// buffer pool holds its own memory limit again, not the import's cap, or a large write later
+// (a year of minute heart rate, a restore) would fail for want of memory.
+TEST_F(SessionImportComposition, an_import_leaves_the_sample_store_its_memory_limit)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto samples = service<DuckDBService>();
+    ASSERT_NE(samples, nullptr);
+    const auto poolLimit = [&] {
+        auto r = samples->executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT memory_limit FROM pragma_database_size() "
+                                          "WHERE database_name = current_database()"));
+        });
+        return r.isSuccess() && !r.value().rows.empty()
+            ? r.value().rows.front().front().toString().toStdString()
+            : std::string("?");
+    };
+    const std::string before = poolLimit();
+    ASSERT_NE(before, "?");
+    Expected e;
+    const QStringList files {
+        write(QStringLiteral("first.fit"), run(DateTime::utc(2026, 5, 3, 6, 0), e)),
+        write(QStringLiteral("second.fit"), run(DateTime::utc(2026, 5, 4, 6, 0), e))};
+    for (const QString &file : files) {
+        ASSERT_EQ(import({file}).ids.size(), 1);
+        EXPECT_EQ(poolLimit(), before) << file.toStdString();
+    }
 }
 
 } // namespace velmora::test

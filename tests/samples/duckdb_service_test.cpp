@@ -427,5 +427,59 @@ TEST_F(SampleStoreTest, overlapping_bulk_writers_leave_the_settings_as_they_were
     other.join();
 }
 
+// The setting is only what the store reads back; the buffer pool's own limit is what a large
+// write meets. Each bulk write must leave the pool the limit it found, whatever that was, and
+// bulk writes one after another must not wear it down.
+TEST_F(SampleStoreTest, bulk_writes_give_the_buffer_pool_back_the_limit_it_had)
+{
+    const auto read = [&](const char *sql) {
+        auto r = service->executeWithConnection(
+            [sql](DuckDBConnection &c) { return c.query(QString::fromLatin1(sql)); });
+        return r.isSuccess() && !r.value().rows.empty()
+            ? r.value().rows.front().front().toString().toStdString()
+            : std::string("?");
+    };
+    const auto pool = [&] {
+        return read("SELECT memory_limit FROM pragma_database_size() "
+                    "WHERE database_name = current_database()");
+    };
+    const auto setting = [&] { return read("SELECT current_setting('memory_limit')"); };
+    // The store's default first, then limits another part of the process might have set.
+    const std::vector<const char *> limits {nullptr, "1.5GiB", "700MB", "300000KiB"};
+    for (const char *limit : limits) {
+        SCOPED_TRACE(limit ? limit : "default");
+        if (limit) {
+            ASSERT_TRUE(
+                service
+                    ->executeWithConnection([limit](DuckDBConnection &c) {
+                        return c.execute(
+                            QStringLiteral("SET memory_limit = '%1'").arg(QLatin1String(limit)));
+                    })
+                    .isSuccess());
+        }
+        const std::string before = pool();
+        ASSERT_NE(before, "?");
+        EXPECT_EQ(setting(), before);
+        for (int round = 0; round < 3; ++round) {
+            {
+                DuckDBService::BulkWrites bulk(service.get());
+                EXPECT_EQ(pool(), "256.0 MiB");
+                std::thread writer([&] {
+                    EXPECT_TRUE(service
+                                    ->executeInTransaction([](DuckDBConnection &c) {
+                                        return c.execute(
+                                            QStringLiteral("CREATE OR REPLACE TABLE bulk_probe AS "
+                                                           "SELECT range AS v FROM range(1000)"));
+                                    })
+                                    .isSuccess());
+                });
+                writer.join();
+            }
+            EXPECT_EQ(pool(), before) << "after bulk write " << round + 1;
+            EXPECT_EQ(setting(), before);
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora

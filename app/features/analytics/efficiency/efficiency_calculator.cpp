@@ -32,13 +32,13 @@ std::optional<double> averageRatio(std::vector<EfficiencyRatioSample>::const_ite
     return sum / double(count);
 }
 
-// The index of the entry nearest to t in a list sorted by time: an equal time, else the
-// nearer neighbour (the later one on a tie), within the pairing window.
+// The index of the entry nearest to t in a list sorted by time, given the first entry not
+// before t: an equal time, else the nearer neighbour (the later one on a tie), within the
+// pairing window.
 template<typename T, typename TimeOf>
-std::optional<size_t> nearestIndex(const std::vector<T> &sorted, const DateTime &t, TimeOf timeOf)
+std::optional<size_t> nearestIndexAt(const std::vector<T> &sorted,
+    typename std::vector<T>::const_iterator after, const DateTime &t, TimeOf timeOf)
 {
-    const auto after = std::lower_bound(sorted.begin(), sorted.end(), t,
-        [&](const T &e, const DateTime &v) { return timeOf(e) < v; });
     if (after != sorted.end() && timeOf(*after) == t)
         return size_t(after - sorted.begin());
     std::optional<size_t> chosen;
@@ -59,6 +59,15 @@ std::optional<size_t> nearestIndex(const std::vector<T> &sorted, const DateTime 
     return chosen;
 }
 
+template<typename T, typename TimeOf>
+std::optional<size_t> nearestIndex(const std::vector<T> &sorted, const DateTime &t, TimeOf timeOf)
+{
+    return nearestIndexAt(sorted,
+        std::lower_bound(sorted.begin(), sorted.end(), t,
+            [&](const T &e, const DateTime &v) { return timeOf(e) < v; }),
+        t, timeOf);
+}
+
 } // namespace
 
 std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
@@ -72,10 +81,15 @@ std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
     const auto timeOf
         = [](const std::pair<DateTime, double> &e) -> const DateTime & { return e.first; };
     out.reserve(output.size());
+    // The output's times only grow, so the place of each among the heart rates is found by
+    // walking on from the last one rather than by a search from scratch.
+    auto after = beatsAt.cbegin();
     for (const auto &[t, v] : output) {
+        while (after != beatsAt.cend() && after->first < t)
+            ++after;
         if (v <= 0)
             continue;
-        const auto nearest = nearestIndex(beatsAt, t, timeOf);
+        const auto nearest = nearestIndexAt(beatsAt, after, t, timeOf);
         if (!nearest)
             continue;
         const double beats = beatsAt[*nearest].second;

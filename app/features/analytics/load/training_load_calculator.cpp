@@ -40,7 +40,9 @@ std::optional<double> TrainingLoadCalculator::calculateNormalizedPower(const Sam
     double totalGap = 0;
     for (auto it = samples.begin(); std::next(it) != samples.end(); ++it) {
         const auto gapSec = double(wholeSecondsBetween(it->first, std::next(it)->first));
-        weighted += std::pow(it->second, 4) * gapSec;
+        // Two squarings: pow is most of a save's load figures at one sample a second.
+        const double squared = it->second * it->second;
+        weighted += squared * squared * gapSec;
         totalGap += gapSec;
     }
     if (totalGap == 0)

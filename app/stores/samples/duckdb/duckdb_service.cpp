@@ -11,10 +11,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <duckdb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -36,6 +38,29 @@ std::set<const DuckDBService *> &liveServices()
 {
     static auto *s = new std::set<const DuckDBService *>;
     return *s;
+}
+
+// A memory limit as the store shows it ("18.8 GiB", "256.0 MiB", "512 bytes") in bytes. The
+// shown figure is cut after one decimal, so the middle of what it stands for is taken: set
+// again, it shows the same figure, and a limit set back after every bulk write does not creep.
+int64_t bytesOfShownMemoryLimit(const QString &shown)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)\\s*(bytes|[KMGTP]i?B)\\s*$"));
+    const QRegularExpressionMatch m = form.match(shown);
+    if (!m.hasMatch())
+        return -1;
+    const QString unit = m.captured(2);
+    if (unit == QLatin1String("bytes"))
+        return m.captured(1).toLongLong();
+    const bool binary = unit.size() == 3;
+    const int power = int(QStringLiteral("KMGTP").indexOf(unit.front())) + 1;
+    const double base = binary ? 1024.0 : 1000.0;
+    const int decimals = m.captured(1).contains(QLatin1Char('.'))
+        ? int(m.captured(1).size() - m.captured(1).indexOf(QLatin1Char('.')) - 1)
+        : 0;
+    const double shownValue = m.captured(1).toDouble() + 0.5 * std::pow(10.0, -decimals);
+    return int64_t(shownValue * std::pow(base, power));
 }
 
 // Puts `from` in the place of `to` with one rename, after both the file and, once renamed, its
@@ -845,13 +870,21 @@ DuckDBService::BulkWrites::BulkWrites(DuckDBService *service) : m_service(servic
     if (m_service->m_bulkWriters++ > 0)
         return;
     auto before = m_service->executeWithConnection([](DuckDBConnection &c) -> Result<QString> {
-        auto threads = c.query(QStringLiteral("SELECT current_setting('threads')"));
-        if (threads.isFailure())
-            return threads.error();
-        // The limit reads back rounded, so it is reset rather than set to what it read; the
-        // store leaves it at its default.
-        const QString restore = QStringLiteral("SET threads = %1; RESET memory_limit;")
-                                    .arg(threads.value().rows.front().front().toInt());
+        auto now = c.query(QStringLiteral(
+            "SELECT current_setting('threads'), memory_limit FROM pragma_database_size() "
+            "WHERE database_name = current_database()"));
+        if (now.isFailure())
+            return now.error();
+        if (now.value().rows.empty())
+            return Failure(QStringLiteral("no current database"), FailureKind::duckdb);
+        // RESET would only change what the setting reads: the buffer pool keeps the bulk
+        // limit, and later large writes fail for want of memory. The limit is set back.
+        const ValueList &row = now.value().rows.front();
+        const int64_t limit = bytesOfShownMemoryLimit(row[1].toString());
+        const QString restore = QStringLiteral("SET threads = %1; SET memory_limit = '%2';")
+                                    .arg(row[0].toInt())
+                                    .arg(limit >= 0 ? QString::number(limit) + QLatin1Char('B')
+                                                    : escapeSql(row[1].toString()));
         if (VoidResult r = c.execute(QStringLiteral("SET threads = 1; SET memory_limit = '%1';")
                                          .arg(QLatin1String(kBulkWriteMemory)));
             r.isFailure())

@@ -161,6 +161,12 @@ private:
                 ++at;
             if (at < m_rows.size() && m_rows[at].us == us) {
                 setValue(m_rows[at], value);
+            } else if (at == m_rows.size() && m_added.empty()) {
+                // Past every row there is: the row goes straight to the end, in order, instead
+                // of being copied there after the walk (a lap's first series adds all its rows).
+                m_rows.push_back(Row {us, 0, {}});
+                setValue(m_rows.back(), value);
+                at = m_rows.size();
             } else {
                 m_added.push_back(Row {us, 0, {}});
                 setValue(m_added.back(), value);
