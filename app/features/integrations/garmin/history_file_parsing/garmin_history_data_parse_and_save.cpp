@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <future>
 #include <stdexcept>
 #include <utility>
 
@@ -253,13 +252,11 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     ? training
                     : others)
                 .push_back(path);
-        std::optional<ManualImportTrainingSession> pool;
-        std::future<void> trainingDone;
         if (!training.isEmpty()) {
             if (!m_services.sessions)
                 return Failure(QStringLiteral("The training session store is not registered"),
                     FailureKind::state);
-            pool.emplace(m_services.sessions, m_services.trainingWorkers);
+            ManualImportTrainingSession pool(m_services.sessions, m_services.trainingWorkers);
             ManualImportIdentity identity;
             identity.idFromFileName = garminSessionIdFromFileName;
             identity.integration = kGarmin;
@@ -268,108 +265,43 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                 identity.accept = [range = *dates](const TrainingSession &session) {
                     return range.contains(session.startTime.toLocal().date());
                 };
-            pool->setIdentity(std::move(identity));
-            pool->setStopRequested(m_services.stopRequested);
-            // The pool's workers report each file; this thread reads the other files meanwhile.
-            trainingDone = std::async(std::launch::async, [&] {
-                (void)pool->importFiles(training, [&](const ManualImportProgress &p) {
-                    ++k;
-                    if (p.file->outcome == ManualImportOutcome::imported) {
-                        counts.raise(QStringLiteral("trainingSession"));
-                        m_logger.info(
-                            QStringLiteral("Saved training session: %1").arg(p.file->sessionId));
-                    }
-                    if (p.file->outcome != ManualImportOutcome::failed)
-                        reportFile(k);
-                    else
-                        m_logger.warning(
-                            QStringLiteral("Failed to process file: %1").arg(p.file->path),
-                            p.file->message);
-                });
+            pool.setIdentity(std::move(identity));
+            pool.setStopRequested(m_services.stopRequested);
+            (void)pool.importFiles(training, [&](const ManualImportProgress &p) {
+                ++k;
+                if (p.file->outcome == ManualImportOutcome::imported) {
+                    counts.raise(QStringLiteral("trainingSession"));
+                    m_logger.info(
+                        QStringLiteral("Saved training session: %1").arg(p.file->sessionId));
+                }
+                if (p.file->outcome != ManualImportOutcome::failed)
+                    reportFile(k);
+                else
+                    m_logger.warning(QStringLiteral("Failed to process file: %1").arg(p.file->path),
+                        p.file->message);
             });
+            k = int(training.size());
         }
-        // Waits for the training files on every way out of this scope, a throw included.
-        struct JoinTraining
-        {
-            std::future<void> &done;
-            ~JoinTraining()
-            {
-                if (done.valid())
-                    done.wait();
-            }
-        } joinTraining {trainingDone};
 
-        // What a file holds, read while the training files are saved; it is taken in file
-        // order once they are done, so counts, zones and progress come as they always did.
-        struct ReadFile
-        {
-            std::optional<ValueMap> night, day;
-            std::optional<GarminHeartRateZonesResult> heartRateZones;
-            std::optional<GarminPowerZonesResult> powerZones;
-            std::optional<std::vector<ValueMap>> nightsJson, daysJson;
-            std::optional<QString> failure;
-        };
-        std::vector<ReadFile> read(size_t(others.size()));
-        for (qsizetype i = 0; i < others.size(); ++i) {
+        for (const QString &path : others) {
             if (stopped())
                 break;
-            const QString &path = others[i];
-            ReadFile &out = read[size_t(i)];
+            ++k;
             try {
                 const auto file = createGarminFileImpl(path);
                 switch (GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))) {
                 case GarminHistoryFileType::dailyActivity:
                     if (auto night = parseSleepDataFromFit(*file, m_logger))
-                        out.night = std::move(night);
-                    else
-                        out.day = parseDailyActivityFromFit(*file, m_logger);
-                    break;
-                case GarminHistoryFileType::heartRateZones:
-                    out.heartRateZones = parseGarminHeartRateZones(*file, m_logger);
-                    break;
-                case GarminHistoryFileType::powerZones:
-                    out.powerZones = parseGarminPowerZones(*file, m_logger);
-                    break;
-                case GarminHistoryFileType::sleepData:
-                    out.nightsJson = parseGarminSleepData(*file, m_logger);
-                    break;
-                case GarminHistoryFileType::dailyWellness:
-                    out.daysJson = parseGarminUdsJsonData(*file, m_logger);
-                    break;
-                case GarminHistoryFileType::trainingSession:
-                case GarminHistoryFileType::unknown:
-                    break;
-                }
-            } catch (const std::exception &e) {
-                out.failure = errorText(e);
-            }
-        }
-        if (trainingDone.valid())
-            trainingDone.get();
-        k = int(training.size());
-
-        for (qsizetype i = 0; i < others.size(); ++i) {
-            if (stopped())
-                break;
-            const QString &path = others[i];
-            ReadFile &file = read[size_t(i)];
-            ++k;
-            try {
-                if (file.failure)
-                    throw std::runtime_error(file.failure->toStdString());
-                switch (GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))) {
-                case GarminHistoryFileType::dailyActivity:
-                    if (file.night)
-                        putByDate(sleepFit, std::move(*file.night));
-                    else if (file.day)
-                        putByDate(dailyFit, std::move(*file.day));
+                        putByDate(sleepFit, std::move(*night));
+                    else if (auto day = parseDailyActivityFromFit(*file, m_logger))
+                        putByDate(dailyFit, std::move(*day));
                     else
                         m_logger.debug(
                             QStringLiteral("FIT file %1 did not contain monitoring data.")
                                 .arg(path));
                     break;
                 case GarminHistoryFileType::heartRateZones:
-                    if (const auto &zones = file.heartRateZones) {
+                    if (auto zones = parseGarminHeartRateZones(*file, m_logger)) {
                         if (!m_services.athleteSettings)
                             throw std::runtime_error("The athlete settings are not registered");
                         const VoidResult updated = m_services.athleteSettings->updateHeartRateZones(
@@ -386,7 +318,7 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     }
                     break;
                 case GarminHistoryFileType::powerZones:
-                    if (const auto &zones = file.powerZones) {
+                    if (auto zones = parseGarminPowerZones(*file, m_logger)) {
                         if (!m_services.athleteSettings)
                             throw std::runtime_error("The athlete settings are not registered");
                         const VoidResult updated = m_services.athleteSettings->updatePowerZones(
@@ -403,15 +335,14 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     }
                     break;
                 case GarminHistoryFileType::sleepData:
-                    if (file.nightsJson)
-                        for (ValueMap &night : *file.nightsJson)
+                    if (auto nights = parseGarminSleepData(*file, m_logger))
+                        for (ValueMap &night : *nights)
                             putByDate(sleepJson, std::move(night));
                     break;
                 case GarminHistoryFileType::dailyWellness:
-                    if (file.daysJson) {
-                        counts.raise(
-                            QStringLiteral("dailyWellness"), int64_t(file.daysJson->size()));
-                        for (ValueMap &day : *file.daysJson)
+                    if (auto days = parseGarminUdsJsonData(*file, m_logger)) {
+                        counts.raise(QStringLiteral("dailyWellness"), int64_t(days->size()));
+                        for (ValueMap &day : *days)
                             putByDate(wellness, std::move(day));
                     }
                     break;
