@@ -332,8 +332,8 @@ TEST_F(GarminImportDriverTest, TheOverrideFlagDecidesWhetherKnownSessionsAreImpo
 
 TEST_F(GarminImportDriverTest, TheOtherFilesAreTakenAfterTheTrainingFilesAndAStopEndsThem)
 {
-    // The other files are read while the training files are saved: their records must still
-    // come after them, with the progress rising, and a stop must leave them unsaved.
+    // The other files' records come after the training files, with the progress rising, and a
+    // stop once the sessions are stored leaves them unsaved.
     const QString folder = path(QStringLiteral("export"));
     for (int d = 1; d <= 3; ++d)
         test::writeFile(folder + QStringLiteral("/user_%1.fit").arg(200 + d),
