@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -164,6 +166,71 @@ TEST_F(ExportArchiveTest, BudgetBreakersFailNamingTheArchiveAndLeaveNothing)
         EXPECT_TRUE(result.error().message.endsWith(zip)) << result.error().message.toStdString();
         EXPECT_EQ(leftovers(), QStringList());
         EXPECT_LE(utils.bytesWritten(), 2 << 20);
+    }
+}
+
+TEST_F(ExportArchiveTest, AnArchiveOfManyEntriesUnpacksWholeAndRefusesAtItsFirstBadEntry)
+{
+    // Enough entries to be unpacked on several threads: every file lands whole, the progress
+    // rises to the end, and of two bad entries the earlier one names the refusal.
+    constexpr int kEntries = 300;
+    const auto entries = [](std::vector<std::pair<int, ZipEntry>> replaced) {
+        std::vector<ZipEntry> out;
+        for (int i = 0; i < kEntries; ++i)
+            out.emplace_back(QStringLiteral("d%1/f%2.fit").arg(i % 7).arg(i), noise(4096, i + 1));
+        for (auto &[at, entry] : replaced)
+            out[size_t(at)] = std::move(entry);
+        return out;
+    };
+    const QByteArray zeros(8 << 20, '\0');
+    const QByteArray packedZeros = test::rawDeflate(zeros);
+    const ZipEntry damaged(
+        QStringLiteral("bad.fit"), packedZeros, false, false, 100, test::crcOf(zeros));
+    const ZipEntry dense(
+        QStringLiteral("dense.fit"), packedZeros, false, false, 900ull << 20, test::crcOf(zeros));
+    ExtractionLimits small;
+    small.maxTotalBytes = 600 << 10;
+    struct Case
+    {
+        const char *zip;
+        std::vector<std::pair<int, ZipEntry>> replaced;
+        ExtractionLimits limits;
+        const char *message; // empty: unpacked
+    } cases[] = {
+        {"whole.zip", {}, {}, ""},
+        {"damaged-late.zip", {{250, damaged}}, {}, "The archive is damaged"},
+        {"dense-then-damaged.zip", {{41, dense}, {42, damaged}}, {},
+            "An entry unpacks to more than 1000 times its packed size"},
+        {"damaged-then-dense.zip", {{41, damaged}, {42, dense}}, {}, "The archive is damaged"},
+        {"over-budget.zip", {}, small, "The archives unpack to more than"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zip);
+        const QString zip = path(QString::fromLatin1(c.zip));
+        test::writeZip(zip, entries(c.replaced));
+        auto utils = archives(c.limits);
+        std::vector<double> progress;
+        const auto result
+            = utils.extractZipToTemp(zip, 1, [&](double f) { progress.push_back(f); });
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        if (*c.message) {
+            ASSERT_TRUE(result.isFailure());
+            EXPECT_TRUE(result.error().message.startsWith(QLatin1String(c.message)))
+                << result.error().message.toStdString();
+            EXPECT_EQ(leftovers(), QStringList());
+            continue;
+        }
+        ASSERT_TRUE(result.isSuccess()) << result.error().message.toStdString();
+        const QString folder = result.value().extractedPath;
+        for (int i = 0; i < kEntries; ++i)
+            ASSERT_EQ(test::readFile(folder + QStringLiteral("/d%1/f%2.fit").arg(i % 7).arg(i)),
+                noise(4096, i + 1))
+                << i;
+        EXPECT_EQ(progress.size(), size_t(kEntries) + 1);
+        EXPECT_EQ(progress.back(), 1.0);
+        EXPECT_EQ(utils.entriesSeen(), kEntries);
+        EXPECT_EQ(utils.bytesWritten(), int64_t(kEntries) * 4096);
+        utils.cleanupTempDirectories({folder});
     }
 }
 

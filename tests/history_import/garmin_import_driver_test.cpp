@@ -12,6 +12,7 @@
 #include "support/session_stores_test.h"
 
 #include <cmath>
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -41,6 +42,7 @@ protected:
         s.sessions = std::make_shared<TrainingSessionRepository>(*m_db, m_samples);
         s.athleteSettings = athleteSettings;
         s.extractionRoot = path(QStringLiteral("extract"));
+        s.stopRequested = stopRequested;
         return s;
     }
 
@@ -67,6 +69,7 @@ protected:
 
     std::shared_ptr<SleepSampleSink> sleepSamples;
     std::shared_ptr<UpdateAthleteSettingsUseCase> athleteSettings;
+    std::function<bool()> stopRequested;
 
     std::vector<Report> reportsStartingWith(const QString &prefix) const
     {
@@ -324,6 +327,61 @@ TEST_F(GarminImportDriverTest, TheOverrideFlagDecidesWhetherKnownSessionsAreImpo
         ASSERT_TRUE(again.isSuccess()) << again.error().message.toStdString();
         EXPECT_EQ(again.value().value("trainingSession"), c.counted) << c.overrideExisting;
         EXPECT_EQ(rows("training_sessions"), 2) << c.overrideExisting;
+    }
+}
+
+TEST_F(GarminImportDriverTest, TheOtherFilesAreTakenAfterTheTrainingFilesAndAStopEndsThem)
+{
+    // The other files' records come after the training files, with the progress rising, and a
+    // stop once the sessions are stored leaves them unsaved.
+    const QString folder = path(QStringLiteral("export"));
+    for (int d = 1; d <= 3; ++d)
+        test::writeFile(folder + QStringLiteral("/user_%1.fit").arg(200 + d),
+            test::garminActivityFile(DateTime::utc(2024, 5, d, 8)));
+    for (int d = 1; d <= 6; ++d)
+        test::writeFile(folder + QStringLiteral("/UDSFile_%1.json").arg(d), udsDay(d));
+    test::writeFile(folder + "/2024_sleepData.json", sevenNights());
+
+    enum class Stop { never, onceTheSessionsAreStored, fromTheStart };
+    struct Case
+    {
+        Stop stop;
+        int64_t sessions, nights, days;
+    } cases[] = {
+        {Stop::never, 3, 7, 6},
+        {Stop::onceTheSessionsAreStored, 3, 0, 0},
+        {Stop::fromTheStart, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.stop));
+        for (const char *table :
+            {"training_sessions", "garmin_sleeps", "garmin_daily_activity_entities"})
+            ASSERT_TRUE(m_db->execute(QStringLiteral("DELETE FROM ") + table).isSuccess());
+        stopRequested = [&] {
+            switch (c.stop) {
+            case Stop::never:
+                return false;
+            case Stop::onceTheSessionsAreStored:
+                return rows("training_sessions") == 3;
+            case Stop::fromTheStart:
+                return true;
+            }
+            return false;
+        };
+        const auto counts = run(folder,
+            {GarminHistoryFileType::trainingSession, GarminHistoryFileType::dailyWellness,
+                GarminHistoryFileType::dailyActivity, GarminHistoryFileType::sleepData},
+            std::nullopt, true);
+        ASSERT_TRUE(counts.isSuccess()) << counts.error().message.toStdString();
+        EXPECT_EQ(counts.value().value("trainingSession"), c.sessions);
+        EXPECT_EQ(counts.value().value("sleepData"), c.nights);
+        EXPECT_EQ(counts.value().value("dailyActivity"), c.days);
+        EXPECT_EQ(rows("training_sessions"), c.sessions);
+        EXPECT_EQ(rows("garmin_sleeps"), c.nights);
+        EXPECT_EQ(rows("garmin_daily_activity_entities"), c.days);
+        for (size_t i = 1; i < reports.size(); ++i)
+            EXPECT_GE(reports[i].fraction, reports[i - 1].fraction)
+                << reports[i].text.toStdString();
     }
 }
 

@@ -10,8 +10,15 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <limits>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -22,6 +29,8 @@ namespace {
 // to a kilobyte); the ratio counts only past this many unpacked bytes.
 constexpr qint64 kRatioGraceBytes = 1LL << 20;
 constexpr qint64 kCopyChunkBytes = 1LL << 20;
+constexpr qint64 kParallelEntries = 64;
+constexpr int kUnpackThreads = 4;
 
 QString megabytes(qint64 bytes)
 {
@@ -134,43 +143,31 @@ Result<int> ExportArchiveUtils::unpack(
     const QString tooMuch = QStringLiteral("The archives unpack to more than %1 MB: %2")
                                 .arg(megabytes(m_limits.maxTotalBytes), zipPath);
     const QDir target(folder);
-    std::vector<char> buffer;
-    try {
-        buffer.resize(size_t(kCopyChunkBytes));
-    } catch (const std::bad_alloc &) {
-        return Failure(QStringLiteral("Not enough memory to extract %1").arg(zipPath));
-    }
+    // Bytes written by every thread, this archive's and the earlier ones'.
+    std::atomic<qint64> bytes = m_bytes;
 
-    qint64 handled = 0;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    // One entry from the archive's current file to its place in the folder; skipped entries are
+    // logged and give no file.
+    const auto copyEntry = [&](QuaZip &archive, std::vector<char> &buffer) -> VoidResult {
         QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
-            return Failure(damaged.arg(zip.getZipError()).arg(zipPath));
-        ++handled;
-        ++m_entries;
-        const auto reportProgress = [&] {
-            if (progress)
-                progress(double(handled) / double(n));
-        };
+        if (!archive.getCurrentFileInfo(&info))
+            return Failure(damaged.arg(archive.getZipError()).arg(zipPath));
         const QString &name = info.name;
         if (!isSafeEntryName(name)) {
             m_logger.warning(
                 QStringLiteral("Skipped an archive entry outside the extraction folder: %1")
                     .arg(name));
-            reportProgress();
-            continue;
+            return {};
         }
         if (info.isSymbolicLink()) {
             m_logger.warning(QStringLiteral("Skipped a link entry of the archive: %1").arg(name));
-            reportProgress();
-            continue;
+            return {};
         }
         const QString out = target.filePath(name);
         if (name.endsWith(QLatin1Char('/'))) {
             if (!QDir().mkpath(out))
                 return Failure(QStringLiteral("Cannot create the folder %1").arg(out));
-            reportProgress();
-            continue;
+            return {};
         }
         const qint64 packed = qint64(info.compressedSize);
         const qint64 declared = qint64(info.uncompressedSize);
@@ -179,12 +176,12 @@ Result<int> ExportArchiveUtils::unpack(
         if (declared > kRatioGraceBytes
             && declared > m_limits.maxEntryRatio * std::max<qint64>(packed, 1))
             return Failure(tooDense, FailureKind::range);
-        if (m_bytes + declared > m_limits.maxTotalBytes)
+        if (bytes + declared > m_limits.maxTotalBytes)
             return Failure(tooMuch, FailureKind::range);
 
         if (!QDir().mkpath(QFileInfo(out).path()))
             return Failure(QStringLiteral("Cannot create the folder of %1").arg(out));
-        QuaZipFile in(&zip);
+        QuaZipFile in(&archive);
         if (!in.open(QIODevice::ReadOnly))
             return Failure(damaged.arg(in.getZipError()).arg(zipPath));
         QFile file(out);
@@ -199,13 +196,13 @@ Result<int> ExportArchiveUtils::unpack(
             if (got == 0)
                 break;
             written += got;
-            m_bytes += got;
+            const qint64 total = bytes += got;
             if (written > m_limits.maxEntryBytes)
                 return Failure(tooLarge, FailureKind::range);
             if (written > kRatioGraceBytes
                 && written > m_limits.maxEntryRatio * std::max<qint64>(packed, 1))
                 return Failure(tooDense, FailureKind::range);
-            if (m_bytes > m_limits.maxTotalBytes)
+            if (total > m_limits.maxTotalBytes)
                 return Failure(tooMuch, FailureKind::range);
             if (file.write(buffer.data(), got) != got)
                 return Failure(QStringLiteral("Cannot write %1: %2").arg(out, file.errorString()));
@@ -216,10 +213,74 @@ Result<int> ExportArchiveUtils::unpack(
         if (!file.flush())
             return Failure(QStringLiteral("Cannot write %1: %2").arg(out, file.errorString()));
         file.close();
-        reportProgress();
+        return {};
+    };
+
+    // An export of many entries is unpacked on a few threads, each through its own handle on
+    // the archive and taking every few entries: inflating is the work. The refusal is that of
+    // the first entry that fails, as a walk in order gives it; entries after it are left.
+    const int threads
+        = n >= kParallelEntries ? std::clamp(QThread::idealThreadCount(), 1, kUnpackThreads) : 1;
+    std::mutex shared;
+    qint64 failedAt = std::numeric_limits<qint64>::max();
+    std::optional<Failure> failure;
+    qint64 handled = 0;
+    const auto fail = [&](qint64 index, Failure f) {
+        std::lock_guard lock(shared);
+        if (index < failedAt) {
+            failedAt = index;
+            failure = std::move(f);
+        }
+    };
+    const auto before = [&](qint64 index) {
+        std::lock_guard lock(shared);
+        return index < failedAt;
+    };
+    const auto unpackPart = [&](QuaZip &archive, int part) {
+        std::vector<char> buffer;
+        try {
+            buffer.resize(size_t(kCopyChunkBytes));
+        } catch (const std::bad_alloc &) {
+            fail(0, Failure(QStringLiteral("Not enough memory to extract %1").arg(zipPath)));
+            return;
+        }
+        qint64 index = 0;
+        for (bool more = archive.goToFirstFile(); more; more = archive.goToNextFile(), ++index) {
+            if (index % threads != part)
+                continue;
+            if (!before(index))
+                return;
+            if (VoidResult r = copyEntry(archive, buffer); r.isFailure()) {
+                fail(index, r.error());
+                return;
+            }
+            std::lock_guard lock(shared);
+            ++handled;
+            if (progress)
+                progress(double(handled) / double(n));
+        }
+        if (archive.getZipError() != UNZ_OK)
+            fail(n, Failure(damaged.arg(archive.getZipError()).arg(zipPath)));
+    };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < threads; ++part)
+        helpers.emplace_back([&, part] {
+            QuaZip own(zipPath);
+            if (!own.open(QuaZip::mdUnzip)) {
+                fail(0, Failure(damaged.arg(own.getZipError()).arg(zipPath)));
+                return;
+            }
+            unpackPart(own, part);
+        });
+    unpackPart(zip, 0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    m_bytes = bytes;
+    if (failure) {
+        m_entries += std::min(failedAt + 1, n);
+        return *failure;
     }
-    if (zip.getZipError() != UNZ_OK)
-        return Failure(damaged.arg(zip.getZipError()).arg(zipPath));
+    m_entries += n;
     return int(n);
 }
 
