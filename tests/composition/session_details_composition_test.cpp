@@ -16,6 +16,7 @@
 #include "views/custom_metrics/manual_input_form.h"
 #include "views/home/tiles/home_tile_factory.h"
 #include "views/session_details/view/training_session_details.h"
+#include "views/sleep/screens/details/sleep_details.h"
 #include "views/tags/add_tag_view.h"
 #include "views/tags/assign_tag_dialog.h"
 
@@ -216,6 +217,15 @@ TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
     saveGrab(window(), QStringLiteral("sleep_row_day_menu_dark"));
     menu()->closeOverlay();
     ASSERT_TRUE(waitUntil([&] { return menu() == nullptr; }));
+
+    // A click on the row, pressed and released as a person clicks, opens the night's details.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->findChild<SleepDetails *>())
+                return true;
+        return false;
+    })) << "a click on the row opened no sleep details";
 
     // "Custom Metric Manual Input" opens the form on that day.
     std::optional<std::vector<GraphMenuItem>> items;

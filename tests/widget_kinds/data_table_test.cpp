@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <cmath>
 #include <limits>
 
@@ -149,6 +151,48 @@ TEST(VelmoraDataTable, CellsRowsAndSelection)
     EXPECT_NEAR(table.rowBackground(0).alphaF(), 0.12, 0.01);
     EXPECT_EQ(dataTableRowTintOpacity(QString("s1"), QString("s1"), {"s1"}), 0.18);
     EXPECT_FALSE(dataTableRowTintOpacity(std::nullopt, std::nullopt, {"s1"}));
+}
+
+// Through the mouse, as a person uses it: a click taps the row; on a narrow window a held press
+// opens the row menu and its release is no tap.
+TEST(VelmoraDataTable, PressesOnRowsTapOrHoldThroughTheMouse)
+{
+    struct Case
+    {
+        const char *name;
+        int width;
+        int holdMs;
+        int taps;
+        int menus;
+    };
+    const Case cases[] = {
+        {"wide click", 900, 0, 1, 0},
+        {"wide hold", 900, VelmoraDataTable::kLongPressMs + 200, 1, 0},
+        {"narrow click", 400, 0, 1, 0},
+        {"narrow hold", 400, VelmoraDataTable::kLongPressMs + 200, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int taps = 0;
+        int menus = 0;
+        VelmoraDataTableOptions o = tableOf(
+            {ValueMap {{"training.distance", 5000.0}}, ValueMap {{"training.distance", 7000.0}}},
+            {"training.distance"});
+        o.onRowTap = [&](const ValueMap &) { ++taps; };
+        o.rowMenuItemsBuilder = [&](QWidget *, const ValueMap &, DataTableMenuDone) { ++menus; };
+        VelmoraDataTable table(std::move(o));
+        table.resize(c.width, 200);
+        table.show();
+        const int column = int(table.columnKeys().indexOf("training.distance"));
+        ASSERT_GE(column, 0);
+        const QPoint at = table.visualRect(table.model()->index(1, column)).center();
+        QTest::mousePress(table.viewport(), Qt::LeftButton, {}, at);
+        if (c.holdMs > 0)
+            QTest::qWait(c.holdMs);
+        QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(taps, c.taps);
+        EXPECT_EQ(menus, c.menus);
+    }
 }
 
 TEST(VelmoraDataTable, EntryAnimationAndConfiguration)

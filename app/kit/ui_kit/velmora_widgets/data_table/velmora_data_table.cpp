@@ -342,6 +342,15 @@ VelmoraDataTable::VelmoraDataTable(VelmoraDataTableOptions options, QWidget *par
     m_entry->setEndValue(1.0);
     connect(
         m_entry, &QVariantAnimation::valueChanged, viewport(), [this] { viewport()->update(); });
+    m_longPress = new QTimer(this);
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(kLongPressMs);
+    connect(m_longPress, &QTimer::timeout, this, [this] {
+        if (m_pressedRow < 0)
+            return;
+        m_longPressed = true;
+        longPressRow(m_pressedRow);
+    });
     rebuildColumns();
     restartEntry();
 }

@@ -50,6 +50,9 @@ class VelmoraDataTable : public QTableView
 {
     Q_OBJECT
 public:
+    /// How long a press on a row waits before it opens the row menu on narrow windows.
+    static constexpr int kLongPressMs = 500;
+
     explicit VelmoraDataTable(VelmoraDataTableOptions options, QWidget *parent = nullptr);
     ~VelmoraDataTable() override;
 
@@ -109,7 +112,7 @@ private:
     QPoint m_lastPointer;
     std::optional<QString> m_menuRowId;
     std::shared_ptr<bool> m_alive;
-    QTimer *m_longPress;
+    QTimer *m_longPress = nullptr;
     int m_pressedRow = -1;
     bool m_longPressed = false;
 };
