@@ -27,7 +27,26 @@
 namespace velmora::test {
 namespace {
 
-using SleepExplorerComposition = AppCompositionTest;
+class SleepExplorerComposition : public AppCompositionTest
+{
+protected:
+    // The explorer shown in a wide window once its first load is over, the stored nights read
+    // again by its refresh button (the page was built before they were stored).
+    SleepExplorerPageWithDrawer *openExplorerAndRefresh()
+    {
+        window()->resize(1280, 860);
+        QWidget *shown = showPage(page::sleepExplorer);
+        if (!shown)
+            return nullptr;
+        auto *page = qobject_cast<SleepExplorerPageWithDrawer *>(shown);
+        if (!page)
+            page = shown->findChild<SleepExplorerPageWithDrawer *>();
+        if (!page || !waitUntil([&] { return !page->state()->isLoading(); }, 10000))
+            return nullptr;
+        click(page->sideList()->refreshButton());
+        return page;
+    }
+};
 
 TEST_F(SleepExplorerComposition, page_two_lists_nights_by_month_and_compares_a_tapped_night)
 {
@@ -41,17 +60,9 @@ TEST_F(SleepExplorerComposition, page_two_lists_nights_by_month_and_compares_a_t
     storeGarminNight(*db, QStringLiteral("g-feb"), DateTime::local(2024, 2, 20, 6, 30));
     storePolarSamples(registry(), QStringLiteral("2024-03-05"), DateTime::local(2024, 3, 4, 23, 0));
 
-    window()->resize(1280, 860);
-    QWidget *shown = showPage(page::sleepExplorer);
-    ASSERT_NE(shown, nullptr);
-    auto *page = qobject_cast<SleepExplorerPageWithDrawer *>(shown);
-    if (!page)
-        page = shown->findChild<SleepExplorerPageWithDrawer *>();
+    SleepExplorerPageWithDrawer *page = openExplorerAndRefresh();
     ASSERT_NE(page, nullptr);
     SleepExplorerState *state = page->state();
-    // The page was built before the nights were stored: the refresh button reads them.
-    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }, 10000));
-    click(page->sideList()->refreshButton());
     ASSERT_TRUE(waitUntil([&] { return state->sleeps().size() == 3; }, 10000));
     QStringList ids;
     for (const auto &n : state->sleeps())
@@ -185,16 +196,9 @@ TEST_F(SleepExplorerComposition, years_of_opened_months_arrive_whole_and_in_orde
         for (int d = 1; d <= 25; ++d)
             storeOuraNight(*db, QStringLiteral("o-%1-%2").arg(m).arg(d),
                 DateTime::local(2021 + m / 12, m % 12 + 1, d, 7, 0));
-    window()->resize(1280, 860);
-    QWidget *shown = showPage(page::sleepExplorer);
-    ASSERT_NE(shown, nullptr);
-    auto *page = qobject_cast<SleepExplorerPageWithDrawer *>(shown);
-    if (!page)
-        page = shown->findChild<SleepExplorerPageWithDrawer *>();
+    SleepExplorerPageWithDrawer *page = openExplorerAndRefresh();
     ASSERT_NE(page, nullptr);
     SleepExplorerState *state = page->state();
-    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }, 10000));
-    click(page->sideList()->refreshButton());
     SleepExplorerSideList *list = page->sideList();
     ASSERT_TRUE(waitUntil(
         [&] {
