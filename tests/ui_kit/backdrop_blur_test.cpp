@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace velmora {
 namespace {
 
@@ -40,6 +44,105 @@ protected:
         paintFrostedBackdrop(p, this, shape, 5, QColor(0, 0, 0, 77));
     }
 };
+
+/// The same panel keeping what it last drew.
+class KeepingFrostedPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QPainterPath shape;
+        shape.addRect(QRectF(rect()));
+        m_frost.paint(p, this, shape, 5, QColor(0, 0, 0, 77));
+    }
+
+private:
+    FrostedBackdrop m_frost;
+};
+
+/// As SplitWidget, the colours chosen from outside.
+class TwoColours : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor left = Qt::red, right = Qt::blue;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, width() / 2, height()), left);
+        p.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), right);
+    }
+};
+
+/// Three frosted panels in a row, each within the blur's reach of the next, over two colours.
+template<typename Panel> struct PanelRow
+{
+    QWidget root;
+    TwoColours *ground = new TwoColours(&root);
+    std::vector<QWidget *> panels;
+
+    PanelRow()
+    {
+        root.setAutoFillBackground(true);
+        root.resize(240, 80);
+        ground->setGeometry(root.rect());
+        auto *holder = new QWidget(&root);
+        holder->setGeometry(10, 10, 220, 60);
+        for (int i = 0; i < 3; ++i) {
+            auto *panel = new Panel(holder);
+            panel->setGeometry(i * 72, 10, 64, 40);
+            panels.push_back(panel);
+        }
+        root.show(); // hidden widgets are left out of a backdrop
+        QApplication::processEvents();
+    }
+};
+
+TEST(BackdropBlur, a_panel_that_keeps_its_backdrop_looks_as_one_made_anew_and_follows_changes)
+{
+    PanelRow<FrostedPanel> fresh;
+    PanelRow<KeepingFrostedPanel> keeping;
+    struct Step
+    {
+        const char *what;
+        std::function<void(QWidget &, TwoColours &, std::vector<QWidget *> &)> change;
+    };
+    const std::vector<Step> steps {
+        {"first paint", [](QWidget &, TwoColours &, std::vector<QWidget *> &) {}},
+        {"painted again unchanged", [](QWidget &, TwoColours &, std::vector<QWidget *> &) {}},
+        {"the ground changed colour",
+            [](QWidget &, TwoColours &g, std::vector<QWidget *> &) {
+                g.left = Qt::yellow;
+                g.right = Qt::darkGreen;
+            }},
+        {"the middle panel moved",
+            [](QWidget &, TwoColours &, std::vector<QWidget *> &p) { p[1]->move(76, 14); }},
+        {"the first panel grew",
+            [](QWidget &, TwoColours &, std::vector<QWidget *> &p) { p[0]->resize(70, 44); }},
+    };
+    QImage before;
+    for (const Step &step : steps) {
+        step.change(fresh.root, *fresh.ground, fresh.panels);
+        step.change(keeping.root, *keeping.ground, keeping.panels);
+        const QImage expected = fresh.root.grab().toImage();
+        const QImage shown = keeping.root.grab().toImage();
+        EXPECT_EQ(shown, expected) << step.what;
+        // Only the neighbours' own paints differ from a lone panel's, so the row must match
+        // as a whole, the second panel (which holds the first in its backdrop) included.
+        EXPECT_EQ(keeping.panels[1]->grab().toImage(), fresh.panels[1]->grab().toImage())
+            << step.what;
+        if (std::string(step.what) == "the ground changed colour") {
+            EXPECT_NE(shown, before) << "a changed ground must show through";
+        }
+        before = shown;
+    }
+}
 
 TEST(BackdropBlur, spreads_a_point_evenly_and_keeps_flat_areas)
 {

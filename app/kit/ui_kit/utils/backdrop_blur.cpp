@@ -61,6 +61,27 @@ void boxPass(const std::vector<uint32_t> &from, std::vector<uint32_t> &to, int w
     }
 }
 
+/// Above zero while a backdrop is being rendered.
+int g_backdropRenders = 0;
+
+struct BackdropRender
+{
+    BackdropRender() { ++g_backdropRenders; }
+    ~BackdropRender() { --g_backdropRenders; }
+    BackdropRender(const BackdropRender &) = delete;
+    BackdropRender &operator=(const BackdropRender &) = delete;
+};
+
+void drawFrosted(QPainter &painter, const QImage &blurred, int margin, const QPainterPath &shape,
+    const QColor &tint)
+{
+    painter.save();
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.drawImage(QPointF(-margin, -margin), blurred);
+    painter.restore();
+    painter.fillPath(shape, tint);
+}
+
 } // namespace
 
 QImage blurredImage(const QImage &image, double sigma)
@@ -104,6 +125,7 @@ QImage backdropOf(const QWidget *widget, int marginPx)
             break;
     }
 
+    const BackdropRender rendering;
     QPainter painter(&image);
     painter.setClipRect(QRect(QPoint(), area.size()));
     // A part of a widget lands at its offset from the panel; the target point of render() is
@@ -145,11 +167,26 @@ void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPaint
     const int margin = int(std::ceil(3 * sigma));
     const QImage blurred
         = blurredImage(backdropOf(widget, margin), sigma * widget->devicePixelRatioF());
-    painter.save();
-    painter.setClipPath(shape, Qt::IntersectClip);
-    painter.drawImage(QPointF(-margin, -margin), blurred);
-    painter.restore();
-    painter.fillPath(shape, tint);
+    drawFrosted(painter, blurred, margin, shape, tint);
+}
+
+void FrostedBackdrop::paint(QPainter &painter, const QWidget *widget, const QPainterPath &shape,
+    double sigma, const QColor &tint)
+{
+    const int margin = int(std::ceil(3 * sigma));
+    const qreal ratio = widget->devicePixelRatioF();
+    const QSize size = widget->rect().adjusted(-margin, -margin, margin, margin).size() * ratio;
+    // Inside a neighbour's backdrop: what this widget last showed is what lies there.
+    const bool kept
+        = !m_blurred.isNull() && m_blurred.size() == size && m_blurred.devicePixelRatio() == ratio;
+    if (!(g_backdropRenders > 0 && kept)) {
+        QImage under = backdropOf(widget, margin);
+        if (!kept || under != m_under) {
+            m_blurred = blurredImage(under, sigma * ratio);
+            m_under = std::move(under);
+        }
+    }
+    drawFrosted(painter, m_blurred, margin, shape, tint);
 }
 
 } // namespace velmora

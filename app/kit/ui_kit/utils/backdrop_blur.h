@@ -23,4 +23,19 @@ QImage backdropOf(const QWidget *widget, int marginPx = 0);
 void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPainterPath &shape,
     double sigma, const QColor &tint);
 
+/// The frosted look of one widget that keeps what it last drew: over an unchanged backdrop the
+/// blur is not made again, and inside a neighbour's backdrop the widget draws what it shows on
+/// screen instead of rendering and blurring what lies under it once more (neighbours within
+/// the blur's reach would otherwise render each other over and over).
+class FrostedBackdrop
+{
+public:
+    void paint(QPainter &painter, const QWidget *widget, const QPainterPath &shape, double sigma,
+        const QColor &tint);
+
+private:
+    QImage m_under;
+    QImage m_blurred;
+};
+
 } // namespace velmora

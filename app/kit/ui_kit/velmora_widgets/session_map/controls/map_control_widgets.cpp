@@ -49,7 +49,7 @@ void MapControlContainer::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
-    paintFrostedBackdrop(painter, this, shape, 5, QColor(0, 0, 0, 77)); // black at alpha 0.3
+    m_frost.paint(painter, this, shape, 5, QColor(0, 0, 0, 77)); // black at alpha 0.3
 }
 
 MapControlSurface::MapControlSurface(QWidget *child, QWidget *parent) : QWidget(parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui_kit/utils/backdrop_blur.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +24,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    FrostedBackdrop m_frost;
 };
 
 /// A ground for map controls drawn in the theme's own colours (a labelled dropdown): the theme's
