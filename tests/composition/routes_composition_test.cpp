@@ -137,7 +137,8 @@ TEST_F(RoutesComposition, a_route_saved_from_a_session_is_matched_timed_and_show
             return page && !page->isLoading();
         },
         20000));
-    ASSERT_TRUE(page->routeMap()->isVisible());
+    // The page shows its map once the push has placed it, a turn or more after its data.
+    ASSERT_TRUE(waitUntil([&] { return page->routeMap()->isVisible(); }));
     EXPECT_EQ(page->matches().size(), 1u);
 
     // A section by two taps, the end first; the name dialog proposes "Section 1".
