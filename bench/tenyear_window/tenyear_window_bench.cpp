@@ -482,6 +482,23 @@ struct Stalls
     }
 };
 
+/// Scrolls to the end while the probe watches: the iteration's time is the scroll's and its stalls
+/// go into `into`. Returns the pages scrolled, or -1 when a scrolled page did not paint.
+int measureScrollToTheEnd(
+    benchmark::State &state, Window &w, QScrollBar *bar, QWidget *shown, int maxSteps, Stalls &into)
+{
+    w.probe->restart();
+    const double from = w.clock.nsecsElapsed() / 1e6;
+    const int steps = scrollToTheEnd(bar, shown, maxSteps);
+    const double ms = w.clock.nsecsElapsed() / 1e6 - from;
+    w.probe->stop();
+    if (steps >= 0) {
+        state.SetIterationTime(ms / 1e3);
+        into.add(*w.probe);
+    }
+    return steps;
+}
+
 // The explorer's table with every session of the ten years: the stall while the rows land
 // (from choosing "all time" until the table painted them), then scrolling it to its end.
 void BM_TenYearSessionTableScroll(benchmark::State &state)
@@ -536,17 +553,12 @@ void BM_TenYearSessionTableScroll(benchmark::State &state)
         }
         landing.add(*w.probe);
         rows = std::max(rows, table->rows().size());
-        w.probe->restart();
-        const double from = w.clock.nsecsElapsed() / 1e6;
-        steps = scrollToTheEnd(table->verticalScrollBar(), table->viewport(), 2000);
-        const double ms = w.clock.nsecsElapsed() / 1e6 - from;
-        w.probe->stop();
+        steps = measureScrollToTheEnd(
+            state, w, table->verticalScrollBar(), table->viewport(), 2000, scrolling);
         if (steps < 0) {
             state.SkipWithError("the table did not paint a scrolled page in 5 s");
             return;
         }
-        state.SetIterationTime(ms / 1e3);
-        scrolling.add(*w.probe);
     }
     state.counters["rows"] = double(rows);
     state.counters["pages"] = steps;
@@ -597,11 +609,8 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
         w.probe->stop();
         expanding.add(*w.probe);
         state.ResumeTiming();
-        w.probe->restart();
-        const double from = w.clock.nsecsElapsed() / 1e6;
-        steps = scrollToTheEnd(scroll->verticalScrollBar(), scroll->viewport(), 4000);
-        const double ms = w.clock.nsecsElapsed() / 1e6 - from;
-        w.probe->stop();
+        steps = measureScrollToTheEnd(
+            state, w, scroll->verticalScrollBar(), scroll->viewport(), 4000, scrolling);
         if (steps < 0) {
             std::fprintf(stderr, "list: at %d of %d, page %d, visible %d\n",
                 scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum(),
@@ -609,8 +618,6 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
             state.SkipWithError("the list did not paint a scrolled page in 5 s");
             return;
         }
-        state.SetIterationTime(ms / 1e3);
-        scrolling.add(*w.probe);
     }
     state.counters["nights"] = double(sleepState->sleeps().size());
     state.counters["months"] = double(list->monthItems().size());
