@@ -22,12 +22,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$bench" ] || { echo "no benchmark binary at $bench" >&2; exit 1; }
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
-if [ ! -f "$cache/node_modules/@garmin/fitsdk/package.json" ]; then
+# One version, the one the README's figures were taken with, and none of its install scripts run.
+fitsdk_version=21.222.0
+installed=$(node -e "try { console.log(require('$cache/node_modules/@garmin/fitsdk/package.json').version) } catch (e) {}")
+if [ "$installed" != "$fitsdk_version" ]; then
     command -v npm >/dev/null 2>&1 || skip "npm is not installed"
     [ -f "$cache/package.json" ] || echo '{ "private": true }' >"$cache/package.json"
-    echo "installing @garmin/fitsdk into $cache"
-    npm install --prefix "$cache" --no-audit --no-fund --silent @garmin/fitsdk \
-        >"$cache/npm.log" 2>&1 \
+    echo "installing @garmin/fitsdk $fitsdk_version into $cache"
+    npm install --prefix "$cache" --no-audit --no-fund --silent --ignore-scripts \
+        "@garmin/fitsdk@$fitsdk_version" >"$cache/npm.log" 2>&1 \
         || skip "npm could not install @garmin/fitsdk (no network?), see $cache/npm.log"
 fi
 
