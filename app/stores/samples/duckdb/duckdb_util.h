@@ -3,12 +3,41 @@
 #include "stores/samples/duckdb/sample_codes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace velmora {
+
+/// The read that takes sessions again in time order: its condition and its order.
+struct SortedSessionReread
+{
+    QString where;
+    QString order;
+};
+
+/// A walk over sessions' rows as they stream from the store stops at a session whose rows come
+/// out of time order (older stores). This starts those walks again (`reset`) and gives the read
+/// that takes their sessions sorted; nothing when every session came in order.
+template<typename Walk, typename Id, typename Reset>
+std::optional<SortedSessionReread> takeDisorderedSessionWalks(
+    std::vector<Walk> &walks, const std::vector<Id> &sessionIds, Reset reset)
+{
+    QStringList again;
+    for (size_t i = 0; i < walks.size(); ++i)
+        if (walks[i].disordered) {
+            again << QString::number(sessionIds[i]);
+            reset(walks[i]);
+        }
+    if (again.isEmpty())
+        return std::nullopt;
+    return SortedSessionReread {
+        QStringLiteral("duckdb_session_id IN (%1)").arg(again.join(QStringLiteral(", "))),
+        QStringLiteral(" ORDER BY duckdb_session_id, timestamp, rowid")};
+}
 
 /// Doubles every single quote, for text a caller encloses in single quotes. The sample store
 /// binds its values instead; this stays for SQL text that other areas still compose.

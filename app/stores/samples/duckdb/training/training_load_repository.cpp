@@ -2,6 +2,7 @@
 
 #include "core/foundation/logger.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/duckdb_util.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -84,17 +85,9 @@ Result<std::vector<std::pair<DateTime, double>>> sessionTotals(
             QStringLiteral("duckdb_session_id BETWEEN %1 AND %2").arg(*lowest).arg(*highest), {});
         scanned.isFailure())
         return scanned.error();
-    QStringList again;
-    for (size_t i = 0; i < totals.size(); ++i)
-        if (totals[i].disordered) {
-            again << QString::number(numbers[i]);
-            totals[i] = SessionTotal();
-        }
-    if (!again.isEmpty())
-        if (auto sorted = walk(
-                QStringLiteral("duckdb_session_id IN (%1)").arg(again.join(QStringLiteral(", "))),
-                QStringLiteral(" ORDER BY duckdb_session_id, timestamp, rowid"));
-            sorted.isFailure())
+    if (auto again
+        = takeDisorderedSessionWalks(totals, numbers, [](SessionTotal &t) { t = SessionTotal(); }))
+        if (auto sorted = walk(again->where, again->order); sorted.isFailure())
             return sorted.error();
     out.reserve(totals.size());
     for (const SessionTotal &t : totals)

@@ -929,18 +929,11 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
             return result.error();
     // Sessions whose rows are out of time order, read again sorted (the first stored row of a
     // time first).
-    QStringList again;
-    for (size_t i = 0; i < walks.size(); ++i)
-        if (walks[i].disordered) {
-            again << QString::number(numbers[i]);
-            walks[i] = SeriesWalk();
-            keyed(walks[i]);
-        }
-    if (!again.isEmpty())
-        if (auto reread = walk(
-                QStringLiteral("duckdb_session_id IN (%1)").arg(again.join(QStringLiteral(", "))),
-                QStringLiteral(" ORDER BY duckdb_session_id, timestamp, rowid"));
-            reread.isFailure())
+    if (auto again = takeDisorderedSessionWalks(walks, numbers, [&](SeriesWalk &w) {
+            w = SeriesWalk();
+            keyed(w);
+        }))
+        if (auto reread = walk(again->where, again->order); reread.isFailure())
             return reread.error();
     for (size_t i = 0; i < walks.size(); ++i)
         if (SecondsAtValues summed = walks[i].finish(); !summed.empty())
