@@ -499,20 +499,30 @@ int measureScrollToTheEnd(
     return steps;
 }
 
+/// The window launched over the set until its tiles show data, then page `index` shown; null,
+/// with the benchmark skipped, when either does not happen.
+template<typename Page>
+Page *launchAndShow(benchmark::State &state, Window &w, int index, const char *notShown)
+{
+    if (!w.waitForPaintedTiles(60000)) {
+        state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+        return nullptr;
+    }
+    Page *page = findIn<Page>(showPage(w, index));
+    if (!page)
+        state.SkipWithError(notShown);
+    return page;
+}
+
 // The explorer's table with every session of the ten years: the stall while the rows land
 // (from choosing "all time" until the table painted them), then scrolling it to its end.
 void BM_TenYearSessionTableScroll(benchmark::State &state)
 {
     Window w;
-    if (!w.waitForPaintedTiles(60000)) {
-        state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+    auto *explorer = launchAndShow<SessionExplorerPageWithDrawer>(
+        state, w, page::sessionExplorer, "the session explorer did not show");
+    if (!explorer)
         return;
-    }
-    auto *explorer = findIn<SessionExplorerPageWithDrawer>(showPage(w, page::sessionExplorer));
-    if (!explorer) {
-        state.SkipWithError("the session explorer did not show");
-        return;
-    }
     SessionExplorerState *explorerState = explorer->state();
     VelmoraDataTable *table = explorer->sessions()->table()->table();
     runUntil([&] { return !explorerState->isLoading(); }, 20000);
@@ -575,15 +585,10 @@ BENCHMARK(BM_TenYearSessionTableScroll)
 void BM_TenYearSleepListScroll(benchmark::State &state)
 {
     Window w;
-    if (!w.waitForPaintedTiles(60000)) {
-        state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
+    auto *sleep = launchAndShow<SleepExplorerPageWithDrawer>(
+        state, w, page::sleepExplorer, "the sleep explorer did not show");
+    if (!sleep)
         return;
-    }
-    auto *sleep = findIn<SleepExplorerPageWithDrawer>(showPage(w, page::sleepExplorer));
-    if (!sleep) {
-        state.SkipWithError("the sleep explorer did not show");
-        return;
-    }
     SleepExplorerState *sleepState = sleep->state();
     SleepExplorerSideList *list = sleep->sideList();
     auto *scroll = list->findChild<QScrollArea *>(QStringLiteral("sleep_explorer_months"));

@@ -29,8 +29,9 @@ protected:
     }
 };
 
-/// A translucent panel that paints the frosted look over whatever lies under it.
-class FrostedPanel : public QWidget
+/// A translucent panel that paints the frosted look over whatever lies under it, made anew on
+/// every paint or kept from the last one.
+template<bool Keeps> class FrostedPanelOf : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -41,28 +42,17 @@ protected:
         QPainter p(this);
         QPainterPath shape;
         shape.addRect(QRectF(rect()));
-        paintFrostedBackdrop(p, this, shape, 5, QColor(0, 0, 0, 77));
-    }
-};
-
-/// The same panel keeping what it last drew.
-class KeepingFrostedPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QPainterPath shape;
-        shape.addRect(QRectF(rect()));
-        m_frost.paint(p, this, shape, 5, QColor(0, 0, 0, 77));
+        if constexpr (Keeps)
+            m_frost.paint(p, this, shape, 5, QColor(0, 0, 0, 77));
+        else
+            paintFrostedBackdrop(p, this, shape, 5, QColor(0, 0, 0, 77));
     }
 
 private:
     FrostedBackdrop m_frost;
 };
+using FrostedPanel = FrostedPanelOf<false>;
+using KeepingFrostedPanel = FrostedPanelOf<true>;
 
 /// As SplitWidget, the colours chosen from outside.
 class TwoColours : public QWidget
