@@ -176,6 +176,10 @@ TEST_F(AssistantComposerComposition, picker_and_mentions_attach_stored_sessions)
             QListWidget *list = bottom->mentionOptionList();
             EXPECT_EQ(list->parentWidget(), &page);
             EXPECT_EQ(bottom->height(), height);
+            // The list is placed above the field once the page's layout has run on a busy machine.
+            waitUntil([&] {
+                return list->geometry().bottom() < bottom->field()->mapTo(&page, QPoint()).y();
+            });
             EXPECT_LT(list->geometry().bottom(), bottom->field()->mapTo(&page, QPoint()).y());
             EXPECT_TRUE(bottom->field()->hasFocus() || !page.isActiveWindow());
             EXPECT_FALSE(saveGrab(&page,
