@@ -333,7 +333,8 @@ void TrainingSessionDetails::buildNextPart(int generation)
         Q_EMIT rebuilt();
         return;
     }
-    // One part a turn of the event loop, so painting and input go on between them.
+    // One part a turn of the event loop, so painting and input go on between them (the shared
+    // paced turns would run a part after a short one in the same turn).
     QTimer::singleShot(0, this, [this, generation] {
         if (generation != m_generation || m_laterParts.empty())
             return;
