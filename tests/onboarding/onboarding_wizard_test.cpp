@@ -5,6 +5,7 @@
 #include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/dashboards/home/use_cases/dashboard_use_cases.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "shell/navigation/app_initialization.h"
 #include "shell/navigation/base_navigation.h"
@@ -233,6 +234,31 @@ TEST_P(WizardTest, SkippingLeadsToTheAssistantAndFinishesWithoutADashboard)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->maxHeartRate, 180);
     EXPECT_EQ(stored->heartRateZones[1]->lowerBound, 119);
+}
+
+TEST_P(WizardTest, TheAssistantStepRedrawsItsCardsWhenTheThemeTurns)
+{
+    openWizard();
+    press(QStringLiteral("onboarding_skip_button"));
+    ASSERT_EQ(wizard->controller()->currentStep(), 6);
+    const auto cardLightness = [&] {
+        flush();
+        auto *card = step()->findChild<QWidget *>(QStringLiteral("onboarding_example_question"));
+        if (!card)
+            return -1;
+        const QImage image = card->grab().toImage();
+        return QColor(image.pixel(image.width() / 2, 2 * int(image.devicePixelRatio())))
+            .lightness();
+    };
+    const int before = cardLightness();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(before < 128, GetParam().dark);
+    applyApplicationTheme(!GetParam().dark);
+    flush();
+    const int after = cardLightness();
+    ASSERT_GE(after, 0);
+    EXPECT_EQ(after < 128, !GetParam().dark) << "card lightness " << before << " then " << after;
+    snapshot(QStringLiteral("assistant_after_theme_switch"));
 }
 
 TEST_P(WizardTest, TheSignInStepSignsInAndMovesOn)

@@ -10,10 +10,13 @@
 #include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/onboarding/steps/onboarding_steps.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -166,13 +169,38 @@ QWidget *AiIntroStep::buildExampleQuestion(const QString &text, QWidget *parent)
 
 AiIntroStep::AiIntroStep(
     OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_language(texts.localeName())
+    : QWidget(parent), m_controller(controller), m_texts(texts), m_language(texts.localeName())
 {
     setObjectName(QStringLiteral("AiIntroStep"));
+    m_drawnDark = kitTheme(parent).scheme.brightness == Brightness::Dark;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = scrolling(buildContent(), this);
+    layout->addWidget(m_scroll, 1);
+    const QString notSaved = texts(l10n::onbProfileNotSaved);
+    QPointer<AiIntroStep> self(this);
+    layout->addWidget(new StepNavigationButtons(
+        true,
+        [self, notSaved] {
+            if (!self)
+                return;
+            // The failure is shown where it can be: the wizard may have been replaced already.
+            QPointer<QWidget> host = self->window();
+            self->m_controller->completeOnboarding(
+                self->m_language, [host, notSaved](VoidResult result) {
+                    if (result.isFailure() && host)
+                        showVelmoraErrorSnackbar(host, notSaved, result.error().message);
+                });
+        },
+        {}, QString(), this));
+}
+
+QWidget *AiIntroStep::buildContent()
+{
+    const AppLocalizations &texts = m_texts;
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    const bool dark = kitTheme(parent).scheme.brightness == Brightness::Dark;
-    const QColor accent = QColor::fromRgba(dark ? 0xFFFECACA : 0xFFC2185B);
+    const QColor accent = QColor::fromRgba(m_drawnDark ? 0xFFFECACA : 0xFFC2185B);
     auto *heading = boldHeading(QString(), content);
     heading->setTextFormat(Qt::RichText);
     heading->setText(QStringLiteral("Meet <span style=\"color:%1\">%2</span>")
@@ -193,25 +221,30 @@ AiIntroStep::AiIntroStep(
         {&l10n::onbAiCan1, &l10n::onbAiCan2, &l10n::onbAiCan3, &l10n::onbAiCan4})
         column->addWidget(buildCapabilityItem(texts(*line), content));
     column->addStretch(1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrolling(content, this), 1);
-    const QString notSaved = texts(l10n::onbProfileNotSaved);
-    QPointer<AiIntroStep> self(this);
-    layout->addWidget(new StepNavigationButtons(
-        true,
-        [self, notSaved] {
-            if (!self)
-                return;
-            // The failure is shown where it can be: the wizard may have been replaced already.
-            QPointer<QWidget> host = self->window();
-            self->m_controller->completeOnboarding(
-                self->m_language, [host, notSaved](VoidResult result) {
-                    if (result.isFailure() && host)
-                        showVelmoraErrorSnackbar(host, notSaved, result.error().message);
-                });
-        },
-        {}, QString(), this));
+    return content;
+}
+
+void AiIntroStep::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The cards and the accent carry colours of their own: a switch between light and dark
+    // draws them anew, on the next turn, once the theme's palette and sheet are both in place.
+    if (event->type() != QEvent::PaletteChange || m_redrawQueued)
+        return;
+    m_redrawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_redrawQueued = false;
+        const bool dark = kitTheme(this).scheme.brightness == Brightness::Dark;
+        if (dark == m_drawnDark)
+            return;
+        m_drawnDark = dark;
+        const int scrolled = m_scroll->verticalScrollBar()->value();
+        QWidget *content = buildContent();
+        content->setAutoFillBackground(false);
+        delete m_scroll->takeWidget();
+        m_scroll->setWidget(content);
+        m_scroll->verticalScrollBar()->setValue(scrolled);
+    });
 }
 
 } // namespace velmora

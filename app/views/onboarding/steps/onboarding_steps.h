@@ -52,9 +52,19 @@ public:
         OnboardingController *controller, const AppLocalizations &texts, QWidget *parent = nullptr);
     static QWidget *buildExampleQuestion(const QString &text, QWidget *parent);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    /// The heading, examples and capabilities, in the colours of the theme now in force.
+    QWidget *buildContent();
+
     OnboardingController *m_controller;
+    const AppLocalizations &m_texts;
     QString m_language;
+    class QScrollArea *m_scroll = nullptr;
+    bool m_drawnDark = false;
+    bool m_redrawQueued = false;
 };
 
 /// Step 2: registration or sign-in, or the signed-in view that moves on by itself.
