@@ -65,16 +65,19 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_col
     QStringList indexNames;
     for (const auto &r : indexes.rows)
         indexNames << r[0].toString();
-    // The training samples keep no index: the writer keeps one row per session and time.
-    EXPECT_FALSE(indexNames.contains("idx_training_time"));
+    // The training samples and minute heart rate keep no index: their writers keep one row per
+    // session (or source) and time.
+    for (const char *i : {"idx_training_time", "idx_hr_time", "idx_hr_source"})
+        EXPECT_FALSE(indexNames.contains(i)) << i;
     auto keys = rows(
-        QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name = "
-                       "'training_samples' AND constraint_type IN ('PRIMARY KEY', 'UNIQUE')"));
+        QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
+                       "('training_samples', 'hr_samples') AND constraint_type IN ('PRIMARY KEY', "
+                       "'UNIQUE')"));
     EXPECT_EQ(keys.rows[0][0].toInt(), 0);
     for (const char *i : {"idx_activity_time", "idx_activity_mapping_source", "idx_sleep_time",
-             "idx_generic_period_time", "idx_generic_period_type_integration", "idx_hr_time",
-             "idx_hr_source", "idx_met_time", "idx_met_integration", "idx_steps_time",
-             "idx_steps_integration", "idx_route_points_route_id"})
+             "idx_generic_period_time", "idx_generic_period_type_integration", "idx_met_time",
+             "idx_met_integration", "idx_steps_time", "idx_steps_integration",
+             "idx_route_points_route_id"})
         EXPECT_TRUE(indexNames.contains(i)) << i;
     EXPECT_TRUE(service->isInitialized());
 }
