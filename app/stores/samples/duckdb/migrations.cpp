@@ -251,8 +251,8 @@ ALTER TABLE training_samples_positions RENAME TO training_samples;
 // second to the next pack into one or two. A hundredth is finer than anything the app shows.
 // The three stay readable under their names as REAL, computed on read.
 //
-// Heart rate by source and time keeps no key or indexes: their trees took ten times the
-// space of the readings. Its writer replaces the readings of the times it saves (a delete,
+// Heart rate by source and time keeps no key or indexes: their trees took nearly all of
+// the table's space. Its writer replaces the readings of the times it saves (a delete,
 // then an append, in one transaction), and reads of a time range prune by the row groups'
 // statistics, which hold because the rows are kept in time order, as they are copied here.
 const char kHundredthsAndPlainHeartRate[] = R"(
