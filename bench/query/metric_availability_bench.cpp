@@ -55,12 +55,13 @@ struct LargeStores
         if (filled.isFailure())
             std::fprintf(stderr, "filling failed: %s\n", qPrintable(filled.error().message));
         const auto written = samples->executeWithConnection([sampleRows](DuckDBConnection &c) {
-            return c.execute(QStringLiteral("INSERT INTO training_samples (duckdb_session_id, "
-                                            "timestamp, hr, speed, distance, altitude, cadence) "
-                                            "SELECT i // 4445, TIMESTAMP '2015-01-01' + "
-                                            "to_seconds(i), 140, 3.2, i % 10000, 50, 170 "
-                                            "FROM range(%1) t(i)")
-                                 .arg(sampleRows));
+            return c.execute(
+                QStringLiteral("INSERT INTO training_samples (duckdb_session_id, "
+                               "timestamp, hr, speed_e2, distance_e2, altitude, cadence) "
+                               "SELECT i // 4445, TIMESTAMP '2015-01-01' + "
+                               "to_seconds(i), 140, 320, i % 10000 * 100, 50, 170 "
+                               "FROM range(%1) t(i)")
+                    .arg(sampleRows));
         });
         if (written.isFailure())
             std::fprintf(stderr, "samples failed: %s\n", qPrintable(written.error().message));

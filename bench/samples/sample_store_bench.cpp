@@ -268,6 +268,12 @@ BigStore &bigStore(int shape, int sessions)
     const QString positionValues = doubles
         ? lat + QStringLiteral(", ") + lon
         : QStringLiteral("round((%1) * 1e9)::BIGINT, round((%2) * 1e9)::BIGINT").arg(lat, lon);
+    // Distance and speed in the units of the table's shape: metres, or hundredths of them.
+    const QString motion
+        = doubles ? QStringLiteral("distance, speed") : QStringLiteral("distance_e2, speed_e2");
+    const QString motionValues = doubles
+        ? QStringLiteral("k * 8.0 + hash(s, k, 4) % 3, 8 + (hash(s, k, 5) % 100) * 0.01")
+        : QStringLiteral("k * 800 + hash(s, k, 4) % 3 * 100, 800 + hash(s, k, 5) % 100");
     QElapsedTimer timer;
     timer.start();
     for (int s = 1; s <= sessions; ++s) {
@@ -278,18 +284,19 @@ BigStore &bigStore(int shape, int sessions)
                 return m;
             return c.execute(QStringLiteral(
                 "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, %1, "
-                "distance, speed, cadence, power) "
+                "%5, cadence, power) "
                 "SELECT s, TIMESTAMP '2015-01-01 06:00:00' + to_seconds(s * 43200 + k), "
                 "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1 + (hash(s, k, "
                 "1) % 10) * 0.1, "
                 "%2, "
-                "k * 8.0 + hash(s, k, 4) % 3, 8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, "
+                "%6, (80 + hash(s, k, "
                 "6) % 15)::USMALLINT, "
                 "(150 + hash(s, k, 7) % 120)::USMALLINT "
                 "FROM (SELECT %3 AS s) a, range(0, %4) b(k) ORDER BY k")
                                  .arg(positions, positionValues)
                                  .arg(s)
-                                 .arg(kSessionSamples));
+                                 .arg(kSessionSamples)
+                                 .arg(motion, motionValues));
         });
         if (r.isFailure()) {
             std::fprintf(stderr, "fill failed: %s\n", qPrintable(r.error().message));

@@ -57,11 +57,11 @@ struct TenYears
                 return r;
             return c.execute(QStringLiteral(
                 "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
-                "distance, "
-                "speed, cadence, power) SELECT s.i, TIMESTAMP '2015-03-01 06:00:00' + "
+                "distance_e2, "
+                "speed_e2, cadence, power) SELECT s.i, TIMESTAMP '2015-03-01 06:00:00' + "
                 "to_hours(CAST(s.i * 58 AS BIGINT)) + to_seconds(CAST(k.j AS BIGINT)), 110 + k.j % "
                 "60, "
-                "40 + (k.j % 300) / 10.0, k.j * 7.5, 7.5 + (k.j % 20) / 10.0, 85 + k.j % 10, "
+                "40 + (k.j % 300) / 10.0, k.j * 750, 750 + (k.j % 20) * 10, 85 + k.j % 10, "
                 "180 + k.j % 90 FROM range(1, %1) s(i), range(0, %2) k(j)")
                                  .arg(sessions + 1)
                                  .arg(kSamplesPerSession));

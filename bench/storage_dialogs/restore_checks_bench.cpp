@@ -82,19 +82,19 @@ struct GigabyteSet
             for (int64_t offset = 0; QFileInfo(duck).size() < kSampleStoreBytes;
                  offset += kRowsPerBatch) {
                 check(samples.executeInTransaction([&](DuckDBConnection &c) {
-                    return c.execute(
-                        QStringLiteral("INSERT INTO training_samples (duckdb_session_id, "
-                                       "timestamp, hr, altitude, distance, "
-                                       "speed, cadence, power, effort_score, "
-                                       "running_stride_length) SELECT 1 + (i // 7200) % "
-                                       "%1, TIMESTAMP '2015-01-01' + to_seconds(CAST(i AS "
-                                       "BIGINT)), 90 + (random() * 100)::INT, "
-                                       "random() * 1000, i * 3.7, random() * 12, (random() * "
-                                       "120)::INT, (random() * 400)::INT, "
-                                       "random() * 10, random() * 2 FROM range(%2, %3) t(i)")
-                            .arg(kSessions)
-                            .arg(offset)
-                            .arg(offset + kRowsPerBatch));
+                    return c.execute(QStringLiteral(
+                        "INSERT INTO training_samples (duckdb_session_id, "
+                        "timestamp, hr, altitude, distance_e2, "
+                        "speed_e2, cadence, power, effort_score_e2, "
+                        "running_stride_length) SELECT 1 + (i // 7200) % "
+                        "%1, TIMESTAMP '2015-01-01' + to_seconds(CAST(i AS "
+                        "BIGINT)), 90 + (random() * 100)::INT, "
+                        "random() * 1000, (i % 100000) * 370, (random() * 1200)::INT, (random() * "
+                        "120)::INT, (random() * 400)::INT, "
+                        "(random() * 1000)::INT, random() * 2 FROM range(%2, %3) t(i)")
+                                         .arg(kSessions)
+                                         .arg(offset)
+                                         .arg(offset + kRowsPerBatch));
                 }),
                     "samples");
                 check(samples.checkpoint(), "checkpoint");

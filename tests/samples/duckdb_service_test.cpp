@@ -15,14 +15,14 @@ namespace {
 
 using test::SampleStoreTest;
 
-TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_and_all_columns)
+TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_columns)
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
-    ASSERT_EQ(m.rows.size(), 6u);
-    const std::vector<std::pair<int, QString>> expected
-        = {{1, "create_all_tables"}, {3, "create_route_points_table"},
-            {4, "add_running_biomechanics_columns"}, {5, "add_cycling_biomechanics_columns"},
-            {6, "compact_training_samples"}, {7, "nanodegree_training_positions"}};
+    ASSERT_EQ(m.rows.size(), 7u);
+    const std::vector<std::pair<int, QString>> expected = {{1, "create_all_tables"},
+        {3, "create_route_points_table"}, {4, "add_running_biomechanics_columns"},
+        {5, "add_cycling_biomechanics_columns"}, {6, "compact_training_samples"},
+        {7, "nanodegree_training_positions"}, {8, "hundredths_and_plain_heart_rate"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
@@ -35,16 +35,18 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_and_all_colum
         names << r[0].toString();
     EXPECT_EQ(names,
         (QStringList {"duckdb_session_id", "timestamp", "hr", "altitude", "latitude_e9",
-            "longitude_e9", "latitude", "longitude", "distance", "speed", "cadence", "power",
-            "rr_interval", "steps", "active_energy", "effort_score", "estimated_effort_score",
-            "physical_effort", "running_stride_length", "running_ground_contact_time",
-            "running_vertical_oscillation", "stance_time_balance", "left_right_balance",
-            "left_torque_effectiveness", "right_torque_effectiveness", "left_pedal_smoothness",
-            "right_pedal_smoothness"}));
+            "longitude_e9", "latitude", "longitude", "distance_e2", "speed_e2", "distance", "speed",
+            "cadence", "power", "rr_interval", "steps", "active_energy", "effort_score_e2",
+            "effort_score", "estimated_effort_score", "physical_effort", "running_stride_length",
+            "running_ground_contact_time", "running_vertical_oscillation", "stance_time_balance",
+            "left_right_balance", "left_torque_effectiveness", "right_torque_effectiveness",
+            "left_pedal_smoothness", "right_pedal_smoothness"}));
     EXPECT_EQ(cols.rows[2][1].toString(), "UTINYINT");
     EXPECT_EQ(cols.rows[4][1].toString(), "BIGINT");
     EXPECT_EQ(cols.rows[6][1].toString(), "DOUBLE");
-    EXPECT_EQ(cols.rows[10][1].toString(), "USMALLINT");
+    EXPECT_EQ(cols.rows[8][1].toString(), "INTEGER");
+    EXPECT_EQ(cols.rows[10][1].toString(), "FLOAT");
+    EXPECT_EQ(cols.rows[12][1].toString(), "USMALLINT");
 
     auto tables = rows(
         QStringLiteral("SELECT table_name FROM information_schema.tables ORDER BY table_name"));
@@ -63,16 +65,19 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_and_all_colum
     QStringList indexNames;
     for (const auto &r : indexes.rows)
         indexNames << r[0].toString();
-    // The training samples keep no index: the writer keeps one row per session and time.
-    EXPECT_FALSE(indexNames.contains("idx_training_time"));
+    // The training samples and minute heart rate keep no index: their writers keep one row per
+    // session (or source) and time.
+    for (const char *i : {"idx_training_time", "idx_hr_time", "idx_hr_source"})
+        EXPECT_FALSE(indexNames.contains(i)) << i;
     auto keys = rows(
-        QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name = "
-                       "'training_samples' AND constraint_type IN ('PRIMARY KEY', 'UNIQUE')"));
+        QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
+                       "('training_samples', 'hr_samples') AND constraint_type IN ('PRIMARY KEY', "
+                       "'UNIQUE')"));
     EXPECT_EQ(keys.rows[0][0].toInt(), 0);
     for (const char *i : {"idx_activity_time", "idx_activity_mapping_source", "idx_sleep_time",
-             "idx_generic_period_time", "idx_generic_period_type_integration", "idx_hr_time",
-             "idx_hr_source", "idx_met_time", "idx_met_integration", "idx_steps_time",
-             "idx_steps_integration", "idx_route_points_route_id"})
+             "idx_generic_period_time", "idx_generic_period_type_integration", "idx_met_time",
+             "idx_met_integration", "idx_steps_time", "idx_steps_integration",
+             "idx_route_points_route_id"})
         EXPECT_TRUE(indexNames.contains(i)) << i;
     EXPECT_TRUE(service->isInitialized());
 }
@@ -106,7 +111,7 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
         ASSERT_TRUE(ok.isSuccess()) << ok.error().message.toStdString();
     }
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 7);
+    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 8);
     auto r = rows(
         "SELECT hr, running_stride_length FROM training_samples WHERE duckdb_session_id = 7");
     ASSERT_EQ(r.rows.size(), 1u);
@@ -119,11 +124,11 @@ TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_n
 {
     rows("DELETE FROM schema_migrations");
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(count("schema_migrations"), 6);
+    EXPECT_EQ(count("schema_migrations"), 7);
 
     rows("INSERT INTO schema_migrations (version, name) VALUES (9, 'later_build')");
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(count("schema_migrations"), 7);
+    EXPECT_EQ(count("schema_migrations"), 8);
 }
 
 TEST_F(SampleStoreTest, failed_migration_leaves_store_not_initialized)

@@ -1,8 +1,9 @@
 // A version-5 sample store with sessions, nights and days upgrades to the compact training
-// table with every row intact, and a kill during that upgrade leaves a store at 5, 6 or 7,
+// table with every row intact, and a kill during that upgrade leaves a store at 5, 6, 7 or 8,
 // never a mix.
 
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/hr/period_samples_store.h"
 #include "stores/samples/duckdb/migrations.h"
 #include "support/fault_point_child.h"
 #include "support/temp_dir.h"
@@ -201,10 +202,31 @@ TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(DuckDBService(dir).getDatabasePath().value());
-    EXPECT_EQ(store.version(), 7);
+    EXPECT_EQ(store.version(), 8);
     EXPECT_EQ(store.fingerprint(), m_before);
-    EXPECT_EQ(
-        store.text("SELECT COUNT(*) FROM duckdb_indexes() WHERE table_name = 'training_samples'"),
+    for (const char *table : {"training_samples", "hr_samples"}) {
+        EXPECT_EQ(store.text(QStringLiteral(
+                      "SELECT COUNT(*) FROM duckdb_indexes() WHERE table_name = '%1'")
+                                 .arg(QLatin1String(table))),
+            "0")
+            << table;
+        EXPECT_EQ(store.text(QStringLiteral(
+                      "SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name = '%1' AND "
+                      "constraint_type IN ('PRIMARY KEY', 'UNIQUE')")
+                                 .arg(QLatin1String(table))),
+            "0")
+            << table;
+    }
+    for (const char *column : {"distance_e2", "speed_e2", "effort_score_e2"})
+        EXPECT_EQ(
+            store.text(QStringLiteral("SELECT data_type FROM duckdb_columns() WHERE "
+                                      "table_name = 'training_samples' AND column_name = '%1'")
+                           .arg(QLatin1String(column))),
+            "INTEGER")
+            << column;
+    // Heart rate is kept in time order, which its range reads prune by.
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM (SELECT timestamp < lag(timestamp) OVER (ORDER BY "
+                         "rowid) AS back FROM hr_samples) WHERE back"),
         "0");
     EXPECT_EQ(
         store.text(
@@ -215,12 +237,48 @@ TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
     EXPECT_EQ(
         store.text(
             "SELECT COUNT(*) FROM duckdb_constraints() WHERE constraint_type = 'PRIMARY KEY' AND "
-            "table_name IN ('hr_samples', 'met_samples', 'step_samples', 'sleep_samples', "
+            "table_name IN ('met_samples', 'step_samples', 'sleep_samples', "
             "'activity_samples', 'session_mapping')"),
-        "6");
+        "5");
 }
 
-TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_6_or_7)
+// Without its key, heart rate saved again at times the upgraded store holds replaces those
+// readings and leaves the others, in one reading per source and time.
+TEST_F(MigrationUpgradeTest, heart_rate_saved_again_on_an_upgraded_store_replaces_its_readings)
+{
+    const QString dir = copyOfV5(QStringLiteral("upsert"));
+    const int64_t first = DateTime::fromSecondsSinceEpoch(1709251200, true) // 2024-03-01 UTC
+                              .microsecondsSinceEpoch();
+    const int64_t minute = 60'000'000;
+    {
+        DuckDBService service(dir);
+        ASSERT_TRUE(service.initialize().isSuccess());
+        // Minutes 10 and 11 again (11 twice: the last value counts), a new minute past the end,
+        // and another source at minute 10.
+        auto saved = upsertPeriodReadings(service, PeriodSeries::hr,
+            {{2, first + 11 * minute, 190}, {2, first + 10 * minute, 180},
+                {2, first + 11 * minute, 191}, {2, first + 5000 * minute, 170},
+                {1, first + 10 * minute, 99}});
+        ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
+        EXPECT_EQ(saved.value(), 4u);
+        auto read = readPeriodReadings(service, PeriodSeries::hr, 2,
+            DateTime::fromMicrosecondsSinceEpoch(first + 9 * minute, true),
+            DateTime::fromMicrosecondsSinceEpoch(first + 13 * minute, true));
+        ASSERT_TRUE(read.isSuccess());
+        std::vector<int64_t> hr;
+        for (const ValueMap &m : read.value())
+            hr.push_back(m.value(u"hr").toInt());
+        EXPECT_EQ(hr, (std::vector<int64_t> {60 + 9, 180, 191, 60 + 12}));
+    }
+    RawStore store(DuckDBService(dir).getDatabasePath().value());
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM hr_samples"), "2002");
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM (SELECT source, timestamp FROM hr_samples GROUP BY "
+                         "ALL HAVING COUNT(*) > 1)"),
+        "0");
+    EXPECT_EQ(store.text("SELECT hr FROM hr_samples WHERE source = 1"), "99");
+}
+
+TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_6_7_or_8)
 {
     // Killed at the last moment before the upgrade commits: still version 5, every row there.
     {
@@ -238,7 +296,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
         EXPECT_EQ(store.version(), 5);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
-    // Killed at moments spread over the upgrade: 5, 6 or 7, never a mix, and the next start
+    // Killed at moments spread over the upgrade: 5, 6, 7 or 8, never a mix, and the next start
     // finishes it.
     const int delaysMs[] = {40, 150, 400};
     for (int delay : delaysMs) {
@@ -254,7 +312,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
             RawStore store(DuckDBService(dir).getDatabasePath().value());
             ASSERT_TRUE(store.ok());
             const int version = store.version();
-            EXPECT_TRUE(version >= 5 && version <= 7) << version;
+            EXPECT_TRUE(version >= 5 && version <= 8) << version;
             EXPECT_EQ(store.fingerprint(), m_before);
         }
         {
@@ -262,7 +320,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
             ASSERT_TRUE(service.initialize().isSuccess());
         }
         RawStore store(DuckDBService(dir).getDatabasePath().value());
-        EXPECT_EQ(store.version(), 7);
+        EXPECT_EQ(store.version(), 8);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
 }
@@ -308,7 +366,7 @@ TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(file);
-    EXPECT_EQ(store.version(), 7);
+    EXPECT_EQ(store.version(), 8);
     EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
     EXPECT_LT(store.fileSize(), before);
     EXPECT_EQ(store.text("SELECT free_blocks FROM pragma_database_size()"), "0");
@@ -335,7 +393,7 @@ TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_t
     {
         RawStore store(file);
         ASSERT_TRUE(store.ok());
-        EXPECT_EQ(store.version(), 7);
+        EXPECT_EQ(store.version(), 8);
         EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
     }
     {

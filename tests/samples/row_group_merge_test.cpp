@@ -120,7 +120,8 @@ TEST_F(RowGroupMergeTest, sessions_saved_one_at_a_time_merge_into_a_smaller_file
 
 TEST_F(RowGroupMergeTest, a_compact_store_keeps_its_file_and_notes_its_size)
 {
-    for (int i = 0; i < kSessions; ++i)
+    // Enough rides that the block a reopened store adds for its notes is well under a tenth.
+    for (int i = 0; i < 4 * kSessions; ++i)
         ASSERT_TRUE(
             saveRide(*service, QStringLiteral("ride%1").arg(i), secondsOf(i), i).isSuccess());
     // Merged once, the store is compact: a second merge finds nothing to give back.

@@ -88,9 +88,10 @@ TEST_F(TrainingLoadTest, walked_totals_equal_the_query_over_the_stored_scores)
                                                "WHERE sqlite_session_id = 's5')");
         return c.execute(QStringLiteral(
             "CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, "
-            "effort_score FROM training_samples WHERE duckdb_session_id = %1 ORDER BY timestamp "
-            "DESC; DELETE FROM training_samples WHERE duckdb_session_id = %1; INSERT INTO "
-            "training_samples (duckdb_session_id, timestamp, effort_score) SELECT * FROM "
+            "effort_score_e2 FROM training_samples WHERE duckdb_session_id = %1 ORDER BY "
+            "timestamp DESC; DELETE FROM training_samples WHERE duckdb_session_id = %1; INSERT "
+            "INTO "
+            "training_samples (duckdb_session_id, timestamp, effort_score_e2) SELECT * FROM "
             "newest_first; DROP TABLE newest_first;")
                              .arg(session));
     });

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace velmora {
@@ -65,8 +66,9 @@ TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_sess
     lap.rightPedalSmoothnessSamples[kT0] = 21.5;
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s1", {lap})).isSuccess());
 
-    auto stored = rows("SELECT * EXCLUDE (duckdb_session_id, rr_interval, latitude_e9, "
-                       "longitude_e9) FROM training_samples");
+    auto stored
+        = rows("SELECT * EXCLUDE (duckdb_session_id, rr_interval, latitude_e9, "
+               "longitude_e9, distance_e2, speed_e2, effort_score_e2) FROM training_samples");
     ASSERT_EQ(stored.rows.size(), 1u);
     const ValueList &r = stored.rows[0];
     EXPECT_EQ(r[0].toDateTime(), kT0);
@@ -90,6 +92,53 @@ TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_sess
     EXPECT_TRUE(d.activeEnergySamples.empty());
     EXPECT_TRUE(d.hrSamples.begin()->first.isUtc());
     EXPECT_TRUE(read.value().at("none").isEmpty());
+}
+
+// Distance, speed and the effort score are stored as whole hundredths: each reads back as the
+// float of its value rounded to the hundredth (finer than any of them is shown), a long ride's
+// distance as the float it was, and a value too large for the store or not a number is left
+// out rather than failing the save.
+TEST_F(SampleStoreTest, training_distance_speed_and_effort_keep_hundredths)
+{
+    struct Case
+    {
+        double given;
+        std::optional<float> stored;
+    };
+    const Case cases[] = {{1000.25, 1000.25f}, {1000.254, 1000.25f}, {3.456, 3.46f}, {0.0032, 0.0f},
+        {12.4092, 12.41f}, {-1.234, -1.23f}, {173988.6, 173988.6f}, {float(2021.37), 2021.37f},
+        {3e7, std::nullopt}, {std::nan(""), std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt}};
+    LapSampleMaps lap;
+    int k = 0;
+    for (const Case &c : cases) {
+        const DateTime t = kT0.add(Duration::seconds(k++));
+        lap.hrSamples[t] = 120;
+        lap.distanceSamples[t] = c.given;
+        lap.speedSamples[t] = c.given;
+        lap.effortScoreSamples[t] = c.given;
+    }
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s1", {lap})).isSuccess());
+    auto stored
+        = rows("SELECT distance, speed, effort_score FROM training_samples ORDER BY timestamp");
+    ASSERT_EQ(stored.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].given);
+        for (const Value &v : stored.rows[i]) {
+            if (!cases[i].stored) {
+                EXPECT_TRUE(v.isNull());
+                continue;
+            }
+            ASSERT_FALSE(v.isNull());
+            EXPECT_EQ(float(v.toDouble()), *cases[i].stored);
+        }
+    }
+    auto read = getSessionSamplesFromDuckDB(
+        *service, {"s1"}, {SampleColumn::distance, SampleColumn::speed});
+    ASSERT_TRUE(read.isSuccess());
+    const LapSamplesData &d = read.value().at("s1");
+    EXPECT_EQ(float(d.distanceSamples.at(kT0.add(Duration::seconds(1)))), 1000.25f);
+    EXPECT_EQ(float(d.speedSamples.at(kT0.add(Duration::seconds(4)))), 12.41f);
 }
 
 // Positions are stored as whole nanodegrees: one given to nine decimals reads back as the same

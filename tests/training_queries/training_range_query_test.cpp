@@ -351,10 +351,10 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
         const QString session = QStringLiteral("(SELECT duckdb_session_id FROM session_mapping "
                                                "WHERE sqlite_session_id = 'reversed')");
         return c.execute(QStringLiteral(
-            "CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, hr, speed, "
+            "CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, hr, speed_e2, "
             "power FROM training_samples WHERE duckdb_session_id = %1 ORDER BY timestamp DESC; "
             "DELETE FROM training_samples WHERE duckdb_session_id = %1; "
-            "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, speed, power) "
+            "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, speed_e2, power) "
             "SELECT * FROM newest_first; DROP TABLE newest_first;")
                              .arg(session));
     });

@@ -245,6 +245,78 @@ DROP TABLE training_samples;
 ALTER TABLE training_samples_positions RENAME TO training_samples;
 )";
 
+// Distance, speed and the effort score as whole hundredths (centimetres, centimetres a second):
+// a float of a running total over a long ride has no room left for the store's decimal
+// packing and takes four bytes a sample, where whole numbers that change little from one
+// second to the next pack into one or two. A hundredth is finer than anything the app shows.
+// The three stay readable under their names as REAL, computed on read.
+//
+// Heart rate by source and time keeps no key or indexes: their trees took nearly all of
+// the table's space. Its writer replaces the readings of the times it saves (a delete,
+// then an append, in one transaction), and reads of a time range prune by the row groups'
+// statistics, which hold because the rows are kept in time order, as they are copied here.
+const char kHundredthsAndPlainHeartRate[] = R"(
+CREATE TABLE training_samples_hundredths (
+    duckdb_session_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT,
+    altitude REAL,
+    latitude_e9 BIGINT,
+    longitude_e9 BIGINT,
+    latitude DOUBLE GENERATED ALWAYS AS (latitude_e9 / 1e9) VIRTUAL,
+    longitude DOUBLE GENERATED ALWAYS AS (longitude_e9 / 1e9) VIRTUAL,
+    distance_e2 INTEGER,
+    speed_e2 INTEGER,
+    distance REAL GENERATED ALWAYS AS (distance_e2 / 100) VIRTUAL,
+    speed REAL GENERATED ALWAYS AS (speed_e2 / 100) VIRTUAL,
+    cadence USMALLINT,
+    power USMALLINT,
+    rr_interval REAL,
+    steps INTEGER,
+    active_energy REAL,
+    effort_score_e2 INTEGER,
+    effort_score REAL GENERATED ALWAYS AS (effort_score_e2 / 100) VIRTUAL,
+    estimated_effort_score REAL,
+    physical_effort REAL,
+    running_stride_length REAL,
+    running_ground_contact_time REAL,
+    running_vertical_oscillation REAL,
+    stance_time_balance REAL,
+    left_right_balance REAL,
+    left_torque_effectiveness REAL,
+    right_torque_effectiveness REAL,
+    left_pedal_smoothness REAL,
+    right_pedal_smoothness REAL
+);
+INSERT INTO training_samples_hundredths (duckdb_session_id, timestamp, hr, altitude, latitude_e9,
+       longitude_e9, distance_e2, speed_e2, cadence, power, rr_interval, steps, active_energy,
+       effort_score_e2, estimated_effort_score, physical_effort, running_stride_length,
+       running_ground_contact_time, running_vertical_oscillation, stance_time_balance,
+       left_right_balance, left_torque_effectiveness, right_torque_effectiveness,
+       left_pedal_smoothness, right_pedal_smoothness)
+SELECT duckdb_session_id, timestamp, hr, altitude, latitude_e9, longitude_e9,
+       CASE WHEN isfinite(distance) AND abs(distance) < 2.1e7 THEN CAST(round(distance * 100) AS INTEGER) END,
+       CASE WHEN isfinite(speed) AND abs(speed) < 2.1e7 THEN CAST(round(speed * 100) AS INTEGER) END,
+       cadence, power, rr_interval, steps, active_energy,
+       CASE WHEN isfinite(effort_score) AND abs(effort_score) < 2.1e7 THEN CAST(round(effort_score * 100) AS INTEGER) END,
+       estimated_effort_score, physical_effort, running_stride_length, running_ground_contact_time,
+       running_vertical_oscillation, stance_time_balance, left_right_balance, left_torque_effectiveness,
+       right_torque_effectiveness, left_pedal_smoothness, right_pedal_smoothness
+FROM training_samples;
+DROP TABLE training_samples;
+ALTER TABLE training_samples_hundredths RENAME TO training_samples;
+CREATE TABLE hr_samples_plain (
+    source UTINYINT NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT NOT NULL
+);
+INSERT INTO hr_samples_plain SELECT source, timestamp, hr FROM hr_samples ORDER BY source, timestamp;
+DROP INDEX IF EXISTS idx_hr_time;
+DROP INDEX IF EXISTS idx_hr_source;
+DROP TABLE hr_samples;
+ALTER TABLE hr_samples_plain RENAME TO hr_samples;
+)";
+
 } // namespace
 
 const std::vector<DuckDBMigration> &duckDBMigrations()
@@ -258,6 +330,8 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
             true},
         {7, QStringLiteral("nanodegree_training_positions"),
             QString::fromUtf8(kNanodegreePositions), true},
+        {8, QStringLiteral("hundredths_and_plain_heart_rate"),
+            QString::fromUtf8(kHundredthsAndPlainHeartRate), true},
     };
     return list;
 }

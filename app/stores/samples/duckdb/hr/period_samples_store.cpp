@@ -4,6 +4,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/duckdb_util.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -12,6 +13,9 @@ namespace {
 
 struct SeriesTable
 {
+    // Keyed tables upsert with ON CONFLICT. A table without a key (`table` set) has the saved
+    // times' rows deleted through `upsert`, then the readings appended in time order.
+    const char *table;
     const char *upsert;
     const char *select;
     const char *sourceKey;
@@ -22,19 +26,19 @@ struct SeriesTable
 
 const SeriesTable &tableOf(PeriodSeries series)
 {
-    static const SeriesTable hr {
-        "INSERT INTO hr_samples (source, timestamp, hr) SELECT source, timestamp, value "
-        "FROM appended_data ON CONFLICT (source, timestamp) DO UPDATE SET hr = EXCLUDED.hr",
+    static const SeriesTable hr {"hr_samples",
+        "DELETE FROM hr_samples USING appended_data WHERE hr_samples.source = "
+        "appended_data.source AND hr_samples.timestamp = appended_data.timestamp",
         "SELECT source, timestamp, hr FROM hr_samples WHERE source = ? AND timestamp >= ? "
         "AND timestamp < ? ORDER BY timestamp",
         "source", "hr", DuckDBColumnType::UTinyInt, 255};
-    static const SeriesTable met {
+    static const SeriesTable met {nullptr,
         "INSERT INTO met_samples (integration, timestamp, met) SELECT source, timestamp, value "
         "FROM appended_data ON CONFLICT (integration, timestamp) DO UPDATE SET met = EXCLUDED.met",
         "SELECT integration, timestamp, met FROM met_samples WHERE integration = ? "
         "AND timestamp >= ? AND timestamp < ? ORDER BY timestamp",
         "integration", "met", DuckDBColumnType::Real, 0};
-    static const SeriesTable steps {
+    static const SeriesTable steps {nullptr,
         "INSERT INTO step_samples (integration, timestamp, steps) SELECT source, timestamp, value "
         "FROM appended_data ON CONFLICT (integration, timestamp) DO UPDATE SET steps = "
         "EXCLUDED.steps",
@@ -91,13 +95,13 @@ Result<size_t> upsertPeriodReadings(
     }
     if (unique.empty())
         return size_t(0);
-    auto written = service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-        auto app = c.queryAppender(QString::fromLatin1(table.upsert),
-            {DuckDBColumnType::UTinyInt, DuckDBColumnType::Timestamp, table.valueType},
-            {QStringLiteral("source"), QStringLiteral("timestamp"), QStringLiteral("value")});
-        if (app.isFailure())
-            return app.error();
-        DuckDBAppender &a = *app.value();
+    // In time order, so the rows a range read wants sit together and their row groups' time
+    // statistics stay narrow.
+    if (table.table)
+        std::sort(unique.begin(), unique.end(), [](const PeriodReading &a, const PeriodReading &b) {
+            return a.source != b.source ? a.source < b.source : a.timeUs < b.timeUs;
+        });
+    auto appendAll = [&](DuckDBAppender &a) {
         for (const PeriodReading &r : unique) {
             a.appendUInt8(uint8_t(r.source));
             a.appendTimestampUs(r.timeUs);
@@ -110,6 +114,21 @@ Result<size_t> upsertPeriodReadings(
             a.endRow();
         }
         return a.close();
+    };
+    auto written = service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+        auto app = c.queryAppender(QString::fromLatin1(table.upsert),
+            {DuckDBColumnType::UTinyInt, DuckDBColumnType::Timestamp, table.valueType},
+            {QStringLiteral("source"), QStringLiteral("timestamp"), QStringLiteral("value")});
+        if (app.isFailure())
+            return app.error();
+        if (VoidResult r = appendAll(*app.value()); r.isFailure() || !table.table)
+            return r;
+        auto rows = c.appender(QString::fromLatin1(table.table),
+            {QString::fromLatin1(table.sourceKey), QStringLiteral("timestamp"),
+                QString::fromLatin1(table.valueKey)});
+        if (rows.isFailure())
+            return rows.error();
+        return appendAll(*rows.value());
     });
     if (written.isFailure())
         return written.error();

@@ -23,7 +23,8 @@ namespace velmora {
 namespace {
 
 // Nanodegrees: a coordinate in degrees stored as a whole number of 1e-9 degrees.
-enum class Kind { UInt8, UInt16, Int32, Float, Nanodegrees };
+// Hundredths: a value stored as a whole number of hundredths (packs far better than a float).
+enum class Kind { UInt8, UInt16, Int32, Float, Nanodegrees, Hundredths };
 
 struct TrainingSampleColumn
 {
@@ -38,13 +39,13 @@ const std::array<TrainingSampleColumn, kColumnCount> kColumns = {{
     {"altitude", Kind::Float},
     {"latitude_e9", Kind::Nanodegrees},
     {"longitude_e9", Kind::Nanodegrees},
-    {"distance", Kind::Float},
-    {"speed", Kind::Float},
+    {"distance_e2", Kind::Hundredths},
+    {"speed_e2", Kind::Hundredths},
     {"steps", Kind::Int32},
     {"active_energy", Kind::Float},
     {"cadence", Kind::UInt16},
     {"power", Kind::UInt16},
-    {"effort_score", Kind::Float},
+    {"effort_score_e2", Kind::Hundredths},
     {"estimated_effort_score", Kind::Float},
     {"physical_effort", Kind::Float},
     {"running_stride_length", Kind::Float},
@@ -203,6 +204,8 @@ DuckDBColumnType columnType(Kind kind)
         return DuckDBColumnType::Real;
     case Kind::Nanodegrees:
         return DuckDBColumnType::BigInt;
+    case Kind::Hundredths:
+        return DuckDBColumnType::Integer;
     }
     return DuckDBColumnType::BigInt;
 }
@@ -260,6 +263,13 @@ void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col,
         fill(chunk.values<int64_t>(at), [](double v) -> std::optional<int64_t> {
             if (std::isfinite(v) && std::abs(v) < 9.2e9)
                 return int64_t(std::llround(v * 1e9));
+            return std::nullopt;
+        });
+        break;
+    case Kind::Hundredths:
+        fill(chunk.values<int32_t>(at), [](double v) -> std::optional<int32_t> {
+            if (std::isfinite(v) && std::abs(v) < 2.1e7)
+                return int32_t(std::llround(v * 100));
             return std::nullopt;
         });
         break;
