@@ -1,6 +1,7 @@
 // Leaves a sample store as a kill left it after DuckDB replayed an import's log wrongly: one
-// session with every sample stored twice, the later copy one beat higher, and the log not yet
-// folded into the file. Usage: batch_writer_child <data directory>
+// session with every sample stored twice, the later copy one beat higher, ten minutes of minute
+// heart rate likewise, and the log not yet folded into the file. Usage: batch_writer_child <data
+// directory>
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
@@ -38,6 +39,19 @@ int main(int argc, char **argv)
     });
     if (doubled.isFailure())
         return 5;
+    // Minute heart rate likewise: an hour of readings, its first ten minutes stored twice.
+    auto heartRate = service.executeInTransaction([](DuckDBConnection &c) -> VoidResult {
+        if (auto r = c.execute(
+                QStringLiteral("INSERT INTO hr_samples (source, timestamp, hr) SELECT 1, TIMESTAMP "
+                               "'2024-05-01 06:00:00' + to_minutes(m), 60 FROM range(0, 60) t(m)"));
+            r.isFailure())
+            return r;
+        return c.execute(QStringLiteral("INSERT INTO hr_samples (source, timestamp, hr) SELECT "
+                                        "source, timestamp, hr + 1 FROM hr_samples WHERE "
+                                        "timestamp < TIMESTAMP '2024-05-01 06:10:00'"));
+    });
+    if (heartRate.isFailure())
+        return 6;
     // Ends as a kill would: no close, so the log stays as it is.
     std::_Exit(0);
 }

@@ -108,11 +108,24 @@ TEST_F(KillAndReopenTest, an_open_after_a_kill_keeps_one_copy_of_every_sample_st
         });
         ASSERT_TRUE(rows.isSuccess());
         EXPECT_EQ(rows.value().rows.front().front().toInt(), 1200);
+        auto heartRate = service.executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral(
+                "SELECT count(*), count(DISTINCT timestamp), sum(CASE WHEN timestamp < TIMESTAMP "
+                "'2024-05-01 06:10:00' THEN hr END) FROM hr_samples"));
+        });
+        ASSERT_TRUE(heartRate.isSuccess());
+        const ValueList &hr = heartRate.value().rows.front();
+        EXPECT_EQ(hr[0].toInt(), 60);
+        EXPECT_EQ(hr[1].toInt(), 60);
+        EXPECT_EQ(hr[2].toInt(), 10 * 61) << "the copies written last are kept";
     }
     QFile log(LogManager::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains(
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains(
         "Removed 600 training samples stored twice in 1 sessions after an unclean end"));
+    EXPECT_TRUE(
+        logged.contains("Removed 10 heart rate readings stored twice after an unclean end"));
     LogManager::reset();
     // The repair lasts: the next open finds one copy of each.
     DuckDBService again(copy);

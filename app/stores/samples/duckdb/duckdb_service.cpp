@@ -294,8 +294,10 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     configureDatabase(*con.value());
     if (VoidResult migrated = runMigrations(*con.value(), 1 << 30, rebuilt); migrated.isFailure())
         return migrated;
-    if (logReplayed)
+    if (logReplayed) {
         removeDuplicateTrainingSamples(*con.value());
+        removeDuplicateHeartRate(*con.value());
+    }
     ++m_openings;
     m_mergedBytes = kMergedBytesUnread;
     return {};
@@ -347,6 +349,43 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
         "🦆 Removed %1 training samples stored twice in %2 sessions after an unclean end")
                     .arg(rows)
                     .arg(ids.size()));
+}
+
+// Minute heart rate has no key either: its writer deletes the times it saves and appends them
+// again, so a wrongly replayed log can leave a time twice there too. The copy written last stays.
+void DuckDBService::removeDuplicateHeartRate(DuckDBConnection &c)
+{
+    Logger &log = getLogger("samples");
+    auto doubled = c.query(QStringLiteral("SELECT 1 FROM hr_samples GROUP BY source, \"timestamp\" "
+                                          "HAVING count(*) > 1 LIMIT 1"));
+    if (doubled.isFailure()) {
+        log.warning(
+            QStringLiteral("Could not look for heart rate stored twice"), doubled.error().message);
+        return;
+    }
+    if (doubled.value().rows.empty())
+        return;
+    VoidResult removed = c.execute(QStringLiteral("BEGIN TRANSACTION"));
+    Result<DuckDBRows> deleted = Failure(QString(), FailureKind::duckdb);
+    if (removed.isSuccess()) {
+        deleted = c.query(QStringLiteral(
+            "DELETE FROM hr_samples WHERE rowid IN (SELECT rowid FROM (SELECT rowid, "
+            "row_number() OVER (PARTITION BY source, \"timestamp\" ORDER BY rowid DESC) AS copy "
+            "FROM hr_samples) WHERE copy > 1)"));
+        removed = deleted.isFailure() ? VoidResult(deleted.error())
+                                      : c.execute(QStringLiteral("COMMIT"));
+    }
+    if (removed.isFailure()) {
+        (void)c.execute(QStringLiteral("ROLLBACK"));
+        log.error(
+            QStringLiteral("Could not remove heart rate stored twice"), removed.error().message);
+        return;
+    }
+    const int64_t rows
+        = deleted.value().rows.empty() ? 0 : deleted.value().rows.front().front().toInt();
+    log.warning(
+        QStringLiteral("🦆 Removed %1 heart rate readings stored twice after an unclean end")
+            .arg(rows));
 }
 
 void DuckDBService::closeDatabase()

@@ -199,6 +199,7 @@ private:
     int64_t fileBytes() const;
     void noteMergedSize();
     void removeDuplicateTrainingSamples(DuckDBConnection &connection);
+    void removeDuplicateHeartRate(DuckDBConnection &connection);
 
     QString m_dataDirectory;
     _duckdb_database *m_database = nullptr;
