@@ -80,6 +80,30 @@ TEST_F(WindowTest, first_wide_build_below_1200_starts_collapsed)
     waitForSidebar(frame()->sidebar(), 56);
 }
 
+// The first width picks the sidebar's form before the window shows: no frames of an animation
+// then (each would relayout and repaint the pages being built); a toggle on screen animates.
+TEST_F(WindowTest, first_build_shows_the_sidebar_form_at_once_and_a_toggle_animates)
+{
+    struct Case
+    {
+        int windowPx;
+        int sidebarPx;
+        double value;
+    };
+    for (const Case &c : {Case {1440, 250, 1.0}, Case {1200, 250, 1.0}, Case {1000, 56, 0.0}}) {
+        SCOPED_TRACE(c.windowPx);
+        start(c.windowPx);
+        auto *sidebar = frame()->sidebar();
+        EXPECT_DOUBLE_EQ(sidebar->animationValue(), c.value);
+        EXPECT_EQ(sidebar->width(), c.sidebarPx);
+        QTest::mouseClick(frame()->topBar()->sidebarToggle(), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(sidebar->animationValue(), c.value) << "the toggle starts an animation";
+        waitForSidebar(sidebar, c.sidebarPx == 250 ? 56 : 250);
+        app.reset();
+        ServiceRegistry::instance().clear();
+    }
+}
+
 TEST_F(WindowTest, sidebar_toggles_between_56_and_250_and_opens_inline_groups)
 {
     start(1000);

@@ -237,6 +237,13 @@ void DesktopSidebarNavigation::setCollapsed(bool collapsed)
         m_openPopupGroup.reset();
     }
     m_animation->stop();
+    // Not on screen yet (the window's first width at start-up): the form is taken at once, as
+    // frames nobody sees would relayout and repaint the whole window while the pages build.
+    if (!isVisible()) {
+        m_v = collapsed ? 0.0 : 1.0;
+        applyFrame();
+        return;
+    }
     m_animation->setStartValue(m_v);
     m_animation->setEndValue(collapsed ? 0.0 : 1.0);
     m_animation->start();

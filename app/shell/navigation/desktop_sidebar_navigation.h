@@ -36,7 +36,7 @@ public:
     ~DesktopSidebarNavigation() override;
 
     void setSelectedIndex(int index);
-    /// Runs the 280 ms animation towards the requested form.
+    /// Runs the 280 ms animation towards the requested form; off screen it takes it at once.
     void setCollapsed(bool collapsed);
     /// The signed-in state of the account section; email may be empty.
     void setSessionUser(bool signedIn, const QString &email);
