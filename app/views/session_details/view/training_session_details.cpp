@@ -263,8 +263,12 @@ QStringList TrainingSessionDetails::sectionNames() const
         names << m_mapBand->objectName();
     if (!m_content)
         return names;
-    for (auto *child : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->objectName().startsWith(QLatin1String("section_"))
+    // In the column's order, which is the page's: a section made early to start its read still
+    // stands where its turn placed it.
+    QLayout *column = m_content->layout();
+    for (int i = 0; column && i < column->count(); ++i) {
+        QWidget *child = column->itemAt(i)->widget();
+        if (child && child->objectName().startsWith(QLatin1String("section_"))
             && child->isVisibleTo(m_content))
             names << child->objectName();
     }
