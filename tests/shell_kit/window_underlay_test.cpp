@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,8 +185,19 @@ TEST(WindowUnderlay, TheWindowOverThePageLooksAsItsFramePaintedOverThePage)
             ASSERT_TRUE(scene.exposed());
             scene.settle();
             scene.window->layout()->activate();
-            const QImage shown
-                = scene.host.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            // Repaints of the window's inside, of the page under it and a move, then what the
+            // screen holds (not a fresh rendering): a stale pixel under the frame would show.
+            scene.content->update();
+            scene.page->update(scene.windowRect());
+            scene.settle();
+            scene.window->move(scene.windowRect().topLeft() + QPoint(37, 21));
+            scene.settle();
+            scene.content->update();
+            scene.settle();
+            const QImage shown = scene.host.screen()
+                                     ->grabWindow(scene.host.winId())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             // The expected picture: the page alone, then the window drawn over it.
             QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
             expected.setDevicePixelRatio(shown.devicePixelRatio());
