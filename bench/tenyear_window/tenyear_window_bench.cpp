@@ -15,6 +15,7 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
@@ -632,6 +633,33 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
 }
 BENCHMARK(BM_TenYearSleepListScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+/// With VELMORA_BENCH_GRAB=<path prefix>, the window with the ride's page is written to PNGs
+/// in the light and the dark look, at the top, the middle and the end of the page (to compare
+/// the page before and after a change).
+void grabDetails(Window &w, TrainingSessionDetails *details)
+{
+    const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
+    auto *scroll = details->findChild<QScrollArea *>(QStringLiteral("details_scroll"));
+    if (prefix.isEmpty() || !scroll)
+        return;
+    for (const bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        runFor(800);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        const int steps[] = {0, bar->maximum() / 2, bar->maximum()};
+        for (int i = 0; i < 3; ++i) {
+            bar->setValue(steps[i]);
+            runFor(300);
+            w.app->grab().save(
+                QStringLiteral("%1-%2-%3.png")
+                    .arg(prefix, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                    .arg(i));
+        }
+        bar->setValue(0);
+    }
+    runFor(300);
+}
+
 // From the request by id (as a table row's menu asks) until every section has its data.
 void BM_TenYearSixHourRideDetails(benchmark::State &state)
 {
@@ -664,6 +692,8 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
         state.PauseTiming();
+        if (p99s.size() == 1)
+            grabDetails(w, page->details());
         closeDetails(w, page);
         runUntil([&] { return !openDetails(); }, 5000);
         state.ResumeTiming();

@@ -111,17 +111,29 @@ Result<std::vector<PowerCurvePoint>> PowerCurveRepository::queryRows(
 Result<PowerCurveSummary> PowerCurveRepository::getCurve(const QString &sport,
     const std::optional<DateTime> &fromInclusive, const std::optional<DateTime> &toExclusive)
 {
-    QString sql = kSelectColumns + QStringLiteral("WHERE sport_type = ?");
+    QString filter = QStringLiteral("sport_type = ?");
     ValueList params {normalizePowerCurveSportType(sport)};
     if (fromInclusive) {
-        sql += QStringLiteral(" AND session_start_at >= ?");
+        filter += QStringLiteral(" AND session_start_at >= ?");
         params.push_back(fromInclusive->toUtc());
     }
     if (toExclusive) {
-        sql += QStringLiteral(" AND session_start_at < ?");
+        filter += QStringLiteral(" AND session_start_at < ?");
         params.push_back(toExclusive->toUtc());
     }
-    auto rows = queryRows(sql, params);
+    // Only the rows within a hair of each duration's best come back (the summary picks among
+    // them as before): every ride stores a row per duration, and reading all of ten years' rows
+    // held the comparison for a tenth of a second.
+    const QString sql
+        = QStringLiteral("WITH best AS (SELECT duration_seconds AS best_duration, "
+                         "MAX(avg_power_w) AS best_power FROM power_best_efforts WHERE %1 "
+                         "GROUP BY duration_seconds) ")
+        + kSelectColumns
+        + QStringLiteral("JOIN best ON duration_seconds = best_duration WHERE %1 AND "
+                         "(best_power IS NULL OR avg_power_w >= best_power - 1e-9)");
+    ValueList twice = params;
+    twice.insert(twice.end(), params.begin(), params.end());
+    auto rows = queryRows(sql.arg(filter), twice);
     if (!rows)
         return rows.error();
     return summarizeBestEfforts(rows.value());

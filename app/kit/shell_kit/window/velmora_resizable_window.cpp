@@ -80,6 +80,14 @@ VelmoraResizableWindow::VelmoraResizableWindow(const QString &title,
     }
     if (m_callbacks.onFocus)
         qApp->installEventFilter(this);
+    if (parentWidget()) {
+        m_underlay = new QWidget(parentWidget());
+        m_underlay->setObjectName(QStringLiteral("window_underlay"));
+        m_underlay->setAttribute(Qt::WA_OpaquePaintEvent);
+        m_underlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_underlay->stackUnder(this);
+        m_underlay->hide();
+    }
     refreshFrame();
 }
 
@@ -87,6 +95,7 @@ VelmoraResizableWindow::~VelmoraResizableWindow()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    delete m_underlay;
 }
 
 QString VelmoraResizableWindow::title() const
@@ -144,9 +153,61 @@ WindowFrameStyle VelmoraResizableWindow::frameStyle() const
 
 void VelmoraResizableWindow::refreshFrame()
 {
+    placeUnderlay();
     if (!m_isFloating)
         return;
     update();
+}
+
+namespace {
+
+/// The side of the frame's corner squares (see paintFloatingFrame).
+int frameCornerSide(const WindowFrameStyle &style, const ComponentKitTheme &kit)
+{
+    const int rings = int(style.shadowSpread + style.shadowBlur / 4);
+    return int(std::ceil(style.borderWidth + rings + kit.radiusPx)) + 2;
+}
+
+} // namespace
+
+QRegion VelmoraResizableWindow::opaqueInterior() const
+{
+    if (!m_titleBar)
+        return {};
+    const auto kit = kitThemeOf(this);
+    if (kit.background.alpha() != 255)
+        return {};
+    if (!m_isFloating)
+        return rect();
+    // Inside the border the frame is filled with the background (the shadow rings are drawn
+    // over that fill); only the rounded corners let what is below show.
+    const int edge = int(std::ceil(frameStyle().borderWidth)) + 1;
+    const int corner = edge + int(std::ceil(kit.radiusPx));
+    const int w = width();
+    const int h = height();
+    if (w <= 2 * corner || h <= 2 * corner)
+        return {};
+    return QRegion(edge, corner, w - 2 * edge, h - 2 * corner)
+        + QRegion(corner, edge, w - 2 * corner, h - 2 * edge);
+}
+
+void VelmoraResizableWindow::placeUnderlay()
+{
+    if (!m_underlay)
+        return;
+    const QRegion inside = isVisible() ? opaqueInterior() : QRegion();
+    if (inside.isEmpty() || m_underlay->parentWidget() != parentWidget()) {
+        m_underlay->hide();
+        return;
+    }
+    if (m_underlay->geometry() != geometry())
+        m_underlay->setGeometry(geometry());
+    if (m_underlay->mask() != inside)
+        m_underlay->setMask(inside);
+    if (m_underlay->isHidden()) {
+        m_underlay->stackUnder(this);
+        m_underlay->show();
+    }
 }
 
 void VelmoraResizableWindow::toggleSnapMenu()
@@ -219,7 +280,7 @@ void VelmoraResizableWindow::paintFloatingFrame(QPainter &p)
     // its length, so the frame is drawn once into a small square and laid out from its corners,
     // its middle row and column stretched, and the inside filled.
     const int rings = int(style.shadowSpread + style.shadowBlur / 4);
-    const int k = int(std::ceil(style.borderWidth + rings + kit.radiusPx)) + 2;
+    const int k = frameCornerSide(style, kit);
     const double dpr = devicePixelRatioF();
     const int w = width();
     const int h = height();
@@ -274,6 +335,25 @@ void VelmoraResizableWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeHandles();
+    placeUnderlay();
+}
+
+void VelmoraResizableWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeUnderlay();
+}
+
+void VelmoraResizableWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeUnderlay();
+}
+
+void VelmoraResizableWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    placeUnderlay();
 }
 
 void VelmoraResizableWindow::placeHandles()

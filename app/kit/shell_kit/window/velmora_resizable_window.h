@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -74,6 +75,10 @@ public:
     /// Opens the snap menu under its button (a second call while it is open closes it).
     void toggleSnapMenu();
     bool isSnapMenuOpen() const { return m_snapMenuOpen; }
+    /// The part of the window its own paint covers with an opaque fill, in its coordinates.
+    QRegion opaqueInterior() const;
+    /// The opaque sibling under the window (null without a parent), for tests.
+    QWidget *underlay() const { return m_underlay; }
 
     // Set by the title bar and the handles.
     void setHovering(bool hovering);
@@ -86,6 +91,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -94,6 +102,7 @@ private:
     void refreshFrame();
     void placeHandles();
     void paintFloatingFrame(QPainter &p);
+    void placeUnderlay();
 
     bool m_isFloating;
     bool m_isActive;
@@ -110,6 +119,10 @@ private:
     // The frame's corners and edges drawn once for its look; every window size reuses them.
     QPixmap m_framePatch;
     QString m_framePatchKey;
+    // An opaque, unpainted sibling under the window's filled interior: it tells the repaint
+    // that nothing below shows there, so a change inside the window repaints only the window
+    // and not the page under it.
+    QPointer<QWidget> m_underlay;
 };
 
 /// The 32-pixel bar: title, the drag indicator while hovered, snap, hide and close buttons.

@@ -197,6 +197,9 @@ TrainingSessionDetails::TrainingSessionDetails(
     scroll->setFrameShape(QFrame::NoFrame);
     auto *host = new QWidget(scroll);
     host->setObjectName(QStringLiteral("details_host"));
+    // The page grows as its parts land below the first screen: a grown page repaints only what
+    // it newly shows, not the map band and sections that stayed where they were.
+    host->setAttribute(Qt::WA_StaticContents);
     // The map band spans the page; the content below it is padded.
     auto *hostColumn = new QVBoxLayout(host);
     hostColumn->setContentsMargins(0, 0, 0, 0);
@@ -260,8 +263,12 @@ QStringList TrainingSessionDetails::sectionNames() const
         names << m_mapBand->objectName();
     if (!m_content)
         return names;
-    for (auto *child : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->objectName().startsWith(QLatin1String("section_"))
+    // In the column's order, which is the page's: a section made early to start its read still
+    // stands where its turn placed it.
+    QLayout *column = m_content->layout();
+    for (int i = 0; column && i < column->count(); ++i) {
+        QWidget *child = column->itemAt(i)->widget();
+        if (child && child->objectName().startsWith(QLatin1String("section_"))
             && child->isVisibleTo(m_content))
             names << child->objectName();
     }
@@ -312,6 +319,7 @@ void TrainingSessionDetails::rebuild()
         // wrapped parts grow taller than their place and the last section is cut. Built in its
         // row, as moving a styled page into another parent styles every widget again.
         m_contentRow = new QWidget(host);
+        m_contentRow->setAttribute(Qt::WA_StaticContents);
         auto *row = new QHBoxLayout(m_contentRow);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
@@ -422,6 +430,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
     auto *content = new QWidget(parent);
     content->setObjectName(QStringLiteral("details_content"));
+    content->setAttribute(Qt::WA_StaticContents);
     content->setStyleSheet(detailsLabelStyleSheet());
     if (!m_narrow)
         content->setMaximumWidth(900);
@@ -594,6 +603,21 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     // one, a long session's page held the interface for over a tenth of a second.
     auto later = [this](std::function<void()> part) { m_laterParts.push_back(std::move(part)); };
 
+    // The sections that read the stores start their reads now, beside the page's first turns;
+    // they wait hidden until their turn places them.
+    QPointer<SessionPowerCurveSection> powerCurve;
+    if (s.hasPowerSamples()) {
+        powerCurve = new SessionPowerCurveSection(
+            s.id, s.sessionType(), settings.weightKg, m_services->sections, content);
+        powerCurve->hide();
+    }
+    const double effort = TrainingLoadService::getTotalEffortForSession(s);
+    QPointer<SessionEffortSection> effortSection;
+    if (m_controller->hasAnySamples() && effort > 0) {
+        effortSection = new SessionEffortSection(s, m_services->sections, content);
+        effortSection->hide();
+    }
+
     // Sample graph.
     if (m_controller->hasAnySamples())
         later([this, content, column, shared] {
@@ -680,23 +704,25 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         }
     });
 
-    if (s.hasPowerSamples())
-        later([this, content, column, shared, settings] {
-            const TrainingSession &s = *shared;
-            column->addWidget(new SessionPowerCurveSection(
-                s.id, s.sessionType(), settings.weightKg, m_services->sections, content));
+    if (powerCurve)
+        later([content, column, powerCurve] {
+            if (!powerCurve)
+                return;
+            column->addWidget(powerCurve);
+            powerCurve->show();
             column->addSpacing(64);
             column->addWidget(divider(content, 1));
             column->addSpacing(64);
         });
 
-    later([this, content, column, shared, settings] {
+    later([this, content, column, shared, effort, effortSection] {
         const TrainingSession &s = *shared;
-        const double effort = TrainingLoadService::getTotalEffortForSession(s);
         const BiomechanicsBlocks blocks = biomechanicsBlocks(s);
         if (m_controller->hasAnySamples() && (effort > 0 || !blocks.empty())) {
-            if (effort > 0)
-                column->addWidget(new SessionEffortSection(s, m_services->sections, content));
+            if (effortSection) {
+                column->addWidget(effortSection);
+                effortSection->show();
+            }
             if (effort > 0 && !blocks.empty())
                 column->addSpacing(32);
             if (auto *bio = biomechanicsSection(blocks, content))
