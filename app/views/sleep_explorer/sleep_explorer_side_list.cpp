@@ -25,8 +25,10 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVariantAnimation>
 
+#include <set>
 #include <tuple>
 
 namespace velmora {
@@ -43,6 +45,13 @@ QColor sleepMix(const QColor &from, const QColor &to, double t)
     const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
     return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
         lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
+// Offscreen parts of the list change at once: dozens of months opening together would each
+// animate and move every month below them on every frame.
+bool sleepInView(const QWidget *w)
+{
+    return w->isVisible() && !w->visibleRegion().isEmpty();
 }
 
 QColor sleepTransparentOf(const QColor &c)
@@ -94,7 +103,7 @@ void SleepMonthHeader::fadeLook()
         animation->stop();
         if (*value == target)
             continue;
-        if (!isVisible()) {
+        if (!sleepInView(this)) {
             *value = target;
             continue;
         }
@@ -132,7 +141,7 @@ void SleepMonthHeader::setExpanded(bool expanded)
     m_turnAnimation->stop();
     m_turnAnimation->setStartValue(m_turn);
     m_turnAnimation->setEndValue(expanded ? 0.0 : -90.0);
-    if (isVisible())
+    if (sleepInView(this))
         m_turnAnimation->start();
     else
         m_turn = expanded ? 0.0 : -90.0;
@@ -499,7 +508,9 @@ void SleepMonthItem::refreshBorders()
 void SleepMonthItem::animateBody(bool open)
 {
     m_bodyAnimation->stop();
-    if (!isVisible()) {
+    if (!sleepInView(this)) {
+        m_body->setGraphicsEffect(nullptr);
+        m_body->setMaximumHeight(QWIDGETSIZE_MAX);
         m_body->setVisible(open);
         return;
     }
@@ -565,15 +576,16 @@ SleepExplorerSideList::SleepExplorerSideList(SleepExplorerState *state, QWidget 
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("sleep_explorer_months"));
-    m_scroll->setWidgetResizable(true);
+    // The months are placed by hand, not by a layout: showing a child of a laid-out widget lays
+    // out all its siblings at once, and ten years of opened months are thousands of widgets.
+    m_scroll->setWidgetResizable(false);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_listHolder = new QWidget(m_scroll);
-    m_column = new QVBoxLayout(m_listHolder);
-    m_column->setContentsMargins(0, 0, 4, 0);
-    m_column->setSpacing(8);
-    m_column->addStretch(1);
+    m_listHolder->setObjectName(QStringLiteral("sleep_explorer_month_column"));
     m_scroll->setWidget(m_listHolder);
+    m_listHolder->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     m_empty = new QLabel(this);
@@ -671,11 +683,11 @@ void SleepExplorerSideList::rebuildList()
         return;
     }
     // Months no longer shown are hidden and kept for the next query; the shown ones are put in
-    // display order.
-    for (SleepMonthItem *item : m_months) {
-        m_column->removeWidget(item);
-        item->hide();
-    }
+    // display order. Months that stay are not hidden: showing one again shows each of its nights.
+    const QSet<QString> stay(m_visibleKeys.begin(), m_visibleKeys.end());
+    for (SleepMonthItem *item : m_months)
+        if (!stay.contains(item->monthKey()))
+            item->hide();
     m_months.clear();
     m_wantedMonths = std::max(m_wantedMonths, kSleepListBatch);
     buildMoreMonths();
@@ -750,10 +762,40 @@ void SleepExplorerSideList::buildWantedMonths()
         item->setMonth(
             nights != source.end() ? nights->second : std::vector<SleepSessionSearchResult> {},
             m_state->expandedMonths().count(key) > 0);
-        m_column->insertWidget(m_column->count() - 1, item);
         item->show();
         m_months.push_back(item);
     }
+    placeMonths();
+}
+
+void SleepExplorerSideList::placeMonths()
+{
+    // A column of months 8 apart, 4 short of the right edge, at least the viewport's height.
+    const QSize view = m_scroll->viewport()->size();
+    const int width = std::max(0, view.width() - 4);
+    // Months kept shown but not yet put back in order wait hidden for their turn.
+    const std::set<SleepMonthItem *> placed(m_months.begin(), m_months.end());
+    for (const auto &[key, item] : m_itemByKey)
+        if (!item->isHidden() && !placed.count(item))
+            item->hide();
+    int y = 0;
+    for (SleepMonthItem *item : m_months) {
+        if (item != m_months.front())
+            y += 8;
+        const int height = item->sizeHint().height();
+        item->setGeometry(0, y, width, height);
+        y += height;
+    }
+    m_listHolder->resize(view.width(), std::max(y, view.height()));
+}
+
+bool SleepExplorerSideList::eventFilter(QObject *watched, QEvent *event)
+{
+    // A month asks for a new height (opening, closing, its nights built) or the view resized.
+    if ((watched == m_listHolder && event->type() == QEvent::LayoutRequest)
+        || (watched == m_scroll->viewport() && event->type() == QEvent::Resize))
+        placeMonths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SleepExplorerSideList::expandOrCollapseAll()

@@ -198,6 +198,9 @@ public:
     std::vector<VelmoraMenuItem> nightMenuItems(const SleepSessionSearchResult &night,
         const std::vector<SleepSessionSearchResult> &monthNights);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onQueryPaused();
     void refilter();
@@ -205,6 +208,7 @@ private:
     void expandOrCollapseAll();
     void buildMoreMonths();
     void buildWantedMonths();
+    void placeMonths();
 
     QPointer<SleepExplorerState> m_state;
     VelmoraDenseTextField *m_filter;
@@ -222,7 +226,6 @@ private:
     QStringList m_visibleKeys;
     QScrollArea *m_scroll;
     QWidget *m_listHolder;
-    QVBoxLayout *m_column;
     QLabel *m_empty;
     QWidget *m_progress;
     std::map<QString, SleepMonthItem *> m_itemByKey;
