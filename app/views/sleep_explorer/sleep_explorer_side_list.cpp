@@ -28,6 +28,8 @@
 #include <QSet>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <tuple>
 
@@ -444,7 +446,8 @@ SleepMonthItem::SleepMonthItem(QString monthKey, Actions actions, QWidget *paren
     });
 }
 
-void SleepMonthItem::setMonth(const std::vector<SleepSessionSearchResult> &nights, bool expanded)
+void SleepMonthItem::setMonth(
+    const std::vector<SleepSessionSearchResult> &nights, bool expanded, bool animate)
 {
     auto sameNights = [&] {
         if (nights.size() != m_nights.size())
@@ -464,7 +467,7 @@ void SleepMonthItem::setMonth(const std::vector<SleepSessionSearchResult> &night
         buildNights();
     if (expanded != m_expanded) {
         m_expanded = expanded;
-        animateBody(expanded);
+        animateBody(expanded, animate);
     }
     refreshBorders();
 }
@@ -505,10 +508,10 @@ void SleepMonthItem::refreshBorders()
             m_actions.colorOf ? m_actions.colorOf(item->night().id) : std::optional<QColor>());
 }
 
-void SleepMonthItem::animateBody(bool open)
+void SleepMonthItem::animateBody(bool open, bool animate)
 {
     m_bodyAnimation->stop();
-    if (!sleepInView(this)) {
+    if (!animate || !sleepInView(this)) {
         m_body->setGraphicsEffect(nullptr);
         m_body->setMaximumHeight(QWIDGETSIZE_MAX);
         m_body->setVisible(open);
@@ -660,6 +663,14 @@ void SleepExplorerSideList::refilter()
             }
         }
     }
+    // One month opening or closing animates; "expand all" and the like open them at once, as a
+    // fading body renders its nights again on every frame.
+    const std::set<QString> &expanded = m_state->expandedMonths();
+    std::vector<QString> changed;
+    std::set_symmetric_difference(expanded.begin(), expanded.end(), m_shownExpanded.begin(),
+        m_shownExpanded.end(), std::back_inserter(changed));
+    m_animateMonths = changed.size() <= 1;
+    m_shownExpanded = expanded;
     const bool ascending = m_state->sortAscending();
     m_sort->setTooltipText(
         ascending ? QStringLiteral("Sort Oldest First") : QStringLiteral("Sort Newest First"));
@@ -761,7 +772,7 @@ void SleepExplorerSideList::buildWantedMonths()
         auto nights = source.find(key);
         item->setMonth(
             nights != source.end() ? nights->second : std::vector<SleepSessionSearchResult> {},
-            m_state->expandedMonths().count(key) > 0);
+            m_state->expandedMonths().count(key) > 0, m_animateMonths);
         item->show();
         m_months.push_back(item);
     }
