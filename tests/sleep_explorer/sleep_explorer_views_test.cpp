@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace velmora::test {
@@ -164,6 +165,57 @@ TEST_F(SleepExplorerViews, sort_reverses_months_only_and_names_the_order_in_forc
     EXPECT_EQ(shownOrder, list().visibleMonthKeys());
     EXPECT_EQ(nightIds("2024-03"), march);
     EXPECT_EQ(list().sortButton()->toolTip(), "Sort Oldest First");
+}
+
+TEST_F(SleepExplorerViews, months_stack_in_display_order_as_they_open_close_and_sort)
+{
+    open();
+    // Each shown month right under the one before it, 8 apart, as tall as it asks; the column
+    // holds them all and no month left out stays shown.
+    auto stacked = [&] {
+        const auto months = list().monthItems();
+        int y = 0;
+        for (SleepMonthItem *m : months) {
+            if (!m->isVisible() || m->y() != y || m->height() != m->sizeHint().height())
+                return false;
+            y = m->geometry().bottom() + 1 + 8;
+        }
+        QWidget *column = months.empty() ? nullptr : months.front()->parentWidget();
+        if (!column || column->height() < y - 8)
+            return false;
+        for (QWidget *child : column->findChildren<SleepMonthItem *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()
+                && std::find(months.begin(), months.end(), child) == months.end())
+                return false;
+        return true;
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        QStringList order;
+    };
+    const std::vector<Step> steps {
+        {"closed", [] {}, {"2024-03", "2024-02", "2023-03"}},
+        {"all opened", [&] { state().expandAllMonths(); }, {"2024-03", "2024-02", "2023-03"}},
+        {"one closed", [&] { state().toggleMonth("2024-03"); }, {"2024-03", "2024-02", "2023-03"}},
+        {"sorted", [&] { tap(list().sortButton()); }, {"2023-03", "2024-02", "2024-03"}},
+        {"filtered", [&] { type("polar"); }, {"2023-03", "2024-03"}},
+        {"all closed", [&] { state().collapseAllMonths(); }, {"2023-03", "2024-03"}},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        EXPECT_TRUE(waitUntil(stacked, 3000)) << step.name;
+        QStringList shown;
+        for (SleepMonthItem *m : list().monthItems())
+            shown << m->monthKey();
+        EXPECT_EQ(shown, step.order) << step.name;
+    }
+    SleepMonthItem *march = list().monthItem("2024-03");
+    EXPECT_FALSE(march->isExpanded());
+    // Closed by hand, it folds over 200 ms and its month column follows.
+    EXPECT_TRUE(waitUntil([&] { return march->height() == march->header()->height(); }, 2000));
+    EXPECT_TRUE(waitUntil(stacked, 3000));
 }
 
 TEST_F(SleepExplorerViews, expand_all_under_a_query_opens_every_month_then_closes_them)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <cmath>
 #include <limits>
@@ -101,6 +102,59 @@ TEST(VelmoraDataTable, HeaderTapsSortAndFlip)
     table.setOptions(tableOf({ValueMap {{"s", "z"}}, ValueMap {{"s", "y"}}}, {"v", "s"}));
     EXPECT_EQ(column(table, "s"), (std::vector<Value> {"z", "y"}));
     EXPECT_EQ(table.sortedColumn(), 2);
+}
+
+TEST(VelmoraDataTable, KeptRowsStayInTheirSortedOrderWithoutReplayingTheEntry)
+{
+    VelmoraDataTable table(tableOf(
+        {ValueMap {{"training.id", "a"}, {"v", 2}}, ValueMap {{"training.id", "b"}, {"v", 1}}},
+        {"v"}));
+    table.resize(800, 300);
+    table.tapHeader(1);
+    ASSERT_EQ(column(table, "v"), (std::vector<Value> {1, 2}));
+    table.entryAnimation()->setCurrentTime(table.entryAnimation()->duration());
+    // A selection or tag change from the owner keeps the rows the table holds, as sorted.
+    VelmoraDataTableOptions kept = tableOf({}, {"v", "tags"});
+    kept.keepRows = true;
+    kept.selectionMode = true;
+    kept.selectedIds = {"b"};
+    kept.tags = {{"Race", QColor(Qt::red), "a"}};
+    table.setOptions(std::move(kept));
+    EXPECT_EQ(column(table, "v"), (std::vector<Value> {1, 2}));
+    EXPECT_FALSE(table.options().keepRows);
+    EXPECT_NE(table.entryAnimation()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(table.cellText(0, 3), "-");
+    EXPECT_EQ(table.cellText(1, 3), "Race");
+    EXPECT_TRUE(table.rowBackground(0).isValid()); // "b" is selected
+}
+
+TEST(VelmoraDataTable, TagsFollowTheRowIdInTheirGivenOrder)
+{
+    struct Case
+    {
+        const char *name;
+        Value id;
+        QString text;
+    };
+    const std::vector<Case> cases {
+        {"one tag", "s1", "Race"},
+        {"two tags in order", "s2", "2 tags"},
+        {"no tag", "s3", "-"},
+        {"a numeric id never equals a tag's text id", 7, "-"},
+        {"no id", Value(), "-"},
+    };
+    std::vector<ValueMap> rows;
+    for (const Case &c : cases)
+        rows.push_back(ValueMap {{"training.id", c.id}});
+    VelmoraDataTableOptions o = tableOf(std::move(rows), {"tags"});
+    o.tags = {{"Race", QColor(Qt::red), "s1"}, {"Hill", QColor(Qt::blue), "s2"},
+        {"Long", QColor(Qt::green), "s2"}, {"Seven", QColor(Qt::gray), "7"}};
+    VelmoraDataTable table(std::move(o));
+    table.resize(800, 300);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(table.cellText(int(i), 1), cases[i].text) << cases[i].name;
+    EXPECT_EQ(
+        table.model()->data(table.model()->index(1, 1), Qt::ToolTipRole).toString(), "Hill\nLong");
 }
 
 TEST(VelmoraDataTable, CellsRowsAndSelection)

@@ -190,9 +190,10 @@ void SessionExplorerState::loadTrainingSessions()
         [self](Result<std::vector<ValueMap>> rows) {
             if (!self)
                 return;
-            if (rows.isSuccess())
+            if (rows.isSuccess()) {
                 self->m_rows = std::move(rows.value());
-            else
+                ++self->m_rowsVersion;
+            } else
                 explorerLog().error(QStringLiteral("Error loading sessions with metric query"),
                     rows.error().message);
             self->m_isLoading = false;
@@ -573,6 +574,7 @@ void SessionExplorerState::addTagToSession(const QString &sessionId, const Value
                 names.emplace_back(name);
             row.insert(QStringLiteral("_tagObjects"), Value(std::move(objects)));
             row.insert(QStringLiteral("tags"), Value(std::move(names)));
+            ++m_rowsVersion;
         }
         break;
     }
@@ -618,6 +620,7 @@ void SessionExplorerState::removeTagFromSession(
                 }
                 row.insert(QStringLiteral("_tagObjects"), Value(std::move(kept)));
                 row.insert(QStringLiteral("tags"), Value(std::move(names)));
+                ++self->m_rowsVersion;
                 break;
             }
             self->notify();

@@ -102,6 +102,8 @@ public:
     }
     /// Row loads finished (answers shown or failed), for tests and the benchmark.
     int loadsFinished() const { return m_loadsFinished; }
+    /// Counts the changes of the rows: a load, a tag added or taken off.
+    int rowsVersion() const { return m_rowsVersion; }
 
     void loadTrainingSessions();
     QStringList selectedVariables() const;
@@ -167,6 +169,7 @@ private:
     std::set<QString> m_inFlight;
     QObject *m_rowStream;
     int m_loadsFinished = 0;
+    int m_rowsVersion = 0;
     QStringList m_lastVariables;
     int m_workbenchGeneration = 0;
 };

@@ -253,22 +253,27 @@ void SessionExplorerWorkbenchWidget::rebuild()
     if (m_refresh)
         m_refresh->setEnabledFlag(!m_state.isLoading());
 
-    // Tag chips of the rows.
-    std::vector<VelmoraDataTableTag> tags;
-    for (const ValueMap &row : m_state.sessionRows()) {
-        const QString id = SessionExplorerState::sessionIdOfRow(row);
-        if (id.isEmpty())
-            continue;
-        for (const Value &o : row.value(u"_tagObjects").toList()) {
-            const ValueMap tag = o.toMap();
-            QString name = tag.value(u"customName").toString();
-            if (name.isEmpty())
-                name = tag.value(u"tagTypeCode").toString();
-            const QString colorText = tag.contains(u"color") && !tag.value(u"color").isNull()
-                ? tag.value(u"color").toString()
-                : QStringLiteral("0xFF000000");
-            tags.push_back({name, parseColor(colorText).value_or(QColor(Qt::gray)), id});
+    // Tag chips of the rows, read again only when the rows changed.
+    const bool newRows = m_tableRowsVersion != m_state.rowsVersion();
+    if (newRows) {
+        std::vector<VelmoraDataTableTag> tags;
+        for (const ValueMap &row : m_state.sessionRows()) {
+            const QString id = SessionExplorerState::sessionIdOfRow(row);
+            if (id.isEmpty())
+                continue;
+            for (const Value &o : row.value(u"_tagObjects").toList()) {
+                const ValueMap tag = o.toMap();
+                QString name = tag.value(u"customName").toString();
+                if (name.isEmpty())
+                    name = tag.value(u"tagTypeCode").toString();
+                const QString colorText = tag.contains(u"color") && !tag.value(u"color").isNull()
+                    ? tag.value(u"color").toString()
+                    : QStringLiteral("0xFF000000");
+                tags.push_back({name, parseColor(colorText).value_or(QColor(Qt::gray)), id});
+            }
         }
+        m_rowTags = std::move(tags);
+        m_tableRowsVersion = m_state.rowsVersion();
     }
     QHash<QString, QColor> colors;
     for (const auto &[id, c] : m_state.sessionColors())
@@ -278,7 +283,10 @@ void SessionExplorerWorkbenchWidget::rebuild()
             colors.insert(id, generateSeededColor(id));
 
     DataTableColumnSelectorOptions o;
-    o.rows = m_state.sessionRows();
+    if (newRows)
+        o.rows = m_state.sessionRows();
+    else
+        o.keepRows = true;
     o.domainType = DomainType::training;
     o.initialColumns = m_state.selectedColumns();
     o.availableMetrics = m_state.getAvailableTrainingMetrics();
@@ -286,7 +294,7 @@ void SessionExplorerWorkbenchWidget::rebuild()
     o.onColumnsChanged = [this](const QStringList &columns) {
         QTimer::singleShot(0, this, [this, columns] { m_state.updateSelectedColumns(columns); });
     };
-    o.table.tags = std::move(tags);
+    o.table.tags = m_rowTags;
     o.table.selectionMode = true;
     o.table.selectedIds = QSet<QString>(m_selected.begin(), m_selected.end());
     o.table.selectionColors = colors;

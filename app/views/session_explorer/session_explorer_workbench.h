@@ -22,6 +22,7 @@ class TrainingMultiSessionGraph;
 class TrainingMultiSessionGraphProvider;
 class VelmoraDataTableWithColumnSelector;
 class VelmoraIconButton;
+struct VelmoraDataTableTag;
 
 /// The Sessions tab: the workbench (map and graph of the sessions on it, side by side above
 /// 900 px, stacked otherwise) over the explorer (a sidebar of filters, time range, columns and
@@ -106,6 +107,10 @@ private:
     VelmoraIconButton *m_refresh = nullptr;
     class QLabel *m_count = nullptr;
     VelmoraDataTableWithColumnSelector *m_table = nullptr;
+    // The rows' version the table holds and their tag chips: a selection or layout change
+    // keeps ten years of rows where they are.
+    int m_tableRowsVersion = -1;
+    std::vector<VelmoraDataTableTag> m_rowTags;
     TrainingMultiSessionGraph *m_graph = nullptr;
     MultiSessionMap *m_map = nullptr;
     std::shared_ptr<const std::vector<struct TrainingSessionWithTags>> m_mapSessions;

@@ -25,8 +25,12 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <tuple>
 
 namespace velmora {
@@ -43,6 +47,13 @@ QColor sleepMix(const QColor &from, const QColor &to, double t)
     const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
     return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
         lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
+// Offscreen parts of the list change at once: dozens of months opening together would each
+// animate and move every month below them on every frame.
+bool sleepInView(const QWidget *w)
+{
+    return w->isVisible() && !w->visibleRegion().isEmpty();
 }
 
 QColor sleepTransparentOf(const QColor &c)
@@ -94,7 +105,7 @@ void SleepMonthHeader::fadeLook()
         animation->stop();
         if (*value == target)
             continue;
-        if (!isVisible()) {
+        if (!sleepInView(this)) {
             *value = target;
             continue;
         }
@@ -132,7 +143,7 @@ void SleepMonthHeader::setExpanded(bool expanded)
     m_turnAnimation->stop();
     m_turnAnimation->setStartValue(m_turn);
     m_turnAnimation->setEndValue(expanded ? 0.0 : -90.0);
-    if (isVisible())
+    if (sleepInView(this))
         m_turnAnimation->start();
     else
         m_turn = expanded ? 0.0 : -90.0;
@@ -435,7 +446,8 @@ SleepMonthItem::SleepMonthItem(QString monthKey, Actions actions, QWidget *paren
     });
 }
 
-void SleepMonthItem::setMonth(const std::vector<SleepSessionSearchResult> &nights, bool expanded)
+void SleepMonthItem::setMonth(
+    const std::vector<SleepSessionSearchResult> &nights, bool expanded, bool animate)
 {
     auto sameNights = [&] {
         if (nights.size() != m_nights.size())
@@ -455,7 +467,7 @@ void SleepMonthItem::setMonth(const std::vector<SleepSessionSearchResult> &night
         buildNights();
     if (expanded != m_expanded) {
         m_expanded = expanded;
-        animateBody(expanded);
+        animateBody(expanded, animate);
     }
     refreshBorders();
 }
@@ -496,10 +508,12 @@ void SleepMonthItem::refreshBorders()
             m_actions.colorOf ? m_actions.colorOf(item->night().id) : std::optional<QColor>());
 }
 
-void SleepMonthItem::animateBody(bool open)
+void SleepMonthItem::animateBody(bool open, bool animate)
 {
     m_bodyAnimation->stop();
-    if (!isVisible()) {
+    if (!animate || !sleepInView(this)) {
+        m_body->setGraphicsEffect(nullptr);
+        m_body->setMaximumHeight(QWIDGETSIZE_MAX);
         m_body->setVisible(open);
         return;
     }
@@ -565,15 +579,16 @@ SleepExplorerSideList::SleepExplorerSideList(SleepExplorerState *state, QWidget 
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("sleep_explorer_months"));
-    m_scroll->setWidgetResizable(true);
+    // The months are placed by hand, not by a layout: showing a child of a laid-out widget lays
+    // out all its siblings at once, and ten years of opened months are thousands of widgets.
+    m_scroll->setWidgetResizable(false);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_listHolder = new QWidget(m_scroll);
-    m_column = new QVBoxLayout(m_listHolder);
-    m_column->setContentsMargins(0, 0, 4, 0);
-    m_column->setSpacing(8);
-    m_column->addStretch(1);
+    m_listHolder->setObjectName(QStringLiteral("sleep_explorer_month_column"));
     m_scroll->setWidget(m_listHolder);
+    m_listHolder->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     m_empty = new QLabel(this);
@@ -648,6 +663,14 @@ void SleepExplorerSideList::refilter()
             }
         }
     }
+    // One month opening or closing animates; "expand all" and the like open them at once, as a
+    // fading body renders its nights again on every frame.
+    const std::set<QString> &expanded = m_state->expandedMonths();
+    std::vector<QString> changed;
+    std::set_symmetric_difference(expanded.begin(), expanded.end(), m_shownExpanded.begin(),
+        m_shownExpanded.end(), std::back_inserter(changed));
+    m_animateMonths = changed.size() <= 1;
+    m_shownExpanded = expanded;
     const bool ascending = m_state->sortAscending();
     m_sort->setTooltipText(
         ascending ? QStringLiteral("Sort Oldest First") : QStringLiteral("Sort Newest First"));
@@ -671,11 +694,11 @@ void SleepExplorerSideList::rebuildList()
         return;
     }
     // Months no longer shown are hidden and kept for the next query; the shown ones are put in
-    // display order.
-    for (SleepMonthItem *item : m_months) {
-        m_column->removeWidget(item);
-        item->hide();
-    }
+    // display order. Months that stay are not hidden: showing one again shows each of its nights.
+    const QSet<QString> stay(m_visibleKeys.begin(), m_visibleKeys.end());
+    for (SleepMonthItem *item : m_months)
+        if (!stay.contains(item->monthKey()))
+            item->hide();
     m_months.clear();
     m_wantedMonths = std::max(m_wantedMonths, kSleepListBatch);
     buildMoreMonths();
@@ -749,11 +772,41 @@ void SleepExplorerSideList::buildWantedMonths()
         auto nights = source.find(key);
         item->setMonth(
             nights != source.end() ? nights->second : std::vector<SleepSessionSearchResult> {},
-            m_state->expandedMonths().count(key) > 0);
-        m_column->insertWidget(m_column->count() - 1, item);
+            m_state->expandedMonths().count(key) > 0, m_animateMonths);
         item->show();
         m_months.push_back(item);
     }
+    placeMonths();
+}
+
+void SleepExplorerSideList::placeMonths()
+{
+    // A column of months 8 apart, 4 short of the right edge, at least the viewport's height.
+    const QSize view = m_scroll->viewport()->size();
+    const int width = std::max(0, view.width() - 4);
+    // Months kept shown but not yet put back in order wait hidden for their turn.
+    const std::set<SleepMonthItem *> placed(m_months.begin(), m_months.end());
+    for (const auto &[key, item] : m_itemByKey)
+        if (!item->isHidden() && !placed.count(item))
+            item->hide();
+    int y = 0;
+    for (SleepMonthItem *item : m_months) {
+        if (item != m_months.front())
+            y += 8;
+        const int height = item->sizeHint().height();
+        item->setGeometry(0, y, width, height);
+        y += height;
+    }
+    m_listHolder->resize(view.width(), std::max(y, view.height()));
+}
+
+bool SleepExplorerSideList::eventFilter(QObject *watched, QEvent *event)
+{
+    // A month asks for a new height (opening, closing, its nights built) or the view resized.
+    if ((watched == m_listHolder && event->type() == QEvent::LayoutRequest)
+        || (watched == m_scroll->viewport() && event->type() == QEvent::Resize))
+        placeMonths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SleepExplorerSideList::expandOrCollapseAll()

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 class QLabel;
 class QLineEdit;
@@ -142,7 +143,9 @@ public:
     SleepMonthItem(QString monthKey, Actions actions, QWidget *parent = nullptr);
 
     /// Shows these nights, open or closed; nights already built are kept when the list is equal.
-    void setMonth(const std::vector<SleepSessionSearchResult> &nights, bool expanded);
+    /// An opening or closing in view animates unless `animate` is false.
+    void setMonth(
+        const std::vector<SleepSessionSearchResult> &nights, bool expanded, bool animate = true);
     /// Re-reads the workbench colours of the nights built.
     void refreshBorders();
     QString monthKey() const { return m_key; }
@@ -154,7 +157,7 @@ public:
 
 private:
     void buildNights();
-    void animateBody(bool open);
+    void animateBody(bool open, bool animate);
 
     QString m_key;
     Actions m_actions;
@@ -198,6 +201,9 @@ public:
     std::vector<VelmoraMenuItem> nightMenuItems(const SleepSessionSearchResult &night,
         const std::vector<SleepSessionSearchResult> &monthNights);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onQueryPaused();
     void refilter();
@@ -205,6 +211,7 @@ private:
     void expandOrCollapseAll();
     void buildMoreMonths();
     void buildWantedMonths();
+    void placeMonths();
 
     QPointer<SleepExplorerState> m_state;
     VelmoraDenseTextField *m_filter;
@@ -222,12 +229,13 @@ private:
     QStringList m_visibleKeys;
     QScrollArea *m_scroll;
     QWidget *m_listHolder;
-    QVBoxLayout *m_column;
     QLabel *m_empty;
     QWidget *m_progress;
     std::map<QString, SleepMonthItem *> m_itemByKey;
     std::vector<SleepMonthItem *> m_months; // shown, in display order
     int m_wantedMonths = 0;
+    std::set<QString> m_shownExpanded; // the open months as last shown
+    bool m_animateMonths = true; // false while many months open or close at once
     bool m_buildQueued = false; // the months past a turn's share wait for a paced turn
 };
 

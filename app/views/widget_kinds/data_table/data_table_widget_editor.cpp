@@ -236,7 +236,8 @@ void VelmoraDataTableWithColumnSelector::setOptions(DataTableColumnSelectorOptio
     }
     if (m_options.initialColumns != old.initialColumns)
         m_selected = m_options.initialColumns;
-    noteRowKeys();
+    if (!m_options.keepRows || !m_table)
+        noteRowKeys();
     rebuildTable();
 }
 
@@ -256,7 +257,7 @@ void VelmoraDataTableWithColumnSelector::rebuildTable()
     if (m_rowsPending || !m_table)
         t.rows = std::move(m_options.rows);
     else
-        t.rows = m_table->rows();
+        t.keepRows = true;
     m_options.rows.clear();
     m_rowsPending = false;
     t.columns = m_selected;

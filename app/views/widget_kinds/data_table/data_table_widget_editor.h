@@ -64,6 +64,8 @@ private:
 struct DataTableColumnSelectorOptions
 {
     std::vector<ValueMap> rows;
+    /// The rows handed before stay (rows is empty): the owner's rows did not change.
+    bool keepRows = false;
     DomainType domainType = DomainType::training;
     VelmoraDataTableOptions table; // tap, tags, menu, chart and selection settings
     QStringList initialColumns;

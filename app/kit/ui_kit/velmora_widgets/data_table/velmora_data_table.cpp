@@ -7,6 +7,7 @@
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
+#include "models/widget_models/query_row_helpers.h"
 #include "models/widget_models/value_formatting.h"
 
 #include <QAbstractTableModel>
@@ -73,8 +74,7 @@ public:
         if (role == Qt::DisplayRole)
             return m_table->cellText(index.row(), index.column());
         if (role == Qt::ToolTipRole && m_keys[index.column()] == kTags) {
-            const auto tags
-                = dataTableTagsOfRow(m_table->rows()[size_t(index.row())], m_table->options().tags);
+            const auto tags = m_table->tagsOfRow(index.row());
             if (tags.size() > 1) {
                 QStringList labels;
                 for (const auto &t : tags)
@@ -251,7 +251,7 @@ public:
                 QRectF(option.rect.right() - 40, option.rect.top(), 40, option.rect.height()),
                 Qt::AlignCenter, lucideGlyph(glyph::ellipsis));
         } else if (key == kTags) {
-            paintTags(p, cell, data, theme);
+            paintTags(p, cell, row, theme);
         } else if (key == kRoute && !trailOf(data).empty()) {
             const QSizeF size(100, 50);
             const QRectF box(cell.left(), cell.center().y() - 15, 100, 30);
@@ -286,10 +286,9 @@ public:
     }
 
 private:
-    void paintTags(
-        QPainter *p, const QRectF &cell, const ValueMap &row, const AppTheme &theme) const
+    void paintTags(QPainter *p, const QRectF &cell, int row, const AppTheme &theme) const
     {
-        const auto tags = dataTableTagsOfRow(row, m_table->options().tags);
+        const auto tags = m_table->tagsOfRow(row);
         const QColor text = velmoraWidgetTextColor(theme);
         if (tags.empty()) {
             p->setPen(text);
@@ -351,8 +350,32 @@ VelmoraDataTable::VelmoraDataTable(VelmoraDataTableOptions options, QWidget *par
         m_longPressed = true;
         longPressRow(m_pressedRow);
     });
+    indexTags();
     rebuildColumns();
     restartEntry();
+}
+
+void VelmoraDataTable::indexTags()
+{
+    m_tagsById.clear();
+    for (int i = 0; i < int(m_options.tags.size()); ++i)
+        m_tagsById[m_options.tags[size_t(i)].sessionId].push_back(i);
+}
+
+std::vector<VelmoraDataTableTag> VelmoraDataTable::tagsOfRow(int row) const
+{
+    // As dataTableTagsOfRow: only a text id equals a tag's session id.
+    const ValueMap &data = m_options.rows[size_t(row)];
+    const Value &id = data.value(getIdKey(data));
+    std::vector<VelmoraDataTableTag> out;
+    if (!id.isString())
+        return out;
+    const auto places = m_tagsById.constFind(id.toString());
+    if (places == m_tagsById.constEnd())
+        return out;
+    for (int i : *places)
+        out.push_back(m_options.tags[size_t(i)]);
+    return out;
 }
 
 VelmoraDataTable::~VelmoraDataTable()
@@ -460,8 +483,12 @@ double VelmoraDataTable::rowEntryValue(int row) const
 
 void VelmoraDataTable::setOptions(VelmoraDataTableOptions options)
 {
-    const bool newCount = options.rows.size() != m_options.rows.size();
+    const bool newCount = !options.keepRows && options.rows.size() != m_options.rows.size();
+    if (options.keepRows)
+        options.rows = std::move(m_options.rows);
+    options.keepRows = false;
     m_options = std::move(options);
+    indexTags();
     rebuildColumns();
     if (newCount)
         restartEntry();
@@ -478,7 +505,7 @@ QString VelmoraDataTable::cellText(int row, int column) const
     if (key == kSelect || key == kActions)
         return {};
     if (key == kTags) {
-        const auto tags = dataTableTagsOfRow(data, m_options.tags);
+        const auto tags = tagsOfRow(row);
         return tags.empty()    ? QStringLiteral("-")
             : tags.size() == 1 ? tags.front().label
                                : QStringLiteral("%1 tags").arg(tags.size());

@@ -29,6 +29,8 @@ using DataTableRowMenuBuilder
 struct VelmoraDataTableOptions
 {
     std::vector<ValueMap> rows;
+    /// The table keeps the rows it shows, in their order (rows is empty).
+    bool keepRows = false;
     QStringList columns;
     std::vector<VelmoraDataTableTag> tags;
     QString dateFormat = QStringLiteral("yyyy-MM-dd");
@@ -68,6 +70,8 @@ public:
     void tapHeader(int column);
     std::optional<int> sortedColumn() const { return m_sortColumn; }
     bool sortAscending() const { return m_ascending; }
+    /// The tags of a row, in the order given (those whose session id is the row's id).
+    std::vector<VelmoraDataTableTag> tagsOfRow(int row) const;
     /// The visible text of a cell ("-" for no value).
     QString cellText(int row, int column) const;
     /// The rows' entry progress (0..1) and the controller behind it.
@@ -103,9 +107,12 @@ private:
     void rebuildColumns();
     void restartEntry();
     void applyColumnWidths();
+    void indexTags();
 
     VelmoraDataTableOptions m_options;
     VelmoraDataTableModel *m_model;
+    // The tags' places by session id: every painted tags cell looks its row up.
+    QHash<QString, std::vector<int>> m_tagsById;
     QVariantAnimation *m_entry;
     std::optional<int> m_sortColumn;
     bool m_ascending = true;
