@@ -219,6 +219,8 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             if (sampleStore->isInitialized())
                 bulk.emplace(sampleStore.get());
         }
+        // The groups put their rows on the disk once, before their samples commit.
+        VelmoraDatabase::QuickCommits quickCommits(*m_services.database);
 
         DayMap sleepJson, sleepFit, wellness, dailyFit;
         DeviceService devices(*m_services.database);
