@@ -1,16 +1,11 @@
 #include "stores/database/velmora_database.h"
 
 #include "core/foundation/config.h"
-#include "core/foundation/logger.h"
 #include "stores/database/database_opener.h"
 #include "stores/database/sqlite_connection.h"
 #include "stores/database/table_descriptor.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 
@@ -157,10 +152,6 @@ public:
     std::recursive_mutex m_writerMutex;
     SqliteConnection m_writer;
     int m_savepointDepth = 0;
-    // Under the writer's lock: how many QuickCommits are alive, and whether the writer's
-    // commits since the last sync may not be on the disk yet.
-    int m_quickCommits = 0;
-    bool m_unsynced = false;
 
     std::vector<std::unique_ptr<SqliteConnection>> m_readers;
     std::mutex m_poolMutex;
@@ -291,54 +282,6 @@ int VelmoraDatabase::addTableChangeListener(TableChangeListener listener)
     const int id = ++m_impl->m_nextListenerId;
     m_impl->m_listeners.emplace_back(id, std::move(listener));
     return id;
-}
-
-VelmoraDatabase::QuickCommits::QuickCommits(VelmoraDatabase &database) : m_database(database)
-{
-    Impl &impl = *m_database.m_impl;
-    if (!impl.ensureOpen())
-        return;
-    std::lock_guard lock(impl.m_writerMutex);
-    m_counted = true;
-    if (impl.m_quickCommits++ > 0 || !impl.m_writer.isOpen())
-        return;
-    if (auto r = impl.m_writer.executeScript(QStringLiteral("PRAGMA synchronous = NORMAL")); !r)
-        getLogger("database")
-            .warning(QStringLiteral("Could not set quick commits"), r.error().message);
-    else
-        impl.m_unsynced = true;
-}
-
-VelmoraDatabase::QuickCommits::~QuickCommits()
-{
-    Impl &impl = *m_database.m_impl;
-    std::lock_guard lock(impl.m_writerMutex);
-    if (!m_counted || --impl.m_quickCommits > 0)
-        return;
-    (void)m_database.syncCommits();
-    if (impl.m_writer.isOpen())
-        if (auto r = impl.m_writer.executeScript(QStringLiteral("PRAGMA synchronous = FULL")); !r)
-            getLogger("database")
-                .warning(QStringLiteral("Could not end quick commits"), r.error().message);
-}
-
-VoidResult VelmoraDatabase::syncCommits()
-{
-    std::lock_guard lock(m_impl->m_writerMutex);
-    if (!m_impl->m_unsynced || !m_impl->m_writer.isOpen())
-        return {};
-    // The write-ahead log holds every commit not yet folded into the file, and a fold syncs
-    // the file itself; a commit made meanwhile waits for the writer's lock held here.
-    const QString log = m_impl->filePath() + QStringLiteral("-wal");
-    const int fd = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced && QFile::exists(log))
-        return Failure(
-            QStringLiteral("Could not write the database's log to disk"), FailureKind::io);
-    m_impl->m_unsynced = m_impl->m_quickCommits > 0;
-    return {};
 }
 
 void VelmoraDatabase::removeTableChangeListener(int id)

@@ -53,27 +53,6 @@ public:
     /// Once this returns, the listener is not running and is never called again.
     void removeTableChangeListener(int id);
 
-    /// While one is alive, the writer's commits do not wait for the disk: an ended process
-    /// loses none of them, a power cut may lose the last ones but never the file's consistency.
-    /// For bulk work such as an import, whose every session would otherwise wait for a few
-    /// syncs while the other workers wait for the writer. When the last one ends, everything
-    /// committed is synced and commits wait for the disk again.
-    class QuickCommits
-    {
-    public:
-        explicit QuickCommits(VelmoraDatabase &database);
-        ~QuickCommits();
-        QuickCommits(const QuickCommits &) = delete;
-        QuickCommits &operator=(const QuickCommits &) = delete;
-
-    private:
-        VelmoraDatabase &m_database;
-        bool m_counted = false;
-    };
-    /// Puts every commit so far on the disk, as another store's write that depends on them
-    /// needs; nothing to do unless quick commits are on.
-    VoidResult syncCommits();
-
     /// Ends every connection; later statements fail.
     void close();
 

@@ -4,7 +4,7 @@
 #include "core/foundation/utils/capped_file_reader.h"
 #include "features/import/fit/fit_parser.h"
 #include "features/import/tcx/tcx_parser.h"
-#include "stores/database/velmora_database.h"
+#include "stores/database/quick_commits.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/training/data/training_session_repository.h"
 
@@ -254,7 +254,7 @@ ManualImportReport ManualImportTrainingSession::importFiles(
     // Each session's rows take a few commits, and four workers take turns at the one writer:
     // waiting for the disk at each of them held the others up. A batch puts its rows on the
     // disk once, before its samples commit.
-    VelmoraDatabase::QuickCommits quickCommits(m_repository->database());
+    QuickCommits quickCommits(m_repository->database());
 
     // Workers take the next path in order; results are kept by index so the report follows the
     // given order whatever order the files finish in.

@@ -1,6 +1,7 @@
 #include "features/integrations/history_import/grouped_saves.h"
 
 #include "core/foundation/logger.h"
+#include "stores/database/quick_commits.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 
@@ -57,7 +58,7 @@ VoidResult GroupedSaves::runGroup()
         return m_samples->executeInTransaction([&](DuckDBConnection &) -> VoidResult {
             if (VoidResult r = rows(); r.isFailure())
                 return r;
-            return m_database.syncCommits();
+            return syncCommits(m_database);
         });
     return rows();
 }

@@ -2,6 +2,7 @@
 
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
+#include "stores/database/quick_commits.h"
 #include "stores/database/training_session_deletion.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
@@ -441,7 +442,7 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
 
     if (sampleStoreReady(m_samples)) {
         // The rows reach the disk before their samples do, whatever the writer's commits wait for.
-        auto r = m_database.syncCommits();
+        auto r = syncCommits(m_database);
         if (r.isSuccess())
             r = saveTrainingSessionSamplesToDuckDB(
                 *m_samples, save.session.id, lapSamples(save.session));
@@ -707,7 +708,7 @@ VoidResult TrainingSessionSaveBatch::commit()
     for (const Pending &p : m_pending)
         sessions.emplace_back(p.staged->session.id, &p.samples);
     // The rows reach the disk before their samples do, whatever the writer's commits wait for.
-    auto r = m_repository.m_database.syncCommits();
+    auto r = syncCommits(m_repository.m_database);
     if (r.isSuccess())
         r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions);
     if (r.isFailure()) {
