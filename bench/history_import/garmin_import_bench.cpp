@@ -6,7 +6,9 @@
 // and the longest the interface thread went without turning its event loop. Aims: at least 120
 // files per second, under 800 MB, and an interface thread that never waits.
 //
-// VELMORA_BENCH_GARMIN_RIDES overrides the number of rides for a quick run.
+// VELMORA_BENCH_GARMIN_RIDES overrides the number of rides for a quick run;
+// VELMORA_BENCH_GARMIN_KEEP_ZIP=1 keeps the written export and takes it again in later runs of
+// the same number of rides (making it takes longer than the import).
 
 #include "export_import_run.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
@@ -44,6 +46,12 @@ int rideCount()
 {
     const char *env = std::getenv("VELMORA_BENCH_GARMIN_RIDES");
     return env && std::atoi(env) > 0 ? std::atoi(env) : 1000;
+}
+
+bool keepZip()
+{
+    const char *env = std::getenv("VELMORA_BENCH_GARMIN_KEEP_ZIP");
+    return env && std::atoi(env) > 0;
 }
 
 void must(bool ok)
@@ -152,6 +160,10 @@ const ExportFixture &exportZip()
     static const ExportFixture fixture = [] {
         ExportFixture f;
         const int rides = rideCount();
+        f.files = rides + 2 * kDays + 2;
+        f.zip = QDir::tempPath() + QStringLiteral("/garmin_export_%1.zip").arg(rides);
+        if (keepZip() && QFile::exists(f.zip))
+            return f;
         std::vector<int> indexes(size_t(rides + 2 * kDays));
         std::iota(indexes.begin(), indexes.end(), 0);
         std::vector<QByteArray> contents(indexes.size());
@@ -187,7 +199,6 @@ const ExportFixture &exportZip()
             must(inner.getZipError() == 0);
         }
         contents.clear();
-        f.zip = QDir::tempPath() + QStringLiteral("/garmin_export.zip");
         QuaZip outer(f.zip);
         must(outer.open(QuaZip::mdCreate));
         QFile uploaded(upload);
@@ -205,7 +216,6 @@ const ExportFixture &exportZip()
             udsJson(), true));
         outer.close();
         must(outer.getZipError() == 0);
-        f.files = rides + 2 * kDays + 2;
         return f;
     }();
     return fixture;

@@ -1,4 +1,5 @@
 #include "database_fixture.h"
+#include "stores/database/quick_commits.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -237,6 +238,40 @@ TEST_F(DatabaseTest, updates_and_replaces_touch_only_what_they_name)
     EXPECT_EQ(back.value()->value(u"isPersonalBest"), Value(false));
     auto sortOrder = db->select("SELECT sort_order FROM route_sections");
     EXPECT_EQ(sortOrder.value().front().value(u"sort_order"), Value(int64_t(0)));
+}
+
+// The writer's commits wait for the disk (2, full) unless quick commits are on (1, normal); a
+// nested set ends only with the outermost, and what was committed meanwhile stays once the
+// database is opened again.
+TEST_F(DatabaseTest, quick_commits_last_while_one_is_alive_and_keep_every_commit)
+{
+    const auto synchronous = [&] {
+        auto rows = db->select("PRAGMA synchronous");
+        EXPECT_TRUE(rows) << rows.error().message.toStdString();
+        return rows && !rows.value().isEmpty() ? rows.value().front().value(u"synchronous").toInt()
+                                               : -1;
+    };
+    ASSERT_TRUE(db->insert(tagType("before")));
+    EXPECT_EQ(synchronous(), 2);
+    EXPECT_TRUE(syncCommits(*db));
+    {
+        QuickCommits outer(*db);
+        EXPECT_EQ(synchronous(), 1);
+        ASSERT_TRUE(db->insert(tagType("outer")));
+        {
+            QuickCommits inner(*db);
+            ASSERT_TRUE(db->insert(tagType("inner")));
+            EXPECT_TRUE(syncCommits(*db));
+        }
+        EXPECT_EQ(synchronous(), 1) << "the inner set ended the outer one's";
+        ASSERT_TRUE(db->insert(tagType("after inner")));
+    }
+    EXPECT_EQ(synchronous(), 2);
+    EXPECT_TRUE(syncCommits(*db));
+    db.reset();
+    db = std::make_unique<VelmoraDatabase>(path(QStringLiteral("data")));
+    EXPECT_EQ(count("abstract_tags"), 4);
+    EXPECT_EQ(synchronous(), 2) << "a new opening waits for the disk";
 }
 
 } // namespace

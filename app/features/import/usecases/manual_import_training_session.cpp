@@ -4,6 +4,7 @@
 #include "core/foundation/utils/capped_file_reader.h"
 #include "features/import/fit/fit_parser.h"
 #include "features/import/tcx/tcx_parser.h"
+#include "stores/database/quick_commits.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/training/data/training_session_repository.h"
 
@@ -250,6 +251,10 @@ ManualImportReport ManualImportTrainingSession::importFiles(
         if (store->isInitialized())
             bulk.emplace(store.get());
     }
+    // Each session's rows take a few commits, and four workers take turns at the one writer:
+    // waiting for the disk at each of them held the others up. A batch puts its rows on the
+    // disk once, before its samples commit.
+    QuickCommits quickCommits(m_repository->database());
 
     // Workers take the next path in order; results are kept by index so the report follows the
     // given order whatever order the files finish in.

@@ -1,6 +1,7 @@
 #include "features/integrations/history_import/grouped_saves.h"
 
 #include "core/foundation/logger.h"
+#include "stores/database/quick_commits.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 
@@ -52,8 +53,13 @@ VoidResult GroupedSaves::runGroup()
     };
     // The rows' transaction inside the samples': the rows commit first, so a kill between the
     // two commits leaves rows without samples, never samples without their rows.
+    // With quick commits on, the rows are put on the disk before their samples commit.
     if (m_samples && m_samples->isInitialized())
-        return m_samples->executeInTransaction([&](DuckDBConnection &) { return rows(); });
+        return m_samples->executeInTransaction([&](DuckDBConnection &) -> VoidResult {
+            if (VoidResult r = rows(); r.isFailure())
+                return r;
+            return syncCommits(m_database);
+        });
     return rows();
 }
 

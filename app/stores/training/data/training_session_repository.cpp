@@ -2,6 +2,7 @@
 
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
+#include "stores/database/quick_commits.h"
 #include "stores/database/training_session_deletion.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
@@ -440,9 +441,12 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
     waitAtFaultPoint("training-save-between-stores");
 
     if (sampleStoreReady(m_samples)) {
-        if (auto r = saveTrainingSessionSamplesToDuckDB(
+        // The rows reach the disk before their samples do, whatever the writer's commits wait for.
+        auto r = syncCommits(m_database);
+        if (r.isSuccess())
+            r = saveTrainingSessionSamplesToDuckDB(
                 *m_samples, save.session.id, lapSamples(save.session));
-            r.isFailure()) {
+        if (r.isFailure()) {
             getLogger("training")
                 .error(QStringLiteral("Failed to save samples to DuckDB for session ")
                     + save.session.id + ": " + r.error().message);
@@ -703,8 +707,11 @@ VoidResult TrainingSessionSaveBatch::commit()
     sessions.reserve(m_pending.size());
     for (const Pending &p : m_pending)
         sessions.emplace_back(p.staged->session.id, &p.samples);
-    if (auto r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions);
-        r.isFailure()) {
+    // The rows reach the disk before their samples do, whatever the writer's commits wait for.
+    auto r = syncCommits(m_repository.m_database);
+    if (r.isSuccess())
+        r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions);
+    if (r.isFailure()) {
         getLogger("training")
             .error(QStringLiteral("Failed to save the samples of %1 sessions to DuckDB: ")
                        .arg(m_pending.size())

@@ -59,6 +59,8 @@ public:
     VoidResult deleteById(const QString &id);
     /// The sample store the samples go to; none when the repository has none.
     const std::shared_ptr<DuckDBService> &sampleStore() const { return m_samples; }
+    /// The relational store the rows go to.
+    VelmoraDatabase &database() const { return m_database; }
 
 private:
     friend class TrainingSessionSaveBatch;

@@ -17,6 +17,7 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/integrations/garmin/garmin_sleep_save.h"
 #include "stores/database/devices/device_service.h"
+#include "stores/database/quick_commits.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
@@ -219,6 +220,8 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             if (sampleStore->isInitialized())
                 bulk.emplace(sampleStore.get());
         }
+        // The groups put their rows on the disk once, before their samples commit.
+        QuickCommits quickCommits(*m_services.database);
 
         DayMap sleepJson, sleepFit, wellness, dailyFit;
         DeviceService devices(*m_services.database);
