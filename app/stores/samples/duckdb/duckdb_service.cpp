@@ -303,6 +303,29 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     return {};
 }
 
+namespace {
+
+// Runs one DELETE in a transaction of its own; the number of rows it removed, or the failure
+// after a rollback.
+Result<int64_t> deleteInTransaction(DuckDBConnection &c, const QString &sql)
+{
+    VoidResult done = c.execute(QStringLiteral("BEGIN TRANSACTION"));
+    Result<DuckDBRows> deleted = Failure(QString(), FailureKind::duckdb);
+    if (done.isSuccess()) {
+        deleted = c.query(sql);
+        done = deleted.isFailure() ? VoidResult(deleted.error())
+                                   : c.execute(QStringLiteral("COMMIT"));
+    }
+    if (done.isFailure()) {
+        (void)c.execute(QStringLiteral("ROLLBACK"));
+        return done.error();
+    }
+    return deleted.value().rows.empty() ? int64_t(0)
+                                        : int64_t(deleted.value().rows.front().front().toInt());
+}
+
+} // namespace
+
 // DuckDB 1.4 can replay the log of a kill wrongly where a transaction wrote whole row groups
 // straight into the file: the deletes of rows it replaced are lost, so a re-imported session
 // holds its old samples beside its new ones. Imports keep their transactions below a row group;
@@ -324,30 +347,20 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
     QStringList ids;
     for (const ValueList &row : sessions.value().rows)
         ids << QString::number(row.front().toInt());
-    const QString in = ids.join(QStringLiteral(", "));
-    VoidResult removed = c.execute(QStringLiteral("BEGIN TRANSACTION"));
-    Result<DuckDBRows> deleted = Failure(QString(), FailureKind::duckdb);
-    if (removed.isSuccess()) {
-        deleted = c.query(QStringLiteral(
-            "DELETE FROM training_samples WHERE rowid IN (SELECT rowid FROM (SELECT rowid, "
-            "row_number() OVER (PARTITION BY duckdb_session_id, \"timestamp\" ORDER BY "
-            "rowid DESC) AS copy FROM training_samples WHERE duckdb_session_id IN (%1)) "
-            "WHERE copy > 1)")
-                              .arg(in));
-        removed = deleted.isFailure() ? VoidResult(deleted.error())
-                                      : c.execute(QStringLiteral("COMMIT"));
-    }
+    Result<int64_t> removed = deleteInTransaction(c,
+        QStringLiteral("DELETE FROM training_samples WHERE rowid IN (SELECT rowid FROM (SELECT "
+                       "rowid, row_number() OVER (PARTITION BY duckdb_session_id, \"timestamp\" "
+                       "ORDER BY rowid DESC) AS copy FROM training_samples WHERE "
+                       "duckdb_session_id IN (%1)) WHERE copy > 1)")
+            .arg(ids.join(QStringLiteral(", "))));
     if (removed.isFailure()) {
-        (void)c.execute(QStringLiteral("ROLLBACK"));
         log.error(QStringLiteral("Could not remove training samples stored twice"),
             removed.error().message);
         return;
     }
-    const int64_t rows
-        = deleted.value().rows.empty() ? 0 : deleted.value().rows.front().front().toInt();
     log.warning(QStringLiteral(
         "🦆 Removed %1 training samples stored twice in %2 sessions after an unclean end")
-                    .arg(rows)
+                    .arg(removed.value())
                     .arg(ids.size()));
 }
 
@@ -365,27 +378,18 @@ void DuckDBService::removeDuplicateHeartRate(DuckDBConnection &c)
     }
     if (doubled.value().rows.empty())
         return;
-    VoidResult removed = c.execute(QStringLiteral("BEGIN TRANSACTION"));
-    Result<DuckDBRows> deleted = Failure(QString(), FailureKind::duckdb);
-    if (removed.isSuccess()) {
-        deleted = c.query(QStringLiteral(
-            "DELETE FROM hr_samples WHERE rowid IN (SELECT rowid FROM (SELECT rowid, "
-            "row_number() OVER (PARTITION BY source, \"timestamp\" ORDER BY rowid DESC) AS copy "
-            "FROM hr_samples) WHERE copy > 1)"));
-        removed = deleted.isFailure() ? VoidResult(deleted.error())
-                                      : c.execute(QStringLiteral("COMMIT"));
-    }
+    Result<int64_t> removed = deleteInTransaction(c,
+        QStringLiteral("DELETE FROM hr_samples WHERE rowid IN (SELECT rowid FROM (SELECT rowid, "
+                       "row_number() OVER (PARTITION BY source, \"timestamp\" ORDER BY rowid "
+                       "DESC) AS copy FROM hr_samples) WHERE copy > 1)"));
     if (removed.isFailure()) {
-        (void)c.execute(QStringLiteral("ROLLBACK"));
         log.error(
             QStringLiteral("Could not remove heart rate stored twice"), removed.error().message);
         return;
     }
-    const int64_t rows
-        = deleted.value().rows.empty() ? 0 : deleted.value().rows.front().front().toInt();
     log.warning(
         QStringLiteral("🦆 Removed %1 heart rate readings stored twice after an unclean end")
-            .arg(rows));
+            .arg(removed.value()));
 }
 
 void DuckDBService::closeDatabase()
