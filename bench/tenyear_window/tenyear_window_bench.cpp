@@ -57,6 +57,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -129,6 +130,9 @@ public:
             const double cpu = threadCpuMs();
             const double gap = now - m_lastTick;
             gaps.push_back(gap);
+            if (m_traceMs > 0 && gap >= m_traceMs)
+                std::fprintf(stderr, "gap %6.1f ms (cpu %6.1f) ending at %.1f ms\n", gap,
+                    cpu - m_lastCpu, now);
             if (gap > maxGapMs) {
                 maxGapMs = gap;
                 maxGapCpuMs = cpu - m_lastCpu;
@@ -180,6 +184,8 @@ protected:
 private:
     QElapsedTimer &m_clock;
     QTimer m_ticker;
+    // With VELMORA_BENCH_LONG_TURNS=<ms>, gaps that long are written out beside the long turns.
+    const int m_traceMs = qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS");
     QWidget *m_window = nullptr;
     double m_lastTick = 0, m_lastCpu = 0;
 };
@@ -683,6 +689,10 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
             20000);
         const double readyMs = w.clock.nsecsElapsed() / 1e6 - from;
         w.probe->stop();
+        if (qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS") > 0)
+            std::fprintf(stderr,
+                "ride details opened at %.1f ms: ready in %.1f ms, max gap %.1f ms\n", from,
+                readyMs, w.probe->maxGapMs);
         if (!ok) {
             state.SkipWithError("the ride's details were not ready in 20 s");
             return;
@@ -899,6 +909,12 @@ public:
     {
         if (m_thresholdMs <= 0)
             return QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Resize && m_traceResizes) {
+            const auto *r = static_cast<QResizeEvent *>(event);
+            std::fprintf(stderr, "resize %s %s %dx%d -> %dx%d\n",
+                receiver->metaObject()->className(), qPrintable(receiver->objectName()),
+                r->oldSize().width(), r->oldSize().height(), r->size().width(), r->size().height());
+        }
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
@@ -910,14 +926,16 @@ public:
         --m_depth;
         const double ms = t.nsecsElapsed() / 1e6;
         if (ms >= m_thresholdMs)
-            std::fprintf(stderr, "long turn %*s%6.1f ms (cpu %6.1f) event %d  %s\n", m_depth * 2,
-                "", ms, threadCpuMs() - cpu, type, qPrintable(name));
+            std::fprintf(stderr, "long turn %d %*s%6.1f ms (cpu %6.1f) event %d  %s\n", m_depth,
+                m_depth * 2, "", ms, threadCpuMs() - cpu, type, qPrintable(name));
         return done;
     }
 
 private:
     int m_thresholdMs = 0;
     int m_depth = 0;
+    // VELMORA_BENCH_TRACE_RESIZES=1 writes out every resize beside the long turns.
+    const bool m_traceResizes = qEnvironmentVariableIntValue("VELMORA_BENCH_TRACE_RESIZES") > 0;
 };
 
 } // namespace

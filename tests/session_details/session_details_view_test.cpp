@@ -49,6 +49,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -415,6 +416,77 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
                   .toStdString(),
         "index duration distance");
     grab(QStringLiteral("ride_page_light"));
+}
+
+// The effort section's history, read ahead beside the session by its stored start, is the one
+// the section would read itself: for the session's own start, whether it lands before or after
+// the section is made, and never for a trimmed session's other start, nor left unread when the
+// page that started it goes first.
+TEST_F(SessionDetailsTest, TheLoadHistoryReadAheadIsTheSectionsOwnForItsStart)
+{
+    if (test::sixHourRideFit().isEmpty())
+        GTEST_SKIP() << "the FIT ride builder is not part of this build";
+    const TrainingSession ride = storedRide();
+    struct Case
+    {
+        const char *name;
+        int shiftDays; // the shown session's start against the stored one
+        bool ahead;
+        bool aheadLandsFirst;
+        bool aheadGoesFirst;
+    };
+    const Case cases[] = {
+        {"read ahead, landed before the section", 0, true, true, false},
+        {"read ahead, still reading", 0, true, false, false},
+        {"read ahead for the stored start of a session trimmed later", 30, true, true, false},
+        {"the same, still reading", 30, true, false, false},
+        {"read ahead, gone with its page before it landed", 0, true, false, true},
+        {"no read ahead", 0, false, false, false},
+    };
+    const SessionDetailsServices services = SessionDetailsServices::fromRegistry(registry);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TrainingSession shown = ride;
+        shown.startTime = shown.startTime.add(Duration::days(c.shiftDays));
+        auto stored = session_details::loadTrainingLoadAround(*samples, shown.startTime);
+        ASSERT_TRUE(stored.isSuccess());
+        const double effort = TrainingLoadService::getTotalEffortForSession(shown);
+        ASSERT_GT(effort, 0);
+        const session_details::EffortSnapshots expected
+            = session_details::effortSnapshots(stored.value(), shown.startTime, effort, true);
+        ASSERT_TRUE(expected.before && expected.after);
+
+        QWidget host;
+        QPointer<session_details::TrainingLoadAhead> ahead;
+        if (c.ahead)
+            ahead = new session_details::TrainingLoadAhead(ride.id, services.sections, &host);
+        if (c.aheadLandsFirst) {
+            ASSERT_TRUE(test::waitUntil([&] { return ahead->isDone(); }, 30000));
+        }
+        auto *section = new session_details::SessionEffortSection(
+            shown, services.sections, &host, ahead.data());
+        if (c.aheadGoesFirst)
+            delete ahead.data();
+        ASSERT_TRUE(test::waitUntil([&] { return !section->isLoading(); }, 30000));
+        const auto &got = section->snapshots();
+        ASSERT_TRUE(got.before && got.after);
+        EXPECT_EQ(got.after->date, expected.after->date);
+        EXPECT_DOUBLE_EQ(got.before->atl, expected.before->atl);
+        EXPECT_DOUBLE_EQ(got.after->atl, expected.after->atl);
+        EXPECT_DOUBLE_EQ(got.after->ctl, expected.after->ctl);
+        EXPECT_DOUBLE_EQ(got.after->tsb, expected.after->tsb);
+    }
+    // The start is read alone, as the whole session's row gives it.
+    struct StartCase
+    {
+        QString id;
+        std::optional<DateTime> start;
+    };
+    for (const StartCase &c : {StartCase {ride.id, ride.startTime}, StartCase {"nope", {}}}) {
+        auto start = session_details::readSessionStart(*database, c.id);
+        ASSERT_TRUE(start.isSuccess());
+        EXPECT_EQ(start.value(), c.start) << c.id.toStdString();
+    }
 }
 
 TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)

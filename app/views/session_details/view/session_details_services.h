@@ -8,6 +8,8 @@
 #include "views/session_map/training_session_map_services.h"
 #include "views/tags/tag_screen_rules.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +17,10 @@
 class QWidget;
 
 namespace velmora {
+
+namespace session_details {
+class TrainingLoadAhead;
+}
 
 class AbstractAthleteSettingsRepository;
 struct RouteViewServices;
@@ -48,6 +54,8 @@ struct SessionDetailsServices
     TrimOpener openTrim;
     /// The saved-route dialog and pages of the route badge.
     std::shared_ptr<const RouteViewServices> routes;
+    /// The load history the page opened by id reads beside the session, for its effort section.
+    QPointer<session_details::TrainingLoadAhead> loadAhead;
 
     static SessionDetailsServices fromRegistry(ServiceRegistry &registry);
 };

@@ -10,6 +10,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/training/training_load_repository.h"
 #include "stores/training/data/training_session_repository.h"
+#include "stores/training/model/training_session_rows.h"
 
 #include <future>
 
@@ -212,6 +213,22 @@ Result<TrainingLoadData> loadTrainingLoadAround(
 {
     TrainingLoadRepository repository(samples);
     return repository.getTrainingLoadData(sessionStart.add(Duration::days(-60)), sessionStart);
+}
+
+Result<std::optional<DateTime>> readSessionStart(DatabaseExecutor &db, const QString &sessionId)
+{
+    auto rows
+        = db.select(QStringLiteral("SELECT id, start_time FROM training_sessions WHERE id = ?"),
+            {Value(sessionId)});
+    if (rows.isFailure())
+        return rows.error();
+    if (rows.value().isEmpty())
+        return std::optional<DateTime>();
+    const ValueMap &row = rows.value().first();
+    if (row["start_time"].isNull())
+        return std::optional<DateTime>();
+    // Mapped as the whole session's row is, so the start is the one the page will show.
+    return std::optional(sessionFromColumns(row).startTime);
 }
 
 } // namespace velmora::session_details

@@ -59,6 +59,10 @@ Result<QString> saveTrimmedSession(TrainingSessionRepository &repository, bool s
 Result<TrainingLoadData> loadTrainingLoadAround(
     DuckDBService &samples, const DateTime &sessionStart);
 
+/// The stored start of the session of the id, read alone (one column of one row), so reads
+/// keyed by it can begin beside the session's own; none when no session has the id.
+Result<std::optional<DateTime>> readSessionStart(DatabaseExecutor &db, const QString &sessionId);
+
 } // namespace session_details
 
 } // namespace velmora

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace velmora::session_details {
 
@@ -55,20 +56,93 @@ private:
 
 } // namespace
 
-SessionEffortSection::SessionEffortSection(
-    const TrainingSession &session, const SessionSectionServices &services, QWidget *parent)
+TrainingLoadAhead::TrainingLoadAhead(
+    const QString &sessionId, const SessionSectionServices &services, QObject *parent)
+    : QObject(parent)
+{
+    struct Read
+    {
+        std::optional<DateTime> start;
+        std::shared_ptr<const TrainingLoadData> history;
+    };
+    runInBackground(
+        this,
+        [database = services.database, samples = services.samples, id = sessionId]() -> Read {
+            Read out;
+            if (!database || !samples || !samples->isInitialized())
+                return out;
+            auto start = readSessionStart(*database, id);
+            if (start.isFailure() || !start.value())
+                return out;
+            out.start = start.value();
+            auto stored = loadTrainingLoadAround(*samples, *out.start);
+            if (stored.isSuccess())
+                out.history = std::make_shared<const TrainingLoadData>(std::move(stored.value()));
+            return out;
+        },
+        [this](Read read) {
+            m_start = read.start;
+            m_history = std::move(read.history);
+            m_done = true;
+            Q_EMIT done();
+        });
+}
+
+TrainingLoadAhead::~TrainingLoadAhead() = default;
+
+std::shared_ptr<const TrainingLoadData> TrainingLoadAhead::historyFor(const DateTime &start) const
+{
+    return m_done && m_start && *m_start == start ? m_history : nullptr;
+}
+
+SessionEffortSection::SessionEffortSection(const TrainingSession &session,
+    const SessionSectionServices &services, QWidget *parent, TrainingLoadAhead *ahead)
     : QWidget(parent), m_kind(effortKind(session))
 {
     setObjectName(QStringLiteral("section_training_load"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(loadingIcon(this));
-    auto samples = services.samples;
-    const double effort = TrainingLoadService::getTotalEffortForSession(session);
+    m_effort = TrainingLoadService::getTotalEffortForSession(session);
     const DateTime start = session.startTime;
+    if (!(m_effort > 0) || !services.samples) {
+        readOwnHistory(services, start);
+        return;
+    }
+    if (ahead && ahead->isDone()) {
+        if (auto history = ahead->historyFor(start))
+            takeHistory(std::move(history), start);
+        else
+            readOwnHistory(services, start);
+        return;
+    }
+    if (!ahead) {
+        readOwnHistory(services, start);
+        return;
+    }
+    // The read ahead is still on its way: take it when it lands, or read anew when it is for
+    // another start, failed, or ends unfinished with the page that started it.
+    auto settled = std::make_shared<bool>(false);
+    connect(ahead, &TrainingLoadAhead::done, this, [this, ahead, services, start, settled] {
+        if (std::exchange(*settled, true))
+            return;
+        if (auto history = ahead->historyFor(start))
+            takeHistory(std::move(history), start);
+        else
+            readOwnHistory(services, start);
+    });
+    connect(ahead, &QObject::destroyed, this, [this, services, start, settled] {
+        if (!std::exchange(*settled, true))
+            readOwnHistory(services, start);
+    });
+}
+
+void SessionEffortSection::readOwnHistory(
+    const SessionSectionServices &services, const DateTime &start)
+{
     runInBackground(
         this,
-        [samples, effort, start]() -> EffortSnapshots {
+        [samples = services.samples, effort = m_effort, start]() -> EffortSnapshots {
             if (!samples || !samples->isInitialized() || !(effort > 0))
                 return {};
             auto stored = loadTrainingLoadAround(*samples, start);
@@ -82,13 +156,27 @@ SessionEffortSection::SessionEffortSection(
             }
             return effortSnapshots(stored.value(), start, effort, true);
         },
-        [this, effort](EffortSnapshots snapshots) {
-            m_effort = effort;
-            m_snapshots = std::move(snapshots);
-            m_loading = false;
-            showData();
-            Q_EMIT loaded();
-        });
+        [this](EffortSnapshots snapshots) { finish(std::move(snapshots)); });
+}
+
+void SessionEffortSection::takeHistory(
+    std::shared_ptr<const TrainingLoadData> history, const DateTime &start)
+{
+    // The snapshots are worked out on a worker too, and the section lands in a turn of its own.
+    runInBackground(
+        this,
+        [history = std::move(history), effort = m_effort, start] {
+            return effortSnapshots(*history, start, effort, true);
+        },
+        [this](EffortSnapshots snapshots) { finish(std::move(snapshots)); });
+}
+
+void SessionEffortSection::finish(EffortSnapshots snapshots)
+{
+    m_snapshots = std::move(snapshots);
+    m_loading = false;
+    showData();
+    Q_EMIT loaded();
 }
 
 void SessionEffortSection::showData()

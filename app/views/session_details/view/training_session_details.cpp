@@ -341,16 +341,23 @@ void TrainingSessionDetails::buildNextPart(int generation)
         Q_EMIT rebuilt();
         return;
     }
-    // One part a turn of the event loop, so painting and input go on between them (the shared
-    // paced turns would run a part after a short one in the same turn).
-    QTimer::singleShot(0, this, [this, generation] {
-        if (generation != m_generation || m_laterParts.empty())
-            return;
-        std::function<void()> part = std::move(m_laterParts.front());
-        m_laterParts.pop_front();
-        part();
-        buildNextPart(generation);
-    });
+    // One part a turn of the event loop, so painting and input go on between them. A timer,
+    // not a posted call: calls posted while the loop hands out posted events run in that same
+    // pass, so the parts, the layouts and the results they set off ran together in one turn.
+    if (!m_partTimer) {
+        m_partTimer = new QTimer(this);
+        m_partTimer->setSingleShot(true);
+        m_partTimer->setInterval(0);
+        connect(m_partTimer, &QTimer::timeout, this, [this] {
+            if (m_laterParts.empty())
+                return;
+            std::function<void()> part = std::move(m_laterParts.front());
+            m_laterParts.pop_front();
+            part();
+            buildNextPart(m_generation);
+        });
+    }
+    m_partTimer->start();
 }
 
 QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
@@ -614,7 +621,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     const double effort = TrainingLoadService::getTotalEffortForSession(s);
     QPointer<SessionEffortSection> effortSection;
     if (m_controller->hasAnySamples() && effort > 0) {
-        effortSection = new SessionEffortSection(s, m_services->sections, content);
+        effortSection
+            = new SessionEffortSection(s, m_services->sections, content, m_services->loadAhead);
         effortSection->hide();
     }
 
@@ -1047,6 +1055,10 @@ void TrainingSessionDetailsWithQuery::load()
 {
     m_details = nullptr;
     show(loadingIcon(this), QStringLiteral("loading"));
+    // The effort section's history needs only the session's start: read beside the session, it
+    // is there about when the page is (after the session, it came last).
+    delete m_loadAhead;
+    m_loadAhead = new TrainingLoadAhead(m_sessionId, m_services->sections, this);
     runInBackground(this, m_loader, [this](Result<std::optional<TrainingSession>> loaded) {
         if (loaded.isFailure()) {
             auto *page = new QWidget(this);
@@ -1100,7 +1112,9 @@ void TrainingSessionDetailsWithQuery::load()
             show(page, QStringLiteral("not_found"));
             return;
         }
-        m_details = new TrainingSessionDetails(std::move(*loaded.value()), *m_services, this);
+        SessionDetailsServices services = *m_services;
+        services.loadAhead = m_loadAhead;
+        m_details = new TrainingSessionDetails(std::move(*loaded.value()), services, this);
         m_details->setObjectName(QStringLiteral("with_query_") + m_sessionId);
         show(m_details, QStringLiteral("details"));
     });

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 
 namespace velmora {
@@ -18,6 +19,9 @@ namespace velmora {
 class GraphSettingsNotifier;
 class SessionSelectionNotifier;
 struct SessionDetailsServices;
+namespace session_details {
+class TrainingLoadAhead;
+}
 class TrainingSessionDetailsController;
 class VelmoraIconButton;
 
@@ -95,6 +99,7 @@ private:
     int m_builds = 0;
     int m_generation = 0;
     std::deque<std::function<void()>> m_laterParts;
+    QTimer *m_partTimer = nullptr;
     QWidget *m_tagButton = nullptr;
     void showMatchedRoute();
     std::optional<SavedRoute> m_matchedRoute;
@@ -150,6 +155,7 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_page = nullptr;
     TrainingSessionDetails *m_details = nullptr;
+    session_details::TrainingLoadAhead *m_loadAhead = nullptr;
     QString m_state;
 };
 
