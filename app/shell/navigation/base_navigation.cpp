@@ -137,8 +137,10 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     auto *c = m_controller.get();
     connect(c, &MainNavigationController::selectedIndexChanged, this, [this] { rebuild(); });
     connect(c, &MainNavigationController::navigationExpandedChanged, this, [this](bool expanded) {
+        // The sidebar animates only while on screen; the top bar's offset moves with it.
+        const bool animated = m_sidebar->isVisible();
         m_sidebar->setCollapsed(!expanded);
-        m_topBar->setSidebarExpanded(expanded);
+        m_topBar->setSidebarExpanded(expanded, animated);
     });
     connect(m_sidebar, &DesktopSidebarNavigation::destinationSelected, c,
         &MainNavigationController::handleScreenChanged);
