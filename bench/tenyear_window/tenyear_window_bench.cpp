@@ -57,6 +57,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -151,6 +152,7 @@ public:
     {
         gaps.clear();
         maxGapMs = maxGapCpuMs = 0;
+        startCpuMs = threadCpuMs();
         m_lastTick = m_clock.nsecsElapsed() / 1e6;
         m_lastCpu = threadCpuMs();
         m_ticker.start();
@@ -165,7 +167,7 @@ public:
     double p99() const { return percentile(gaps, 0.99); }
 
     std::vector<double> gaps;
-    double maxGapMs = 0, maxGapCpuMs = 0;
+    double maxGapMs = 0, maxGapCpuMs = 0, startCpuMs = 0;
     double firstPaintMs = -1, lastPaintMs = -1;
     int paints = 0;
 
@@ -306,11 +308,14 @@ struct Window
 void BM_TenYearLaunch(benchmark::State &state)
 {
     const TenYearDataset &data = dataset();
-    std::vector<double> firstPaint, painted, p99s, maxes, maxCpu, resident;
+    std::vector<double> firstPaint, painted, p99s, maxes, maxCpu, resident, cpu, paints;
     for (auto _ : state) {
+        const double cpuFrom = threadCpuMs();
         Window w;
         const bool ok = w.waitForPaintedTiles(60000);
         const double paintedMs = w.probe->lastPaintMs;
+        cpu.push_back(threadCpuMs() - cpuFrom);
+        paints.push_back(w.probe->paints);
         w.probe->stop();
         if (!ok) {
             state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
@@ -333,6 +338,10 @@ void BM_TenYearLaunch(benchmark::State &state)
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
     state.counters["resident_mb"] = *std::max_element(resident.begin(), resident.end());
+    // The interface thread's own processor time from the start to the tiles painted, and how
+    // often the window itself took a paint on the way (each one a fill of the dirty region).
+    state.counters["ui_cpu_ms"] = percentile(cpu, 0.5);
+    state.counters["window_paints"] = percentile(paints, 0.5);
 }
 BENCHMARK(BM_TenYearLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -347,7 +356,7 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
     const QString names[] = {premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en")),
         premadeTemplateDisplayName(kPremadeRunning, QStringLiteral("en"))};
     int turn = 0;
-    std::vector<double> p99s, maxes, maxCpu;
+    std::vector<double> p99s, maxes, maxCpu, cpu;
     for (auto _ : state) {
         const QString name = names[turn++ % 2];
         w.probe->restart();
@@ -366,6 +375,7 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
             return;
         }
         state.SetIterationTime((w.probe->lastPaintMs - from) / 1e3);
+        cpu.push_back(threadCpuMs() - w.probe->startCpuMs);
         p99s.push_back(w.probe->p99());
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
@@ -373,6 +383,7 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
     state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+    state.counters["ui_cpu_ms"] = percentile(cpu, 0.5);
 }
 BENCHMARK(BM_TenYearDashboardSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -902,7 +913,8 @@ class TracingApplication : public QApplication
 public:
     TracingApplication(int &argc, char **argv)
         : QApplication(argc, argv),
-          m_thresholdMs(qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS"))
+          m_thresholdMs(qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS")),
+          m_everyPaint(qEnvironmentVariableIsSet("VELMORA_BENCH_EVERY_PAINT"))
     {
     }
     bool notify(QObject *receiver, QEvent *event) override
@@ -925,14 +937,43 @@ public:
         const bool done = QApplication::notify(receiver, event);
         --m_depth;
         const double ms = t.nsecsElapsed() / 1e6;
-        if (ms >= m_thresholdMs)
-            std::fprintf(stderr, "long turn %d %*s%6.1f ms (cpu %6.1f) event %d  %s\n", m_depth,
-                m_depth * 2, "", ms, threadCpuMs() - cpu, type, qPrintable(name));
+        const bool windowPaint = type == QEvent::Paint && receiver->isWidgetType()
+            && (m_everyPaint || static_cast<QWidget *>(receiver)->isWindow());
+        if (ms >= m_thresholdMs || windowPaint) {
+            QString where;
+            if (type == QEvent::Paint) {
+                // The window's paints list the parts of their region.
+                const QRegion &region = static_cast<QPaintEvent *>(event)->region();
+                const int shown = windowPaint ? region.rectCount() : 1;
+                auto *w = static_cast<QWidget *>(receiver);
+                const QPoint at = w->mapTo(w->window(), QPoint());
+                where += QStringLiteral(" at %1,%2 %3x%4:")
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(w->width())
+                             .arg(w->height());
+                int n = 0;
+                for (const QRect &r : region) {
+                    if (n++ >= shown)
+                        break;
+                    where += QStringLiteral(" %1x%2+%3+%4")
+                                 .arg(r.width())
+                                 .arg(r.height())
+                                 .arg(r.x())
+                                 .arg(r.y());
+                }
+            }
+            std::fprintf(stderr, "long turn %d %*s%6.1f ms (cpu %6.1f) event %d  %s%s\n", m_depth,
+                m_depth * 2, "", ms, threadCpuMs() - cpu, type, qPrintable(name),
+                qPrintable(where));
+        }
         return done;
     }
 
 private:
     int m_thresholdMs = 0;
+    // With VELMORA_BENCH_EVERY_PAINT as well, every widget's paint is listed with its place.
+    bool m_everyPaint = false;
     int m_depth = 0;
     // VELMORA_BENCH_TRACE_RESIZES=1 writes out every resize beside the long turns.
     const bool m_traceResizes = qEnvironmentVariableIntValue("VELMORA_BENCH_TRACE_RESIZES") > 0;

@@ -128,6 +128,39 @@ TEST_P(TopBarTest, the_sidebar_offset_moves_between_56_and_250_over_time)
     EXPECT_EQ(actions->geometry().left(), 64);
 }
 
+TEST_P(TopBarTest, the_offset_moves_at_once_off_screen_or_beside_a_sidebar_that_does)
+{
+    // Each animation frame moved the page's actions and repainted the whole second row while
+    // the first dashboard built: a form nobody sees moving is taken at once.
+    struct Case
+    {
+        const char *name;
+        bool shown;
+        bool animated;
+        bool movesOverTime;
+    };
+    const Case cases[] = {
+        {"shown and animated", true, true, true},
+        {"shown, the sidebar not animating", true, false, false},
+        {"not on screen", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *actions = new QLabel(QStringLiteral("Page actions"));
+        DesktopWindowTopBarInputs inputs;
+        inputs.onToggleSidebar = [] {};
+        inputs.isSidebarExpanded = false;
+        inputs.pageActions = actions;
+        DesktopWindowTopBar *bar = start(std::move(inputs));
+        if (!c.shown)
+            host->hide();
+        bar->setSidebarExpanded(true, c.animated);
+        EXPECT_EQ(bar->leftOffset() == 250, !c.movesOverTime);
+        ASSERT_TRUE(waitUntil([&] { return bar->leftOffset() == 250; }));
+        EXPECT_EQ(actions->geometry().left(), 258);
+    }
+}
+
 TEST_P(TopBarTest, without_a_toggle_there_is_no_button_and_no_offset)
 {
     DesktopWindowTopBarInputs inputs;

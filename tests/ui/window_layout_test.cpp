@@ -7,6 +7,7 @@
 #include "shell/navigation/ios_tab_bar.h"
 #include "shell/navigation/lazy_indexed_stack.h"
 #include "shell/navigation/sub_navigation_popup.h"
+#include "support/wait_until.h"
 #include "window_fixture.h"
 
 #include <QEnterEvent>
@@ -96,9 +97,14 @@ TEST_F(WindowTest, first_build_shows_the_sidebar_form_at_once_and_a_toggle_anima
         auto *sidebar = frame()->sidebar();
         EXPECT_DOUBLE_EQ(sidebar->animationValue(), c.value);
         EXPECT_EQ(sidebar->width(), c.sidebarPx);
+        // The top bar's offset lines up with the sidebar's form from the first frame too.
+        EXPECT_EQ(frame()->topBar()->leftOffset(), c.sidebarPx);
         QTest::mouseClick(frame()->topBar()->sidebarToggle(), Qt::LeftButton);
         EXPECT_DOUBLE_EQ(sidebar->animationValue(), c.value) << "the toggle starts an animation";
+        EXPECT_EQ(frame()->topBar()->leftOffset(), c.sidebarPx) << "and so does the top bar";
         waitForSidebar(sidebar, c.sidebarPx == 250 ? 56 : 250);
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return frame()->topBar()->leftOffset() == (c.sidebarPx == 250 ? 56 : 250); }));
         app.reset();
         ServiceRegistry::instance().clear();
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,6 +159,63 @@ TEST(BackdropBlur, spreads_a_point_evenly_and_keeps_flat_areas)
     flat.fill(QColor(10, 120, 200));
     EXPECT_EQ(blurredImage(flat, 5), flat); // edges extend: no darkening at the border
     EXPECT_EQ(blurredImage(flat, 0), flat);
+}
+
+/// One box pass of the given radius along x or y, each output averaged afresh from its window
+/// (edge pixels extended): the slow form the running sums must match to the last bit.
+QImage naiveBoxPass(const QImage &in, int radius, bool alongX)
+{
+    QImage out(in.size(), QImage::Format_ARGB32_Premultiplied);
+    const int window = 2 * radius + 1;
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            std::array<int, 4> sum {};
+            for (int k = -radius; k <= radius; ++k) {
+                const int sx = alongX ? std::clamp(x + k, 0, in.width() - 1) : x;
+                const int sy = alongX ? y : std::clamp(y + k, 0, in.height() - 1);
+                const QRgb p = reinterpret_cast<const QRgb *>(in.constScanLine(sy))[sx];
+                for (int c = 0; c < 4; ++c)
+                    sum[size_t(c)] += int((p >> (8 * c)) & 0xFF);
+            }
+            uint32_t v = 0;
+            for (int c = 0; c < 4; ++c)
+                v |= uint32_t((sum[size_t(c)] + window / 2) / window) << (8 * c);
+            reinterpret_cast<QRgb *>(out.scanLine(y))[x] = v;
+        }
+    return out;
+}
+
+TEST(BackdropBlur, matches_three_box_passes_averaged_pixel_by_pixel)
+{
+    struct Case
+    {
+        int width, height;
+        double sigma;
+        std::vector<int> radii; // the three passes' radii for sigma
+    };
+    const Case cases[] = {
+        {37, 23, 5, {4, 4, 5}}, // the frosted panels' sigma
+        {5, 40, 5, {4, 4, 5}}, // narrower than the window
+        {40, 3, 3, {2, 2, 3}},
+        {1, 1, 2, {1, 1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        QImage image(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+        uint32_t seed = 12345;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int a = int(seed >> 24);
+                seed = seed * 1103515245u + 12345u;
+                reinterpret_cast<QRgb *>(image.scanLine(y))[x] = qPremultiply(
+                    qRgba(int(seed >> 24), int(seed >> 16) & 0xFF, int(seed >> 8) & 0xFF, a));
+            }
+        QImage expected = image;
+        for (int radius : c.radii)
+            expected = naiveBoxPass(naiveBoxPass(expected, radius, true), radius, false);
+        EXPECT_EQ(blurredImage(image, c.sigma), expected);
+    }
 }
 
 TEST(BackdropBlur, the_backdrop_holds_what_lies_below_and_not_what_lies_above)

@@ -135,6 +135,32 @@ TEST_P(Notices, cards_stack_oldest_on_top_and_close_one_by_one)
     EXPECT_FALSE(floating->stack()->isVisible());
 }
 
+// The window makes its frame under the notices' layer and hands it over afterwards: the content
+// fills the layer and the cards stay over it, whether a notice came before or after it.
+TEST_P(Notices, content_handed_over_later_fills_the_layer_under_the_cards)
+{
+    for (const bool noticeFirst : {true, false}) {
+        SCOPED_TRACE(noticeFirst ? "notice first" : "content first");
+        auto notices = std::make_shared<NotificationController>();
+        auto *floating = add(new FloatingNotifications(notices, nullptr));
+        showAt(1000);
+        if (noticeFirst)
+            notices->show({}, "A new version (2.0) is available.");
+        auto *content = new QLabel("content", floating);
+        floating->setChild(content);
+        if (!noticeFirst)
+            notices->show({}, "A new version (2.0) is available.");
+        QApplication::processEvents();
+        EXPECT_EQ(floating->child(), content);
+        EXPECT_EQ(content->geometry(), floating->rect());
+        auto cards = floating->cards();
+        ASSERT_EQ(cards.size(), 1u);
+        QWidget *top = floating->childAt(cards[0]->mapTo(floating, cards[0]->rect().center()));
+        EXPECT_TRUE(top == cards[0] || cards[0]->isAncestorOf(top)) << "the card lies over it";
+        delete floating;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, Toasts, ::testing::Values(false, true), themeName);
 INSTANTIATE_TEST_SUITE_P(Themes, Notices, ::testing::Values(false, true), themeName);
 
@@ -157,6 +183,24 @@ TEST_F(WindowTest, the_main_window_has_one_toaster_for_every_view)
     app.reset();
     EXPECT_FALSE(ServiceRegistry::instance().isRegistered<VelmoraToaster>())
         << "the toaster leaves with its window";
+}
+
+TEST_F(WindowTest, the_frame_is_made_under_the_notices_layer_and_a_notice_lies_over_it)
+{
+    start(1200);
+    FloatingNotifications *layer = app->notifications();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->child(), frame());
+    EXPECT_EQ(frame()->parentWidget(), layer);
+    EXPECT_EQ(frame()->geometry(), layer->rect());
+    auto notices = ServiceRegistry::instance().find<NotificationController>();
+    notices->show({}, "A new version (2.0) is available.");
+    QApplication::processEvents();
+    auto cards = layer->cards();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_TRUE(cards[0]->isVisible());
+    QWidget *top = layer->childAt(cards[0]->mapTo(layer, cards[0]->rect().center()));
+    EXPECT_TRUE(top == cards[0] || cards[0]->isAncestorOf(top));
 }
 
 } // namespace

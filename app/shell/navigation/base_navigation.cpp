@@ -95,22 +95,24 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
 
     // The sidebar and the pages lie under the layer of floating windows, below the top bar and
     // its tab strip.
+    // Each part is made under its final parent: moving a built tree under another restyles
+    // every widget in it.
     auto *scaffold = new QWidget(this);
     scaffold->setObjectName(QStringLiteral("NavigationScaffold"));
     auto *row = new QHBoxLayout(scaffold);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    m_windowLayer = new VelmoraWindowManagerWidget(scaffold, m_windows, this);
+    column->addWidget(m_windowLayer, 1);
     m_sidebar = new DesktopSidebarNavigation(
-        m_controller->selectedIndex(), !m_controller->isNavigationExpanded(), this);
+        m_controller->selectedIndex(), !m_controller->isNavigationExpanded(), scaffold);
     row->addWidget(m_sidebar);
     m_stack = new LazyIndexedStack(
         [this](int index, QWidget *slotParent) {
             return m_pages->create(index, slotParent, m_language);
         },
-        this);
+        scaffold);
     row->addWidget(m_stack, 1);
-    m_windowLayer = new VelmoraWindowManagerWidget(scaffold, m_windows, this);
-    column->addWidget(m_windowLayer, 1);
 
     m_tabBar = new IOSTabBar(this);
     column->addWidget(m_tabBar);
@@ -137,8 +139,10 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     auto *c = m_controller.get();
     connect(c, &MainNavigationController::selectedIndexChanged, this, [this] { rebuild(); });
     connect(c, &MainNavigationController::navigationExpandedChanged, this, [this](bool expanded) {
+        // The sidebar animates only while on screen; the top bar's offset moves with it.
+        const bool animated = m_sidebar->isVisible();
         m_sidebar->setCollapsed(!expanded);
-        m_topBar->setSidebarExpanded(expanded);
+        m_topBar->setSidebarExpanded(expanded, animated);
     });
     connect(m_sidebar, &DesktopSidebarNavigation::destinationSelected, c,
         &MainNavigationController::handleScreenChanged);

@@ -205,8 +205,12 @@ void VelmoraApp::applyOnboardingGate()
             return screen;
         return createPoppablePlaceholder(QStringLiteral("pageOnboarding"), language, parent);
     };
-    m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider,
+    // The notices' layer first, so that the frame is made under its final parent.
+    auto notices = m_registry.put(std::make_shared<NotificationController>());
+    m_notifications = new FloatingNotifications(notices, nullptr, m_themeProvider);
+    m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_notifications,
         std::move(windows), std::move(topBar));
+    m_notifications->setChild(m_navigation);
     // The search box's hosts pass the global commands again.
     connect(m_navigation, &BaseNavigation::commandPaletteRequested, this, [this] {
         if (auto hook = m_registry.tryFind<CommandPaletteHook>();
@@ -224,8 +228,6 @@ void VelmoraApp::applyOnboardingGate()
         connect(signIn.get(), &SignInState::changed, sidebar, follow);
         follow();
     }
-    auto notices = m_registry.put(std::make_shared<NotificationController>());
-    m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
     layout->addWidget(m_notifications);
     // Shown now, not at the layout's next turn: the initialised window shows its content.
     m_notifications->show();

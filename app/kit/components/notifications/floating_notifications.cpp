@@ -114,6 +114,19 @@ FloatingNotifications::FloatingNotifications(
     rebuild();
 }
 
+void FloatingNotifications::setChild(QWidget *child)
+{
+    if (child == m_child)
+        return;
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    if (m_child)
+        column->removeWidget(m_child);
+    m_child = child;
+    if (child)
+        column->insertWidget(0, child);
+    place();
+}
+
 std::vector<NotificationCard *> FloatingNotifications::cards() const
 {
     std::vector<NotificationCard *> out;

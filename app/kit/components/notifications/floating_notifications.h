@@ -49,6 +49,9 @@ public:
         QWidget *parent = nullptr);
 
     QWidget *child() const { return m_child; }
+    /// The content, made later with this as its parent: moving a built tree of widgets under a
+    /// new parent restyles every one of them.
+    void setChild(QWidget *child);
     /// The column of cards (hidden while there are none).
     QWidget *stack() const { return m_stack; }
     std::vector<NotificationCard *> cards() const;

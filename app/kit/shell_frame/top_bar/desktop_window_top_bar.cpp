@@ -200,7 +200,7 @@ VelmoraIconButton *DesktopWindowTopBar::sidebarToggle() const
     return m_inputs.onToggleSidebar ? m_sidebarButton : nullptr;
 }
 
-void DesktopWindowTopBar::setSidebarExpanded(bool expanded)
+void DesktopWindowTopBar::setSidebarExpanded(bool expanded, bool animated)
 {
     if (expanded == m_inputs.isSidebarExpanded)
         return;
@@ -210,6 +210,13 @@ void DesktopWindowTopBar::setSidebarExpanded(bool expanded)
     m_offsetAnimation->stop();
     if (target == m_offset)
         return;
+    // Off screen, or beside a sidebar that takes its form at once (the window's first width),
+    // the offset does too: each frame moves the page's actions and repaints the whole row.
+    if (!animated || !isVisible()) {
+        m_offset = target;
+        layoutRows();
+        return;
+    }
     m_offsetAnimation->setStartValue(m_offset);
     m_offsetAnimation->setEndValue(target);
     m_offsetAnimation->start();

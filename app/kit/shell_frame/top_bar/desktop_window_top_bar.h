@@ -82,8 +82,8 @@ public:
         std::shared_ptr<const DesktopWindowTopBarServices> services, QWidget *parent = nullptr);
     ~DesktopWindowTopBar() override;
 
-    /// Animates the left offset over 280 ms when it changes.
-    void setSidebarExpanded(bool expanded);
+    /// Animates the left offset over 280 ms when it changes, unless not animated or off screen.
+    void setSidebarExpanded(bool expanded, bool animated = true);
     /// Without a toggle there is no sidebar button and no left offset.
     void setOnToggleSidebar(std::function<void()> onToggleSidebar);
     void setPageActions(QWidget *pageActions);

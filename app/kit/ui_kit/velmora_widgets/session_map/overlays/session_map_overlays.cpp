@@ -16,7 +16,8 @@
 
 namespace velmora {
 
-NoPositionDataOverlay::NoPositionDataOverlay(QWidget *parent) : QWidget(parent)
+NoPositionDataOverlay::NoPositionDataOverlay(QWidget *parent)
+    : QWidget(parent), m_backdrop(std::make_unique<FrostedBackdrop>())
 {
     setObjectName(QStringLiteral("noPositionDataOverlay"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -42,8 +43,10 @@ void NoPositionDataOverlay::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 12, 12);
-    paintFrostedBackdrop(painter, this, shape, 5, QColor(0, 0, 0, 77)); // black at alpha 0.3
+    m_backdrop->paint(painter, this, shape, 5, QColor(0, 0, 0, 77)); // black at alpha 0.3
 }
+
+NoPositionDataOverlay::~NoPositionDataOverlay() = default;
 
 SessionMapCard::SessionMapCard(QWidget *content, QWidget *parent) : QWidget(parent)
 {

@@ -5,11 +5,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
 
 namespace velmora {
+
+class FrostedBackdrop;
 
 /// The centred panel of a map without routes: a location-off icon and "No position data
 /// available" on a dark frame.
@@ -18,9 +21,14 @@ class NoPositionDataOverlay : public QWidget
     Q_OBJECT
 public:
     explicit NoPositionDataOverlay(QWidget *parent = nullptr);
+    ~NoPositionDataOverlay() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The blurred map under the panel, blurred again only when what lies there changes.
+    std::unique_ptr<FrostedBackdrop> m_backdrop;
 };
 
 /// A card over the map in the theme's card colour at alpha 0.9, holding a content widget.
