@@ -66,7 +66,9 @@ void BM_DetailsPageOfA1HzGarminNightReady(benchmark::State &state)
         auto *details = new SleepDetails(night, charts, &window);
         details->resize(window.size());
         window.show();
-        QCoreApplication::processEvents();
+        // The sample charts land in the turns after the page shows.
+        while (details->isBuilding())
+            QCoreApplication::processEvents();
         render(&window);
         benchmark::DoNotOptimize(details);
     }

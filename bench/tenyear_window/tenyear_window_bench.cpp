@@ -882,8 +882,9 @@ void BM_TenYearSleepDetails(benchmark::State &state)
                 QStringLiteral("oura"), QStringLiteral("Sleep"));
         },
         [](SleepDetailsViewWithQuery *page) {
+            // Ready once its charts are built too, as they land in turns after the page shows.
             return page->state() == SleepDetailsViewWithQuery::State::loaded
-                && page->details()->isVisible();
+                && page->details()->isVisible() && !page->details()->isBuilding();
         });
 }
 BENCHMARK(BM_TenYearSleepDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -226,6 +226,14 @@ TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
                 return true;
         return false;
     })) << "a click on the row opened no sleep details";
+    // Its sample charts land in the turns after it shows, one under each of their headings.
+    SleepDetails *details = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (!details)
+            details = top->findChild<SleepDetails *>();
+    ASSERT_TRUE(waitUntil([&] { return !details->isBuilding(); }));
+    EXPECT_EQ(qsizetype(details->sampleCharts().size()),
+        details->sectionHeadings().size() - (details->statisticsTable() ? 1 : 0));
 
     // "Custom Metric Manual Input" opens the form on that day.
     std::optional<std::vector<GraphMenuItem>> items;

@@ -50,6 +50,7 @@ protected:
         auto *details = new SleepDetails(sleep, charts, w);
         details->resize(w->size());
         show();
+        EXPECT_TRUE(waitUntil([&] { return !details->isBuilding(); }));
         return details;
     }
 
@@ -124,6 +125,68 @@ TEST_P(SleepDetailsPage, oura_night_without_stages_or_samples)
 INSTANTIATE_TEST_SUITE_P(Widths, SleepDetailsPage,
     ::testing::Values(Case {849, false}, Case {849, true}, Case {1200, false}, Case {1200, true}),
     caseName);
+
+// The sample charts land in turns after the first screen, into places of their final height:
+// nothing shown moves when they land, and a page closed meanwhile builds no more of them.
+struct LandingCase
+{
+    const char *name;
+    bool hr, hrv, breathing;
+    bool closeBeforeLanding;
+};
+
+TEST_F(SleepViewsTest, sample_charts_land_after_the_first_screen_without_moving_it)
+{
+    const LandingCase cases[] = {
+        {"all three", true, true, true, false},
+        {"heart rate only", true, false, false, false},
+        {"variability and breathing", false, true, true, false},
+        {"closed before they land", true, true, true, true},
+    };
+    for (const LandingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1200, false, 900);
+        auto charts = std::make_shared<SleepChartsController>(std::make_shared<ChartHoverBus>());
+        Sleep night = garminNight();
+        if (!c.hr)
+            night.hrSamples.clear();
+        if (!c.hrv)
+            night.hrvSamples.clear();
+        if (!c.breathing)
+            night.breathingSamples.clear();
+        const size_t expected = size_t(c.hr) + size_t(c.hrv) + size_t(c.breathing);
+        QPointer<SleepDetails> details = new SleepDetails(night, charts, window.get());
+        details->resize(1200, 900);
+        // The first screen is there at once; the charts are not yet.
+        ASSERT_TRUE(details->hypnogramChart());
+        EXPECT_EQ(details->metricTexts().size(), 9);
+        EXPECT_TRUE(details->sampleCharts().empty());
+        EXPECT_TRUE(details->isBuilding());
+        EXPECT_EQ(details->sectionHeadings().size(), qsizetype(1 + expected));
+        if (c.closeBeforeLanding) {
+            delete details.data();
+            QTest::qWait(50);
+            EXPECT_TRUE(charts->bus()->subscribers().empty()) << "no chart built after closing";
+            continue;
+        }
+        int builtSignals = 0;
+        QObject::connect(details, &SleepDetails::built, [&] { ++builtSignals; });
+        show();
+        const int pageHeight = details->scrollArea()->widget()->height();
+        const QRect statistics = details->statisticsTable()->geometry();
+        ASSERT_TRUE(waitUntil([&] { return !details->isBuilding(); }));
+        EXPECT_EQ(builtSignals, 1);
+        ASSERT_EQ(details->sampleCharts().size(), expected);
+        for (SleepMultiTypeChart *chart : details->sampleCharts()) {
+            EXPECT_TRUE(chart->isVisible());
+            EXPECT_EQ(chart->height(), 360);
+        }
+        EXPECT_EQ(details->scrollArea()->widget()->height(), pageHeight);
+        EXPECT_EQ(details->statisticsTable()->geometry(), statistics);
+        EXPECT_EQ(charts->bus()->subscribers().size(), 1 + expected);
+        delete details.data();
+    }
+}
 
 TEST_F(SleepViewsTest, hypnogram_without_points_and_sample_chart_without_data)
 {
@@ -281,6 +344,7 @@ TEST_F(SleepViewsTest, pointing_at_one_chart_moves_the_others_to_the_same_minute
     auto *details = new SleepDetails(garminNight(), charts, window.get());
     details->resize(1200, 2000);
     show();
+    ASSERT_TRUE(waitUntil([&] { return !details->isBuilding(); }));
     ASSERT_EQ(details->sampleCharts().size(), 3u);
     SleepChartView *hr = details->sampleCharts()[0]->chartView();
     SleepChartView *hrv = details->sampleCharts()[1]->chartView();

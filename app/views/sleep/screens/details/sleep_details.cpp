@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -46,6 +47,17 @@ QFrame *divider(const SleepChartStyle &style, QWidget *parent)
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(style.divider.name(QColor::HexArgb)));
     return line;
+}
+
+/// A fixed-height place a chart is built into in a later turn, so the page keeps its height and
+/// nothing already shown moves or repaints when the chart lands.
+QWidget *chartPlace(int height, QWidget *parent)
+{
+    auto *place = new QWidget(parent);
+    place->setFixedHeight(height);
+    auto *layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return place;
 }
 
 QString pretty(std::optional<int64_t> seconds)
@@ -81,7 +93,6 @@ SleepDetails::SleepDetails(
         m_hypnogram->setFixedHeight(kHeaderHeight);
         column->addWidget(m_hypnogram);
     }
-
     m_centre = new QHBoxLayout;
     m_centre->setContentsMargins(32, 32, 32, 32);
     m_content = new QWidget(page);
@@ -156,17 +167,44 @@ SleepDetails::SleepDetails(
         body->addWidget(heading(QString::fromLatin1(s.heading), m_content));
         m_headings << QString::fromLatin1(s.heading);
         body->addSpacing(16);
-        auto *chart = new SleepMultiTypeChart(m_sleep, QString::fromLatin1(s.prefix) + m_sleep.id,
-            m_charts, {QString::fromLatin1(s.key)}, m_content);
-        chart->setFixedHeight(360);
-        body->addWidget(chart);
-        m_sampleCharts.push_back(chart);
+        // The sample charts, below the first screen, are built in turns of their own (see
+        // buildNextPart): built with the page, they held the interface for 30-80 ms.
+        QWidget *place = chartPlace(360, m_content);
+        body->addWidget(place);
+        m_laterParts.push_back([this, place, s] {
+            auto *chart
+                = new SleepMultiTypeChart(m_sleep, QString::fromLatin1(s.prefix) + m_sleep.id,
+                    m_charts, {QString::fromLatin1(s.key)}, place);
+            chart->setFixedHeight(360);
+            place->layout()->addWidget(chart);
+            // Shown now, not a turn later as a layout shows a widget added to a shown parent.
+            chart->show();
+            m_sampleCharts.push_back(chart);
+        });
         body->addSpacing(48);
         body->addWidget(divider(style, m_content));
         body->addSpacing(48);
     }
     m_scroll->setWidget(page);
     m_scroll->viewport()->installEventFilter(this);
+    buildNextPart();
+}
+
+void SleepDetails::buildNextPart()
+{
+    if (m_laterParts.empty()) {
+        Q_EMIT built();
+        return;
+    }
+    // One chart a turn, so painting and input go on between them.
+    QTimer::singleShot(0, this, [this] {
+        if (m_laterParts.empty())
+            return;
+        std::function<void()> part = std::move(m_laterParts.front());
+        m_laterParts.pop_front();
+        part();
+        buildNextPart();
+    });
 }
 
 bool SleepDetails::eventFilter(QObject *watched, QEvent *event)

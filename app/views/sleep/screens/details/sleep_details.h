@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +36,8 @@ public:
         Sleep sleep, std::shared_ptr<SleepChartsController> charts, QWidget *parent = nullptr);
 
     const Sleep &sleep() const { return m_sleep; }
+    /// The charts are still to be built, one a turn of the event loop; built() follows.
+    bool isBuilding() const { return !m_laterParts.empty(); }
     /// Null when the night has no stages.
     SleepHypnogramChart *hypnogramChart() const { return m_hypnogram; }
     SleepMetricStatisticsTable *statisticsTable() const { return m_statistics; }
@@ -46,6 +50,10 @@ public:
     QWidget *content() const { return m_content; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+Q_SIGNALS:
+    /// The last chart is built.
+    void built();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +61,7 @@ protected:
 
 private:
     void followWidthClass();
+    void buildNextPart();
 
     Sleep m_sleep;
     std::shared_ptr<SleepChartsController> m_charts;
@@ -65,6 +74,7 @@ private:
     QStringList m_headings;
     QStringList m_metrics;
     QString m_title;
+    std::deque<std::function<void()>> m_laterParts;
 };
 
 /// The night looked up by its id (and integration, when given) on a worker, then shown; a
