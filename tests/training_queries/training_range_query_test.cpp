@@ -297,8 +297,9 @@ TEST_F(TrainingRangeQueryTest, TypeFiltersNarrowTheReadWithoutChangingTheRows)
 // Zone times alone are summed per value straight from the sample store; asked with the samples
 // they are walked over the read series. Both must agree, over uneven gaps (fractions of a second,
 // a pause), values missing from one series, runs of one value, speeds on and between the pace
-// zones' bounds in either unit, a sample alone, rows stored out of time order, an id with a
-// control character in it, and enough sessions to be read in two halves.
+// zones' bounds in either unit (the store keeps speed in hundredths), a sample alone, rows stored
+// out of time order, an id with a control character in it, and enough sessions to be read in two
+// halves.
 TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
 {
     const DateTime start = local(3, 2, 8).toUtc();
@@ -312,9 +313,17 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
             uneven.hrSamples[t] = k >= 300 && k < 340 ? 160 : 95 + (k * 13) % 100;
         // Standing still, runs of one speed, and speeds from every pace zone and its bounds.
         const double paces[] = {7.47, 6.07, 6.08, 5.0, 4.17, 3.44, 11.25, 9.67, 8.0};
-        uneven.speedSamples[t] = k % 29 == 0 ? 0.0
-            : k % 3 == 0                     ? 60.0 / paces[(k / 3) % 9] * (k % 2 ? 1.0 : 1.609344)
-                                             : 6.5 + (k * 7 % 23) * 0.61;
+        // Speeds whose pace lands on a whole hundredth of km/h (12.00 is 5:00 min/km), a
+        // speed too fast for any zone and times without a speed.
+        const double exact[] = {12.0, 10.0, 15.0, 8.0, 16.0, 5.0, 6.25, 999.99};
+        if (k % 23 == 11)
+            ; // no speed at this time
+        else if (k % 7 == 5)
+            uneven.speedSamples[t] = exact[(k / 7) % 8];
+        else
+            uneven.speedSamples[t] = k % 29 == 0 ? 0.0
+                : k % 3 == 0 ? 60.0 / paces[(k / 3) % 9] * (k % 2 ? 1.0 : 1.609344)
+                             : 6.5 + (k * 7 % 23) * 0.61;
         if (k % 5 != 0)
             uneven.powerSamples[t] = (k * 37) % 420;
     }

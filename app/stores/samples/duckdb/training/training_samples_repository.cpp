@@ -808,9 +808,9 @@ struct SeriesWalk
 };
 
 // Walks the rows of the sessions asked for: one lookup per run of a session's rows.
-template<typename T>
+template<typename T, typename Read>
 void walkChunk(const DuckDBResultChunk &chunk, const std::unordered_map<int64_t, uint32_t> &wanted,
-    std::vector<SeriesWalk> &walks)
+    std::vector<SeriesWalk> &walks, Read read)
 {
     const int32_t *ids = chunk.values<int32_t>(0);
     const int64_t *us = chunk.values<int64_t>(1);
@@ -822,7 +822,7 @@ void walkChunk(const DuckDBResultChunk &chunk, const std::unordered_map<int64_t,
         if (auto it = wanted.find(ids[r]); it != wanted.end()) {
             SeriesWalk &walk = walks[it->second];
             for (size_t i = r; i < end && !walk.disordered; ++i)
-                walk.step(us[i], double(values[i]));
+                walk.step(us[i], read(values[i]));
         }
         r = end;
     }
@@ -833,8 +833,10 @@ void walkChunk(const DuckDBResultChunk &chunk, const std::unordered_map<int64_t,
 Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     DuckDBService &service, const QStringList &sessionIds, SampleColumn column)
 {
+    // Speed from its stored hundredths: the computed column costs a division and a cast per
+    // row in the store, done here the same way (to a float) so the values are the same.
     const char *name = column == SampleColumn::hr ? "hr"
-        : column == SampleColumn::speed           ? "speed"
+        : column == SampleColumn::speed           ? "speed_e2"
         : column == SampleColumn::power           ? "power"
                                                   : nullptr;
     if (!name)
@@ -842,7 +844,7 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
             FailureKind::invalidArgument);
     const DuckDBColumnType type = column == SampleColumn::hr ? DuckDBColumnType::UTinyInt
         : column == SampleColumn::power                      ? DuckDBColumnType::USmallInt
-                                                             : DuckDBColumnType::Real;
+                                                             : DuckDBColumnType::Integer;
     std::map<QString, SecondsAtValues> out;
     if (sessionIds.isEmpty())
         return out;
@@ -901,12 +903,14 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
                                     .arg(QLatin1String(name), where, order);
             return c.scan(sql, {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, type},
                 [&](const DuckDBResultChunk &chunk) {
+                    const auto whole = [](auto v) { return double(v); };
                     if (type == DuckDBColumnType::UTinyInt)
-                        walkChunk<uint8_t>(chunk, wanted, walks);
+                        walkChunk<uint8_t>(chunk, wanted, walks, whole);
                     else if (type == DuckDBColumnType::USmallInt)
-                        walkChunk<uint16_t>(chunk, wanted, walks);
+                        walkChunk<uint16_t>(chunk, wanted, walks, whole);
                     else
-                        walkChunk<float>(chunk, wanted, walks);
+                        walkChunk<int32_t>(chunk, wanted, walks,
+                            [](int32_t e2) { return double(float(double(e2) / 100.0)); });
                 });
         });
     };
