@@ -37,12 +37,10 @@ template<bool Keeps> class FrostedPanelOf : public QWidget
 {
 public:
     using QWidget::QWidget;
-    int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        ++paints;
         QPainter p(this);
         QPainterPath shape;
         shape.addRect(QRectF(rect()));
@@ -124,18 +122,6 @@ TEST(BackdropBlur, a_panel_that_keeps_its_backdrop_looks_as_one_made_anew_and_fo
     for (const Step &step : steps) {
         step.change(fresh.root, *fresh.ground, fresh.panels);
         step.change(keeping.root, *keeping.ground, keeping.panels);
-        // The kept blur is checked against what lies under after the paint's turn; neighbours
-        // holding each other's blur must settle, not repaint each other for ever.
-        for (int turn = 0; turn < 20; ++turn)
-            QApplication::processEvents();
-        int paints = 0;
-        for (QWidget *panel : keeping.panels)
-            paints -= static_cast<KeepingFrostedPanel *>(panel)->paints;
-        for (int turn = 0; turn < 5; ++turn)
-            QApplication::processEvents();
-        for (QWidget *panel : keeping.panels)
-            paints += static_cast<KeepingFrostedPanel *>(panel)->paints;
-        EXPECT_EQ(paints, 0) << step.what << ": the panels kept repainting each other";
         const QImage expected = fresh.root.grab().toImage();
         const QImage shown = keeping.root.grab().toImage();
         EXPECT_EQ(shown, expected) << step.what;
@@ -268,37 +254,6 @@ TEST(BackdropBlur, the_backdrop_holds_what_lies_below_and_not_what_lies_above)
     const QColor farLeft = shot.pixelColor(1, 20);
     EXPECT_GT(farLeft.red(), 150);
     EXPECT_LT(farLeft.red(), 200); // 70 % of red under black at alpha 0.3
-}
-
-/// Counts its resizes, as a chart whose first layout is costly would.
-class CountingResizes : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    int resizes = 0;
-
-protected:
-    void resizeEvent(QResizeEvent *) override { ++resizes; }
-};
-
-TEST(BackdropBlur, a_kept_backdrop_is_painted_without_laying_out_the_rest_of_the_window)
-{
-    PanelRow<KeepingFrostedPanel> row;
-    QApplication::processEvents();
-    // Made hidden, as a page's chart is before it is shown: its resize waits until then.
-    auto *chart = new CountingResizes(&row.root);
-    chart->setGeometry(0, 0, 40, 40);
-    ASSERT_TRUE(chart->testAttribute(Qt::WA_PendingResizeEvent));
-    row.panels[1]->repaint();
-    EXPECT_EQ(chart->resizes, 0) << "the panel's paint delivered another widget's resize";
-    row.ground->left = Qt::yellow;
-    row.ground->update();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    PanelRow<FrostedPanel> fresh;
-    fresh.ground->left = Qt::yellow;
-    EXPECT_EQ(row.panels[1]->grab().toImage(), fresh.panels[1]->grab().toImage())
-        << "the kept blur did not follow the ground";
 }
 
 } // namespace

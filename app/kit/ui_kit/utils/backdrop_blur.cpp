@@ -176,36 +176,17 @@ void FrostedBackdrop::paint(QPainter &painter, const QWidget *widget, const QPai
     const int margin = int(std::ceil(3 * sigma));
     const qreal ratio = widget->devicePixelRatioF();
     const QSize size = widget->rect().adjusted(-margin, -margin, margin, margin).size() * ratio;
+    // Inside a neighbour's backdrop: what this widget last showed is what lies there.
     const bool kept
         = !m_blurred.isNull() && m_blurred.size() == size && m_blurred.devicePixelRatio() == ratio;
-    if (!kept) {
-        refresh(widget, margin, sigma * ratio);
-    } else if (g_backdropRenders == 0 && !m_refreshQueued) {
-        // Rendering what lies under first delivers every pending move and resize of the whole
-        // window, so inside a paint it would lay out a page that has just landed: the kept blur
-        // is drawn now and checked against what lies under right after this turn.
-        m_refreshQueued = true;
-        QMetaObject::invokeMethod(
-            const_cast<QWidget *>(widget),
-            [this, widget, margin, sigma] {
-                m_refreshQueued = false;
-                if (refresh(widget, margin, sigma * widget->devicePixelRatioF()))
-                    const_cast<QWidget *>(widget)->update();
-            },
-            Qt::QueuedConnection);
+    if (!(g_backdropRenders > 0 && kept)) {
+        QImage under = backdropOf(widget, margin);
+        if (!kept || under != m_under) {
+            m_blurred = blurredImage(under, sigma * ratio);
+            m_under = std::move(under);
+        }
     }
-    // Inside a neighbour's backdrop: what this widget last showed is what lies there.
     drawFrosted(painter, m_blurred, margin, shape, tint);
-}
-
-bool FrostedBackdrop::refresh(const QWidget *widget, int margin, double sigmaPx)
-{
-    QImage under = backdropOf(widget, margin);
-    if (!m_blurred.isNull() && under == m_under)
-        return false;
-    m_blurred = blurredImage(under, sigmaPx);
-    m_under = std::move(under);
-    return true;
 }
 
 } // namespace velmora

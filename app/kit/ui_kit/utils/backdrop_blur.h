@@ -26,9 +26,7 @@ void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPaint
 /// The frosted look of one widget that keeps what it last drew: over an unchanged backdrop the
 /// blur is not made again, and inside a neighbour's backdrop the widget draws what it shows on
 /// screen instead of rendering and blurring what lies under it once more (neighbours within
-/// the blur's reach would otherwise render each other over and over). Once a blur is kept, a
-/// paint draws it and what lies under is rendered again just after that turn (the widget is
-/// updated if it changed), so a paint never lays out the rest of the window.
+/// the blur's reach would otherwise render each other over and over).
 class FrostedBackdrop
 {
 public:
@@ -36,12 +34,8 @@ public:
         const QColor &tint);
 
 private:
-    /// Renders what lies under again; true when the blur changed.
-    bool refresh(const QWidget *widget, int margin, double sigmaPx);
-
     QImage m_under;
     QImage m_blurred;
-    bool m_refreshQueued = false;
 };
 
 } // namespace velmora
