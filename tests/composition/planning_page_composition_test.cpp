@@ -1023,9 +1023,13 @@ TEST_F(PlanningPageComposition, the_calendar_reports_day_hovers_to_the_page_hove
         week = calendar->weekView();
         return week && week->columns().size() == 7;
     }));
+    // The week's own load rebuilds its columns when it lands: the column is taken after it.
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
     settle();
-    WeekDayColumn *column = week->columns().at(2);
     QTest::qWait(20);
+    week = calendar->weekView();
+    ASSERT_TRUE(week && week->columns().size() == 7);
+    WeekDayColumn *column = week->columns().at(2);
     const QPointF at(column->slotRect(3).center());
     QMouseEvent move(
         QEvent::MouseMove, at, column->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
