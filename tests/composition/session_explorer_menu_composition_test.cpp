@@ -442,6 +442,59 @@ TEST_F(SessionExplorerStateComposition, bad_rows_are_skipped_and_bad_colours_dra
     EXPECT_TRUE(refresh->isEnabled());
 }
 
+// The table gets its copy of the rows with the load (made on the worker); a tag change between
+// a load and the table's rebuild must win over the load's copy, never mix with it.
+TEST_F(SessionExplorerStateComposition, the_table_shows_the_newest_rows_and_tags_however_they_came)
+{
+    const QString id = state->sessionRows().front().value(u"id").toString();
+    int tagNumber = 0;
+    const auto addTag = [&] {
+        const QString tag = QStringLiteral("t%1").arg(++tagNumber);
+        state->addTagToSession(id, {{"id", Value(tag)}, {"customName", Value(tag)}});
+    };
+    struct Case
+    {
+        const char *name;
+        bool reload;
+        bool tagBeforeRebuild; // a tag added in the turn the load lands, before the rebuild
+        bool tagAfter;
+    };
+    const std::vector<Case> cases {
+        {"a load", true, false, false},
+        {"a tag added", false, false, true},
+        {"a tag added as the load lands", true, true, false},
+        {"a load after a tag", true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reload) {
+            const int before = state->loadsFinished();
+            QMetaObject::Connection hook;
+            if (c.tagBeforeRebuild)
+                hook = QObject::connect(state, &SessionExplorerState::changed, state, [&] {
+                    if (state->loadsFinished() > before) {
+                        QObject::disconnect(hook);
+                        addTag();
+                    }
+                });
+            state->loadTrainingSessions();
+            ASSERT_TRUE(
+                waitUntil([&] { return state->loadsFinished() > before && !state->isLoading(); }));
+            QObject::disconnect(hook);
+        }
+        if (c.tagAfter)
+            addTag();
+        settle();
+        VelmoraDataTable *table = view->table()->table();
+        ASSERT_EQ(table->rows().size(), state->sessionRows().size());
+        EXPECT_TRUE(table->rows() == state->sessionRows());
+        EXPECT_EQ(
+            table->options().tags, SessionExplorerState::tableTagsOfRows(state->sessionRows()));
+        // The load's copy is handed once, and never after the rows moved on.
+        EXPECT_FALSE(state->takeTableRows().has_value());
+    }
+}
+
 TEST_F(SessionExplorerStateComposition, graph_and_map_point_at_the_same_moment)
 {
     const QString id = state->sessionRows().front().value(u"id").toString();

@@ -22,10 +22,18 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
 namespace {
+
+/// A row load's answer: the state's rows and the table's copy.
+struct LoadedRows
+{
+    std::vector<ValueMap> rows;
+    SessionTableRows table;
+};
 
 Logger &explorerLog()
 {
@@ -170,9 +178,9 @@ void SessionExplorerState::loadTrainingSessions()
     QPointer<SessionExplorerState> self(this);
     runInBackground(
         *m_services.work, m_rowStream,
-        [query, variables, range, options]() -> Result<std::vector<ValueMap>> {
+        [query, variables, range, options]() -> Result<LoadedRows> {
             if (!query)
-                return Result<std::vector<ValueMap>>::failure(
+                return Result<LoadedRows>::failure(
                     QStringLiteral("No metric query"), FailureKind::notFound);
             auto rows = query(variables, range.start, range.end, options);
             if (rows.isFailure())
@@ -185,14 +193,21 @@ void SessionExplorerState::loadTrainingSessions()
                 const auto ta = rowStartTime(a), tb = rowStartTime(b);
                 return ta && tb && *ta > *tb;
             });
-            return out;
+            // The table keeps a copy of its own (it sorts it); both are made here, off the turn.
+            LoadedRows loaded;
+            loaded.table.tags = tableTagsOfRows(out);
+            loaded.table.rows = out;
+            loaded.rows = std::move(out);
+            return loaded;
         },
-        [self](Result<std::vector<ValueMap>> rows) {
+        [self](Result<LoadedRows> rows) {
             if (!self)
                 return;
             if (rows.isSuccess()) {
-                self->m_rows = std::move(rows.value());
+                self->releaseRows(std::exchange(self->m_rows, std::move(rows.value().rows)));
                 ++self->m_rowsVersion;
+                self->m_tableRows = std::move(rows.value().table);
+                self->m_tableRows->rowsVersion = self->m_rowsVersion;
             } else
                 explorerLog().error(QStringLiteral("Error loading sessions with metric query"),
                     rows.error().message);
@@ -664,6 +679,45 @@ QString SessionExplorerState::detailsTitle(const DateTime &start, const QString 
 {
     return start.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"))
         + QStringLiteral(" - ") + type;
+}
+
+std::optional<SessionTableRows> SessionExplorerState::takeTableRows()
+{
+    std::optional<SessionTableRows> out = std::move(m_tableRows);
+    m_tableRows.reset();
+    if (out && out->rowsVersion != m_rowsVersion)
+        return std::nullopt;
+    return out;
+}
+
+void SessionExplorerState::releaseRows(std::vector<ValueMap> rows) const
+{
+    if (rows.size() < 1000 || !m_services.work)
+        return; // a few rows are freed as fast as handed over
+    auto held = std::make_shared<std::vector<ValueMap>>(std::move(rows));
+    m_services.work->start([held] { held->clear(); });
+}
+
+std::vector<VelmoraDataTableTag> SessionExplorerState::tableTagsOfRows(
+    const std::vector<ValueMap> &rows)
+{
+    std::vector<VelmoraDataTableTag> tags;
+    for (const ValueMap &row : rows) {
+        const QString id = sessionIdOfRow(row);
+        if (id.isEmpty())
+            continue;
+        for (const Value &o : row.value(u"_tagObjects").toList()) {
+            const ValueMap &tag = o.toMap();
+            QString name = tag.value(u"customName").toString();
+            if (name.isEmpty())
+                name = tag.value(u"tagTypeCode").toString();
+            const QString colorText = tag.contains(u"color") && !tag.value(u"color").isNull()
+                ? tag.value(u"color").toString()
+                : QStringLiteral("0xFF000000");
+            tags.push_back({name, parseColor(colorText).value_or(QColor(Qt::gray)), id});
+        }
+    }
+    return tags;
 }
 
 QString SessionExplorerState::sessionIdOfRow(const ValueMap &row)

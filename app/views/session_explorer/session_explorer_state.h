@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
 #include "models/widget_models/velmora_filter.h"
 #include "models/widget_models/velmora_time_range.h"
 #include "query/engine/metric_query.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -62,6 +64,14 @@ struct LoadedWorkbenchSession
     TrainingSessionWithTags track;
 };
 
+/// The table's own copy of a load's rows and their tag chips, made on the worker with the load.
+struct SessionTableRows
+{
+    int rowsVersion = 0;
+    std::vector<ValueMap> rows;
+    std::vector<VelmoraDataTableTag> tags;
+};
+
 /// Everything behind the Sessions tab: the rows of the time range by the chosen metrics and
 /// filters, the column choice, the view switches, the workbench with one colour per session, tag
 /// changes in the rows and deleting. Loads go to workers; the newest load's answer is shown.
@@ -104,6 +114,13 @@ public:
     int loadsFinished() const { return m_loadsFinished; }
     /// Counts the changes of the rows: a load, a tag added or taken off.
     int rowsVersion() const { return m_rowsVersion; }
+    /// The table's copy of the rows as loaded, handed once; none when the rows changed since
+    /// (the table then copies them itself). Ten years of sessions are not copied on a turn.
+    std::optional<SessionTableRows> takeTableRows();
+    /// Frees replaced rows on a worker: ten years of them take a turn's time to free.
+    void releaseRows(std::vector<ValueMap> rows) const;
+    /// The tag chips of rows: one per tag object of a row with a session id, in row order.
+    static std::vector<VelmoraDataTableTag> tableTagsOfRows(const std::vector<ValueMap> &rows);
 
     void loadTrainingSessions();
     QStringList selectedVariables() const;
@@ -170,6 +187,7 @@ private:
     QObject *m_rowStream;
     int m_loadsFinished = 0;
     int m_rowsVersion = 0;
+    std::optional<SessionTableRows> m_tableRows;
     QStringList m_lastVariables;
     int m_workbenchGeneration = 0;
 };

@@ -253,26 +253,14 @@ void SessionExplorerWorkbenchWidget::rebuild()
     if (m_refresh)
         m_refresh->setEnabledFlag(!m_state.isLoading());
 
-    // Tag chips of the rows, read again only when the rows changed.
+    // Tag chips of the rows, read again only when the rows changed. A load hands the table a
+    // copy of its rows made on the worker; a tag change copies them here.
     const bool newRows = m_tableRowsVersion != m_state.rowsVersion();
+    std::optional<SessionTableRows> ready;
     if (newRows) {
-        std::vector<VelmoraDataTableTag> tags;
-        for (const ValueMap &row : m_state.sessionRows()) {
-            const QString id = SessionExplorerState::sessionIdOfRow(row);
-            if (id.isEmpty())
-                continue;
-            for (const Value &o : row.value(u"_tagObjects").toList()) {
-                const ValueMap tag = o.toMap();
-                QString name = tag.value(u"customName").toString();
-                if (name.isEmpty())
-                    name = tag.value(u"tagTypeCode").toString();
-                const QString colorText = tag.contains(u"color") && !tag.value(u"color").isNull()
-                    ? tag.value(u"color").toString()
-                    : QStringLiteral("0xFF000000");
-                tags.push_back({name, parseColor(colorText).value_or(QColor(Qt::gray)), id});
-            }
-        }
-        m_rowTags = std::move(tags);
+        ready = m_state.takeTableRows();
+        m_rowTags = ready ? std::move(ready->tags)
+                          : SessionExplorerState::tableTagsOfRows(m_state.sessionRows());
         m_tableRowsVersion = m_state.rowsVersion();
     }
     QHash<QString, QColor> colors;
@@ -283,7 +271,9 @@ void SessionExplorerWorkbenchWidget::rebuild()
             colors.insert(id, generateSeededColor(id));
 
     DataTableColumnSelectorOptions o;
-    if (newRows)
+    if (ready)
+        o.rows = std::move(ready->rows);
+    else if (newRows)
         o.rows = m_state.sessionRows();
     else
         o.keepRows = true;
@@ -295,6 +285,8 @@ void SessionExplorerWorkbenchWidget::rebuild()
         QTimer::singleShot(0, this, [this, columns] { m_state.updateSelectedColumns(columns); });
     };
     o.table.tags = m_rowTags;
+    o.table.releaseRows
+        = [this](std::vector<ValueMap> rows) { m_state.releaseRows(std::move(rows)); };
     o.table.selectionMode = true;
     o.table.selectedIds = QSet<QString>(m_selected.begin(), m_selected.end());
     o.table.selectionColors = colors;

@@ -486,6 +486,8 @@ void VelmoraDataTable::setOptions(VelmoraDataTableOptions options)
     const bool newCount = !options.keepRows && options.rows.size() != m_options.rows.size();
     if (options.keepRows)
         options.rows = std::move(m_options.rows);
+    else if (m_options.releaseRows)
+        m_options.releaseRows(std::move(m_options.rows));
     options.keepRows = false;
     m_options = std::move(options);
     indexTags();

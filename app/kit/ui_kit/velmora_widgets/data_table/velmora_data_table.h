@@ -31,6 +31,8 @@ struct VelmoraDataTableOptions
     std::vector<ValueMap> rows;
     /// The table keeps the rows it shows, in their order (rows is empty).
     bool keepRows = false;
+    /// Where rows the table lets go of are freed (none: on the spot).
+    std::function<void(std::vector<ValueMap>)> releaseRows;
     QStringList columns;
     std::vector<VelmoraDataTableTag> tags;
     QString dateFormat = QStringLiteral("yyyy-MM-dd");
