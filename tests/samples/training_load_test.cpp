@@ -1,6 +1,7 @@
 #include "sample_store_fixture.h"
 #include "stores/samples/duckdb/training/training_load_repository.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
+#include "support/newest_first_rows.h"
 
 namespace velmora {
 namespace {
@@ -83,18 +84,8 @@ TEST_F(TrainingLoadTest, walked_totals_equal_the_query_over_the_stored_scores)
                 QStringLiteral("s%1").arg(n), {TrainingSubSessionSamples {std::move(copy)}}})
                         .isSuccess());
     }
-    auto reversed = service->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
-        const QString session = QStringLiteral("(SELECT duckdb_session_id FROM session_mapping "
-                                               "WHERE sqlite_session_id = 's5')");
-        return c.execute(QStringLiteral(
-            "CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, "
-            "effort_score_e2 FROM training_samples WHERE duckdb_session_id = %1 ORDER BY "
-            "timestamp DESC; DELETE FROM training_samples WHERE duckdb_session_id = %1; INSERT "
-            "INTO "
-            "training_samples (duckdb_session_id, timestamp, effort_score_e2) SELECT * FROM "
-            "newest_first; DROP TABLE newest_first;")
-                             .arg(session));
-    });
+    auto reversed = test::rewriteNewestFirst(
+        *service, QStringLiteral("s5"), QStringLiteral("effort_score_e2"));
     ASSERT_TRUE(reversed.isSuccess()) << reversed.error().message.toStdString();
 
     const DateTime start = day, end = day.add(Duration::hours(6));

@@ -7,6 +7,7 @@
 #include "query/engine/metric_query.h"
 #include "query/engine/row_filters.h"
 #include "stored_sessions_fixture.h"
+#include "support/newest_first_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -356,17 +357,8 @@ TEST_F(TrainingRangeQueryTest, ZonesSummedInTheStoreEqualTheWalkOverTheSamples)
     // The same samples as an older store may hold them: newest first.
     storeSession({.id = "reversed", .start = local(3, 5, 8)});
     storeSamples("reversed", uneven);
-    auto reversed = m_samples->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
-        const QString session = QStringLiteral("(SELECT duckdb_session_id FROM session_mapping "
-                                               "WHERE sqlite_session_id = 'reversed')");
-        return c.execute(QStringLiteral(
-            "CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, hr, speed_e2, "
-            "power FROM training_samples WHERE duckdb_session_id = %1 ORDER BY timestamp DESC; "
-            "DELETE FROM training_samples WHERE duckdb_session_id = %1; "
-            "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, speed_e2, power) "
-            "SELECT * FROM newest_first; DROP TABLE newest_first;")
-                             .arg(session));
-    });
+    auto reversed = test::rewriteNewestFirst(
+        *m_samples, QStringLiteral("reversed"), QStringLiteral("hr, speed_e2, power"));
     ASSERT_TRUE(reversed.isSuccess()) << reversed.error().message.toStdString();
 
     AthleteSettings miles = AthleteSettings::defaultSettings();

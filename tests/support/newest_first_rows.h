@@ -1,0 +1,29 @@
+#pragma once
+
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+
+#include <QString>
+
+namespace velmora::test {
+
+/// Writes a stored session's training rows again newest first, as an older store may hold them;
+/// `columns` are the ones kept beside the session and the time.
+inline VoidResult rewriteNewestFirst(
+    DuckDBService &service, const QString &sessionId, const QString &columns)
+{
+    return service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+        const QString session = QStringLiteral("(SELECT duckdb_session_id FROM session_mapping "
+                                               "WHERE sqlite_session_id = '%1')")
+                                    .arg(sessionId);
+        return c.execute(
+            QStringLiteral("CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, "
+                           "%2 FROM training_samples WHERE duckdb_session_id = %1 ORDER BY "
+                           "timestamp DESC; DELETE FROM training_samples WHERE duckdb_session_id = "
+                           "%1; INSERT INTO training_samples (duckdb_session_id, timestamp, %2) "
+                           "SELECT * FROM newest_first; DROP TABLE newest_first;")
+                .arg(session, columns));
+    });
+}
+
+} // namespace velmora::test
