@@ -74,5 +74,39 @@ TEST_F(SampleStoreTest, mapping_ids_are_stable_per_key_and_scoped_by_source)
     EXPECT_EQ(r.rows[0][1].toInt(), 0);
 }
 
+TEST_F(SampleStoreTest, a_session_id_is_the_same_whatever_the_caller_expected)
+{
+    auto con = service->getConnection().value();
+    ASSERT_EQ(getOrCreateDuckDbSessionId(*con, "stored").value(), 1);
+    struct Case
+    {
+        const char *session;
+        ExpectedSessionId expected;
+        bool created;
+    };
+    const Case cases[] = {
+        {"stored", ExpectedSessionId::new_, false},
+        {"stored", ExpectedSessionId::stored, false},
+        {"fresh", ExpectedSessionId::new_, true},
+        {"fresh", ExpectedSessionId::new_, false},
+        {"other", ExpectedSessionId::stored, true},
+    };
+    std::map<QString, int64_t> ids {{"stored", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            std::string(c.session) + (c.expected == ExpectedSessionId::new_ ? " new" : ""));
+        bool created = !c.created;
+        auto id = getOrCreateDuckDbSessionId(*con, c.session, &created, c.expected);
+        ASSERT_TRUE(id.isSuccess()) << id.error().message.toStdString();
+        EXPECT_EQ(created, c.created);
+        EXPECT_EQ(id.value(), ids.emplace(c.session, id.value()).first->second);
+    }
+    EXPECT_EQ(count("session_mapping"), 3);
+    std::set<int64_t> distinct;
+    for (const auto &entry : ids)
+        distinct.insert(entry.second);
+    EXPECT_EQ(distinct.size(), ids.size());
+}
+
 } // namespace
 } // namespace velmora

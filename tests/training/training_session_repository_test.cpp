@@ -254,6 +254,49 @@ TEST_F(TrainingSessionRepositoryTest, SampleStoreFailureLeavesRelationalRowsAsBe
     EXPECT_EQ(rows.value()->sessions.size(), before.sessions.size());
 }
 
+TEST_F(TrainingSessionRepositoryTest, ARelationalFailureStoresNoSamples)
+{
+    ASSERT_TRUE(m_repo->save(makeSession("stored")).isSuccess());
+    // The session row goes in; its laps are refused, so the rows' transaction fails halfway.
+    ASSERT_TRUE(m_db->execute("CREATE TRIGGER refuse_laps BEFORE INSERT ON training_session_laps "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .isSuccess());
+    auto hrSamples = [this](const QString &id) -> int64_t {
+        auto stored = getSessionSamplesFromDuckDB(*m_samples, {id}, {SampleColumn::hr});
+        EXPECT_TRUE(stored.isSuccess());
+        return stored.isSuccess() && stored.value().count(id)
+            ? int64_t(stored.value().at(id).hrSamples.size())
+            : -1;
+    };
+    const int64_t storedBefore = hrSamples("stored");
+    ASSERT_EQ(storedBefore, 40);
+
+    TrainingSession changed = makeSession("stored");
+    changed.notes = QStringLiteral("changed");
+    changed.sessions.pop_back();
+    EXPECT_TRUE(m_repo->save(changed, {.shouldOverride = true}).isFailure());
+    EXPECT_TRUE(m_repo->save(makeSession("new")).isFailure());
+
+    EXPECT_EQ(hrSamples("stored"), storedBefore);
+    EXPECT_EQ(hrSamples("new"), 0);
+    auto mapped = m_samples->executeWithConnection([](DuckDBConnection &c) {
+        return c.query("SELECT COUNT(*) FROM session_mapping WHERE sqlite_session_id = 'new'");
+    });
+    ASSERT_TRUE(mapped.isSuccess());
+    EXPECT_EQ(mapped.value().rows.front().front().toInt(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'new'"), 0);
+    EXPECT_EQ(load("stored").notes, QStringLiteral("easy"));
+}
+
+TEST_F(TrainingSessionRepositoryTest, ASaveInsideATransactionOfTheRelationalStoreWritesItsRowsThere)
+{
+    // The rows cannot go to another thread here: it would wait for this transaction's end.
+    auto outer = m_db->transaction(
+        [this](DatabaseExecutor &) -> VoidResult { return m_repo->save(makeSession("inner")); });
+    ASSERT_TRUE(outer.isSuccess()) << outer.error().message.toStdString();
+    EXPECT_EQ(load("inner").sessions.front().laps.front().hrSamples.size(), 10u);
+}
+
 TEST_F(TrainingSessionRepositoryTest, DeleteRemovesRowsAndSamples)
 {
     ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
@@ -376,6 +419,63 @@ TEST_F(TrainingSessionRepositoryTest, DerivedFiguresAreWrittenOnlyAfterBothStore
     EXPECT_TRUE(repo.save(makeSession("broken")).isFailure());
     EXPECT_TRUE(hooks->calls.isEmpty()) << hooks->calls.join(", ").toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'broken'"), 0);
+}
+
+// Each derived step writes one row in a transaction of its own (a duration of its own: a session
+// keeps one row per sport and duration); the step named `failing` fails after its write.
+class FailingStepHooks : public TrainingSessionSaveHooks
+{
+public:
+    explicit FailingStepHooks(QString failing) : m_failing(std::move(failing)) { }
+    VoidResult upsertBestEfforts(VelmoraDatabase &db, const TrainingSession &s) override
+    {
+        return step(db, s, QStringLiteral("bestEfforts"));
+    }
+    VoidResult upsertCapacity(VelmoraDatabase &db, const TrainingSession &s) override
+    {
+        return step(db, s, QStringLiteral("capacity"));
+    }
+
+private:
+    VoidResult step(VelmoraDatabase &db, const TrainingSession &s, const QString &name)
+    {
+        return db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+            auto r = tx.execute(
+                QStringLiteral("INSERT INTO power_best_efforts (id, session_id, sport_type, "
+                               "duration_seconds, avg_power_w, effort_start_at, session_start_at) "
+                               "VALUES (?, ?, 'cycling', ?, 1, 0, 0)"),
+                {Value(s.id + QLatin1Char('-') + name), Value(s.id), Value(60 + name.size())});
+            if (r.isFailure())
+                return r.error();
+            if (name == m_failing)
+                return Failure(QStringLiteral("step failed"), FailureKind::state);
+            return {};
+        });
+    }
+    QString m_failing;
+};
+
+TEST_F(TrainingSessionRepositoryTest, ADerivedStepThatFailsTakesBackOnlyWhatItWrote)
+{
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {QString(), {"s-bestEfforts", "s-capacity"}},
+        {QStringLiteral("bestEfforts"), {"s-capacity"}},
+        {QStringLiteral("capacity"), {"s-bestEfforts"}},
+    };
+    for (const auto &[failing, kept] : cases) {
+        SCOPED_TRACE(failing.toStdString());
+        ASSERT_TRUE(m_db->execute(QStringLiteral("DELETE FROM power_best_efforts")).isSuccess());
+        TrainingSessionRepository repo(
+            *m_db, m_samples, std::make_shared<FailingStepHooks>(failing));
+        // A failed derived step is logged; the session is saved all the same.
+        ASSERT_TRUE(repo.save(makeSession("s"), {.shouldOverride = true}).isSuccess());
+        auto rows = m_db->select(QStringLiteral("SELECT id FROM power_best_efforts ORDER BY id"));
+        ASSERT_TRUE(rows.isSuccess());
+        QStringList ids;
+        for (const ValueMap &row : rows.value())
+            ids << row.value(QStringLiteral("id")).toString();
+        EXPECT_EQ(ids, kept);
+    }
 }
 
 // Derives a best effort from the session's notes, so a test can tell which version it came from.

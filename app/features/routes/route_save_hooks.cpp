@@ -34,6 +34,11 @@ void RouteMatchingSaveHooks::applyLoad(TrainingSession &session)
     m_inner->applyLoad(session);
 }
 
+std::function<void()> RouteMatchingSaveHooks::computeAhead(const TrainingSession &session)
+{
+    return m_inner->computeAhead(session);
+}
+
 VoidResult RouteMatchingSaveHooks::upsertBestEfforts(
     VelmoraDatabase &database, const TrainingSession &session)
 {

@@ -24,6 +24,7 @@ public:
     std::optional<SessionEfficiencyMetrics> computeEfficiency(
         const TrainingSession &session) override;
     void applyLoad(TrainingSession &session) override;
+    std::function<void()> computeAhead(const TrainingSession &session) override;
     VoidResult upsertBestEfforts(
         VelmoraDatabase &database, const TrainingSession &session) override;
     VoidResult upsertCapacity(VelmoraDatabase &database, const TrainingSession &session) override;

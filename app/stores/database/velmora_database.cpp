@@ -214,6 +214,11 @@ QString VelmoraDatabase::databaseFilePath() const
     return m_impl->filePath();
 }
 
+bool VelmoraDatabase::inTransactionOnThisThread() const
+{
+    return m_impl->inTransactionOnThisThread();
+}
+
 Result<QList<ValueMap>> VelmoraDatabase::select(const QString &sql, const ValueList &params)
 {
     if (auto opened = m_impl->ensureOpen(); !opened)

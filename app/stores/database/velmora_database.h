@@ -43,6 +43,9 @@ public:
     /// as a whole when it fails or throws (the exception is passed on). A transaction started
     /// inside another becomes a savepoint of it.
     VoidResult transaction(const std::function<VoidResult(DatabaseExecutor &)> &work) override;
+    /// A transaction of this database is open on the calling thread, which then holds the
+    /// writer: work on another thread that writes would wait for it to end.
+    bool inTransactionOnThisThread() const;
 
     /// Called after each commit with the tables whose rows it changed, on the thread that
     /// committed; nothing is reported for a rolled-back transaction. Keep it short: post the

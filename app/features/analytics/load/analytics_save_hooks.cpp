@@ -19,17 +19,26 @@ struct SaveScope
     const TrainingSession *session;
     SaveScope *interrupted;
     std::optional<session_analytics::SessionSeries> series;
+    // Computed ahead on another thread; the save waits for that before its steps read them.
+    std::optional<std::vector<PowerCurvePoint>> bestEfforts;
 };
 
 thread_local SaveScope *t_currentSave = nullptr;
+
+// The save under way when the step is for its session; else none.
+SaveScope *saveFor(const AnalyticsSaveHooks *hooks, const TrainingSession &session)
+{
+    SaveScope *scope = t_currentSave;
+    return scope && scope->hooks == hooks && scope->session == &session ? scope : nullptr;
+}
 
 // The series of the save under way when the step is for its session; else none, and the step
 // converts for itself.
 session_analytics::SessionSeries *sharedSeries(
     const AnalyticsSaveHooks *hooks, const TrainingSession &session)
 {
-    SaveScope *scope = t_currentSave;
-    if (!scope || scope->hooks != hooks || scope->session != &session)
+    SaveScope *scope = saveFor(hooks, session);
+    if (!scope)
         return nullptr;
     if (!scope->series)
         scope->series = session_analytics::sessionSeries(session);
@@ -40,7 +49,7 @@ session_analytics::SessionSeries *sharedSeries(
 
 std::shared_ptr<void> AnalyticsSaveHooks::beginSave(const TrainingSession &session)
 {
-    auto *scope = new SaveScope {this, &session, t_currentSave, std::nullopt};
+    auto *scope = new SaveScope {this, &session, t_currentSave, std::nullopt, std::nullopt};
     t_currentSave = scope;
     return std::shared_ptr<void>(scope, [](void *p) {
         auto *ending = static_cast<SaveScope *>(p);
@@ -79,9 +88,22 @@ void AnalyticsSaveHooks::applyLoad(TrainingSession &session)
         TrainingLoadService::applyEffortToSession(session, settings);
 }
 
+std::function<void()> AnalyticsSaveHooks::computeAhead(const TrainingSession &session)
+{
+    const auto *series = sharedSeries(this, session);
+    if (!series)
+        return {};
+    return [scope = saveFor(this, session), series, &session] {
+        scope->bestEfforts = PowerCurveService::bestEfforts(
+            session, session_analytics::powerSamplesBySport(session, *series));
+    };
+}
+
 VoidResult AnalyticsSaveHooks::upsertBestEfforts(
     VelmoraDatabase &database, const TrainingSession &session)
 {
+    if (const SaveScope *scope = saveFor(this, session); scope && scope->bestEfforts)
+        return PowerCurveService::replaceSessionBestEfforts(database, session, *scope->bestEfforts);
     if (const auto *series = sharedSeries(this, session))
         return PowerCurveService::upsertSessionBestEfforts(
             database, session, session_analytics::powerSamplesBySport(session, *series));

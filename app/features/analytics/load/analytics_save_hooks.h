@@ -26,6 +26,8 @@ public:
         const TrainingSession &session) override;
     /// Laps that yield no load keep the effort samples they came with.
     void applyLoad(TrainingSession &session) override;
+    /// The best efforts, from the series the save shares.
+    std::function<void()> computeAhead(const TrainingSession &session) override;
     /// Replaces the session's best efforts, so a session without power leaves none behind.
     VoidResult upsertBestEfforts(
         VelmoraDatabase &database, const TrainingSession &session) override;

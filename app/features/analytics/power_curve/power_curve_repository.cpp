@@ -61,7 +61,7 @@ void PowerCurveRepository::addSamples(
         [](double &present, double incoming) { present = std::max(present, incoming); });
 }
 
-VoidResult PowerCurveRepository::upsertSessionBestEfforts(
+std::vector<PowerCurvePoint> PowerCurveRepository::bestEfforts(
     const QString &sessionId, const DateTime &sessionStartAt, const PowerSamplesBySport &samples)
 {
     std::vector<PowerCurvePoint> points;
@@ -70,6 +70,18 @@ VoidResult PowerCurveRepository::upsertSessionBestEfforts(
             = PowerCurveMmpCalculator::calculate(series, sessionId, sessionStartAt.toUtc(), sport);
         points.insert(points.end(), sportPoints.begin(), sportPoints.end());
     }
+    return points;
+}
+
+VoidResult PowerCurveRepository::upsertSessionBestEfforts(
+    const QString &sessionId, const DateTime &sessionStartAt, const PowerSamplesBySport &samples)
+{
+    return replaceSessionBestEfforts(sessionId, bestEfforts(sessionId, sessionStartAt, samples));
+}
+
+VoidResult PowerCurveRepository::replaceSessionBestEfforts(
+    const QString &sessionId, const std::vector<PowerCurvePoint> &points)
+{
     const DateTime createdAt = DateTime::nowUtc();
     // One transaction: readers see the old set or the new one, and a re-save never leaves two.
     return m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {

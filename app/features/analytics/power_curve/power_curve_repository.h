@@ -31,6 +31,12 @@ public:
     /// Replaces the session's rows (all sports) with its new best efforts in one transaction.
     VoidResult upsertSessionBestEfforts(const QString &sessionId, const DateTime &sessionStartAt,
         const PowerSamplesBySport &samples);
+    /// The same with the best efforts computed already (by bestEfforts).
+    VoidResult replaceSessionBestEfforts(
+        const QString &sessionId, const std::vector<PowerCurvePoint> &points);
+    /// The best efforts upsertSessionBestEfforts stores, every sport's in turn; reads no store.
+    static std::vector<PowerCurvePoint> bestEfforts(const QString &sessionId,
+        const DateTime &sessionStartAt, const PowerSamplesBySport &samples);
     /// Rows of one sport whose session started in [fromInclusive, toExclusive).
     Result<PowerCurveSummary> getCurve(const QString &sport,
         const std::optional<DateTime> &fromInclusive = {},

@@ -20,4 +20,17 @@ VoidResult PowerCurveService::upsertSessionBestEfforts(
     return repository.upsertSessionBestEfforts(session.id, session.startTime, samples);
 }
 
+VoidResult PowerCurveService::replaceSessionBestEfforts(DatabaseExecutor &database,
+    const TrainingSession &session, const std::vector<PowerCurvePoint> &points)
+{
+    PowerCurveRepository repository(database);
+    return repository.replaceSessionBestEfforts(session.id, points);
+}
+
+std::vector<PowerCurvePoint> PowerCurveService::bestEfforts(
+    const TrainingSession &session, const PowerSamplesBySport &samples)
+{
+    return PowerCurveRepository::bestEfforts(session.id, session.startTime, samples);
+}
+
 } // namespace velmora

@@ -19,6 +19,12 @@ public:
     /// The same from the session's power grouped by sport already.
     static VoidResult upsertSessionBestEfforts(DatabaseExecutor &database,
         const TrainingSession &session, const PowerSamplesBySport &samples);
+    /// The same with the best efforts computed already (by bestEfforts).
+    static VoidResult replaceSessionBestEfforts(DatabaseExecutor &database,
+        const TrainingSession &session, const std::vector<PowerCurvePoint> &points);
+    /// What the two above store for the session; reads no store.
+    static std::vector<PowerCurvePoint> bestEfforts(
+        const TrainingSession &session, const PowerSamplesBySport &samples);
 };
 
 } // namespace velmora

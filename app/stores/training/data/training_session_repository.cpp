@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <exception>
+#include <future>
 #include <mutex>
 
 namespace velmora {
@@ -212,6 +214,15 @@ VoidResult restoreRows(DatabaseExecutor &db, const QString &id, const StoredRows
     });
 }
 
+std::vector<const LapSampleMaps *> lapSamples(const TrainingSession &session)
+{
+    std::vector<const LapSampleMaps *> laps;
+    for (const auto &segment : session.sessions)
+        for (const Lap &lap : segment.laps)
+            laps.push_back(&lap.samples());
+    return laps;
+}
+
 bool sampleStoreReady(const std::shared_ptr<DuckDBService> &samples)
 {
     return samples && samples->isInitialized();
@@ -318,14 +329,32 @@ VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOption
 
 struct TrainingSessionRepository::StagedSave
 {
+    explicit StagedSave(TrainingSession s, StoredRows rows = {})
+        : session(std::move(s)), before(std::move(rows))
+    {
+    }
+
     TrainingSession session;
     StoredRows before;
     // The analytics' shared view of the session while the save is under way.
     std::shared_ptr<void> hookScope;
+    // Work done on other threads while the rows and samples are written: the sample store's
+    // rows, what the hooks compute ahead, and the relational rows when they are written beside
+    // the samples. Last, so that their ends, which wait for those threads, come before the
+    // session's and the hooks' view's.
+    std::future<PreparedSessionSamples> sampleRows;
+    std::future<void> computedAhead;
+    std::future<VoidResult> rowsWritten;
+
+    PreparedSessionSamples takeSampleRows()
+    {
+        return sampleRows.valid() ? sampleRows.get()
+                                  : prepareTrainingSessionSamples(lapSamples(session));
+    }
 };
 
 Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRepository::stage(
-    TrainingSession &&session, SaveOptions options)
+    TrainingSession &&session, SaveOptions options, RowsWrite rows)
 {
     auto before = readRows(m_database, session.id);
     if (before.isFailure())
@@ -339,8 +368,7 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
     }
 
     // On the heap, so the hooks' view of the session stays valid wherever the save is kept.
-    auto staged = std::make_unique<StagedSave>(
-        StagedSave {std::move(session), std::move(before.value()), {}});
+    auto staged = std::make_unique<StagedSave>(std::move(session), std::move(before.value()));
     TrainingSession &s = staged->session;
     staged->hookScope = m_hooks->beginSave(s);
     if (auto metrics = m_hooks->computeEfficiency(s)) {
@@ -368,19 +396,36 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
                 + s.id,
             FailureKind::state);
 
-    if (staged->before.session.isEmpty() && sampleStoreReady(m_samples))
+    // Nothing changes the session from here on: the sample rows and what the hooks compute
+    // ahead are made from it beside the writes, which only read it.
+    if (auto ahead = m_hooks->computeAhead(s))
+        staged->computedAhead = std::async(std::launch::async, std::move(ahead));
+    if (sampleStoreReady(m_samples))
+        staged->sampleRows = std::async(
+            std::launch::async, [&s] { return prepareTrainingSessionSamples(lapSamples(s)); });
+    if (rows == RowsWrite::besideSamples) {
+        staged->rowsWritten
+            = std::async(std::launch::async, [this, &save = *staged] { return writeRows(save); });
+        return staged;
+    }
+    if (auto written = writeRows(*staged); written.isFailure())
+        return written.error();
+    return staged;
+}
+
+VoidResult TrainingSessionRepository::writeRows(const StagedSave &staged)
+{
+    const TrainingSession &s = staged.session;
+    if (staged.before.session.isEmpty() && sampleStoreReady(m_samples))
         if (auto listed = listPendingSession(*m_samples, s.id); listed.isFailure())
-            return listed.error();
-    auto written = m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+            return listed;
+    return m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
         if (auto r = upsertColumns(tx, "training_sessions", sessionColumns(s), true); r.isFailure())
             return r.error();
         if (auto r = writeChildren(tx, s); r.isFailure())
             return r;
         return writeLinks(tx, s);
     });
-    if (written.isFailure())
-        return written.error();
-    return staged;
 }
 
 void TrainingSessionRepository::putBack(const StagedSave &staged)
@@ -396,14 +441,25 @@ void TrainingSessionRepository::derive(StagedSave &staged)
     const TrainingSession &session = staged.session;
     if (!staged.hookScope)
         staged.hookScope = m_hooks->beginSave(session);
-    if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
+    if (staged.computedAhead.valid())
+        staged.computedAhead.get();
+    // One commit for both steps. A step's own transaction becomes a savepoint of this one, so a
+    // step that fails takes back only what it wrote.
+    auto derived = m_database.transaction([&](DatabaseExecutor &) -> VoidResult {
+        if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
+            getLogger("training")
+                .error(QStringLiteral("Failed to upsert power best efforts for session ")
+                    + session.id + ": " + r.error().message);
+        if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
+            getLogger("training")
+                .error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
+                    + r.error().message);
+        return {};
+    });
+    if (derived.isFailure())
         getLogger("training")
-            .error(QStringLiteral("Failed to upsert power best efforts for session ") + session.id
-                + ": " + r.error().message);
-    if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
-        getLogger("training")
-            .error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
-                + r.error().message);
+            .error(QStringLiteral("Could not store the figures derived from session ") + session.id
+                + ": " + derived.error().message);
     staged.hookScope.reset();
 }
 
@@ -416,36 +472,68 @@ void TrainingSessionRepository::matchRoutes(const TrainingSession &session)
                     + " to routes: " + r.error().message);
 }
 
-namespace {
-
-std::vector<const LapSampleMaps *> lapSamples(const TrainingSession &session)
-{
-    std::vector<const LapSampleMaps *> laps;
-    for (const auto &segment : session.sessions)
-        for (const Lap &lap : segment.laps)
-            laps.push_back(&lap.samples());
-    return laps;
-}
-
-} // namespace
-
 Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
     TrainingSession &&session, SaveOptions options)
 {
-    auto staged = stage(std::move(session), options);
+    // The relational rows are written on another thread while the samples go into their
+    // transaction, unless this thread holds the relational store's writer, which that thread
+    // would wait for.
+    const bool beside = sampleStoreReady(m_samples) && !m_database.inTransactionOnThisThread();
+    auto staged = stage(
+        std::move(session), options, beside ? RowsWrite::besideSamples : RowsWrite::inStage);
     if (staged.isFailure())
         return staged.error();
     if (!staged.value())
         return TrainingSessionSaveOutcome::keptAsStored;
     StagedSave &save = *staged.value();
-    waitAtFaultPoint("training-save-between-stores");
 
-    if (sampleStoreReady(m_samples)) {
-        // The rows reach the disk before their samples do, whatever the writer's commits wait for.
-        auto r = syncCommits(m_database);
-        if (r.isSuccess())
-            r = saveTrainingSessionSamplesToDuckDB(
-                *m_samples, save.session.id, lapSamples(save.session));
+    std::optional<VoidResult> written, onDisk;
+    std::exception_ptr thrown;
+    auto rowsWritten = [&]() -> VoidResult {
+        if (!written) {
+            try {
+                written = save.rowsWritten.valid() ? save.rowsWritten.get() : VoidResult();
+            } catch (...) {
+                // The rows' transaction rolled back. Passed on once the samples' has too.
+                thrown = std::current_exception();
+                written = Failure(QStringLiteral("Writing the rows threw"), FailureKind::save);
+            }
+        }
+        return *written;
+    };
+    // The samples commit only after this: the rows reach the disk before their samples do,
+    // whatever the writer's commits wait for.
+    auto rowsOnDisk = [&]() -> VoidResult {
+        if (!onDisk) {
+            onDisk = rowsWritten();
+            if (onDisk->isSuccess())
+                onDisk = syncCommits(m_database);
+            if (onDisk->isSuccess())
+                waitAtFaultPoint("training-save-between-stores");
+        }
+        return *onDisk;
+    };
+
+    if (!sampleStoreReady(m_samples)) {
+        VoidResult r = rowsWritten();
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (r.isFailure())
+            return r.error();
+        waitAtFaultPoint("training-save-between-stores");
+    } else {
+        const PreparedSessionSamples rows = save.takeSampleRows();
+        QSet<QString> added;
+        if (save.before.session.isEmpty())
+            added.insert(save.session.id);
+        VoidResult r = saveTrainingSessionSamplesToDuckDB(
+            *m_samples, {{save.session.id, &rows}}, added, rowsOnDisk);
+        // Rows that were never written leave nothing to put back.
+        VoidResult rowsFailed = rowsWritten();
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (rowsFailed.isFailure())
+            return rowsFailed.error();
         if (r.isFailure()) {
             getLogger("training")
                 .error(QStringLiteral("Failed to save samples to DuckDB for session ")
@@ -648,7 +736,7 @@ Result<TrainingSessionSaveOutcome> TrainingSessionSaveBatch::save(
         return TrainingSessionSaveOutcome::keptAsStored;
     waitAtFaultPoint("training-save-between-stores");
     TrainingSessionRepository::StagedSave &save = *staged.value();
-    PreparedSessionSamples samples = prepareTrainingSessionSamples(lapSamples(save.session));
+    PreparedSessionSamples samples = save.takeSampleRows();
     // Derived now, while the session is at hand: a batch holding many whole sessions until
     // its commit would hold a great deal of memory. A failed commit takes them back.
     m_repository.derive(save);
@@ -704,13 +792,17 @@ VoidResult TrainingSessionSaveBatch::commit()
     if (m_pending.empty())
         return {};
     std::vector<std::pair<QString, const PreparedSessionSamples *>> sessions;
+    QSet<QString> added;
     sessions.reserve(m_pending.size());
-    for (const Pending &p : m_pending)
+    for (const Pending &p : m_pending) {
         sessions.emplace_back(p.staged->session.id, &p.samples);
+        if (p.staged->before.session.isEmpty())
+            added.insert(p.staged->session.id);
+    }
     // The rows reach the disk before their samples do, whatever the writer's commits wait for.
     auto r = syncCommits(m_repository.m_database);
     if (r.isSuccess())
-        r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions);
+        r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions, added);
     if (r.isFailure()) {
         getLogger("training")
             .error(QStringLiteral("Failed to save the samples of %1 sessions to DuckDB: ")
@@ -745,7 +837,7 @@ void TrainingSessionSaveBatch::putBackAll()
         m_repository.putBack(staged);
         auto stored = m_repository.getById(id, true);
         if (stored.isSuccess() && stored.value()) {
-            TrainingSessionRepository::StagedSave again {std::move(*stored.value()), {}, {}};
+            TrainingSessionRepository::StagedSave again(std::move(*stored.value()));
             m_repository.derive(again);
         }
     }

@@ -65,9 +65,15 @@ public:
 private:
     friend class TrainingSessionSaveBatch;
     struct StagedSave;
+    // When a staged save's relational rows are written: before stage() returns, or on another
+    // thread while its samples go into their transaction.
+    enum class RowsWrite { inStage, besideSamples };
     // A save up to its samples: the analytics and the relational rows. None when the stored
     // session is kept as it is.
-    Result<std::unique_ptr<StagedSave>> stage(TrainingSession &&session, SaveOptions options);
+    Result<std::unique_ptr<StagedSave>> stage(
+        TrainingSession &&session, SaveOptions options, RowsWrite rows = RowsWrite::inStage);
+    // The note of a new session, then its rows in one transaction.
+    VoidResult writeRows(const StagedSave &staged);
     // The relational rows back as they were before the save.
     void putBack(const StagedSave &staged);
     // What is derived from a session: best efforts and capacity estimates.

@@ -2,6 +2,7 @@
 
 #include "core/foundation/types/result.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,11 @@ public:
     /// Before the rows are written: gives the laps their effort samples, in place, so a save
     /// does not copy every sample of the session.
     virtual void applyLoad(TrainingSession &) { }
+    /// After the load, on the saving thread: the part of the steps below that needs nothing but
+    /// this session object (which no one changes until they run), for the save to run on
+    /// another thread while the rows and samples are written. The save waits for it before the
+    /// steps below; none when there is nothing to do ahead.
+    virtual std::function<void()> computeAhead(const TrainingSession &) { return {}; }
     /// After the relational commit; a failure is logged and the save goes on.
     virtual VoidResult upsertBestEfforts(VelmoraDatabase &, const TrainingSession &) { return {}; }
     /// After the best efforts; a failure is logged and the save goes on.

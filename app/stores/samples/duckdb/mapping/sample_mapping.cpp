@@ -26,6 +26,12 @@ const MappingTable kActivities = {
     "INSERT INTO activity_mapping (duckdb_activity_id, source, sqlite_activity_id) "
     "VALUES (nextval('activity_id_seq'), ?, ?) RETURNING duckdb_activity_id"};
 
+// A new session's id in one statement; no row when the session has one already.
+const char kCreateSessionId[]
+    = "INSERT INTO session_mapping (duckdb_session_id, sqlite_session_id) "
+      "VALUES (nextval('session_id_seq'), ?) ON CONFLICT (sqlite_session_id) DO NOTHING "
+      "RETURNING duckdb_session_id";
+
 Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &table,
     const ValueList &key, bool *created = nullptr)
 {
@@ -49,9 +55,20 @@ Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &ta
 
 } // namespace
 
-Result<int64_t> getOrCreateDuckDbSessionId(
-    DuckDBConnection &connection, const QString &sessionId, bool *created)
+Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
+    bool *created, ExpectedSessionId expected)
 {
+    if (expected == ExpectedSessionId::new_) {
+        auto inserted
+            = connection.queryPrepared(QString::fromLatin1(kCreateSessionId), {Value(sessionId)});
+        if (inserted.isFailure())
+            return inserted.error();
+        if (!inserted.value().rows.empty()) {
+            if (created)
+                *created = true;
+            return inserted.value().rows.front().front().toInt();
+        }
+    }
     return getOrCreate(connection, kSessions, {Value(sessionId)}, created);
 }
 

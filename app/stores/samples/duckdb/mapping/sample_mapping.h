@@ -10,11 +10,16 @@ namespace velmora {
 
 class DuckDBConnection;
 
+/// What the caller knows of a session's sample-store id: the order of the look-up and the
+/// insert follows it, so the expected case costs one statement. Either way the result is the same.
+enum class ExpectedSessionId { stored, new_ };
+
 /// The sample-store id of a training session, created from `session_id_seq` on first use.
-/// Ids are never reused or changed. Call inside the writer's transaction. `created`, when
-/// given, tells whether the id is new (so no rows can hang on it yet).
-Result<int64_t> getOrCreateDuckDbSessionId(
-    DuckDBConnection &connection, const QString &sessionId, bool *created = nullptr);
+/// Ids are never reused or changed (an id expected new that turns out stored leaves a gap in
+/// the sequence). Call inside the writer's transaction. `created`, when given, tells whether
+/// the id is new (so no rows can hang on it yet).
+Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
+    bool *created = nullptr, ExpectedSessionId expected = ExpectedSessionId::stored);
 /// The id of a night of sleep of one source; the same relational id from two sources gets two ids.
 Result<int64_t> getOrCreateDuckDbSleepId(
     DuckDBConnection &connection, const QString &sourceKey, const QString &sleepId);

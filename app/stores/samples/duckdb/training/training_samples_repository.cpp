@@ -395,7 +395,8 @@ class PreparedSamplesWriter
 {
 public:
     static VoidResult write(DuckDBConnection &c,
-        const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions)
+        const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
+        const QSet<QString> &newSessions)
     {
         std::map<QStringList, std::vector<std::pair<int32_t, const PreparedSessionSamples *>>>
             byColumns;
@@ -406,7 +407,9 @@ public:
                     [&](const auto &later) { return later.first == sessionId; }))
                 continue;
             bool created = false;
-            Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId, &created);
+            Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId, &created,
+                newSessions.contains(sessionId) ? ExpectedSessionId::new_
+                                                : ExpectedSessionId::stored);
             if (id.isFailure())
                 return id.error();
             // A new id from the sequence has no rows yet: the delete would only scan the table.
@@ -450,7 +453,8 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
 }
 
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
-    const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions)
+    const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
+    const QSet<QString> &newSessions, const std::function<VoidResult()> &beforeCommit)
 {
     if (!service.isInitialized())
         return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
@@ -464,8 +468,10 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
     std::vector<std::unique_ptr<SessionWriteTurn>> turns;
     for (const QString &id : ids)
         turns.push_back(std::make_unique<SessionWriteTurn>(id));
-    VoidResult saved = service.executeInConcurrentTransaction(
-        [&](DuckDBConnection &c) { return PreparedSamplesWriter::write(c, sessions); });
+    VoidResult saved = service.executeInConcurrentTransaction([&](DuckDBConnection &c) {
+        VoidResult written = PreparedSamplesWriter::write(c, sessions, newSessions);
+        return written.isSuccess() && beforeCommit ? beforeCommit() : written;
+    });
     if (saved.isFailure())
         getLogger("samples").error(
             QStringLiteral("Failed to save training session samples to DuckDB"),

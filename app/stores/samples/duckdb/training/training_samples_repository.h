@@ -3,9 +3,11 @@
 #include "core/foundation/types/result.h"
 #include "stores/samples/duckdb/training/lap_samples.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,9 +55,14 @@ VoidResult saveTrainingSessionSamplesToDuckDB(
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
     const std::vector<const LapSampleMaps *> &laps);
 /// Replaces the samples of every given session in one transaction: all or none. A session
-/// given twice ends with the rows given last.
+/// given twice ends with the rows given last. `newSessions`: the ids the caller has never
+/// stored, whose store id is then made without a look-up first (any id may be listed wrongly:
+/// the outcome is the same). `beforeCommit` runs in the transaction once the rows are in, just
+/// before the commit, and its failure rolls the transaction back; it may run more than once (a
+/// transaction that meets a write conflict runs again alone).
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
-    const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions);
+    const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
+    const QSet<QString> &newSessions = {}, const std::function<VoidResult()> &beforeCommit = {});
 
 /// The stored samples of several sessions, one entry per distinct id (empty maps for an id
 /// without samples). Re-initialises a store that is not open.
