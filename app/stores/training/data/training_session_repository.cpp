@@ -522,24 +522,42 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
             return r.error();
         waitAtFaultPoint("training-save-between-stores");
     } else {
-        const PreparedSessionSamples rows = save.takeSampleRows();
+        // The sample rows may still be in the making: the transaction takes them once the
+        // session's old rows are out.
+        PreparedSessionSamples rows;
+        std::optional<VoidResult> built;
+        auto rowsBuilt = [&]() -> VoidResult {
+            if (!built) {
+                try {
+                    rows = save.takeSampleRows();
+                    built = VoidResult();
+                } catch (...) {
+                    thrown = std::current_exception();
+                    built = Failure(
+                        QStringLiteral("Building the sample rows threw"), FailureKind::save);
+                }
+            }
+            return *built;
+        };
         QSet<QString> added;
         if (save.before.session.isEmpty())
             added.insert(save.session.id);
-        VoidResult r = saveTrainingSessionSamplesToDuckDB(
-            *m_samples, {{save.session.id, &rows}}, added, rowsOnDisk);
+        VoidResult r = saveTrainingSessionSamplesToDuckDB(*m_samples, {{save.session.id, &rows}},
+            added, {.beforeAppend = rowsBuilt, .beforeCommit = rowsOnDisk});
         // Rows that were never written leave nothing to put back.
-        VoidResult rowsFailed = rowsWritten();
-        if (thrown)
-            std::rethrow_exception(thrown);
-        if (rowsFailed.isFailure())
+        if (VoidResult rowsFailed = rowsWritten(); rowsFailed.isFailure()) {
+            if (thrown)
+                std::rethrow_exception(thrown);
             return rowsFailed.error();
+        }
         if (r.isFailure()) {
             getLogger("training")
                 .error(QStringLiteral("Failed to save samples to DuckDB for session ")
                     + save.session.id + ": " + r.error().message);
             // The two stores stay consistent: the rows go back to what they were.
             putBack(save);
+            if (thrown)
+                std::rethrow_exception(thrown);
             return r.error();
         }
     }

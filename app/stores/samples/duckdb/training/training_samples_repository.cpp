@@ -396,12 +396,13 @@ class PreparedSamplesWriter
 public:
     static VoidResult write(DuckDBConnection &c,
         const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
-        const QSet<QString> &newSessions)
+        const QSet<QString> &newSessions, const SampleSaveSteps &steps)
     {
-        std::map<QStringList, std::vector<std::pair<int32_t, const PreparedSessionSamples *>>>
-            byColumns;
+        // The sessions to write (their place in `sessions`) with their store ids; their rows
+        // are read only after beforeAppend.
+        std::vector<std::pair<size_t, int32_t>> written;
         for (size_t i = 0; i < sessions.size(); ++i) {
-            const auto &[sessionId, samples] = sessions[i];
+            const QString &sessionId = sessions[i].first;
             // A session given again later is written only then.
             if (std::any_of(sessions.begin() + std::ptrdiff_t(i) + 1, sessions.end(),
                     [&](const auto &later) { return later.first == sessionId; }))
@@ -420,11 +421,20 @@ public:
                 if (deleted.isFailure())
                     return deleted.error();
             }
+            written.emplace_back(i, int32_t(id.value()));
+        }
+        if (steps.beforeAppend)
+            if (VoidResult r = steps.beforeAppend(); r.isFailure())
+                return r;
+        std::map<QStringList, std::vector<std::pair<int32_t, const PreparedSessionSamples *>>>
+            byColumns;
+        for (const auto &[at, duckId] : written) {
+            const auto &[sessionId, samples] = sessions[at];
             if (samples->m_chunks.empty())
                 getLogger("samples").debug(
                     QStringLiteral("No samples to save for session ") + sessionId);
             else
-                byColumns[samples->m_columns].emplace_back(int32_t(id.value()), samples);
+                byColumns[samples->m_columns].emplace_back(duckId, samples);
         }
         for (const auto &[columns, group] : byColumns) {
             auto app = c.appender(QStringLiteral("training_samples"), columns);
@@ -454,7 +464,7 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
 
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
     const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
-    const QSet<QString> &newSessions, const std::function<VoidResult()> &beforeCommit)
+    const QSet<QString> &newSessions, const SampleSaveSteps &steps)
 {
     if (!service.isInitialized())
         return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
@@ -469,8 +479,8 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
     for (const QString &id : ids)
         turns.push_back(std::make_unique<SessionWriteTurn>(id));
     VoidResult saved = service.executeInConcurrentTransaction([&](DuckDBConnection &c) {
-        VoidResult written = PreparedSamplesWriter::write(c, sessions, newSessions);
-        return written.isSuccess() && beforeCommit ? beforeCommit() : written;
+        VoidResult written = PreparedSamplesWriter::write(c, sessions, newSessions, steps);
+        return written.isSuccess() && steps.beforeCommit ? steps.beforeCommit() : written;
     });
     if (saved.isFailure())
         getLogger("samples").error(

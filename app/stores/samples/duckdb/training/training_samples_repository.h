@@ -54,15 +54,24 @@ VoidResult saveTrainingSessionSamplesToDuckDB(
 /// The same for laps given in visiting order (the first lap holding a value at a time wins).
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
     const std::vector<const LapSampleMaps *> &laps);
+/// The caller's work inside the transaction of a save of samples. A failure rolls the
+/// transaction back; each step runs again when the transaction does (after a write conflict).
+struct SampleSaveSteps
+{
+    /// Once the sessions' old rows are out, before their new rows are read: those may be
+    /// finished meanwhile.
+    std::function<VoidResult()> beforeAppend;
+    /// Once the new rows are in, just before the commit.
+    std::function<VoidResult()> beforeCommit;
+};
+
 /// Replaces the samples of every given session in one transaction: all or none. A session
 /// given twice ends with the rows given last. `newSessions`: the ids the caller has never
 /// stored, whose store id is then made without a look-up first (any id may be listed wrongly:
-/// the outcome is the same). `beforeCommit` runs in the transaction once the rows are in, just
-/// before the commit, and its failure rolls the transaction back; it may run more than once (a
-/// transaction that meets a write conflict runs again alone).
+/// the outcome is the same).
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
     const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
-    const QSet<QString> &newSessions = {}, const std::function<VoidResult()> &beforeCommit = {});
+    const QSet<QString> &newSessions = {}, const SampleSaveSteps &steps = {});
 
 /// The stored samples of several sessions, one entry per distinct id (empty maps for an id
 /// without samples). Re-initialises a store that is not open.
