@@ -58,6 +58,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -685,20 +686,24 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
         return;
     }
-    std::vector<double> p99s, maxes, maxCpu;
+    std::vector<double> p99s, maxes, maxCpu, cpu;
     for (auto _ : state) {
         w.probe->restart();
         const double from = w.clock.nsecsElapsed() / 1e6;
         openTrainingSessionDetailsById(w.registry, tenYearLongRideId());
-        TrainingSessionDetailsWithQuery *page = nullptr;
+        // Looked up once: a search of every window at each poll is the interface thread's
+        // time too.
+        QPointer<TrainingSessionDetailsWithQuery> page;
         const bool ok = runUntil(
             [&] {
-                page = openDetails();
+                if (!page)
+                    page = openDetails();
                 return page && page->details() && page->details()->isVisible()
                     && !sectionsLoading(page->details());
             },
             20000);
         const double readyMs = w.clock.nsecsElapsed() / 1e6 - from;
+        cpu.push_back(threadCpuMs() - w.probe->startCpuMs);
         w.probe->stop();
         if (qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS") > 0)
             std::fprintf(stderr,
@@ -716,12 +721,17 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         if (p99s.size() == 1)
             grabDetails(w, page->details());
         closeDetails(w, page);
-        runUntil([&] { return !openDetails(); }, 5000);
+        // The closed window is deleted later and the dashboard it covered painted again: both
+        // belong to the closing, not to the next opening.
+        runUntil([&] { return !page && !openDetails(); }, 5000);
+        runFor(100);
         state.ResumeTiming();
     }
     state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+    // The interface thread's processor time from the request to ready.
+    state.counters["ui_cpu_ms"] = percentile(cpu, 0.5);
 }
 BENCHMARK(BM_TenYearSixHourRideDetails)
     ->UseManualTime()
