@@ -896,7 +896,9 @@ void BM_TenYearActivityDetails(benchmark::State &state)
     measureDetailsOpening<ActivityDetailsWithQuery>(
         state,
         [&day](Window &w) {
-            const DateTime date = DateTime::fromLocalDate(QDate::currentDate().addDays(-day++ % 5));
+            // The set's latest days: it ends on the day it was made, not on today.
+            const DateTime date
+                = DateTime::fromLocalDate(dataset().lastDay.addDays(-day++ % 5));
             w.registry.find<VelmoraWindowManagerController>()->openInDetailView(
                 new ActivityDetailsWithQuery(w.registry, date, QStringLiteral("polar")),
                 QStringLiteral("Activity"));
@@ -928,6 +930,9 @@ public:
                 receiver->metaObject()->className(), qPrintable(receiver->objectName()),
                 r->oldSize().width(), r->oldSize().height(), r->size().width(), r->size().height());
         }
+        if (m_tracedTypes.contains(int(event->type())))
+            std::fprintf(stderr, "event %d %s %s\n", int(event->type()),
+                receiver->metaObject()->className(), qPrintable(receiver->objectName()));
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
@@ -978,6 +983,14 @@ private:
     int m_depth = 0;
     // VELMORA_BENCH_TRACE_RESIZES=1 writes out every resize beside the long turns.
     const bool m_traceResizes = qEnvironmentVariableIntValue("VELMORA_BENCH_TRACE_RESIZES") > 0;
+    // VELMORA_BENCH_TRACE_EVENTS=<type>,<type>... writes out every event of those types.
+    const QList<int> m_tracedTypes = [] {
+        QList<int> types;
+        for (const QString &t : qEnvironmentVariable("VELMORA_BENCH_TRACE_EVENTS").split(u','))
+            if (bool ok = false; t.toInt(&ok), ok)
+                types << t.toInt();
+        return types;
+    }();
 };
 
 } // namespace
