@@ -823,7 +823,8 @@ template<typename Page> Page *openPage()
 }
 
 /// Opens a page once per iteration, from the request until `ready`, then lets it paint (the stall
-/// figures take in the first paint of the page) and closes it.
+/// figures take in the first paint of the page) and closes it (the close_ figures: until the
+/// window painted what the page left).
 template<typename Page>
 void measureDetailsOpening(benchmark::State &state, const std::function<void(Window &)> &open,
     const std::function<bool(Page *)> &ready)
@@ -834,6 +835,7 @@ void measureDetailsOpening(benchmark::State &state, const std::function<void(Win
         return;
     }
     std::vector<double> p99s, maxes, maxCpu;
+    Stalls closing;
     for (auto _ : state) {
         w.probe->restart();
         const double from = w.clock.nsecsElapsed() / 1e6;
@@ -860,13 +862,22 @@ void measureDetailsOpening(benchmark::State &state, const std::function<void(Win
         p99s.push_back(w.probe->p99());
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
+        // The closing is measured apart, until the window painted what the page left: it
+        // relays out and repaints the window under it, which had fallen into the next opening.
+        w.probe->restart();
         closeDetails(w, page);
         runUntil([&] { return !openPage<Page>(); }, 5000);
+        const int closed = w.probe->paints;
+        runUntil([&] { return w.probe->paints > closed; }, 1000);
+        runUntil([] { return false; }, 50);
+        w.probe->stop();
+        closing.add(*w.probe);
         state.ResumeTiming();
     }
     state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+    closing.report(state, "close_");
 }
 
 // A night by id (the sleep table's row, the search) until its page shows it.
