@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 
@@ -20,6 +21,14 @@ struct Job
 class Runner : public QObject
 {
 public:
+    Runner()
+    {
+        // A zero-interval timer, not a posted call: calls posted while the loop hands out posted
+        // events run in that same pass, so several turns' jobs ran back to back in one.
+        m_turn.setSingleShot(true);
+        m_turn.setInterval(0);
+        connect(&m_turn, &QTimer::timeout, this, [this] { runSome(); });
+    }
     void post(QObject *context, std::function<void()> job)
     {
         m_jobs.push_back({context, std::move(job)});
@@ -33,9 +42,8 @@ private:
         if (m_scheduled)
             return;
         m_scheduled = true;
-        // A posted call: the layout and paint requests of the jobs just run are handled before it.
-        QMetaObject::invokeMethod(
-            this, [this] { runSome(); }, Qt::QueuedConnection);
+        // The layout and paint requests of the jobs just run are handled before it.
+        m_turn.start();
     }
     void runSome()
     {
@@ -56,6 +64,7 @@ private:
 
     std::deque<Job> m_jobs;
     bool m_scheduled = false;
+    QTimer m_turn;
 };
 
 Runner &runner()
