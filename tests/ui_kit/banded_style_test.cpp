@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
@@ -92,6 +93,38 @@ INSTANTIATE_TEST_SUITE_P(ScrollBars, BandedStyleTest,
                 ch = '_';
         return name;
     });
+
+// Shapes painted band by band are the shapes painted at once: translucent, antialiased,
+// rounded, outlined, at odd offsets and band heights. (A line wider than a pixel across the
+// bands can differ by a shade at its edges: it is stroked against the band.)
+TEST(PaintInBands, paints_the_pixels_of_one_paint)
+{
+    const auto shapes = [](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(3.5, 2.5, 230, 71), 8, 8);
+        p.fillPath(path, QColor(40, 90, 200, 20));
+        p.setPen(QPen(QColor(20, 20, 20, 140), 1.4));
+        p.drawPath(path);
+        p.setBrush(QColor(200, 30, 30, 90));
+        p.drawEllipse(QRectF(120.3, 10.7, 60, 58));
+        p.setPen(QPen(QColor(20, 20, 20, 140), 1));
+        p.drawLine(QLineF(10, 70, 200, 5));
+    };
+    for (const int rows : {1, 13, 20, 40, 200}) {
+        auto painted = [&](bool banded) {
+            QImage image(240, 80, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(245, 245, 240));
+            QPainter p(&image);
+            if (banded)
+                paintInBands(p, image.rect(), rows, [&] { shapes(p); });
+            else
+                shapes(p);
+            return image;
+        };
+        EXPECT_TRUE(painted(true) == painted(false)) << rows << " rows a band";
+    }
+}
 
 } // namespace
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "kit/ui_kit/utils/kit_form.h"
@@ -41,6 +42,7 @@ constexpr int kSleepListBatch = 24; // months built per step as the list scrolls
 // next turns, so opening or scrolling ten years of nights never holds a frame.
 constexpr int kSleepListTurnMs = 8;
 constexpr int kSleepQueryPauseMs = 300;
+constexpr int kHeaderBandRows = 20;
 
 QColor sleepMix(const QColor &from, const QColor &to, double t)
 {
@@ -181,10 +183,13 @@ void SleepMonthHeader::paintEvent(QPaintEvent *)
     // A faint primary tint over the card when hovered or expanded.
     QColor tint = theme.scheme.primary;
     tint.setAlphaF(0.08 * m_strength);
-    p.fillPath(path, sleepMix(kit.card, sleepTransparentOf(kit.card), m_strength));
-    p.fillPath(path, tint);
-    p.setPen(QPen(border, 1));
-    p.drawPath(path);
+    // In bands: translucent antialiased fills of 40 rows go to Qt's painting pool and wait.
+    paintInBands(p, rect(), kHeaderBandRows, [&] {
+        p.fillPath(path, sleepMix(kit.card, sleepTransparentOf(kit.card), m_strength));
+        p.fillPath(path, tint);
+        p.setPen(QPen(border, 1));
+        p.drawPath(path);
+    });
 
     p.setPen(text);
     p.setFont(lucideFont(16));

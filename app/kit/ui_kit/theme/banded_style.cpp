@@ -45,11 +45,20 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
             painter->drawImage(place.topLeft(), band, QRect(QPoint(), place.size() * ratio));
         }
     }
-    for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
-        painter->save();
-        painter->setClipRect(bandAt(top), Qt::IntersectClip);
-        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
-        painter->restore();
+    paintInBands(*painter, r, kBandRows,
+        [&] { QProxyStyle::drawComplexControl(control, &rest, painter, widget); });
+}
+
+void paintInBands(QPainter &painter, const QRect &area, int rows, const std::function<void()> &paint)
+{
+    rows = std::max(1, rows);
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
+        painter.save();
+        painter.setClipRect(
+            QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top)),
+            Qt::IntersectClip);
+        paint();
+        painter.restore();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+#include <functional>
+
 namespace velmora {
 
 /// The application's style with tall scroll bars drawn in bands a few dozen rows high. Qt's
@@ -24,5 +26,12 @@ public:
 
 /// Puts the banded style over the application's style, once.
 void installBandedStyle();
+
+/// Runs `paint` once for each band of `area` `rows` high, the painter clipped to the band, so a
+/// translucent or antialiased shape of many rows (a few spans a row) is drawn on the painting
+/// thread as BandedStyle draws scroll bars. Fills and outlines come out the same (a line wider
+/// than a pixel crossing bands may differ by a shade at its edges); text is better drawn once,
+/// outside.
+void paintInBands(QPainter &painter, const QRect &area, int rows, const std::function<void()> &paint);
 
 } // namespace velmora
