@@ -58,5 +58,24 @@ TEST(PacedTurns, RunInOrderSkipTheDeadAndStopWhenATurnIsSpent)
     EXPECT_EQ(ran, (std::vector<int> {0, 1, 2}));
 }
 
+// A job that stops short of the budget and posts its rest (a list building part of its rows)
+// gets one share a turn: the rest waits for the next pass, behind the jobs already waiting.
+TEST(PacedTurns, AJobPostedByAJobWaitsForTheNextTurn)
+{
+    std::vector<int> ran;
+    QObject alive;
+    pacedTurns::post(&alive, [&] {
+        ran.push_back(1);
+        pacedTurns::post(&alive, [&] { ran.push_back(3); });
+    });
+    pacedTurns::post(&alive, [&] { ran.push_back(2); });
+    onePass();
+    EXPECT_EQ(ran, (std::vector<int> {1, 2}));
+    EXPECT_EQ(pacedTurns::pendingCount(), 1);
+    onePass();
+    EXPECT_EQ(ran, (std::vector<int> {1, 2, 3}));
+    EXPECT_EQ(pacedTurns::pendingCount(), 0);
+}
+
 } // namespace
 } // namespace velmora

@@ -50,7 +50,9 @@ private:
         m_scheduled = false;
         QElapsedTimer spent;
         spent.start();
-        while (!m_jobs.empty()) {
+        // Jobs posted by this turn's jobs wait for the next turn: a job that stops short of the
+        // budget and posts its rest would otherwise start a second share in the same turn.
+        for (size_t queued = m_jobs.size(); queued > 0 && !m_jobs.empty(); --queued) {
             Job job = std::move(m_jobs.front());
             m_jobs.pop_front();
             if (job.context)
