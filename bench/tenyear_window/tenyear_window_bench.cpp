@@ -598,6 +598,23 @@ BENCHMARK(BM_TenYearSessionTableScroll)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+/// With VELMORA_BENCH_GRAB=<path prefix>, the window is written to <prefix>-<name>-light.png and
+/// -dark.png, to compare what a view shows before and after a change.
+void grabWindowLooks(Window &w, const QString &name)
+{
+    const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
+    if (prefix.isEmpty())
+        return;
+    for (const bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        runFor(800);
+        w.app->grab().save(QStringLiteral("%1-%2-%3.png")
+                .arg(prefix, name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+    applyApplicationTheme(false);
+    runFor(300);
+}
+
 // The sleep explorer's ten years of nights: every month opened (the stall of "expand all"),
 // then the list scrolled to its end, its months built as it nears them.
 void BM_TenYearSleepListScroll(benchmark::State &state)
@@ -617,7 +634,7 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
     }
     runFor(300);
     Stalls expanding, scrolling;
-    int steps = 0;
+    int steps = 0, grabs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!sleepState->expandedMonths().empty()) {
@@ -631,6 +648,13 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
         runFor(600); // the months' opening
         w.probe->stop();
         expanding.add(*w.probe);
+        if (grabs++ == 0) {
+            grabWindowLooks(w, QStringLiteral("sleep-list-top"));
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+            grabWindowLooks(w, QStringLiteral("sleep-list-middle"));
+            scroll->verticalScrollBar()->setValue(0);
+            runFor(300);
+        }
         state.ResumeTiming();
         steps = measureScrollToTheEnd(
             state, w, scroll->verticalScrollBar(), scroll->viewport(), 4000, scrolling);
@@ -827,7 +851,7 @@ template<typename Page> Page *openPage()
 /// window painted what the page left).
 template<typename Page>
 void measureDetailsOpening(benchmark::State &state, const std::function<void(Window &)> &open,
-    const std::function<bool(Page *)> &ready)
+    const std::function<bool(Page *)> &ready, const QString &grabName)
 {
     Window w;
     if (!w.waitForPaintedTiles(60000)) {
@@ -862,6 +886,8 @@ void measureDetailsOpening(benchmark::State &state, const std::function<void(Win
         p99s.push_back(w.probe->p99());
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
+        if (maxes.size() == 1)
+            grabWindowLooks(w, grabName);
         // The closing is measured apart, until the window painted what the page left: it
         // relays out and repaints the window under it, which had fallen into the next opening.
         w.probe->restart();
@@ -896,7 +922,8 @@ void BM_TenYearSleepDetails(benchmark::State &state)
             // Ready once its charts are built too, as they land in turns after the page shows.
             return page->state() == SleepDetailsViewWithQuery::State::loaded
                 && page->details()->isVisible() && !page->details()->isBuilding();
-        });
+        },
+        QStringLiteral("sleep-details"));
 }
 BENCHMARK(BM_TenYearSleepDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -917,7 +944,8 @@ void BM_TenYearActivityDetails(benchmark::State &state)
         [](ActivityDetailsWithQuery *page) {
             auto *view = page->findChild<ActivityDetailsView *>();
             return page->shownState() == QStringLiteral("details") && view && view->isVisible();
-        });
+        },
+        QStringLiteral("activity-details"));
 }
 BENCHMARK(BM_TenYearActivityDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 /// With VELMORA_BENCH_LONG_TURNS=<ms>, every event delivered for longer than that is written to
