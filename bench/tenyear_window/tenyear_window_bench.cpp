@@ -599,6 +599,23 @@ BENCHMARK(BM_TenYearSessionTableScroll)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+/// With VELMORA_BENCH_GRAB=<path prefix>, the window is written to <prefix>-<name>-light.png and
+/// -dark.png, to compare what a view shows before and after a change.
+void grabWindowLooks(Window &w, const QString &name)
+{
+    const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
+    if (prefix.isEmpty())
+        return;
+    for (const bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        runFor(800);
+        w.app->grab().save(QStringLiteral("%1-%2-%3.png")
+                .arg(prefix, name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+    applyApplicationTheme(false);
+    runFor(300);
+}
+
 // The sleep explorer's ten years of nights: every month opened (the stall of "expand all"),
 // then the list scrolled to its end, its months built as it nears them.
 void BM_TenYearSleepListScroll(benchmark::State &state)
@@ -618,7 +635,7 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
     }
     runFor(300);
     Stalls expanding, scrolling;
-    int steps = 0;
+    int steps = 0, grabs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!sleepState->expandedMonths().empty()) {
@@ -632,6 +649,13 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
         runFor(600); // the months' opening
         w.probe->stop();
         expanding.add(*w.probe);
+        if (grabs++ == 0) {
+            grabWindowLooks(w, QStringLiteral("sleep-list-top"));
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+            grabWindowLooks(w, QStringLiteral("sleep-list-middle"));
+            scroll->verticalScrollBar()->setValue(0);
+            runFor(300);
+        }
         state.ResumeTiming();
         steps = measureScrollToTheEnd(
             state, w, scroll->verticalScrollBar(), scroll->viewport(), 4000, scrolling);
@@ -833,10 +857,11 @@ template<typename Page> Page *openPage()
 }
 
 /// Opens a page once per iteration, from the request until `ready`, then lets it paint (the stall
-/// figures take in the first paint of the page) and closes it.
+/// figures take in the first paint of the page) and closes it (the close_ figures: until the
+/// window painted what the page left).
 template<typename Page>
 void measureDetailsOpening(benchmark::State &state, const std::function<void(Window &)> &open,
-    const std::function<bool(Page *)> &ready)
+    const std::function<bool(Page *)> &ready, const QString &grabName)
 {
     Window w;
     if (!w.waitForPaintedTiles(60000)) {
@@ -844,6 +869,7 @@ void measureDetailsOpening(benchmark::State &state, const std::function<void(Win
         return;
     }
     std::vector<double> p99s, maxes, maxCpu;
+    Stalls closing;
     for (auto _ : state) {
         w.probe->restart();
         const double from = w.clock.nsecsElapsed() / 1e6;
@@ -870,13 +896,24 @@ void measureDetailsOpening(benchmark::State &state, const std::function<void(Win
         p99s.push_back(w.probe->p99());
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
+        if (maxes.size() == 1)
+            grabWindowLooks(w, grabName);
+        // The closing is measured apart, until the window painted what the page left: it
+        // relays out and repaints the window under it, which had fallen into the next opening.
+        w.probe->restart();
         closeDetails(w, page);
         runUntil([&] { return !openPage<Page>(); }, 5000);
+        const int closed = w.probe->paints;
+        runUntil([&] { return w.probe->paints > closed; }, 1000);
+        runUntil([] { return false; }, 50);
+        w.probe->stop();
+        closing.add(*w.probe);
         state.ResumeTiming();
     }
     state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+    closing.report(state, "close_");
 }
 
 // A night by id (the sleep table's row, the search) until its page shows it.
@@ -895,7 +932,8 @@ void BM_TenYearSleepDetails(benchmark::State &state)
             // Ready once its charts are built too, as they land in turns after the page shows.
             return page->state() == SleepDetailsViewWithQuery::State::loaded
                 && page->details()->isVisible() && !page->details()->isBuilding();
-        });
+        },
+        QStringLiteral("sleep-details"));
 }
 BENCHMARK(BM_TenYearSleepDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -906,7 +944,9 @@ void BM_TenYearActivityDetails(benchmark::State &state)
     measureDetailsOpening<ActivityDetailsWithQuery>(
         state,
         [&day](Window &w) {
-            const DateTime date = DateTime::fromLocalDate(QDate::currentDate().addDays(-day++ % 5));
+            // The set's latest days: it ends on the day it was made, not on today.
+            const DateTime date
+                = DateTime::fromLocalDate(dataset().lastDay.addDays(-day++ % 5));
             w.registry.find<VelmoraWindowManagerController>()->openInDetailView(
                 new ActivityDetailsWithQuery(w.registry, date, QStringLiteral("polar")),
                 QStringLiteral("Activity"));
@@ -914,7 +954,8 @@ void BM_TenYearActivityDetails(benchmark::State &state)
         [](ActivityDetailsWithQuery *page) {
             auto *view = page->findChild<ActivityDetailsView *>();
             return page->shownState() == QStringLiteral("details") && view && view->isVisible();
-        });
+        },
+        QStringLiteral("activity-details"));
 }
 BENCHMARK(BM_TenYearActivityDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 /// With VELMORA_BENCH_LONG_TURNS=<ms>, every event delivered for longer than that is written to
@@ -938,6 +979,9 @@ public:
                 receiver->metaObject()->className(), qPrintable(receiver->objectName()),
                 r->oldSize().width(), r->oldSize().height(), r->size().width(), r->size().height());
         }
+        if (m_tracedTypes.contains(int(event->type())))
+            std::fprintf(stderr, "event %d %s %s\n", int(event->type()),
+                receiver->metaObject()->className(), qPrintable(receiver->objectName()));
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
@@ -988,6 +1032,14 @@ private:
     int m_depth = 0;
     // VELMORA_BENCH_TRACE_RESIZES=1 writes out every resize beside the long turns.
     const bool m_traceResizes = qEnvironmentVariableIntValue("VELMORA_BENCH_TRACE_RESIZES") > 0;
+    // VELMORA_BENCH_TRACE_EVENTS=<type>,<type>... writes out every event of those types.
+    const QList<int> m_tracedTypes = [] {
+        QList<int> types;
+        for (const QString &t : qEnvironmentVariable("VELMORA_BENCH_TRACE_EVENTS").split(u','))
+            if (bool ok = false; t.toInt(&ok), ok)
+                types << t.toInt();
+        return types;
+    }();
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 
@@ -20,6 +21,14 @@ struct Job
 class Runner : public QObject
 {
 public:
+    Runner()
+    {
+        // A zero-interval timer, not a posted call: calls posted while the loop hands out posted
+        // events run in that same pass, so several turns' jobs ran back to back in one.
+        m_turn.setSingleShot(true);
+        m_turn.setInterval(0);
+        connect(&m_turn, &QTimer::timeout, this, [this] { runSome(); });
+    }
     void post(QObject *context, std::function<void()> job)
     {
         m_jobs.push_back({context, std::move(job)});
@@ -33,16 +42,17 @@ private:
         if (m_scheduled)
             return;
         m_scheduled = true;
-        // A posted call: the layout and paint requests of the jobs just run are handled before it.
-        QMetaObject::invokeMethod(
-            this, [this] { runSome(); }, Qt::QueuedConnection);
+        // The layout and paint requests of the jobs just run are handled before it.
+        m_turn.start();
     }
     void runSome()
     {
         m_scheduled = false;
         QElapsedTimer spent;
         spent.start();
-        while (!m_jobs.empty()) {
+        // Jobs posted by this turn's jobs wait for the next turn: a job that stops short of the
+        // budget and posts its rest would otherwise start a second share in the same turn.
+        for (size_t queued = m_jobs.size(); queued > 0 && !m_jobs.empty(); --queued) {
             Job job = std::move(m_jobs.front());
             m_jobs.pop_front();
             if (job.context)
@@ -56,6 +66,7 @@ private:
 
     std::deque<Job> m_jobs;
     bool m_scheduled = false;
+    QTimer m_turn;
 };
 
 Runner &runner()

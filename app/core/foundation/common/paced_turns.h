@@ -10,6 +10,7 @@ namespace velmora {
 /// for a result that has just landed. Jobs run first in, first out; a turn runs them until
 /// kBudgetMs are spent (at least one), then lets the loop lay out and paint before the rest, so
 /// that many results landing together are shown over a few frames instead of stalling one.
+/// A job posted by a job waits for the next turn.
 namespace pacedTurns {
 
 inline constexpr int kBudgetMs = 8;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -40,11 +41,21 @@ ActivityDetailsWithQuery::ActivityDetailsWithQuery(
 {
     setObjectName(QStringLiteral("ActivityDetailsWithQuery"));
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_turn = new QTimer(this);
+    m_turn->setSingleShot(true);
+    // A timer, not a posted call: calls posted while the loop hands out posted events run in
+    // that same pass.
+    m_turn->setInterval(0);
+    connect(m_turn, &QTimer::timeout, this, [this] { showDayInTurns(); });
     reload();
 }
 
 void ActivityDetailsWithQuery::reload()
 {
+    m_turn->stop();
+    m_day.reset();
+    delete m_built;
+    m_built = nullptr;
     replaceBody(buildLoading(), QStringLiteral("loading"));
     ServiceRegistry *registry = &m_registry;
     runInBackground(
@@ -53,15 +64,44 @@ void ActivityDetailsWithQuery::reload()
             return loadActivitiesForDate(*registry, date, integration);
         },
         [this](Result<std::vector<DailyActivity>> result) {
+            // A single day's page is built in a turn of its own and shown in the next: the day
+            // often lands in the pass that paints the window's first frame, and building the
+            // page (its labels polished) and laying it out and painting it were each most of a
+            // frame.
+            if (result.isSuccess() && result.value().size() == 1) {
+                m_day = result.value().front();
+                m_turn->start();
+                return;
+            }
             showResult(result);
             Q_EMIT loadFinished();
         });
+}
+
+void ActivityDetailsWithQuery::showDayInTurns()
+{
+    if (m_day) {
+        m_built = createActivityDetailsView(m_registry, *m_day, this);
+        m_built->hide();
+        m_day.reset();
+        m_turn->start();
+        return;
+    }
+    if (!m_built)
+        return;
+    QWidget *view = m_built;
+    m_built = nullptr;
+    replaceBody(view, QStringLiteral("details"));
+    view->show();
+    Q_EMIT loadFinished();
 }
 
 void ActivityDetailsWithQuery::replaceBody(QWidget *body, const QString &state)
 {
     if (m_body) {
         m_layout->removeWidget(m_body);
+        // Hidden at once: it is deleted a turn later and would be laid out and painted till then.
+        m_body->hide();
         m_body->deleteLater();
     }
     m_body = body;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace velmora {
@@ -46,6 +47,7 @@ Q_SIGNALS:
 
 private:
     void showResult(const Result<std::vector<DailyActivity>> &result);
+    void showDayInTurns();
     void replaceBody(QWidget *body, const QString &state);
     QWidget *buildLoading();
     QWidget *buildError(const QString &message);
@@ -58,6 +60,9 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;
     QString m_state;
+    std::optional<DailyActivity> m_day; // loaded, its page built at the next turn
+    QWidget *m_built = nullptr; // built, shown at the turn after
+    QTimer *m_turn = nullptr;
 };
 
 } // namespace velmora

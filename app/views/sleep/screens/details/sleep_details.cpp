@@ -196,15 +196,22 @@ void SleepDetails::buildNextPart()
         Q_EMIT built();
         return;
     }
-    // One chart a turn, so painting and input go on between them.
-    QTimer::singleShot(0, this, [this] {
-        if (m_laterParts.empty())
-            return;
-        std::function<void()> part = std::move(m_laterParts.front());
-        m_laterParts.pop_front();
-        part();
-        buildNextPart();
-    });
+    // One chart a turn, so painting and input go on between them. A timer, not a posted call:
+    // calls posted while the loop hands out posted events run in that same pass.
+    if (!m_partTimer) {
+        m_partTimer = new QTimer(this);
+        m_partTimer->setSingleShot(true);
+        m_partTimer->setInterval(0);
+        connect(m_partTimer, &QTimer::timeout, this, [this] {
+            if (m_laterParts.empty())
+                return;
+            std::function<void()> part = std::move(m_laterParts.front());
+            m_laterParts.pop_front();
+            part();
+            buildNextPart();
+        });
+    }
+    m_partTimer->start();
 }
 
 bool SleepDetails::eventFilter(QObject *watched, QEvent *event)
@@ -250,6 +257,10 @@ SleepDetailsViewWithQuery::SleepDetailsViewWithQuery(QString sleepId,
     setObjectName(QStringLiteral("sleep_details_query"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_buildTimer = new QTimer(this);
+    m_buildTimer->setSingleShot(true);
+    m_buildTimer->setInterval(0);
+    connect(m_buildTimer, &QTimer::timeout, this, [this] { buildPage(); });
     start();
 }
 
@@ -258,14 +269,18 @@ void SleepDetailsViewWithQuery::showState(QWidget *content, State state)
     delete m_current;
     m_current = content;
     layout()->addWidget(content);
-    if (isVisible())
-        content->show();
+    // Shown now, or with the view: a page built hidden would otherwise stay hidden.
+    content->show();
     m_state = state;
     Q_EMIT stateChanged(state);
 }
 
 void SleepDetailsViewWithQuery::start()
 {
+    m_buildTimer->stop();
+    m_night.reset();
+    delete m_built;
+    m_built = nullptr;
     auto *loading = new QWidget(this);
     auto *column = new QVBoxLayout(loading);
     auto *icon = new VelmoraIconSvgAnimated(VelmoraSvgVariant::sleep, loading);
@@ -338,8 +353,29 @@ void SleepDetailsViewWithQuery::start()
                 showState(box, State::notFound);
                 return;
             }
-            showState(new SleepDetails(std::move(*result.value()), m_charts, this), State::loaded);
+            // The page is built in a turn of its own and shown in the next: the night often lands
+            // in the pass that paints the window's first frame, and building the page (its
+            // widgets polished) and laying it out and painting it were each most of a frame.
+            m_night = std::move(*result.value());
+            m_buildTimer->start();
         });
+}
+
+void SleepDetailsViewWithQuery::buildPage()
+{
+    if (m_night) {
+        Sleep night = std::move(*m_night);
+        m_night.reset();
+        m_built = new SleepDetails(std::move(night), m_charts, this);
+        m_built->hide();
+        m_buildTimer->start();
+        return;
+    }
+    if (m_built) {
+        SleepDetails *page = m_built;
+        m_built = nullptr;
+        showState(page, State::loaded);
+    }
 }
 
 void SleepDetailsViewWithQuery::retry()

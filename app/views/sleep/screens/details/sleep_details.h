@@ -13,6 +13,7 @@
 
 class QHBoxLayout;
 class QScrollArea;
+class QTimer;
 
 namespace velmora {
 
@@ -75,6 +76,7 @@ private:
     QStringList m_metrics;
     QString m_title;
     std::deque<std::function<void()>> m_laterParts;
+    QTimer *m_partTimer = nullptr;
 };
 
 /// The night looked up by its id (and integration, when given) on a worker, then shown; a
@@ -104,6 +106,7 @@ Q_SIGNALS:
 private:
     void start();
     void showState(QWidget *content, State state);
+    void buildPage();
 
     QString m_sleepId;
     std::optional<QString> m_integration;
@@ -111,6 +114,9 @@ private:
     std::shared_ptr<SleepChartsController> m_charts;
     State m_state = State::loading;
     QWidget *m_current = nullptr;
+    std::optional<Sleep> m_night; // looked up, its page built at the next turn
+    SleepDetails *m_built = nullptr; // built, shown at the turn after
+    QTimer *m_buildTimer = nullptr;
 };
 
 } // namespace velmora
