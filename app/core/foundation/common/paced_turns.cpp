@@ -91,3 +91,35 @@ int pendingCount()
 }
 
 } // namespace velmora::pacedTurns
+
+namespace velmora {
+
+PartsByTurn::PartsByTurn(std::function<void()> finished, QObject *parent)
+    : QObject(parent), m_finished(std::move(finished))
+{
+}
+
+void PartsByTurn::next()
+{
+    if (m_parts.empty()) {
+        if (m_finished)
+            m_finished();
+        return;
+    }
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        m_timer->setInterval(0);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            if (m_parts.empty())
+                return;
+            std::function<void()> part = std::move(m_parts.front());
+            m_parts.pop_front();
+            part();
+            next();
+        });
+    }
+    m_timer->start();
+}
+
+} // namespace velmora

@@ -2,7 +2,10 @@
 
 #include <QObject>
 
+#include <deque>
 #include <functional>
+
+class QTimer;
 
 namespace velmora {
 
@@ -23,4 +26,28 @@ void post(QObject *context, std::function<void()> job);
 int pendingCount();
 
 } // namespace pacedTurns
+
+/// A view's parts built one a turn of the event loop, in order, so painting and input go on
+/// between them. Started by a zero-interval timer, not a posted call: calls posted while the
+/// loop hands out posted events run in that same pass, so the parts, their layouts and the
+/// results they set off would run together in one turn.
+class PartsByTurn : public QObject
+{
+public:
+    /// `finished` runs when `next` finds no part left.
+    PartsByTurn(std::function<void()> finished, QObject *parent);
+
+    void add(std::function<void()> part) { m_parts.push_back(std::move(part)); }
+    /// Parts still waiting belong to a view being replaced.
+    void clear() { m_parts.clear(); }
+    bool empty() const { return m_parts.empty(); }
+    /// The next part in a later turn, then the one after; `finished` now when none is left.
+    void next();
+
+private:
+    std::deque<std::function<void()>> m_parts;
+    std::function<void()> m_finished;
+    QTimer *m_timer = nullptr;
+};
+
 } // namespace velmora

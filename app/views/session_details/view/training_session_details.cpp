@@ -296,8 +296,7 @@ void TrainingSessionDetails::resizeEvent(QResizeEvent *event)
 void TrainingSessionDetails::rebuild()
 {
     // Parts still waiting belong to the page being replaced.
-    ++m_generation;
-    m_laterParts.clear();
+    m_laterParts->clear();
     if (m_mapBand) {
         m_mapColumn->removeWidget(m_mapBand);
         m_mapBand->deleteLater();
@@ -336,35 +335,7 @@ void TrainingSessionDetails::rebuild()
         row->addStretch(1);
         m_scrollColumn->addWidget(m_contentRow);
     }
-    buildNextPart(m_generation);
-}
-
-void TrainingSessionDetails::buildNextPart(int generation)
-{
-    if (generation != m_generation)
-        return;
-    if (m_laterParts.empty()) {
-        ++m_builds;
-        Q_EMIT rebuilt();
-        return;
-    }
-    // One part a turn of the event loop, so painting and input go on between them. A timer,
-    // not a posted call: calls posted while the loop hands out posted events run in that same
-    // pass, so the parts, the layouts and the results they set off ran together in one turn.
-    if (!m_partTimer) {
-        m_partTimer = new QTimer(this);
-        m_partTimer->setSingleShot(true);
-        m_partTimer->setInterval(0);
-        connect(m_partTimer, &QTimer::timeout, this, [this] {
-            if (m_laterParts.empty())
-                return;
-            std::function<void()> part = std::move(m_laterParts.front());
-            m_laterParts.pop_front();
-            part();
-            buildNextPart(m_generation);
-        });
-    }
-    m_partTimer->start();
+    m_laterParts->next();
 }
 
 QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
@@ -375,7 +346,7 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
     band->setFixedHeight(400);
     auto *layout = new QVBoxLayout(band);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_laterParts.push_back([this, band, layout] { buildMap(band, layout); });
+    m_laterParts->add([this, band, layout] { buildMap(band, layout); });
     return band;
 }
 
@@ -621,9 +592,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     column->addWidget(planned);
     showMatchedRoute();
 
-    // The parts below the first screen, each in a turn of its own (see buildNextPart): built in
+    // The parts below the first screen, each in a turn of its own (see PartsByTurn): built in
     // one, a long session's page held the interface for over a tenth of a second.
-    auto later = [this](std::function<void()> part) { m_laterParts.push_back(std::move(part)); };
+    auto later = [this](std::function<void()> part) { m_laterParts->add(std::move(part)); };
 
     // The sections that read the stores start their reads now, beside the page's first turns;
     // they wait hidden until their turn places them.

@@ -168,10 +168,10 @@ SleepDetails::SleepDetails(
         m_headings << QString::fromLatin1(s.heading);
         body->addSpacing(16);
         // The sample charts, below the first screen, are built in turns of their own (see
-        // buildNextPart): built with the page, they held the interface for 30-80 ms.
+        // PartsByTurn): built with the page, they held the interface for 30-80 ms.
         QWidget *place = chartPlace(360, m_content);
         body->addWidget(place);
-        m_laterParts.push_back([this, place, s] {
+        m_laterParts->add([this, place, s] {
             auto *chart
                 = new SleepMultiTypeChart(m_sleep, QString::fromLatin1(s.prefix) + m_sleep.id,
                     m_charts, {QString::fromLatin1(s.key)}, place);
@@ -187,31 +187,7 @@ SleepDetails::SleepDetails(
     }
     m_scroll->setWidget(page);
     m_scroll->viewport()->installEventFilter(this);
-    buildNextPart();
-}
-
-void SleepDetails::buildNextPart()
-{
-    if (m_laterParts.empty()) {
-        Q_EMIT built();
-        return;
-    }
-    // One chart a turn, so painting and input go on between them. A timer, not a posted call:
-    // calls posted while the loop hands out posted events run in that same pass.
-    if (!m_partTimer) {
-        m_partTimer = new QTimer(this);
-        m_partTimer->setSingleShot(true);
-        m_partTimer->setInterval(0);
-        connect(m_partTimer, &QTimer::timeout, this, [this] {
-            if (m_laterParts.empty())
-                return;
-            std::function<void()> part = std::move(m_laterParts.front());
-            m_laterParts.pop_front();
-            part();
-            buildNextPart();
-        });
-    }
-    m_partTimer->start();
+    m_laterParts->next();
 }
 
 bool SleepDetails::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/types/result.h"
 #include "features/sleep/domain/models/sleep.h"
 
@@ -38,7 +39,7 @@ public:
 
     const Sleep &sleep() const { return m_sleep; }
     /// The charts are still to be built, one a turn of the event loop; built() follows.
-    bool isBuilding() const { return !m_laterParts.empty(); }
+    bool isBuilding() const { return !m_laterParts->empty(); }
     /// Null when the night has no stages.
     SleepHypnogramChart *hypnogramChart() const { return m_hypnogram; }
     SleepMetricStatisticsTable *statisticsTable() const { return m_statistics; }
@@ -62,7 +63,6 @@ protected:
 
 private:
     void followWidthClass();
-    void buildNextPart();
 
     Sleep m_sleep;
     std::shared_ptr<SleepChartsController> m_charts;
@@ -75,8 +75,8 @@ private:
     QStringList m_headings;
     QStringList m_metrics;
     QString m_title;
-    std::deque<std::function<void()>> m_laterParts;
-    QTimer *m_partTimer = nullptr;
+    // The sample charts, below the first screen.
+    PartsByTurn *m_laterParts = new PartsByTurn([this] { Q_EMIT built(); }, this);
 };
 
 /// The night looked up by its id (and integration, when given) on a worker, then shown; a
