@@ -213,6 +213,14 @@ bool runUntil(const std::function<bool()> &done, int limitMs)
     return reached;
 }
 
+/// Runs the event loop for `ms`.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 /// True once the grid is built and no tile waits for its data.
 bool everyTileShowsItsData(HomePage *page)
 {
@@ -305,6 +313,34 @@ struct Window
     }
 };
 
+/// With VELMORA_BENCH_GRAB=<path prefix>, the window with the home page is written to PNGs in
+/// the light and the dark look, at the top and the end of the grid (to compare the page before
+/// and after a change).
+void grabHome(Window &w)
+{
+    const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
+    HomePage *page = w.page();
+    if (prefix.isEmpty() || !page || !page->grid() || !page->grid()->grid())
+        return;
+    QScrollBar *bar = page->grid()->grid()->verticalScrollBar();
+    for (const bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        runFor(800);
+        const int steps[] = {0, bar->maximum()};
+        for (int i = 0; i < 2; ++i) {
+            bar->setValue(steps[i]);
+            runFor(300);
+            w.app->grab().save(
+                QStringLiteral("%1-home-%2-%3.png")
+                    .arg(prefix, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                    .arg(i));
+        }
+        bar->setValue(0);
+    }
+    applyApplicationTheme(false);
+    runFor(300);
+}
+
 void BM_TenYearLaunch(benchmark::State &state)
 {
     const TenYearDataset &data = dataset();
@@ -329,6 +365,8 @@ void BM_TenYearLaunch(benchmark::State &state)
         maxCpu.push_back(w.probe->maxGapCpuMs);
         resident.push_back(residentMb());
         state.counters["tiles"] = double(w.page()->findChildren<VelmoraWidgetWidget *>().size());
+        if (firstPaint.size() == 1)
+            grabHome(w);
     }
     state.counters["sessions"] = data.sessions;
     state.counters["samples_M"] = double(data.samples) / 1e6;
@@ -422,14 +460,6 @@ protected:
 private:
     QWidget *m_widget;
 };
-
-/// Runs the event loop for `ms`.
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 /// Moves `bar` a page per frame (as a dragged thumb or a fling does) until it stays at its end,
 /// each step waiting for `shown` to paint. The steps taken, or -1 when a paint did not come.
