@@ -314,31 +314,49 @@ struct Window
 };
 
 /// With VELMORA_BENCH_GRAB=<path prefix>, the window with the home page is written to PNGs in
-/// the light and the dark look, at the top and the end of the grid (to compare the page before
-/// and after a change).
+/// the light and the dark look, at the top and the end of the grid, for the dashboard it opened
+/// with and then the running one (to compare the page before and after a change).
 void grabHome(Window &w)
 {
     const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
-    HomePage *page = w.page();
-    if (prefix.isEmpty() || !page || !page->grid() || !page->grid()->grid())
-        return;
-    QScrollBar *bar = page->grid()->grid()->verticalScrollBar();
-    for (const bool dark : {false, true}) {
-        applyApplicationTheme(dark);
-        runFor(800);
-        const int steps[] = {0, bar->maximum()};
-        for (int i = 0; i < 2; ++i) {
-            bar->setValue(steps[i]);
-            runFor(300);
-            w.app->grab().save(
-                QStringLiteral("%1-home-%2-%3.png")
-                    .arg(prefix, dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                    .arg(i));
+    auto controller = w.registry.find<HomePageController>();
+    const QString first = controller->selectedDashboardName();
+    const QString running = premadeTemplateDisplayName(kPremadeRunning, QStringLiteral("en"));
+    for (const QString &name : {first, running}) {
+        if (name != controller->selectedDashboardName()) {
+            controller->switchToDashboard(name);
+            if (!runUntil(
+                    [&] {
+                        return controller->selectedDashboardName() == name
+                            && !controller->isLoading();
+                    },
+                    20000)
+                || !w.waitForPaintedTiles(20000))
+                return;
         }
-        bar->setValue(0);
+        HomePage *page = w.page();
+        if (prefix.isEmpty() || !page || !page->grid() || !page->grid()->grid())
+            return;
+        QScrollBar *bar = page->grid()->grid()->verticalScrollBar();
+        const QString dashboard
+            = name == running ? QStringLiteral("running") : QStringLiteral("first");
+        for (const bool dark : {false, true}) {
+            applyApplicationTheme(dark);
+            runFor(800);
+            const int steps[] = {0, bar->maximum()};
+            for (int i = 0; i < 2; ++i) {
+                bar->setValue(steps[i]);
+                runFor(300);
+                w.app->grab().save(QStringLiteral("%1-home-%2-%3-%4.png")
+                                       .arg(prefix, dashboard,
+                                           dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                       .arg(i));
+            }
+            bar->setValue(0);
+        }
+        applyApplicationTheme(false);
+        runFor(300);
     }
-    applyApplicationTheme(false);
-    runFor(300);
 }
 
 void BM_TenYearLaunch(benchmark::State &state)
@@ -365,7 +383,7 @@ void BM_TenYearLaunch(benchmark::State &state)
         maxCpu.push_back(w.probe->maxGapCpuMs);
         resident.push_back(residentMb());
         state.counters["tiles"] = double(w.page()->findChildren<VelmoraWidgetWidget *>().size());
-        if (firstPaint.size() == 1)
+        if (firstPaint.size() == 1 && qEnvironmentVariableIsSet("VELMORA_BENCH_GRAB"))
             grabHome(w);
     }
     state.counters["sessions"] = data.sessions;
