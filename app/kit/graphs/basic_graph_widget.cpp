@@ -17,6 +17,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
+#include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
@@ -211,6 +212,26 @@ void BasicGraphWidget::build()
     layout->addWidget(m_view, 3);
     if (m_configuration.showLegend)
         buildLegend(layout);
+}
+
+void BasicGraphWidget::holdLayout()
+{
+    if (!m_chart || m_layoutHeld)
+        return;
+    m_layoutHeld = true;
+    m_chart->installEventFilter(this);
+}
+
+void BasicGraphWidget::layOutNow()
+{
+    if (m_layoutHeld) {
+        m_layoutHeld = false;
+        m_chart->removeEventFilter(this);
+    }
+    if (layout())
+        layout()->activate();
+    if (m_chart && m_chart->layout())
+        m_chart->layout()->activate();
 }
 
 void BasicGraphWidget::buildEmptyState(QVBoxLayout *layout)
@@ -423,6 +444,8 @@ void BasicGraphWidget::openContextMenu(const QPoint &viewPos)
 
 bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_chart && m_layoutHeld && event->type() == QEvent::LayoutRequest)
+        return true;
     if (m_view && watched == m_view->viewport()) {
         switch (event->type()) {
         case QEvent::MouseMove:

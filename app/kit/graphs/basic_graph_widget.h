@@ -84,6 +84,13 @@ public:
     {
         return m_input.variables;
     }
+    /// Holds the chart's posted layout requests until layOutNow: a chart made before it is
+    /// placed would be laid out at the view's first size, then again at its own.
+    void holdLayout();
+    /// Lays the chart out now (axes, plot area and the items placed on it) instead of at its
+    /// posted layout request, so that a caller pacing its turns counts the work; call once the
+    /// widget is shown at its size.
+    void layOutNow();
     /// Pixel of a data value in this widget's chart view; none before layout.
     std::optional<QPointF> pixelOf(double x, double y, bool rightAxis = false) const;
 
@@ -128,6 +135,7 @@ private:
     bool m_dark = false;
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
+    bool m_layoutHeld = false;
     RichLegendWidget *m_legend = nullptr;
     QWidget *m_empty = nullptr;
     QValueAxis *m_x = nullptr;
