@@ -1,4 +1,5 @@
 #include "kit/graphs/basic_graph_widget.h"
+#include "core/foundation/common/background_work.h"
 #include "kit/graphs/basic_graph_widget_parts.h"
 
 #include "kit/graphs/correlation_display_widget.h"
@@ -74,7 +75,17 @@ BasicGraphWidget::BasicGraphWidget(GraphChartInput input, GraphFeatureConfig fea
     build();
 }
 
-BasicGraphWidget::~BasicGraphWidget() = default;
+BasicGraphWidget::~BasicGraphWidget()
+{
+    // A year of rows takes milliseconds to free, which a dashboard switch pays for every chart.
+    size_t rows = 0;
+    for (const VelmoraVariableWithData &v : m_input.variables)
+        rows += v.seriesData.size();
+    if (rows < kRowsFreedOnAWorker)
+        return;
+    auto held = std::make_shared<GraphChartInput>(std::move(m_input));
+    BackgroundWork::instance().start([held] { *held = {}; });
+}
 
 QColor BasicGraphWidget::themeColor(const VelmoraVariable &v) const
 {
