@@ -18,9 +18,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace velmora {
 
@@ -124,6 +127,7 @@ void BasicGraphWidget::build()
     m_view->setStyleSheet(QStringLiteral("background: transparent"));
     m_view->setMouseTracking(true);
     m_view->viewport()->installEventFilter(this);
+    m_view->scene()->installEventFilter(this);
 
     buildAxes();
     for (size_t i = 0; i < m_prepared.size(); ++i)
@@ -457,6 +461,29 @@ bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_chart && m_layoutHeld && event->type() == QEvent::LayoutRequest)
         return true;
+    if (m_view && watched == m_view->scene() && event->type() == QEvent::MetaCall
+        && !m_inSceneCall) {
+        // The scene's queued handling of changed items paints the whole window there and then;
+        // that paint is left for the window's own next one, with whatever else is due by then.
+        QPointer<QWidget> top = window();
+        QPointer<BasicGraphWidget> self(this);
+        m_inSceneCall = true;
+        top->installEventFilter(this);
+        static_cast<QObject *>(watched)->event(event);
+        if (!self)
+            return true;
+        m_inSceneCall = false;
+        if (top)
+            top->removeEventFilter(this);
+        if (std::exchange(m_windowPaintLeft, false) && top)
+            QCoreApplication::postEvent(
+                top, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        return true;
+    }
+    if (m_inSceneCall && event->type() == QEvent::UpdateRequest && watched == window()) {
+        m_windowPaintLeft = true;
+        return true;
+    }
     if (m_view && watched == m_view->viewport()) {
         switch (event->type()) {
         case QEvent::MouseMove:

@@ -138,6 +138,9 @@ private:
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
     bool m_layoutHeld = false;
+    // While the scene's queued call runs, and whether the window's paint was left for later.
+    bool m_inSceneCall = false;
+    bool m_windowPaintLeft = false;
     RichLegendWidget *m_legend = nullptr;
     QWidget *m_empty = nullptr;
     QValueAxis *m_x = nullptr;
