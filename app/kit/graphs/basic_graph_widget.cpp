@@ -247,6 +247,10 @@ void BasicGraphWidget::layOutNow()
         layout()->activate();
     if (m_chart && m_chart->layout())
         m_chart->layout()->activate();
+    // The scene's queued polish and handling of the items just laid out, now: after the first
+    // paint they would change the items again and paint the chart a second time.
+    if (m_view)
+        QCoreApplication::sendPostedEvents(m_view->scene(), QEvent::MetaCall);
 }
 
 void BasicGraphWidget::buildEmptyState(QVBoxLayout *layout)
