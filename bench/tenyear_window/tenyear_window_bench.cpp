@@ -214,6 +214,14 @@ bool runUntil(const std::function<bool()> &done, int limitMs)
     return reached;
 }
 
+/// Runs the event loop for `ms`.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 /// True once the grid is built and no tile waits for its data.
 bool everyTileShowsItsData(HomePage *page)
 {
@@ -306,6 +314,52 @@ struct Window
     }
 };
 
+/// With VELMORA_BENCH_GRAB=<path prefix>, the window with the home page is written to PNGs in
+/// the light and the dark look, at the top and the end of the grid, for the dashboard it opened
+/// with and then the running one (to compare the page before and after a change).
+void grabHome(Window &w)
+{
+    const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
+    auto controller = w.registry.find<HomePageController>();
+    const QString first = controller->selectedDashboardName();
+    const QString running = premadeTemplateDisplayName(kPremadeRunning, QStringLiteral("en"));
+    for (const QString &name : {first, running}) {
+        if (name != controller->selectedDashboardName()) {
+            controller->switchToDashboard(name);
+            if (!runUntil(
+                    [&] {
+                        return controller->selectedDashboardName() == name
+                            && !controller->isLoading();
+                    },
+                    20000)
+                || !w.waitForPaintedTiles(20000))
+                return;
+        }
+        HomePage *page = w.page();
+        if (prefix.isEmpty() || !page || !page->grid() || !page->grid()->grid())
+            return;
+        QScrollBar *bar = page->grid()->grid()->verticalScrollBar();
+        const QString dashboard
+            = name == running ? QStringLiteral("running") : QStringLiteral("first");
+        for (const bool dark : {false, true}) {
+            applyApplicationTheme(dark);
+            runFor(800);
+            const int steps[] = {0, bar->maximum()};
+            for (int i = 0; i < 2; ++i) {
+                bar->setValue(steps[i]);
+                runFor(300);
+                w.app->grab().save(QStringLiteral("%1-home-%2-%3-%4.png")
+                                       .arg(prefix, dashboard,
+                                           dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                       .arg(i));
+            }
+            bar->setValue(0);
+        }
+        applyApplicationTheme(false);
+        runFor(300);
+    }
+}
+
 void BM_TenYearLaunch(benchmark::State &state)
 {
     const TenYearDataset &data = dataset();
@@ -330,6 +384,8 @@ void BM_TenYearLaunch(benchmark::State &state)
         maxCpu.push_back(w.probe->maxGapCpuMs);
         resident.push_back(residentMb());
         state.counters["tiles"] = double(w.page()->findChildren<VelmoraWidgetWidget *>().size());
+        if (firstPaint.size() == 1 && qEnvironmentVariableIsSet("VELMORA_BENCH_GRAB"))
+            grabHome(w);
     }
     state.counters["sessions"] = data.sessions;
     state.counters["samples_M"] = double(data.samples) / 1e6;
@@ -423,14 +479,6 @@ protected:
 private:
     QWidget *m_widget;
 };
-
-/// Runs the event loop for `ms`.
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 /// Moves `bar` a page per frame (as a dragged thumb or a fling does) until it stays at its end,
 /// each step waiting for `shown` to paint. The steps taken, or -1 when a paint did not come.

@@ -32,22 +32,44 @@ public:
     void post(QObject *context, std::function<void()> job)
     {
         m_jobs.push_back({context, std::move(job)});
-        schedule();
+        // Posted by a job of the turn: the turn runs it or schedules the rest when it ends.
+        if (!m_running)
+            schedule();
     }
     int pending() const { return int(m_jobs.size()); }
 
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kAfterPaint)
+            return QObject::event(event);
+        m_scheduled = false;
+        schedule();
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type kAfterPaint = QEvent::User;
+
     void schedule()
     {
         if (m_scheduled)
             return;
         m_scheduled = true;
-        // The layout and paint requests of the jobs just run are handled before it.
+        // The layout requests of the jobs run before are handled before it.
         m_turn.start();
+    }
+    // A window's paint request waits at low priority, behind every posted call: the rest run
+    // in the pass after the one that paints what the turn's jobs changed.
+    void scheduleAfterPaint()
+    {
+        m_scheduled = true;
+        QCoreApplication::postEvent(this, new QEvent(kAfterPaint), Qt::LowEventPriority);
     }
     void runSome()
     {
         m_scheduled = false;
+        m_running = true;
         QElapsedTimer spent;
         spent.start();
         // Jobs posted by this turn's jobs wait for the next turn: a job that stops short of the
@@ -60,12 +82,14 @@ private:
             if (spent.elapsed() >= kBudgetMs)
                 break;
         }
+        m_running = false;
         if (!m_jobs.empty())
-            schedule();
+            scheduleAfterPaint();
     }
 
     std::deque<Job> m_jobs;
     bool m_scheduled = false;
+    bool m_running = false;
     QTimer m_turn;
 };
 

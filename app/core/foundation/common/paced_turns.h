@@ -11,9 +11,10 @@ namespace velmora {
 
 /// Interface-thread work that may wait for a later event-loop turn, such as building a chart
 /// for a result that has just landed. Jobs run first in, first out; a turn runs them until
-/// kBudgetMs are spent (at least one), then lets the loop lay out and paint before the rest, so
-/// that many results landing together are shown over a few frames instead of stalling one.
-/// A job posted by a job waits for the next turn.
+/// kBudgetMs are spent (at least one), then lets the loop lay out and paint before the rest (a
+/// pass of the posted events later, behind the window's paint request), so that many results
+/// landing together are shown over a few frames instead of stalling one. A job posted by a job
+/// waits for the next turn.
 namespace pacedTurns {
 
 inline constexpr int kBudgetMs = 8;
