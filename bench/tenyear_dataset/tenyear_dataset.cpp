@@ -576,8 +576,8 @@ Result<TenYearDataset> makeDataset(const QString &documents, const TenYearScale 
     if (!marker.open(QIODevice::WriteOnly))
         return Failure(QStringLiteral("could not mark the data set made"));
     marker.write(QByteArray::number(made.samples) + ' ' + QByteArray::number(made.tags) + ' '
-        + QByteArray::number(made.madeSeconds) + ' '
-        + made.lastDay.toString(Qt::ISODate).toLatin1() + '\n');
+        + QByteArray::number(made.madeSeconds) + ' ' + made.lastDay.toString(Qt::ISODate).toLatin1()
+        + '\n');
     return made;
 }
 

@@ -657,7 +657,8 @@ void grabWindowLooks(Window &w, const QString &name)
     for (const bool dark : {false, true}) {
         applyApplicationTheme(dark);
         runFor(800);
-        w.app->grab().save(QStringLiteral("%1-%2-%3.png")
+        w.app->grab().save(
+            QStringLiteral("%1-%2-%3.png")
                 .arg(prefix, name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
     applyApplicationTheme(false);
@@ -993,8 +994,7 @@ void BM_TenYearActivityDetails(benchmark::State &state)
         state,
         [&day](Window &w) {
             // The set's latest days: it ends on the day it was made, not on today.
-            const DateTime date
-                = DateTime::fromLocalDate(dataset().lastDay.addDays(-day++ % 5));
+            const DateTime date = DateTime::fromLocalDate(dataset().lastDay.addDays(-day++ % 5));
             w.registry.find<VelmoraWindowManagerController>()->openInDetailView(
                 new ActivityDetailsWithQuery(w.registry, date, QStringLiteral("polar")),
                 QStringLiteral("Activity"));

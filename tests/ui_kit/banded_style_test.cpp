@@ -73,14 +73,13 @@ constexpr auto none = QStyle::SC_None;
 constexpr auto slider = QStyle::SC_ScrollBarSlider;
 
 INSTANTIATE_TEST_SUITE_P(ScrollBars, BandedStyleTest,
-    ::testing::Values(
-        BarCase {"tall at the top", Qt::Vertical, {14, 778}, 0, {}, none, true, 1},
+    ::testing::Values(BarCase {"tall at the top", Qt::Vertical, {14, 778}, 0, {}, none, true, 1},
         BarCase {"tall in the middle", Qt::Vertical, {14, 778}, 450, {}, none, false, 1},
         BarCase {"at the end", Qt::Vertical, {14, 706}, 1000, {}, none, false, 1},
         BarCase {"hovered slider", Qt::Vertical, {14, 706}, 300, QStyle::State_MouseOver, slider,
             true, 1},
-        BarCase {"pressed slider", Qt::Vertical, {14, 706}, 300, QStyle::State_Sunken, slider,
-            false, 1},
+        BarCase {
+            "pressed slider", Qt::Vertical, {14, 706}, 300, QStyle::State_Sunken, slider, false, 1},
         BarCase {"a band and a row", Qt::Vertical, {14, 41}, 500, {}, none, true, 1},
         BarCase {"under a band", Qt::Vertical, {14, 39}, 500, {}, none, false, 1},
         BarCase {"rows not whole bands", Qt::Vertical, {16, 413}, 730, {}, none, true, 1},

@@ -759,8 +759,7 @@ void SleepExplorerSideList::buildWantedMonths(bool inViewOnly)
     const SleepMonthGroups &source = filtering ? m_filtered.groups : m_groups;
     // The pass that answers a tap or a scroll builds only the months reaching into the view, as
     // it also paints the view; the months below wait for the paced turns.
-    const int viewBottom
-        = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
+    const int viewBottom = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
     int bottom = 0;
     for (SleepMonthItem *item : m_months)
         bottom += item->height() + 8;

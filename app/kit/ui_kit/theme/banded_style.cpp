@@ -49,7 +49,8 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         [&] { QProxyStyle::drawComplexControl(control, &rest, painter, widget); });
 }
 
-void paintInBands(QPainter &painter, const QRect &area, int rows, const std::function<void()> &paint)
+void paintInBands(
+    QPainter &painter, const QRect &area, int rows, const std::function<void()> &paint)
 {
     rows = std::max(1, rows);
     for (int top = area.top(); top <= area.bottom(); top += rows) {

@@ -32,6 +32,7 @@ void installBandedStyle();
 /// thread as BandedStyle draws scroll bars. Fills and outlines come out the same (a line wider
 /// than a pixel crossing bands may differ by a shade at its edges); text is better drawn once,
 /// outside.
-void paintInBands(QPainter &painter, const QRect &area, int rows, const std::function<void()> &paint);
+void paintInBands(
+    QPainter &painter, const QRect &area, int rows, const std::function<void()> &paint);
 
 } // namespace velmora

@@ -155,8 +155,9 @@ public:
     /// threads would take part in every append, and handing the work back and forth costs more
     /// than it gives), and the store caches at most kBulkWriteMemory of what it wrote (it
     /// would otherwise keep every block of a long import). Reads meanwhile run single-threaded
-    /// too; a checkpoint, which every writer waits for, takes kBulkCheckpointThreads. When the last one ends the thread count and the cache limit it found come back,
-    /// in the buffer pool itself and not only in what the settings read.
+    /// too; a checkpoint, which every writer waits for, takes kBulkCheckpointThreads. When the last
+    /// one ends the thread count and the cache limit it found come back, in the buffer pool itself
+    /// and not only in what the settings read.
     class BulkWrites
     {
     public:
