@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -41,19 +40,12 @@ ActivityDetailsWithQuery::ActivityDetailsWithQuery(
 {
     setObjectName(QStringLiteral("ActivityDetailsWithQuery"));
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_turn = new QTimer(this);
-    m_turn->setSingleShot(true);
-    // A timer, not a posted call: calls posted while the loop hands out posted events run in
-    // that same pass.
-    m_turn->setInterval(0);
-    connect(m_turn, &QTimer::timeout, this, [this] { showDayInTurns(); });
     reload();
 }
 
 void ActivityDetailsWithQuery::reload()
 {
-    m_turn->stop();
-    m_day.reset();
+    m_turns->clear();
     delete m_built;
     m_built = nullptr;
     replaceBody(buildLoading(), QStringLiteral("loading"));
@@ -69,8 +61,12 @@ void ActivityDetailsWithQuery::reload()
             // page (its labels polished) and laying it out and painting it were each most of a
             // frame.
             if (result.isSuccess() && result.value().size() == 1) {
-                m_day = result.value().front();
-                m_turn->start();
+                m_turns->add([this, day = result.value().front()] {
+                    m_built = createActivityDetailsView(m_registry, day, this);
+                    m_built->hide();
+                });
+                m_turns->add([this] { showBuiltDay(); });
+                m_turns->next();
                 return;
             }
             showResult(result);
@@ -78,15 +74,8 @@ void ActivityDetailsWithQuery::reload()
         });
 }
 
-void ActivityDetailsWithQuery::showDayInTurns()
+void ActivityDetailsWithQuery::showBuiltDay()
 {
-    if (m_day) {
-        m_built = createActivityDetailsView(m_registry, *m_day, this);
-        m_built->hide();
-        m_day.reset();
-        m_turn->start();
-        return;
-    }
     if (!m_built)
         return;
     QWidget *view = m_built;

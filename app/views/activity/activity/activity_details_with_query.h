@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/types/date_time.h"
 #include "core/foundation/types/result.h"
 #include "features/daily/activity/daily_activity.h"
@@ -10,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QTimer;
 class QVBoxLayout;
 
 namespace velmora {
@@ -47,7 +47,7 @@ Q_SIGNALS:
 
 private:
     void showResult(const Result<std::vector<DailyActivity>> &result);
-    void showDayInTurns();
+    void showBuiltDay();
     void replaceBody(QWidget *body, const QString &state);
     QWidget *buildLoading();
     QWidget *buildError(const QString &message);
@@ -60,9 +60,8 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;
     QString m_state;
-    std::optional<DailyActivity> m_day; // loaded, its page built at the next turn
-    QWidget *m_built = nullptr; // built, shown at the turn after
-    QTimer *m_turn = nullptr;
+    QWidget *m_built = nullptr; // built hidden in one turn, shown in the next
+    PartsByTurn *m_turns = new PartsByTurn({}, this);
 };
 
 } // namespace velmora

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -233,10 +232,6 @@ SleepDetailsViewWithQuery::SleepDetailsViewWithQuery(QString sleepId,
     setObjectName(QStringLiteral("sleep_details_query"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_buildTimer = new QTimer(this);
-    m_buildTimer->setSingleShot(true);
-    m_buildTimer->setInterval(0);
-    connect(m_buildTimer, &QTimer::timeout, this, [this] { buildPage(); });
     start();
 }
 
@@ -253,8 +248,7 @@ void SleepDetailsViewWithQuery::showState(QWidget *content, State state)
 
 void SleepDetailsViewWithQuery::start()
 {
-    m_buildTimer->stop();
-    m_night.reset();
+    m_turns->clear();
     delete m_built;
     m_built = nullptr;
     auto *loading = new QWidget(this);
@@ -332,21 +326,18 @@ void SleepDetailsViewWithQuery::start()
             // The page is built in a turn of its own and shown in the next: the night often lands
             // in the pass that paints the window's first frame, and building the page (its
             // widgets polished) and laying it out and painting it were each most of a frame.
-            m_night = std::move(*result.value());
-            m_buildTimer->start();
+            auto night = std::make_shared<Sleep>(std::move(*result.value()));
+            m_turns->add([this, night] {
+                m_built = new SleepDetails(std::move(*night), m_charts, this);
+                m_built->hide();
+            });
+            m_turns->add([this] { showBuiltPage(); });
+            m_turns->next();
         });
 }
 
-void SleepDetailsViewWithQuery::buildPage()
+void SleepDetailsViewWithQuery::showBuiltPage()
 {
-    if (m_night) {
-        Sleep night = std::move(*m_night);
-        m_night.reset();
-        m_built = new SleepDetails(std::move(night), m_charts, this);
-        m_built->hide();
-        m_buildTimer->start();
-        return;
-    }
     if (m_built) {
         SleepDetails *page = m_built;
         m_built = nullptr;

@@ -14,7 +14,6 @@
 
 class QHBoxLayout;
 class QScrollArea;
-class QTimer;
 
 namespace velmora {
 
@@ -106,7 +105,7 @@ Q_SIGNALS:
 private:
     void start();
     void showState(QWidget *content, State state);
-    void buildPage();
+    void showBuiltPage();
 
     QString m_sleepId;
     std::optional<QString> m_integration;
@@ -114,9 +113,8 @@ private:
     std::shared_ptr<SleepChartsController> m_charts;
     State m_state = State::loading;
     QWidget *m_current = nullptr;
-    std::optional<Sleep> m_night; // looked up, its page built at the next turn
-    SleepDetails *m_built = nullptr; // built, shown at the turn after
-    QTimer *m_buildTimer = nullptr;
+    SleepDetails *m_built = nullptr; // built hidden in one turn, shown in the next
+    PartsByTurn *m_turns = new PartsByTurn({}, this);
 };
 
 } // namespace velmora
