@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <benchmark/benchmark.h>
@@ -161,7 +162,10 @@ const ExportFixture &exportZip()
         ExportFixture f;
         const int rides = rideCount();
         f.files = rides + 2 * kDays + 2;
-        f.zip = QDir::tempPath() + QStringLiteral("/garmin_export_%1.zip").arg(rides);
+        // A kept export goes beside the run's own temporary folder, which goes when the run ends.
+        const QString folder
+            = keepZip() ? QFileInfo(QDir::tempPath()).absolutePath() : QDir::tempPath();
+        f.zip = folder + QStringLiteral("/garmin_export_%1.zip").arg(rides);
         if (keepZip() && QFile::exists(f.zip))
             return f;
         std::vector<int> indexes(size_t(rides + 2 * kDays));

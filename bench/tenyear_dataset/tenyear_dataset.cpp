@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <array>
@@ -497,6 +498,7 @@ Result<TenYearDataset> makeDataset(const QString &documents, const TenYearScale 
 {
     QElapsedTimer clock;
     clock.start();
+    const QDate lastDay = QDate::currentDate();
     QDir(documents).removeRecursively();
     QDir().mkpath(documents);
     auto folders = layOutFolder(documents);
@@ -569,11 +571,13 @@ Result<TenYearDataset> makeDataset(const QString &documents, const TenYearScale 
     made.nights = scale.days;
     made.days = scale.days;
     made.madeSeconds = clock.elapsed() / 1e3;
+    made.lastDay = lastDay;
     QFile marker(readyMarker(documents, scale));
     if (!marker.open(QIODevice::WriteOnly))
         return Failure(QStringLiteral("could not mark the data set made"));
     marker.write(QByteArray::number(made.samples) + ' ' + QByteArray::number(made.tags) + ' '
-        + QByteArray::number(made.madeSeconds) + '\n');
+        + QByteArray::number(made.madeSeconds) + ' ' + made.lastDay.toString(Qt::ISODate).toLatin1()
+        + '\n');
     return made;
 }
 
@@ -625,6 +629,10 @@ Result<TenYearDataset> ensureTenYearDataset(const QString &documents, const TenY
     kept.days = scale.days;
     kept.samples = fields.value(0).toLongLong();
     kept.tags = fields.value(1).toInt();
+    // Markers written before the day was kept in them: the set was made the day it was marked.
+    kept.lastDay = QDate::fromString(QString::fromLatin1(fields.value(3)), Qt::ISODate);
+    if (!kept.lastDay.isValid())
+        kept.lastDay = QFileInfo(marker).lastModified().date();
     return kept;
 }
 

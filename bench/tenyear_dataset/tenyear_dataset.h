@@ -6,6 +6,7 @@
 
 #include "core/foundation/types/result.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct TenYearDataset
     int days = 0;
     int tags = 0;
     double madeSeconds = 0; // 0 when the folder was reused
+    QDate lastDay; // the day the set was made: its nights and days end there
 };
 
 /// The session id of the 6-hour ride.

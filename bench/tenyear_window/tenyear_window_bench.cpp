@@ -58,6 +58,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -213,6 +214,14 @@ bool runUntil(const std::function<bool()> &done, int limitMs)
     return reached;
 }
 
+/// Runs the event loop for `ms`.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 /// True once the grid is built and no tile waits for its data.
 bool everyTileShowsItsData(HomePage *page)
 {
@@ -305,6 +314,52 @@ struct Window
     }
 };
 
+/// With VELMORA_BENCH_GRAB=<path prefix>, the window with the home page is written to PNGs in
+/// the light and the dark look, at the top and the end of the grid, for the dashboard it opened
+/// with and then the running one (to compare the page before and after a change).
+void grabHome(Window &w)
+{
+    const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
+    auto controller = w.registry.find<HomePageController>();
+    const QString first = controller->selectedDashboardName();
+    const QString running = premadeTemplateDisplayName(kPremadeRunning, QStringLiteral("en"));
+    for (const QString &name : {first, running}) {
+        if (name != controller->selectedDashboardName()) {
+            controller->switchToDashboard(name);
+            if (!runUntil(
+                    [&] {
+                        return controller->selectedDashboardName() == name
+                            && !controller->isLoading();
+                    },
+                    20000)
+                || !w.waitForPaintedTiles(20000))
+                return;
+        }
+        HomePage *page = w.page();
+        if (prefix.isEmpty() || !page || !page->grid() || !page->grid()->grid())
+            return;
+        QScrollBar *bar = page->grid()->grid()->verticalScrollBar();
+        const QString dashboard
+            = name == running ? QStringLiteral("running") : QStringLiteral("first");
+        for (const bool dark : {false, true}) {
+            applyApplicationTheme(dark);
+            runFor(800);
+            const int steps[] = {0, bar->maximum()};
+            for (int i = 0; i < 2; ++i) {
+                bar->setValue(steps[i]);
+                runFor(300);
+                w.app->grab().save(QStringLiteral("%1-home-%2-%3-%4.png")
+                                       .arg(prefix, dashboard,
+                                           dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                       .arg(i));
+            }
+            bar->setValue(0);
+        }
+        applyApplicationTheme(false);
+        runFor(300);
+    }
+}
+
 void BM_TenYearLaunch(benchmark::State &state)
 {
     const TenYearDataset &data = dataset();
@@ -329,6 +384,8 @@ void BM_TenYearLaunch(benchmark::State &state)
         maxCpu.push_back(w.probe->maxGapCpuMs);
         resident.push_back(residentMb());
         state.counters["tiles"] = double(w.page()->findChildren<VelmoraWidgetWidget *>().size());
+        if (firstPaint.size() == 1 && qEnvironmentVariableIsSet("VELMORA_BENCH_GRAB"))
+            grabHome(w);
     }
     state.counters["sessions"] = data.sessions;
     state.counters["samples_M"] = double(data.samples) / 1e6;
@@ -422,14 +479,6 @@ protected:
 private:
     QWidget *m_widget;
 };
-
-/// Runs the event loop for `ms`.
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 /// Moves `bar` a page per frame (as a dragged thumb or a fling does) until it stays at its end,
 /// each step waiting for `shown` to paint. The steps taken, or -1 when a paint did not come.
@@ -598,6 +647,24 @@ BENCHMARK(BM_TenYearSessionTableScroll)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+/// With VELMORA_BENCH_GRAB=<path prefix>, the window is written to <prefix>-<name>-light.png and
+/// -dark.png, to compare what a view shows before and after a change.
+void grabWindowLooks(Window &w, const QString &name)
+{
+    const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
+    if (prefix.isEmpty())
+        return;
+    for (const bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        runFor(800);
+        w.app->grab().save(
+            QStringLiteral("%1-%2-%3.png")
+                .arg(prefix, name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+    applyApplicationTheme(false);
+    runFor(300);
+}
+
 // The sleep explorer's ten years of nights: every month opened (the stall of "expand all"),
 // then the list scrolled to its end, its months built as it nears them.
 void BM_TenYearSleepListScroll(benchmark::State &state)
@@ -617,7 +684,7 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
     }
     runFor(300);
     Stalls expanding, scrolling;
-    int steps = 0;
+    int steps = 0, grabs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!sleepState->expandedMonths().empty()) {
@@ -631,6 +698,13 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
         runFor(600); // the months' opening
         w.probe->stop();
         expanding.add(*w.probe);
+        if (grabs++ == 0) {
+            grabWindowLooks(w, QStringLiteral("sleep-list-top"));
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+            grabWindowLooks(w, QStringLiteral("sleep-list-middle"));
+            scroll->verticalScrollBar()->setValue(0);
+            runFor(300);
+        }
         state.ResumeTiming();
         steps = measureScrollToTheEnd(
             state, w, scroll->verticalScrollBar(), scroll->viewport(), 4000, scrolling);
@@ -685,20 +759,24 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
         return;
     }
-    std::vector<double> p99s, maxes, maxCpu;
+    std::vector<double> p99s, maxes, maxCpu, cpu;
     for (auto _ : state) {
         w.probe->restart();
         const double from = w.clock.nsecsElapsed() / 1e6;
         openTrainingSessionDetailsById(w.registry, tenYearLongRideId());
-        TrainingSessionDetailsWithQuery *page = nullptr;
+        // Looked up once: a search of every window at each poll is the interface thread's
+        // time too.
+        QPointer<TrainingSessionDetailsWithQuery> page;
         const bool ok = runUntil(
             [&] {
-                page = openDetails();
+                if (!page)
+                    page = openDetails();
                 return page && page->details() && page->details()->isVisible()
                     && !sectionsLoading(page->details());
             },
             20000);
         const double readyMs = w.clock.nsecsElapsed() / 1e6 - from;
+        cpu.push_back(threadCpuMs() - w.probe->startCpuMs);
         w.probe->stop();
         if (qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS") > 0)
             std::fprintf(stderr,
@@ -716,12 +794,17 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         if (p99s.size() == 1)
             grabDetails(w, page->details());
         closeDetails(w, page);
-        runUntil([&] { return !openDetails(); }, 5000);
+        // The closed window is deleted later and the dashboard it covered painted again: both
+        // belong to the closing, not to the next opening.
+        runUntil([&] { return !page && !openDetails(); }, 5000);
+        runFor(100);
         state.ResumeTiming();
     }
     state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+    // The interface thread's processor time from the request to ready.
+    state.counters["ui_cpu_ms"] = percentile(cpu, 0.5);
 }
 BENCHMARK(BM_TenYearSixHourRideDetails)
     ->UseManualTime()
@@ -823,10 +906,11 @@ template<typename Page> Page *openPage()
 }
 
 /// Opens a page once per iteration, from the request until `ready`, then lets it paint (the stall
-/// figures take in the first paint of the page) and closes it.
+/// figures take in the first paint of the page) and closes it (the close_ figures: until the
+/// window painted what the page left).
 template<typename Page>
 void measureDetailsOpening(benchmark::State &state, const std::function<void(Window &)> &open,
-    const std::function<bool(Page *)> &ready)
+    const std::function<bool(Page *)> &ready, const QString &grabName)
 {
     Window w;
     if (!w.waitForPaintedTiles(60000)) {
@@ -834,6 +918,7 @@ void measureDetailsOpening(benchmark::State &state, const std::function<void(Win
         return;
     }
     std::vector<double> p99s, maxes, maxCpu;
+    Stalls closing;
     for (auto _ : state) {
         w.probe->restart();
         const double from = w.clock.nsecsElapsed() / 1e6;
@@ -860,13 +945,24 @@ void measureDetailsOpening(benchmark::State &state, const std::function<void(Win
         p99s.push_back(w.probe->p99());
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
+        if (maxes.size() == 1)
+            grabWindowLooks(w, grabName);
+        // The closing is measured apart, until the window painted what the page left: it
+        // relays out and repaints the window under it, which had fallen into the next opening.
+        w.probe->restart();
         closeDetails(w, page);
         runUntil([&] { return !openPage<Page>(); }, 5000);
+        const int closed = w.probe->paints;
+        runUntil([&] { return w.probe->paints > closed; }, 1000);
+        runUntil([] { return false; }, 50);
+        w.probe->stop();
+        closing.add(*w.probe);
         state.ResumeTiming();
     }
     state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+    closing.report(state, "close_");
 }
 
 // A night by id (the sleep table's row, the search) until its page shows it.
@@ -885,7 +981,8 @@ void BM_TenYearSleepDetails(benchmark::State &state)
             // Ready once its charts are built too, as they land in turns after the page shows.
             return page->state() == SleepDetailsViewWithQuery::State::loaded
                 && page->details()->isVisible() && !page->details()->isBuilding();
-        });
+        },
+        QStringLiteral("sleep-details"));
 }
 BENCHMARK(BM_TenYearSleepDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -896,7 +993,8 @@ void BM_TenYearActivityDetails(benchmark::State &state)
     measureDetailsOpening<ActivityDetailsWithQuery>(
         state,
         [&day](Window &w) {
-            const DateTime date = DateTime::fromLocalDate(QDate::currentDate().addDays(-day++ % 5));
+            // The set's latest days: it ends on the day it was made, not on today.
+            const DateTime date = DateTime::fromLocalDate(dataset().lastDay.addDays(-day++ % 5));
             w.registry.find<VelmoraWindowManagerController>()->openInDetailView(
                 new ActivityDetailsWithQuery(w.registry, date, QStringLiteral("polar")),
                 QStringLiteral("Activity"));
@@ -904,7 +1002,8 @@ void BM_TenYearActivityDetails(benchmark::State &state)
         [](ActivityDetailsWithQuery *page) {
             auto *view = page->findChild<ActivityDetailsView *>();
             return page->shownState() == QStringLiteral("details") && view && view->isVisible();
-        });
+        },
+        QStringLiteral("activity-details"));
 }
 BENCHMARK(BM_TenYearActivityDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 /// With VELMORA_BENCH_LONG_TURNS=<ms>, every event delivered for longer than that is written to
@@ -928,6 +1027,9 @@ public:
                 receiver->metaObject()->className(), qPrintable(receiver->objectName()),
                 r->oldSize().width(), r->oldSize().height(), r->size().width(), r->size().height());
         }
+        if (m_tracedTypes.contains(int(event->type())))
+            std::fprintf(stderr, "event %d %s %s\n", int(event->type()),
+                receiver->metaObject()->className(), qPrintable(receiver->objectName()));
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
@@ -978,6 +1080,14 @@ private:
     int m_depth = 0;
     // VELMORA_BENCH_TRACE_RESIZES=1 writes out every resize beside the long turns.
     const bool m_traceResizes = qEnvironmentVariableIntValue("VELMORA_BENCH_TRACE_RESIZES") > 0;
+    // VELMORA_BENCH_TRACE_EVENTS=<type>,<type>... writes out every event of those types.
+    const QList<int> m_tracedTypes = [] {
+        QList<int> types;
+        for (const QString &t : qEnvironmentVariable("VELMORA_BENCH_TRACE_EVENTS").split(u','))
+            if (bool ok = false; t.toInt(&ok), ok)
+                types << t.toInt();
+        return types;
+    }();
 };
 
 } // namespace

@@ -223,18 +223,23 @@ TEST_F(MetricsPageComposition, series_arriving_after_the_layout_are_drawn_withou
         for (bool dark : {false, true}) {
             if (theme)
                 theme->setDarkMode(dark);
-            // Long enough for the series to grow in; the window keeps its size throughout.
-            QTest::qWait(400);
             settle();
-            ASSERT_NE(page->frameFor(graphId), nullptr);
-            auto *graph = page->frameFor(graphId)->findChild<BasicGraphWidget *>();
+            auto graphShown = [&]() -> BasicGraphWidget * {
+                auto *frame = page->frameFor(graphId);
+                auto *graph = frame ? frame->findChild<BasicGraphWidget *>() : nullptr;
+                return graph && graph->chartView() ? graph : nullptr;
+            };
+            // The series grows in; the window keeps its size throughout.
+            EXPECT_TRUE(waitUntil([&] {
+                BasicGraphWidget *graph = graphShown();
+                return graph && metricsPageSeriesPixels(graph) > 200;
+            })) << (dark ? "dark" : "light");
+            BasicGraphWidget *graph = graphShown();
             ASSERT_NE(graph, nullptr);
-            ASSERT_NE(graph->chartView(), nullptr);
             EXPECT_EQ(window()->size(), QSize(1400, 900));
             saveGrab(window(),
                 QStringLiteral("metrics_page_late_series_%1_%2")
                     .arg(QString::fromLatin1(how), dark ? u"dark" : u"light"));
-            EXPECT_GT(metricsPageSeriesPixels(graph), 200) << (dark ? "dark" : "light");
             // The chart follows the theme: its axis labels are light on dark, dark on light.
             ASSERT_NE(graph->chart(), nullptr);
             const auto axes = graph->chart()->axes(Qt::Horizontal);

@@ -430,7 +430,9 @@ TEST_F(PlanningPageComposition, the_settings_dialog_saves_switches_and_only_the_
     settle();
     click(dialog->watchSwitch());
     settle();
-    click(dialog->saveButton());
+    // The saving state is read before the event loop turns: the save's answer comes through it,
+    // and once it has, the dialog closes.
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog->isSaving());
     ASSERT_TRUE(waitUntil([&] { return !shownDialog<PlanningSettingsContent>(); }));
     ASSERT_TRUE(waitUntil([&] { return state->settings().garminExportEnabled; }));

@@ -437,9 +437,12 @@ TEST_F(RoutesComposition, the_route_page_shows_its_sections_times_and_matches_an
     EXPECT_EQ(std::pair(overlays[1].startIndex, overlays[1].endIndex), std::pair(5, past));
     EXPECT_TRUE(RouteMapWidget::slice(page->routeMap()->points(), 5, past).empty());
     EXPECT_FALSE(page->routeMap()->selectionStart() || page->routeMap()->selectionEnd());
-    auto *graph = page->findChild<RouteElevationGraph *>();
-    ASSERT_NE(graph, nullptr);
-    ASSERT_TRUE(graph->isVisible());
+    // Shown a turn after the page's data, as the map is.
+    RouteElevationGraph *graph = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        graph = page->findChild<RouteElevationGraph *>();
+        return graph && graph->isVisible();
+    }));
     EXPECT_EQ(graph->dataCount(), int(points.size()));
     ASSERT_EQ(graph->bands().size(), 2u);
     EXPECT_DOUBLE_EQ(graph->bands()[0].startKm, 0.1);

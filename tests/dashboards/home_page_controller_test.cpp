@@ -21,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 namespace velmora::test {
 namespace {
@@ -109,6 +114,21 @@ protected:
     QStringList files() const
     {
         return QDir(path("dashboards")).entryList(QDir::Files, QDir::Name);
+    }
+    /// A chart tile over one training metric, in column i of the first row.
+    static VelmoraWidgetSpecV2 chartTile(int i)
+    {
+        VelmoraVariable v;
+        v.key = QStringLiteral("k");
+        v.metric = QStringLiteral("training.distance");
+        auto data = std::make_shared<AnalyticsQueryData>();
+        data->metrics = queryMetricsFromVelmoraVariables({v});
+        auto chart = std::make_shared<ChartPresentation>();
+        chart->series = chartSeriesFromVelmoraVariables({v});
+        return VelmoraWidgetSpecV2(QStringLiteral("chart-%1").arg(i), "Chart",
+            WidgetKind::visualization, cell(i, 0), data, chart,
+            VelmoraTimeRange(DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 20),
+                VelmoraTimeRangeQuickSelection::custom));
     }
     std::vector<QString> ids() const
     {
@@ -250,34 +270,74 @@ TEST_F(HomeController, ReloadingFiveWidgetsRunsFiveFetchesAndCountsOnce)
         return QueryRows {};
     };
     std::vector<VelmoraWidgetSpecV2> widgets;
-    for (int i = 0; i < 5; ++i) {
-        VelmoraVariable v;
-        v.key = QStringLiteral("k");
-        v.metric = QStringLiteral("training.distance");
-        auto data = std::make_shared<AnalyticsQueryData>();
-        data->metrics = queryMetricsFromVelmoraVariables({v});
-        auto chart = std::make_shared<ChartPresentation>();
-        chart->series = chartSeriesFromVelmoraVariables({v});
-        widgets.emplace_back(QStringLiteral("chart-%1").arg(i), "Chart", WidgetKind::visualization,
-            cell(i, 0), data, chart,
-            VelmoraTimeRange(DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 20),
-                VelmoraTimeRangeQuickSelection::custom));
-    }
+    for (int i = 0; i < 5; ++i)
+        widgets.push_back(chartTile(i));
     store("Charts", widgets);
     auto &c = start();
     ASSERT_TRUE(waitUntil([&] { return c.widgetRefreshCounter() == 1; })); // the switch's reload
-    for (const auto &w : widgets)
-        registry.put<AbstractVelmoraWidgetController>(
-            std::make_shared<GraphWithDataQueryController>(w, readers, &work, kClock), w.id());
+    std::vector<std::shared_ptr<GraphWithDataQueryController>> graphs;
+    for (const auto &w : widgets) {
+        graphs.push_back(std::make_shared<GraphWithDataQueryController>(w, readers, &work, kClock));
+        registry.put<AbstractVelmoraWidgetController>(graphs.back(), w.id());
+    }
     // Each controller's start applies its document and fetches once after the first frame.
-    ASSERT_TRUE(waitUntil([&] { return *reads == 5; }));
-    QTest::qWait(20);
+    ASSERT_TRUE(waitUntil([&] {
+        return *reads == 5 && std::none_of(graphs.begin(), graphs.end(), [](const auto &g) {
+            return g->isLoading();
+        });
+    }));
     const int before = *reads;
     int counted = 0;
     QObject::connect(&c, &HomePageController::widgetRefreshCounterChanged, &c, [&] { ++counted; });
     runAndWait([&](auto done) { c.reloadWidgetQueries(done); });
     EXPECT_EQ(*reads - before, 5);
     EXPECT_EQ(counted, 1);
+    EXPECT_EQ(c.widgetRefreshCounter(), 2);
+}
+
+/// A reload asked for while a tile's first fetch still runs is done only once the fetch it
+/// asked for, run after that one, has ended.
+TEST_F(HomeController, AReloadDuringATilesFetchWaitsForTheFetchItAskedFor)
+{
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    MetricQueryReaders readers;
+    readers.training = [gate, reads](const MetricReadRequest &) -> Result<QueryRows> {
+        ++*reads;
+        std::unique_lock lock(gate->mutex);
+        // Bounded only so that a failed test cannot hang the pool's drain.
+        gate->opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });
+        return QueryRows {};
+    };
+    const VelmoraWidgetSpecV2 tile = chartTile(0);
+    store("Charts", {tile});
+    auto &c = start();
+    ASSERT_TRUE(waitUntil([&] { return c.widgetRefreshCounter() == 1; }));
+    auto graph = std::make_shared<GraphWithDataQueryController>(tile, readers, &work, kClock);
+    registry.put<AbstractVelmoraWidgetController>(graph, tile.id());
+    ASSERT_TRUE(waitUntil([&] { return *reads == 1; }));
+    ASSERT_TRUE(graph->isLoading());
+
+    std::optional<int> readsAtDone;
+    bool loadingAtDone = true;
+    c.reloadWidgetQueries([&] {
+        readsAtDone = *reads;
+        loadingAtDone = graph->isLoading();
+    });
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    ASSERT_TRUE(waitUntil([&] { return readsAtDone.has_value(); }));
+    EXPECT_EQ(*readsAtDone, 2);
+    EXPECT_FALSE(loadingAtDone);
     EXPECT_EQ(c.widgetRefreshCounter(), 2);
 }
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
@@ -288,6 +289,40 @@ TEST(BasicGraph, EmptyStateAndContextMenuDate)
             {ValueMap {{"sport", "Running"}, {"training.distance", 3}}})};
     Shown category(config(XAxisType::category), cats);
     EXPECT_FALSE(category.graph.contextMenuDateAt(QPointF(100, 100)));
+}
+
+/// Counts the paints a widget receives.
+struct PaintCount : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The chart's scene handles its changed items in a queued call, where the view would paint the
+// whole window at once; the window paints them with its own next paint, and that paint comes.
+TEST(BasicGraph, ChangedChartItemsArePaintedWithTheWindowsNextPaint)
+{
+    Shown shown(config(), test::graphOfType(GraphType::line));
+    PaintCount counted;
+    shown.graph.chartView()->viewport()->installEventFilter(&counted);
+    shown.graph.update();
+    shown.graph.chart()->setTitle(QStringLiteral("Changed"));
+    QCoreApplication::sendPostedEvents(shown.graph.chartView()->scene(), QEvent::MetaCall);
+    EXPECT_EQ(counted.paints, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(counted.paints, 1);
+    // And again once nothing else waits on the window.
+    counted.paints = 0;
+    QApplication::processEvents();
+    shown.graph.chart()->setTitle(QStringLiteral("Changed again"));
+    QCoreApplication::sendPostedEvents(shown.graph.chartView()->scene(), QEvent::MetaCall);
+    EXPECT_EQ(counted.paints, 0);
+    QApplication::processEvents();
+    EXPECT_GE(counted.paints, 1);
 }
 
 TEST(BasicGraph, TagColoursAndMarkers)

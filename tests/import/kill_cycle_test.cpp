@@ -103,6 +103,22 @@ protected:
         return files;
     }
 
+    // Kills the child once it has printed `lines` lines and `ms` more have passed: the moment
+    // follows the child's progress, not the clock, so a slow machine still kills inside merges.
+    // Returns every line the child printed.
+    static QByteArray killAfter(QProcess &child, int lines, int ms)
+    {
+        QByteArray out;
+        while (out.count('\n') < lines && child.state() == QProcess::Running) {
+            child.waitForReadyRead(50);
+            out += child.readAllStandardOutput();
+        }
+        QThread::msleep(ms);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        return out + child.readAllStandardOutput();
+    }
+
     void expectOneSet(const Stored &stored, const std::map<QString, int64_t> &expected)
     {
         EXPECT_EQ(stored.storedTwice, 0);
@@ -173,11 +189,10 @@ TEST_F(KillCycleTest, after_a_kill_at_any_moment_both_stores_agree_and_hold_each
         child.start(QStringLiteral(VELMORA_IMPORT_CHILD),
             QStringList {QStringLiteral("cycle"), dir, cloud, temp} + files);
         ASSERT_TRUE(child.waitForStarted());
-        // Anywhere in the cycle of four steps, which takes a few seconds.
-        QThread::msleep(100 + random.bounded(2500));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
-        rounds += int(child.readAllStandardOutput().count('\n'));
+        // Anywhere in the cycle of four steps, which takes a few seconds; every third kill
+        // comes after a step ended.
+        rounds
+            += int(killAfter(child, kill % 3 == 2 ? 1 : 0, 100 + random.bounded(2500)).count('\n'));
 
         expectOneSet(reopen(dir), expected);
     }
@@ -203,10 +218,9 @@ TEST_F(KillCycleTest, a_kill_at_any_moment_of_a_merge_leaves_every_session_with_
         QProcess child;
         child.start(QStringLiteral(VELMORA_IMPORT_CHILD), args);
         ASSERT_TRUE(child.waitForStarted());
-        QThread::msleep(100 + random.bounded(2500));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
-        merged += int(child.readAllStandardOutput().count("merged 1"));
+        // Among the first imports and merges: after up to three rounds of four imports and
+        // their merge, anywhere in the next one.
+        merged += int(killAfter(child, random.bounded(16), random.bounded(1500)).count("merged 1"));
         expectOneSet(reopen(dir), expectedRides());
     }
     // Some merges put their copy in place before a kill.

@@ -24,6 +24,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 namespace velmora {
 namespace {
 
@@ -266,6 +268,39 @@ TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)
     EXPECT_TRUE(second.files[0].alreadyStored);
     EXPECT_EQ(second.files[0].outcome, ManualImportOutcome::imported);
     EXPECT_TRUE(second.files[1].alreadyStored);
+}
+
+// On one worker a file that must wait for its batch's commit (its session is held there
+// already, or its samples would take the batch past a row group) sends the batch on to commit
+// and goes into the next one: every session ends as its last file left it, samples and all.
+TEST_F(ManualImportTest, a_file_that_sends_its_batch_to_commit_goes_into_the_next_one)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::pair<int, int>> rides; // day after kStartMs, seconds
+        std::map<int, size_t> stored; // day, heart rate samples
+    } cases[] = {
+        {"the same session again", {{0, 60}, {0, 90}}, {{0, 90}}},
+        {"past a row group", {{10, 33'000}, {11, 33'000}, {12, 33'000}, {13, 33'000}},
+            {{10, 33'000}, {11, 33'000}, {12, 33'000}, {13, 33'000}}},
+    };
+    ManualImportTrainingSession one(m_repo, 1);
+    int64_t sessions = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList paths;
+        for (const auto &[day, seconds] : c.rides)
+            paths << write(QStringLiteral("ride%1-%2.fit").arg(day).arg(paths.size()),
+                fitActivity(kStartMs + day * 86'400'000LL, seconds));
+        ManualImportReport report = one.importFiles(paths);
+        EXPECT_EQ(report.count(ManualImportOutcome::imported), int(c.rides.size()));
+        sessions += int64_t(c.stored.size());
+        EXPECT_EQ(sessionRows(), sessions);
+        for (const auto &[day, samples] : c.stored)
+            EXPECT_EQ(storedHrSamples(QString::number(kStartMs + day * 86'400'000LL)), samples)
+                << "day " << day;
+    }
 }
 
 TEST_F(

@@ -432,6 +432,54 @@ TEST_F(SampleStoreTest, overlapping_bulk_writers_leave_the_settings_as_they_were
     other.join();
 }
 
+// Bulk writers whose log outgrows its limit at every commit, several at once: whichever of
+// them folds it in, the log ends folded in and every row is kept, and the appends after a
+// checkpoint (which takes a few threads for itself), like the store after the last writer,
+// run with the thread count they had before.
+TEST_F(SampleStoreTest, checkpoints_among_bulk_writers_fold_the_log_and_give_the_threads_back)
+{
+    const QString wal = service->getDatabasePath().value() + ".wal";
+    const auto threads = [&] {
+        auto r = service->executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT current_setting('threads')"));
+        });
+        return r.isSuccess() ? r.value().rows.front().front().toInt() : int64_t(-1);
+    };
+    const int64_t before = threads();
+    ASSERT_GT(before, 0);
+    service->setMaxWriteAheadLogBytes(1);
+    {
+        DuckDBService::BulkWrites bulk(service.get());
+        EXPECT_EQ(threads(), 1);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 4; ++w)
+            writers.emplace_back([&, w] {
+                DuckDBService::BulkWrites own(service.get());
+                for (int i = 0; i < 10; ++i) {
+                    const int id = w * 100 + i;
+                    EXPECT_TRUE(service
+                                    ->executeInConcurrentTransaction([id](DuckDBConnection &c) {
+                                        return c.execute(QStringLiteral("INSERT INTO "
+                                                                        "session_mapping VALUES "
+                                                                        "(%1, 'b%1')")
+                                                             .arg(id));
+                                    })
+                                    .isSuccess());
+                }
+            });
+        for (std::thread &t : writers)
+            t.join();
+        EXPECT_EQ(threads(), 1) << "a checkpoint left its own threads to the appends";
+        EXPECT_EQ(QFileInfo::exists(wal) ? QFileInfo(wal).size() : 0, 0);
+    }
+    EXPECT_EQ(threads(), before);
+    auto count = service->executeWithConnection([](DuckDBConnection &c) {
+        return c.query(QStringLiteral("SELECT count(*) FROM session_mapping"));
+    });
+    ASSERT_TRUE(count.isSuccess());
+    EXPECT_EQ(count.value().rows.front().front().toInt(), 40);
+}
+
 // The setting is only what the store reads back; the buffer pool's own limit is what a large
 // write meets. Each bulk write must leave the pool the limit it found, whatever that was, and
 // bulk writes one after another must not wear it down.

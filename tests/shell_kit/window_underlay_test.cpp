@@ -128,6 +128,33 @@ TEST(WindowUnderlay, APaintInsideTheWindowLeavesThePageUnderItAlone)
     }
 }
 
+// Content that reaches the window's inner edge (a page's scroll bar) repaints nothing of the
+// page under the window's straight edges, active or not: only the rounded corners show the page.
+TEST(WindowUnderlay, ContentAtTheInnerEdgeRepaintsThePageOnlyAtTheCorners)
+{
+    loadUiFonts();
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        Scene scene(active);
+        ASSERT_TRUE(scene.exposed());
+        scene.settle();
+        const QRect content(scene.content->mapTo(&scene.host, QPoint()), scene.content->size());
+        ASSERT_LE(content.left() - scene.windowRect().left(), 3);
+        scene.content->update();
+        QTest::qWait(30);
+        const QRect w = scene.windowRect();
+        const int corner = 16; // the rounded corners' squares, with room to spare
+        QRegion beyondCorners = scene.page->lastRegion;
+        for (const QPoint at : {w.topLeft(), QPoint(w.right() - corner + 1, w.top()),
+                 QPoint(w.left(), w.bottom() - corner + 1),
+                 QPoint(w.right() - corner + 1, w.bottom() - corner + 1)})
+            beyondCorners -= QRect(at, QSize(corner, corner));
+        EXPECT_TRUE(beyondCorners.isEmpty())
+            << beyondCorners.boundingRect().x() << "," << beyondCorners.boundingRect().y() << " "
+            << beyondCorners.boundingRect().width() << "x" << beyondCorners.boundingRect().height();
+    }
+}
+
 // Where the underlay hides the page, the window paints every pixel opaque, in every look.
 TEST(WindowUnderlay, TheWindowCoversAllOfItsUnderlay)
 {

@@ -22,6 +22,7 @@
 #include "support/wait_until.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/authentication/authentication_services.h"
+#include "views/onboarding/onboarding_gate.h"
 
 #include "features/import/usecases/manual_import_controller.h"
 #include "models/fit/fit_file.h"
@@ -220,8 +221,14 @@ VelmoraApp *AppCompositionTest::startApp(StartOptions options)
     if (!initialized)
         return m_root;
     settle();
+    // The gate shows the navigation before the stored profile has loaded and decides again once
+    // it has (a fresh profile brings the wizard up then), so wait for that decision.
+    auto profile = service<AthleteSettingsNotifier>();
+    EXPECT_TRUE(waitUntil([&] {
+        return (!profile || profile->isLoaded())
+            && (m_root->navigation() == nullptr) == isOnboardingRequiredNow(registry());
+    })) << "the first-run gate did not decide on the loaded profile";
     if (options.completeOnboarding && !m_root->navigation()) {
-        auto profile = service<AthleteSettingsNotifier>();
         if (profile) {
             const auto saved = profile->modifySettings(
                 [](const AthleteSettings &current) -> Result<AthleteSettings> {

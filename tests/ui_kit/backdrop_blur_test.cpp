@@ -256,5 +256,71 @@ TEST(BackdropBlur, the_backdrop_holds_what_lies_below_and_not_what_lies_above)
     EXPECT_LT(farLeft.red(), 200); // 70 % of red under black at alpha 0.3
 }
 
+/// Fills itself with one colour and counts its paints.
+class CountingFill : public QWidget
+{
+public:
+    CountingFill(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour) { }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+TEST(BackdropBlur, a_sibling_that_paints_all_of_the_area_hides_what_lies_under_it)
+{
+    struct Case
+    {
+        const char *what;
+        QRect cover; // the sibling's place in the root
+        bool opaque; // it promises to paint every pixel
+        bool rootShows; // so the root's and the lower sibling's paintings are rendered too
+    };
+    const Case cases[] = {
+        {"opaque, around the whole area", QRect(20, 10, 160, 80), true, false},
+        {"opaque, the margin reaching past it", QRect(45, 25, 110, 50), true, true},
+        {"around the area but translucent", QRect(20, 10, 160, 80), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(200, 100);
+        auto *root = new CountingFill(Qt::green, &window);
+        root->setGeometry(window.rect());
+        root->setAutoFillBackground(true);
+        auto *below = new CountingFill(Qt::yellow, root); // under the cover
+        below->setGeometry(0, 0, 200, 100);
+        auto *cover = new SplitWidget(root);
+        cover->setGeometry(c.cover);
+        cover->setAttribute(Qt::WA_OpaquePaintEvent, c.opaque);
+        auto *row = new QWidget(root); // a transparent holder, itself over the cover
+        row->setGeometry(40, 20, 120, 60);
+        auto *neighbour = new CountingFill(Qt::white, row); // a control beside the panel
+        neighbour->setGeometry(0, 0, 12, 60);
+        auto *panel = new FrostedPanel(row);
+        panel->setGeometry(20, 10, 80, 40); // at 60..140, 30..70 in the root
+        window.show();
+        QApplication::processEvents();
+        const int rootPaints = root->paints, belowPaints = below->paints;
+
+        const QImage under = backdropOf(panel, 15); // 45..155, 15..85 in the root
+        EXPECT_EQ(root->paints > rootPaints, c.rootShows);
+        EXPECT_EQ(below->paints > belowPaints, c.rootShows);
+        // What is drawn there: the cover's two halves, the neighbour beside the panel over it.
+        const auto at = [&](int x, int y) { return under.pixelColor(x - 45, y - 15); };
+        EXPECT_EQ(at(70, 50), QColor(Qt::red));
+        EXPECT_EQ(at(130, 50), QColor(Qt::blue));
+        EXPECT_EQ(at(45, 50), QColor(Qt::white));
+        EXPECT_EQ(at(90, 15), c.cover.top() <= 15 ? QColor(Qt::red) : QColor(Qt::yellow));
+    }
+}
+
 } // namespace
 } // namespace velmora

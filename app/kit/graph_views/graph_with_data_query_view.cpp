@@ -90,15 +90,81 @@ void GraphWithDataQueryView::requestRender()
     if (m_renderQueued)
         return;
     m_renderQueued = true;
-    // Building a chart takes milliseconds; a dashboard's charts landing together are built over
-    // a few turns.
+    // Building a chart takes milliseconds and so does its first layout: a dashboard's charts
+    // landing together are built over a few turns, each laid out in a turn after its build,
+    // while the state shown before stays up.
     pacedTurns::post(this, [this] {
         if (!m_renderQueued)
             return;
-        render();
-        // The chart's axes are laid out now, inside the turn's budget.
-        layout()->activate();
+        m_renderQueued = false;
+        dropNextChart();
+        m_next = makeChart();
+        if (m_next->graph())
+            m_next->graph()->holdLayout();
+        m_nextIdentity = chartIdentityNow();
+        pacedTurns::post(this, [this, next = QPointer<MultiTypeGraphWidget>(m_next)] {
+            if (next && next == m_next && !m_renderQueued)
+                placeNextChart();
+        });
     });
+}
+
+QString GraphWithDataQueryView::chartIdentityNow() const
+{
+    const GraphConfiguration &c = m_controller->graphConfiguration();
+    auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringLiteral("%1_%2_%3_%4_%5")
+        .arg(c.id, flag(c.startYAxisFromZero), flag(c.showLegend),
+            flag(c.periodOverPeriodComparison), flag(c.showCorrelations));
+}
+
+MultiTypeGraphWidget *GraphWithDataQueryView::makeChart()
+{
+    const DateTimeRange range = m_controller->dateRange();
+    // The date's common menu, for the date under the pointer; no date, no menu.
+    GraphFeatureConfig features;
+    features.enableContextMenu = true;
+    QPointer<GraphWithDataQueryView> self(this);
+    std::shared_ptr<DateContextMenuItemsDefault> dateMenu = m_dateMenu;
+    features.contextMenuItemsBuilder
+        = [self, dateMenu](const GraphContextMenuData &data, auto done) {
+              if (!self || !data.date || !dateMenu || !dateMenu->build) {
+                  done(std::nullopt);
+                  return;
+              }
+              dateMenu->build(self, *data.date,
+                  [done](std::vector<GraphMenuItem> items) { done(std::move(items)); });
+          };
+    GraphChartOptions options;
+    options.correlationData
+        = CorrelationDisplayData::fromCorrelationState(m_controller->correlationState());
+    // Made hidden and outside the layout: it shows once placed.
+    return new MultiTypeGraphWidget(m_controller->variablesWithData(), m_controller->chartInput(),
+        std::move(features), range.start, range.end, std::move(options), this);
+}
+
+void GraphWithDataQueryView::dropNextChart()
+{
+    if (m_next)
+        m_next->deleteLater();
+    m_next = nullptr;
+}
+
+void GraphWithDataQueryView::placeNextChart()
+{
+    MultiTypeGraphWidget *chart = std::exchange(m_next, nullptr);
+    clear();
+    m_state = QStringLiteral("chart");
+    m_identity = m_nextIdentity;
+    m_multi = chart;
+    m_graph = chart->graph();
+    m_content = chart;
+    layout()->addWidget(chart);
+    // Shown and laid out now, axes included, so that this turn's budget counts the layout.
+    chart->show();
+    layout()->activate();
+    if (m_graph)
+        m_graph->layOutNow();
 }
 
 void GraphWithDataQueryView::render()
@@ -122,19 +188,11 @@ void GraphWithDataQueryView::render()
     };
 
     m_renderQueued = false;
+    dropNextChart();
     const QString state = stateNow();
-
-    QString identity;
-    if (state == QStringLiteral("chart")) {
-        const GraphConfiguration &c = m_controller->graphConfiguration();
-        auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-        identity = QStringLiteral("%1_%2_%3_%4_%5")
-                       .arg(c.id, flag(c.startYAxisFromZero), flag(c.showLegend),
-                           flag(c.periodOverPeriodComparison), flag(c.showCorrelations));
-    }
     clear();
     m_state = state;
-    m_identity = identity;
+    m_identity = state == QStringLiteral("chart") ? chartIdentityNow() : QString();
     if (state == QStringLiteral("progress")) {
         auto *bar = new QProgressBar(this);
         bar->setObjectName(QStringLiteral("graphProgress"));
@@ -152,27 +210,7 @@ void GraphWithDataQueryView::render()
     } else if (state == QStringLiteral("empty")) {
         m_content = new GraphEmptyState(kEmpty, this);
     } else {
-        const DateTimeRange range = m_controller->dateRange();
-        // The date's common menu, for the date under the pointer; no date, no menu.
-        GraphFeatureConfig features;
-        features.enableContextMenu = true;
-        QPointer<GraphWithDataQueryView> self(this);
-        std::shared_ptr<DateContextMenuItemsDefault> dateMenu = m_dateMenu;
-        features.contextMenuItemsBuilder
-            = [self, dateMenu](const GraphContextMenuData &data, auto done) {
-                  if (!self || !data.date || !dateMenu || !dateMenu->build) {
-                      done(std::nullopt);
-                      return;
-                  }
-                  dateMenu->build(self, *data.date,
-                      [done](std::vector<GraphMenuItem> items) { done(std::move(items)); });
-              };
-        GraphChartOptions options;
-        options.correlationData
-            = CorrelationDisplayData::fromCorrelationState(m_controller->correlationState());
-        m_multi = new MultiTypeGraphWidget(m_controller->variablesWithData(),
-            m_controller->chartInput(), std::move(features), range.start, range.end,
-            std::move(options), this);
+        m_multi = makeChart();
         m_graph = m_multi->graph();
         m_content = m_multi;
     }

@@ -59,6 +59,11 @@ private:
     void requestRender();
     void render();
     void clear();
+    QString chartIdentityNow() const;
+    MultiTypeGraphWidget *makeChart();
+    /// The chart made in one paced turn goes up in the next, in place of what showed.
+    void placeNextChart();
+    void dropNextChart();
 
     QString m_widgetId;
     std::shared_ptr<GraphWithDataQueryController> m_controller;
@@ -69,6 +74,9 @@ private:
     MultiTypeGraphWidget *m_multi = nullptr;
     std::shared_ptr<DateContextMenuItemsDefault> m_dateMenu;
     bool m_renderQueued = false;
+    // Made, not yet placed.
+    MultiTypeGraphWidget *m_next = nullptr;
+    QString m_nextIdentity;
 };
 
 } // namespace velmora

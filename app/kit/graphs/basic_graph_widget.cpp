@@ -1,4 +1,5 @@
 #include "kit/graphs/basic_graph_widget.h"
+#include "core/foundation/common/background_work.h"
 #include "kit/graphs/basic_graph_widget_parts.h"
 
 #include "kit/graphs/correlation_display_widget.h"
@@ -17,8 +18,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
@@ -33,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace velmora {
 
@@ -73,7 +78,17 @@ BasicGraphWidget::BasicGraphWidget(GraphChartInput input, GraphFeatureConfig fea
     build();
 }
 
-BasicGraphWidget::~BasicGraphWidget() = default;
+BasicGraphWidget::~BasicGraphWidget()
+{
+    // A year of rows takes milliseconds to free, which a dashboard switch pays for every chart.
+    size_t rows = 0;
+    for (const VelmoraVariableWithData &v : m_input.variables)
+        rows += v.seriesData.size();
+    if (rows < kRowsFreedOnAWorker)
+        return;
+    auto held = std::make_shared<GraphChartInput>(std::move(m_input));
+    BackgroundWork::instance().start([held] { *held = {}; });
+}
 
 QColor BasicGraphWidget::themeColor(const VelmoraVariable &v) const
 {
@@ -112,6 +127,7 @@ void BasicGraphWidget::build()
     m_view->setStyleSheet(QStringLiteral("background: transparent"));
     m_view->setMouseTracking(true);
     m_view->viewport()->installEventFilter(this);
+    m_view->scene()->installEventFilter(this);
 
     buildAxes();
     for (size_t i = 0; i < m_prepared.size(); ++i)
@@ -211,6 +227,30 @@ void BasicGraphWidget::build()
     layout->addWidget(m_view, 3);
     if (m_configuration.showLegend)
         buildLegend(layout);
+}
+
+void BasicGraphWidget::holdLayout()
+{
+    if (!m_chart || m_layoutHeld)
+        return;
+    m_layoutHeld = true;
+    m_chart->installEventFilter(this);
+}
+
+void BasicGraphWidget::layOutNow()
+{
+    if (m_layoutHeld) {
+        m_layoutHeld = false;
+        m_chart->removeEventFilter(this);
+    }
+    if (layout())
+        layout()->activate();
+    if (m_chart && m_chart->layout())
+        m_chart->layout()->activate();
+    // The scene's queued polish and handling of the items just laid out, now: after the first
+    // paint they would change the items again and paint the chart a second time.
+    if (m_view)
+        QCoreApplication::sendPostedEvents(m_view->scene(), QEvent::MetaCall);
 }
 
 void BasicGraphWidget::buildEmptyState(QVBoxLayout *layout)
@@ -423,6 +463,31 @@ void BasicGraphWidget::openContextMenu(const QPoint &viewPos)
 
 bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_chart && m_layoutHeld && event->type() == QEvent::LayoutRequest)
+        return true;
+    if (m_view && watched == m_view->scene() && event->type() == QEvent::MetaCall
+        && !m_inSceneCall) {
+        // The scene's queued handling of changed items paints the whole window there and then;
+        // that paint is left for the window's own next one, with whatever else is due by then.
+        QPointer<QWidget> top = window();
+        QPointer<BasicGraphWidget> self(this);
+        m_inSceneCall = true;
+        top->installEventFilter(this);
+        static_cast<QObject *>(watched)->event(event);
+        if (!self)
+            return true;
+        m_inSceneCall = false;
+        if (top)
+            top->removeEventFilter(this);
+        if (std::exchange(m_windowPaintLeft, false) && top)
+            QCoreApplication::postEvent(
+                top, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        return true;
+    }
+    if (m_inSceneCall && event->type() == QEvent::UpdateRequest && watched == window()) {
+        m_windowPaintLeft = true;
+        return true;
+    }
     if (m_view && watched == m_view->viewport()) {
         switch (event->type()) {
         case QEvent::MouseMove:

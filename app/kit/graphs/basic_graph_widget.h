@@ -84,6 +84,13 @@ public:
     {
         return m_input.variables;
     }
+    /// Holds the chart's posted layout requests until layOutNow: a chart made before it is
+    /// placed would be laid out at the view's first size, then again at its own.
+    void holdLayout();
+    /// Lays the chart out now (axes, plot area and the items placed on it) instead of at its
+    /// posted layout request, so that a caller pacing its turns counts the work; call once the
+    /// widget is shown at its size.
+    void layOutNow();
     /// Pixel of a data value in this widget's chart view; none before layout.
     std::optional<QPointF> pixelOf(double x, double y, bool rightAxis = false) const;
 
@@ -91,6 +98,8 @@ public:
     std::shared_ptr<ChartTrackball> trackball() const { return m_trackball; }
     void showTrackballAtPixel(const QPointF &pixel);
     void hideTrackball();
+    /// Charts holding at least this many rows free them on a worker when they go.
+    static constexpr size_t kRowsFreedOnAWorker = 200;
     /// The labels stay this long after the pointer leaves the chart.
     static constexpr int kTrackballLingerMs = 1000;
     /// Label texts now shown, one per series point: header, then "<name>: <value>" rows.
@@ -128,6 +137,10 @@ private:
     bool m_dark = false;
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
+    bool m_layoutHeld = false;
+    // While the scene's queued call runs, and whether the window's paint was left for later.
+    bool m_inSceneCall = false;
+    bool m_windowPaintLeft = false;
     RichLegendWidget *m_legend = nullptr;
     QWidget *m_empty = nullptr;
     QValueAxis *m_x = nullptr;

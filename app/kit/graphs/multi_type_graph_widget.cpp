@@ -29,7 +29,7 @@ MultiTypeGraphWidget::MultiTypeGraphWidget(GraphConfiguration configuration,
     }
 }
 
-MultiTypeGraphWidget::MultiTypeGraphWidget(std::vector<VelmoraVariableWithData> variables,
+MultiTypeGraphWidget::MultiTypeGraphWidget(const std::vector<VelmoraVariableWithData> &variables,
     GraphChartInput chart, GraphFeatureConfig featureConfig, std::optional<DateTime> start,
     std::optional<DateTime> end, GraphChartOptions options, QWidget *parent)
     : QWidget(parent)

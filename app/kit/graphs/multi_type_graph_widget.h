@@ -30,8 +30,8 @@ public:
         std::optional<DateTime> start, std::optional<DateTime> end, GraphChartOptions options,
         QWidget *parent = nullptr);
     /// As above, with the chart's series built on the data side (buildGraphChartInput).
-    MultiTypeGraphWidget(std::vector<VelmoraVariableWithData> variables, GraphChartInput chart,
-        GraphFeatureConfig featureConfig, std::optional<DateTime> start,
+    MultiTypeGraphWidget(const std::vector<VelmoraVariableWithData> &variables,
+        GraphChartInput chart, GraphFeatureConfig featureConfig, std::optional<DateTime> start,
         std::optional<DateTime> end, GraphChartOptions options, QWidget *parent = nullptr);
     BasicGraphWidget *graph() const { return m_graph; }
     GraphEmptyState *emptyState() const { return m_empty; }

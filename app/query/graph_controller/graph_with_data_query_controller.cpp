@@ -427,15 +427,13 @@ void GraphWithDataQueryController::fetchData()
         anyMetric = anyMetric || !q.metric.isEmpty();
     if (!anyMetric) {
         setHasData(false);
-        m_variablesWithData.clear();
-        m_chartInput = {};
+        releaseResults();
         Q_EMIT variablesWithDataChanged();
         finishFetch();
         return;
     }
 
-    m_variablesWithData.clear();
-    m_chartInput = {};
+    releaseResults();
     Q_EMIT variablesWithDataChanged();
     const GraphFetchInput input = fetchInput();
     const MetricQueryReaders readers = m_readers;
@@ -457,11 +455,11 @@ void GraphWithDataQueryController::fetchData()
                     outcome.error().message);
                 setError(true, kFailedMessage);
                 setHasData(false);
-                m_variablesWithData.clear();
-                m_chartInput = {};
+                releaseResults();
             } else {
-                m_variablesWithData = outcome.value().variablesWithData;
-                m_chartInput = outcome.value().chart;
+                releaseResults();
+                m_variablesWithData = std::move(outcome.value().variablesWithData);
+                m_chartInput = std::move(outcome.value().chart);
                 // Rows that all lack values draw bare axes: that is no data.
                 setHasData(std::any_of(m_variablesWithData.begin(), m_variablesWithData.end(),
                     [](const VelmoraVariableWithData &v) {
@@ -474,6 +472,23 @@ void GraphWithDataQueryController::fetchData()
             }
             Q_EMIT variablesWithDataChanged();
             finishFetch();
+        });
+}
+
+void GraphWithDataQueryController::releaseResults()
+{
+    size_t rows = 0;
+    for (const VelmoraVariableWithData &v : m_variablesWithData)
+        rows += v.seriesData.size();
+    auto held = std::make_shared<std::pair<std::vector<VelmoraVariableWithData>, GraphChartInput>>(
+        std::move(m_variablesWithData), std::move(m_chartInput));
+    m_variablesWithData.clear();
+    m_chartInput = {};
+    // A year of rows, held twice (as fetched and as drawn), takes milliseconds to free.
+    if (rows >= kRowsFreedOnAWorker)
+        m_work->start([held] {
+            held->first.clear();
+            held->second = {};
         });
 }
 

@@ -125,6 +125,9 @@ private:
     void setError(bool hasError, const QString &message);
     void setHasData(bool hasData);
     void finishFetch();
+    /// Lets go of the last fetch's rows; many are freed on a worker.
+    void releaseResults();
+    static constexpr size_t kRowsFreedOnAWorker = 200;
 
     MetricQueryReaders m_readers;
     BackgroundWork *m_work;

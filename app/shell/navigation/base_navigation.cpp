@@ -87,6 +87,9 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
         if (self)
             self->m_controller->toggleNavigationExpanded();
     };
+    // Whether the sidebar opens expanded follows the window's width: known before the top bar
+    // and the sidebar are made, they are made in that form, not made again when it arrives.
+    followWindowWidth();
     inputs.isSidebarExpanded = m_controller->isNavigationExpanded();
     m_topBar = new DesktopWindowTopBar(std::move(inputs), m_topBarServices, this);
     column->addWidget(m_topBar);
@@ -201,16 +204,21 @@ QString BaseNavigation::compactTitle() const
     return m_title->text();
 }
 
-void BaseNavigation::rebuild()
+void BaseNavigation::followWindowWidth()
 {
     const double width = double(window()->width());
     m_controller->setIsMobile(width < compactBelowPx);
-    const bool compact = m_controller->isMobile();
-    if (!compact) {
+    if (!m_controller->isMobile()) {
         m_controller->initializeWindowWidth(width);
         if (std::abs(m_controller->windowWidth() - width) > 1)
             m_controller->updateWindowWidth(width);
     }
+}
+
+void BaseNavigation::rebuild()
+{
+    followWindowWidth();
+    const bool compact = m_controller->isMobile();
     // The page list follows the AI flag at every rebuild; the selection stays inside it.
     const bool ai = m_controller->aiFeaturesEnabled();
     m_stack->setCount(m_controller->pageCount());

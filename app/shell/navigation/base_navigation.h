@@ -74,6 +74,8 @@ private:
     void buildCompactAppBar();
     void retranslate();
     void syncSelection();
+    /// The width class and, on a wide window, the sidebar's first expanded state.
+    void followWindowWidth();
 
     std::shared_ptr<MainNavigationController> m_controller;
     std::shared_ptr<NavigationPages> m_pages;

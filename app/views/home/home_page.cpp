@@ -1,4 +1,5 @@
 #include "views/home/home_page.h"
+#include "core/foundation/common/paced_turns.h"
 
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/registry/service_registry.h"
@@ -261,11 +262,20 @@ void HomePage::syncAssistant()
     const AiComposerPosition position = m_composer->position();
     const bool side = !narrow && position != AiComposerPosition::bottom && hooks->sidePanel;
     const bool bottom = !narrow && hasWidgets && !side && hooks->bottomOverlay;
-    // Kept while hidden: its collapsed flag outlives a stay in the side panel.
-    if (bottom && !m_bottomOverlay) {
+    // Kept while hidden: its collapsed flag outlives a stay in the side panel. Made in a turn of
+    // its own (milliseconds), after the tiles of the dashboard it first comes with.
+    if (bottom && !m_bottomOverlay && m_makingBottomOverlay) {
         m_bottomOverlay = hooks->bottomOverlay(m_main, *m_composer);
         if (m_bottomOverlay)
             m_bottomOverlay->installEventFilter(this);
+    } else if (bottom && !m_bottomOverlay && !m_bottomOverlayQueued) {
+        m_bottomOverlayQueued = true;
+        pacedTurns::post(this, [this] {
+            m_bottomOverlayQueued = false;
+            m_makingBottomOverlay = true;
+            syncAssistant();
+            m_makingBottomOverlay = false;
+        });
     }
     if (m_bottomOverlay)
         m_bottomOverlay->setVisible(bottom);

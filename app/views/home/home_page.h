@@ -100,6 +100,9 @@ private:
     QHBoxLayout *m_row = nullptr;
     QWidget *m_main = nullptr;
     QPointer<QWidget> m_bottomOverlay;
+    // The docked composer is made in a paced turn: while it waits, and inside that turn.
+    bool m_bottomOverlayQueued = false;
+    bool m_makingBottomOverlay = false;
     QPointer<QWidget> m_sidePanel;
     QWidget *m_scrim = nullptr;
     std::optional<AiComposerPosition> m_panelPosition;

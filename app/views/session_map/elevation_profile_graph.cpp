@@ -88,6 +88,7 @@ void ElevationProfileGraph::setSession(std::shared_ptr<const TrainingSession> se
     }
     m_hoverPixel.reset();
     m_hoverElevation.reset();
+    m_area = QImage();
     setFixedHeight(m_points.empty() ? 0 : kHeightPx);
     update();
 }
@@ -127,28 +128,39 @@ void ElevationProfileGraph::paintEvent(QPaintEvent *)
 {
     if (m_points.empty())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool dark = brightnessOf(this) == Brightness::Dark;
-    QPainterPath area;
-    bool started = false;
-    for (const ElevationPoint &point : m_points) {
-        const auto px = pixelOf(point.time, point.altitude);
-        if (!px)
-            continue;
-        if (!started) {
-            area.moveTo(px->x(), height());
-            started = true;
+    const qreal ratio = devicePixelRatioF();
+    if (m_area.isNull() || m_area.size() != size() * ratio || m_area.devicePixelRatio() != ratio
+        || m_areaDark != dark) {
+        m_area = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_area.setDevicePixelRatio(ratio);
+        m_area.fill(Qt::transparent);
+        m_areaDark = dark;
+        QPainter layer(&m_area);
+        layer.setRenderHint(QPainter::Antialiasing);
+        QPainterPath area;
+        bool started = false;
+        for (const ElevationPoint &point : m_points) {
+            const auto px = pixelOf(point.time, point.altitude);
+            if (!px)
+                continue;
+            if (!started) {
+                area.moveTo(px->x(), height());
+                started = true;
+            }
+            area.lineTo(*px);
         }
-        area.lineTo(*px);
+        if (started) {
+            area.lineTo(area.currentPosition().x(), height());
+            area.closeSubpath();
+            QColor fill = QColor::fromRgba(0xFF2196F3);
+            fill.setAlphaF(dark ? 0.2f : 0.15f);
+            layer.fillPath(area, fill);
+        }
     }
-    if (started) {
-        area.lineTo(area.currentPosition().x(), height());
-        area.closeSubpath();
-        QColor fill = QColor::fromRgba(0xFF2196F3);
-        fill.setAlphaF(dark ? 0.2f : 0.15f);
-        p.fillPath(area, fill);
-    }
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_area);
+    p.setRenderHint(QPainter::Antialiasing);
     if (m_hoverPixel && m_hoverElevation) {
         QFont font = p.font();
         font.setPixelSize(11);

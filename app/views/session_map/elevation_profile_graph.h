@@ -5,6 +5,7 @@
 #include "core/foundation/types/date_time.h"
 #include "stores/training/model/training_session.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QWidget>
 
@@ -74,6 +75,10 @@ private:
     DateTime m_end;
     std::optional<QPointF> m_hoverPixel;
     std::optional<double> m_hoverElevation;
+    /// The filled profile as last drawn, for its size, pixel ratio and look: filling a path of
+    /// every sample at each repaint of the map under it took milliseconds.
+    QImage m_area;
+    bool m_areaDark = false;
 };
 
 } // namespace velmora

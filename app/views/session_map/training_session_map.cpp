@@ -172,6 +172,8 @@ void TrainingSessionMap::setSession(std::shared_ptr<const TrainingSession> sessi
     if (m_profile)
         m_profile->setSession(m_session);
     m_trackDirty = true;
+    m_trackBuiltFrom.reset();
+    m_lapMarkersMade = false;
     rebuild();
     scheduleFit(true);
 }
@@ -383,6 +385,7 @@ void TrainingSessionMap::rebuild(bool lines)
         setFixedHeight(0);
         m_lines.clear();
         m_trackLines.clear();
+        m_trackBuiltFrom.reset();
         m_map->setPolylines({});
         m_map->setMarkerLayers({});
         return;
@@ -399,8 +402,12 @@ void TrainingSessionMap::rebuild(bool lines)
         // The track's lines are kept between changes of the selection so that the map keeps
         // their projections; only the highlight is rebuilt.
         const SessionTrackStyle style = trackStyle();
-        if (m_trackDirty || m_trackLines.empty())
+        const TrackInputs inputs {m_intensitySource, m_lapColors, style.routeColor.rgba(),
+            style.selectionColor.rgba(), style.selectionBorder.rgba()};
+        if ((m_trackDirty || m_trackLines.empty()) && m_trackBuiltFrom != inputs) {
             m_trackLines = buildTrackPolylines(*m_session, m_intensitySource, m_lapColors, style);
+            m_trackBuiltFrom = inputs;
+        }
         m_trackDirty = false;
         const std::optional<DateTime> start
             = m_selection ? m_selection->selectionStart() : std::nullopt;
@@ -419,7 +426,10 @@ void TrainingSessionMap::rebuild(bool lines)
         {sessionEndPosition(*m_session), 15,
             metricColor(QStringLiteral("training.end"), QColor::fromRgba(0xFFF44336)), white, 2},
     };
-    m_lapMarkers = lapChangeMarkers(*m_session);
+    if (!m_lapMarkersMade) {
+        m_lapMarkers = lapChangeMarkers(*m_session);
+        m_lapMarkersMade = true;
+    }
     MarkerLayer laps;
     for (const LapChangeMarker &marker : m_lapMarkers)
         laps.push_back({marker.position, kLapMarkerPx, QColor::fromRgba(0xB3000000), white, 1.5});
@@ -427,7 +437,12 @@ void TrainingSessionMap::rebuild(bool lines)
     if (m_currentPosition)
         position.push_back({*m_currentPosition, 16, QColor(Qt::black), white, 2});
     m_map->setMarkerLayers({ends, laps, position});
-    m_overlay->update();
+    const std::array<std::optional<LatLng>, 3> overlay {
+        m_currentTimeMarker, m_startPoint, m_endPoint};
+    if (m_overlayDrew != overlay) {
+        m_overlayDrew = overlay;
+        m_overlay->update();
+    }
 }
 
 void TrainingSessionMap::rebuildControls()

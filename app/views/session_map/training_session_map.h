@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,7 +140,21 @@ private:
     std::vector<MapPolyline> m_lines;
     std::vector<MapPolyline> m_trackLines;
     bool m_trackDirty = true;
+    /// What m_trackLines were built from: a restyle to the same colours (the page's polish,
+    /// the theme found at the first show) keeps them, and with them the map's projection.
+    struct TrackInputs
+    {
+        IntensitySource source = IntensitySource::none;
+        std::vector<QColor> lapColors;
+        QRgb route = 0, selection = 0, border = 0;
+        bool operator==(const TrackInputs &) const = default;
+    };
+    std::optional<TrackInputs> m_trackBuiltFrom;
+    /// The points the overlay last drew (time marker, selection start and end): a rebuild that
+    /// leaves them does not repaint the overlay, and with it the map and its controls.
+    std::optional<std::array<std::optional<LatLng>, 3>> m_overlayDrew;
     std::vector<LapChangeMarker> m_lapMarkers;
+    bool m_lapMarkersMade = false;
     bool m_empty = true;
     bool m_fitQueued = false;
     bool m_fitEvenIfMoved = false;

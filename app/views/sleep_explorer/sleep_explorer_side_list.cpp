@@ -8,6 +8,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "kit/ui_kit/utils/kit_form.h"
@@ -39,8 +40,9 @@ namespace {
 constexpr int kSleepListBatch = 24; // months built per step as the list scrolls
 // An open month builds a widget per night: the months past this share of a turn wait for the
 // next turns, so opening or scrolling ten years of nights never holds a frame.
-constexpr int kSleepListTurnMs = 8;
+constexpr int kSleepListTurnMs = 6;
 constexpr int kSleepQueryPauseMs = 300;
+constexpr int kHeaderBandRows = 20;
 
 QColor sleepMix(const QColor &from, const QColor &to, double t)
 {
@@ -181,10 +183,13 @@ void SleepMonthHeader::paintEvent(QPaintEvent *)
     // A faint primary tint over the card when hovered or expanded.
     QColor tint = theme.scheme.primary;
     tint.setAlphaF(0.08 * m_strength);
-    p.fillPath(path, sleepMix(kit.card, sleepTransparentOf(kit.card), m_strength));
-    p.fillPath(path, tint);
-    p.setPen(QPen(border, 1));
-    p.drawPath(path);
+    // In bands: translucent antialiased fills of 40 rows go to Qt's painting pool and wait.
+    paintInBands(p, rect(), kHeaderBandRows, [&] {
+        p.fillPath(path, sleepMix(kit.card, sleepTransparentOf(kit.card), m_strength));
+        p.fillPath(path, tint);
+        p.setPen(QPen(border, 1));
+        p.drawPath(path);
+    });
 
     p.setPen(text);
     p.setFont(lucideFont(16));
@@ -712,10 +717,10 @@ void SleepExplorerSideList::buildMoreMonths()
         std::max<int>(
             m_wantedMonths, int(m_months.size()) + (m_months.empty() ? 0 : kSleepListBatch)));
     m_wantedMonths = std::max(m_wantedMonths, wanted);
-    buildWantedMonths();
+    buildWantedMonths(true);
 }
 
-void SleepExplorerSideList::buildWantedMonths()
+void SleepExplorerSideList::buildWantedMonths(bool inViewOnly)
 {
     if (!m_state)
         return;
@@ -752,19 +757,30 @@ void SleepExplorerSideList::buildWantedMonths()
         = [themeFormat](const DateTime &d) { return sleepExplorerDateLabel(d, themeFormat); };
     const bool filtering = !m_query.isEmpty() && !m_filter->text().isEmpty();
     const SleepMonthGroups &source = filtering ? m_filtered.groups : m_groups;
+    // The pass that answers a tap or a scroll builds only the months reaching into the view, as
+    // it also paints the view; the months below wait for the paced turns.
+    const int viewBottom = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
+    int bottom = 0;
+    for (SleepMonthItem *item : m_months)
+        bottom += item->height() + 8;
     QElapsedTimer spent;
     spent.start();
+    // A month costs about what the one before it did: one that would carry the turn past its
+    // share waits for the next turn, so a turn ends near its share, not a month after it.
+    qint64 lastMonthNs = 0;
     for (int i = int(m_months.size()); i < wanted; ++i) {
-        if (spent.elapsed() >= kSleepListTurnMs) {
+        if (spent.nsecsElapsed() + lastMonthNs >= kSleepListTurnMs * 1000000LL
+            || (inViewOnly && bottom >= viewBottom)) {
             if (!m_buildQueued) {
                 m_buildQueued = true;
                 pacedTurns::post(this, [this] {
                     m_buildQueued = false;
-                    buildWantedMonths();
+                    buildWantedMonths(false);
                 });
             }
             return;
         }
+        const qint64 monthStart = spent.nsecsElapsed();
         const QString &key = m_visibleKeys[i];
         SleepMonthItem *&item = m_itemByKey[key];
         if (!item)
@@ -774,7 +790,12 @@ void SleepExplorerSideList::buildWantedMonths()
             nights != source.end() ? nights->second : std::vector<SleepSessionSearchResult> {},
             m_state->expandedMonths().count(key) > 0, m_animateMonths);
         item->show();
+        // Sized now, so that the turn's share counts the layout of its nights; placeMonths
+        // only moves it.
+        item->resize(std::max(0, m_scroll->viewport()->width() - 4), item->sizeHint().height());
+        bottom += item->height() + 8;
         m_months.push_back(item);
+        lastMonthNs = spent.nsecsElapsed() - monthStart;
     }
     placeMonths();
 }

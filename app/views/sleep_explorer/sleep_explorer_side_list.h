@@ -210,7 +210,7 @@ private:
     void rebuildList();
     void expandOrCollapseAll();
     void buildMoreMonths();
-    void buildWantedMonths();
+    void buildWantedMonths(bool inViewOnly);
     void placeMonths();
 
     QPointer<SleepExplorerState> m_state;

@@ -87,8 +87,9 @@ void SleepExplorerState::toggleMonth(const QString &monthKey)
 
 void SleepExplorerState::expandAllMonths()
 {
-    for (const auto &[key, nights] : sessionsByMonth())
-        m_expanded.insert(key);
+    // The keys alone: grouping would copy every night of the ten years.
+    for (const SleepSessionSearchResult &night : m_sleeps)
+        m_expanded.insert(sleepMonthKey(night.date));
     Q_EMIT changed();
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 
@@ -20,29 +21,60 @@ struct Job
 class Runner : public QObject
 {
 public:
+    Runner()
+    {
+        // A zero-interval timer, not a posted call: calls posted while the loop hands out posted
+        // events run in that same pass, so several turns' jobs ran back to back in one.
+        m_turn.setSingleShot(true);
+        m_turn.setInterval(0);
+        connect(&m_turn, &QTimer::timeout, this, [this] { runSome(); });
+    }
     void post(QObject *context, std::function<void()> job)
     {
         m_jobs.push_back({context, std::move(job)});
-        schedule();
+        // Posted by a job of the turn: the turn runs it or schedules the rest when it ends.
+        if (!m_running)
+            schedule();
     }
     int pending() const { return int(m_jobs.size()); }
 
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kAfterPaint)
+            return QObject::event(event);
+        m_scheduled = false;
+        schedule();
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type kAfterPaint = QEvent::User;
+
     void schedule()
     {
         if (m_scheduled)
             return;
         m_scheduled = true;
-        // A posted call: the layout and paint requests of the jobs just run are handled before it.
-        QMetaObject::invokeMethod(
-            this, [this] { runSome(); }, Qt::QueuedConnection);
+        // The layout requests of the jobs run before are handled before it.
+        m_turn.start();
+    }
+    // A window's paint request waits at low priority, behind every posted call: the rest run
+    // in the pass after the one that paints what the turn's jobs changed.
+    void scheduleAfterPaint()
+    {
+        m_scheduled = true;
+        QCoreApplication::postEvent(this, new QEvent(kAfterPaint), Qt::LowEventPriority);
     }
     void runSome()
     {
         m_scheduled = false;
+        m_running = true;
         QElapsedTimer spent;
         spent.start();
-        while (!m_jobs.empty()) {
+        // Jobs posted by this turn's jobs wait for the next turn: a job that stops short of the
+        // budget and posts its rest would otherwise start a second share in the same turn.
+        for (size_t queued = m_jobs.size(); queued > 0 && !m_jobs.empty(); --queued) {
             Job job = std::move(m_jobs.front());
             m_jobs.pop_front();
             if (job.context)
@@ -50,12 +82,15 @@ private:
             if (spent.elapsed() >= kBudgetMs)
                 break;
         }
+        m_running = false;
         if (!m_jobs.empty())
-            schedule();
+            scheduleAfterPaint();
     }
 
     std::deque<Job> m_jobs;
     bool m_scheduled = false;
+    bool m_running = false;
+    QTimer m_turn;
 };
 
 Runner &runner()
@@ -80,3 +115,35 @@ int pendingCount()
 }
 
 } // namespace velmora::pacedTurns
+
+namespace velmora {
+
+PartsByTurn::PartsByTurn(std::function<void()> finished, QObject *parent)
+    : QObject(parent), m_finished(std::move(finished))
+{
+}
+
+void PartsByTurn::next()
+{
+    if (m_parts.empty()) {
+        if (m_finished)
+            m_finished();
+        return;
+    }
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        m_timer->setInterval(0);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            if (m_parts.empty())
+                return;
+            std::function<void()> part = std::move(m_parts.front());
+            m_parts.pop_front();
+            part();
+            next();
+        });
+    }
+    m_timer->start();
+}
+
+} // namespace velmora

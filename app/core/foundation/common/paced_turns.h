@@ -2,14 +2,19 @@
 
 #include <QObject>
 
+#include <deque>
 #include <functional>
+
+class QTimer;
 
 namespace velmora {
 
 /// Interface-thread work that may wait for a later event-loop turn, such as building a chart
 /// for a result that has just landed. Jobs run first in, first out; a turn runs them until
-/// kBudgetMs are spent (at least one), then lets the loop lay out and paint before the rest, so
-/// that many results landing together are shown over a few frames instead of stalling one.
+/// kBudgetMs are spent (at least one), then lets the loop lay out and paint before the rest (a
+/// pass of the posted events later, behind the window's paint request), so that many results
+/// landing together are shown over a few frames instead of stalling one. A job posted by a job
+/// waits for the next turn.
 namespace pacedTurns {
 
 inline constexpr int kBudgetMs = 8;
@@ -22,4 +27,28 @@ void post(QObject *context, std::function<void()> job);
 int pendingCount();
 
 } // namespace pacedTurns
+
+/// A view's parts built one a turn of the event loop, in order, so painting and input go on
+/// between them. Started by a zero-interval timer, not a posted call: calls posted while the
+/// loop hands out posted events run in that same pass, so the parts, their layouts and the
+/// results they set off would run together in one turn.
+class PartsByTurn : public QObject
+{
+public:
+    /// `finished` runs when `next` finds no part left.
+    PartsByTurn(std::function<void()> finished, QObject *parent);
+
+    void add(std::function<void()> part) { m_parts.push_back(std::move(part)); }
+    /// Parts still waiting belong to a view being replaced.
+    void clear() { m_parts.clear(); }
+    bool empty() const { return m_parts.empty(); }
+    /// The next part in a later turn, then the one after; `finished` now when none is left.
+    void next();
+
+private:
+    std::deque<std::function<void()>> m_parts;
+    std::function<void()> m_finished;
+    QTimer *m_timer = nullptr;
+};
+
 } // namespace velmora

@@ -20,7 +20,16 @@ public:
     {
     }
 
+    /// The next fetchFinished ends a fetch that was running before ours was asked for.
+    void passOverOneFinish() { m_passOver = true; }
+
 public Q_SLOTS:
+    void fetchFinished()
+    {
+        if (std::exchange(m_passOver, false))
+            return;
+        finish();
+    }
     void finish()
     {
         if (auto done = std::exchange(m_done, nullptr)) {
@@ -31,6 +40,7 @@ public Q_SLOTS:
 
 private:
     std::function<void()> m_done;
+    bool m_passOver = false;
 };
 
 } // namespace
@@ -56,7 +66,10 @@ void DashboardWidgetRefresh::refreshWidgetData(const VelmoraWidgetSpecV2 &widget
         // A controller removed mid-fetch must not leave the reload waiting.
         connect(controller.get(), &QObject::destroyed, waiter, &FetchWaiter::finish);
         connect(controller.get(), meta->method(signal), waiter,
-            waiter->metaObject()->method(waiter->metaObject()->indexOfSlot("finish()")));
+            waiter->metaObject()->method(waiter->metaObject()->indexOfSlot("fetchFinished()")));
+        // Asked for while one runs, the fetch runs after it: the running one's end is not ours.
+        if (controller->property("isLoading").toBool())
+            waiter->passOverOneFinish();
     }
     try {
         controller->fetchData();

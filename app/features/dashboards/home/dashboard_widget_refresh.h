@@ -48,7 +48,7 @@ public:
     /// Every tile of the dashboard on screen; the counter moves once all have finished.
     void reloadWidgetQueries(HomeDone done = {});
     void reloadWidgetData(const VelmoraWidgetSpecV2 &widget, HomeDone done = {});
-    /// One tile; done once its controller's fetch has finished.
+    /// One tile; done once the fetch asked for here has finished, after any one running then.
     void refreshWidgetData(const VelmoraWidgetSpecV2 &widget, HomeDone done);
     void refreshIntegrations(HomeDone done = {});
 

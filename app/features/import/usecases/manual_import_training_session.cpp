@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <future>
 #include <new>
 #include <optional>
 
@@ -77,18 +78,23 @@ std::vector<ManualImportFileResult> ManualImportReport::failures() const
 
 ManualImportTrainingSession::ManualImportTrainingSession(
     std::shared_ptr<TrainingSessionRepository> repository, int maxThreads)
-    : m_repository(std::move(repository)), m_pool(std::make_unique<QThreadPool>())
+    : m_repository(std::move(repository)), m_pool(std::make_unique<QThreadPool>()),
+      m_commitPool(std::make_unique<QThreadPool>())
 {
     m_pool->setMaxThreadCount(
         maxThreads > 0 ? maxThreads : std::max(1, QThread::idealThreadCount()));
     // The sample store keeps one connection per thread it has seen; long-lived workers keep that
     // set from growing with every import.
     m_pool->setExpiryTimeout(-1);
+    // One commit at a time per worker, so each starts at once.
+    m_commitPool->setMaxThreadCount(m_pool->maxThreadCount());
+    m_commitPool->setExpiryTimeout(-1);
 }
 
 ManualImportTrainingSession::~ManualImportTrainingSession()
 {
     m_pool->waitForDone();
+    m_commitPool->waitForDone();
 }
 
 void ManualImportTrainingSession::setIdentity(ManualImportIdentity identity)
@@ -134,7 +140,8 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
 }
 
 ManualImportFileResult ManualImportTrainingSession::importInto(const QString &path,
-    TrainingSessionSaveBatch *batch, const std::function<void()> &commitHeld, bool *held)
+    TrainingSessionSaveBatch *batch, const std::function<TrainingSessionSaveBatch *()> &commitHeld,
+    bool *held, bool idHeld)
 {
     ManualImportFileResult result {
         .path = path, .outcome = ManualImportOutcome::skipped, .sessionId = {}, .message = {}};
@@ -194,13 +201,14 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
             ? m_identity->shouldOverride
             : kind == SessionFileKind::fit};
     const QString id = session->id;
-    if (!batch || !tryAcquireId(id)) {
+    // A batch sent to its commit is no longer this file's: the next one is.
+    if (!idHeld && (!batch || !tryAcquireId(id))) {
         if (batch)
-            commitHeld();
+            batch = commitHeld();
         acquireId(id);
     }
     if (batch && batch->wouldOverfill(*session))
-        commitHeld();
+        batch = commitHeld();
     const size_t pendingBefore = batch ? batch->pendingCount() : 0;
     auto saved = [&]() -> Result<TrainingSessionSaveOutcome> {
         try {
@@ -212,7 +220,7 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
     }();
     if (batch && batch->pendingCount() > pendingBefore)
         *held = true;
-    else
+    else if (!idHeld)
         releaseId(id);
     if (saved.isFailure())
         return finish(ManualImportOutcome::failed,
@@ -274,45 +282,76 @@ ManualImportReport ManualImportTrainingSession::importFiles(
                     onProgress(ManualImportProgress {done, total, &report.files[size_t(i)]});
             };
             // Each worker gathers its sessions' samples into one sample-store commit per hundred
-            // thousand samples; a file counts as done once its samples are committed.
-            std::optional<TrainingSessionSaveBatch> batch;
+            // thousand samples; a file counts as done once its samples are committed. A full
+            // batch commits on the commit pool while the worker fills the other one, so the
+            // worker goes on reading while the sample store's writer or a checkpoint holds the
+            // commit up; the worker waits only when its previous batch has not committed yet.
+            struct Held
+            {
+                std::optional<TrainingSessionSaveBatch> batch;
+                std::vector<std::pair<int, ManualImportFileResult>> files;
+            };
+            Held slots[2];
+            Held *filling = &slots[0];
+            Held *sent = &slots[1];
             if (m_repository->sampleStore())
-                batch.emplace(*m_repository);
-            std::vector<std::pair<int, ManualImportFileResult>> held;
-            auto commitHeld = [&] {
-                if (held.empty())
-                    return;
+                for (Held &h : slots)
+                    h.batch.emplace(*m_repository);
+            auto commit = [&](Held &h) {
                 VoidResult committed = [&]() -> VoidResult {
                     try {
-                        return batch->commit();
+                        return h.batch->commit();
                     } catch (const std::exception &e) {
                         return Failure(QString::fromLocal8Bit(e.what()), FailureKind::save);
                     }
                 }();
-                std::vector<std::pair<int, ManualImportFileResult>> files = std::move(held);
-                held.clear();
-                for (const auto &[i, r] : files)
-                    releaseId(r.sessionId);
-                // Nothing of a failed batch stays stored: its files go again one by one, so
-                // only a file that fails by itself is reported as failed.
-                for (auto &[i, r] : files)
-                    finishFile(i, committed.isSuccess() ? std::move(r) : importFile(paths[i]));
+                std::vector<std::pair<int, ManualImportFileResult>> files = std::move(h.files);
+                h.files.clear();
+                // Nothing of a failed batch stays stored: its files go again one by one, their
+                // ids still held, so only a file that fails by itself is reported as failed.
+                for (auto &[i, r] : files) {
+                    const QString id = r.sessionId;
+                    ManualImportFileResult result = committed.isSuccess()
+                        ? std::move(r)
+                        : importInto(paths[i], nullptr, {}, nullptr, true);
+                    releaseId(id);
+                    finishFile(i, std::move(result));
+                }
+            };
+            std::future<void> inFlight;
+            auto waitCommitted = [&] {
+                if (inFlight.valid())
+                    inFlight.get();
+            };
+            auto commitHeld = [&]() -> TrainingSessionSaveBatch * {
+                if (filling->files.empty())
+                    return filling->batch ? &*filling->batch : nullptr;
+                waitCommitted();
+                std::swap(filling, sent);
+                auto finished = std::make_shared<std::promise<void>>();
+                inFlight = finished->get_future();
+                m_commitPool->start([&commit, h = sent, finished] {
+                    commit(*h);
+                    finished->set_value();
+                });
+                return filling->batch ? &*filling->batch : nullptr;
             };
             for (int i = next++; i < total; i = next++) {
                 if (m_stopRequested && m_stopRequested())
                     break;
                 bool isHeld = false;
-                ManualImportFileResult r
-                    = importInto(paths[i], batch ? &*batch : nullptr, commitHeld, &isHeld);
+                ManualImportFileResult r = importInto(
+                    paths[i], filling->batch ? &*filling->batch : nullptr, commitHeld, &isHeld);
                 if (!isHeld) {
                     finishFile(i, std::move(r));
                     continue;
                 }
-                held.emplace_back(i, std::move(r));
-                if (batch->commitDue())
+                filling->files.emplace_back(i, std::move(r));
+                if (filling->batch->commitDue())
                     commitHeld();
             }
             commitHeld();
+            waitCommitted();
             std::lock_guard lock(doneMutex);
             if (--workersLeft == 0)
                 allDone.notify_all();

@@ -106,10 +106,13 @@ public:
 
 private:
     // One file; with a batch its session may be left pending there (`held`), its id taken
-    // until the batch commits. `commitHeld` commits the batch before waiting on an id that
-    // another worker holds, so no worker waits while holding ids of its own.
+    // until the batch commits. `commitHeld` sends the batch to its commit before waiting on an
+    // id that another worker holds, so no worker waits while holding ids of its own, and
+    // answers the batch to fill from then on. With `idHeld` the caller holds the file's id
+    // already (a failed batch's file going again).
     ManualImportFileResult importInto(const QString &path, TrainingSessionSaveBatch *batch,
-        const std::function<void()> &commitHeld, bool *held);
+        const std::function<TrainingSessionSaveBatch *()> &commitHeld, bool *held,
+        bool idHeld = false);
     // Two files with the same session id are saved one after the other, never side by side.
     void acquireId(const QString &id);
     bool tryAcquireId(const QString &id);
@@ -119,6 +122,8 @@ private:
     std::optional<ManualImportIdentity> m_identity;
     std::function<bool()> m_stopRequested;
     std::unique_ptr<QThreadPool> m_pool;
+    // Each worker's batch commits here while the worker reads and stages its next files.
+    std::unique_ptr<QThreadPool> m_commitPool;
     std::mutex m_idsMutex;
     std::condition_variable m_idReleased;
     std::set<QString> m_idsInFlight;

@@ -169,6 +169,9 @@ void SimpleGraph::assembleChart()
     m_xAxis->setTickAnchor(-0.5);
     m_xAxis->setTickInterval(1);
     m_xAxis->setLabelsVisible(false);
+    // Hidden labels are still made and measured (as rich text) at every layout; a format
+    // without a number makes them empty, and empty ones are not measured.
+    m_xAxis->setLabelFormat(QStringLiteral(" "));
     m_xAxis->setGridLinePen(QPen(grid, 0.7));
     m_xAxis->setMinorGridLinePen(QPen(grid, 0.5));
     m_xAxis->setLinePen(QPen(grid, 1));

@@ -179,9 +179,12 @@ QRegion VelmoraResizableWindow::opaqueInterior() const
         return {};
     if (!m_isFloating)
         return rect();
-    // Inside the border the frame is filled with the background (the shadow rings are drawn
-    // over that fill); only the rounded corners let what is below show.
-    const int edge = int(std::ceil(frameStyle().borderWidth)) + 1;
+    // The frame's fill reaches to the middle of the border and the border and shadow rings are
+    // drawn over it: from there in every pixel is opaque, and only the outer half of the border
+    // (a pixel more, for a fractional screen scale) and the rounded corners let what is below
+    // show. A wider rim made each repaint at the window's inner edge, as of the page's scroll
+    // bar, repaint the page under the window there too.
+    const int edge = int(std::ceil(frameStyle().borderWidth / 2)) + 1;
     const int corner = edge + int(std::ceil(kit.radiusPx));
     const int w = width();
     const int h = height();

@@ -31,6 +31,8 @@ struct MapMarker
     double borderWidthPx = 0;
     bool shadow = false;
     int tapValue = -1;
+
+    friend bool operator==(const MapMarker &, const MapMarker &) = default;
 };
 using MarkerLayer = std::vector<MapMarker>;
 

@@ -92,6 +92,8 @@ void SlippyMapWidget::setBackgroundColor(const QColor &color)
 
 void SlippyMapWidget::setUrlTemplate(const QString &urlTemplate)
 {
+    if (urlTemplate == m_loader->urlTemplate())
+        return;
     m_loader->setUrlTemplate(urlTemplate);
     refreshTiles();
     update();
@@ -165,6 +167,9 @@ void SlippyMapWidget::resimplify()
 
 void SlippyMapWidget::setMarkerLayers(std::vector<MarkerLayer> layers)
 {
+    // A host that rebuilds for another reason hands the same markers again.
+    if (layers == m_markers)
+        return;
     m_markers = std::move(layers);
     update();
 }

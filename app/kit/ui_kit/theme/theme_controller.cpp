@@ -1,5 +1,6 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ void applyApplicationTheme(bool darkMode)
         return;
     const AppTheme theme = darkMode ? velmoraThemeDark() : velmoraThemeLight();
     const ComponentKitTheme kit = darkMode ? componentKitThemeDark() : componentKitThemeLight();
+    installBandedStyle();
     QApplication::setPalette(buildPalette(theme));
     app->setStyleSheet(buildStyleSheet(theme, kit));
 }

@@ -72,6 +72,15 @@ struct BackdropRender
     BackdropRender &operator=(const BackdropRender &) = delete;
 };
 
+/// True when the widget paints every pixel of `rect` (in its parent's coordinates) itself.
+bool paintsAllOf(const QWidget *w, const QRect &rect)
+{
+    if (!w->geometry().contains(rect) || !w->mask().isEmpty())
+        return false;
+    return w->testAttribute(Qt::WA_OpaquePaintEvent)
+        || (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque());
+}
+
 void drawFrosted(QPainter &painter, const QImage &blurred, int margin, const QPainterPath &shape,
     const QColor &tint)
 {
@@ -136,8 +145,36 @@ QImage backdropOf(const QWidget *widget, int marginPx)
         const_cast<QWidget *>(source)->render(&painter,
             sourceOffset + partInSource.topLeft() - area.topLeft(), QRegion(partInSource), flags);
     };
+    // The siblings stacked below a link, bottom up, that reach into the area.
+    auto siblingsBelow = [&](const QWidget *ancestor, const QWidget *below, const QRect &wanted) {
+        std::vector<const QWidget *> found;
+        for (QObject *child : ancestor->children()) {
+            if (child == below)
+                break;
+            auto *sibling = qobject_cast<QWidget *>(child);
+            if (sibling && !sibling->isWindow() && sibling->isVisible()
+                && sibling->geometry().intersects(wanted))
+                found.push_back(sibling);
+        }
+        return found;
+    };
+    // The nearest sibling that paints all of the area (a map under its controls) hides the
+    // ancestors and siblings under it: they are not rendered, and rendering an ancestor makes
+    // Qt first deliver every pending resize of the widgets under it (a whole page).
+    size_t top = chain.size() - 1;
+    const QWidget *cover = nullptr;
+    for (size_t i = 1; i < chain.size() && !cover; ++i) {
+        const QRect wanted = area.translated(widget->mapTo(chain[i], QPoint()));
+        const auto siblings = siblingsBelow(chain[i], chain[i - 1], wanted);
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
+            if (paintsAllOf(*it, wanted)) {
+                top = i;
+                cover = *it;
+                break;
+            }
+    }
     // Bottom up: each ancestor's own painting, then its children stacked below the next link.
-    for (size_t i = chain.size() - 1; i > 0; --i) {
+    for (size_t i = top; i > 0; --i) {
         const QWidget *ancestor = chain[i];
         const QWidget *below = chain[i - 1];
         const QRect wanted = area.translated(widget->mapTo(ancestor, QPoint()));
@@ -145,17 +182,15 @@ QImage backdropOf(const QWidget *widget, int marginPx)
         // holder in between must not cover what lies under it.
         const QWidget::RenderFlags own
             = i == chain.size() - 1 ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
-        if (const QRect part = wanted.intersected(ancestor->rect()); !part.isEmpty())
+        const QRect part = wanted.intersected(ancestor->rect());
+        if (!cover && !part.isEmpty())
             draw(ancestor, part, own);
-        for (QObject *child : ancestor->children()) {
-            if (child == below)
-                break;
-            auto *sibling = qobject_cast<QWidget *>(child);
-            if (!sibling || sibling->isWindow() || !sibling->isVisible())
+        for (const QWidget *sibling : siblingsBelow(ancestor, below, wanted)) {
+            if (cover && sibling != cover)
                 continue;
-            const QRect part = sibling->geometry().intersected(wanted);
-            if (!part.isEmpty())
-                draw(sibling, part.translated(-sibling->pos()), QWidget::DrawChildren);
+            cover = nullptr;
+            draw(sibling, sibling->geometry().intersected(wanted).translated(-sibling->pos()),
+                QWidget::DrawChildren);
         }
     }
     return image;

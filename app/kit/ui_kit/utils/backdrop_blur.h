@@ -15,7 +15,8 @@ QImage blurredImage(const QImage &image, double sigma);
 
 /// What is drawn under widget and marginPx around it, at the screen's pixel ratio: the first
 /// opaque ancestor (or the window), the ancestors up to it and every sibling stacked below the
-/// widget or below one of its ancestors. The widget and what lies above it are left out.
+/// widget or below one of its ancestors. The widget and what lies above it are left out, and so
+/// is what lies under the nearest sibling that paints all of the area itself.
 QImage backdropOf(const QWidget *widget, int marginPx = 0);
 
 /// A frosted look: what lies under the widget, blurred with sigma (logical pixels) inside

@@ -567,10 +567,14 @@ VoidResult DuckDBService::runOperation(
         log.error(QStringLiteral("❌ DuckDB transaction failed"), r.error().message);
         return r;
     }
-    if (checkpointDue()) {
+    // One writer folds the log in; the others go on instead of queueing for the store alone
+    // only to find it done. Their commits before its turn are in its checkpoint.
+    if (checkpointDue() && !m_checkpointClaimed.exchange(true)) {
         ExclusiveWrites alone(this, m_writeGate);
-        if (checkpointDue()) // another writer may have folded the log in meanwhile
+        if (checkpointDue()) // checkpoint() may have folded the log in meanwhile
             checkpointAfterWrite(c);
+        // Given up while no write can commit: one that commits after it checkpoints again.
+        m_checkpointClaimed = false;
     }
     return r;
 }
@@ -609,11 +613,25 @@ void DuckDBService::checkpointAfterWrite(DuckDBConnection &c)
     // Committed data is safe in the write-ahead log already; folding it into the file keeps
     // a later unclean exit from depending on a log replay.
     m_writesSinceCheckpoint = false;
-    if (VoidResult cp = c.execute(QStringLiteral("CHECKPOINT;")); cp.isFailure()) {
+    if (VoidResult cp = runCheckpoint(c); cp.isFailure()) {
         m_writesSinceCheckpoint = true;
         getLogger("samples").warning(
             QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
     }
+}
+
+VoidResult DuckDBService::runCheckpoint(DuckDBConnection &c)
+{
+    // Bulk writers append on one thread each; a checkpoint among them folds about a million
+    // rows in while every writer waits, so it takes a few threads for as long as it runs.
+    std::lock_guard threads(m_threadsMutex);
+    const int n = m_bulkCheckpointThreads;
+    if (n > 1)
+        (void)c.execute(QStringLiteral("SET threads = %1").arg(n));
+    VoidResult r = c.execute(QStringLiteral("CHECKPOINT;"));
+    if (n > 1)
+        (void)c.execute(QStringLiteral("SET threads = 1"));
+    return r;
 }
 
 VoidResult DuckDBService::checkpoint()
@@ -641,7 +659,7 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
     }
     ExclusiveWrites alone(this, m_writeGate);
     m_writesSinceCheckpoint = false;
-    if (VoidResult r = con.value()->execute(QStringLiteral("CHECKPOINT;")); r.isFailure()) {
+    if (VoidResult r = runCheckpoint(*con.value()); r.isFailure()) {
         m_writesSinceCheckpoint = true;
         getLogger("samples").error(QStringLiteral("Error checkpointing DuckDB"), r.error().message);
         return r;
@@ -912,28 +930,32 @@ DuckDBService::BulkWrites::BulkWrites(DuckDBService *service) : m_service(servic
     std::lock_guard lock(m_service->m_bulkMutex);
     if (m_service->m_bulkWriters++ > 0)
         return;
-    auto before = m_service->executeWithConnection([](DuckDBConnection &c) -> Result<QString> {
-        auto now = c.query(QStringLiteral(
-            "SELECT current_setting('threads'), memory_limit FROM pragma_database_size() "
-            "WHERE database_name = current_database()"));
-        if (now.isFailure())
-            return now.error();
-        if (now.value().rows.empty())
-            return Failure(QStringLiteral("no current database"), FailureKind::duckdb);
-        // RESET would only change what the setting reads: the buffer pool keeps the bulk
-        // limit, and later large writes fail for want of memory. The limit is set back.
-        const ValueList &row = now.value().rows.front();
-        const int64_t limit = bytesOfShownMemoryLimit(row[1].toString());
-        const QString restore = QStringLiteral("SET threads = %1; SET memory_limit = '%2';")
-                                    .arg(row[0].toInt())
-                                    .arg(limit >= 0 ? QString::number(limit) + QLatin1Char('B')
-                                                    : escapeSql(row[1].toString()));
-        if (VoidResult r = c.execute(QStringLiteral("SET threads = 1; SET memory_limit = '%1';")
-                                         .arg(QLatin1String(kBulkWriteMemory)));
-            r.isFailure())
-            return r.error();
-        return restore;
-    });
+    auto before = m_service->executeWithConnection(
+        [service](DuckDBConnection &c) -> Result<QString> {
+            auto now = c.query(QStringLiteral(
+                "SELECT current_setting('threads'), memory_limit FROM pragma_database_size() "
+                "WHERE database_name = current_database()"));
+            if (now.isFailure())
+                return now.error();
+            if (now.value().rows.empty())
+                return Failure(QStringLiteral("no current database"), FailureKind::duckdb);
+            // RESET would only change what the setting reads: the buffer pool keeps the bulk
+            // limit, and later large writes fail for want of memory. The limit is set back.
+            const ValueList &row = now.value().rows.front();
+            const int64_t limit = bytesOfShownMemoryLimit(row[1].toString());
+            const QString restore = QStringLiteral("SET threads = %1; SET memory_limit = '%2';")
+                                        .arg(row[0].toInt())
+                                        .arg(limit >= 0 ? QString::number(limit) + QLatin1Char('B')
+                                                        : escapeSql(row[1].toString()));
+            std::lock_guard threads(service->m_threadsMutex);
+            if (VoidResult r = c.execute(QStringLiteral("SET threads = 1; SET memory_limit = '%1';")
+                                             .arg(QLatin1String(kBulkWriteMemory)));
+                r.isFailure())
+                return r.error();
+            service->m_bulkCheckpointThreads
+                = std::clamp(int(row[0].toInt()), 1, kBulkCheckpointThreads);
+            return restore;
+        });
     if (before.isFailure())
         getLogger("samples").warning(
             QStringLiteral("Could not set DuckDB for bulk writes"), before.error().message);
@@ -943,12 +965,19 @@ DuckDBService::BulkWrites::BulkWrites(DuckDBService *service) : m_service(servic
 DuckDBService::BulkWrites::~BulkWrites()
 {
     std::lock_guard lock(m_service->m_bulkMutex);
-    if (--m_service->m_bulkWriters > 0 || m_service->m_settingsBeforeBulk.isEmpty()
-        || !m_service->isInitialized())
+    if (--m_service->m_bulkWriters > 0)
         return;
-    (void)m_service->executeWithConnection(
-        [&sql = m_service->m_settingsBeforeBulk](DuckDBConnection &c) { return c.execute(sql); });
+    if (!m_service->m_settingsBeforeBulk.isEmpty() && m_service->isInitialized())
+        (void)m_service->executeWithConnection(
+            [service = m_service, &sql = m_service->m_settingsBeforeBulk](DuckDBConnection &c) {
+                // Not while a checkpoint has the threads up: it would set them back to one.
+                std::lock_guard threads(service->m_threadsMutex);
+                service->m_bulkCheckpointThreads = 0;
+                return c.execute(sql);
+            });
     m_service->m_settingsBeforeBulk.clear();
+    std::lock_guard threads(m_service->m_threadsMutex);
+    m_service->m_bulkCheckpointThreads = 0;
 }
 
 int64_t DuckDBProfiler::nowMs()

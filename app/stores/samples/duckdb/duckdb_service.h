@@ -155,8 +155,9 @@ public:
     /// threads would take part in every append, and handing the work back and forth costs more
     /// than it gives), and the store caches at most kBulkWriteMemory of what it wrote (it
     /// would otherwise keep every block of a long import). Reads meanwhile run single-threaded
-    /// too. When the last one ends the thread count and the cache limit it found come back,
-    /// in the buffer pool itself and not only in what the settings read.
+    /// too; a checkpoint, which every writer waits for, takes kBulkCheckpointThreads. When the last
+    /// one ends the thread count and the cache limit it found come back, in the buffer pool itself
+    /// and not only in what the settings read.
     class BulkWrites
     {
     public:
@@ -169,6 +170,9 @@ public:
         DuckDBService *m_service;
     };
     static constexpr const char *kBulkWriteMemory = "256MiB";
+    /// A checkpoint while bulk writers run takes up to this many threads (as many as the
+    /// store had, if fewer); the writers wait for it.
+    static constexpr int kBulkCheckpointThreads = 4;
     /// Whatever the two settings above, a write that leaves the write-ahead log larger than
     /// this folds it into the file (64 MiB by default), so a long import keeps its memory.
     void setMaxWriteAheadLogBytes(int64_t bytes) { m_maxWalBytes = bytes; }
@@ -183,6 +187,7 @@ private:
     VoidResult runTransaction(
         DuckDBConnection &c, const std::function<VoidResult(DuckDBConnection &)> &body);
     void checkpointAfterWrite(DuckDBConnection &c);
+    VoidResult runCheckpoint(DuckDBConnection &c);
     bool checkpointDue() const;
     // The callback's own result, or the store's failure in its place.
     template<typename F>
@@ -208,12 +213,17 @@ private:
     bool m_migrated = false;
     std::atomic<bool> m_checkpointAfterWrites = false;
     std::atomic<int> m_checkpointDeferrals = 0;
+    std::atomic<bool> m_checkpointClaimed = false; // a writer is folding the log in
     std::atomic<int64_t> m_maxWalBytes = int64_t(64) << 20;
     QString m_walPath;
     std::atomic<bool> m_writesSinceCheckpoint = false;
     std::mutex m_bulkMutex;
     int m_bulkWriters = 0;
     QString m_settingsBeforeBulk; // SET statements that put the settings back
+    // Threads a checkpoint takes while bulk writers run (0: none run); with the statements
+    // that set the store's threads, under m_threadsMutex.
+    std::atomic<int> m_bulkCheckpointThreads = 0;
+    std::mutex m_threadsMutex;
 
     // Write transactions committed since open, so a merge can tell that its copy is stale.
     std::atomic<uint64_t> m_writeSerial = 0;

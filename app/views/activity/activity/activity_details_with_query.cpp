@@ -45,6 +45,9 @@ ActivityDetailsWithQuery::ActivityDetailsWithQuery(
 
 void ActivityDetailsWithQuery::reload()
 {
+    m_turns->clear();
+    delete m_built;
+    m_built = nullptr;
     replaceBody(buildLoading(), QStringLiteral("loading"));
     ServiceRegistry *registry = &m_registry;
     runInBackground(
@@ -53,15 +56,41 @@ void ActivityDetailsWithQuery::reload()
             return loadActivitiesForDate(*registry, date, integration);
         },
         [this](Result<std::vector<DailyActivity>> result) {
+            // A single day's page is built in a turn of its own and shown in the next: the day
+            // often lands in the pass that paints the window's first frame, and building the
+            // page (its labels polished) and laying it out and painting it were each most of a
+            // frame.
+            if (result.isSuccess() && result.value().size() == 1) {
+                m_turns->add([this, day = result.value().front()] {
+                    m_built = createActivityDetailsView(m_registry, day, this);
+                    m_built->hide();
+                });
+                m_turns->add([this] { showBuiltDay(); });
+                m_turns->next();
+                return;
+            }
             showResult(result);
             Q_EMIT loadFinished();
         });
+}
+
+void ActivityDetailsWithQuery::showBuiltDay()
+{
+    if (!m_built)
+        return;
+    QWidget *view = m_built;
+    m_built = nullptr;
+    replaceBody(view, QStringLiteral("details"));
+    view->show();
+    Q_EMIT loadFinished();
 }
 
 void ActivityDetailsWithQuery::replaceBody(QWidget *body, const QString &state)
 {
     if (m_body) {
         m_layout->removeWidget(m_body);
+        // Hidden at once: it is deleted a turn later and would be laid out and painted till then.
+        m_body->hide();
         m_body->deleteLater();
     }
     m_body = body;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/types/date_time.h"
 #include "core/foundation/types/result.h"
 #include "features/daily/activity/daily_activity.h"
@@ -46,6 +47,7 @@ Q_SIGNALS:
 
 private:
     void showResult(const Result<std::vector<DailyActivity>> &result);
+    void showBuiltDay();
     void replaceBody(QWidget *body, const QString &state);
     QWidget *buildLoading();
     QWidget *buildError(const QString &message);
@@ -58,6 +60,8 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;
     QString m_state;
+    QWidget *m_built = nullptr; // built hidden in one turn, shown in the next
+    PartsByTurn *m_turns = new PartsByTurn({}, this);
 };
 
 } // namespace velmora

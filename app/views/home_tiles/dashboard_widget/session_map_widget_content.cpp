@@ -1,11 +1,13 @@
 #include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
 
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/training_queries/queries/get_sessions_with_routes_for_map.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
 #include "stores/database/velmora_database.h"
@@ -229,6 +231,7 @@ MultiSessionMapWithQuery::MultiSessionMapWithQuery(
 
 void MultiSessionMapWithQuery::render()
 {
+    m_mapQueued = false;
     const MultiSessionMapWithQueryController *c = m_controller.get();
     if (!c) {
         m_state = QStringLiteral("empty");
@@ -248,6 +251,19 @@ void MultiSessionMapWithQuery::render()
         m_stack->setCurrentWidget(m_errorHolder);
         return;
     }
+    // Making the map and its controls takes a frame's worth of time: a turn of its own, beside
+    // the other tiles' results landing.
+    m_mapQueued = true;
+    pacedTurns::post(this, [this] {
+        if (m_mapQueued)
+            showMap();
+    });
+}
+
+void MultiSessionMapWithQuery::showMap()
+{
+    m_mapQueued = false;
+    const MultiSessionMapWithQueryController *c = m_controller.get();
     m_state = QStringLiteral("map");
     SessionMapParameters parameters;
     parameters.routes = sessionRoutesOf(c->sessions());
@@ -259,6 +275,8 @@ void MultiSessionMapWithQuery::render()
     if (!m_map) {
         m_map = new SessionMapWidget(
             std::move(parameters), TileSource::fromBuildSettings(), nullptr, nullptr, this);
+        // Long routes take tens of milliseconds to stroke.
+        m_map->map()->setLineLayerWork(&m_controller->work());
         m_stack->addWidget(m_map);
     } else {
         m_map->setParameters(std::move(parameters));

@@ -69,6 +69,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool hasError() const { return m_hasError; }
     const QString &errorMessage() const { return m_errorMessage; }
+    /// The workers it loads on, which its tile draws the route layer on too.
+    BackgroundWork &work() const { return *m_work; }
 
     void onStart() override { scheduleFirstUpdate(); }
     void updateWidget(const VelmoraWidgetSpecV2 &widget) override;
@@ -88,7 +90,9 @@ private:
     DateTimeRange m_dateRange;
     SessionMapPresentation m_configuration;
     std::vector<TrainingSessionWithTags> m_sessions;
-    bool m_isLoading = false;
+    // Loading until the first load lands: a tile made before it shows the progress bar, not an
+    // empty map with its "no position data" panel.
+    bool m_isLoading = true;
     bool m_hasError = false;
     QString m_errorMessage;
 };
@@ -98,7 +102,8 @@ std::shared_ptr<MultiSessionMapWithQueryController> createMultiSessionMapControl
 
 /// The session map tile's body: the controller registered under the widget id as a progress
 /// bar, an error text, or its sessions' routes on a `SessionMapWidget`; a tap on a route opens
-/// its session through onOpenSession.
+/// its session through onOpenSession. The map is made in a paced turn of its own once the routes
+/// are in (the progress bar shows until then), and its route layer is drawn on a worker.
 class MultiSessionMapWithQuery : public QWidget
 {
     Q_OBJECT
@@ -113,6 +118,7 @@ public:
 
 private:
     void render();
+    void showMap();
 
     std::shared_ptr<MultiSessionMapWithQueryController> m_controller;
     std::function<void(const ValueMap &)> m_onOpenSession;
@@ -123,6 +129,7 @@ private:
     QWidget *m_error = nullptr;
     SessionMapWidget *m_map = nullptr;
     QString m_state;
+    bool m_mapQueued = false;
 };
 
 } // namespace velmora

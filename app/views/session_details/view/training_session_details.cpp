@@ -69,8 +69,8 @@ QLabel *text(
     return l;
 }
 
-/// A titled block: title, gap 16, body.
-QWidget *titled(const QString &title, QWidget *body, const QString &name, QWidget *parent)
+/// A titled block: title, gap 16, then the body made in it (see withBody).
+QWidget *titled(const QString &title, const QString &name, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(name);
@@ -78,8 +78,15 @@ QWidget *titled(const QString &title, QWidget *body, const QString &name, QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(sectionTitle(title, box));
-    body->setParent(box);
-    column->addWidget(body);
+    return box;
+}
+
+/// The titled block with its body, made with the block as its parent: a body made elsewhere
+/// and moved in is styled again with every widget in it (a laps table took milliseconds).
+QWidget *withBody(QWidget *box, QWidget *body)
+{
+    Q_ASSERT(body->parentWidget() == box);
+    box->layout()->addWidget(body);
     return box;
 }
 
@@ -289,8 +296,7 @@ void TrainingSessionDetails::resizeEvent(QResizeEvent *event)
 void TrainingSessionDetails::rebuild()
 {
     // Parts still waiting belong to the page being replaced.
-    ++m_generation;
-    m_laterParts.clear();
+    m_laterParts->clear();
     if (m_mapBand) {
         m_mapColumn->removeWidget(m_mapBand);
         m_mapBand->deleteLater();
@@ -329,35 +335,7 @@ void TrainingSessionDetails::rebuild()
         row->addStretch(1);
         m_scrollColumn->addWidget(m_contentRow);
     }
-    buildNextPart(m_generation);
-}
-
-void TrainingSessionDetails::buildNextPart(int generation)
-{
-    if (generation != m_generation)
-        return;
-    if (m_laterParts.empty()) {
-        ++m_builds;
-        Q_EMIT rebuilt();
-        return;
-    }
-    // One part a turn of the event loop, so painting and input go on between them. A timer,
-    // not a posted call: calls posted while the loop hands out posted events run in that same
-    // pass, so the parts, the layouts and the results they set off ran together in one turn.
-    if (!m_partTimer) {
-        m_partTimer = new QTimer(this);
-        m_partTimer->setSingleShot(true);
-        m_partTimer->setInterval(0);
-        connect(m_partTimer, &QTimer::timeout, this, [this] {
-            if (m_laterParts.empty())
-                return;
-            std::function<void()> part = std::move(m_laterParts.front());
-            m_laterParts.pop_front();
-            part();
-            buildNextPart(m_generation);
-        });
-    }
-    m_partTimer->start();
+    m_laterParts->next();
 }
 
 QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
@@ -368,7 +346,7 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
     band->setFixedHeight(400);
     auto *layout = new QVBoxLayout(band);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_laterParts.push_back([this, band, layout] { buildMap(band, layout); });
+    m_laterParts->add([this, band, layout] { buildMap(band, layout); });
     return band;
 }
 
@@ -400,6 +378,9 @@ void TrainingSessionDetails::buildMap(QWidget *band, QVBoxLayout *layout)
             mapRef->setCurrentTime(time, time ? findPositionAtTime(*session, *time) : std::nullopt);
         });
     layout->addWidget(map);
+    // Shown in this turn, not by the layout's later call: shown then, the map was painted with
+    // the page and once more at its own show's repaint, and its frosted controls with it.
+    map->show();
 }
 
 void TrainingSessionDetails::showMapFullScreen()
@@ -445,6 +426,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     // (a laps table would sit in a narrow column with its last columns cut).
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(content);
+    // The content is at least as tall as its parts ask: a part that lands grows the page at once,
+    // instead of the sections being laid out squeezed into the old height first.
+    column->setSizeConstraint(QLayout::SetMinimumSize);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -506,9 +490,10 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     column->addWidget(figures);
     column->addSpacing(32);
 
-    column->addWidget(titled(QStringLiteral("STATISTICS"),
-        new MetricStatisticsTable(s, settings.speedUnit, content),
-        QStringLiteral("section_statistics"), content));
+    auto *statistics
+        = titled(QStringLiteral("STATISTICS"), QStringLiteral("section_statistics"), content);
+    column->addWidget(
+        withBody(statistics, new MetricStatisticsTable(s, settings.speedUnit, statistics)));
 
     // The linked plan: shown only once the planning stores are registered.
     QPointer<TrainingSessionDetailsController> plannedController(m_controller);
@@ -524,7 +509,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     // Notes.
     if (!s.notes.isEmpty()) {
         column->addSpacing(24);
-        auto *notesBox = new QWidget(content);
+        auto *notesBlock
+            = titled(QStringLiteral("NOTES"), QStringLiteral("section_notes"), content);
+        auto *notesBox = new QWidget(notesBlock);
         auto *notesRow = new QHBoxLayout(notesBox);
         notesRow->setContentsMargins(0, 0, 0, 0);
         auto *notes = text(s.notes, notesBox, 14);
@@ -561,8 +548,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
                 });
         });
         notesRow->addWidget(edit, 0, Qt::AlignTop);
-        column->addWidget(
-            titled(QStringLiteral("NOTES"), notesBox, QStringLiteral("section_notes"), content));
+        column->addWidget(withBody(notesBlock, notesBox));
     }
 
     column->addSpacing(16);
@@ -606,9 +592,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     column->addWidget(planned);
     showMatchedRoute();
 
-    // The parts below the first screen, each in a turn of its own (see buildNextPart): built in
+    // The parts below the first screen, each in a turn of its own (see PartsByTurn): built in
     // one, a long session's page held the interface for over a tenth of a second.
-    auto later = [this](std::function<void()> part) { m_laterParts.push_back(std::move(part)); };
+    auto later = [this](std::function<void()> part) { m_laterParts->add(std::move(part)); };
 
     // The sections that read the stores start their reads now, beside the page's first turns;
     // they wait hidden until their turn places them.
@@ -630,7 +616,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     if (m_controller->hasAnySamples())
         later([this, content, column, shared] {
             const TrainingSession &s = *shared;
-            auto *graphBand = new QWidget(content);
+            auto *block
+                = titled(QStringLiteral("TRAINING DATA"), QStringLiteral("section_graph"), content);
+            auto *graphBand = new QWidget(block);
             graphBand->setFixedHeight(505);
             auto *graphLayout = new QVBoxLayout(graphBand);
             graphLayout->setContentsMargins(0, 0, 0, 0);
@@ -661,8 +649,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
             if (m_services->makeGraph)
                 graphLayout->addWidget(
                     m_services->makeGraph(config, m_graphSettings, m_selection, graphBand));
-            column->addWidget(titled(QStringLiteral("TRAINING DATA"), graphBand,
-                QStringLiteral("section_graph"), content));
+            column->addWidget(withBody(block, graphBand));
             column->addSpacing(64);
             column->addWidget(divider(content, 1));
             column->addSpacing(64);
@@ -671,39 +658,40 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     // Zones.
     later([this, content, column, shared, settings] {
         const TrainingSession &s = *shared;
-        auto zonePlace = [this, content](std::vector<ZoneBar> bars) -> QWidget * {
+        auto zoneBlock = [this, content](const QString &title, const QString &name,
+                             std::vector<ZoneBar> bars) -> QWidget * {
+            auto *block = titled(title, name, content);
             if (m_controller->isLoadingSettings())
-                return loadingIcon(content);
+                return withBody(block, loadingIcon(block));
             if (!m_controller->settingsError().isEmpty()) {
                 auto *error
-                    = text(QStringLiteral("Error: ") + m_controller->settingsError(), content);
+                    = text(QStringLiteral("Error: ") + m_controller->settingsError(), block);
                 error->setAlignment(Qt::AlignCenter);
-                return error;
+                return withBody(block, error);
             }
-            return new ZoneGraph(std::move(bars), content);
+            return withBody(block, new ZoneGraph(std::move(bars), block));
         };
         const auto powerDurations = powerDurationInZones(s, settings.powerZones, settings.ftp);
         const bool paceZones = showsPace(s) && !s.paceDurationInZones.empty();
         const bool anyZones = !s.hrDurationInZones.empty() || paceZones || !powerDurations.empty();
         if (!s.hrDurationInZones.empty()) {
-            column->addWidget(titled(QStringLiteral("HEART RATE ZONES"),
-                zonePlace(
-                    heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)),
-                QStringLiteral("section_hr_zones"), content));
+            column->addWidget(
+                zoneBlock(QStringLiteral("HEART RATE ZONES"), QStringLiteral("section_hr_zones"),
+                    heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)));
             if (paceZones || !powerDurations.empty())
                 column->addWidget(divider(content, 64));
         }
         if (paceZones) {
-            column->addWidget(titled(QStringLiteral("PACE ZONES"),
-                zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)),
-                QStringLiteral("section_pace_zones"), content));
+            column->addWidget(
+                zoneBlock(QStringLiteral("PACE ZONES"), QStringLiteral("section_pace_zones"),
+                    paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)));
             if (!powerDurations.empty())
                 column->addWidget(divider(content, 64));
         }
         if (!powerDurations.empty()) {
-            column->addWidget(titled(QStringLiteral("POWER ZONES"),
-                zonePlace(powerZoneBars(powerDurations, s.duration, settings.powerZones)),
-                QStringLiteral("section_power_zones"), content));
+            column->addWidget(
+                zoneBlock(QStringLiteral("POWER ZONES"), QStringLiteral("section_power_zones"),
+                    powerZoneBars(powerDurations, s.duration, settings.powerZones)));
         }
         if (anyZones) {
             column->addSpacing(64);
@@ -743,10 +731,10 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 
     later([this, content, column, shared, settings] {
         if (!shared->getLaps().empty()) {
-            column->addWidget(titled(QStringLiteral("LAPS"),
+            auto *block = titled(QStringLiteral("LAPS"), QStringLiteral("section_laps"), content);
+            column->addWidget(withBody(block,
                 new SessionLapsTable(
-                    shared, settings.speedUnit == SpeedUnit::miles, m_narrow, content),
-                QStringLiteral("section_laps"), content));
+                    shared, settings.speedUnit == SpeedUnit::miles, m_narrow, block)));
             column->addSpacing(64);
         }
         column->addStretch();

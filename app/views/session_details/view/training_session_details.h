@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/common/paced_turns.h"
 #include "features/routes/data/route_store.h"
 #include "stores/training/model/training_session.h"
 
@@ -45,7 +46,7 @@ public:
     /// The sections' content has been built (for the loads of their own, see their objects).
     int buildCount() const { return m_builds; }
     /// Parts of the page are still to be built, one a turn of the event loop; rebuilt() follows.
-    bool isBuilding() const { return !m_laterParts.empty(); }
+    bool isBuilding() const { return !m_laterParts->empty(); }
 
     /// The notes dialog's save, as the dialog calls it; done runs with the outcome.
     void saveNotes(const QString &notes, std::function<void(bool)> done = {});
@@ -83,7 +84,6 @@ private:
     QWidget *buildContent(QWidget *parent);
     QWidget *buildMapBand(QWidget *parent);
     void buildMap(QWidget *band, QVBoxLayout *layout);
-    void buildNextPart(int generation);
 
     std::shared_ptr<const SessionDetailsServices> m_services;
     TrainingSessionDetailsController *m_controller = nullptr;
@@ -97,9 +97,12 @@ private:
     QVBoxLayout *m_mapColumn = nullptr;
     bool m_narrow = false;
     int m_builds = 0;
-    int m_generation = 0;
-    std::deque<std::function<void()>> m_laterParts;
-    QTimer *m_partTimer = nullptr;
+    PartsByTurn *m_laterParts = new PartsByTurn(
+        [this] {
+            ++m_builds;
+            Q_EMIT rebuilt();
+        },
+        this);
     QWidget *m_tagButton = nullptr;
     void showMatchedRoute();
     std::optional<SavedRoute> m_matchedRoute;

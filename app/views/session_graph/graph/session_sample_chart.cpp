@@ -142,6 +142,9 @@ void SessionSampleChart::buildChart()
     m_x = new QValueAxis;
     m_x->setRange(m_fullMin, m_fullMax);
     m_x->setLabelsVisible(false);
+    // Hidden labels are still made and measured (as rich text) at every layout; a format
+    // without a number makes them empty, and empty ones are not measured.
+    m_x->setLabelFormat(QStringLiteral(" "));
     m_x->setTickType(QValueAxis::TicksDynamic);
     const double interval = double(xAxisIntervalMinutes(rows)) * 60000.0;
     m_x->setTickInterval(interval);

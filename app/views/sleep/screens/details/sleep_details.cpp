@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -168,10 +167,10 @@ SleepDetails::SleepDetails(
         m_headings << QString::fromLatin1(s.heading);
         body->addSpacing(16);
         // The sample charts, below the first screen, are built in turns of their own (see
-        // buildNextPart): built with the page, they held the interface for 30-80 ms.
+        // PartsByTurn): built with the page, they held the interface for 30-80 ms.
         QWidget *place = chartPlace(360, m_content);
         body->addWidget(place);
-        m_laterParts.push_back([this, place, s] {
+        m_laterParts->add([this, place, s] {
             auto *chart
                 = new SleepMultiTypeChart(m_sleep, QString::fromLatin1(s.prefix) + m_sleep.id,
                     m_charts, {QString::fromLatin1(s.key)}, place);
@@ -187,24 +186,7 @@ SleepDetails::SleepDetails(
     }
     m_scroll->setWidget(page);
     m_scroll->viewport()->installEventFilter(this);
-    buildNextPart();
-}
-
-void SleepDetails::buildNextPart()
-{
-    if (m_laterParts.empty()) {
-        Q_EMIT built();
-        return;
-    }
-    // One chart a turn, so painting and input go on between them.
-    QTimer::singleShot(0, this, [this] {
-        if (m_laterParts.empty())
-            return;
-        std::function<void()> part = std::move(m_laterParts.front());
-        m_laterParts.pop_front();
-        part();
-        buildNextPart();
-    });
+    m_laterParts->next();
 }
 
 bool SleepDetails::eventFilter(QObject *watched, QEvent *event)
@@ -258,14 +240,17 @@ void SleepDetailsViewWithQuery::showState(QWidget *content, State state)
     delete m_current;
     m_current = content;
     layout()->addWidget(content);
-    if (isVisible())
-        content->show();
+    // Shown now, or with the view: a page built hidden would otherwise stay hidden.
+    content->show();
     m_state = state;
     Q_EMIT stateChanged(state);
 }
 
 void SleepDetailsViewWithQuery::start()
 {
+    m_turns->clear();
+    delete m_built;
+    m_built = nullptr;
     auto *loading = new QWidget(this);
     auto *column = new QVBoxLayout(loading);
     auto *icon = new VelmoraIconSvgAnimated(VelmoraSvgVariant::sleep, loading);
@@ -338,8 +323,26 @@ void SleepDetailsViewWithQuery::start()
                 showState(box, State::notFound);
                 return;
             }
-            showState(new SleepDetails(std::move(*result.value()), m_charts, this), State::loaded);
+            // The page is built in a turn of its own and shown in the next: the night often lands
+            // in the pass that paints the window's first frame, and building the page (its
+            // widgets polished) and laying it out and painting it were each most of a frame.
+            auto night = std::make_shared<Sleep>(std::move(*result.value()));
+            m_turns->add([this, night] {
+                m_built = new SleepDetails(std::move(*night), m_charts, this);
+                m_built->hide();
+            });
+            m_turns->add([this] { showBuiltPage(); });
+            m_turns->next();
         });
+}
+
+void SleepDetailsViewWithQuery::showBuiltPage()
+{
+    if (m_built) {
+        SleepDetails *page = m_built;
+        m_built = nullptr;
+        showState(page, State::loaded);
+    }
 }
 
 void SleepDetailsViewWithQuery::retry()

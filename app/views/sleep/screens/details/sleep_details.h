@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/types/result.h"
 #include "features/sleep/domain/models/sleep.h"
 
@@ -37,7 +38,7 @@ public:
 
     const Sleep &sleep() const { return m_sleep; }
     /// The charts are still to be built, one a turn of the event loop; built() follows.
-    bool isBuilding() const { return !m_laterParts.empty(); }
+    bool isBuilding() const { return !m_laterParts->empty(); }
     /// Null when the night has no stages.
     SleepHypnogramChart *hypnogramChart() const { return m_hypnogram; }
     SleepMetricStatisticsTable *statisticsTable() const { return m_statistics; }
@@ -61,7 +62,6 @@ protected:
 
 private:
     void followWidthClass();
-    void buildNextPart();
 
     Sleep m_sleep;
     std::shared_ptr<SleepChartsController> m_charts;
@@ -74,7 +74,8 @@ private:
     QStringList m_headings;
     QStringList m_metrics;
     QString m_title;
-    std::deque<std::function<void()>> m_laterParts;
+    // The sample charts, below the first screen.
+    PartsByTurn *m_laterParts = new PartsByTurn([this] { Q_EMIT built(); }, this);
 };
 
 /// The night looked up by its id (and integration, when given) on a worker, then shown; a
@@ -104,6 +105,7 @@ Q_SIGNALS:
 private:
     void start();
     void showState(QWidget *content, State state);
+    void showBuiltPage();
 
     QString m_sleepId;
     std::optional<QString> m_integration;
@@ -111,6 +113,8 @@ private:
     std::shared_ptr<SleepChartsController> m_charts;
     State m_state = State::loading;
     QWidget *m_current = nullptr;
+    SleepDetails *m_built = nullptr; // built hidden in one turn, shown in the next
+    PartsByTurn *m_turns = new PartsByTurn({}, this);
 };
 
 } // namespace velmora

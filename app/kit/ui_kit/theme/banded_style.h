@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProxyStyle>
+
+#include <functional>
+
+namespace velmora {
+
+/// The application's style with tall scroll bars drawn in bands a few dozen rows high. Qt's
+/// raster engine hands a translucent fill of more than about 96 spans to its global thread pool
+/// and waits for it; the base style's outlines down a scroll bar are such fills, and on a busy
+/// machine each of those waits for threads to be scheduled (10-40 ms a scroll bar). Clipped to
+/// a band, each fill stays on the painting thread and draws the same pixels.
+class BandedStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    /// Rows of a band: a translucent outline gives two spans a row, under the engine's limit.
+    static constexpr int kBandRows = 40;
+
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+        QPainter *painter, const QWidget *widget = nullptr) const override;
+};
+
+/// Puts the banded style over the application's style, once.
+void installBandedStyle();
+
+/// Runs `paint` once for each band of `area` `rows` high, the painter clipped to the band, so a
+/// translucent or antialiased shape of many rows (a few spans a row) is drawn on the painting
+/// thread as BandedStyle draws scroll bars. Fills and outlines come out the same (a line wider
+/// than a pixel crossing bands may differ by a shade at its edges); text is better drawn once,
+/// outside.
+void paintInBands(
+    QPainter &painter, const QRect &area, int rows, const std::function<void()> &paint);
+
+} // namespace velmora
