@@ -201,13 +201,16 @@ protected:
         settle();
     }
     /// The provider's consent page as the backend answers the connect request.
+    // The answer comes late, as from a loaded machine: a callback sent before the flow waits
+    // for it would be missed.
     void scriptConnect(const QString &service, const QString &state)
     {
         backend().on(QStringLiteral("POST"), QStringLiteral("/api/%1/oauth2/connect").arg(service),
             FakeResponse::json(200,
                 QStringLiteral(R"({"url":"https://provider.example/authorize?state=%1"})")
                     .arg(state)
-                    .toUtf8()));
+                    .toUtf8())
+                .withDelay(std::chrono::milliseconds(150)));
     }
 
     UrlRecorder urls;
@@ -420,7 +423,7 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
     ASSERT_NE(ouraButton, nullptr);
     EXPECT_TRUE(ouraButton->isEnabled());
     EXPECT_EQ(ouraButton->text(), QStringLiteral("Connect with Oura Account"));
-    ASSERT_FALSE(urls.opened.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !urls.opened.isEmpty(); }));
     EXPECT_EQ(urls.opened.last().host(), QStringLiteral("provider.example"));
     grabBothThemes(infoPage("polar"), QStringLiteral("polar_waiting"));
 
@@ -439,9 +442,15 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
         FakeResponse::json(200, R"({"ok":true})"));
     backend().on(QStringLiteral("GET"), QStringLiteral("/api/users/me"),
         FakeResponse::json(200, userRecord({QStringLiteral("polar")})));
+    // The flow listens for its callback only once the browser is opened with the issued state:
+    // a link sent before that would find no one waiting.
+    auto connectAndAwaitBrowser = [&](QWidget *button) {
+        const qsizetype before = urls.opened.size();
+        click(button);
+        return waitUntil([&] { return urls.opened.size() > before; });
+    };
     scriptConnect(QStringLiteral("polar"), QStringLiteral("st-2"));
-    click(connectButton(infoPage("polar")));
-    ASSERT_TRUE(waitUntil([&] { return coordinator->isConnecting(); }));
+    ASSERT_TRUE(connectAndAwaitBrowser(connectButton(infoPage("polar"))));
     links->receiveLink(QStringLiteral("velmora://oauth/callback/polar?code=c-2&state=st-2"));
     EXPECT_TRUE(waitUntil([&] { return statusOf(infoPage("polar")) == "Connected"; }));
     EXPECT_EQ(toast(), QStringLiteral("Connected / Polar account connected successfully."));
@@ -458,8 +467,7 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
             toasts << toast();
     });
     scriptConnect(QStringLiteral("oura"), QStringLiteral("st-3"));
-    click(connectButton(ouraPage.get()));
-    ASSERT_TRUE(waitUntil([&] { return coordinator->isConnecting(); }));
+    ASSERT_TRUE(connectAndAwaitBrowser(connectButton(ouraPage.get())));
     links->receiveLink(QStringLiteral("velmora://oauth/callback/oura?code=c-3&state=forged"));
     EXPECT_TRUE(waitUntil([&] {
         return toasts.contains(QStringLiteral(
