@@ -5,6 +5,9 @@
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
 
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -124,6 +127,68 @@ TEST(PaintInBands, paints_the_pixels_of_one_paint)
         EXPECT_TRUE(painted(true) == painted(false)) << rows << " rows a band";
     }
 }
+
+struct LineCase
+{
+    const char *name;
+    QLineF line;
+    QPen pen;
+    QPointF position;
+    qreal rotation;
+};
+
+QPen gridPen(qreal width)
+{
+    QPen pen(QColor(120, 120, 130, 51), width, Qt::CustomDashLine);
+    pen.setDashPattern({5, 5});
+    return pen;
+}
+
+class BandedItemEffectTest : public ::testing::TestWithParam<LineCase>
+{
+};
+
+// A chart's line drawn band by band through the effect is the line drawn at once, in the view's
+// own paint: the grid lines' translucent dashes, solid pens, odd offsets, and a turned item,
+// which the effect draws whole. (Pens of another width than a pixel are left unbanded: stroked
+// against a band, their edges can differ by a shade.)
+TEST_P(BandedItemEffectTest, draws_the_lines_pixels)
+{
+    const LineCase &c = GetParam();
+    QGraphicsScene scene(0, 0, 240, 320);
+    scene.setBackgroundBrush(QColor(245, 245, 240));
+    auto *item = scene.addLine(c.line, c.pen);
+    item->setPos(c.position);
+    item->setRotation(c.rotation);
+    QGraphicsView view(&scene);
+    view.setRenderHint(QPainter::Antialiasing);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(240, 320);
+    const QImage expected = view.grab().toImage();
+    item->setGraphicsEffect(new BandedItemEffect(BandedStyle::kBandRows));
+    const QImage banded = view.grab().toImage();
+    QImage blank = expected;
+    blank.fill(QColor(245, 245, 240));
+    EXPECT_NE(expected, blank) << "nothing drawn";
+    EXPECT_TRUE(banded == expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BandedItemEffectTest,
+    ::testing::Values(LineCase {"dashed grid line", {100, 10, 100, 300}, gridPen(1), {}, 0},
+        LineCase {"between pixels", {60.5, 3.3, 60.5, 297.6}, gridPen(1), {0.3, 0.7}, 0},
+        LineCase {"solid axis", {20, 0, 20, 310}, QPen(QColor(40, 40, 40, 90), 1), {}, 0},
+        LineCase {"steep", {30, 5, 200, 315}, QPen(QColor(200, 30, 30, 120), 1), {}, 0},
+        LineCase {"a band high", {80, 10, 80, 40}, gridPen(1), {}, 0},
+        LineCase {"turned", {0, 0, 0, 250}, gridPen(1), {120, 20}, 20}),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 } // namespace
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/snackbar/toast_timer.h"
 #include "kit/ui_kit/theme/app_theme.h"
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "models/graph_data/graph_chart_rules.h"
 #include "models/widget_models/query_row_helpers.h"
@@ -251,6 +252,21 @@ void BasicGraphWidget::layOutNow()
     // paint they would change the items again and paint the chart a second time.
     if (m_view)
         QCoreApplication::sendPostedEvents(m_view->scene(), QEvent::MetaCall);
+    bandTallLines();
+}
+
+void BasicGraphWidget::bandTallLines()
+{
+    if (!m_view || !m_view->scene())
+        return;
+    // A line drawn down more rows than a band hands its spans to Qt's painting pool and the
+    // paint waits for it; the axes make their grid lines anew when their ticks change.
+    for (QGraphicsItem *item : m_view->scene()->items()) {
+        auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item);
+        if (line && !line->graphicsEffect() && line->pen().widthF() == 1.0
+            && std::abs(line->line().dy()) + 1 > BandedStyle::kBandRows)
+            line->setGraphicsEffect(new BandedItemEffect(BandedStyle::kBandRows));
+    }
 }
 
 void BasicGraphWidget::buildEmptyState(QVBoxLayout *layout)
@@ -490,6 +506,9 @@ bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
     }
     if (m_view && watched == m_view->viewport()) {
         switch (event->type()) {
+        case QEvent::Paint:
+            bandTallLines();
+            break;
         case QEvent::MouseMove:
             if (m_leaveTimer)
                 m_leaveTimer->stop();

@@ -117,6 +117,8 @@ protected:
 private:
     void build();
     void buildAxes();
+    /// The scene's tall lines (vertical grid lines above all) are drawn in bands.
+    void bandTallLines();
     void addVariableSeries(size_t index);
     void addTagSeries();
     void addAverageSeries(size_t index);

@@ -49,6 +49,35 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         [&] { QProxyStyle::drawComplexControl(control, &rest, painter, widget); });
 }
 
+BandedItemEffect::BandedItemEffect(int rows, QObject *parent)
+    : QGraphicsEffect(parent), m_rows(std::max(1, rows))
+{
+}
+
+void BandedItemEffect::draw(QPainter *painter)
+{
+    const QTransform transform = painter->worldTransform();
+    // Antialiased edges reach a pixel past the bounding rect.
+    const QRect area = transform.mapRect(sourceBoundingRect(Qt::LogicalCoordinates))
+                           .toAlignedRect()
+                           .adjusted(-1, -1, 1, 1);
+    if (transform.type() > QTransform::TxTranslate || area.height() <= m_rows) {
+        drawSource(painter);
+        return;
+    }
+    // Whole device rows, so each pixel is drawn by exactly one band.
+    for (int top = area.top(); top <= area.bottom(); top += m_rows) {
+        painter->save();
+        painter->resetTransform();
+        painter->setClipRect(
+            QRect(area.left(), top, area.width(), std::min(m_rows, area.bottom() + 1 - top)),
+            Qt::IntersectClip);
+        painter->setWorldTransform(transform);
+        drawSource(painter);
+        painter->restore();
+    }
+}
+
 void paintInBands(
     QPainter &painter, const QRect &area, int rows, const std::function<void()> &paint)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGraphicsEffect>
 #include <QProxyStyle>
 
 #include <functional>
@@ -22,6 +23,23 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
         QPainter *painter, const QWidget *widget = nullptr) const override;
+};
+
+/// Draws its graphics item in bands of device rows, each through a clip, so a tall line (a chart's
+/// grid line: a translucent dashed stroke down the plot) stays under the raster engine's limit
+/// and on the painting thread. Only under a translation; otherwise the item is drawn as it is.
+/// For pens a pixel wide: a stroke of another width crossing bands can differ by a shade.
+class BandedItemEffect : public QGraphicsEffect
+{
+    Q_OBJECT
+public:
+    explicit BandedItemEffect(int rows, QObject *parent = nullptr);
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    int m_rows;
 };
 
 /// Puts the banded style over the application's style, once.
