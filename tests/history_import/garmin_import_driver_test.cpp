@@ -7,12 +7,14 @@
 #include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "stores/settings/data/use_cases/update_athlete_settings_use_case.h"
 #include "stores/training/data/training_session_repository.h"
+#include "stores/training/data/training_session_save_hooks.h"
 #include "support/garmin_activity_file.h"
 #include "support/recording_logger.h"
 #include "support/session_stores_test.h"
 
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 namespace velmora {
 namespace {
@@ -39,7 +41,7 @@ protected:
         s.sleepSamples = sleepSamples
             ? sleepSamples
             : makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(m_registry));
-        s.sessions = std::make_shared<TrainingSessionRepository>(*m_db, m_samples);
+        s.sessions = std::make_shared<TrainingSessionRepository>(*m_db, m_samples, hooks);
         s.athleteSettings = athleteSettings;
         s.extractionRoot = path(QStringLiteral("extract"));
         s.stopRequested = stopRequested;
@@ -69,6 +71,7 @@ protected:
 
     std::shared_ptr<SleepSampleSink> sleepSamples;
     std::shared_ptr<UpdateAthleteSettingsUseCase> athleteSettings;
+    std::shared_ptr<TrainingSessionSaveHooks> hooks;
     std::function<bool()> stopRequested;
 
     std::vector<Report> reportsStartingWith(const QString &prefix) const
@@ -298,6 +301,95 @@ TEST_F(GarminImportDriverTest, AZoneFileTheProfileRefusesIsLoggedAndNotCounted)
     EXPECT_TRUE(log.contains(QStringLiteral("profile is read-only")));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to process file: ") + folder
         + QStringLiteral("/user_heartRateZones.json")));
+}
+
+// A profile the training saves read while the zone files may write it, from other threads.
+class SharedProfile final : public AbstractAthleteSettingsRepository
+{
+public:
+    Result<AthleteSettings> loadAthleteSettings() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_settings;
+    }
+    VoidResult saveAthleteSettings(const AthleteSettings &s) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_settings = s;
+        return {};
+    }
+    VoidResult updatePowerZonesFromGarmin(
+        const ZoneSets<PowerZone> &zonesBySport, int64_t ftp) override
+    {
+        std::lock_guard lock(m_mutex);
+        auto updated = withGarminPowerZones(m_settings, zonesBySport, ftp);
+        if (updated.isFailure())
+            return updated.error();
+        m_settings = updated.value();
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
+
+private:
+    std::mutex m_mutex;
+    AthleteSettings m_settings = AthleteSettings::defaultSettings();
+};
+
+// Notes the profile's FTP as each session's load is computed.
+class ProfileAtEachSave final : public TrainingSessionSaveHooks
+{
+public:
+    explicit ProfileAtEachSave(std::shared_ptr<SharedProfile> profile)
+        : m_profile(std::move(profile))
+    {
+    }
+    void applyLoad(TrainingSession &) override
+    {
+        const int64_t ftp = m_profile->loadAthleteSettings().value().ftp;
+        std::lock_guard lock(m_mutex);
+        m_seen.push_back(ftp);
+    }
+    std::vector<int64_t> seen() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    std::shared_ptr<SharedProfile> m_profile;
+    mutable std::mutex m_mutex;
+    std::vector<int64_t> m_seen;
+};
+
+TEST_F(GarminImportDriverTest, EverySessionIsAnalysedWithTheProfileTheImportFound)
+{
+    // The zone file is read while the training files save; its zones reach the profile only
+    // after the last session, so no session of the import is analysed with another profile.
+    auto profile = std::make_shared<SharedProfile>();
+    const int64_t ftpBefore = profile->loadAthleteSettings().value().ftp;
+    ASSERT_NE(ftpBefore, 280);
+    athleteSettings = std::make_shared<UpdateAthleteSettingsUseCase>(profile, profile, log);
+    auto seen = std::make_shared<ProfileAtEachSave>(profile);
+    hooks = seen;
+    const QString folder = path(QStringLiteral("export"));
+    for (int d = 1; d <= 6; ++d)
+        test::writeFile(folder + QStringLiteral("/user_%1.fit").arg(300 + d),
+            test::garminActivityFile(DateTime::utc(2024, 5, d, 8)));
+    test::writeFile(folder + "/user_powerZones.json",
+        R"([{"sport": "CYCLING", "functionalThresholdPower": 280, "zone1Floor": 0,
+            "zone2Floor": 150, "zone3Floor": 200, "zone4Floor": 240, "zone5Floor": 280,
+            "zone6Floor": 320, "zone7Floor": 400}])");
+    const auto counts
+        = run(folder, {GarminHistoryFileType::trainingSession, GarminHistoryFileType::powerZones},
+            std::nullopt, true);
+    ASSERT_TRUE(counts.isSuccess()) << counts.error().message.toStdString();
+    EXPECT_EQ(counts.value().value("trainingSession"), 6);
+    EXPECT_EQ(counts.value().value("powerZones"), 1);
+    EXPECT_EQ(seen->seen(), std::vector<int64_t>(6, ftpBefore));
+    EXPECT_EQ(profile->loadAthleteSettings().value().ftp, 280);
 }
 
 TEST_F(GarminImportDriverTest, TheOverrideFlagDecidesWhetherKnownSessionsAreImportedAgain)

@@ -30,7 +30,9 @@ namespace {
 constexpr qint64 kRatioGraceBytes = 1LL << 20;
 constexpr qint64 kCopyChunkBytes = 1LL << 20;
 constexpr qint64 kParallelEntries = 64;
-constexpr int kUnpackThreads = 4;
+// Eight rather than four: an export's 200 MB of uploads unpacked in 0.23-0.34 s against
+// 0.43-0.47 s, for a few MB more of buffers.
+constexpr int kUnpackThreads = 8;
 
 QString megabytes(qint64 bytes)
 {

@@ -44,20 +44,23 @@ void appendValue(DuckDBAppender &a, SampleColumnKind kind, double v)
 } // namespace
 
 VoidResult replaceRecordSamples(DuckDBService &service,
-    const std::function<Result<int64_t>(DuckDBConnection &)> &idOf, const char *table,
-    const char *idColumn, const std::vector<RecordColumn> &columns,
+    const std::function<Result<int64_t>(DuckDBConnection &, bool *created)> &idOf,
+    const char *table, const char *idColumn, const std::vector<RecordColumn> &columns,
     const std::vector<RecordRow> &rows)
 {
     return service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-        Result<int64_t> id = idOf(c);
+        bool created = false;
+        Result<int64_t> id = idOf(c, &created);
         if (id.isFailure())
             return id.error();
+        // A new id from the sequence has no rows yet: the delete would only scan the table.
         // Table and column names are constants of the callers; only values are bound.
-        auto deleted = c.query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                   .arg(QLatin1String(table), QLatin1String(idColumn)),
-            {Value(id.value())});
-        if (deleted.isFailure())
-            return deleted.error();
+        if (!created)
+            if (auto deleted = c.query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                           .arg(QLatin1String(table), QLatin1String(idColumn)),
+                    {Value(id.value())});
+                deleted.isFailure())
+                return deleted.error();
         if (rows.empty())
             return {};
         QStringList names {QString::fromLatin1(idColumn), QStringLiteral("timestamp")};

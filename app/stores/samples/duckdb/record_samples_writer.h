@@ -46,11 +46,12 @@ private:
     std::unordered_map<int64_t, size_t> m_index;
 };
 
-/// In one transaction: finds or creates the record's id, deletes its rows from `table` and
-/// appends the new rows (columns: idColumn, timestamp, then `columns`).
+/// In one transaction: finds or creates the record's id (`idOf` sets its flag when it made the
+/// id, which then holds no rows to delete), deletes its rows from `table` and appends the new
+/// rows (columns: idColumn, timestamp, then `columns`).
 VoidResult replaceRecordSamples(DuckDBService &service,
-    const std::function<Result<int64_t>(DuckDBConnection &)> &idOf, const char *table,
-    const char *idColumn, const std::vector<RecordColumn> &columns,
+    const std::function<Result<int64_t>(DuckDBConnection &, bool *created)> &idOf,
+    const char *table, const char *idColumn, const std::vector<RecordColumn> &columns,
     const std::vector<RecordRow> &rows);
 
 } // namespace velmora

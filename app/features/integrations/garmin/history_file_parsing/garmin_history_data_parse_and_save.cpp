@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <stdexcept>
 #include <utility>
 
@@ -89,6 +90,56 @@ bool hasSuffix(const QString &path, QLatin1String suffix)
 QString errorText(const std::exception &e)
 {
     return QString::fromLocal8Bit(e.what());
+}
+
+/// What one file other than a training file gave. Parsing reads only the file, so it runs ahead
+/// while the training files save; what it gave is taken in file order after them.
+struct ParsedOther
+{
+    bool reached = false; ///< false: a stop came before the file was read
+    std::optional<QString> failure; ///< why the file could not be read or parsed
+    std::optional<ValueMap> night, day; ///< a monitoring FIT file's
+    std::optional<GarminHeartRateZonesResult> heartRateZones;
+    std::optional<GarminPowerZonesResult> powerZones;
+    std::optional<std::vector<ValueMap>> nights, days; ///< a JSON file's
+};
+
+ParsedOther parseOther(const QString &path, Logger &logger)
+{
+    ParsedOther out;
+    out.reached = true;
+    try {
+        const auto file = createGarminFileImpl(path);
+        switch (GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))) {
+        case GarminHistoryFileType::dailyActivity:
+            if ((out.night = parseSleepDataFromFit(*file, logger)))
+                break;
+            if (!(out.day = parseDailyActivityFromFit(*file, logger)))
+                logger.debug(
+                    QStringLiteral("FIT file %1 did not contain monitoring data.").arg(path));
+            break;
+        case GarminHistoryFileType::heartRateZones:
+            out.heartRateZones = parseGarminHeartRateZones(*file, logger);
+            break;
+        case GarminHistoryFileType::powerZones:
+            out.powerZones = parseGarminPowerZones(*file, logger);
+            break;
+        case GarminHistoryFileType::sleepData:
+            out.nights = parseGarminSleepData(*file, logger);
+            break;
+        case GarminHistoryFileType::dailyWellness:
+            out.days = parseGarminUdsJsonData(*file, logger);
+            break;
+        case GarminHistoryFileType::trainingSession:
+        case GarminHistoryFileType::unknown:
+            break;
+        }
+    } catch (const std::exception &e) {
+        out = ParsedOther {};
+        out.reached = true;
+        out.failure = errorText(e);
+    }
+    return out;
 }
 
 } // namespace
@@ -213,6 +264,8 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
         // them all into the file.
         const std::shared_ptr<DuckDBService> sampleStore
             = m_services.sessions ? m_services.sessions->sampleStore() : nullptr;
+        // Declared before the deferral, so the run's last checkpoint goes on beside it too.
+        std::future<void> removingExtractions;
         std::optional<DuckDBService::CheckpointDeferral> deferral;
         std::optional<DuckDBService::BulkWrites> bulk;
         if (sampleStore) {
@@ -247,7 +300,9 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             map.put(day, std::move(record));
         };
 
-        // Training files go to the manual import's pool first; the rest one at a time after.
+        // Training files go to the manual import's pool first; the rest are taken one at a time
+        // after them. The training saves leave cores idle while they wait for the sample
+        // store's commits, so the other files are parsed meanwhile on a thread of their own.
         QStringList training, others;
         for (const QString &path : files)
             (GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))
@@ -255,6 +310,13 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     ? training
                     : others)
                 .push_back(path);
+        std::vector<ParsedOther> parsedOthers(size_t(others.size()));
+        // An early return waits for it too: the future of std::async waits as it goes.
+        std::future<void> parsingOthers
+            = std::async(std::launch::async, [&others, &parsedOthers, &stopped, this] {
+                  for (qsizetype i = 0; i < others.size() && !stopped(); ++i)
+                      parsedOthers[size_t(i)] = parseOther(others[i], m_logger);
+              });
         if (!training.isEmpty()) {
             if (!m_services.sessions)
                 return Failure(QStringLiteral("The training session store is not registered"),
@@ -286,25 +348,28 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             k = int(training.size());
         }
 
-        for (const QString &path : others) {
-            if (stopped())
+        parsingOthers.get();
+        for (qsizetype i = 0; i < others.size(); ++i) {
+            const QString &path = others[i];
+            ParsedOther &parsed = parsedOthers[size_t(i)];
+            if (stopped() || !parsed.reached)
                 break;
             ++k;
+            if (parsed.failure) {
+                m_logger.warning(
+                    QStringLiteral("Failed to process file: %1").arg(path), *parsed.failure);
+                continue;
+            }
             try {
-                const auto file = createGarminFileImpl(path);
                 switch (GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))) {
                 case GarminHistoryFileType::dailyActivity:
-                    if (auto night = parseSleepDataFromFit(*file, m_logger))
-                        putByDate(sleepFit, std::move(*night));
-                    else if (auto day = parseDailyActivityFromFit(*file, m_logger))
-                        putByDate(dailyFit, std::move(*day));
-                    else
-                        m_logger.debug(
-                            QStringLiteral("FIT file %1 did not contain monitoring data.")
-                                .arg(path));
+                    if (parsed.night)
+                        putByDate(sleepFit, std::move(*parsed.night));
+                    else if (parsed.day)
+                        putByDate(dailyFit, std::move(*parsed.day));
                     break;
                 case GarminHistoryFileType::heartRateZones:
-                    if (auto zones = parseGarminHeartRateZones(*file, m_logger)) {
+                    if (auto &zones = parsed.heartRateZones) {
                         if (!m_services.athleteSettings)
                             throw std::runtime_error("The athlete settings are not registered");
                         const VoidResult updated = m_services.athleteSettings->updateHeartRateZones(
@@ -321,7 +386,7 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     }
                     break;
                 case GarminHistoryFileType::powerZones:
-                    if (auto zones = parseGarminPowerZones(*file, m_logger)) {
+                    if (auto &zones = parsed.powerZones) {
                         if (!m_services.athleteSettings)
                             throw std::runtime_error("The athlete settings are not registered");
                         const VoidResult updated = m_services.athleteSettings->updatePowerZones(
@@ -338,12 +403,12 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     }
                     break;
                 case GarminHistoryFileType::sleepData:
-                    if (auto nights = parseGarminSleepData(*file, m_logger))
+                    if (auto &nights = parsed.nights)
                         for (ValueMap &night : *nights)
                             putByDate(sleepJson, std::move(night));
                     break;
                 case GarminHistoryFileType::dailyWellness:
-                    if (auto days = parseGarminUdsJsonData(*file, m_logger)) {
+                    if (auto &days = parsed.days) {
                         counts.raise(QStringLiteral("dailyWellness"), int64_t(days->size()));
                         for (ValueMap &day : *days)
                             putByDate(wellness, std::move(day));
@@ -360,6 +425,16 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             }
             reportFile(k);
         }
+
+        // Nothing reads the unpacked files any more: removing them (over half a second for a
+        // large export) goes on while the nights and days save; the run ends once it is done.
+        if (!tempDirectories.isEmpty())
+            removingExtractions = std::async(std::launch::async,
+                [this, &root, folders = std::exchange(tempDirectories, QStringList())] {
+                    m_logger.info(
+                        QStringLiteral("Cleaning up %1 temporary directories").arg(folders.size()));
+                    GarminArchiveUtils(root, {}, m_logger).cleanupTempDirectories(folders);
+                });
 
         // Nights and days are committed in groups: a night or a day is counted once its group
         // (or, after a failed group, its own save) has committed.

@@ -57,7 +57,9 @@ VoidResult writeDay(ServiceRegistry &registry, const QString &sourceKey, const Q
         return {};
     VoidResult written = replaceRecordSamples(
         *service,
-        [&](DuckDBConnection &c) { return getOrCreateDuckDbActivityId(c, sourceKey, activityId); },
+        [&](DuckDBConnection &c, bool *created) {
+            return getOrCreateDuckDbActivityId(c, sourceKey, activityId, created);
+        },
         "activity_samples", "duckdb_activity_id", kActivityColumns, day.rows());
     if (written.isFailure())
         getLogger("samples").warning(

@@ -73,15 +73,17 @@ Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const Q
 }
 
 Result<int64_t> getOrCreateDuckDbSleepId(
-    DuckDBConnection &connection, const QString &sourceKey, const QString &sleepId)
+    DuckDBConnection &connection, const QString &sourceKey, const QString &sleepId, bool *created)
 {
-    return getOrCreate(connection, kSleeps, {Value(sourceToInt(sourceKey)), Value(sleepId)});
+    return getOrCreate(
+        connection, kSleeps, {Value(sourceToInt(sourceKey)), Value(sleepId)}, created);
 }
 
-Result<int64_t> getOrCreateDuckDbActivityId(
-    DuckDBConnection &connection, const QString &sourceKey, const QString &activityId)
+Result<int64_t> getOrCreateDuckDbActivityId(DuckDBConnection &connection, const QString &sourceKey,
+    const QString &activityId, bool *created)
 {
-    return getOrCreate(connection, kActivities, {Value(sourceToInt(sourceKey)), Value(activityId)});
+    return getOrCreate(
+        connection, kActivities, {Value(sourceToInt(sourceKey)), Value(activityId)}, created);
 }
 
 } // namespace velmora

@@ -21,10 +21,11 @@ enum class ExpectedSessionId { stored, new_ };
 Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
     bool *created = nullptr, ExpectedSessionId expected = ExpectedSessionId::stored);
 /// The id of a night of sleep of one source; the same relational id from two sources gets two ids.
-Result<int64_t> getOrCreateDuckDbSleepId(
-    DuckDBConnection &connection, const QString &sourceKey, const QString &sleepId);
-/// The id of a day of activity of one source.
-Result<int64_t> getOrCreateDuckDbActivityId(
-    DuckDBConnection &connection, const QString &sourceKey, const QString &activityId);
+/// `created` as above.
+Result<int64_t> getOrCreateDuckDbSleepId(DuckDBConnection &connection, const QString &sourceKey,
+    const QString &sleepId, bool *created = nullptr);
+/// The id of a day of activity of one source; `created` as above.
+Result<int64_t> getOrCreateDuckDbActivityId(DuckDBConnection &connection, const QString &sourceKey,
+    const QString &activityId, bool *created = nullptr);
 
 } // namespace velmora

@@ -131,7 +131,9 @@ VoidResult writeNight(ServiceRegistry &registry, const QString &sourceKey, const
         return {};
     VoidResult written = replaceRecordSamples(
         *service,
-        [&](DuckDBConnection &c) { return getOrCreateDuckDbSleepId(c, sourceKey, sleepId); },
+        [&](DuckDBConnection &c, bool *created) {
+            return getOrCreateDuckDbSleepId(c, sourceKey, sleepId, created);
+        },
         "sleep_samples", "duckdb_sleep_id", kSleepColumns, night.rows());
     if (written.isFailure()) {
         log.error(QStringLiteral("Failed to write %1 sleep samples to DuckDB: ").arg(sourceName)
