@@ -310,7 +310,7 @@ void TrainingSessionDetails::rebuild()
         m_scrollColumn->removeWidget(m_content);
         m_content->deleteLater();
     }
-    m_shared = std::make_shared<const TrainingSession>(m_controller->session());
+    m_shared = m_controller->sharedSession();
     QWidget *host = m_scrollColumn->parentWidget();
     if (m_shared->hasPositionSamples()) {
         m_mapBand = buildMapBand(host);
@@ -388,7 +388,7 @@ void TrainingSessionDetails::showMapFullScreen()
     VelmoraDialogOptions options;
     options.maxWidth = int(window()->width() * 0.9);
     options.maxHeight = int(window()->height() * 0.9);
-    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    auto session = m_controller->sharedSession();
     auto services = m_services;
     QPointer<SessionSelectionNotifier> selection(m_selection);
     const std::vector<QColor> colors = m_controller->lapColors();
@@ -410,7 +410,7 @@ void TrainingSessionDetails::showMapFullScreen()
 
 QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 {
-    // One shared copy per build (made in rebuild) for every part that keeps the session: the
+    // The controller's session, shared (taken in rebuild) by every part that keeps it: the
     // samples of a long session are large, and each copy costs tens of milliseconds.
     const std::shared_ptr<const TrainingSession> shared = m_shared;
     const TrainingSession &s = *shared;
@@ -775,7 +775,7 @@ void TrainingSessionDetails::addTagByName(const QString &name, std::function<voi
     if (name.isEmpty())
         return;
     auto db = m_services->database;
-    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    auto session = m_controller->sharedSession();
     const int64_t now = Clock::system().now().millisecondsSinceEpoch();
     const QString tagId = newTagUuid();
     auto *context = new QObject(this); // one stream per add: two quick adds both land
@@ -881,7 +881,7 @@ void TrainingSessionDetails::assignTagType(
     const QString &abstractTagId, const QString &name, std::function<void(bool)> done)
 {
     auto db = m_services->database;
-    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    auto session = m_controller->sharedSession();
     const QString tagId = newTagUuid();
     auto *context = new QObject(this);
     runInBackground(

@@ -17,9 +17,9 @@ constexpr std::array<QRgb, 18> kLapPalette = {0xFF2196F3, 0xFF4CAF50, 0xFFFF9800
 
 TrainingSessionDetailsController::TrainingSessionDetailsController(TrainingSession session,
     AthleteSettingsLoader settingsLoader, OptimalZoneLoader zoneLoader, QObject *parent)
-    : QObject(parent), m_session(std::move(session)), m_settingsLoader(std::move(settingsLoader)),
-      m_zoneLoader(std::move(zoneLoader)), m_settingsContext(new QObject(this)),
-      m_zoneContext(new QObject(this))
+    : QObject(parent), m_session(std::make_shared<const TrainingSession>(std::move(session))),
+      m_settingsLoader(std::move(settingsLoader)), m_zoneLoader(std::move(zoneLoader)),
+      m_settingsContext(new QObject(this)), m_zoneContext(new QObject(this))
 {
 }
 
@@ -42,13 +42,13 @@ std::vector<QColor> TrainingSessionDetailsController::lapColorsFor(const Trainin
 
 void TrainingSessionDetailsController::initializeData()
 {
-    m_lapColors = lapColorsFor(m_session);
+    m_lapColors = lapColorsFor(*m_session);
     Q_EMIT lapColorsChanged();
 }
 
 void TrainingSessionDetailsController::setSession(TrainingSession session)
 {
-    m_session = std::move(session);
+    m_session = std::make_shared<const TrainingSession>(std::move(session));
     Q_EMIT sessionChanged();
     initializeData();
 }
@@ -127,7 +127,7 @@ void TrainingSessionDetailsController::loadOptimalZone()
 {
     if (!m_zoneLoader)
         return;
-    const QString sport = m_session.sessionType();
+    const QString sport = m_session->sessionType();
     runInBackground(
         m_zoneContext, [loader = m_zoneLoader, sport] { return loader(sport); },
         [this](const Result<std::optional<OptimalZoneResult>> &result) {

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,10 @@ public:
     /// Runs the initialisation: lap colours, then the two loads in the background.
     void onInit();
 
-    const TrainingSession &session() const { return m_session; }
+    const TrainingSession &session() const { return *m_session; }
+    /// The same session, shared: a view that keeps it takes this instead of a copy (the samples
+    /// of a long session take milliseconds to copy).
+    std::shared_ptr<const TrainingSession> sharedSession() const { return m_session; }
     void setSession(TrainingSession session);
     std::optional<DateTime> currentTime() const { return m_currentTime; }
     std::optional<DateTime> trimStart() const { return m_trimStart; }
@@ -54,7 +58,7 @@ public:
     void setOptimalZone(std::optional<OptimalZoneResult> zone);
     bool isWideLayout() const { return m_isWideLayout; }
     bool isExtraWideLayout() const { return m_isExtraWideLayout; }
-    bool hasAnySamples() const { return m_session.hasAnySamples(); }
+    bool hasAnySamples() const { return m_session->hasAnySamples(); }
     /// The planned workout whose chart the view shows; none hides it.
     const std::optional<TrainingSessionTemplate> &templateToShow() const
     {
@@ -86,7 +90,7 @@ private:
     void loadAthleteSettings();
     void loadOptimalZone();
 
-    TrainingSession m_session;
+    std::shared_ptr<const TrainingSession> m_session;
     AthleteSettingsLoader m_settingsLoader;
     OptimalZoneLoader m_zoneLoader;
     std::optional<DateTime> m_currentTime;
