@@ -525,19 +525,6 @@ const std::vector<Selected> &selectable()
     return list;
 }
 
-std::optional<double> asReal(const Value &v)
-{
-    if (v.isNumber())
-        return v.toDouble();
-    if (v.isString()) {
-        bool ok = false;
-        double d = v.toString().toDouble(&ok);
-        if (ok)
-            return d;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
@@ -557,40 +544,51 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
     if (sessionIds.isEmpty())
         return out;
 
+    // Each series as a typed column (heart rate a whole number, the rest doubles), streamed in
+    // the store's blocks: a value made per cell cost more than the read itself. A cell that is
+    // no number reads as missing. Series LapSamplesData has no place for are not read.
     QStringList select {QStringLiteral("ts.duckdb_session_id"), QStringLiteral("ts.timestamp")};
-    // Column position in the row of each series that has a field in LapSamplesData.
+    std::vector<DuckDBColumnType> types {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
     int hrAt = -1, altitudeAt = -1, latAt = -1, distanceAt = -1, speedAt = -1, cadenceAt = -1,
         powerAt = -1;
     for (const Selected &s : selectable()) {
         if (!columns.count(s.column))
             continue;
-        const int at = int(select.size());
+        int *at = nullptr;
         switch (s.column) {
         case SampleColumn::hr:
-            hrAt = at;
+            at = &hrAt;
             break;
         case SampleColumn::altitude:
-            altitudeAt = at;
+            at = &altitudeAt;
             break;
         case SampleColumn::position:
-            latAt = at;
+            at = &latAt;
             break;
         case SampleColumn::distance:
-            distanceAt = at;
+            at = &distanceAt;
             break;
         case SampleColumn::speed:
-            speedAt = at;
+            at = &speedAt;
             break;
         case SampleColumn::cadence:
-            cadenceAt = at;
+            at = &cadenceAt;
             break;
         case SampleColumn::power:
-            powerAt = at;
+            at = &powerAt;
             break;
         default:
             break;
         }
-        select << s.entries;
+        if (!at)
+            continue;
+        *at = int(select.size());
+        const bool whole = s.column == SampleColumn::hr;
+        for (const QString &entry : s.entries) {
+            select << QStringLiteral("TRY_CAST(%1 AS %2)")
+                          .arg(entry, whole ? QStringLiteral("BIGINT") : QStringLiteral("DOUBLE"));
+            types.push_back(whole ? DuckDBColumnType::BigInt : DuckDBColumnType::Double);
+        }
     }
     ValueList params;
     QStringList marks;
@@ -604,98 +602,89 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
         = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
                          "WHERE sqlite_session_id IN (%1)")
               .arg(marks.join(QStringLiteral(", ")));
-    const QString label = QStringLiteral("Multiple Session Samples (%1 sessions, %2 columns)")
-                              .arg(sessionIds.size())
-                              .arg(select.size() - 2);
 
-    auto result = service.executeWithConnection([&](DuckDBConnection &c) -> Result<bool> {
+    auto result = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
         // The sample-store ids first, so the sample query filters on its own column with
         // constants: the store then reads only the row groups whose statistics hold them.
         auto ids = c.query(idsSql, params);
         if (ids.isFailure())
             return ids.error();
-        std::unordered_map<int64_t, LapSamplesData *> groups;
+        std::unordered_map<int32_t, LapSamplesData *> groups;
         QStringList numbers;
         for (const ValueList &row : ids.value().rows) {
             auto it = out.find(row[1].toString());
             if (it == out.end())
                 continue;
-            groups[row[0].toInt()] = &it->second;
+            groups[int32_t(row[0].toInt())] = &it->second;
             numbers << QString::number(row[0].toInt());
         }
         if (groups.empty())
-            return true;
+            return {};
+        // Rows of older stores need not be in time order: each series is collected, then
+        // sorted once if it is not (the first row of a time wins, as before).
+        struct Pending
+        {
+            LapSamplesData::Series<int64_t>::storage_type hr;
+            LapSamplesData::Series<double>::storage_type altitude, distance, speed, cadence, power;
+            LapSamplesData::Series<GeoPosition>::storage_type positions;
+        };
+        std::unordered_map<LapSamplesData *, Pending> pending;
+        LapSamplesData *group = nullptr;
+        Pending *series = nullptr;
+        int32_t groupId = 0;
         // Rows come in the order they were stored; the maps put them in time order.
         const QString sql
             = QStringLiteral(
                 "SELECT %1 FROM training_samples ts WHERE ts.duckdb_session_id IN (%2)")
                   .arg(select.join(QStringLiteral(", ")), numbers.join(QStringLiteral(", ")));
-        return DuckDBProfiler::profileQuery(
-            label, [&] { return c.query(sql); },
-            [&](const DuckDBRows &rows) {
-                // Rows of older stores need not be in time order: each series is collected,
-                // then sorted once if it is not (the first row of a time wins, as before).
-                struct Pending
-                {
-                    LapSamplesData::Series<int64_t>::storage_type hr;
-                    LapSamplesData::Series<double>::storage_type altitude, distance, speed, cadence,
-                        power;
-                    LapSamplesData::Series<GeoPosition>::storage_type positions;
-                };
-                std::unordered_map<LapSamplesData *, Pending> pending;
-                LapSamplesData *group = nullptr;
-                Pending *series = nullptr;
-                int64_t groupId = 0;
-                for (const ValueList &row : rows.rows) {
-                    const int64_t id = row[0].toInt();
-                    if (!group || id != groupId) {
-                        auto it = groups.find(id);
-                        group = it == groups.end() ? nullptr : it->second;
-                        series = group ? &pending[group] : nullptr;
-                        groupId = id;
-                    }
-                    if (!group)
-                        continue;
-                    const DateTime t = row[1].toDateTime();
-                    if (hrAt >= 0 && row[size_t(hrAt)].isNumber())
-                        series->hr.emplace_back(t, row[size_t(hrAt)].toInt());
-                    if (cadenceAt >= 0 && row[size_t(cadenceAt)].isNumber())
-                        series->cadence.emplace_back(t, row[size_t(cadenceAt)].toDouble());
-                    auto real = [&](int at, LapSamplesData::Series<double>::storage_type &out) {
-                        if (at < 0)
-                            return;
-                        if (auto v = asReal(row[size_t(at)]))
-                            out.emplace_back(t, *v);
-                    };
-                    real(altitudeAt, series->altitude);
-                    real(distanceAt, series->distance);
-                    real(speedAt, series->speed);
-                    real(powerAt, series->power);
-                    if (latAt >= 0) {
-                        auto lat = asReal(row[size_t(latAt)]);
-                        auto lon = asReal(row[size_t(latAt + 1)]);
-                        if (lat && lon)
-                            series->positions.emplace_back(t, GeoPosition {*lat, *lon});
-                    }
+        VoidResult scanned = c.scan(sql, {}, types, [&](const DuckDBResultChunk &chunk) {
+            const int32_t *sessionOf = chunk.values<int32_t>(0);
+            const int64_t *us = chunk.values<int64_t>(1);
+            auto real = [&](int at, size_t r, LapSamplesData::Series<double>::storage_type &to,
+                            const DateTime &t) {
+                if (at >= 0 && !chunk.isNull(size_t(at), r))
+                    to.emplace_back(t, chunk.values<double>(size_t(at))[r]);
+            };
+            for (size_t r = 0; r < chunk.size(); ++r) {
+                if (!group || sessionOf[r] != groupId) {
+                    auto it = groups.find(sessionOf[r]);
+                    group = it == groups.end() ? nullptr : it->second;
+                    series = group ? &pending[group] : nullptr;
+                    groupId = sessionOf[r];
                 }
-                for (auto &[data, p] : pending) {
-                    data->hrSamples
-                        = LapSamplesData::Series<int64_t>::fromUnsorted(std::move(p.hr));
-                    data->altitudeSamples
-                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.altitude));
-                    data->distanceSamples
-                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.distance));
-                    data->speedSamples
-                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.speed));
-                    data->cadenceSamples
-                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.cadence));
-                    data->powerSamples
-                        = LapSamplesData::Series<double>::fromUnsorted(std::move(p.power));
-                    data->positionSamples
-                        = LapSamplesData::Series<GeoPosition>::fromUnsorted(std::move(p.positions));
-                }
-                return true;
-            });
+                if (!group || chunk.isNull(1, r))
+                    continue;
+                const DateTime t = DateTime::fromMicrosecondsSinceEpoch(us[r], true);
+                if (hrAt >= 0 && !chunk.isNull(size_t(hrAt), r))
+                    series->hr.emplace_back(t, chunk.values<int64_t>(size_t(hrAt))[r]);
+                real(cadenceAt, r, series->cadence, t);
+                real(altitudeAt, r, series->altitude, t);
+                real(distanceAt, r, series->distance, t);
+                real(speedAt, r, series->speed, t);
+                real(powerAt, r, series->power, t);
+                if (latAt >= 0 && !chunk.isNull(size_t(latAt), r)
+                    && !chunk.isNull(size_t(latAt + 1), r))
+                    series->positions.emplace_back(t,
+                        GeoPosition {chunk.values<double>(size_t(latAt))[r],
+                            chunk.values<double>(size_t(latAt + 1))[r]});
+            }
+        });
+        if (scanned.isFailure())
+            return scanned;
+        for (auto &[data, p] : pending) {
+            data->hrSamples = LapSamplesData::Series<int64_t>::fromUnsorted(std::move(p.hr));
+            data->altitudeSamples
+                = LapSamplesData::Series<double>::fromUnsorted(std::move(p.altitude));
+            data->distanceSamples
+                = LapSamplesData::Series<double>::fromUnsorted(std::move(p.distance));
+            data->speedSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.speed));
+            data->cadenceSamples
+                = LapSamplesData::Series<double>::fromUnsorted(std::move(p.cadence));
+            data->powerSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.power));
+            data->positionSamples
+                = LapSamplesData::Series<GeoPosition>::fromUnsorted(std::move(p.positions));
+        }
+        return {};
     });
     if (result.isFailure()) {
         log.error(QStringLiteral("Failed to get multiple session samples from DuckDB"),
