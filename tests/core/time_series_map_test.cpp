@@ -218,6 +218,55 @@ TEST(TimeSeriesMap, merging_a_sorted_run_lets_the_caller_settle_shared_times)
     EXPECT_EQ(appended.rbegin()->first, at(7));
 }
 
+// Runs merged one after another, as laps are: each case's runs (first second, last second,
+// step) are merged in order, keeping the present value or letting the incoming one win, and the
+// result must be what an ordered map given the same runs holds.
+TEST(TimeSeriesMap, runs_merged_one_after_another_match_an_ordered_map)
+{
+    struct Run
+    {
+        int64_t from, to, step;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Run> runs;
+    };
+    const std::vector<Case> cases = {
+        {"laps sharing their bounds", {{0, 10, 1}, {10, 20, 1}, {20, 30, 1}, {30, 31, 1}}},
+        {"laps apart", {{0, 5, 1}, {7, 9, 1}, {12, 12, 1}}},
+        {"a run overlapping the last few", {{0, 20, 2}, {15, 30, 1}}},
+        {"a run before all", {{10, 20, 1}, {0, 5, 1}}},
+        {"a run inside, on other seconds", {{0, 40, 4}, {9, 31, 2}}},
+        {"the same run twice", {{0, 12, 3}, {0, 12, 3}}},
+        {"many short runs", {{0, 2, 1}, {2, 4, 1}, {4, 6, 1}, {6, 8, 1}, {8, 10, 1}, {1, 9, 4}}},
+    };
+    for (const Case &c : cases) {
+        for (const bool incomingWins : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (incomingWins ? ", incoming wins" : ", kept"));
+            Series merged;
+            std::map<int64_t, std::optional<double>> expected;
+            double value = 0;
+            for (const Run &run : c.runs) {
+                Series piece;
+                for (int64_t t = run.from; t <= run.to; t += run.step) {
+                    piece[at(t)] = ++value;
+                    if (incomingWins || !expected.count(t))
+                        expected[t] = value;
+                }
+                merged.mergeSorted(piece.begin(), piece.end(),
+                    [incomingWins](auto &present, const auto &incoming) {
+                        if (incomingWins)
+                            present = incoming;
+                    });
+            }
+            EXPECT_EQ(entriesOf(merged),
+                (std::vector<std::pair<int64_t, std::optional<double>>>(
+                    expected.begin(), expected.end())));
+        }
+    }
+}
+
 TEST(TimeSeriesMap, equality_compares_times_and_values)
 {
     const Series a = {{at(1), 1.0}, {at(2), std::nullopt}};

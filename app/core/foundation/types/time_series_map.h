@@ -234,32 +234,39 @@ public:
     {
         if (first == last)
             return;
-        if (m_items.empty() || m_items.back().first < first->first) {
-            for (; first != last; ++first)
-                m_items.emplace_back(first->first, first->second);
-            return;
+        constexpr bool counted = std::is_base_of_v<std::forward_iterator_tag,
+            typename std::iterator_traits<It>::iterator_category>;
+        // Entries before the first incoming key stay where they are: only the tail from there
+        // is merged. Runs that share a bound (laps merged one after another) overlap by one
+        // entry, and merging the whole series each time made those merges quadratic.
+        const auto from = std::lower_bound(m_items.begin(), m_items.end(), first->first,
+            [](const value_type &e, const K &key) { return e.first < key; });
+        storage_type tail(std::make_move_iterator(from), std::make_move_iterator(m_items.end()));
+        m_items.erase(from, m_items.end());
+        if constexpr (counted) {
+            // Grown geometrically: many runs appended one by one copy the series once, not once
+            // each.
+            const size_type needed
+                = m_items.size() + tail.size() + size_type(std::distance(first, last));
+            if (needed > m_items.capacity())
+                m_items.reserve(std::max(needed, 2 * m_items.capacity()));
         }
-        storage_type merged;
-        if constexpr (std::is_base_of_v<std::forward_iterator_tag,
-                          typename std::iterator_traits<It>::iterator_category>)
-            merged.reserve(m_items.size() + size_type(std::distance(first, last)));
-        auto own = m_items.begin();
-        while (own != m_items.end() && first != last) {
+        auto own = tail.begin();
+        while (own != tail.end() && first != last) {
             if (own->first < first->first) {
-                merged.push_back(std::move(*own++));
+                m_items.push_back(std::move(*own++));
             } else if (first->first < own->first) {
-                merged.emplace_back(first->first, first->second);
+                m_items.emplace_back(first->first, first->second);
                 ++first;
             } else {
                 combine(own->second, first->second);
-                merged.push_back(std::move(*own++));
+                m_items.push_back(std::move(*own++));
                 ++first;
             }
         }
-        std::move(own, m_items.end(), std::back_inserter(merged));
+        std::move(own, tail.end(), std::back_inserter(m_items));
         for (; first != last; ++first)
-            merged.emplace_back(first->first, first->second);
-        m_items = std::move(merged);
+            m_items.emplace_back(first->first, first->second);
     }
     void insert(std::initializer_list<value_type> init) { insert(init.begin(), init.end()); }
 
