@@ -1015,7 +1015,8 @@ TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
       m_loader(std::move(loader))
 {
     setObjectName(QStringLiteral("TrainingSessionDetailsWithQuery"));
-    setStyleSheet(detailsLabelStyleSheet());
+    // The label sheet goes on the pages made here, not on this holder: the details page sets
+    // its own, and every widget below two sheets is matched against both when it is polished.
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (!m_loader) {
@@ -1051,6 +1052,7 @@ void TrainingSessionDetailsWithQuery::load()
         if (loaded.isFailure()) {
             auto *page = new QWidget(this);
             page->setObjectName(QStringLiteral("details_error_page"));
+            page->setStyleSheet(detailsLabelStyleSheet());
             auto *column = new QVBoxLayout(page);
             column->addStretch();
             auto *icon = new VelmoraGlyph(glyph::circleAlert, 48, QColor(0xEF4444), page);
@@ -1080,6 +1082,7 @@ void TrainingSessionDetailsWithQuery::load()
         if (!loaded.value()) {
             auto *page = new QWidget(this);
             page->setObjectName(QStringLiteral("details_not_found_page"));
+            page->setStyleSheet(detailsLabelStyleSheet());
             auto *column = new QVBoxLayout(page);
             column->addStretch();
             QColor faded = page->palette().color(QPalette::WindowText);
