@@ -637,7 +637,15 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
             = QStringLiteral(
                 "SELECT %1 FROM training_samples ts WHERE ts.duckdb_session_id IN (%2)")
                   .arg(select.join(QStringLiteral(", ")), numbers.join(QStringLiteral(", ")));
+        // Timed as every sample query is; the scan streams its rows, so the query's time holds
+        // their fetch and the fetch reads 0.
+        const QString label = QStringLiteral("Multiple Session Samples (%1 sessions, %2 columns)")
+                                  .arg(sessionIds.size())
+                                  .arg(select.size() - 2);
+        size_t rowCount = 0;
+        const int64_t scanStart = DuckDBProfiler::nowMs();
         VoidResult scanned = c.scan(sql, {}, types, [&](const DuckDBResultChunk &chunk) {
+            rowCount += chunk.size();
             const int32_t *sessionOf = chunk.values<int32_t>(0);
             const int64_t *us = chunk.values<int64_t>(1);
             auto real = [&](int at, size_t r, LapSamplesData::Series<double>::storage_type &to,
@@ -671,6 +679,7 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
         });
         if (scanned.isFailure())
             return scanned;
+        const int64_t scanEnd = DuckDBProfiler::nowMs();
         for (auto &[data, p] : pending) {
             data->hrSamples = LapSamplesData::Series<int64_t>::fromUnsorted(std::move(p.hr));
             data->altitudeSamples
@@ -684,6 +693,8 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
             data->positionSamples
                 = LapSamplesData::Series<GeoPosition>::fromUnsorted(std::move(p.positions));
         }
+        DuckDBProfiler::printTiming(
+            label, scanEnd - scanStart, 0, DuckDBProfiler::nowMs() - scanEnd, rowCount);
         return {};
     });
     if (result.isFailure()) {
