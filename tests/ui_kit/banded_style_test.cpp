@@ -75,6 +75,15 @@ TEST_P(BandedStyleTest, draws_the_base_styles_pixels)
 constexpr auto none = QStyle::SC_None;
 constexpr auto slider = QStyle::SC_ScrollBarSlider;
 
+// A case's name as a test name: letters, digits and underscores only.
+const auto caseName = [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+};
+
 INSTANTIATE_TEST_SUITE_P(ScrollBars, BandedStyleTest,
     ::testing::Values(BarCase {"tall at the top", Qt::Vertical, {14, 778}, 0, {}, none, true, 1},
         BarCase {"tall in the middle", Qt::Vertical, {14, 778}, 450, {}, none, false, 1},
@@ -88,13 +97,7 @@ INSTANTIATE_TEST_SUITE_P(ScrollBars, BandedStyleTest,
         BarCase {"rows not whole bands", Qt::Vertical, {16, 413}, 730, {}, none, true, 1},
         BarCase {"twice the pixels", Qt::Vertical, {14, 500}, 640, {}, none, false, 2},
         BarCase {"horizontal", Qt::Horizontal, {600, 14}, 300, {}, none, false, 1}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    caseName);
 
 // Shapes painted band by band are the shapes painted at once: translucent, antialiased,
 // rounded, outlined, at odd offsets and band heights. (A line wider than a pixel across the
@@ -182,13 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BandedItemEffectTest,
         LineCase {"steep", {30, 5, 200, 315}, QPen(QColor(200, 30, 30, 120), 1), {}, 0},
         LineCase {"a band high", {80, 10, 80, 40}, gridPen(1), {}, 0},
         LineCase {"turned", {0, 0, 0, 250}, gridPen(1), {120, 20}, 20}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    caseName);
 
 } // namespace
 } // namespace velmora
