@@ -404,7 +404,8 @@ void TrainingSessionMap::rebuild(bool lines)
         const SessionTrackStyle style = trackStyle();
         const TrackInputs inputs {m_intensitySource, m_lapColors, style.routeColor.rgba(),
             style.selectionColor.rgba(), style.selectionBorder.rgba()};
-        if ((m_trackDirty || m_trackLines.empty()) && m_trackBuiltFrom != inputs) {
+        // Built again only from other inputs; a new session clears what they were.
+        if (m_trackBuiltFrom != inputs) {
             m_trackLines = buildTrackPolylines(*m_session, m_intensitySource, m_lapColors, style);
             m_trackBuiltFrom = inputs;
         }

@@ -10,6 +10,16 @@
 
 namespace velmora {
 
+namespace {
+
+// The band of `area` from row `top`, `rows` high or what is left of the area.
+QRect bandOf(const QRect &area, int top, int rows)
+{
+    return QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top));
+}
+
+} // namespace
+
 void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
     QPainter *painter, const QWidget *widget) const
 {
@@ -21,9 +31,6 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         return;
     }
     const QRect r = option->rect;
-    auto bandAt = [&](int top) {
-        return QRect(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
-    };
     QStyleOptionSlider rest = *bar;
     if (bar->subControls & SC_ScrollBarGroove) {
         // The groove sets a clip of its own, so it goes into an image a band high. It begins
@@ -35,7 +42,7 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         QImage band(QSize(r.width(), kBandRows) * ratio, QImage::Format_ARGB32_Premultiplied);
         band.setDevicePixelRatio(ratio);
         for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
-            const QRect place = bandAt(top);
+            const QRect place = bandOf(r, top, kBandRows);
             band.fill(Qt::transparent);
             QPainter p(&band);
             p.setRenderHints(painter->renderHints());
@@ -65,17 +72,14 @@ void BandedItemEffect::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    // Whole device rows, so each pixel is drawn by exactly one band.
-    for (int top = area.top(); top <= area.bottom(); top += m_rows) {
-        painter->save();
-        painter->resetTransform();
-        painter->setClipRect(
-            QRect(area.left(), top, area.width(), std::min(m_rows, area.bottom() + 1 - top)),
-            Qt::IntersectClip);
+    // Bands of whole device rows, so each pixel is drawn by exactly one band.
+    painter->save();
+    painter->resetTransform();
+    paintInBands(*painter, area, m_rows, [&] {
         painter->setWorldTransform(transform);
         drawSource(painter);
-        painter->restore();
-    }
+    });
+    painter->restore();
 }
 
 void paintInBands(
@@ -84,9 +88,7 @@ void paintInBands(
     rows = std::max(1, rows);
     for (int top = area.top(); top <= area.bottom(); top += rows) {
         painter.save();
-        painter.setClipRect(
-            QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top)),
-            Qt::IntersectClip);
+        painter.setClipRect(bandOf(area, top, rows), Qt::IntersectClip);
         paint();
         painter.restore();
     }
