@@ -152,9 +152,10 @@ TEST_F(OuraTagImportTest, FailedFetchesStoreNothingAndCarryTheUsersText)
         const char *code;
         const char *text;
     } cases[] = {
-        {401, "integrationUnauthorized", "An unexpected error occurred. Please try again later."},
+        {401, "integrationUnauthorized", "Your Oura connection has expired. Please reconnect."},
         {429, "rateLimitExceeded", "Too many requests to Oura. Please try again in a few moments."},
-        {500, "providerApiError", "An unexpected error occurred. Please try again later."},
+        {500, "providerApiError", "The Oura service is temporarily unavailable. Please try again."},
+        {409, "proxyError", "An unexpected error occurred. Please try again later."},
         {204, "proxyError", "An unexpected error occurred. Please try again later."},
     };
     for (const Case &c : cases) {

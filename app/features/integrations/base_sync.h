@@ -5,7 +5,7 @@
 #include "core/foundation/logger.h"
 #include "core/foundation/types/integrations.h"
 #include "core/foundation/utils/date_time_range.h"
-#include "features/sleep/integrations/api_error.h"
+#include "core/foundation/http/api_error.h"
 #include "stores/settings/settings_model.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "core/foundation/http/http_client.h"
 #include "features/daily/generic_period/generic_period.h"
-#include "features/sleep/integrations/api_error.h"
+#include "core/foundation/http/api_error.h"
 
 #include <QSet>
 #include <QUrlQuery>

@@ -3,7 +3,7 @@
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
-#include "features/sleep/integrations/api_error.h"
+#include "core/foundation/http/api_error.h"
 #include "features/sleep/integrations/garmin/garmin_sleep_save.h"
 
 #include <QRegularExpression>

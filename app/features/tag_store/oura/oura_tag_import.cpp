@@ -1,5 +1,6 @@
 #include "features/tag_store/oura/oura_tag_import.h"
 
+#include "core/foundation/http/api_error.h"
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
@@ -23,69 +24,22 @@ namespace {
 
 const QString kService = QStringLiteral("Oura");
 
+// The tag fetch knows no version conflict: a 409 is a proxy error like any status not named.
 QString errorCodeForStatus(int status)
 {
-    switch (status) {
-    case 400:
-        return QStringLiteral("badRequest");
-    case 401:
-        return QStringLiteral("integrationUnauthorized");
-    case 403:
-        return QStringLiteral("integrationForbidden");
-    case 404:
-        return QStringLiteral("resourceNotFound");
-    case 409:
-        return QStringLiteral("versionConflict");
-    case 429:
-        return QStringLiteral("rateLimitExceeded");
-    case 500:
-    case 502:
-    case 503:
-    case 504:
-        return QStringLiteral("providerApiError");
-    default:
-        return QStringLiteral("proxyError");
-    }
+    return status == 409 ? QStringLiteral("proxyError") : apiErrorCodeForStatus(status);
 }
 
-// The user's text of an error code, until the integrations' own table serves here.
-QString userMessage(const QString &code)
+// Built from the status alone, so no reply body (which may echo the user's data) is logged.
+QString logText(const ApiError &error)
 {
-    if (code == u"rateLimitExceeded")
-        return QStringLiteral("Too many requests to %1. Please try again in a few moments.")
-            .arg(kService);
-    return QStringLiteral("An unexpected error occurred. Please try again later.");
+    return toJsonText(Value(error.toJson()));
 }
 
-struct ApiError
+Failure failureOf(const ApiError &error)
 {
-    QString errorCode;
-    QString message;
-    int httpStatus = 0;
-
-    // The details of a reply stay out of the log: they may echo the user's data.
-    QString toLogText() const
-    {
-        return toJsonText(Value(ValueMap {{"errorCode", Value(errorCode)},
-            {"message", Value(message)}, {"httpStatus", Value(httpStatus)}}));
-    }
-};
-
-ApiError apiErrorFromReply(const std::optional<HttpResponse> &response)
-{
-    if (!response)
-        return ApiError {
-            QStringLiteral("proxyError"), QStringLiteral("No response from server"), 0};
-    ApiError error {
-        errorCodeForStatus(response->statusCode), response->reasonPhrase, response->statusCode};
-    if (auto body = response->json(); body && body.value().isMap()) {
-        const ValueMap &map = body.value().toMap();
-        if (map["errorCode"].isString())
-            error.errorCode = map["errorCode"].toString();
-        if (map["message"].isString())
-            error.message = map["message"].toString();
-    }
-    return error;
+    return Failure(
+        getUserFriendlyMessage(error.errorCode, kService), FailureKind::remote, error.errorCode);
 }
 
 QString requestPath(const DateTime &start, const DateTime &end, const std::optional<QString> &token)
@@ -154,17 +108,19 @@ Result<ValueList> fetchOuraTagsForRange(
     QSet<QString> followed;
     for (;;) {
         HttpResult reply = client.get(requestPath(start, end, token));
-        if (reply.isFailure()) {
-            const ApiError error = apiErrorFromReply(reply.error().response);
-            LogManager::logger().error(QStringLiteral("Oura tags sync error"), error.toLogText());
-            return Failure(userMessage(error.errorCode), FailureKind::remote, error.errorCode);
+        if (reply.isFailure() && !reply.error().response) {
+            const ApiError error = parseApiError(std::nullopt);
+            LogManager::logger().error(QStringLiteral("Oura tags sync error"), logText(error));
+            return failureOf(error);
         }
-        const HttpResponse &response = reply.response();
+        // Any answer but a 200 fails by its status, whatever its body says.
+        const HttpResponse &response
+            = reply.isFailure() ? *reply.error().response : reply.response();
         if (response.statusCode != 200) {
             const ApiError error {errorCodeForStatus(response.statusCode),
-                QStringLiteral("Oura tags sync failed"), response.statusCode};
-            LogManager::logger().warning(QStringLiteral("Oura tags sync error"), error.toLogText());
-            return Failure(userMessage(error.errorCode), FailureKind::remote, error.errorCode);
+                QStringLiteral("Oura tags sync failed"), {}, response.statusCode};
+            LogManager::logger().warning(QStringLiteral("Oura tags sync error"), logText(error));
+            return failureOf(error);
         }
         auto body = response.json();
         if (!body || !body.value().isMap()) {

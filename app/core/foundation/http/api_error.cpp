@@ -1,4 +1,4 @@
-#include "features/sleep/integrations/api_error.h"
+#include "core/foundation/http/api_error.h"
 
 #include "core/foundation/logger.h"
 
