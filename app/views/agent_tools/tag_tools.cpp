@@ -155,6 +155,29 @@ QString summary(int done, const char *doneVerb, int other, const char *otherText
 
 enum class Outcome { done, other, failed };
 
+struct Tally
+{
+    int done = 0, other = 0, failed = 0;
+};
+
+// Runs every target; one that throws counts as failed and the rest still run.
+Tally runTargets(const std::vector<std::function<Outcome()>> &targets, const QString &errorText)
+{
+    Tally tally;
+    for (const auto &target : targets) {
+        Outcome outcome = Outcome::failed;
+        try {
+            outcome = target();
+        } catch (const std::exception &e) {
+            toolLog().error(errorText, QString::fromUtf8(e.what()));
+        }
+        tally.done += outcome == Outcome::done;
+        tally.other += outcome == Outcome::other;
+        tally.failed += outcome == Outcome::failed;
+    }
+    return tally;
+}
+
 // With a failed target the summary is also the error, so the assistant hears the counts.
 ValueMap countsReply(int failed, const QString &text)
 {
@@ -285,27 +308,14 @@ ValueMap assignTag(ServiceRegistry &registry, const ValueMap &arguments)
     }
     }
 
-    int assigned = 0, skippedCount = 0, failedCount = 0;
-    for (const auto &target : targets) {
-        Outcome outcome = Outcome::failed;
-        try {
-            outcome = target();
-        } catch (const std::exception &e) {
-            toolLog().error(
-                QStringLiteral("Error assigning tag for one target"), QString::fromUtf8(e.what()));
-        }
-        assigned += outcome == Outcome::done;
-        skippedCount += outcome == Outcome::other;
-        failedCount += outcome == Outcome::failed;
-    }
+    const Tally t = runTargets(targets, QStringLiteral("Error assigning tag for one target"));
     toolLog().info(QStringLiteral("Tag assignment complete: %1 successful, %2 skipped, %3 failed "
                                   "out of %4 total requests")
-                       .arg(assigned)
-                       .arg(skippedCount)
-                       .arg(failedCount)
+                       .arg(t.done)
+                       .arg(t.other)
+                       .arg(t.failed)
                        .arg(targets.size()));
-    return countsReply(
-        failedCount, summary(assigned, "assigned", skippedCount, "skipped", failedCount));
+    return countsReply(t.failed, summary(t.done, "assigned", t.other, "skipped", t.failed));
 }
 
 ValueMap untag(ServiceRegistry &registry, const ValueMap &arguments)
@@ -379,27 +389,14 @@ ValueMap untag(ServiceRegistry &registry, const ValueMap &arguments)
     }
     }
 
-    int removed = 0, notFound = 0, failedCount = 0;
-    for (const auto &target : targets) {
-        Outcome outcome = Outcome::failed;
-        try {
-            outcome = target();
-        } catch (const std::exception &e) {
-            toolLog().error(
-                QStringLiteral("Error removing tag for one target"), QString::fromUtf8(e.what()));
-        }
-        removed += outcome == Outcome::done;
-        notFound += outcome == Outcome::other;
-        failedCount += outcome == Outcome::failed;
-    }
+    const Tally t = runTargets(targets, QStringLiteral("Error removing tag for one target"));
     toolLog().info(QStringLiteral("Tag removal complete: %1 successful, %2 not found, %3 failed "
                                   "out of %4 total requests")
-                       .arg(removed)
-                       .arg(notFound)
-                       .arg(failedCount)
+                       .arg(t.done)
+                       .arg(t.other)
+                       .arg(t.failed)
                        .arg(targets.size()));
-    return countsReply(
-        failedCount, summary(removed, "removed", notFound, "not found", failedCount));
+    return countsReply(t.failed, summary(t.done, "removed", t.other, "not found", t.failed));
 }
 
 // Lower case with every character outside a-z and 0-9 as one "_".
