@@ -138,9 +138,11 @@ MultiTypeGraphWidget *GraphWithDataQueryView::makeChart()
     GraphChartOptions options;
     options.correlationData
         = CorrelationDisplayData::fromCorrelationState(m_controller->correlationState());
-    // Made hidden and outside the layout: it shows once placed.
-    return new MultiTypeGraphWidget(m_controller->variablesWithData(), m_controller->chartInput(),
-        std::move(features), range.start, range.end, std::move(options), this);
+    // Made hidden and outside the layout: it shows once placed. The chart keeps the series it
+    // is given, so the controller hands its own over rather than a copy.
+    return new MultiTypeGraphWidget(m_controller->variablesWithData(),
+        m_controller->takeChartInput(), std::move(features), range.start, range.end,
+        std::move(options), this);
 }
 
 void GraphWithDataQueryView::dropNextChart()

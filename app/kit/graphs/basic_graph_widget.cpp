@@ -236,18 +236,30 @@ void BasicGraphWidget::holdLayout()
         return;
     m_layoutHeld = true;
     m_chart->installEventFilter(this);
+    // Hidden and marked as sized until laid out: the scene's first polish would otherwise lay
+    // the whole chart out at a size that its view's resize at placement replaces.
+    m_chart->setAttribute(Qt::WA_Resized);
+    m_chart->hide();
 }
 
 void BasicGraphWidget::layOutNow()
 {
-    if (m_layoutHeld) {
-        m_layoutHeld = false;
+    const bool held = std::exchange(m_layoutHeld, false);
+    if (held)
         m_chart->removeEventFilter(this);
-    }
     if (layout())
         layout()->activate();
+    // At its size by now (its view's resize): shown, it keeps it.
+    if (held)
+        m_chart->show();
     if (m_chart && m_chart->layout())
         m_chart->layout()->activate();
+    // Twice: the first pass makes the axes' labels, the second sizes the axes from them, as a
+    // chart laid out again draws.
+    if (held && m_chart->layout()) {
+        m_chart->layout()->invalidate();
+        m_chart->layout()->activate();
+    }
     // The scene's queued polish and handling of the items just laid out, now: after the first
     // paint they would change the items again and paint the chart a second time.
     if (m_view)

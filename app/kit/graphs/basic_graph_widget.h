@@ -84,8 +84,9 @@ public:
     {
         return m_input.variables;
     }
-    /// Holds the chart's posted layout requests until layOutNow: a chart made before it is
-    /// placed would be laid out at the view's first size, then again at its own.
+    /// Holds the chart hidden, with its posted layout requests, until layOutNow: a chart made
+    /// before it is placed would be laid out at its size hint or the view's first size (in its
+    /// scene's first polish, outside a paced turn), then again at its own.
     void holdLayout();
     /// Lays the chart out now (axes, plot area and the items placed on it) instead of at its
     /// posted layout request, so that a caller pacing its turns counts the work; call once the
