@@ -84,6 +84,13 @@ double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+double monotonicSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 double residentMb()
 {
     std::ifstream status("/proc/self/status");
@@ -132,9 +139,11 @@ public:
             const double cpu = threadCpuMs();
             const double gap = now - m_lastTick;
             gaps.push_back(gap);
+            // The monotonic clock's time too, which `perf record -k mono` stamps its samples with.
             if (m_traceMs > 0 && gap >= m_traceMs)
-                std::fprintf(stderr, "gap %6.1f ms (cpu %6.1f) ending at %.1f ms\n", gap,
-                    cpu - m_lastCpu, now);
+                std::fprintf(stderr,
+                    "gap %6.1f ms (cpu %6.1f) ending at %.1f ms (monotonic %.6f s)\n", gap,
+                    cpu - m_lastCpu, now, monotonicSeconds());
             if (gap > maxGapMs) {
                 maxGapMs = gap;
                 maxGapCpuMs = cpu - m_lastCpu;

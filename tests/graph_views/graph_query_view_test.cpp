@@ -12,6 +12,7 @@
 #include "support/wait_until.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -75,6 +76,11 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     ASSERT_TRUE(view.graph());
     EXPECT_EQ(view.graph()->plotSeries().front().xs.size(), size_t(10));
     EXPECT_EQ(view.chartIdentity(), QStringLiteral("w9_true_true_false_false"));
+    // Made hidden for the landed rows; placed, it is shown at its view's size, laid out.
+    QChart *placed = view.graph()->chart();
+    EXPECT_TRUE(placed->isVisible());
+    EXPECT_EQ(placed->size().toSize(), view.graph()->chartView()->size());
+    EXPECT_FALSE(placed->plotArea().isEmpty());
 
     *fail = true;
     controller->fetchData();

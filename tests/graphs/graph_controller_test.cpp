@@ -326,6 +326,12 @@ TEST(GraphController, ChartSeriesComeWithTheFetch)
     ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
     EXPECT_EQ(controller.chartInput().configuration, controller.graphConfiguration());
     EXPECT_FALSE(controller.chartInput().xs.at(0).empty());
+    // Handed over once; asked again, the same series are built anew from the variables.
+    const std::vector<double> fetched = controller.chartInput().xs.at(0);
+    EXPECT_EQ(controller.takeChartInput().xs.at(0), fetched);
+    const GraphChartInput again = controller.takeChartInput();
+    EXPECT_EQ(again.configuration, controller.graphConfiguration());
+    EXPECT_EQ(again.xs.at(0), fetched);
     controller.setGraphConfiguration(
         controller.graphConfiguration().copyWith({.xAxisType = XAxisType::week}));
     EXPECT_EQ(controller.chartInput().configuration.xAxisType, XAxisType::week);

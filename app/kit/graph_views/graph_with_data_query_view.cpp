@@ -90,9 +90,9 @@ void GraphWithDataQueryView::requestRender()
     if (m_renderQueued)
         return;
     m_renderQueued = true;
-    // Building a chart takes milliseconds and so does its first layout: a dashboard's charts
-    // landing together are built over a few turns, each laid out in a turn after its build,
-    // while the state shown before stays up.
+    // Building a chart takes milliseconds and so do its first layout and paint: a dashboard's
+    // charts landing together are built over a few turns, each laid out in a turn after its
+    // build and shown in the one after that, while the state shown before stays up.
     pacedTurns::post(this, [this] {
         if (!m_renderQueued)
             return;
@@ -102,9 +102,15 @@ void GraphWithDataQueryView::requestRender()
         if (m_next->graph())
             m_next->graph()->holdLayout();
         m_nextIdentity = chartIdentityNow();
-        pacedTurns::post(this, [this, next = QPointer<MultiTypeGraphWidget>(m_next)] {
-            if (next && next == m_next && !m_renderQueued)
-                placeNextChart();
+        const QPointer<MultiTypeGraphWidget> next(m_next);
+        pacedTurns::post(this, [this, next] {
+            if (!next || next != m_next || m_renderQueued)
+                return;
+            layOutNextChart();
+            pacedTurns::post(this, [this, next] {
+                if (next && next == m_next && !m_renderQueued)
+                    placeNextChart();
+            });
         });
     });
 }
@@ -138,9 +144,11 @@ MultiTypeGraphWidget *GraphWithDataQueryView::makeChart()
     GraphChartOptions options;
     options.correlationData
         = CorrelationDisplayData::fromCorrelationState(m_controller->correlationState());
-    // Made hidden and outside the layout: it shows once placed.
-    return new MultiTypeGraphWidget(m_controller->variablesWithData(), m_controller->chartInput(),
-        std::move(features), range.start, range.end, std::move(options), this);
+    // Made hidden and outside the layout: it shows once placed. The chart keeps the series it
+    // is given, so the controller hands its own over rather than a copy.
+    return new MultiTypeGraphWidget(m_controller->variablesWithData(),
+        m_controller->takeChartInput(), std::move(features), range.start, range.end,
+        std::move(options), this);
 }
 
 void GraphWithDataQueryView::dropNextChart()
@@ -148,6 +156,16 @@ void GraphWithDataQueryView::dropNextChart()
     if (m_next)
         m_next->deleteLater();
     m_next = nullptr;
+}
+
+void GraphWithDataQueryView::layOutNextChart()
+{
+    // The view's layout gives its one content all of its inner rectangle.
+    m_next->resize(contentsRect().marginsRemoved(layout()->contentsMargins()).size());
+    if (m_next->layout())
+        m_next->layout()->activate();
+    if (BasicGraphWidget *graph = m_next->graph())
+        graph->layOutNow();
 }
 
 void GraphWithDataQueryView::placeNextChart()
@@ -160,7 +178,8 @@ void GraphWithDataQueryView::placeNextChart()
     m_graph = chart->graph();
     m_content = chart;
     layout()->addWidget(chart);
-    // Shown and laid out now, axes included, so that this turn's budget counts the layout.
+    // Shown at the size it was laid out at; laid out again here only if the view has changed
+    // size since.
     chart->show();
     layout()->activate();
     if (m_graph)

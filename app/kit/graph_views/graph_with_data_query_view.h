@@ -61,7 +61,10 @@ private:
     void clear();
     QString chartIdentityNow() const;
     MultiTypeGraphWidget *makeChart();
-    /// The chart made in one paced turn goes up in the next, in place of what showed.
+    /// The next chart, still hidden, laid out at the size it is placed at: the turn that
+    /// shows it then only paints it.
+    void layOutNextChart();
+    /// The chart made and laid out in earlier paced turns goes up in place of what showed.
     void placeNextChart();
     void dropNextChart();
 

@@ -236,18 +236,31 @@ void BasicGraphWidget::holdLayout()
         return;
     m_layoutHeld = true;
     m_chart->installEventFilter(this);
+    // Marked as sized: the scene's first polish would otherwise lay the whole chart out at its
+    // size hint, which its view's resize at placement replaces.
+    m_chart->setAttribute(Qt::WA_Resized);
 }
 
 void BasicGraphWidget::layOutNow()
 {
-    if (m_layoutHeld) {
-        m_layoutHeld = false;
-        m_chart->removeEventFilter(this);
-    }
     if (layout())
         layout()->activate();
+    // Not shown yet, the chart takes its view's size here, still held (shown, the view's
+    // resize then leaves it as it is).
+    if (m_layoutHeld && m_view)
+        m_chart->resize(m_view->size());
+    const bool held = std::exchange(m_layoutHeld, false);
+    if (held)
+        m_chart->removeEventFilter(this);
     if (m_chart && m_chart->layout())
         m_chart->layout()->activate();
+    // Held, it is at its size by now but not laid out yet. Twice more: the first pass makes
+    // the axes' labels, the next size the axes from them, as a chart laid out again draws.
+    if (held && m_chart->layout())
+        for (int pass = 0; pass < 2; ++pass) {
+            m_chart->layout()->invalidate();
+            m_chart->layout()->activate();
+        }
     // The scene's queued polish and handling of the items just laid out, now: after the first
     // paint they would change the items again and paint the chart a second time.
     if (m_view)
@@ -479,7 +492,9 @@ void BasicGraphWidget::openContextMenu(const QPoint &viewPos)
 
 bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_chart && m_layoutHeld && event->type() == QEvent::LayoutRequest)
+    // Held, a resize lays nothing out either: the chart is laid out once placed.
+    if (watched == m_chart && m_layoutHeld
+        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::GraphicsSceneResize))
         return true;
     if (m_view && watched == m_view->scene() && event->type() == QEvent::MetaCall
         && !m_inSceneCall) {

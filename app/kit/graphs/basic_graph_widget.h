@@ -84,12 +84,13 @@ public:
     {
         return m_input.variables;
     }
-    /// Holds the chart's posted layout requests until layOutNow: a chart made before it is
-    /// placed would be laid out at the view's first size, then again at its own.
+    /// Holds the chart's layout (its layout requests and resizes) until layOutNow: a chart made
+    /// before it is placed would be laid out at its size hint or the view's first size (in its
+    /// scene's first polish, outside a paced turn), then again at its own.
     void holdLayout();
     /// Lays the chart out now (axes, plot area and the items placed on it) instead of at its
     /// posted layout request, so that a caller pacing its turns counts the work; call once the
-    /// widget is shown at its size.
+    /// widget has its size (shown, or hidden at the size it is shown at).
     void layOutNow();
     /// Pixel of a data value in this widget's chart view; none before layout.
     std::optional<QPointF> pixelOf(double x, double y, bool rightAxis = false) const;

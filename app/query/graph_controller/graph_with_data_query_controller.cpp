@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace velmora {
 
@@ -319,6 +320,14 @@ GraphChartInput GraphWithDataQueryController::chartInput() const
     if (m_chartInput.configuration == m_configuration
         && m_chartInput.variables.size() == m_variablesWithData.size())
         return m_chartInput;
+    return buildGraphChartInput(m_configuration, m_variablesWithData, m_clock);
+}
+
+GraphChartInput GraphWithDataQueryController::takeChartInput()
+{
+    if (m_chartInput.configuration == m_configuration
+        && m_chartInput.variables.size() == m_variablesWithData.size())
+        return std::exchange(m_chartInput, GraphChartInput {});
     return buildGraphChartInput(m_configuration, m_variablesWithData, m_clock);
 }
 

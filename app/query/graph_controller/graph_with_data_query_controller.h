@@ -92,6 +92,9 @@ public:
     /// The chart's series: the fetch's own when they match the configuration and variables on
     /// hand, else built now from them with the controller's clock.
     GraphChartInput chartInput() const;
+    /// As chartInput, handing over the fetch's own series instead of copying them (a year of
+    /// rows takes milliseconds to copy); a later call builds them again from the variables.
+    GraphChartInput takeChartInput();
 
     std::vector<VelmoraFilter> getEffectiveFilters() const;
     std::vector<VelmoraFilter> getEffectiveFiltersForVariable(const QString &key) const;

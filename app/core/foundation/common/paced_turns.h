@@ -17,7 +17,9 @@ namespace velmora {
 /// waits for the next turn.
 namespace pacedTurns {
 
-inline constexpr int kBudgetMs = 8;
+/// A turn and the window's paint of what it changed share one frame (16 ms); the paint often
+/// takes more than the turn.
+inline constexpr int kBudgetMs = 4;
 
 /// Runs job on the interface thread in a later turn, unless context has been destroyed by then.
 /// Call on the interface thread.

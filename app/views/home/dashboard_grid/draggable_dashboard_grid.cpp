@@ -13,8 +13,9 @@ namespace {
 constexpr int kResizeHandle = 18;
 // The frame's own action button stays reachable while editing.
 constexpr int kActionCorner = 44;
-// Replaced frames deleted per turn (a chart tile takes about a millisecond).
-constexpr int kRetiredPerTurn = 3;
+// Replaced frames deleted per turn: a chart tile takes 1-3 ms, and the turn that deletes it
+// may also be one that builds tiles and paints.
+constexpr int kRetiredPerTurn = 1;
 } // namespace
 
 /// The scrolled surface: draws the slots while editing and holds the item frames.
