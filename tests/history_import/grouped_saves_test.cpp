@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -184,8 +184,7 @@ TEST_F(GroupedSavesTest, AGroupsOwnWritesRunOnceAfterItsSavesAndTheirFailureFail
         }
         EXPECT_EQ(calls, (std::vector<std::string> {"begin", "write", "end"}));
         EXPECT_EQ(seenAtWrite, 3); // after every save of the group, in its transaction
-        EXPECT_EQ(outcomes,
-            (std::vector<std::pair<int, bool>> {{1, true}, {2, true}, {3, true}}));
+        EXPECT_EQ(outcomes, (std::vector<std::pair<int, bool>> {{1, true}, {2, true}, {3, true}}));
         // Refused: the group rolled back, and each save ran again on its own, outside it.
         EXPECT_EQ(count("record_samples", true), c.writeFails ? 3 : 4);
         EXPECT_EQ(count("records", false), 3);

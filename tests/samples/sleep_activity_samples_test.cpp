@@ -115,14 +115,15 @@ TEST_F(SampleStoreTest, garmin_nights_saved_together_replace_each_night_as_singl
     ASSERT_TRUE(repo.saveGarminSleepSamples("stored", {}, {}, hr(0, 50), {}).isSuccess());
     ASSERT_TRUE(repo.saveGarminSleepSamples("kept", {}, {}, hr(0, 40), {}).isSuccess());
     // A stored night, a new one, one given twice, one without samples.
-    ASSERT_TRUE(repo.saveGarminSleepSamples(std::vector<GarminNightSampleTexts> {
-                        {"stored", {}, {}, hr(1, 51), {}},
-                        {"new", {}, QString("{\"%1\": 20}").arg(ms(kNight)), hr(2, 52),
-                            QString("{\"%1\": \"deep\"}").arg(ms(kNight))},
-                        {"twice", {}, {}, hr(3, 53), {}},
-                        {"twice", {}, {}, hr(4, 54), {}},
-                        {"empty", {}, {}, {}, {}},
-                    })
+    ASSERT_TRUE(repo.saveGarminSleepSamples(
+                        std::vector<GarminNightSampleTexts> {
+                            {"stored", {}, {}, hr(1, 51), {}},
+                            {"new", {}, QString("{\"%1\": 20}").arg(ms(kNight)), hr(2, 52),
+                                QString("{\"%1\": \"deep\"}").arg(ms(kNight))},
+                            {"twice", {}, {}, hr(3, 53), {}},
+                            {"twice", {}, {}, hr(4, 54), {}},
+                            {"empty", {}, {}, {}, {}},
+                        })
                     .isSuccess());
 
     struct Case
