@@ -421,6 +421,9 @@ TEST_F(GarminExportImportComposition, an_export_picked_as_zip_then_as_folder_is_
         ExportContent::kSessions);
     EXPECT_GT(sampleRows(QStringLiteral("SELECT COUNT(*) FROM training_samples")), 0);
     EXPECT_GT(sampleRows(QStringLiteral("SELECT COUNT(*) FROM sleep_samples")), 0);
+    // The nights' samples are written together, each night under a sample-store id of its own.
+    EXPECT_EQ(
+        sampleRows(QStringLiteral("SELECT COUNT(*) FROM sleep_mapping")), ExportContent::kNights);
     // The night in both roads is saved once, from both.
     EXPECT_TRUE(
         log.contains(QStringLiteral("Saved sleep record for 2024-05-01 (sources: json+fit)")));

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -138,6 +139,57 @@ TEST_F(GroupedSavesTest, OneBadRecordCostsOnlyItselfTheOthersAreSavedOnTheirOwn)
         // Every record ran in the group, then once more on its own.
         for (int k = 1; k <= 5; ++k)
             EXPECT_EQ(writes[k], k <= 3 ? 2 : 1) << k;
+    }
+}
+
+TEST_F(GroupedSavesTest, AGroupsOwnWritesRunOnceAfterItsSavesAndTheirFailureFailsTheGroup)
+{
+    struct Case
+    {
+        const char *name;
+        bool writeFails;
+    };
+    for (const Case &c : {Case {"written", false}, Case {"refused", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_db->execute(QStringLiteral("DELETE FROM records")).isSuccess());
+        ASSERT_TRUE(m_samples
+                        ->executeInTransaction([](DuckDBConnection &con) {
+                            return con.execute(QStringLiteral("DELETE FROM record_samples"));
+                        })
+                        .isSuccess());
+        writes.clear();
+        outcomes.clear();
+        std::vector<std::string> calls;
+        int seenAtWrite = -1;
+        {
+            GroupedSaves group(*m_db, m_samples, 3, 60'000);
+            group.setGroupWrites({[&] { calls.push_back("begin"); },
+                [&]() -> VoidResult {
+                    calls.push_back("write");
+                    seenAtWrite = int(count("records", false));
+                    // Inside the group's sample-store transaction: gone with it when it fails.
+                    if (auto r = m_samples->executeInTransaction([](DuckDBConnection &con) {
+                            return con.execute(
+                                QStringLiteral("INSERT INTO record_samples VALUES (100)"));
+                        });
+                        r.isFailure())
+                        return r;
+                    if (c.writeFails)
+                        return Failure(QStringLiteral("refused"), FailureKind::duckdb);
+                    return {};
+                },
+                [&] { calls.push_back("end"); }});
+            for (int k = 1; k <= 3; ++k)
+                group.add(save(k));
+        }
+        EXPECT_EQ(calls, (std::vector<std::string> {"begin", "write", "end"}));
+        EXPECT_EQ(seenAtWrite, 3); // after every save of the group, in its transaction
+        EXPECT_EQ(outcomes, (std::vector<std::pair<int, bool>> {{1, true}, {2, true}, {3, true}}));
+        // Refused: the group rolled back, and each save ran again on its own, outside it.
+        EXPECT_EQ(count("record_samples", true), c.writeFails ? 3 : 4);
+        EXPECT_EQ(count("records", false), 3);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(writes[k], c.writeFails ? 2 : 1) << k;
     }
 }
 

@@ -106,6 +106,51 @@ TEST_F(SampleStoreTest, nights_of_two_sources_with_one_id_stay_apart_and_resave_
     EXPECT_TRUE(getMultipleSleepSamplesFromDuckDB(*service, {}).value().empty());
 }
 
+TEST_F(SampleStoreTest, garmin_nights_saved_together_replace_each_night_as_single_saves_do)
+{
+    SleepSamplesRepository repo(registry);
+    const auto hr = [](int minutes, int bpm) {
+        return QString("{\"%1\": %2}").arg(ms(kNight.add(Duration::minutes(minutes)))).arg(bpm);
+    };
+    ASSERT_TRUE(repo.saveGarminSleepSamples("stored", {}, {}, hr(0, 50), {}).isSuccess());
+    ASSERT_TRUE(repo.saveGarminSleepSamples("kept", {}, {}, hr(0, 40), {}).isSuccess());
+    // A stored night, a new one, one given twice, one without samples.
+    ASSERT_TRUE(repo.saveGarminSleepSamples(
+                        std::vector<GarminNightSampleTexts> {
+                            {"stored", {}, {}, hr(1, 51), {}},
+                            {"new", {}, QString("{\"%1\": 20}").arg(ms(kNight)), hr(2, 52),
+                                QString("{\"%1\": \"deep\"}").arg(ms(kNight))},
+                            {"twice", {}, {}, hr(3, 53), {}},
+                            {"twice", {}, {}, hr(4, 54), {}},
+                            {"empty", {}, {}, {}, {}},
+                        })
+                    .isSuccess());
+
+    struct Case
+    {
+        const char *id;
+        int minute; // of the one heart rate left
+        int bpm;
+    };
+    for (const Case &c : {Case {"stored", 1, 51}, Case {"new", 2, 52}, Case {"twice", 4, 54},
+             Case {"kept", 0, 40}}) {
+        SCOPED_TRACE(c.id);
+        const auto n = night(*service, "garmin", c.id);
+        ASSERT_EQ(n.hrSamples.size(), 1u);
+        EXPECT_EQ(n.hrSamples.begin()->first, kNight.add(Duration::minutes(c.minute)).toLocal());
+        EXPECT_EQ(n.hrSamples.begin()->second, c.bpm);
+    }
+    const auto fresh = night(*service, "garmin", "new");
+    EXPECT_EQ(fresh.stressSamples.at(kNight.toLocal()), 20);
+    EXPECT_EQ(fresh.sleepPhaseSamples.at(kNight.toLocal()), SleepPhase::deep);
+    // One id per night, none made twice.
+    const auto ids = rows("SELECT COUNT(*), COUNT(DISTINCT duckdb_sleep_id) FROM sleep_mapping "
+                          "WHERE source = 2");
+    EXPECT_EQ(ids.rows[0][0].toInt(), 5);
+    EXPECT_EQ(ids.rows[0][1].toInt(), 5);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM sleep_samples").rows[0][0].toInt(), 5);
+}
+
 TEST_F(SampleStoreTest, activity_samples_round_trip_for_every_source)
 {
     ActivitySamplesRepository repo(registry);

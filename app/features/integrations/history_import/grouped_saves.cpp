@@ -48,9 +48,27 @@ VoidResult GroupedSaves::runGroup()
             for (Save &save : m_waiting)
                 if (VoidResult r = runOne(save); r.isFailure())
                     return r;
+            if (m_groupWrites && m_groupWrites->write)
+                try {
+                    return m_groupWrites->write();
+                } catch (const std::exception &e) {
+                    return Failure(QString::fromUtf8(e.what()), FailureKind::save);
+                }
             return {};
         });
     };
+    if (m_groupWrites && m_groupWrites->begin)
+        m_groupWrites->begin();
+    // Whatever the group left unwritten goes with it; its saves run again on their own.
+    struct Ended
+    {
+        const std::optional<GroupWrites> &writes;
+        ~Ended()
+        {
+            if (writes && writes->end)
+                writes->end();
+        }
+    } ended {m_groupWrites};
     // The rows' transaction inside the samples': the rows commit first, so a kill between the
     // two commits leaves rows without samples, never samples without their rows.
     // With quick commits on, the rows are put on the disk before their samples commit.

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -31,6 +33,17 @@ public:
         std::function<void(const VoidResult &)> done;
     };
 
+    /// What a group's saves leave to be written once for the whole group (the nights' samples):
+    /// `begin` before its first save, `write` after its last, inside both transactions (a
+    /// failure fails the group), `end` once the group is over either way. A save run on its own
+    /// runs outside of them.
+    struct GroupWrites
+    {
+        std::function<void()> begin;
+        std::function<VoidResult()> write;
+        std::function<void()> end;
+    };
+
     static constexpr size_t kDefaultGroupSize = 64;
     static constexpr int kDefaultGroupMs = 1000;
 
@@ -42,6 +55,7 @@ public:
     GroupedSaves(const GroupedSaves &) = delete;
     GroupedSaves &operator=(const GroupedSaves &) = delete;
 
+    void setGroupWrites(GroupWrites writes) { m_groupWrites = std::move(writes); }
     /// Queues a save; a full group, or one older than the time budget, is committed now.
     void add(Save save);
     /// Commits the waiting saves, before anything that reads what they write.
@@ -56,6 +70,7 @@ private:
     size_t m_groupSize;
     int m_groupMs;
     std::vector<Save> m_waiting;
+    std::optional<GroupWrites> m_groupWrites;
     QElapsedTimer m_since;
 };
 

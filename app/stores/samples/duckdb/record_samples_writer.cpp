@@ -41,6 +41,38 @@ void appendValue(DuckDBAppender &a, SampleColumnKind kind, double v)
     a.appendNull();
 }
 
+VoidResult appendRecordRows(DuckDBConnection &c, const char *table, const char *idColumn,
+    const std::vector<RecordColumn> &columns, const std::vector<RecordSamplesOf> &records)
+{
+    size_t count = 0;
+    for (const RecordSamplesOf &record : records)
+        count += record.rows->size();
+    if (count == 0)
+        return {};
+    QStringList names {QString::fromLatin1(idColumn), QStringLiteral("timestamp")};
+    for (const RecordColumn &col : columns)
+        names << QString::fromLatin1(col.name);
+    auto app = c.appender(QString::fromLatin1(table), names);
+    if (app.isFailure())
+        return app.error();
+    DuckDBAppender &a = *app.value();
+    for (const RecordSamplesOf &record : records) {
+        const int32_t recordId = int32_t(record.id);
+        for (const RecordRow &row : *record.rows) {
+            a.appendInt32(recordId);
+            a.appendTimestampUs(row.timeUs);
+            for (size_t col = 0; col < columns.size(); ++col) {
+                if (row.set & (1u << col))
+                    appendValue(a, columns[col].kind, row.values[col]);
+                else
+                    a.appendNull();
+            }
+            a.endRow();
+        }
+    }
+    return a.close();
+}
+
 } // namespace
 
 VoidResult replaceRecordSamples(DuckDBService &service,
@@ -63,27 +95,26 @@ VoidResult replaceRecordSamples(DuckDBService &service,
                 return deleted.error();
         if (rows.empty())
             return {};
-        QStringList names {QString::fromLatin1(idColumn), QStringLiteral("timestamp")};
-        for (const RecordColumn &col : columns)
-            names << QString::fromLatin1(col.name);
-        auto app = c.appender(QString::fromLatin1(table), names);
-        if (app.isFailure())
-            return app.error();
-        DuckDBAppender &a = *app.value();
-        const int32_t recordId = int32_t(id.value());
-        for (const RecordRow &row : rows) {
-            a.appendInt32(recordId);
-            a.appendTimestampUs(row.timeUs);
-            for (size_t col = 0; col < columns.size(); ++col) {
-                if (row.set & (1u << col))
-                    appendValue(a, columns[col].kind, row.values[col]);
-                else
-                    a.appendNull();
-            }
-            a.endRow();
-        }
-        return a.close();
+        return appendRecordRows(c, table, idColumn, columns, {{id.value(), created, &rows}});
     });
+}
+
+VoidResult replaceManyRecordSamples(DuckDBConnection &connection, const char *table,
+    const char *idColumn, const std::vector<RecordColumn> &columns,
+    const std::vector<RecordSamplesOf> &records)
+{
+    // The ids are the store's own integers, written into the statement as numbers.
+    QStringList stored;
+    for (const RecordSamplesOf &record : records)
+        if (!record.created)
+            stored << QString::number(record.id);
+    if (!stored.isEmpty())
+        if (auto deleted = connection.query(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                                                .arg(QLatin1String(table), QLatin1String(idColumn),
+                                                    stored.join(QLatin1Char(','))));
+            deleted.isFailure())
+            return deleted.error();
+    return appendRecordRows(connection, table, idColumn, columns, records);
 }
 
 } // namespace velmora

@@ -54,4 +54,20 @@ VoidResult replaceRecordSamples(DuckDBService &service,
     const char *table, const char *idColumn, const std::vector<RecordColumn> &columns,
     const std::vector<RecordRow> &rows);
 
+/// One record's rows for replaceManyRecordSamples, under its id; `created`: the id was just
+/// made, so no rows hang on it yet.
+struct RecordSamplesOf
+{
+    int64_t id;
+    bool created;
+    const std::vector<RecordRow> *rows;
+};
+
+/// The batch form of replaceRecordSamples, on the caller's connection and inside its
+/// transaction: deletes the rows of the records whose ids were not just made in one statement,
+/// then appends every record's rows through one appender. Ids must differ.
+VoidResult replaceManyRecordSamples(DuckDBConnection &connection, const char *table,
+    const char *idColumn, const std::vector<RecordColumn> &columns,
+    const std::vector<RecordSamplesOf> &records);
+
 } // namespace velmora

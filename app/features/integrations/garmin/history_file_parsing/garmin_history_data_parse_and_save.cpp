@@ -438,7 +438,9 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
 
         // Nights and days are committed in groups: a night or a day is counted once its group
         // (or, after a failed group, its own save) has committed.
-        SleepStores sleepStores {*m_services.database, devices, *m_services.sleepSamples};
+        // A group's nights write their samples together, after its last night's row.
+        GatheringSleepSampleSink nightSamples(*m_services.sleepSamples);
+        SleepStores sleepStores {*m_services.database, devices, nightSamples};
         const QStringList nights = unitedDates(sleepJson, sleepFit);
         int j = 0;
         {
@@ -446,6 +448,9 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             // each night commits on its own.
             GroupedSaves group(*m_services.database, sampleStore,
                 sampleStore ? GroupedSaves::kDefaultGroupSize : 1);
+            group.setGroupWrites({[&nightSamples] { nightSamples.gather(); },
+                [&nightSamples] { return nightSamples.writeGathered(); },
+                [&nightSamples] { nightSamples.drop(); }});
             for (const QString &date : nights) {
                 if (stopped())
                     break;

@@ -4,6 +4,8 @@
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 
+#include <utility>
+
 namespace velmora {
 namespace {
 
@@ -19,6 +21,10 @@ public:
         const std::optional<QString> &sleepLevels) override
     {
         return m_repository->saveGarminSleepSamples(summaryId, hrv, stress, heartRate, sleepLevels);
+    }
+    VoidResult saveGarminNights(const std::vector<GarminNightSampleTexts> &nights) override
+    {
+        return m_repository->saveGarminSleepSamples(nights);
     }
     VoidResult savePolar(const QString &date, const std::optional<QString> &heartRate,
         const std::optional<QString> &hrv, const std::optional<QString> &breathing,
@@ -60,6 +66,67 @@ QString sleepSaveExceptionText(const QString &message, const std::optional<Failu
 {
     return message + QStringLiteral(": Caused by ")
         + (cause ? cause->message : QStringLiteral("null"));
+}
+
+VoidResult SleepSampleSink::saveGarminNights(const std::vector<GarminNightSampleTexts> &nights)
+{
+    for (const GarminNightSampleTexts &n : nights)
+        if (VoidResult r = saveGarmin(n.summaryId, n.hrv, n.stress, n.heartRate, n.sleepLevels);
+            r.isFailure())
+            return r;
+    return {};
+}
+
+void GatheringSleepSampleSink::gather()
+{
+    m_nights.clear();
+    m_gathering = true;
+}
+
+VoidResult GatheringSleepSampleSink::writeGathered()
+{
+    m_gathering = false;
+    const std::vector<GarminNightSampleTexts> nights = std::exchange(m_nights, {});
+    return nights.empty() ? VoidResult() : m_sink.saveGarminNights(nights);
+}
+
+void GatheringSleepSampleSink::drop()
+{
+    m_gathering = false;
+    m_nights.clear();
+}
+
+VoidResult GatheringSleepSampleSink::saveGarmin(const QString &summaryId,
+    const std::optional<QString> &hrv, const std::optional<QString> &stress,
+    const std::optional<QString> &heartRate, const std::optional<QString> &sleepLevels)
+{
+    if (!m_gathering)
+        return m_sink.saveGarmin(summaryId, hrv, stress, heartRate, sleepLevels);
+    m_nights.push_back({summaryId, hrv, stress, heartRate, sleepLevels});
+    return {};
+}
+
+VoidResult GatheringSleepSampleSink::savePolar(const QString &date,
+    const std::optional<QString> &heartRate, const std::optional<QString> &hrv,
+    const std::optional<QString> &breathing, const std::optional<QString> &hypnogram)
+{
+    return m_sink.savePolar(date, heartRate, hrv, breathing, hypnogram);
+}
+
+VoidResult GatheringSleepSampleSink::saveOura(const QString &id,
+    const std::optional<QString> &heartRates, const std::optional<QString> &hrvs,
+    const std::optional<QString> &movement, const std::optional<DateTime> &heartRateStart,
+    const std::optional<DateTime> &hrvStart, const std::optional<double> &heartRateInterval,
+    const std::optional<double> &hrvInterval)
+{
+    return m_sink.saveOura(
+        id, heartRates, hrvs, movement, heartRateStart, hrvStart, heartRateInterval, hrvInterval);
+}
+
+VoidResult GatheringSleepSampleSink::saveAppleHealth(
+    const QString &id, const std::vector<TimedValue<int64_t>> &phases)
+{
+    return m_sink.saveAppleHealth(id, phases);
 }
 
 std::unique_ptr<SleepSampleSink> makeSleepSampleSink(

@@ -33,6 +33,10 @@ public:
         const std::optional<QString> &stress, const std::optional<QString> &heartRate,
         const std::optional<QString> &sleepLevels)
         = 0;
+    /// The batch form for an import's groups of nights: each night replaced as saveGarmin
+    /// replaces it, in one sample-store transaction where the sink has one; a failure may leave
+    /// none of them written. Here one saveGarmin after another.
+    virtual VoidResult saveGarminNights(const std::vector<GarminNightSampleTexts> &nights);
     /// JSON objects keyed by decimal epoch milliseconds; phases as positions.
     virtual VoidResult savePolar(const QString &date, const std::optional<QString> &heartRate,
         const std::optional<QString> &hrv, const std::optional<QString> &breathing,
@@ -46,6 +50,42 @@ public:
     virtual VoidResult saveAppleHealth(
         const QString &id, const std::vector<TimedValue<int64_t>> &phases)
         = 0;
+};
+
+/// Gathers the Garmin nights' samples of a group of saves, to be written together: between
+/// gather() and writeGathered() a Garmin night's samples are kept, not written; then they go to
+/// the wrapped sink's batch form at once. Outside that, and for the other sources, each call goes
+/// to the wrapped sink. Used on one thread.
+class GatheringSleepSampleSink : public SleepSampleSink
+{
+public:
+    explicit GatheringSleepSampleSink(SleepSampleSink &sink) : m_sink(sink) { }
+
+    /// Keeps the Garmin nights from now on; what an earlier gathering left is dropped.
+    void gather();
+    /// Writes what was kept and stops keeping.
+    VoidResult writeGathered();
+    /// Drops what was kept and stops keeping.
+    void drop();
+
+    VoidResult saveGarmin(const QString &summaryId, const std::optional<QString> &hrv,
+        const std::optional<QString> &stress, const std::optional<QString> &heartRate,
+        const std::optional<QString> &sleepLevels) override;
+    VoidResult savePolar(const QString &date, const std::optional<QString> &heartRate,
+        const std::optional<QString> &hrv, const std::optional<QString> &breathing,
+        const std::optional<QString> &hypnogram) override;
+    VoidResult saveOura(const QString &id, const std::optional<QString> &heartRates,
+        const std::optional<QString> &hrvs, const std::optional<QString> &movement,
+        const std::optional<DateTime> &heartRateStart, const std::optional<DateTime> &hrvStart,
+        const std::optional<double> &heartRateInterval,
+        const std::optional<double> &hrvInterval) override;
+    VoidResult saveAppleHealth(
+        const QString &id, const std::vector<TimedValue<int64_t>> &phases) override;
+
+private:
+    SleepSampleSink &m_sink;
+    bool m_gathering = false;
+    std::vector<GarminNightSampleTexts> m_nights;
 };
 
 /// The sink over the sample store's writers.

@@ -3,6 +3,8 @@
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/sample_codes.h"
 
+#include <QHash>
+
 namespace velmora {
 namespace {
 
@@ -77,6 +79,68 @@ Result<int64_t> getOrCreateDuckDbSleepId(
 {
     return getOrCreate(
         connection, kSleeps, {Value(sourceToInt(sourceKey)), Value(sleepId)}, created);
+}
+
+Result<std::vector<int64_t>> getOrCreateDuckDbSleepIds(DuckDBConnection &connection,
+    const QString &sourceKey, const QStringList &sleepIds, std::vector<bool> *created)
+{
+    std::vector<int64_t> ids(size_t(sleepIds.size()), -1);
+    if (created)
+        created->assign(size_t(sleepIds.size()), false);
+    if (sleepIds.isEmpty())
+        return ids;
+    const Value source(sourceToInt(sourceKey));
+    const auto placeholders = [](qsizetype n, const QString &one) {
+        QStringList parts;
+        for (qsizetype i = 0; i < n; ++i)
+            parts << one;
+        return parts.join(QLatin1Char(','));
+    };
+    QHash<QString, qsizetype> position;
+    ValueList params {source};
+    for (qsizetype i = 0; i < sleepIds.size(); ++i) {
+        position.insert(sleepIds[i], i);
+        params.push_back(Value(sleepIds[i]));
+    }
+    const auto take = [&](const DuckDBRows &rows, bool made) {
+        for (const ValueList &row : rows.rows) {
+            const auto at = position.constFind(row.at(0).toString());
+            if (at == position.constEnd())
+                continue;
+            ids[size_t(*at)] = row.at(1).toInt();
+            if (created)
+                (*created)[size_t(*at)] = made;
+        }
+    };
+    auto found = connection.query(
+        QStringLiteral("SELECT sqlite_sleep_id, duckdb_sleep_id FROM sleep_mapping "
+                       "WHERE source = ? AND sqlite_sleep_id IN (%1)")
+            .arg(placeholders(sleepIds.size(), QStringLiteral("?"))),
+        params);
+    if (found.isFailure())
+        return found.error();
+    take(found.value(), false);
+    ValueList missing;
+    for (qsizetype i = 0; i < sleepIds.size(); ++i)
+        if (ids[size_t(i)] < 0) {
+            missing.push_back(source);
+            missing.push_back(Value(sleepIds[i]));
+        }
+    if (missing.empty())
+        return ids;
+    auto inserted = connection.query(
+        QStringLiteral("INSERT INTO sleep_mapping (duckdb_sleep_id, source, sqlite_sleep_id) "
+                       "VALUES %1 RETURNING sqlite_sleep_id, duckdb_sleep_id")
+            .arg(placeholders(
+                qsizetype(missing.size() / 2), QStringLiteral("(nextval('sleep_id_seq'), ?, ?)"))),
+        missing);
+    if (inserted.isFailure())
+        return inserted.error();
+    take(inserted.value(), true);
+    for (int64_t id : ids)
+        if (id < 0)
+            return Failure(QStringLiteral("Mapping row missing after insert"), FailureKind::duckdb);
+    return ids;
 }
 
 Result<int64_t> getOrCreateDuckDbActivityId(DuckDBConnection &connection, const QString &sourceKey,

@@ -3,8 +3,10 @@
 #include "core/foundation/types/result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace velmora {
 
@@ -24,6 +26,11 @@ Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const Q
 /// `created` as above.
 Result<int64_t> getOrCreateDuckDbSleepId(DuckDBConnection &connection, const QString &sourceKey,
     const QString &sleepId, bool *created = nullptr);
+/// The ids of several nights of one source at once, in the order of `sleepIds` (which must
+/// differ): one look-up, and one insert for those not stored yet. `created`, when given, gets
+/// for each whether its id is new.
+Result<std::vector<int64_t>> getOrCreateDuckDbSleepIds(DuckDBConnection &connection,
+    const QString &sourceKey, const QStringList &sleepIds, std::vector<bool> *created = nullptr);
 /// The id of a day of activity of one source; `created` as above.
 Result<int64_t> getOrCreateDuckDbActivityId(DuckDBConnection &connection, const QString &sourceKey,
     const QString &activityId, bool *created = nullptr);

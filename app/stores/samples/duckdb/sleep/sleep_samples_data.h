@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace velmora {
@@ -28,6 +29,14 @@ struct SleepSamplesData
             && sleepPhaseSamples.empty() && spo2Samples.empty() && stressSamples.empty()
             && movementSamples.empty();
     }
+};
+
+/// A Garmin night's sample texts as the savers hand them on: JSON objects keyed by epoch
+/// milliseconds.
+struct GarminNightSampleTexts
+{
+    QString summaryId;
+    std::optional<QString> hrv, stress, heartRate, sleepLevels;
 };
 
 /// The value columns a sleep-sample reader can ask for.

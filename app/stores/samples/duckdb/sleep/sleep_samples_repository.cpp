@@ -7,6 +7,8 @@
 #include "stores/samples/duckdb/mapping/sample_mapping.h"
 #include "stores/samples/duckdb/record_samples_writer.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace velmora {
@@ -173,9 +175,11 @@ VoidResult SleepSamplesRepository::saveAppleHealthSleepSamples(const QString &sl
         QStringLiteral("Apple Health"), false);
 }
 
-VoidResult SleepSamplesRepository::saveGarminSleepSamples(const QString &summaryId,
-    const std::optional<QString> &hrvText, const std::optional<QString> &stressText,
-    const std::optional<QString> &heartRateText, const std::optional<QString> &sleepLevelsText)
+namespace {
+
+RecordRowBuilder garminNightRows(const std::optional<QString> &hrvText,
+    const std::optional<QString> &stressText, const std::optional<QString> &heartRateText,
+    const std::optional<QString> &sleepLevelsText)
 {
     RecordRowBuilder night;
     auto into = [&night](int col) {
@@ -200,8 +204,61 @@ VoidResult SleepSamplesRepository::saveGarminSleepSamples(const QString &summary
             return std::nullopt;
         },
         into(sleepPhase));
+    return night;
+}
+
+} // namespace
+
+VoidResult SleepSamplesRepository::saveGarminSleepSamples(const QString &summaryId,
+    const std::optional<QString> &hrvText, const std::optional<QString> &stressText,
+    const std::optional<QString> &heartRateText, const std::optional<QString> &sleepLevelsText)
+{
+    const RecordRowBuilder night
+        = garminNightRows(hrvText, stressText, heartRateText, sleepLevelsText);
     return writeNight(
         m_registry, QStringLiteral("garmin"), summaryId, night, QStringLiteral("Garmin"), true);
+}
+
+VoidResult SleepSamplesRepository::saveGarminSleepSamples(
+    const std::vector<GarminNightSampleTexts> &nights)
+{
+    auto service = registeredSampleStore(m_registry);
+    if (!service || nights.empty())
+        return {};
+    // The last of a night given twice wins, as two single saves in a row would leave it.
+    QStringList ids;
+    QHash<QString, size_t> last;
+    for (size_t i = 0; i < nights.size(); ++i) {
+        if (!last.contains(nights[i].summaryId))
+            ids << nights[i].summaryId;
+        last.insert(nights[i].summaryId, i);
+    }
+    std::vector<RecordRowBuilder> rows;
+    rows.reserve(size_t(ids.size()));
+    for (const QString &id : ids) {
+        const GarminNightSampleTexts &n = nights[last.value(id)];
+        rows.push_back(garminNightRows(n.hrv, n.stress, n.heartRate, n.sleepLevels));
+    }
+    VoidResult written = service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+        std::vector<bool> created;
+        auto stored = getOrCreateDuckDbSleepIds(c, QStringLiteral("garmin"), ids, &created);
+        if (stored.isFailure())
+            return stored.error();
+        std::vector<RecordSamplesOf> records;
+        for (size_t i = 0; i < rows.size(); ++i)
+            records.push_back({stored.value()[i], created[i], &rows[i].rows()});
+        return replaceManyRecordSamples(
+            c, "sleep_samples", "duckdb_sleep_id", kSleepColumns, records);
+    });
+    if (written.isFailure()) {
+        getLogger("samples").error(
+            QStringLiteral("Failed to write Garmin sleep samples to DuckDB: ")
+            + written.error().message);
+        return written;
+    }
+    getLogger("samples").debug(
+        QStringLiteral("Saved the sleep samples of %1 Garmin nights to DuckDB").arg(ids.size()));
+    return {};
 }
 
 VoidResult SleepSamplesRepository::savePolarSleepSamples(const QString &dateText,

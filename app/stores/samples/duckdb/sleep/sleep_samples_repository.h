@@ -31,6 +31,10 @@ public:
     VoidResult saveGarminSleepSamples(const QString &summaryId,
         const std::optional<QString> &hrvText, const std::optional<QString> &stressText,
         const std::optional<QString> &heartRateText, const std::optional<QString> &sleepLevelsText);
+    /// The batch form for an import's groups of nights: each night's samples replaced as the
+    /// single save replaces them, all in one transaction with one id look-up, one delete and one
+    /// append. A night given twice keeps its last samples.
+    VoidResult saveGarminSleepSamples(const std::vector<GarminNightSampleTexts> &nights);
     /// JSON objects from epoch milliseconds to values; the hypnogram as SleepPhase positions.
     VoidResult savePolarSleepSamples(const QString &dateText,
         const std::optional<QString> &heartRateText, const std::optional<QString> &hrvText,
