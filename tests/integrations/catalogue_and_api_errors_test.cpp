@@ -1,7 +1,7 @@
+#include "core/foundation/http/api_error.h"
 #include "core/foundation/types/integration_with_method.h"
 #include "core/foundation/types/integrations.h"
 #include "features/integrations/models/integration_metadata.h"
-#include "core/foundation/http/api_error.h"
 
 #include <gtest/gtest.h>
 

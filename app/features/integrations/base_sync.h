@@ -2,10 +2,10 @@
 // error records, the OAuth flow and the provider syncs over the savers below.
 #pragma once
 
+#include "core/foundation/http/api_error.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/integrations.h"
 #include "core/foundation/utils/date_time_range.h"
-#include "core/foundation/http/api_error.h"
 #include "stores/settings/settings_model.h"
 
 #include <functional>

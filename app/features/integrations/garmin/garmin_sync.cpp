@@ -1,8 +1,8 @@
 #include "features/integrations/garmin/garmin_sync.h"
 
+#include "core/foundation/http/api_error.h"
 #include "core/foundation/http/http_client.h"
 #include "features/daily/activity/garmin/garmin_daily_sync.h"
-#include "core/foundation/http/api_error.h"
 #include "features/sleep/integrations/sleep_downloads.h"
 #include "stores/database/devices/device_service.h"
 #include "stores/database/velmora_database.h"

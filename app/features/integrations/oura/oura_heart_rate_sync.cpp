@@ -1,8 +1,8 @@
 #include "features/integrations/oura/oura_heart_rate_sync.h"
 
+#include "core/foundation/http/api_error.h"
 #include "core/foundation/http/http_client.h"
 #include "features/daily/generic_period/generic_period.h"
-#include "core/foundation/http/api_error.h"
 
 #include <QSet>
 #include <QUrlQuery>

@@ -1,9 +1,9 @@
 #include "features/integrations/oura/oura_sync.h"
 
+#include "core/foundation/http/api_error.h"
 #include "core/foundation/http/http_client.h"
 #include "features/daily/activity/oura/oura_daily_sync.h"
 #include "features/integrations/oura/oura_heart_rate_sync.h"
-#include "core/foundation/http/api_error.h"
 #include "features/sleep/integrations/oura/oura_sleep_save.h"
 #include "features/sleep/integrations/sleep_downloads.h"
 #include "features/tag_store/oura/oura_tag_import.h"

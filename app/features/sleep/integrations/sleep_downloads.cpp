@@ -1,9 +1,9 @@
 #include "features/sleep/integrations/sleep_downloads.h"
 
+#include "core/foundation/http/api_error.h"
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
-#include "core/foundation/http/api_error.h"
 #include "features/sleep/integrations/garmin/garmin_sleep_save.h"
 
 #include <QRegularExpression>
