@@ -58,6 +58,16 @@ protected:
             [this, k](const VoidResult &r) { outcomes.emplace_back(k, r.isSuccess()); }};
     }
 
+    void clearRecords()
+    {
+        ASSERT_TRUE(m_db->execute(QStringLiteral("DELETE FROM records")).isSuccess());
+        ASSERT_TRUE(m_samples
+                        ->executeInTransaction([](DuckDBConnection &con) {
+                            return con.execute(QStringLiteral("DELETE FROM record_samples"));
+                        })
+                        .isSuccess());
+    }
+
     int64_t count(const char *table, bool samples)
     {
         const QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM ") + QLatin1String(table);
@@ -100,12 +110,7 @@ TEST_F(GroupedSavesTest, OneBadRecordCostsOnlyItselfTheOthersAreSavedOnTheirOwn)
     };
     for (const Case &c : {Case {"refused by the sample store", false}, Case {"throws", true}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_db->execute(QStringLiteral("DELETE FROM records")).isSuccess());
-        ASSERT_TRUE(m_samples
-                        ->executeInTransaction([](DuckDBConnection &con) {
-                            return con.execute(QStringLiteral("DELETE FROM record_samples"));
-                        })
-                        .isSuccess());
+        ASSERT_NO_FATAL_FAILURE(clearRecords());
         if (c.throws) {
             throwing = 3;
         } else {
@@ -151,12 +156,7 @@ TEST_F(GroupedSavesTest, AGroupsOwnWritesRunOnceAfterItsSavesAndTheirFailureFail
     };
     for (const Case &c : {Case {"written", false}, Case {"refused", true}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_db->execute(QStringLiteral("DELETE FROM records")).isSuccess());
-        ASSERT_TRUE(m_samples
-                        ->executeInTransaction([](DuckDBConnection &con) {
-                            return con.execute(QStringLiteral("DELETE FROM record_samples"));
-                        })
-                        .isSuccess());
+        ASSERT_NO_FATAL_FAILURE(clearRecords());
         writes.clear();
         outcomes.clear();
         std::vector<std::string> calls;
