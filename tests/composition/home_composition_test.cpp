@@ -8,6 +8,7 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/domain/models/sleep.h"
 #include "kit/graph_views/graph_with_data_query_view.h"
+#include "kit/graphs/basic_graph_widget.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -350,6 +351,45 @@ TEST_F(HomeComposition, both_premade_training_dashboards_draw_routes_in_their_ma
                              .isEmpty());
         }
         service<ThemeController>()->setDarkMode(false);
+    }
+}
+
+TEST_F(HomeComposition, a_theme_switch_keeps_the_tiles_headers_and_redraws_their_charts_in_it)
+{
+    ASSERT_NE(startApp({.size = {1400, 900}}), nullptr);
+    ASSERT_GT(importReferenceSessions(21), 0);
+    addPremadeTrainingDashboards();
+    auto home = service<HomePageController>();
+    bool switched = false;
+    home->switchToDashboard(QStringLiteral("Cycling Dashboard"), false, [&] { switched = true; });
+    ASSERT_TRUE(waitUntil([&] { return switched; }));
+    ASSERT_NE(showPage(0), nullptr);
+    GraphWithDataQueryView *chart = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *v : currentPage()->findChildren<GraphWithDataQueryView *>())
+            if (v->isVisible() && v->shownState() == "chart" && v->graph())
+                chart = v;
+        return chart != nullptr;
+    }));
+    QWidget *tile = chart;
+    while (tile && !qobject_cast<VelmoraWidgetWidget *>(tile))
+        tile = tile->parentWidget();
+    ASSERT_NE(tile, nullptr);
+    QLabel *title = static_cast<VelmoraWidgetWidget *>(tile)->titleLabel();
+    const QFont header = title->font();
+    auto theme = service<ThemeController>();
+    for (bool dark : {!theme->isDarkMode(), theme->isDarkMode()}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme->setDarkMode(dark);
+        // The app's new style sheet gives every label its font again; the header keeps its own.
+        EXPECT_TRUE(waitUntil([&] {
+            return title->font().pixelSize() == header.pixelSize()
+                && title->font().weight() == header.weight();
+        })) << title->font().pixelSize()
+            << " against " << header.pixelSize();
+        EXPECT_TRUE(waitUntil([&] {
+            return chart->graph() && chart->graph()->builtDark() == dark;
+        })) << "the chart kept the other theme's colours";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "kit/ui_kit/theme/app_theme.h"
 #include "query/graph_controller/graph_with_data_query_controller.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -113,6 +114,15 @@ void GraphWithDataQueryView::requestRender()
             });
         });
     });
+}
+
+void GraphWithDataQueryView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A chart takes the theme's colours when it is built: a new theme builds it again.
+    if (event->type() == QEvent::PaletteChange && m_graph
+        && m_graph->builtDark() != (palette().color(QPalette::Window).lightness() < 128))
+        requestRender();
 }
 
 QString GraphWithDataQueryView::chartIdentityNow() const

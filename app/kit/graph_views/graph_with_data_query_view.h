@@ -52,6 +52,9 @@ public:
     /// The identity the chart was built under; a change rebuilds it.
     QString chartIdentity() const { return m_identity; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QString stateNow() const;
     /// Several controller signals of one fetch ask in turn: a chart is built once, on the next

@@ -92,6 +92,8 @@ public:
     /// posted layout request, so that a caller pacing its turns counts the work; call once the
     /// widget has its size (shown, or hidden at the size it is shown at).
     void layOutNow();
+    /// Whether the chart took the dark theme's colours when it was built.
+    bool builtDark() const { return m_dark; }
     /// Pixel of a data value in this widget's chart view; none before layout.
     std::optional<QPointF> pixelOf(double x, double y, bool rightAxis = false) const;
 

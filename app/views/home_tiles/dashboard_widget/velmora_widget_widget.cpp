@@ -196,6 +196,23 @@ void VelmoraWidgetWidget::resizeEvent(QResizeEvent *event)
     applyMetrics();
 }
 
+void VelmoraWidgetWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new theme's style sheet gives every label its font again, the header's included: its
+    // size and weight are set again once the labels have taken the new sheet.
+    if (event->type() == QEvent::StyleChange && !m_metricsQueued) {
+        m_metricsQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_metricsQueued = false;
+                applyMetrics();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void VelmoraWidgetWidget::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);

@@ -94,6 +94,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -111,6 +112,7 @@ private:
     std::shared_ptr<AbstractVelmoraWidgetController> m_controller;
     WidgetTileMetrics m_metrics;
     bool m_hovered = false;
+    bool m_metricsQueued = false;
     std::optional<WidgetView> m_builtView;
     QVBoxLayout *m_layout;
     VelmoraPlatformCard *m_card = nullptr;
