@@ -442,6 +442,25 @@ TEST(DataTableColumnSelector, DefaultsAndRemoval)
     EXPECT_EQ(keeps.selectedColumns(), QStringList {"custom.x"});
 }
 
+TEST(DataTableColumnSelector, PlainColumnsOfTheMetricsOfferedStayWhenTheFirstRowsLand)
+{
+    // The session explorer's case: the metrics carry their domain, the rows and the chosen
+    // columns do not.
+    DataTableColumnSelectorOptions options;
+    for (const char *v : {"training.distance", "training.duration", "training.calories"}) {
+        VelmoraQuerableMetric m;
+        m.variable = QString::fromLatin1(v);
+        options.availableMetrics.push_back(m);
+    }
+    options.initialColumns = {"distance", "duration", "gone"};
+    VelmoraDataTableWithColumnSelector selector(options);
+    DataTableColumnSelectorOptions landed = options;
+    landed.rows = {ValueMap {{"distance", 5000}, {"duration", 1800}}};
+    selector.setOptions(landed);
+    EXPECT_EQ(selector.selectedColumns(), (QStringList {"distance", "duration"}));
+    EXPECT_EQ(selector.table()->options().columns, (QStringList {"distance", "duration", "tags"}));
+}
+
 TEST(DataTableColumnSelector, TheRowsHandedStayInTheTableThroughRemovalsAndNewOptions)
 {
     auto rows = [](std::initializer_list<int> distances) {

@@ -227,10 +227,15 @@ void VelmoraDataTableWithColumnSelector::setOptions(DataTableColumnSelectorOptio
         && (!m_hasRows || keySet(m_options.rows) != m_rowKeys
             || !(m_options.availableMetrics == old.availableMetrics))) {
         updateAvailableColumns();
+        // A table whose rows carry plain keys names its columns without the metrics' domain
+        // ("distance" for "training.distance").
+        const auto offers = [](const VelmoraQuerableMetric &m, const QString &c) {
+            return m.variable == c || m.variable.mid(m.variable.indexOf(u'.') + 1) == c;
+        };
         QStringList kept;
         for (const QString &c : m_selected)
             if (std::any_of(m_available.begin(), m_available.end(),
-                    [&](const VelmoraQuerableMetric &m) { return m.variable == c; }))
+                    [&](const VelmoraQuerableMetric &m) { return offers(m, c); }))
                 kept << c;
         m_selected = kept;
     }
