@@ -6,6 +6,7 @@
 #include "kit/graphs/graph_empty_state.h"
 #include "kit/graphs/multi_type_graph_widget.h"
 #include "kit/ui_kit/theme/app_theme.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "query/graph_controller/graph_with_data_query_controller.h"
 
 #include <QEvent>
@@ -121,7 +122,7 @@ void GraphWithDataQueryView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // A chart takes the theme's colours when it is built: a new theme builds it again.
     if (event->type() == QEvent::PaletteChange && m_graph
-        && m_graph->builtDark() != (palette().color(QPalette::Window).lightness() < 128))
+        && m_graph->builtDark() != (brightnessOf(this) == Brightness::Dark))
         requestRender();
 }
 
@@ -198,7 +199,7 @@ void GraphWithDataQueryView::placeNextChart()
 
 void GraphWithDataQueryView::render()
 {
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const bool dark = brightnessOf(this) == Brightness::Dark;
     auto message = [&](const QString &text, bool error) {
         auto *box = new QWidget(this);
         auto *l = new QVBoxLayout(box);

@@ -9,6 +9,7 @@
 #include "kit/ui_kit/snackbar/toast_timer.h"
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/banded_style.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "models/graph_data/graph_chart_rules.h"
 #include "models/widget_models/query_row_helpers.h"
@@ -74,7 +75,7 @@ BasicGraphWidget::BasicGraphWidget(GraphChartInput input, GraphFeatureConfig fea
       m_options(std::move(options)), m_startDate(startDate), m_endDate(endDate)
 {
     setObjectName(QStringLiteral("basicGraph"));
-    m_dark = palette().color(QPalette::Window).lightness() < 128;
+    m_dark = brightnessOf(this) == Brightness::Dark;
     m_trackball = makeGraphTrackball(this);
     build();
 }

@@ -85,17 +85,8 @@ VoidResult replaceRecordSamples(DuckDBService &service,
         Result<int64_t> id = idOf(c, &created);
         if (id.isFailure())
             return id.error();
-        // A new id from the sequence has no rows yet: the delete would only scan the table.
-        // Table and column names are constants of the callers; only values are bound.
-        if (!created)
-            if (auto deleted = c.query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                           .arg(QLatin1String(table), QLatin1String(idColumn)),
-                    {Value(id.value())});
-                deleted.isFailure())
-                return deleted.error();
-        if (rows.empty())
-            return {};
-        return appendRecordRows(c, table, idColumn, columns, {{id.value(), created, &rows}});
+        return replaceManyRecordSamples(
+            c, table, idColumn, columns, {{id.value(), created, &rows}});
     });
 }
 
@@ -103,7 +94,9 @@ VoidResult replaceManyRecordSamples(DuckDBConnection &connection, const char *ta
     const char *idColumn, const std::vector<RecordColumn> &columns,
     const std::vector<RecordSamplesOf> &records)
 {
-    // The ids are the store's own integers, written into the statement as numbers.
+    // A new id from the sequence has no rows yet: the delete would only scan the table. The ids
+    // are the store's own integers, written into the statement as numbers; table and column
+    // names are constants of the callers.
     QStringList stored;
     for (const RecordSamplesOf &record : records)
         if (!record.created)
