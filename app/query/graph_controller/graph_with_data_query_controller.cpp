@@ -315,18 +315,22 @@ GraphWithDataQueryController::GraphWithDataQueryController(VelmoraWidgetSpecV2 w
     m_dateRange = DateTimeRange {now.subtract(Duration::seconds(604800)), now};
 }
 
+bool GraphWithDataQueryController::chartInputIsCurrent() const
+{
+    return m_chartInput.configuration == m_configuration
+        && m_chartInput.variables.size() == m_variablesWithData.size();
+}
+
 GraphChartInput GraphWithDataQueryController::chartInput() const
 {
-    if (m_chartInput.configuration == m_configuration
-        && m_chartInput.variables.size() == m_variablesWithData.size())
+    if (chartInputIsCurrent())
         return m_chartInput;
     return buildGraphChartInput(m_configuration, m_variablesWithData, m_clock);
 }
 
 GraphChartInput GraphWithDataQueryController::takeChartInput()
 {
-    if (m_chartInput.configuration == m_configuration
-        && m_chartInput.variables.size() == m_variablesWithData.size())
+    if (chartInputIsCurrent())
         return std::exchange(m_chartInput, GraphChartInput {});
     return buildGraphChartInput(m_configuration, m_variablesWithData, m_clock);
 }

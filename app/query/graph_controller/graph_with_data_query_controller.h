@@ -147,6 +147,9 @@ private:
     GraphChartInput m_chartInput;
     bool m_isFetching = false;
     bool m_fetchAgain = false;
+
+    /// The series the last fetch built still belong to the configuration and variables.
+    bool chartInputIsCurrent() const;
 };
 
 } // namespace velmora
