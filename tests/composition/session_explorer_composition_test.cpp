@@ -17,6 +17,7 @@
 #include "views/session_explorer/explorer_page.h"
 #include "views/session_explorer/session_explorer_state.h"
 #include "views/session_explorer/session_explorer_workbench.h"
+#include "views/widget_kinds/data_table/data_table_widget_editor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -353,6 +354,25 @@ TEST_F(SessionExplorerComposition, sidebar_and_map_follow_theme_switches_and_fit
         }
         EXPECT_GE(checked, 8);
     }
+}
+
+TEST_F(SessionExplorerComposition,
+    the_table_shows_the_sidebars_columns_when_the_metrics_are_known_first)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    // With many sessions the metrics are known before the first rows land.
+    QueryableMetricsProvider::instance().refresh();
+    ASSERT_TRUE(QueryableMetricsProvider::instance().isInitialized());
+    SessionExplorerPageWithDrawer *explorer = openExplorer();
+    ASSERT_NE(explorer, nullptr);
+    const QStringList sidebar = explorer->state()->selectedColumns();
+    ASSERT_FALSE(sidebar.isEmpty());
+    VelmoraDataTableWithColumnSelector *table = explorer->sessions()->table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return table->selectedColumns() == sidebar; }))
+        << table->selectedColumns().join(u',').toStdString() << " against "
+        << sidebar.join(u',').toStdString();
 }
 
 } // namespace
