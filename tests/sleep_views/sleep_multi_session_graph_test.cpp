@@ -480,6 +480,38 @@ TEST_F(SleepGraphView, a_change_is_built_once_on_the_next_turn)
     grabTo(g, "multi_night_graph_700_dark");
 }
 
+TEST_F(SleepGraphView, the_time_labels_are_whole_at_every_width)
+{
+    // An eight-hour night gave eight labels at any width: narrow, "00:00:00" was cut to "00:0...",
+    // and the last one, on the plot's right edge, lost its second half.
+    for (const int width : {380, 700, 1400}) {
+        SCOPED_TRACE(width);
+        SleepMultiSessionGraph *g = graph(width, false);
+        provider.initialize(
+            {night({"a", "oura", DateTime::local(2024, 3, 4, 23, 0), 480})}, std::nullopt);
+        g->rebuildNow();
+        QCoreApplication::processEvents();
+        auto *x = qobject_cast<QCategoryAxis *>(g->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(x);
+        const QStringList labels = x->categoriesLabels();
+        ASSERT_GE(labels.size(), 2);
+        const QRectF plot = g->chart()->plotArea();
+        const QFontMetrics fm(x->labelsFont());
+        const double perSecond = plot.width() / (x->max() - x->min());
+        for (qsizetype i = 1; i < labels.size(); ++i) {
+            const double gap = (x->endValue(labels[i]) - x->endValue(labels[i - 1])) * perSecond;
+            EXPECT_GE(gap, fm.horizontalAdvance(labels[i])) << labels[i].toStdString();
+        }
+        const double lastAt = plot.left() + (x->endValue(labels.back()) - x->min()) * perSecond;
+        EXPECT_LE(lastAt + fm.horizontalAdvance(labels.back()) / 2.0, g->chart()->size().width());
+        if (width == 1400) {
+            EXPECT_EQ(labels.value(1), "01:00:00") << "wide, the hourly labels stay";
+        }
+        grabTo(g, QStringLiteral("multi_night_graph_labels_%1_light").arg(width));
+        delete g;
+    }
+}
+
 TEST_F(SleepGraphView, a_crowded_graph_draws_every_night_as_a_thin_line)
 {
     SleepMultiSessionGraph *g = graph(1400, false);

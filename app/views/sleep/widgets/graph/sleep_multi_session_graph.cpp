@@ -49,14 +49,15 @@ QLabel *centred(const QString &text, QWidget *parent)
     return label;
 }
 
-/// Tick positions for a time axis of the given span: a step out of fixed ones, about 8 ticks.
-std::vector<double> timeTicks(double min, double max, double unitsPerSecond)
+/// Tick positions for a time axis of the given span: a step out of fixed ones, at most
+/// `maxSegments` steps across it.
+std::vector<double> timeTicks(double min, double max, double unitsPerSecond, int maxSegments)
 {
     static const int stepsS[] = {900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
     const double spanS = (max - min) / unitsPerSecond;
     int step = stepsS[std::size(stepsS) - 1];
     for (int s : stepsS)
-        if (spanS / s <= 8) {
+        if (spanS / s <= maxSegments) {
             step = s;
             break;
         }
@@ -515,12 +516,10 @@ QWidget *SleepMultiSessionGraph::buildChart()
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     x->setRange(xmin, xmax);
     x->setStartValue(xmin);
-    for (double v : timeTicks(xmin, xmax, unitsPerSecond))
-        x->append(mode == SleepXAxisDisplayMode::timeFromStart
-                ? sleepGraphElapsedLabel(int64_t(v))
-                : VelmoraDateFormatter {QStringLiteral("HH:mm")}.format(
-                    DateTime::fromMillisecondsSinceEpoch(int64_t(v))),
-            v);
+    m_x = x;
+    m_timeFromStart = mode == SleepXAxisDisplayMode::timeFromStart;
+    m_tickSegments = 0;
+    applyTimeTicks(m_view->width());
     x->setTitleText(mode == SleepXAxisDisplayMode::timeFromStart
             ? QStringLiteral("Time from Start (HH:mm:ss)")
             : QStringLiteral("Time of Day"));
@@ -530,7 +529,6 @@ QWidget *SleepMultiSessionGraph::buildChart()
     x->setLabelsFont(pixelFont(11));
     x->setTitleFont(pixelFont(11));
     m_chart->addAxis(x, Qt::AlignBottom);
-    m_x = x;
 
     const SleepGraphValueRange range = sleepGraphValueRange(series);
     const bool phases = selected.contains(QStringLiteral("hypnogram"));
@@ -582,11 +580,42 @@ QWidget *SleepMultiSessionGraph::buildChart()
     m_layer = layer;
     // The legend below wraps its entries; the chart's own would cut them short.
     m_chart->legend()->setVisible(false);
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] {
+    // The last label sits on the plot's right edge: keep room for its second half there.
+    if (!m_right)
+        m_chart->setMargins(QMargins(8, 8, std::max(8, timeLabelWidth() / 2 + 2), 8));
+    connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
+        applyTimeTicks(area.width());
         placeSeries();
         placeTrackball();
     });
     return m_view;
+}
+
+int SleepMultiSessionGraph::timeLabelWidth() const
+{
+    const double unitsPerSecond = m_timeFromStart ? 1.0 : 1000.0;
+    const QString widest = m_timeFromStart
+        ? sleepGraphElapsedLabel(int64_t(m_x->max() / unitsPerSecond))
+        : QStringLiteral("00:00");
+    return QFontMetrics(pixelFont(11)).horizontalAdvance(widest);
+}
+
+void SleepMultiSessionGraph::applyTimeTicks(double plotWidth)
+{
+    auto *x = static_cast<QCategoryAxis *>(m_x);
+    // As many steps as their labels fit whole, so that none is cut short.
+    const int segments = std::clamp(int(plotWidth / (timeLabelWidth() + 16)), 1, 8);
+    if (segments == m_tickSegments)
+        return;
+    m_tickSegments = segments;
+    for (const QString &label : x->categoriesLabels())
+        x->remove(label);
+    const double unitsPerSecond = m_timeFromStart ? 1.0 : 1000.0;
+    for (double v : timeTicks(x->min(), x->max(), unitsPerSecond, segments))
+        x->append(m_timeFromStart ? sleepGraphElapsedLabel(int64_t(v))
+                                  : VelmoraDateFormatter {QStringLiteral("HH:mm")}.format(
+                                      DateTime::fromMillisecondsSinceEpoch(int64_t(v))),
+            v);
 }
 
 void SleepMultiSessionGraph::placeSeries()

@@ -87,6 +87,9 @@ private:
     QWidget *buildLegend();
     void placeTrackball();
     void placeSeries();
+    /// The time axis's labels for a plot of this width; nothing when their count holds.
+    void applyTimeTicks(double plotWidth);
+    int timeLabelWidth() const;
 
     QPointer<SleepMultiSessionGraphProvider> m_provider;
     QVBoxLayout *m_layout = nullptr;
@@ -108,6 +111,8 @@ private:
     std::vector<QGraphicsItem *> m_trackballItems;
     int m_rebuilds = 0;
     int m_controlsInset = 0;
+    bool m_timeFromStart = true;
+    int m_tickSegments = 0;
     QPointer<QWidget> m_controls;
 };
 
