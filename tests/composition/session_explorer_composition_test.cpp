@@ -373,6 +373,12 @@ TEST_F(SessionExplorerComposition,
     EXPECT_TRUE(waitUntil([&] { return table->selectedColumns() == sidebar; }))
         << table->selectedColumns().join(u',').toStdString() << " against "
         << sidebar.join(u',').toStdString();
+    // And the rows hold them: a column the load did not ask for read "-" in every row.
+    SessionExplorerState &state = *explorer->state();
+    ASSERT_TRUE(waitUntil([&] { return !state.isLoading() && !state.sessionRows().empty(); }));
+    const ValueMap &first = state.sessionRows().front();
+    for (const QString &column : sidebar)
+        EXPECT_FALSE(first.value(column).isNull()) << column.toStdString();
 }
 
 } // namespace

@@ -137,7 +137,12 @@ SessionExplorerState::SessionExplorerState(SessionExplorerServices services, QOb
         runInBackground(
             *m_services.work, oneOff(), [metrics] { metrics->initialize(); },
             [self] {
-                if (self)
+                if (!self)
+                    return;
+                // The default columns are known now; the rows load them.
+                if (self->m_selectedMetrics.empty() && !self->m_hasCustomColumns)
+                    self->loadTrainingSessions();
+                else
                     self->notify();
             });
     }
@@ -160,6 +165,14 @@ void SessionExplorerState::loadTrainingSessions()
         : QStringList {QStringLiteral("training.id"), QStringLiteral("training.start_time"),
             QStringLiteral("training.type"), QStringLiteral("training.distance"),
             QStringLiteral("training.duration"), QStringLiteral("training.hr_average")};
+    // Before any choice the table shows the catalogue's first columns: load them too, or they
+    // would read "-" in every row.
+    if (m_selectedMetrics.empty() && !m_hasCustomColumns)
+        for (const QString &column : selectedColumns())
+            if (const QString v
+                = column.contains(u'.') ? column : QStringLiteral("training.") + column;
+                !variables.contains(v))
+                variables << v;
     if (!variables.contains(QStringLiteral("training.start_time")))
         variables.prepend(QStringLiteral("training.start_time"));
     if (!variables.contains(QStringLiteral("training.id")))
