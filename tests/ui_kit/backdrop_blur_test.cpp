@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -320,6 +321,51 @@ TEST(BackdropBlur, a_sibling_that_paints_all_of_the_area_hides_what_lies_under_i
         EXPECT_EQ(at(45, 50), QColor(Qt::white));
         EXPECT_EQ(at(90, 15), c.cover.top() <= 15 ? QColor(Qt::red) : QColor(Qt::yellow));
     }
+}
+
+/// Counts the resizes it is sent.
+class CountingResizes : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int resizes = 0;
+    QSize last;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        ++resizes;
+        last = event->size();
+    }
+};
+
+TEST(BackdropBlur, hidden_widgets_elsewhere_in_the_window_get_their_pending_resizes_when_shown)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *map = new SplitWidget(&window);
+    map->setGeometry(window.rect());
+    map->setAttribute(Qt::WA_OpaquePaintEvent);
+    auto *panel = new FrostedPanel(&window);
+    panel->setGeometry(60, 30, 80, 40);
+    // A page's section that landed while the page holds it hidden.
+    auto *section = new QWidget(&window);
+    section->hide();
+    auto *chart = new CountingResizes(section);
+    chart->resize(50, 20);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(chart->resizes, 0);
+
+    const QImage under = backdropOf(panel, 15);
+    EXPECT_EQ(under.pixelColor(20, 35), QColor(Qt::red));
+    EXPECT_EQ(under.pixelColor(90, 35), QColor(Qt::blue));
+    EXPECT_EQ(chart->resizes, 0); // not laid out inside the panel's paint
+
+    chart->resize(60, 24); // placed at its size before it shows
+    section->show();
+    EXPECT_EQ(chart->resizes, 1);
+    EXPECT_EQ(chart->last, QSize(60, 24));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -70,6 +71,63 @@ struct BackdropRender
     ~BackdropRender() { --g_backdropRenders; }
     BackdropRender(const BackdropRender &) = delete;
     BackdropRender &operator=(const BackdropRender &) = delete;
+};
+
+/// Rendering a shown widget makes Qt first send the pending moves and resizes of every widget in
+/// its window, hidden ones included: a page's sections that landed hidden were laid out, at a
+/// size they do not keep, inside the paint of a frosted panel. A widget outside the rendered one
+/// that is not shown paints nothing there, so its pending events are held back over the render
+/// and wait for its show, as they do without one.
+class HeldPendingEvents
+{
+public:
+    explicit HeldPendingEvents(const QWidget *rendered) : m_rendered(rendered)
+    {
+        hold(const_cast<QWidget *>(rendered->window()), rendered->window()->isVisible());
+    }
+    ~HeldPendingEvents()
+    {
+        for (const Held &h : m_held) {
+            if (!h.widget)
+                continue;
+            if (h.move)
+                h.widget->setAttribute(Qt::WA_PendingMoveEvent);
+            if (h.resize)
+                h.widget->setAttribute(Qt::WA_PendingResizeEvent);
+        }
+    }
+    HeldPendingEvents(const HeldPendingEvents &) = delete;
+    HeldPendingEvents &operator=(const HeldPendingEvents &) = delete;
+
+private:
+    struct Held
+    {
+        QPointer<QWidget> widget;
+        bool move;
+        bool resize;
+    };
+    void hold(QWidget *w, bool shown)
+    {
+        if (w == m_rendered)
+            return;
+        if (!shown) {
+            const bool move = w->testAttribute(Qt::WA_PendingMoveEvent);
+            const bool resize = w->testAttribute(Qt::WA_PendingResizeEvent);
+            if (move || resize) {
+                m_held.push_back({w, move, resize});
+                w->setAttribute(Qt::WA_PendingMoveEvent, false);
+                w->setAttribute(Qt::WA_PendingResizeEvent, false);
+            }
+        }
+        for (QObject *child : w->children())
+            if (child->isWidgetType()) {
+                auto *c = static_cast<QWidget *>(child);
+                hold(c, shown && c->isVisible());
+            }
+    }
+
+    const QWidget *m_rendered;
+    std::vector<Held> m_held;
 };
 
 /// True when the widget paints every pixel of `rect` (in its parent's coordinates) itself.
@@ -142,6 +200,7 @@ QImage backdropOf(const QWidget *widget, int marginPx)
     auto draw = [&](const QWidget *source, const QRect &partInSource, QWidget::RenderFlags flags) {
         const QPoint sourceOffset
             = source->mapTo(widget->window(), QPoint()) - widget->mapTo(widget->window(), QPoint());
+        const HeldPendingEvents held(source);
         const_cast<QWidget *>(source)->render(&painter,
             sourceOffset + partInSource.topLeft() - area.topLeft(), QRegion(partInSource), flags);
     };
