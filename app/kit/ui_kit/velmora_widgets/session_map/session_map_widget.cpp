@@ -303,10 +303,17 @@ bool SessionMapWidget::isFitCamera() const
     return m_fitCamera && m_map->camera() == *m_fitCamera;
 }
 
+void SessionMapWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    scheduleFit();
+}
+
 void SessionMapWidget::scheduleFit()
 {
-    if (m_params.routes.empty() || (m_hasAppliedInitialZoom && !m_refitPending) || width() <= 0
-        || height() <= 0 || m_fitQueued)
+    // A hidden map is not at its size yet (its resizes wait for its show): it fits when shown.
+    if (m_params.routes.empty() || (m_hasAppliedInitialZoom && !m_refitPending) || !isVisible()
+        || width() <= 0 || height() <= 0 || m_fitQueued)
         return;
     // After the frame, as the first layout is done; several requests of one frame fit once.
     m_fitQueued = true;
