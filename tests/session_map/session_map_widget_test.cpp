@@ -328,7 +328,11 @@ TEST_P(SessionMapTest, a_resize_fits_again_until_the_camera_is_moved)
     const Case cases[] = {
         {"untouched", [] {}, true},
         {"zoomed", [&] { map->map()->moveTo(map->map()->camera().center, 12); }, false},
-        {"routes replaced", [&] { map->setParameters(withCallbacks({loop, a})); }, false},
+        {"routes replaced",
+            [&] {
+                map->setParameters(withCallbacks({loop, a}));
+            },
+            false},
     };
     for (const Case &c : cases) {
         open(withCallbacks({loop}), first);

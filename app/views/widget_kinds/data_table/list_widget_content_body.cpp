@@ -67,8 +67,8 @@ ListWidgetContentBody::ListWidgetContentBody(ServiceRegistry &registry, VelmoraW
     layout->setContentsMargins(0, 0, 0, 0);
     try {
         m_notifier = std::make_unique<ListWidgetStateNotifier>(registry, m_widget);
-        connect(
-            m_notifier.get(), &WidgetStateNotifier::changed, this, &ListWidgetContentBody::requestRender);
+        connect(m_notifier.get(), &WidgetStateNotifier::changed, this,
+            &ListWidgetContentBody::requestRender);
     } catch (const std::exception &) {
         m_notifier.reset();
     }
