@@ -3,6 +3,7 @@
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
@@ -86,6 +87,17 @@ TEST_F(SessionMapTileComposition, the_map_tile_draws_routes_and_its_editor_write
         }
     }
     EXPECT_EQ(tile->map()->parameters().routes.size(), controller->sessions().size());
+
+    // Fitted at the size it is shown at, as a map of that size made with the same routes is.
+    ASSERT_TRUE(waitUntil([&] { return tile->map()->hasAppliedInitialZoom(); }));
+    SessionMapParameters same;
+    same.routes = tile->map()->parameters().routes;
+    SessionMapWidget reference(std::move(same));
+    reference.resize(tile->map()->size());
+    reference.show();
+    ASSERT_TRUE(waitUntil([&] { return reference.hasAppliedInitialZoom(); }));
+    ASSERT_EQ(reference.map()->size(), tile->map()->map()->size());
+    EXPECT_EQ(tile->map()->map()->camera(), reference.map()->camera());
 
     // The editor in the dialog: types turn tags off, and the save reaches the dashboard.
     auto *page = currentPage()->findChild<HomePage *>();

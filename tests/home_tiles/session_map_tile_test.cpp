@@ -185,6 +185,40 @@ TEST(SessionMapTile, a_route_tap_on_the_tile_opens_its_session)
     work.drain();
 }
 
+// The map is made over a few turns once the routes are in: until it shows with them, the tile
+// shows its progress bar, never an empty map with its "no position data" panel.
+TEST(SessionMapTile, the_progress_bar_shows_until_the_map_shows_with_its_routes)
+{
+    BackgroundWork work;
+    const DateTime start = DateTime::local(2025, 1, 5, 7);
+    SessionMapRoutesLoader load
+        = [start](const DateTimeRange &, const std::vector<VelmoraFilter> &, std::optional<int>) {
+              return std::vector<TrainingSessionWithRoute> {
+                  routeOf("a", start, 60, {line(4)}), routeOf("b", start, 90, {line(6, 61)})};
+          };
+    auto controller
+        = std::make_shared<MultiSessionMapWithQueryController>(mapDocument(), load, &work);
+    MultiSessionMapWithQuery view(controller, {});
+    view.resize(320, 240);
+    view.show();
+    controller->fetchData();
+    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading(); }, 10000));
+    auto *progress = view.findChild<QWidget *>(QStringLiteral("sessionMapProgress"));
+    ASSERT_NE(progress, nullptr);
+    for (int pass = 0; pass < 200 && view.state() != "map"; ++pass) {
+        const bool mapShown = view.map() && view.map()->isVisible();
+        EXPECT_FALSE(mapShown) << "pass " << pass << ": shown before its routes are given";
+        EXPECT_TRUE(progress->isVisible()) << "pass " << pass;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(view.state(), "map");
+    ASSERT_TRUE(view.map() && view.map()->isVisible());
+    EXPECT_EQ(view.map()->parameters().routes.size(), 2u);
+    EXPECT_FALSE(view.map()->noPositionDataPanel()->isVisible());
+    EXPECT_FALSE(progress->isVisible());
+    work.drain();
+}
+
 TEST(SessionMapTile, editor_checkboxes_write_the_document_and_never_both_on)
 {
     std::vector<VelmoraWidgetSpecV2> written;

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace velmora {
@@ -304,6 +305,47 @@ TEST_P(SessionMapTest, the_camera_stays_when_routes_change_and_fits_again_after_
     map->setParameters(withCallbacks({b}));
     ASSERT_TRUE(waitUntil([&] { return map->map()->camera().center.latitude > 60; }));
     EXPECT_DOUBLE_EQ(map->map()->zoom(), 13.5);
+}
+
+// A fit made at a size the layout only passed through is made again at the size that follows,
+// so the camera depends on the final size alone; a camera someone moved, or one kept for routes
+// that replaced the fitted ones, stays.
+TEST_P(SessionMapTest, a_resize_fits_again_until_the_camera_is_moved)
+{
+    SessionRoute loop = straightRoute("loop", "running", {60.150, 24.90}, {60.165, 24.94});
+    loop.points.push_back({60.150, 24.98});
+    loop.points.push_back({60.135, 24.94});
+    const QSize first(479, 519), last(360, 405);
+    open(withCallbacks({loop}), last);
+    ASSERT_TRUE(waitUntil([&] { return map->hasAppliedInitialZoom(); }));
+    const MapCamera fitAtLast = map->map()->camera();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> afterFit;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, true},
+        {"zoomed", [&] { map->map()->moveTo(map->map()->camera().center, 12); }, false},
+        {"routes replaced",
+            [&] {
+                map->setParameters(withCallbacks({loop, a}));
+            },
+            false},
+    };
+    for (const Case &c : cases) {
+        open(withCallbacks({loop}), first);
+        ASSERT_TRUE(waitUntil([&] { return map->hasAppliedInitialZoom(); })) << c.name;
+        ASSERT_NE(map->map()->camera(), fitAtLast) << c.name;
+        c.afterFit();
+        QApplication::processEvents();
+        const MapCamera before = map->map()->camera();
+        map->resize(last);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(map->map()->camera(), c.follows ? fitAtLast : before) << c.name;
+    }
 }
 
 TEST_P(SessionMapTest, routes_without_points_fit_to_the_origin_at_the_initial_zoom)

@@ -174,8 +174,9 @@ void DashboardGrid::buildNextTile()
     if (!isBuilding())
         return;
     const VelmoraWidgetSpecV2 w = m_pending[m_nextPending++];
-    if (m_tiles)
-        if (QWidget *view = m_tiles(nullptr, w, m_builtEditing, m_isMobile);
+    // Made under its frame: moved there afterwards, the whole tile would be styled again.
+    if (QWidget *frame = m_grid->itemFrame(w.id()); m_tiles && frame)
+        if (QWidget *view = m_tiles(frame, w, m_builtEditing, m_isMobile);
             m_grid->setItemView(w.id(), view)) {
             // Laid out now, so that the turn's budget counts it.
             if (view->layout())

@@ -193,11 +193,18 @@ bool DraggableDashboardGrid::setItemView(const QString &id, QWidget *view)
         e->view->deleteLater();
     e->view = view;
     if (view) {
-        view->setParent(e->frame);
+        if (view->parentWidget() != e->frame)
+            view->setParent(e->frame);
         placeEntry(*e);
         view->show();
     }
     return true;
+}
+
+QWidget *DraggableDashboardGrid::itemFrame(const QString &id) const
+{
+    const Entry *e = entry(id);
+    return e ? e->frame.data() : nullptr;
 }
 
 void DraggableDashboardGrid::deleteRetired()

@@ -40,6 +40,9 @@ public:
     /// Puts the view into the item's frame (the grid takes ownership); false for an unknown id,
     /// whose view is then deleted.
     bool setItemView(const QString &id, QWidget *view);
+    /// The frame an item's view is placed in, to make the view under (a widget tree moved to
+    /// another parent is styled again throughout); null for an unknown id.
+    QWidget *itemFrame(const QString &id) const;
     void setColumns(int columns);
     void setSlotHeight(double slotHeight);
     void setBottomInset(double inset);

@@ -231,7 +231,8 @@ MultiSessionMapWithQuery::MultiSessionMapWithQuery(
 
 void MultiSessionMapWithQuery::render()
 {
-    m_mapQueued = false;
+    // Parts of a map made before this render belong to the data it replaces.
+    ++m_mapGeneration;
     const MultiSessionMapWithQueryController *c = m_controller.get();
     if (!c) {
         m_state = QStringLiteral("empty");
@@ -251,36 +252,51 @@ void MultiSessionMapWithQuery::render()
         m_stack->setCurrentWidget(m_errorHolder);
         return;
     }
-    // Making the map and its controls takes a frame's worth of time: a turn of its own, beside
-    // the other tiles' results landing.
-    m_mapQueued = true;
-    pacedTurns::post(this, [this] {
-        if (m_mapQueued)
-            showMap();
+    // Making the map takes more than a frame: its routes and widgets, their lines and its show
+    // are paced turns of their own, beside the other tiles' results landing.
+    postMapPart(&MultiSessionMapWithQuery::makeMap);
+}
+
+void MultiSessionMapWithQuery::postMapPart(void (MultiSessionMapWithQuery::*part)())
+{
+    const uint64_t generation = m_mapGeneration;
+    pacedTurns::post(this, [this, part, generation] {
+        if (generation == m_mapGeneration)
+            (this->*part)();
     });
 }
 
-void MultiSessionMapWithQuery::showMap()
+void MultiSessionMapWithQuery::makeMap()
 {
-    m_mapQueued = false;
-    const MultiSessionMapWithQueryController *c = m_controller.get();
-    m_state = QStringLiteral("map");
+    m_routes = sessionRoutesOf(m_controller->sessions());
+    if (!m_map) {
+        // Made without routes (hidden, as the stack shows another page): the lines come next.
+        m_map = new SessionMapWidget(
+            SessionMapParameters {}, TileSource::fromBuildSettings(), nullptr, nullptr, this);
+        // Long routes take tens of milliseconds to stroke.
+        m_map->map()->setLineLayerWork(&m_controller->work());
+        m_stack->addWidget(m_map);
+    }
+    postMapPart(&MultiSessionMapWithQuery::setMapRoutes);
+}
+
+void MultiSessionMapWithQuery::setMapRoutes()
+{
     SessionMapParameters parameters;
-    parameters.routes = sessionRoutesOf(c->sessions());
+    parameters.routes = std::move(m_routes);
+    m_routes.clear();
     const auto open = m_onOpenSession;
     if (open)
         parameters.onRouteTap = [open](const SessionRoute &route) {
             open(ValueMap {{QStringLiteral("id"), route.sessionId}});
         };
-    if (!m_map) {
-        m_map = new SessionMapWidget(
-            std::move(parameters), TileSource::fromBuildSettings(), nullptr, nullptr, this);
-        // Long routes take tens of milliseconds to stroke.
-        m_map->map()->setLineLayerWork(&m_controller->work());
-        m_stack->addWidget(m_map);
-    } else {
-        m_map->setParameters(std::move(parameters));
-    }
+    m_map->setParameters(std::move(parameters));
+    postMapPart(&MultiSessionMapWithQuery::showMap);
+}
+
+void MultiSessionMapWithQuery::showMap()
+{
+    m_state = QStringLiteral("map");
     m_stack->setCurrentWidget(m_map);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,8 +103,9 @@ std::shared_ptr<MultiSessionMapWithQueryController> createMultiSessionMapControl
 
 /// The session map tile's body: the controller registered under the widget id as a progress
 /// bar, an error text, or its sessions' routes on a `SessionMapWidget`; a tap on a route opens
-/// its session through onOpenSession. The map is made in a paced turn of its own once the routes
-/// are in (the progress bar shows until then), and its route layer is drawn on a worker.
+/// its session through onOpenSession. Once the routes are in, the map is made, given its routes
+/// and shown in three paced turns (the progress bar shows until then), and its route layer is
+/// drawn on a worker.
 class MultiSessionMapWithQuery : public QWidget
 {
     Q_OBJECT
@@ -118,6 +120,9 @@ public:
 
 private:
     void render();
+    void postMapPart(void (MultiSessionMapWithQuery::*part)());
+    void makeMap();
+    void setMapRoutes();
     void showMap();
 
     std::shared_ptr<MultiSessionMapWithQueryController> m_controller;
@@ -129,7 +134,8 @@ private:
     QWidget *m_error = nullptr;
     SessionMapWidget *m_map = nullptr;
     QString m_state;
-    bool m_mapQueued = false;
+    std::vector<SessionRoute> m_routes; // made for the map's next part
+    uint64_t m_mapGeneration = 0;
 };
 
 } // namespace velmora

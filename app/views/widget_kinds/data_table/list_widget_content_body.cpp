@@ -1,5 +1,6 @@
 #include "views/widget_kinds/data_table/list_widget_content_body.h"
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/session_details_opener.h"
 
 #include "kit/ui_kit/color/color_mappings.h"
@@ -66,8 +67,8 @@ ListWidgetContentBody::ListWidgetContentBody(ServiceRegistry &registry, VelmoraW
     layout->setContentsMargins(0, 0, 0, 0);
     try {
         m_notifier = std::make_unique<ListWidgetStateNotifier>(registry, m_widget);
-        connect(
-            m_notifier.get(), &WidgetStateNotifier::changed, this, &ListWidgetContentBody::render);
+        connect(m_notifier.get(), &WidgetStateNotifier::changed, this,
+            &ListWidgetContentBody::requestRender);
     } catch (const std::exception &) {
         m_notifier.reset();
     }
@@ -83,6 +84,26 @@ ListWidgetContentBody::~ListWidgetContentBody()
 QString ListWidgetContentBody::emptyText() const
 {
     return m_domain == DomainType::sleep ? kNoSleep : kNoTraining;
+}
+
+void ListWidgetContentBody::requestRender()
+{
+    if (!m_notifier || m_notifier->isLoading() || m_notifier->rows().empty()) {
+        m_renderQueued = false;
+        render();
+        return;
+    }
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    // Landing rows make or fill the table in milliseconds: a paced turn of its own, beside the
+    // other tiles' results landing.
+    pacedTurns::post(this, [this] {
+        if (!m_renderQueued)
+            return;
+        m_renderQueued = false;
+        render();
+    });
 }
 
 void ListWidgetContentBody::render()

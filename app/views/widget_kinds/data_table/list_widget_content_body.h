@@ -50,6 +50,8 @@ public:
     ListWidgetStateNotifier *notifier() const { return m_notifier.get(); }
 
 private:
+    /// Rows landing are shown in a paced turn; the other states at once.
+    void requestRender();
     void render();
 
     VelmoraWidgetSpecV2 m_widget;
@@ -60,6 +62,7 @@ private:
     QString m_state;
     QWidget *m_content = nullptr;
     VelmoraDataTable *m_table = nullptr;
+    bool m_renderQueued = false;
 };
 
 } // namespace velmora

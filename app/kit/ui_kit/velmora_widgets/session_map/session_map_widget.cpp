@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -107,6 +108,9 @@ void SessionMapWidget::setParameters(SessionMapParameters parameters)
     const bool routesChanged = parameters.routes != m_params.routes;
     m_params = std::move(parameters);
     if (routesChanged) {
+        // The camera kept for the new routes is no longer their fit.
+        m_fitCamera.reset();
+        m_refitPending = false;
         m_routePoints.clear();
         for (const SessionRoute &route : m_params.routes)
             m_routePoints.push_back(
@@ -287,13 +291,29 @@ void SessionMapWidget::resizeEvent(QResizeEvent *event)
     m_controls->move(kControlsInsetPx, kControlsInsetPx);
     m_noData->adjustSize();
     m_noData->move((width() - m_noData->width()) / 2, (height() - m_noData->height()) / 2);
+    // A fit can land at a size the layout only passes through (a tile whose title is restyled
+    // while it is laid out): until the camera is moved, the fit follows the size.
+    if (m_hasAppliedInitialZoom && isFitCamera())
+        m_refitPending = true;
+    scheduleFit();
+}
+
+bool SessionMapWidget::isFitCamera() const
+{
+    return m_fitCamera && m_map->camera() == *m_fitCamera;
+}
+
+void SessionMapWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     scheduleFit();
 }
 
 void SessionMapWidget::scheduleFit()
 {
-    if (m_params.routes.empty() || m_hasAppliedInitialZoom || width() <= 0 || height() <= 0
-        || m_fitQueued)
+    // A hidden map is not at its size yet (its resizes wait for its show): it fits when shown.
+    if (m_params.routes.empty() || (m_hasAppliedInitialZoom && !m_refitPending) || !isVisible()
+        || width() <= 0 || height() <= 0 || m_fitQueued)
         return;
     // After the frame, as the first layout is done; several requests of one frame fit once.
     m_fitQueued = true;
@@ -308,7 +328,8 @@ void SessionMapWidget::scheduleFit()
 
 void SessionMapWidget::applyIntelligentZoom()
 {
-    if (m_hasAppliedInitialZoom || m_params.routes.empty())
+    const bool refit = std::exchange(m_refitPending, false) && isFitCamera();
+    if ((m_hasAppliedInitialZoom && !refit) || m_params.routes.empty())
         return;
     const SessionMapView view = calculateOptimalMapView(m_params.routes, m_params.initialZoom);
     // The zoom steps go by the routes' span in degrees alone; in a small pane, or far from the
@@ -317,6 +338,7 @@ void SessionMapWidget::applyIntelligentZoom()
     if (const auto box = calculateRoutesBoundingBox(m_params.routes))
         zoom = std::min(zoom, zoomFittingBoxInView(*box, QSizeF(m_map->size()), kFitPaddingPx));
     m_map->moveTo(view.center, zoom);
+    m_fitCamera = m_map->camera();
     m_hasAppliedInitialZoom = true;
 }
 

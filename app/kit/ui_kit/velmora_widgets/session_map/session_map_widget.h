@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui_kit/slippy_map/slippy_map_geometry.h"
 #include "kit/ui_kit/slippy_map/tile_source.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_route.h"
 
@@ -58,7 +59,8 @@ struct SessionMapParameters
 
 /// The GPS routes of many sessions over raster tiles: hover emphasis with a dot that follows the
 /// pointer, tap and context callbacks, cards for the hovered and the selected route, a first fit
-/// to all routes, a style choice and a zoom pair.
+/// to all routes (made again at each new size until the camera is moved), a style choice and a
+/// zoom pair.
 class SessionMapWidget : public QWidget
 {
     Q_OBJECT
@@ -93,6 +95,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
@@ -100,6 +103,8 @@ private:
     void rebuildOverlays();
     void scheduleFit();
     void applyIntelligentZoom();
+    /// The camera is where the last fit put it (nobody moved it since).
+    bool isFitCamera() const;
     void updateExternallyHoveredRoute();
     void onHitReport();
     void onMapTapped(const QPoint &globalPos);
@@ -126,6 +131,8 @@ private:
     TileStyle m_tileStyle = TileStyle::dark;
     bool m_hasAppliedInitialZoom = false;
     bool m_fitQueued = false;
+    std::optional<MapCamera> m_fitCamera;
+    bool m_refitPending = false;
 };
 
 } // namespace velmora
