@@ -9,11 +9,21 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 using namespace velmora;
 
 namespace {
+
+// Page faults of the whole process (every thread), minor and major.
+long processFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 TrainingSession sixHourRide()
 {
@@ -48,9 +58,11 @@ TrainingSession sixHourRide()
 }
 
 // Arguments: 0 first save of a new session, 1 re-save of a stored one in place; the training
-// sample table as before version 6 (5) or as now (6); the session lent (0, the repository
-// copies it) or handed over (1, as the file import does), its copy made outside the clock; with
-// no save hooks (0) or the application's analytics (1: load, efficiency, best efforts, capacity).
+// sample table as before version 6 (5), as now (6) or without the columns this ride leaves
+// empty (0, a shape the store does not have, to weigh moving them out); the session lent (0, the
+// repository copies it) or handed over (1, as the file import does), its copy made outside the
+// clock; with no save hooks (0) or the application's analytics (1: load, efficiency, best efforts,
+// capacity).
 void BM_SaveSixHourRideBothStores(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -81,6 +93,7 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
     const bool handOver = state.range(2) == 1;
     const TrainingSessionRepository::SaveOptions options {
         .requireDuckDbSamples = true, .shouldOverride = true};
+    const long faultsBefore = processFaults();
     for (auto _ : state) {
         if (!resave)
             ride.id = QStringLiteral("ride%1").arg(n++);
@@ -99,9 +112,17 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(state.iterations() * 21600);
+    // A save's page faults, every thread's; with handover:1 the paused copy's too.
+    state.counters["faults"] = benchmark::Counter(
+        double(processFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SaveSixHourRideBothStores)
     ->ArgsProduct({{0, 1}, {5, 6}, {0, 1}, {0, 1}})
+    ->ArgNames({"resave", "table", "handover", "analytics"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK(BM_SaveSixHourRideBothStores)
+    ->ArgsProduct({{0, 1}, {0}, {0}, {1}})
     ->ArgNames({"resave", "table", "handover", "analytics"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
