@@ -26,6 +26,7 @@ QString segmentSport(const TrainingSession &session, const TrainingSubSession &s
 SampleSeries toSeries(const SampleMap<double> &samples)
 {
     SampleSeries series;
+    series.reserve(samples.size());
     for (const auto &[time, value] : samples) {
         if (value)
             series.emplace_hint(series.end(), time, *value);
@@ -36,6 +37,7 @@ SampleSeries toSeries(const SampleMap<double> &samples)
 SampleSeries toSeries(const SampleMap<int64_t> &samples)
 {
     SampleSeries series;
+    series.reserve(samples.size());
     for (const auto &[time, value] : samples) {
         if (value)
             series.emplace_hint(series.end(), time, double(*value));
@@ -46,6 +48,7 @@ SampleSeries toSeries(const SampleMap<int64_t> &samples)
 SampleMap<double> toSampleMap(const SampleSeries &series)
 {
     SampleMap<double> samples;
+    samples.reserve(series.size());
     for (const auto &[time, value] : series)
         samples.emplace_hint(samples.end(), time, value);
     return samples;
@@ -113,6 +116,19 @@ SessionSeries sessionSeries(const TrainingSession &session)
 {
     SessionSeries out;
     out.merged.type = session.type;
+    // The merged series are sized once for every lap's samples instead of growing lap by lap.
+    size_t laps = 0, hr = 0, pace = 0, power = 0;
+    for (const auto &segment : session.sessions)
+        for (const auto &lap : segment.laps) {
+            ++laps;
+            hr += lap.hrSamples.size();
+            pace += lap.paceSamples.size();
+            power += lap.powerSamples.size();
+        }
+    out.laps.reserve(laps);
+    out.merged.hr.reserve(hr);
+    out.merged.pace.reserve(pace);
+    out.merged.power.reserve(power);
     for (const auto &segment : session.sessions) {
         for (const auto &lap : segment.laps) {
             SessionSeries::LapSeries &series = out.laps.emplace_back();
