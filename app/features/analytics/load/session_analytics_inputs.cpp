@@ -2,6 +2,8 @@
 
 #include "stores/training/model/training_session.h"
 
+#include <type_traits>
+
 namespace velmora::session_analytics {
 
 namespace {
@@ -10,6 +12,13 @@ namespace {
 // both share. Laps come in time order, so entries nearly always go last.
 template<typename Series> void mergeKeepFirst(SampleSeries &to, const Series &from)
 {
+    // Every value of a series is present: the first lap's is copied whole.
+    if constexpr (std::is_same_v<Series, SampleSeries>) {
+        if (to.empty()) {
+            to = from;
+            return;
+        }
+    }
     addPresentKeepingFirst(to, from);
 }
 
