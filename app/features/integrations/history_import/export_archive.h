@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -75,8 +76,16 @@ public:
     static bool isSafeEntryName(const QString &name);
 
 private:
-    Result<int> unpack(
-        const QString &zipPath, const QString &folder, const ExtractionProgress &progress);
+    /// Where an archive's bytes are: its own file, or an uncompressed entry of another archive.
+    struct ArchiveBytes
+    {
+        QString file;
+        qint64 offset = 0;
+        qint64 size = -1; ///< -1: the whole file
+    };
+    Result<int> unpack(const QString &zipPath, const ArchiveBytes &source, const QString &folder,
+        const ExtractionProgress &progress);
+    ArchiveBytes bytesOf(const QString &zipPath) const;
 
     QString m_prefix;
     QString m_root;
@@ -84,6 +93,9 @@ private:
     Logger &m_logger;
     qint64 m_entries = 0;
     qint64 m_bytes = 0;
+    /// Large uncompressed archives inside an unpacked one, read where they are: an empty file
+    /// stands in for each on disk, so that the discovery finds it as before.
+    std::map<QString, ArchiveBytes> m_inPlace;
 };
 
 } // namespace velmora
