@@ -95,7 +95,8 @@ TEST(EfficiencyMetrics, sport_decides_the_output_and_drift)
     };
     const Case cases[] = {
         {"Trail ride", true, true, 20.0}, // both running and cycling: the power drift wins
-        {"Running", true, false, 0.0}, {"Road Cycling", false, true, 20.0},
+        {"Running", true, false, 0.0},
+        {"Road Cycling", false, true, 20.0},
         {"Rowing", false, true, 20.0}, // neither: power when there is power
         {"Rowing", true, false, 0.0, false}, // and the speed without it
         {"Running", true, false, 0.0, false},
