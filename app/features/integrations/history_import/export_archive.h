@@ -38,7 +38,9 @@ using ExtractionProgress = std::function<void(double fraction)>;
 /// flat whatever the export's size. Entries that would land outside the new folder (absolute
 /// names, "..", backslashes, drive letters) and link entries are skipped. One object serves one
 /// discovery: the limits count everything it unpacks, and a failure that breaks one has kind
-/// `range` and ends the whole discovery. Plain synchronous code for a worker.
+/// `range` and ends the whole discovery. A large uncompressed archive inside an unpacked one
+/// is not copied out: an empty file takes its place and the same object unpacks it from the
+/// outer archive's bytes. Plain synchronous code for a worker.
 class ExportArchiveUtils
 {
 public:
