@@ -91,15 +91,19 @@ TEST(EfficiencyMetrics, sport_decides_the_output_and_drift)
         bool paceFactor;
         bool powerFactor;
         double drift;
+        bool withPower = true;
     };
     const Case cases[] = {
         {"Trail ride", true, true, 20.0}, // both running and cycling: the power drift wins
-        {"Running", true, false, 0.0}, {"Road Cycling", false, true, 20.0},
+        {"Running", true, false, 0.0},
+        {"Road Cycling", false, true, 20.0},
         {"Rowing", false, true, 20.0}, // neither: power when there is power
+        {"Rowing", true, false, 0.0, false}, // and the speed without it
+        {"Running", true, false, 0.0, false},
     };
     for (const Case &c : cases) {
         const auto m = computeEfficiencyMetricsForSession(
-            EfficiencySessionInput {c.type, hr, {}, speed, power});
+            EfficiencySessionInput {c.type, hr, {}, speed, c.withPower ? power : SampleSeries()});
         ASSERT_TRUE(m) << c.type;
         EXPECT_EQ(m->hrPaceFactor.has_value(), c.paceFactor) << c.type;
         EXPECT_EQ(m->hrPowerFactor.has_value(), c.powerFactor) << c.type;
@@ -108,6 +112,9 @@ TEST(EfficiencyMetrics, sport_decides_the_output_and_drift)
     }
     EXPECT_FALSE(
         computeEfficiencyMetricsForSession(EfficiencySessionInput {"Cycling", {}, {}, {}, power}));
+    // A ride without power has nothing to pair the heart rate with, whatever its speed.
+    EXPECT_FALSE(
+        computeEfficiencyMetricsForSession(EfficiencySessionInput {"Cycling", hr, {}, speed, {}}));
 }
 
 TEST(EfficiencyPairing, nearest_heart_rate_within_ten_whole_seconds)

@@ -269,5 +269,104 @@ TEST_F(ExportArchiveTest, ExtractsEveryArchiveOfAFolderInNameOrder)
         QStringLiteral("Failed to extract zips in directory: ") + path(QStringLiteral("nowhere"))));
 }
 
+TEST_F(ExportArchiveTest, AnUncompressedArchiveInsideUnpacksFromWhereItLiesAsIfCopiedOut)
+{
+    // The inner archives, each over the size read in place when stored.
+    const QString made = path(QStringLiteral("made"));
+    test::writeZip(made + "/inner.zip",
+        {{QStringLiteral("rides/"), {}}, {QStringLiteral("rides/ride.fit"), QByteArray("FIT")},
+            {QStringLiteral("big.bin"), noise(3 << 19, 3), false, true}});
+    test::writeZip(made + "/small.zip", {{QStringLiteral("day.fit"), QByteArray("DAY")}});
+    const QByteArray inner = test::readFile(made + "/inner.zip");
+    const QByteArray small = test::readFile(made + "/small.zip");
+    ASSERT_GE(inner.size(), 1 << 20);
+    const QString zip = path(QStringLiteral("export.zip"));
+    test::writeZip(zip,
+        {{QStringLiteral("DI/uploads.zip"), inner, false, true},
+            {QStringLiteral("DI/packed.zip"), inner},
+            {QStringLiteral("DI/small.zip"), small, false, true},
+            {QStringLiteral("notes.txt"), QByteArray("x")}});
+    auto utils = archives();
+    const auto outer = utils.extractZipToTemp(zip);
+    ASSERT_TRUE(outer.isSuccess()) << outer.error().message.toStdString();
+    const QString folder = outer.value().extractedPath;
+    EXPECT_EQ(test::treeOf(folder),
+        (QStringList {"DI", "DI/packed.zip", "DI/small.zip", "DI/uploads.zip", "notes.txt"}));
+    // Counted as if written out.
+    EXPECT_EQ(utils.bytesWritten(), 2 * inner.size() + small.size() + 1);
+    struct Case
+    {
+        const char *name;
+        bool inPlace;
+        QStringList tree;
+    };
+    const Case cases[] = {
+        {"DI/uploads.zip", true, {"big.bin", "rides", "rides/ride.fit"}},
+        {"DI/packed.zip", false, {"big.bin", "rides", "rides/ride.fit"}}, // compressed: copied
+        {"DI/small.zip", false, {"day.fit"}}, // too small to bother
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString standIn = folder + "/" + c.name;
+        EXPECT_EQ(QFileInfo(standIn).size() == 0, c.inPlace);
+        const auto unpacked = utils.extractZipToTemp(standIn, 2);
+        ASSERT_TRUE(unpacked.isSuccess()) << unpacked.error().message.toStdString();
+        EXPECT_EQ(test::treeOf(unpacked.value().extractedPath), c.tree);
+        if (c.tree.contains("big.bin")) {
+            EXPECT_EQ(
+                test::readFile(unpacked.value().extractedPath + "/big.bin"), noise(3 << 19, 3));
+            EXPECT_EQ(test::readFile(unpacked.value().extractedPath + "/rides/ride.fit"), "FIT");
+        }
+    }
+    // Found among the folder's archives like any other.
+    const auto all = utils.extractAllZipsInDirectory(folder + "/DI", 2);
+    ASSERT_TRUE(all.isSuccess()) << all.error().message.toStdString();
+    ASSERT_EQ(all.value().size(), 3u);
+    EXPECT_EQ(all.value()[2].first, QStringLiteral("uploads.zip"));
+    EXPECT_TRUE(QFileInfo::exists(all.value()[2].second.extractedPath + "/rides/ride.fit"));
+}
+
+TEST_F(ExportArchiveTest, ADamagedArchiveReadInPlaceGivesItsErrorAndLeavesNothingOfIt)
+{
+    const QString made = path(QStringLiteral("made"));
+    test::writeZip(made + "/inner.zip",
+        {{QStringLiteral("ride.fit"), QByteArray("FIT")},
+            {QStringLiteral("big.bin"), noise(3 << 19, 4), false, true}});
+    const QByteArray inner = test::readFile(made + "/inner.zip");
+    QByteArray flipped = inner;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5a); // inside big.bin
+    const QByteArray cut = inner.left(inner.size() - 200); // no end record
+    const QString zip = path(QStringLiteral("export.zip"));
+    test::writeZip(zip,
+        {{QStringLiteral("flipped.zip"), flipped, false, true},
+            {QStringLiteral("cut.zip"), cut, false, true}});
+    auto utils = archives();
+    const auto outer = utils.extractZipToTemp(zip);
+    ASSERT_TRUE(outer.isSuccess()) << outer.error().message.toStdString();
+    const QString folder = outer.value().extractedPath;
+    const QStringList before = leftovers();
+    struct Case
+    {
+        const char *name;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"flipped.zip", "The archive is damaged"},
+        {"cut.zip", "The archive cannot be opened"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString standIn = folder + "/" + c.name;
+        ASSERT_EQ(QFileInfo(standIn).size(), 0);
+        const auto result = utils.extractZipToTemp(standIn, 2);
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_TRUE(result.error().message.startsWith(QLatin1String(c.message)))
+            << result.error().message.toStdString();
+        EXPECT_TRUE(result.error().message.endsWith(standIn))
+            << result.error().message.toStdString();
+        EXPECT_EQ(leftovers(), before);
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -108,5 +108,55 @@ TEST_F(SampleStoreTest, a_session_id_is_the_same_whatever_the_caller_expected)
     EXPECT_EQ(distinct.size(), ids.size());
 }
 
+TEST_F(SampleStoreTest, a_batch_of_session_ids_matches_one_at_a_time_whatever_was_expected)
+{
+    auto con = service->getConnection().value();
+    ASSERT_EQ(getOrCreateDuckDbSessionId(*con, "stored").value(), 1);
+    ASSERT_EQ(getOrCreateDuckDbSessionId(*con, "kept").value(), 2);
+    struct Entry
+    {
+        const char *session;
+        ExpectedSessionId expected;
+        bool created;
+    };
+    using E = ExpectedSessionId;
+    // Each batch runs after the ones above it, so "fresh" is stored by the second one.
+    const std::vector<std::vector<Entry>> batches = {
+        {{"stored", E::new_, false}, {"fresh", E::new_, true}, {"kept", E::stored, false},
+            {"other", E::stored, true}},
+        {{"fresh", E::new_, false}, {"third", E::new_, true}, {"stored", E::stored, false}},
+        {{"fourth", E::stored, true}},
+        {},
+    };
+    std::map<QString, int64_t> ids {{"stored", 1}, {"kept", 2}};
+    for (size_t b = 0; b < batches.size(); ++b) {
+        SCOPED_TRACE("batch " + std::to_string(b));
+        QStringList sessions;
+        std::vector<ExpectedSessionId> expected;
+        for (const Entry &e : batches[b]) {
+            sessions << e.session;
+            expected.push_back(e.expected);
+        }
+        std::vector<bool> created;
+        auto got = getOrCreateDuckDbSessionIds(*con, sessions, expected, &created);
+        ASSERT_TRUE(got.isSuccess()) << got.error().message.toStdString();
+        ASSERT_EQ(got.value().size(), batches[b].size());
+        ASSERT_EQ(created.size(), batches[b].size());
+        for (size_t i = 0; i < batches[b].size(); ++i) {
+            const Entry &e = batches[b][i];
+            SCOPED_TRACE(e.session);
+            EXPECT_EQ(created[i], e.created);
+            EXPECT_EQ(got.value()[i], ids.emplace(e.session, got.value()[i]).first->second);
+            EXPECT_EQ(getOrCreateDuckDbSessionId(*con, e.session).value(), got.value()[i]);
+        }
+    }
+    EXPECT_EQ(count("session_mapping"), int64_t(ids.size()));
+    std::set<int64_t> distinct;
+    for (const auto &entry : ids)
+        distinct.insert(entry.second);
+    EXPECT_EQ(distinct.size(), ids.size());
+    EXPECT_TRUE(getOrCreateDuckDbSessionIds(*con, {"a", "b"}, {E::new_}).isFailure());
+}
+
 } // namespace
 } // namespace velmora

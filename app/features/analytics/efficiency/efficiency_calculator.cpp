@@ -150,6 +150,7 @@ std::optional<EfficiencyDecouplingResult> EfficiencyCalculator::calculateDecoupl
 SampleSeries EfficiencyCalculator::speedFromPace(const SampleSeries &paceMinPerKm)
 {
     SampleSeries out;
+    out.reserve(paceMinPerKm.size());
     for (const auto &[t, pace] : paceMinPerKm) {
         if (pace > 0)
             out.emplace_hint(out.end(), t, 1000.0 / pace);
@@ -160,6 +161,7 @@ SampleSeries EfficiencyCalculator::speedFromPace(const SampleSeries &paceMinPerK
 SampleSeries EfficiencyCalculator::speedFromKmh(const SampleSeries &speedKmh)
 {
     SampleSeries out;
+    out.reserve(speedKmh.size());
     for (const auto &[t, kmh] : speedKmh) {
         if (kmh > 0)
             out.emplace_hint(out.end(), t, kmh * 1000.0 / 60.0);
@@ -170,6 +172,7 @@ SampleSeries EfficiencyCalculator::speedFromKmh(const SampleSeries &speedKmh)
 SampleSeries EfficiencyCalculator::buildPaceSamplesFromSpeed(const SampleSeries &speedKmh)
 {
     SampleSeries out;
+    out.reserve(speedKmh.size());
     for (const auto &[t, kmh] : speedKmh) {
         if (kmh > 0)
             out.emplace_hint(out.end(), t, 60.0 / kmh);
@@ -259,9 +262,11 @@ std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(
         return std::nullopt;
     const bool running = EfficiencyCalculator::isRunningType(session.type);
     const bool cycling = EfficiencyCalculator::isCyclingType(session.type);
-    const SampleSeries speed = !session.pace.empty()
-        ? EfficiencyCalculator::speedFromPace(session.pace)
-        : EfficiencyCalculator::speedFromKmh(session.speed);
+    // Speed counts for a run, and for another sport without power; a ride never reads it.
+    const bool needsSpeed = running || (!cycling && session.power.empty());
+    const SampleSeries speed = !needsSpeed ? SampleSeries()
+        : !session.pace.empty()            ? EfficiencyCalculator::speedFromPace(session.pace)
+                                           : EfficiencyCalculator::speedFromKmh(session.speed);
     EfficiencyMetrics metrics;
     if (running || cycling) {
         if (running && !speed.empty()) {

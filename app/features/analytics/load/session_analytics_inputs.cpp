@@ -2,6 +2,8 @@
 
 #include "stores/training/model/training_session.h"
 
+#include <type_traits>
+
 namespace velmora::session_analytics {
 
 namespace {
@@ -10,6 +12,13 @@ namespace {
 // both share. Laps come in time order, so entries nearly always go last.
 template<typename Series> void mergeKeepFirst(SampleSeries &to, const Series &from)
 {
+    // Every value of a series is present: the first lap's is copied whole.
+    if constexpr (std::is_same_v<Series, SampleSeries>) {
+        if (to.empty()) {
+            to = from;
+            return;
+        }
+    }
     addPresentKeepingFirst(to, from);
 }
 
@@ -26,6 +35,7 @@ QString segmentSport(const TrainingSession &session, const TrainingSubSession &s
 SampleSeries toSeries(const SampleMap<double> &samples)
 {
     SampleSeries series;
+    series.reserve(samples.size());
     for (const auto &[time, value] : samples) {
         if (value)
             series.emplace_hint(series.end(), time, *value);
@@ -36,6 +46,7 @@ SampleSeries toSeries(const SampleMap<double> &samples)
 SampleSeries toSeries(const SampleMap<int64_t> &samples)
 {
     SampleSeries series;
+    series.reserve(samples.size());
     for (const auto &[time, value] : samples) {
         if (value)
             series.emplace_hint(series.end(), time, double(*value));
@@ -46,6 +57,7 @@ SampleSeries toSeries(const SampleMap<int64_t> &samples)
 SampleMap<double> toSampleMap(const SampleSeries &series)
 {
     SampleMap<double> samples;
+    samples.reserve(series.size());
     for (const auto &[time, value] : series)
         samples.emplace_hint(samples.end(), time, value);
     return samples;
@@ -113,6 +125,19 @@ SessionSeries sessionSeries(const TrainingSession &session)
 {
     SessionSeries out;
     out.merged.type = session.type;
+    // The merged series are sized once for every lap's samples instead of growing lap by lap.
+    size_t laps = 0, hr = 0, pace = 0, power = 0;
+    for (const auto &segment : session.sessions)
+        for (const auto &lap : segment.laps) {
+            ++laps;
+            hr += lap.hrSamples.size();
+            pace += lap.paceSamples.size();
+            power += lap.powerSamples.size();
+        }
+    out.laps.reserve(laps);
+    out.merged.hr.reserve(hr);
+    out.merged.pace.reserve(pace);
+    out.merged.power.reserve(power);
     for (const auto &segment : session.sessions) {
         for (const auto &lap : segment.laps) {
             SessionSeries::LapSeries &series = out.laps.emplace_back();

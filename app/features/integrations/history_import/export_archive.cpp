@@ -3,18 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
 
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -34,12 +37,75 @@ constexpr qint64 kParallelEntries = 64;
 // 0.43-0.47 s, for a few MB more of buffers.
 constexpr int kUnpackThreads = 8;
 
+// An uncompressed archive entry of at least this size is read where it lies instead of being
+// copied out first (an export's upload archive of 200 MB took half a second on one thread).
+constexpr qint64 kInPlaceBytes = 1LL << 20;
+
 QString megabytes(qint64 bytes)
 {
     return QString::number(bytes >> 20);
 }
 
+QString pathKey(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Bytes [offset, offset + size) of a file as a device of their own, for an archive read in place.
+class FileRegion : public QIODevice
+{
+public:
+    FileRegion(const QString &path, qint64 offset, qint64 size)
+        : m_file(path), m_offset(offset), m_size(size)
+    {
+    }
+    bool open(OpenMode mode) override
+    {
+        if ((mode & WriteOnly) || !m_file.open(QIODevice::ReadOnly))
+            return false;
+        return QIODevice::open(mode | Unbuffered);
+    }
+    void close() override
+    {
+        QIODevice::close();
+        m_file.close();
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = std::min(max, m_size - pos());
+        if (n <= 0)
+            return 0;
+        if (!m_file.seek(m_offset + pos()))
+            return -1;
+        return m_file.read(data, n);
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QFile m_file;
+    qint64 m_offset;
+    qint64 m_size;
+};
+
+// An archive opened on its file or on its region of another one; the region outlives the
+// archive that reads it.
+struct OpenedArchive
+{
+    std::unique_ptr<FileRegion> region;
+    std::unique_ptr<QuaZip> zip;
+};
+
 } // namespace
+
+ExportArchiveUtils::ArchiveBytes ExportArchiveUtils::bytesOf(const QString &zipPath) const
+{
+    const auto at = m_inPlace.find(pathKey(zipPath));
+    return at != m_inPlace.end() ? at->second : ArchiveBytes {zipPath, 0, -1};
+}
 
 ExportArchiveUtils::ExportArchiveUtils(
     QString namePrefix, QString extractionRoot, ExtractionLimits limits, Logger &logger)
@@ -100,7 +166,7 @@ Result<ZipExtractionResult> ExportArchiveUtils::extractZipToTemp(
     const QString folder = made.path();
     m_logger.debug(QStringLiteral("Extracting %1 to %2").arg(zipPath, folder));
 
-    const auto unpacked = unpack(zipPath, folder, progress);
+    const auto unpacked = unpack(zipPath, bytesOf(zipPath), folder, progress);
     if (unpacked.isFailure()) {
         // The caller never learns of the folder, so it goes now.
         QDir(folder).removeRecursively();
@@ -113,10 +179,22 @@ Result<ZipExtractionResult> ExportArchiveUtils::extractZipToTemp(
     return ZipExtractionResult {folder};
 }
 
-Result<int> ExportArchiveUtils::unpack(
-    const QString &zipPath, const QString &folder, const ExtractionProgress &progress)
+Result<int> ExportArchiveUtils::unpack(const QString &zipPath, const ArchiveBytes &source,
+    const QString &folder, const ExtractionProgress &progress)
 {
-    QuaZip zip(zipPath);
+    const auto openArchive = [&] {
+        OpenedArchive opened;
+        if (source.size < 0) {
+            opened.zip = std::make_unique<QuaZip>(source.file);
+        } else {
+            opened.region = std::make_unique<FileRegion>(source.file, source.offset, source.size);
+            opened.zip = std::make_unique<QuaZip>(opened.region.get());
+        }
+        return opened;
+    };
+    const qint64 sourceSize = source.size < 0 ? QFileInfo(source.file).size() : source.size;
+    OpenedArchive opened = openArchive();
+    QuaZip &zip = *opened.zip;
     if (!zip.open(QuaZip::mdUnzip))
         return Failure(QStringLiteral("The archive cannot be opened (damaged or not a zip file, "
                                       "error %1): %2")
@@ -147,6 +225,38 @@ Result<int> ExportArchiveUtils::unpack(
     const QDir target(folder);
     // Bytes written by every thread, this archive's and the earlier ones'.
     std::atomic<qint64> bytes = m_bytes;
+
+    std::mutex inPlaceLock;
+    // An uncompressed archive of the archive is left where it is: the discovery unpacks it from
+    // there. Its own entries carry their checksums, which its unpacking checks; the outer
+    // checksum over all of its bytes is the one check left out. False: copy it as any entry.
+    const auto leaveInPlace
+        = [&](QuaZip &archive, const QuaZipFileInfo64 &info, const QString &out) -> Result<bool> {
+        const qint64 size = qint64(info.uncompressedSize);
+        if (size < kInPlaceBytes || qint64(info.compressedSize) != size || info.method != 0
+            || info.isEncrypted() || !isZipFile(info.name))
+            return false;
+        QuaZipFile raw(&archive);
+        int method = -1;
+        int level = 0;
+        if (!raw.open(QIODevice::ReadOnly, &method, &level, true))
+            return Failure(damaged.arg(raw.getZipError()).arg(zipPath));
+        const qint64 at = qint64(unzGetCurrentFileZStreamPos64(archive.getUnzFile()));
+        raw.close();
+        if (method != 0 || at <= 0 || at + size > sourceSize)
+            return false;
+        if (bytes + size > m_limits.maxTotalBytes)
+            return Failure(tooMuch, FailureKind::range);
+        QFile standIn(out);
+        if (!standIn.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Failure(QStringLiteral("Cannot write %1: %2").arg(out, standIn.errorString()));
+        standIn.close();
+        // Counted as written, so the budget is the same as for a copy.
+        bytes += size;
+        std::lock_guard lock(inPlaceLock);
+        m_inPlace[pathKey(out)] = ArchiveBytes {source.file, source.offset + at, size};
+        return true;
+    };
 
     // One entry from the archive's current file to its place in the folder; skipped entries are
     // logged and give no file.
@@ -183,6 +293,11 @@ Result<int> ExportArchiveUtils::unpack(
 
         if (!QDir().mkpath(QFileInfo(out).path()))
             return Failure(QStringLiteral("Cannot create the folder of %1").arg(out));
+        const Result<bool> inPlace = leaveInPlace(archive, info, out);
+        if (inPlace.isFailure())
+            return inPlace.error();
+        if (inPlace.value())
+            return {};
         QuaZipFile in(&archive);
         if (!in.open(QIODevice::ReadOnly))
             return Failure(damaged.arg(in.getZipError()).arg(zipPath));
@@ -267,12 +382,12 @@ Result<int> ExportArchiveUtils::unpack(
     std::vector<std::thread> helpers;
     for (int part = 1; part < threads; ++part)
         helpers.emplace_back([&, part] {
-            QuaZip own(zipPath);
-            if (!own.open(QuaZip::mdUnzip)) {
-                fail(0, Failure(damaged.arg(own.getZipError()).arg(zipPath)));
+            OpenedArchive own = openArchive();
+            if (!own.zip->open(QuaZip::mdUnzip)) {
+                fail(0, Failure(damaged.arg(own.zip->getZipError()).arg(zipPath)));
                 return;
             }
-            unpackPart(own, part);
+            unpackPart(*own.zip, part);
         });
     unpackPart(zip, 0);
     for (std::thread &helper : helpers)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,9 @@ using ExtractionProgress = std::function<void(double fraction)>;
 /// flat whatever the export's size. Entries that would land outside the new folder (absolute
 /// names, "..", backslashes, drive letters) and link entries are skipped. One object serves one
 /// discovery: the limits count everything it unpacks, and a failure that breaks one has kind
-/// `range` and ends the whole discovery. Plain synchronous code for a worker.
+/// `range` and ends the whole discovery. A large uncompressed archive inside an unpacked one
+/// is not copied out: an empty file takes its place and the same object unpacks it from the
+/// outer archive's bytes. Plain synchronous code for a worker.
 class ExportArchiveUtils
 {
 public:
@@ -75,8 +78,16 @@ public:
     static bool isSafeEntryName(const QString &name);
 
 private:
-    Result<int> unpack(
-        const QString &zipPath, const QString &folder, const ExtractionProgress &progress);
+    /// Where an archive's bytes are: its own file, or an uncompressed entry of another archive.
+    struct ArchiveBytes
+    {
+        QString file;
+        qint64 offset = 0;
+        qint64 size = -1; ///< -1: the whole file
+    };
+    Result<int> unpack(const QString &zipPath, const ArchiveBytes &source, const QString &folder,
+        const ExtractionProgress &progress);
+    ArchiveBytes bytesOf(const QString &zipPath) const;
 
     QString m_prefix;
     QString m_root;
@@ -84,6 +95,9 @@ private:
     Logger &m_logger;
     qint64 m_entries = 0;
     qint64 m_bytes = 0;
+    /// Large uncompressed archives inside an unpacked one, read where they are: an empty file
+    /// stands in for each on disk, so that the discovery finds it as before.
+    std::map<QString, ArchiveBytes> m_inPlace;
 };
 
 } // namespace velmora

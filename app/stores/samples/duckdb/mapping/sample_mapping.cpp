@@ -74,6 +74,85 @@ Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const Q
     return getOrCreate(connection, kSessions, {Value(sessionId)}, created);
 }
 
+Result<std::vector<int64_t>> getOrCreateDuckDbSessionIds(DuckDBConnection &connection,
+    const QStringList &sessionIds, const std::vector<ExpectedSessionId> &expected,
+    std::vector<bool> *created)
+{
+    std::vector<int64_t> ids(size_t(sessionIds.size()), -1);
+    if (created)
+        created->assign(size_t(sessionIds.size()), false);
+    if (sessionIds.isEmpty())
+        return ids;
+    if (expected.size() != size_t(sessionIds.size()))
+        return Failure(QStringLiteral("One expectation per session id"), FailureKind::state);
+    QHash<QString, qsizetype> position;
+    for (qsizetype i = 0; i < sessionIds.size(); ++i)
+        position.insert(sessionIds[i], i);
+    const auto take = [&](const DuckDBRows &rows, bool made) {
+        for (const ValueList &row : rows.rows) {
+            const auto at = position.constFind(row.at(0).toString());
+            if (at == position.constEnd())
+                continue;
+            ids[size_t(*at)] = row.at(1).toInt();
+            if (created)
+                (*created)[size_t(*at)] = made;
+        }
+    };
+    // Each statement plans and runs a join and an aggregate however few its rows, so a batch
+    // of sessions costs one of each instead of one per session.
+    const auto insert = [&](const ValueList &keys, bool unlessStored) -> VoidResult {
+        if (keys.empty())
+            return {};
+        QStringList values;
+        for (size_t i = 0; i < keys.size(); ++i)
+            values << QStringLiteral("(nextval('session_id_seq'), ?)");
+        auto inserted = connection.query(
+            QStringLiteral("INSERT INTO session_mapping (duckdb_session_id, sqlite_session_id) "
+                           "VALUES %1 %2RETURNING sqlite_session_id, duckdb_session_id")
+                .arg(values.join(QLatin1Char(',')),
+                    unlessStored ? QStringLiteral("ON CONFLICT (sqlite_session_id) DO NOTHING ")
+                                 : QString()),
+            keys);
+        if (inserted.isFailure())
+            return inserted.error();
+        take(inserted.value(), true);
+        return {};
+    };
+    ValueList fresh;
+    for (qsizetype i = 0; i < sessionIds.size(); ++i)
+        if (expected[size_t(i)] == ExpectedSessionId::new_)
+            fresh.push_back(Value(sessionIds[i]));
+    if (VoidResult r = insert(fresh, true); r.isFailure())
+        return r.error();
+    ValueList rest;
+    for (qsizetype i = 0; i < sessionIds.size(); ++i)
+        if (ids[size_t(i)] < 0)
+            rest.push_back(Value(sessionIds[i]));
+    if (!rest.empty()) {
+        QStringList marks;
+        for (size_t i = 0; i < rest.size(); ++i)
+            marks << QStringLiteral("?");
+        auto found = connection.query(
+            QStringLiteral("SELECT sqlite_session_id, duckdb_session_id FROM session_mapping "
+                           "WHERE sqlite_session_id IN (%1)")
+                .arg(marks.join(QLatin1Char(','))),
+            rest);
+        if (found.isFailure())
+            return found.error();
+        take(found.value(), false);
+        ValueList missing;
+        for (qsizetype i = 0; i < sessionIds.size(); ++i)
+            if (ids[size_t(i)] < 0)
+                missing.push_back(Value(sessionIds[i]));
+        if (VoidResult r = insert(missing, false); r.isFailure())
+            return r.error();
+    }
+    for (int64_t id : ids)
+        if (id < 0)
+            return Failure(QStringLiteral("Mapping row missing after insert"), FailureKind::duckdb);
+    return ids;
+}
+
 Result<int64_t> getOrCreateDuckDbSleepId(
     DuckDBConnection &connection, const QString &sourceKey, const QString &sleepId, bool *created)
 {

@@ -22,6 +22,12 @@ enum class ExpectedSessionId { stored, new_ };
 /// the id is new (so no rows can hang on it yet).
 Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
     bool *created = nullptr, ExpectedSessionId expected = ExpectedSessionId::stored);
+/// The ids of several sessions at once, in the order of `sessionIds` (which must differ), each
+/// with what the caller expects of it (`expected`, of the same length): one insert for those
+/// expected new and one look-up, then one insert, for the rest. `created` as for the nights below.
+Result<std::vector<int64_t>> getOrCreateDuckDbSessionIds(DuckDBConnection &connection,
+    const QStringList &sessionIds, const std::vector<ExpectedSessionId> &expected,
+    std::vector<bool> *created = nullptr);
 /// The id of a night of sleep of one source; the same relational id from two sources gets two ids.
 /// `created` as above.
 Result<int64_t> getOrCreateDuckDbSleepId(DuckDBConnection &connection, const QString &sourceKey,

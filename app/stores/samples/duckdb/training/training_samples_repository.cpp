@@ -401,27 +401,34 @@ public:
         // The sessions to write (their place in `sessions`) with their store ids; their rows
         // are read only after beforeAppend.
         std::vector<std::pair<size_t, int32_t>> written;
+        QStringList ids;
+        std::vector<ExpectedSessionId> expected;
         for (size_t i = 0; i < sessions.size(); ++i) {
             const QString &sessionId = sessions[i].first;
             // A session given again later is written only then.
             if (std::any_of(sessions.begin() + std::ptrdiff_t(i) + 1, sessions.end(),
                     [&](const auto &later) { return later.first == sessionId; }))
                 continue;
-            bool created = false;
-            Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId, &created,
-                newSessions.contains(sessionId) ? ExpectedSessionId::new_
-                                                : ExpectedSessionId::stored);
-            if (id.isFailure())
-                return id.error();
+            written.emplace_back(i, 0);
+            ids << sessionId;
+            expected.push_back(newSessions.contains(sessionId) ? ExpectedSessionId::new_
+                                                               : ExpectedSessionId::stored);
+        }
+        std::vector<bool> created;
+        auto stored = getOrCreateDuckDbSessionIds(c, ids, expected, &created);
+        if (stored.isFailure())
+            return stored.error();
+        for (size_t k = 0; k < written.size(); ++k) {
+            const int64_t id = stored.value()[k];
+            written[k].second = int32_t(id);
             // A new id from the sequence has no rows yet: the delete would only scan the table.
-            if (!created) {
+            if (!created[k]) {
                 auto deleted = c.query(
                     QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
-                    {Value(id.value())});
+                    {Value(id)});
                 if (deleted.isFailure())
                     return deleted.error();
             }
-            written.emplace_back(i, int32_t(id.value()));
         }
         if (steps.beforeAppend)
             if (VoidResult r = steps.beforeAppend(); r.isFailure())
