@@ -55,6 +55,55 @@ Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &ta
     return inserted.value().rows.front().front().toInt();
 }
 
+/// `n` copies of `one`, comma-separated: the placeholders of a multi-row statement.
+QString placeholders(qsizetype n, const QString &one)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < n; ++i)
+        parts << one;
+    return parts.join(QLatin1Char(','));
+}
+
+/// The ids of several records being looked up and made, by their place in the caller's list:
+/// rows of (record id, store id) from a look-up or an insert fill them in.
+class BatchIds
+{
+public:
+    BatchIds(const QStringList &keys, std::vector<bool> *created)
+        : m_ids(size_t(keys.size()), -1), m_created(created)
+    {
+        if (m_created)
+            m_created->assign(size_t(keys.size()), false);
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            m_position.insert(keys[i], i);
+    }
+    void take(const DuckDBRows &rows, bool made)
+    {
+        for (const ValueList &row : rows.rows) {
+            const auto at = m_position.constFind(row.at(0).toString());
+            if (at == m_position.constEnd())
+                continue;
+            m_ids[size_t(*at)] = row.at(1).toInt();
+            if (m_created)
+                (*m_created)[size_t(*at)] = made;
+        }
+    }
+    bool has(qsizetype i) const { return m_ids[size_t(i)] >= 0; }
+    Result<std::vector<int64_t>> result()
+    {
+        for (int64_t id : m_ids)
+            if (id < 0)
+                return Failure(
+                    QStringLiteral("Mapping row missing after insert"), FailureKind::duckdb);
+        return std::move(m_ids);
+    }
+
+private:
+    std::vector<int64_t> m_ids;
+    std::vector<bool> *m_created;
+    QHash<QString, qsizetype> m_position;
+};
+
 } // namespace
 
 Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
@@ -78,79 +127,54 @@ Result<std::vector<int64_t>> getOrCreateDuckDbSessionIds(DuckDBConnection &conne
     const QStringList &sessionIds, const std::vector<ExpectedSessionId> &expected,
     std::vector<bool> *created)
 {
-    std::vector<int64_t> ids(size_t(sessionIds.size()), -1);
-    if (created)
-        created->assign(size_t(sessionIds.size()), false);
+    BatchIds ids(sessionIds, created);
     if (sessionIds.isEmpty())
-        return ids;
+        return ids.result();
     if (expected.size() != size_t(sessionIds.size()))
         return Failure(QStringLiteral("One expectation per session id"), FailureKind::state);
-    QHash<QString, qsizetype> position;
-    for (qsizetype i = 0; i < sessionIds.size(); ++i)
-        position.insert(sessionIds[i], i);
-    const auto take = [&](const DuckDBRows &rows, bool made) {
-        for (const ValueList &row : rows.rows) {
-            const auto at = position.constFind(row.at(0).toString());
-            if (at == position.constEnd())
-                continue;
-            ids[size_t(*at)] = row.at(1).toInt();
-            if (created)
-                (*created)[size_t(*at)] = made;
-        }
-    };
     // Each statement plans and runs a join and an aggregate however few its rows, so a batch
     // of sessions costs one of each instead of one per session.
     const auto insert = [&](const ValueList &keys, bool unlessStored) -> VoidResult {
         if (keys.empty())
             return {};
-        QStringList values;
-        for (size_t i = 0; i < keys.size(); ++i)
-            values << QStringLiteral("(nextval('session_id_seq'), ?)");
         auto inserted = connection.query(
             QStringLiteral("INSERT INTO session_mapping (duckdb_session_id, sqlite_session_id) "
                            "VALUES %1 %2RETURNING sqlite_session_id, duckdb_session_id")
-                .arg(values.join(QLatin1Char(',')),
+                .arg(placeholders(
+                         qsizetype(keys.size()), QStringLiteral("(nextval('session_id_seq'), ?)")),
                     unlessStored ? QStringLiteral("ON CONFLICT (sqlite_session_id) DO NOTHING ")
                                  : QString()),
             keys);
         if (inserted.isFailure())
             return inserted.error();
-        take(inserted.value(), true);
+        ids.take(inserted.value(), true);
         return {};
     };
-    ValueList fresh;
-    for (qsizetype i = 0; i < sessionIds.size(); ++i)
-        if (expected[size_t(i)] == ExpectedSessionId::new_)
-            fresh.push_back(Value(sessionIds[i]));
+    const auto keysWhere = [&](auto &&keep) {
+        ValueList keys;
+        for (qsizetype i = 0; i < sessionIds.size(); ++i)
+            if (keep(i))
+                keys.push_back(Value(sessionIds[i]));
+        return keys;
+    };
+    const ValueList fresh
+        = keysWhere([&](qsizetype i) { return expected[size_t(i)] == ExpectedSessionId::new_; });
     if (VoidResult r = insert(fresh, true); r.isFailure())
         return r.error();
-    ValueList rest;
-    for (qsizetype i = 0; i < sessionIds.size(); ++i)
-        if (ids[size_t(i)] < 0)
-            rest.push_back(Value(sessionIds[i]));
-    if (!rest.empty()) {
-        QStringList marks;
-        for (size_t i = 0; i < rest.size(); ++i)
-            marks << QStringLiteral("?");
+    const auto unknown = [&](qsizetype i) { return !ids.has(i); };
+    if (const ValueList rest = keysWhere(unknown); !rest.empty()) {
         auto found = connection.query(
             QStringLiteral("SELECT sqlite_session_id, duckdb_session_id FROM session_mapping "
                            "WHERE sqlite_session_id IN (%1)")
-                .arg(marks.join(QLatin1Char(','))),
+                .arg(placeholders(qsizetype(rest.size()), QStringLiteral("?"))),
             rest);
         if (found.isFailure())
             return found.error();
-        take(found.value(), false);
-        ValueList missing;
-        for (qsizetype i = 0; i < sessionIds.size(); ++i)
-            if (ids[size_t(i)] < 0)
-                missing.push_back(Value(sessionIds[i]));
-        if (VoidResult r = insert(missing, false); r.isFailure())
+        ids.take(found.value(), false);
+        if (VoidResult r = insert(keysWhere(unknown), false); r.isFailure())
             return r.error();
     }
-    for (int64_t id : ids)
-        if (id < 0)
-            return Failure(QStringLiteral("Mapping row missing after insert"), FailureKind::duckdb);
-    return ids;
+    return ids.result();
 }
 
 Result<int64_t> getOrCreateDuckDbSleepId(
@@ -163,34 +187,13 @@ Result<int64_t> getOrCreateDuckDbSleepId(
 Result<std::vector<int64_t>> getOrCreateDuckDbSleepIds(DuckDBConnection &connection,
     const QString &sourceKey, const QStringList &sleepIds, std::vector<bool> *created)
 {
-    std::vector<int64_t> ids(size_t(sleepIds.size()), -1);
-    if (created)
-        created->assign(size_t(sleepIds.size()), false);
+    BatchIds ids(sleepIds, created);
     if (sleepIds.isEmpty())
-        return ids;
+        return ids.result();
     const Value source(sourceToInt(sourceKey));
-    const auto placeholders = [](qsizetype n, const QString &one) {
-        QStringList parts;
-        for (qsizetype i = 0; i < n; ++i)
-            parts << one;
-        return parts.join(QLatin1Char(','));
-    };
-    QHash<QString, qsizetype> position;
     ValueList params {source};
-    for (qsizetype i = 0; i < sleepIds.size(); ++i) {
-        position.insert(sleepIds[i], i);
-        params.push_back(Value(sleepIds[i]));
-    }
-    const auto take = [&](const DuckDBRows &rows, bool made) {
-        for (const ValueList &row : rows.rows) {
-            const auto at = position.constFind(row.at(0).toString());
-            if (at == position.constEnd())
-                continue;
-            ids[size_t(*at)] = row.at(1).toInt();
-            if (created)
-                (*created)[size_t(*at)] = made;
-        }
-    };
+    for (const QString &id : sleepIds)
+        params.push_back(Value(id));
     auto found = connection.query(
         QStringLiteral("SELECT sqlite_sleep_id, duckdb_sleep_id FROM sleep_mapping "
                        "WHERE source = ? AND sqlite_sleep_id IN (%1)")
@@ -198,15 +201,15 @@ Result<std::vector<int64_t>> getOrCreateDuckDbSleepIds(DuckDBConnection &connect
         params);
     if (found.isFailure())
         return found.error();
-    take(found.value(), false);
+    ids.take(found.value(), false);
     ValueList missing;
     for (qsizetype i = 0; i < sleepIds.size(); ++i)
-        if (ids[size_t(i)] < 0) {
+        if (!ids.has(i)) {
             missing.push_back(source);
             missing.push_back(Value(sleepIds[i]));
         }
     if (missing.empty())
-        return ids;
+        return ids.result();
     auto inserted = connection.query(
         QStringLiteral("INSERT INTO sleep_mapping (duckdb_sleep_id, source, sqlite_sleep_id) "
                        "VALUES %1 RETURNING sqlite_sleep_id, duckdb_sleep_id")
@@ -215,11 +218,8 @@ Result<std::vector<int64_t>> getOrCreateDuckDbSleepIds(DuckDBConnection &connect
         missing);
     if (inserted.isFailure())
         return inserted.error();
-    take(inserted.value(), true);
-    for (int64_t id : ids)
-        if (id < 0)
-            return Failure(QStringLiteral("Mapping row missing after insert"), FailureKind::duckdb);
-    return ids;
+    ids.take(inserted.value(), true);
+    return ids.result();
 }
 
 Result<int64_t> getOrCreateDuckDbActivityId(DuckDBConnection &connection, const QString &sourceKey,
