@@ -7,38 +7,13 @@
 namespace velmora::bench {
 
 /// 5: the table with a primary key on session and time and a time index, as before version 6
-/// (with today's columns, so the writer can fill it); 6 or more: as the store creates it now;
-/// 0: today's table without the fourteen columns a ride from a bike computer leaves empty
-/// (rr intervals, steps, energy, the two other effort figures, running dynamics, pedal and
-/// torque balances), which would sit in a table of their own beside it. The writer can fill it
-/// only with sessions that have none of those. Call on an empty, initialised store.
+/// (with today's columns, so the writer can fill it); 6 or more: as the store creates it now
+/// (no key, the series a ride from a bike computer leaves empty in a side table). Call on an
+/// empty, initialised store.
 inline VoidResult useTrainingTableShape(DuckDBService &service, int shape)
 {
     if (shape >= 6)
         return {};
-    if (shape == 0)
-        return service.executeInTransaction([](DuckDBConnection &c) {
-            return c.execute(QStringLiteral(R"(
-DROP TABLE training_samples;
-CREATE TABLE training_samples (
-    duckdb_session_id INTEGER NOT NULL, timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL,
-    latitude_e9 BIGINT, longitude_e9 BIGINT,
-    latitude DOUBLE GENERATED ALWAYS AS (latitude_e9 / 1e9) VIRTUAL,
-    longitude DOUBLE GENERATED ALWAYS AS (longitude_e9 / 1e9) VIRTUAL,
-    distance_e2 INTEGER, speed_e2 INTEGER,
-    distance REAL GENERATED ALWAYS AS (distance_e2 / 100) VIRTUAL,
-    speed REAL GENERATED ALWAYS AS (speed_e2 / 100) VIRTUAL, cadence USMALLINT, power USMALLINT,
-    effort_score_e2 INTEGER,
-    effort_score REAL GENERATED ALWAYS AS (effort_score_e2 / 100) VIRTUAL);
-CREATE TABLE training_samples_extra (
-    duckdb_session_id INTEGER NOT NULL, timestamp TIMESTAMP NOT NULL, rr_interval REAL,
-    steps INTEGER, active_energy REAL, estimated_effort_score REAL, physical_effort REAL,
-    running_stride_length REAL, running_ground_contact_time REAL,
-    running_vertical_oscillation REAL, stance_time_balance REAL, left_right_balance REAL,
-    left_torque_effectiveness REAL, right_torque_effectiveness REAL, left_pedal_smoothness REAL,
-    right_pedal_smoothness REAL);
-)"));
-        });
     return service.executeInTransaction([](DuckDBConnection &c) {
         return c.execute(QStringLiteral(R"(
 DROP TABLE training_samples;
@@ -50,12 +25,8 @@ CREATE TABLE training_samples (
     distance_e2 INTEGER, speed_e2 INTEGER,
     distance REAL GENERATED ALWAYS AS (distance_e2 / 100) VIRTUAL,
     speed REAL GENERATED ALWAYS AS (speed_e2 / 100) VIRTUAL, cadence USMALLINT, power USMALLINT,
-    rr_interval REAL, steps INTEGER, active_energy REAL, effort_score_e2 INTEGER,
-    effort_score REAL GENERATED ALWAYS AS (effort_score_e2 / 100) VIRTUAL, estimated_effort_score REAL,
-    physical_effort REAL, running_stride_length REAL, running_ground_contact_time REAL,
-    running_vertical_oscillation REAL, stance_time_balance REAL, left_right_balance REAL,
-    left_torque_effectiveness REAL, right_torque_effectiveness REAL, left_pedal_smoothness REAL,
-    right_pedal_smoothness REAL,
+    effort_score_e2 INTEGER,
+    effort_score REAL GENERATED ALWAYS AS (effort_score_e2 / 100) VIRTUAL,
     PRIMARY KEY (duckdb_session_id, timestamp));
 CREATE INDEX idx_training_time ON training_samples(timestamp);
 )"));

@@ -58,8 +58,8 @@ TrainingSession sixHourRide()
 }
 
 // Arguments: 0 first save of a new session, 1 re-save of a stored one in place; the training
-// sample table as before version 6 (5), as now (6) or without the columns this ride leaves
-// empty (0, a shape the store does not have, to weigh moving them out); the session lent (0, the
+// sample table as before version 6 (5, keyed) or as the store creates it now (6: no key, the
+// series this ride leaves empty in a side table it writes nothing to); the session lent (0, the
 // repository copies it) or handed over (1, as the file import does), its copy made outside the
 // clock; with no save hooks (0) or the application's analytics (1: load, efficiency, best efforts,
 // capacity).
@@ -118,11 +118,6 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
 }
 BENCHMARK(BM_SaveSixHourRideBothStores)
     ->ArgsProduct({{0, 1}, {5, 6}, {0, 1}, {0, 1}})
-    ->ArgNames({"resave", "table", "handover", "analytics"})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK(BM_SaveSixHourRideBothStores)
-    ->ArgsProduct({{0, 1}, {0}, {0}, {1}})
     ->ArgNames({"resave", "table", "handover", "analytics"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);

@@ -1,5 +1,6 @@
 // Leaves a sample store as a kill left it after DuckDB replayed an import's log wrongly: one
-// session with every sample stored twice, the later copy one beat higher, ten minutes of minute
+// session with every sample stored twice, the later copy one beat higher (and its stride
+// lengths in the side table twice, the later copy a metre longer), ten minutes of minute
 // heart rate likewise, and the log not yet folded into the file. Usage: batch_writer_child <data
 // directory>
 #include "stores/samples/duckdb/duckdb_connection.h"
@@ -23,8 +24,12 @@ int main(int argc, char **argv)
         return 3;
     for (const char *id : {"twice", "once"}) {
         LapSampleMaps lap;
-        for (int s = 0; s < 600; ++s)
-            lap.hrSamples[DateTime::utc(2024, 5, 1, 6).add(Duration::seconds(s))] = 120;
+        for (int s = 0; s < 600; ++s) {
+            const DateTime t = DateTime::utc(2024, 5, 1, 6).add(Duration::seconds(s));
+            lap.hrSamples[t] = 120;
+            if (s % 10 == 0)
+                lap.runningStrideLengthSamples[t] = 1.0;
+        }
         if (saveTrainingSessionSamplesToDuckDB(
                 service, TrainingSessionSamples {id, {TrainingSubSessionSamples {{lap}}}})
                 .isFailure())
@@ -35,7 +40,14 @@ int main(int argc, char **argv)
                                         "timestamp, hr) SELECT t.duckdb_session_id, t.timestamp, "
                                         "t.hr + 1 FROM training_samples t JOIN session_mapping m "
                                         "ON m.duckdb_session_id = t.duckdb_session_id "
-                                        "WHERE m.sqlite_session_id = 'twice'"));
+                                        "WHERE m.sqlite_session_id = 'twice'; "
+                                        "INSERT INTO training_sample_extras (duckdb_session_id, "
+                                        "timestamp, running_stride_length) SELECT "
+                                        "t.duckdb_session_id, t.timestamp, "
+                                        "t.running_stride_length + 1 FROM training_sample_extras "
+                                        "t JOIN session_mapping m ON m.duckdb_session_id = "
+                                        "t.duckdb_session_id WHERE m.sqlite_session_id = "
+                                        "'twice'"));
     });
     if (doubled.isFailure())
         return 5;

@@ -18,11 +18,12 @@ using test::SampleStoreTest;
 TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_columns)
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
-    ASSERT_EQ(m.rows.size(), 7u);
+    ASSERT_EQ(m.rows.size(), 8u);
     const std::vector<std::pair<int, QString>> expected = {{1, "create_all_tables"},
         {3, "create_route_points_table"}, {4, "add_running_biomechanics_columns"},
         {5, "add_cycling_biomechanics_columns"}, {6, "compact_training_samples"},
-        {7, "nanodegree_training_positions"}, {8, "hundredths_and_plain_heart_rate"}};
+        {7, "nanodegree_training_positions"}, {8, "hundredths_and_plain_heart_rate"},
+        {9, "sample_extras_apart"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
@@ -36,17 +37,25 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_col
     EXPECT_EQ(names,
         (QStringList {"duckdb_session_id", "timestamp", "hr", "altitude", "latitude_e9",
             "longitude_e9", "latitude", "longitude", "distance_e2", "speed_e2", "distance", "speed",
-            "cadence", "power", "rr_interval", "steps", "active_energy", "effort_score_e2",
-            "effort_score", "estimated_effort_score", "physical_effort", "running_stride_length",
-            "running_ground_contact_time", "running_vertical_oscillation", "stance_time_balance",
-            "left_right_balance", "left_torque_effectiveness", "right_torque_effectiveness",
-            "left_pedal_smoothness", "right_pedal_smoothness"}));
+            "cadence", "power", "effort_score_e2", "effort_score"}));
     EXPECT_EQ(cols.rows[2][1].toString(), "UTINYINT");
     EXPECT_EQ(cols.rows[4][1].toString(), "BIGINT");
     EXPECT_EQ(cols.rows[6][1].toString(), "DOUBLE");
     EXPECT_EQ(cols.rows[8][1].toString(), "INTEGER");
     EXPECT_EQ(cols.rows[10][1].toString(), "FLOAT");
     EXPECT_EQ(cols.rows[12][1].toString(), "USMALLINT");
+    auto extras
+        = rows(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                              "table_name = 'training_sample_extras' ORDER BY ordinal_position"));
+    QStringList extraNames;
+    for (const auto &r : extras.rows)
+        extraNames << r[0].toString();
+    EXPECT_EQ(extraNames,
+        (QStringList {"duckdb_session_id", "timestamp", "rr_interval", "steps", "active_energy",
+            "estimated_effort_score", "physical_effort", "running_stride_length",
+            "running_ground_contact_time", "running_vertical_oscillation", "stance_time_balance",
+            "left_right_balance", "left_torque_effectiveness", "right_torque_effectiveness",
+            "left_pedal_smoothness", "right_pedal_smoothness"}));
 
     auto tables = rows(
         QStringLiteral("SELECT table_name FROM information_schema.tables ORDER BY table_name"));
@@ -71,7 +80,8 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_col
         EXPECT_FALSE(indexNames.contains(i)) << i;
     auto keys = rows(
         QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
-                       "('training_samples', 'hr_samples') AND constraint_type IN ('PRIMARY KEY', "
+                       "('training_samples', 'training_sample_extras', 'hr_samples') AND "
+                       "constraint_type IN ('PRIMARY KEY', "
                        "'UNIQUE')"));
     EXPECT_EQ(keys.rows[0][0].toInt(), 0);
     for (const char *i : {"idx_activity_time", "idx_activity_mapping_source", "idx_sleep_time",
@@ -93,7 +103,7 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
             // Back to what a build with only the first migration left behind.
             for (const char *sql :
                 {"DROP TABLE route_points", "DELETE FROM schema_migrations WHERE version > 1",
-                    "DROP TABLE training_samples",
+                    "DROP TABLE training_samples", "DROP TABLE training_sample_extras",
                     "CREATE TABLE training_samples (duckdb_session_id INTEGER NOT NULL, "
                     "timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL, latitude DOUBLE, "
                     "longitude DOUBLE, distance REAL, speed REAL, cadence USMALLINT, power "
@@ -111,9 +121,10 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
         ASSERT_TRUE(ok.isSuccess()) << ok.error().message.toStdString();
     }
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 8);
-    auto r = rows(
-        "SELECT hr, running_stride_length FROM training_samples WHERE duckdb_session_id = 7");
+    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 9);
+    auto r = rows("SELECT hr, running_stride_length FROM training_samples LEFT JOIN "
+                  "training_sample_extras USING (duckdb_session_id, timestamp) WHERE "
+                  "duckdb_session_id = 7");
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0][0].toInt(), 140);
     EXPECT_TRUE(r.rows[0][1].isNull());
@@ -122,13 +133,20 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
 
 TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_newer_versions_alone)
 {
+    // The tables back in the shape the steps before the side table leave, which each step can
+    // be run on again.
+    rows("DROP TABLE training_sample_extras");
+    for (const char *column : {"rr_interval REAL", "steps INTEGER", "active_energy REAL",
+             "estimated_effort_score REAL", "physical_effort REAL"})
+        rows(QStringLiteral("ALTER TABLE training_samples ADD COLUMN %1")
+                .arg(QLatin1String(column)));
     rows("DELETE FROM schema_migrations");
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(count("schema_migrations"), 7);
-
-    rows("INSERT INTO schema_migrations (version, name) VALUES (9, 'later_build')");
-    ASSERT_TRUE(service->initialize().isSuccess());
     EXPECT_EQ(count("schema_migrations"), 8);
+
+    rows("INSERT INTO schema_migrations (version, name) VALUES (10, 'later_build')");
+    ASSERT_TRUE(service->initialize().isSuccess());
+    EXPECT_EQ(count("schema_migrations"), 9);
 }
 
 TEST_F(SampleStoreTest, failed_migration_leaves_store_not_initialized)

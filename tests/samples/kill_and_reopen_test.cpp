@@ -108,6 +108,24 @@ TEST_F(KillAndReopenTest, an_open_after_a_kill_keeps_one_copy_of_every_sample_st
         });
         ASSERT_TRUE(rows.isSuccess());
         EXPECT_EQ(rows.value().rows.front().front().toInt(), 1200);
+        // The side table likewise: one row per time, the copy written last.
+        auto extras = service.executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral(
+                "SELECT m.sqlite_session_id, count(*), count(DISTINCT x.timestamp), "
+                "min(x.running_stride_length), max(x.running_stride_length) FROM "
+                "training_sample_extras x JOIN session_mapping m USING (duckdb_session_id) "
+                "GROUP BY 1 ORDER BY 1"));
+        });
+        ASSERT_TRUE(extras.isSuccess());
+        ASSERT_EQ(extras.value().rows.size(), 2u);
+        for (const ValueList &row : extras.value().rows) {
+            const bool twice = row[0].toString() == QLatin1String("twice");
+            SCOPED_TRACE(row[0].toString().toStdString());
+            EXPECT_EQ(row[1].toInt(), 60);
+            EXPECT_EQ(row[2].toInt(), 60);
+            EXPECT_EQ(row[3].toDouble(), twice ? 2.0 : 1.0);
+            EXPECT_EQ(row[4].toDouble(), twice ? 2.0 : 1.0);
+        }
         auto heartRate = service.executeWithConnection([](DuckDBConnection &c) {
             return c.query(QStringLiteral(
                 "SELECT count(*), count(DISTINCT timestamp), sum(CASE WHEN timestamp < TIMESTAMP "
@@ -124,6 +142,8 @@ TEST_F(KillAndReopenTest, an_open_after_a_kill_keeps_one_copy_of_every_sample_st
     const QByteArray logged = log.readAll();
     EXPECT_TRUE(logged.contains(
         "Removed 600 training samples stored twice in 1 sessions after an unclean end"));
+    EXPECT_TRUE(logged.contains("Removed 60 rows of training sample extras stored twice in 1 "
+                                "sessions after an unclean end"));
     EXPECT_TRUE(
         logged.contains("Removed 10 heart rate readings stored twice after an unclean end"));
     LogManager::reset();

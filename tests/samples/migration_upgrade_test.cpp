@@ -1,5 +1,5 @@
 // A version-5 sample store with sessions, nights and days upgrades to the compact training
-// table with every row intact, and a kill during that upgrade leaves a store at 5, 6, 7 or 8,
+// table with every row intact, and a kill during that upgrade leaves a store at 5, 6, 7, 8 or 9,
 // never a mix.
 
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -82,14 +82,23 @@ public:
     }
     // Row count and a digest of every row's text, per table. Training positions are compared
     // to nine decimals, the precision they are stored at since version 7.
+    // From version 9 the series most rides leave empty are in a side table: joined back by
+    // session and time.
     std::map<QString, QString> fingerprint()
     {
         std::map<QString, QString> out;
+        const bool apart = text("SELECT COUNT(*) FROM duckdb_tables() WHERE table_name = "
+                                "'training_sample_extras'")
+            == QLatin1String("1");
+        const QString training = apart
+            ? QStringLiteral("training_samples LEFT JOIN training_sample_extras USING "
+                             "(duckdb_session_id, timestamp)")
+            : QStringLiteral("training_samples");
         for (const char *t : kTables) {
             const QString from = QLatin1String(t) == QLatin1String("training_samples")
                 ? QStringLiteral("(SELECT %1, round(latitude, 9) AS lat, round(longitude, 9) AS "
-                                 "lon FROM training_samples) t")
-                      .arg(QLatin1String(kTrainingColumns))
+                                 "lon FROM %2) t")
+                      .arg(QLatin1String(kTrainingColumns), training)
                 : QStringLiteral("%1 t").arg(QLatin1String(t));
             out[t] = text(QStringLiteral(
                 "SELECT COUNT(*) || ' ' || coalesce(md5(string_agg(t::VARCHAR, '|' ORDER BY "
@@ -202,9 +211,9 @@ TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(DuckDBService(dir).getDatabasePath().value());
-    EXPECT_EQ(store.version(), 8);
+    EXPECT_EQ(store.version(), 9);
     EXPECT_EQ(store.fingerprint(), m_before);
-    for (const char *table : {"training_samples", "hr_samples"}) {
+    for (const char *table : {"training_samples", "training_sample_extras", "hr_samples"}) {
         EXPECT_EQ(store.text(QStringLiteral(
                       "SELECT COUNT(*) FROM duckdb_indexes() WHERE table_name = '%1'")
                                  .arg(QLatin1String(table))),
@@ -278,7 +287,7 @@ TEST_F(MigrationUpgradeTest, heart_rate_saved_again_on_an_upgraded_store_replace
     EXPECT_EQ(store.text("SELECT hr FROM hr_samples WHERE source = 1"), "99");
 }
 
-TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_6_7_or_8)
+TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_6_7_8_or_9)
 {
     // Killed at the last moment before the upgrade commits: still version 5, every row there.
     {
@@ -296,7 +305,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
         EXPECT_EQ(store.version(), 5);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
-    // Killed at moments spread over the upgrade: 5, 6, 7 or 8, never a mix, and the next start
+    // Killed at moments spread over the upgrade: 5, 6, 7, 8 or 9, never a mix, and the next start
     // finishes it.
     const int delaysMs[] = {40, 150, 400};
     for (int delay : delaysMs) {
@@ -312,7 +321,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
             RawStore store(DuckDBService(dir).getDatabasePath().value());
             ASSERT_TRUE(store.ok());
             const int version = store.version();
-            EXPECT_TRUE(version >= 5 && version <= 8) << version;
+            EXPECT_TRUE(version >= 5 && version <= 9) << version;
             EXPECT_EQ(store.fingerprint(), m_before);
         }
         {
@@ -320,9 +329,140 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
             ASSERT_TRUE(service.initialize().isSuccess());
         }
         RawStore store(DuckDBService(dir).getDatabasePath().value());
-        EXPECT_EQ(store.version(), 8);
+        EXPECT_EQ(store.version(), 9);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
+}
+
+// A version-8 store: sessions 1-3 with some of the series most rides leave empty, 4-6 with
+// none, session 5's rows stored newest first (as an old import could leave them).
+QString makeVersion8Store(const QString &dir)
+{
+    QDir().mkpath(dir);
+    const QString file = DuckDBService(dir).getDatabasePath().value();
+    RawStore store(file);
+    EXPECT_TRUE(store.ok());
+    EXPECT_TRUE(
+        store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                   "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+    for (const DuckDBMigration &m : duckDBMigrations()) {
+        if (m.version > 8)
+            break;
+        EXPECT_TRUE(store.exec(
+            QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
+                           "VALUES (%2, '%3'); COMMIT")
+                .arg(m.sql)
+                .arg(m.version)
+                .arg(m.name)));
+    }
+    for (const char *sql : {
+             "INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 7) r(s)",
+             "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
+             "latitude_e9, longitude_e9, distance_e2, speed_e2, cadence, power, effort_score_e2, "
+             "rr_interval, steps, active_energy, estimated_effort_score, physical_effort, "
+             "running_stride_length, running_ground_contact_time, running_vertical_oscillation, "
+             "stance_time_balance, left_right_balance, left_torque_effectiveness, "
+             "right_torque_effectiveness, left_pedal_smoothness, right_pedal_smoothness) "
+             "SELECT s, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(s * 86400 + k), "
+             "(100 + k % 90)::UTINYINT, 50 + k / 10.0, 60000000000 + k * 10000, "
+             "24000000000 + k * 10000, k * 310, 1000 + k % 7, (80 + k % 20)::USMALLINT, "
+             "CASE WHEN k % 13 = 0 THEN NULL ELSE (150 + k % 200)::USMALLINT END, k * 3, "
+             "CASE WHEN s = 1 AND k % 4 = 0 THEN 0.8 + k / 1e4 END, "
+             "CASE WHEN s = 1 AND k % 5 = 0 THEN k END, CASE WHEN s = 1 THEN k / 100.0 END, "
+             "CASE WHEN s = 2 AND k % 2 = 0 THEN 5.5 END, CASE WHEN s = 2 AND k = 7 THEN 6.5 END, "
+             "CASE WHEN s = 2 AND k % 3 = 0 THEN 1.25 END, CASE WHEN s = 2 THEN 240.5 END, "
+             "CASE WHEN s = 2 AND k > 500 THEN 8.5 END, CASE WHEN s = 3 AND k % 7 = 0 THEN 50.5 END, "
+             "CASE WHEN s = 3 AND k % 7 = 1 THEN 49.5 END, CASE WHEN s = 3 AND k = 9 THEN 70.5 END, "
+             "CASE WHEN s = 3 AND k = 10 THEN 71.5 END, CASE WHEN s = 3 AND k = 11 THEN 20.5 END, "
+             "CASE WHEN s = 3 AND k = 999 THEN 21.5 END "
+             "FROM range(1, 7) a(s), range(0, 1000) b(k) "
+             "ORDER BY s, CASE WHEN s = 5 THEN -k ELSE k END",
+             "CHECKPOINT"})
+        EXPECT_TRUE(store.exec(QString::fromUtf8(sql)));
+    EXPECT_EQ(store.version(), 8);
+    return file;
+}
+
+// The rows' sessions and times in their stored order.
+QString storedOrder(RawStore &store)
+{
+    return store.text("SELECT md5(string_agg(duckdb_session_id || ':' || epoch_us(timestamp), ',' "
+                      "ORDER BY rowid)) FROM training_samples");
+}
+
+const char kAnyExtra[]
+    = "rr_interval IS NOT NULL OR steps IS NOT NULL OR active_energy IS NOT NULL OR "
+      "estimated_effort_score IS NOT NULL OR physical_effort IS NOT NULL OR "
+      "running_stride_length IS NOT NULL OR running_ground_contact_time IS NOT NULL OR "
+      "running_vertical_oscillation IS NOT NULL OR stance_time_balance IS NOT NULL OR "
+      "left_right_balance IS NOT NULL OR left_torque_effectiveness IS NOT NULL OR "
+      "right_torque_effectiveness IS NOT NULL OR left_pedal_smoothness IS NOT NULL OR "
+      "right_pedal_smoothness IS NOT NULL";
+
+// The fourteen series move to the side table: every value the same, the main rows in the order
+// they were stored, and a side row only for a time that holds one of them. A kill just before
+// the step commits leaves the version-8 store as it was.
+TEST_F(MigrationUpgradeTest, a_version_8_store_moves_the_empty_series_apart_with_every_value)
+{
+    const QString dir = path(QStringLiteral("v8"));
+    const QString file = makeVersion8Store(dir);
+    std::map<QString, QString> before;
+    QString order;
+    QString withExtras;
+    {
+        RawStore store(file);
+        before = store.fingerprint();
+        order = storedOrder(store);
+        withExtras = store.text(
+            QStringLiteral("SELECT string_agg(n, ',' ORDER BY n) FROM (SELECT duckdb_session_id "
+                           "|| ':' || COUNT(*) AS n FROM training_samples WHERE %1 GROUP BY "
+                           "duckdb_session_id)")
+                .arg(QLatin1String(kAnyExtra)));
+        EXPECT_EQ(withExtras.count(QLatin1Char(':')), 3) << withExtras.toStdString();
+        EXPECT_EQ(before["training_samples"].section(' ', 0, 0), "6000");
+    }
+    // Killed just before the step commits.
+    {
+        const QString killed = path(QStringLiteral("v8-killed"));
+        QDir().mkpath(killed);
+        ASSERT_TRUE(QFile::copy(file, DuckDBService(killed).getDatabasePath().value()));
+        QProcess child;
+        QByteArray err;
+        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
+            {killed, QStringLiteral("open")},
+            QStringLiteral("sample-store-migration-before-commit"), err))
+            << err.toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        RawStore store(DuckDBService(killed).getDatabasePath().value());
+        ASSERT_TRUE(store.ok());
+        EXPECT_EQ(store.version(), 8);
+        EXPECT_EQ(store.fingerprint(), before);
+        EXPECT_EQ(storedOrder(store), order);
+    }
+    {
+        DuckDBService service(dir);
+        ASSERT_TRUE(service.initialize().isSuccess());
+    }
+    RawStore store(file);
+    EXPECT_EQ(store.version(), 9);
+    EXPECT_EQ(store.fingerprint(), before);
+    EXPECT_EQ(storedOrder(store), order);
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_columns() WHERE table_name = "
+                         "'training_samples' AND column_name IN ('rr_interval', 'steps', "
+                         "'left_pedal_smoothness')"),
+        "0");
+    // Sessions 1-3 only, one row per time with a value.
+    EXPECT_EQ(store.text("SELECT string_agg(n, ',' ORDER BY n) FROM (SELECT duckdb_session_id || "
+                         "':' || COUNT(*) AS n FROM training_sample_extras GROUP BY "
+                         "duckdb_session_id)"),
+        withExtras);
+    EXPECT_EQ(store.text(QStringLiteral("SELECT COUNT(*) FROM training_sample_extras WHERE NOT "
+                                        "(%1)")
+                             .arg(QLatin1String(kAnyExtra))),
+        "0");
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_sample_extras WHERE duckdb_session_id > 3"),
+        "0");
 }
 
 // A version-6 store whose training table holds 600,000 rows, and its size on disk.
@@ -366,7 +506,7 @@ TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(file);
-    EXPECT_EQ(store.version(), 8);
+    EXPECT_EQ(store.version(), 9);
     EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
     EXPECT_LT(store.fileSize(), before);
     EXPECT_EQ(store.text("SELECT free_blocks FROM pragma_database_size()"), "0");
@@ -393,7 +533,7 @@ TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_t
     {
         RawStore store(file);
         ASSERT_TRUE(store.ok());
-        EXPECT_EQ(store.version(), 8);
+        EXPECT_EQ(store.version(), 9);
         EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
     }
     {

@@ -66,9 +66,13 @@ TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_sess
     lap.rightPedalSmoothnessSamples[kT0] = 21.5;
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s1", {lap})).isSuccess());
 
-    auto stored
-        = rows("SELECT * EXCLUDE (duckdb_session_id, rr_interval, latitude_e9, "
-               "longitude_e9, distance_e2, speed_e2, effort_score_e2) FROM training_samples");
+    auto stored = rows(
+        "SELECT timestamp, hr, altitude, latitude, longitude, distance, speed, cadence, power, "
+        "steps, active_energy, effort_score, estimated_effort_score, physical_effort, "
+        "running_stride_length, running_ground_contact_time, running_vertical_oscillation, "
+        "stance_time_balance, left_right_balance, left_torque_effectiveness, "
+        "right_torque_effectiveness, left_pedal_smoothness, right_pedal_smoothness FROM "
+        "training_samples LEFT JOIN training_sample_extras USING (duckdb_session_id, timestamp)");
     ASSERT_EQ(stored.rows.size(), 1u);
     const ValueList &r = stored.rows[0];
     EXPECT_EQ(r[0].toDateTime(), kT0);
@@ -321,6 +325,95 @@ TEST_F(SampleStoreTest, training_samples_resave_replaces_and_empty_save_clears)
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {LapSampleMaps {}}))
                     .isSuccess());
     EXPECT_EQ(count("training_samples"), 0);
+}
+
+// The series most rides leave empty go to the side table, a row only for a time holding one
+// of them; each save of a session replaces its side rows as it does its main rows, in the same
+// transaction, and leaves other sessions' alone.
+TEST_F(SampleStoreTest, training_sample_extras_hold_only_times_with_one_and_follow_each_save)
+{
+    // A run of 60 s: heart rate every second, a stride length every third second, and from
+    // second 30 a left/right balance every fifth.
+    LapSampleMaps run;
+    for (int i = 0; i < 60; ++i) {
+        const DateTime t = kT0.add(Duration::seconds(i));
+        run.hrSamples[t] = 140;
+        if (i % 3 == 0)
+            run.runningStrideLengthSamples[t] = 1.0 + i / 100.0;
+        if (i >= 30 && i % 5 == 0)
+            run.leftRightBalanceSamples[t] = 50.5;
+    }
+    // The same run again with only two stride lengths, and a ride with none of the series.
+    LapSampleMaps shorter;
+    for (int i = 0; i < 60; ++i)
+        shorter.hrSamples[kT0.add(Duration::seconds(i))] = 141;
+    shorter.runningStrideLengthSamples[kT0.add(Duration::seconds(7))] = 1.5;
+    shorter.stepSamples[kT0.add(Duration::seconds(8))] = 12;
+    LapSampleMaps ride;
+    for (int i = 0; i < 60; ++i) {
+        ride.hrSamples[kT0.add(Duration::seconds(i))] = 130;
+        ride.powerSamples[kT0.add(Duration::seconds(i))] = 200;
+        ride.effortScoreSamples[kT0.add(Duration::seconds(i))] = 2.5;
+    }
+    auto sideRows = [&](const char *id) {
+        return rows(QStringLiteral("SELECT CAST(epoch(x.timestamp) - epoch(TIMESTAMP '2024-05-01 "
+                                   "06:30:00') AS INTEGER), x.running_stride_length, "
+                                   "x.left_right_balance, x.steps FROM training_sample_extras x "
+                                   "JOIN session_mapping m USING (duckdb_session_id) WHERE "
+                                   "m.sqlite_session_id = ? ORDER BY x.timestamp"),
+            {Value(QString::fromLatin1(id))})
+            .rows;
+    };
+    auto mainRows = [&](const char *id) {
+        return rows(QStringLiteral("SELECT COUNT(*) FROM training_samples t JOIN session_mapping "
+                                   "m USING (duckdb_session_id) WHERE m.sqlite_session_id = ?"),
+            {Value(QString::fromLatin1(id))})
+            .rows[0][0]
+            .toInt();
+    };
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("run", {run})).isSuccess());
+    ASSERT_TRUE(
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("ride", {ride})).isSuccess());
+    ASSERT_TRUE(
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("other", {run})).isSuccess());
+    EXPECT_EQ(mainRows("run"), 60);
+    const auto first = sideRows("run");
+    // Seconds 0, 3, ..., 57 (20) and the balance at 30, 35, ..., 55 of which 30, 45 share one.
+    ASSERT_EQ(first.size(), 24u);
+    for (const ValueList &row : first) {
+        const int at = int(row[0].toInt());
+        EXPECT_TRUE(at % 3 == 0 || (at >= 30 && at % 5 == 0)) << at;
+        if (at % 3 == 0)
+            EXPECT_FLOAT_EQ(float(row[1].toDouble()), float(1.0 + at / 100.0)) << at;
+        else
+            EXPECT_TRUE(row[1].isNull()) << at;
+        EXPECT_EQ(row[2].isNull(), !(at >= 30 && at % 5 == 0)) << at;
+        EXPECT_TRUE(row[3].isNull());
+    }
+    EXPECT_EQ(mainRows("ride"), 60);
+    EXPECT_TRUE(sideRows("ride").empty()) << "a ride without the series writes no side rows";
+    // The effort score stays with every sample.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM training_samples t JOIN session_mapping m USING "
+                   "(duckdb_session_id) WHERE m.sqlite_session_id = 'ride' AND effort_score = 2.5")
+                  .rows[0][0]
+                  .toInt(),
+        60);
+
+    // Saved again with fewer: the side rows are those of the new save alone.
+    ASSERT_TRUE(
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("run", {shorter})).isSuccess());
+    const auto again = sideRows("run");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0][0].toInt(), 7);
+    EXPECT_FLOAT_EQ(float(again[0][1].toDouble()), 1.5f);
+    EXPECT_TRUE(again[0][3].isNull());
+    EXPECT_EQ(again[1][0].toInt(), 8);
+    EXPECT_EQ(again[1][3].toInt(), 12);
+    EXPECT_EQ(mainRows("run"), 60);
+    // Saved again without any: none left.
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("run", {ride})).isSuccess());
+    EXPECT_TRUE(sideRows("run").empty());
+    EXPECT_EQ(sideRows("other").size(), 24u) << "another session's side rows stay";
 }
 
 TEST_F(SampleStoreTest, training_samples_of_one_session_saved_at_once_from_two_threads_keep_one_set)

@@ -489,6 +489,59 @@ TEST_F(SessionDetailsTest, TheLoadHistoryReadAheadIsTheSectionsOwnForItsStart)
     }
 }
 
+// The effort score is stored with every sample and the dynamics in the side table, at fewer
+// times: both come back on their laps at their own times, and a session without dynamics gets
+// its effort score alone.
+TEST_F(SessionDetailsTest, TheEffortScoreAndTheDynamicsArriveOnTheLapsAtTheirTimes)
+{
+    TrainingSession run = dynamicRun();
+    size_t samples = 0, strides = 0;
+    for (auto &lap : run.sessions[0].laps) {
+        lap.runningStrideLengthSamples.clear();
+        lap.stanceTimeBalanceSamples.clear();
+        int k = 0;
+        for (const auto &[t, v] : lap.hrSamples) {
+            lap.effortScoreSamples[t] = 0.25 * (k % 8);
+            if (k % 4 == 0) {
+                lap.runningStrideLengthSamples[t] = 1.0 + 0.01 * (k % 50);
+                ++strides;
+            }
+            ++k;
+            ++samples;
+        }
+    }
+    TrainingSession plain = run;
+    plain.id = QStringLiteral("run_without_dynamics");
+    for (auto &lap : plain.sessions[0].laps) {
+        lap.runningStrideLengthSamples.clear();
+        lap.runningGroundContactTimeSamples.clear();
+    }
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    ASSERT_TRUE(repository->save(plain).isSuccess());
+    for (const TrainingSession *given : {&run, &plain}) {
+        SCOPED_TRACE(given->id.toStdString());
+        auto loaded = session_details::loadSessionById(registry, given->id);
+        ASSERT_TRUE(loaded.isSuccess() && loaded.value());
+        size_t effort = 0, stride = 0, contact = 0;
+        const auto &laps = loaded.value()->sessions[0].laps;
+        ASSERT_EQ(laps.size(), given->sessions[0].laps.size());
+        for (size_t i = 0; i < laps.size(); ++i) {
+            const Lap &want = given->sessions[0].laps[i];
+            EXPECT_EQ(laps[i].effortScoreSamples, want.effortScoreSamples);
+            EXPECT_EQ(laps[i].runningStrideLengthSamples.size(),
+                want.runningStrideLengthSamples.size());
+            for (const auto &[t, v] : want.runningStrideLengthSamples)
+                EXPECT_FLOAT_EQ(float(laps[i].runningStrideLengthSamples.at(t)), float(v));
+            effort += laps[i].effortScoreSamples.size();
+            stride += laps[i].runningStrideLengthSamples.size();
+            contact += laps[i].runningGroundContactTimeSamples.size();
+        }
+        EXPECT_EQ(effort, samples);
+        EXPECT_EQ(stride, given == &run ? strides : 0u);
+        EXPECT_EQ(contact, given == &run ? samples : 0u);
+    }
+}
+
 TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
 {
     const TrainingSession run = dynamicRun();

@@ -317,6 +317,15 @@ TEST_F(TrainingSessionRepositoryTest, DeleteRemovesRowsAndSamples)
     ASSERT_TRUE(samples.isSuccess());
     EXPECT_TRUE(samples.value()["s1"].isEmpty());
     EXPECT_EQ(samples.value()["s2"].hrSamples.size(), 40u);
+    // The steps and energy of every sample sit in the side table: s1's went with it.
+    auto extras = m_samples->executeWithConnection([](DuckDBConnection &c) {
+        return c.query("SELECT COUNT(*) FILTER (WHERE duckdb_session_id NOT IN (SELECT "
+                       "duckdb_session_id FROM session_mapping)), COUNT(*) FROM "
+                       "training_sample_extras");
+    });
+    ASSERT_TRUE(extras.isSuccess());
+    EXPECT_EQ(extras.value().rows.front()[0].toInt(), 0);
+    EXPECT_EQ(extras.value().rows.front()[1].toInt(), 40);
     EXPECT_EQ(load("s2"),
         asStored(makeSession("s2", kTrainingSessionRepositoryStart + 100), std::nullopt));
 }

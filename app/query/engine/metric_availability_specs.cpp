@@ -15,6 +15,13 @@ TableCheck samples(QStringList columns)
         DatabaseType::duckdb};
 }
 
+// The series a ride from a bike computer leaves empty live in a side table of their own.
+TableCheck sampleExtras(QStringList columns)
+{
+    return TableCheck {QStringLiteral("training_sample_extras"), std::nullopt, {},
+        std::move(columns), DatabaseType::duckdb};
+}
+
 ConditionalTableCheck suffix(
     const char *s, TableCheck check, std::vector<TableCheck> alternatives = {})
 {
@@ -73,7 +80,7 @@ std::vector<std::pair<QString, DomainMetricAvailabilitySpec>> buildSpecs()
                 suffix("power_samples", samples({QStringLiteral("power")})),
                 suffix("distance_samples", samples({QStringLiteral("distance")})),
                 suffix("altitude_samples", samples({QStringLiteral("altitude")})),
-                suffix("rr_samples", samples({QStringLiteral("rr_interval")})),
+                suffix("rr_samples", sampleExtras({QStringLiteral("rr_interval")})),
                 suffix("position_samples",
                     samples({QStringLiteral("latitude"), QStringLiteral("longitude")})),
                 contains("hr_zone_", samples({QStringLiteral("hr")})),

@@ -332,13 +332,25 @@ Result<int64_t> deleteInTransaction(DuckDBConnection &c, const QString &sql)
 // a store that still holds a time twice after an unclean end keeps the copy written last.
 void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
 {
+    // The side table is written in the same transactions as the main one, so it can be left
+    // with a time twice the same way.
+    removeDuplicateSessionRows(
+        c, QStringLiteral("training_samples"), QStringLiteral("training samples"));
+    removeDuplicateSessionRows(c, QStringLiteral("training_sample_extras"),
+        QStringLiteral("rows of training sample extras"));
+}
+
+void DuckDBService::removeDuplicateSessionRows(
+    DuckDBConnection &c, const QString &table, const QString &what)
+{
     Logger &log = getLogger("samples");
-    auto sessions
-        = c.query(QStringLiteral("SELECT DISTINCT duckdb_session_id FROM (SELECT duckdb_session_id "
-                                 "FROM training_samples GROUP BY duckdb_session_id, \"timestamp\" "
-                                 "HAVING count(*) > 1) ORDER BY 1"));
+    auto sessions = c.query(QStringLiteral("SELECT DISTINCT duckdb_session_id FROM (SELECT "
+                                           "duckdb_session_id FROM %1 GROUP BY "
+                                           "duckdb_session_id, \"timestamp\" HAVING count(*) > 1) "
+                                           "ORDER BY 1")
+                                .arg(table));
     if (sessions.isFailure()) {
-        log.warning(QStringLiteral("Could not look for training samples stored twice"),
+        log.warning(QStringLiteral("Could not look for %1 stored twice").arg(what),
             sessions.error().message);
         return;
     }
@@ -348,19 +360,20 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
     for (const ValueList &row : sessions.value().rows)
         ids << QString::number(row.front().toInt());
     Result<int64_t> removed = deleteInTransaction(c,
-        QStringLiteral("DELETE FROM training_samples WHERE rowid IN (SELECT rowid FROM (SELECT "
+        QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM (SELECT "
                        "rowid, row_number() OVER (PARTITION BY duckdb_session_id, \"timestamp\" "
-                       "ORDER BY rowid DESC) AS copy FROM training_samples WHERE "
-                       "duckdb_session_id IN (%1)) WHERE copy > 1)")
-            .arg(ids.join(QStringLiteral(", "))));
+                       "ORDER BY rowid DESC) AS copy FROM %1 WHERE "
+                       "duckdb_session_id IN (%2)) WHERE copy > 1)")
+            .arg(table, ids.join(QStringLiteral(", "))));
     if (removed.isFailure()) {
-        log.error(QStringLiteral("Could not remove training samples stored twice"),
+        log.error(QStringLiteral("Could not remove %1 stored twice").arg(what),
             removed.error().message);
         return;
     }
     log.warning(QStringLiteral(
-        "🦆 Removed %1 training samples stored twice in %2 sessions after an unclean end")
+        "🦆 Removed %1 %2 stored twice in %3 sessions after an unclean end")
                     .arg(removed.value())
+                    .arg(what)
                     .arg(ids.size()));
 }
 

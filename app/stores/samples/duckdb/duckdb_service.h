@@ -204,6 +204,8 @@ private:
     int64_t fileBytes() const;
     void noteMergedSize();
     void removeDuplicateTrainingSamples(DuckDBConnection &connection);
+    void removeDuplicateSessionRows(
+        DuckDBConnection &connection, const QString &table, const QString &what);
     void removeDuplicateHeartRate(DuckDBConnection &connection);
 
     QString m_dataDirectory;

@@ -317,6 +317,71 @@ DROP TABLE hr_samples;
 ALTER TABLE hr_samples_plain RENAME TO hr_samples;
 )";
 
+// The fourteen series a ride from a bike computer leaves empty (rr intervals, steps, energy, the
+// estimated and physical effort, the running dynamics, the pedal and torque balances) in a table
+// of their own, a row only for a time that holds one of them: written as nulls with every sample
+// they were half of a save's cost in the store. The main rows are copied in their stored order,
+// so a session's rows stay together and the row groups' statistics hold.
+const char kSampleExtrasApart[] = R"(
+CREATE TABLE training_samples_main (
+    duckdb_session_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT,
+    altitude REAL,
+    latitude_e9 BIGINT,
+    longitude_e9 BIGINT,
+    latitude DOUBLE GENERATED ALWAYS AS (latitude_e9 / 1e9) VIRTUAL,
+    longitude DOUBLE GENERATED ALWAYS AS (longitude_e9 / 1e9) VIRTUAL,
+    distance_e2 INTEGER,
+    speed_e2 INTEGER,
+    distance REAL GENERATED ALWAYS AS (distance_e2 / 100) VIRTUAL,
+    speed REAL GENERATED ALWAYS AS (speed_e2 / 100) VIRTUAL,
+    cadence USMALLINT,
+    power USMALLINT,
+    effort_score_e2 INTEGER,
+    effort_score REAL GENERATED ALWAYS AS (effort_score_e2 / 100) VIRTUAL
+);
+CREATE TABLE training_sample_extras (
+    duckdb_session_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    rr_interval REAL,
+    steps INTEGER,
+    active_energy REAL,
+    estimated_effort_score REAL,
+    physical_effort REAL,
+    running_stride_length REAL,
+    running_ground_contact_time REAL,
+    running_vertical_oscillation REAL,
+    stance_time_balance REAL,
+    left_right_balance REAL,
+    left_torque_effectiveness REAL,
+    right_torque_effectiveness REAL,
+    left_pedal_smoothness REAL,
+    right_pedal_smoothness REAL
+);
+INSERT INTO training_sample_extras
+SELECT duckdb_session_id, timestamp, rr_interval, steps, active_energy, estimated_effort_score,
+       physical_effort, running_stride_length, running_ground_contact_time,
+       running_vertical_oscillation, stance_time_balance, left_right_balance,
+       left_torque_effectiveness, right_torque_effectiveness, left_pedal_smoothness,
+       right_pedal_smoothness
+FROM training_samples
+WHERE rr_interval IS NOT NULL OR steps IS NOT NULL OR active_energy IS NOT NULL
+   OR estimated_effort_score IS NOT NULL OR physical_effort IS NOT NULL
+   OR running_stride_length IS NOT NULL OR running_ground_contact_time IS NOT NULL
+   OR running_vertical_oscillation IS NOT NULL OR stance_time_balance IS NOT NULL
+   OR left_right_balance IS NOT NULL OR left_torque_effectiveness IS NOT NULL
+   OR right_torque_effectiveness IS NOT NULL OR left_pedal_smoothness IS NOT NULL
+   OR right_pedal_smoothness IS NOT NULL;
+INSERT INTO training_samples_main (duckdb_session_id, timestamp, hr, altitude, latitude_e9,
+       longitude_e9, distance_e2, speed_e2, cadence, power, effort_score_e2)
+SELECT duckdb_session_id, timestamp, hr, altitude, latitude_e9, longitude_e9, distance_e2,
+       speed_e2, cadence, power, effort_score_e2
+FROM training_samples;
+DROP TABLE training_samples;
+ALTER TABLE training_samples_main RENAME TO training_samples;
+)";
+
 } // namespace
 
 const std::vector<DuckDBMigration> &duckDBMigrations()
@@ -332,6 +397,7 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
             QString::fromUtf8(kNanodegreePositions), true},
         {8, QStringLiteral("hundredths_and_plain_heart_rate"),
             QString::fromUtf8(kHundredthsAndPlainHeartRate), true},
+        {9, QStringLiteral("sample_extras_apart"), QString::fromUtf8(kSampleExtrasApart), true},
     };
     return list;
 }

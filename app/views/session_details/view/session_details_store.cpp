@@ -36,25 +36,43 @@ const std::vector<std::pair<const char *, SeriesMember>> &extraSeries()
     return kSeries;
 }
 
+// The effort score is kept with every sample, the rest in the side table, which holds a row
+// only for a time with one of them: both read for this one session, merged by time.
 Result<std::vector<ValueList>> readExtraRows(DuckDBService &samples, const QString &sessionId)
 {
-    QStringList columns;
+    QStringList columns {QStringLiteral("m.effort_score")};
     QStringList anyPresent;
     for (const auto &[name, member] : extraSeries()) {
-        columns << QStringLiteral("ts.") + QLatin1String(name);
-        anyPresent << QStringLiteral("ts.") + QLatin1String(name) + QStringLiteral(" IS NOT NULL");
+        if (QLatin1String(name) == QLatin1String("effort_score"))
+            continue;
+        columns << QStringLiteral("x.") + QLatin1String(name);
+        anyPresent << QLatin1String(name) + QStringLiteral(" IS NOT NULL");
     }
-    const QString sql
-        = QStringLiteral(
-            "SELECT ts.timestamp, %1 FROM training_samples ts WHERE ts.duckdb_session_id IN "
-            "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?) AND (%2) "
-            "ORDER BY ts.timestamp")
-              .arg(columns.join(QStringLiteral(", ")), anyPresent.join(QStringLiteral(" OR ")));
-    auto rows = samples.executeWithConnection(
-        [&](DuckDBConnection &c) { return c.query(sql, {Value(sessionId)}); });
-    if (rows.isFailure())
-        return rows.error();
-    return std::move(rows.value().rows);
+    return samples.executeWithConnection([&](DuckDBConnection &c) -> Result<std::vector<ValueList>> {
+        // The store's id first, so both reads filter on a constant and skip the row groups
+        // of other sessions by their statistics.
+        auto ids = c.query(QStringLiteral("SELECT duckdb_session_id FROM session_mapping WHERE "
+                                          "sqlite_session_id = ?"),
+            {Value(sessionId)});
+        if (ids.isFailure())
+            return ids.error();
+        if (ids.value().rows.empty())
+            return std::vector<ValueList>();
+        const QString id = QString::number(ids.value().rows.front().front().toInt());
+        const QString sql
+            = QStringLiteral(
+                "SELECT coalesce(m.timestamp, x.timestamp) AS t, %1 FROM (SELECT timestamp, "
+                "effort_score FROM training_samples WHERE duckdb_session_id = %2 AND "
+                "effort_score_e2 IS NOT NULL) m FULL OUTER JOIN (SELECT * FROM "
+                "training_sample_extras WHERE duckdb_session_id = %2 AND (%3)) x ON "
+                "m.timestamp = x.timestamp ORDER BY t")
+                  .arg(columns.join(QStringLiteral(", ")), id,
+                      anyPresent.join(QStringLiteral(" OR ")));
+        auto rows = c.query(sql);
+        if (rows.isFailure())
+            return rows.error();
+        return std::move(rows.value().rows);
+    });
 }
 
 void assignExtraRows(const std::vector<ValueList> &rows, TrainingSession &session)

@@ -82,6 +82,13 @@ enum Col {
     cLeftSmooth,
     cRightSmooth,
 };
+// The columns that live in the side table (training_sample_extras), which holds a row only
+// for a time with one of them; the rest go into training_samples.
+constexpr uint32_t kExtraColumns = (1u << cSteps) | (1u << cActiveEnergy)
+    | (1u << cEstimatedEffort) | (1u << cPhysicalEffort) | (1u << cStride)
+    | (1u << cGroundContact) | (1u << cOscillation) | (1u << cStanceBalance)
+    | (1u << cLeftRight) | (1u << cLeftTorque) | (1u << cRightTorque) | (1u << cLeftSmooth)
+    | (1u << cRightSmooth);
 
 struct Row
 {
@@ -287,6 +294,33 @@ QStringList insertColumns(uint32_t present)
     return names;
 }
 
+// The rows as appender chunks of the columns in `present`; the session id column is filled
+// when the store's id is known, inside the transaction.
+void appendChunks(const std::vector<Row> &rows, uint32_t present,
+    std::vector<std::unique_ptr<DuckDBColumnChunk>> &out)
+{
+    std::vector<DuckDBColumnType> types {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
+    for (int col = 0; col < kColumnCount; ++col)
+        if (present & (1u << col))
+            types.push_back(columnType(kColumns[size_t(col)].kind));
+    for (size_t first = 0; first < rows.size();) {
+        auto chunk = std::make_unique<DuckDBColumnChunk>(types);
+        const size_t n = std::min(chunk->capacity(), rows.size() - first);
+        int64_t *times = chunk->values<int64_t>(1);
+        for (size_t r = 0; r < n; ++r)
+            times[r] = rows[first + r].us;
+        size_t at = 2;
+        for (int col = 0; col < kColumnCount; ++col) {
+            if (!(present & (1u << col)))
+                continue;
+            fillColumn(*chunk, at++, kColumns[size_t(col)].kind, col, rows, first, n);
+        }
+        chunk->setSize(n);
+        out.push_back(std::move(chunk));
+        first += n;
+    }
+}
+
 // Saves of one session run one after another. The table has no key, so two saves that both
 // found no rows to delete would otherwise each append a whole set; saves of different
 // sessions still run side by side.
@@ -362,29 +396,16 @@ PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const Lap
         present |= row.set;
 
     PreparedSessionSamples out;
-    out.m_columns = insertColumns(present);
     out.m_rows = builder.rows().size();
-    std::vector<DuckDBColumnType> types {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
-    for (int col = 0; col < kColumnCount; ++col)
-        if (present & (1u << col))
-            types.push_back(columnType(kColumns[size_t(col)].kind));
-    // The session id column is filled when the store's id is known, inside the transaction.
-    const std::vector<Row> &rows = builder.rows();
-    for (size_t first = 0; first < rows.size();) {
-        auto chunk = std::make_unique<DuckDBColumnChunk>(types);
-        const size_t n = std::min(chunk->capacity(), rows.size() - first);
-        int64_t *times = chunk->values<int64_t>(1);
-        for (size_t r = 0; r < n; ++r)
-            times[r] = rows[first + r].us;
-        size_t at = 2;
-        for (int col = 0; col < kColumnCount; ++col) {
-            if (!(present & (1u << col)))
-                continue;
-            fillColumn(*chunk, at++, kColumns[size_t(col)].kind, col, rows, first, n);
-        }
-        chunk->setSize(n);
-        out.m_chunks.push_back(std::move(chunk));
-        first += n;
+    out.m_columns = insertColumns(present & ~kExtraColumns);
+    appendChunks(builder.rows(), present & ~kExtraColumns, out.m_chunks);
+    if (present & kExtraColumns) {
+        std::vector<Row> extras;
+        for (const Row &row : builder.rows())
+            if (row.set & kExtraColumns)
+                extras.push_back(row);
+        out.m_extraColumns = insertColumns(present & kExtraColumns);
+        appendChunks(extras, present & kExtraColumns, out.m_extraChunks);
     }
     return out;
 }
@@ -422,33 +443,51 @@ public:
             const int64_t id = stored.value()[k];
             written[k].second = int32_t(id);
             // A new id from the sequence has no rows yet: the delete would only scan the table.
-            if (!created[k]) {
-                auto deleted = c.query(
-                    QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
-                    {Value(id)});
-                if (deleted.isFailure())
-                    return deleted.error();
-            }
+            if (!created[k])
+                for (const char *table : {"training_samples", "training_sample_extras"}) {
+                    auto deleted = c.query(
+                        QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id = ?")
+                            .arg(QLatin1String(table)),
+                        {Value(id)});
+                    if (deleted.isFailure())
+                        return deleted.error();
+                }
         }
         if (steps.beforeAppend)
             if (VoidResult r = steps.beforeAppend(); r.isFailure())
                 return r;
+        for (const auto &[at, duckId] : written)
+            if (sessions[at].second->m_chunks.empty())
+                getLogger("samples").debug(
+                    QStringLiteral("No samples to save for session ") + sessions[at].first);
+        if (VoidResult r = append(c, QStringLiteral("training_samples"), sessions, written,
+                &PreparedSessionSamples::m_columns, &PreparedSessionSamples::m_chunks);
+            r.isFailure())
+            return r;
+        return append(c, QStringLiteral("training_sample_extras"), sessions, written,
+            &PreparedSessionSamples::m_extraColumns, &PreparedSessionSamples::m_extraChunks);
+    }
+
+private:
+    using Chunks = std::vector<std::unique_ptr<DuckDBColumnChunk>>;
+    static VoidResult append(DuckDBConnection &c, const QString &table,
+        const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
+        const std::vector<std::pair<size_t, int32_t>> &written,
+        QStringList PreparedSessionSamples::*columnsOf, Chunks PreparedSessionSamples::*chunksOf)
+    {
         std::map<QStringList, std::vector<std::pair<int32_t, const PreparedSessionSamples *>>>
             byColumns;
         for (const auto &[at, duckId] : written) {
-            const auto &[sessionId, samples] = sessions[at];
-            if (samples->m_chunks.empty())
-                getLogger("samples").debug(
-                    QStringLiteral("No samples to save for session ") + sessionId);
-            else
-                byColumns[samples->m_columns].emplace_back(duckId, samples);
+            const PreparedSessionSamples *samples = sessions[at].second;
+            if (!(samples->*chunksOf).empty())
+                byColumns[samples->*columnsOf].emplace_back(duckId, samples);
         }
         for (const auto &[columns, group] : byColumns) {
-            auto app = c.appender(QStringLiteral("training_samples"), columns);
+            auto app = c.appender(table, columns);
             if (app.isFailure())
                 return app.error();
             for (const auto &[duckId, samples] : group)
-                for (const auto &chunk : samples->m_chunks) {
+                for (const auto &chunk : samples->*chunksOf) {
                     std::fill_n(chunk->values<int32_t>(0), chunk->size(), duckId);
                     app.value()->appendChunk(*chunk);
                 }
@@ -512,22 +551,9 @@ const std::vector<Selected> &selectable()
         {SampleColumn::position, {"ts.latitude", "ts.longitude"}},
         {SampleColumn::distance, {"ts.distance"}},
         {SampleColumn::speed, {"ts.speed"}},
-        {SampleColumn::steps, {"ts.steps"}},
-        {SampleColumn::activeEnergy, {"ts.active_energy"}},
         {SampleColumn::cadence, {"ts.cadence"}},
         {SampleColumn::power, {"ts.power"}},
         {SampleColumn::effortScore, {"ts.effort_score"}},
-        {SampleColumn::estimatedEffortScore, {"ts.estimated_effort_score"}},
-        {SampleColumn::physicalEffort, {"ts.physical_effort"}},
-        {SampleColumn::runningStrideLength, {"ts.running_stride_length"}},
-        {SampleColumn::runningGroundContactTime, {"ts.running_ground_contact_time"}},
-        {SampleColumn::runningVerticalOscillation, {"ts.running_vertical_oscillation"}},
-        {SampleColumn::stanceTimeBalance, {"ts.stance_time_balance"}},
-        {SampleColumn::leftRightBalance, {"ts.left_right_balance"}},
-        {SampleColumn::leftTorqueEffectiveness, {"ts.left_torque_effectiveness"}},
-        {SampleColumn::rightTorqueEffectiveness, {"ts.right_torque_effectiveness"}},
-        {SampleColumn::leftPedalSmoothness, {"ts.left_pedal_smoothness"}},
-        {SampleColumn::rightPedalSmoothness, {"ts.right_pedal_smoothness"}},
     };
     return list;
 }

@@ -38,6 +38,9 @@ private:
     friend class PreparedSamplesWriter;
     QStringList m_columns;
     std::vector<std::unique_ptr<DuckDBColumnChunk>> m_chunks;
+    // Rows of the times that hold a series kept in the side table, only those series.
+    QStringList m_extraColumns;
+    std::vector<std::unique_ptr<DuckDBColumnChunk>> m_extraChunks;
     size_t m_rows = 0;
 };
 
