@@ -85,13 +85,12 @@ struct GigabyteSet
                     return c.execute(QStringLiteral(
                         "INSERT INTO training_samples (duckdb_session_id, "
                         "timestamp, hr, altitude, distance_e2, "
-                        "speed_e2, cadence, power, effort_score_e2, "
-                        "running_stride_length) SELECT 1 + (i // 7200) % "
+                        "speed_e2, cadence, power, effort_score_e2) SELECT 1 + (i // 7200) % "
                         "%1, TIMESTAMP '2015-01-01' + to_seconds(CAST(i AS "
                         "BIGINT)), 90 + (random() * 100)::INT, "
                         "random() * 1000, (i % 100000) * 370, (random() * 1200)::INT, (random() * "
                         "120)::INT, (random() * 400)::INT, "
-                        "(random() * 1000)::INT, random() * 2 FROM range(%2, %3) t(i)")
+                        "(random() * 1000)::INT FROM range(%2, %3) t(i)")
                                          .arg(kSessions)
                                          .arg(offset)
                                          .arg(offset + kRowsPerBatch));
