@@ -19,11 +19,11 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_col
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
     ASSERT_EQ(m.rows.size(), 8u);
-    const std::vector<std::pair<int, QString>> expected = {{1, "create_all_tables"},
-        {3, "create_route_points_table"}, {4, "add_running_biomechanics_columns"},
-        {5, "add_cycling_biomechanics_columns"}, {6, "compact_training_samples"},
-        {7, "nanodegree_training_positions"}, {8, "hundredths_and_plain_heart_rate"},
-        {9, "sample_extras_apart"}};
+    const std::vector<std::pair<int, QString>> expected
+        = {{1, "create_all_tables"}, {3, "create_route_points_table"},
+            {4, "add_running_biomechanics_columns"}, {5, "add_cycling_biomechanics_columns"},
+            {6, "compact_training_samples"}, {7, "nanodegree_training_positions"},
+            {8, "hundredths_and_plain_heart_rate"}, {9, "sample_extras_apart"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
@@ -78,11 +78,11 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_col
     // session (or source) and time.
     for (const char *i : {"idx_training_time", "idx_hr_time", "idx_hr_source"})
         EXPECT_FALSE(indexNames.contains(i)) << i;
-    auto keys = rows(
-        QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
-                       "('training_samples', 'training_sample_extras', 'hr_samples') AND "
-                       "constraint_type IN ('PRIMARY KEY', "
-                       "'UNIQUE')"));
+    auto keys
+        = rows(QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
+                              "('training_samples', 'training_sample_extras', 'hr_samples') AND "
+                              "constraint_type IN ('PRIMARY KEY', "
+                              "'UNIQUE')"));
     EXPECT_EQ(keys.rows[0][0].toInt(), 0);
     for (const char *i : {"idx_activity_time", "idx_activity_mapping_source", "idx_sleep_time",
              "idx_generic_period_time", "idx_generic_period_type_integration", "idx_met_time",
@@ -139,7 +139,7 @@ TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_n
     for (const char *column : {"rr_interval REAL", "steps INTEGER", "active_energy REAL",
              "estimated_effort_score REAL", "physical_effort REAL"})
         rows(QStringLiteral("ALTER TABLE training_samples ADD COLUMN %1")
-                .arg(QLatin1String(column)));
+                 .arg(QLatin1String(column)));
     rows("DELETE FROM schema_migrations");
     ASSERT_TRUE(service->initialize().isSuccess());
     EXPECT_EQ(count("schema_migrations"), 8);

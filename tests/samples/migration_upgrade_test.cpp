@@ -355,29 +355,30 @@ QString makeVersion8Store(const QString &dir)
                 .arg(m.version)
                 .arg(m.name)));
     }
-    for (const char *sql : {
-             "INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 7) r(s)",
-             "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
-             "latitude_e9, longitude_e9, distance_e2, speed_e2, cadence, power, effort_score_e2, "
-             "rr_interval, steps, active_energy, estimated_effort_score, physical_effort, "
-             "running_stride_length, running_ground_contact_time, running_vertical_oscillation, "
-             "stance_time_balance, left_right_balance, left_torque_effectiveness, "
-             "right_torque_effectiveness, left_pedal_smoothness, right_pedal_smoothness) "
-             "SELECT s, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(s * 86400 + k), "
-             "(100 + k % 90)::UTINYINT, 50 + k / 10.0, 60000000000 + k * 10000, "
-             "24000000000 + k * 10000, k * 310, 1000 + k % 7, (80 + k % 20)::USMALLINT, "
-             "CASE WHEN k % 13 = 0 THEN NULL ELSE (150 + k % 200)::USMALLINT END, k * 3, "
-             "CASE WHEN s = 1 AND k % 4 = 0 THEN 0.8 + k / 1e4 END, "
-             "CASE WHEN s = 1 AND k % 5 = 0 THEN k END, CASE WHEN s = 1 THEN k / 100.0 END, "
-             "CASE WHEN s = 2 AND k % 2 = 0 THEN 5.5 END, CASE WHEN s = 2 AND k = 7 THEN 6.5 END, "
-             "CASE WHEN s = 2 AND k % 3 = 0 THEN 1.25 END, CASE WHEN s = 2 THEN 240.5 END, "
-             "CASE WHEN s = 2 AND k > 500 THEN 8.5 END, CASE WHEN s = 3 AND k % 7 = 0 THEN 50.5 END, "
-             "CASE WHEN s = 3 AND k % 7 = 1 THEN 49.5 END, CASE WHEN s = 3 AND k = 9 THEN 70.5 END, "
-             "CASE WHEN s = 3 AND k = 10 THEN 71.5 END, CASE WHEN s = 3 AND k = 11 THEN 20.5 END, "
-             "CASE WHEN s = 3 AND k = 999 THEN 21.5 END "
-             "FROM range(1, 7) a(s), range(0, 1000) b(k) "
-             "ORDER BY s, CASE WHEN s = 5 THEN -k ELSE k END",
-             "CHECKPOINT"})
+    for (const char *sql :
+        {"INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 7) r(s)",
+            "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
+            "latitude_e9, longitude_e9, distance_e2, speed_e2, cadence, power, effort_score_e2, "
+            "rr_interval, steps, active_energy, estimated_effort_score, physical_effort, "
+            "running_stride_length, running_ground_contact_time, running_vertical_oscillation, "
+            "stance_time_balance, left_right_balance, left_torque_effectiveness, "
+            "right_torque_effectiveness, left_pedal_smoothness, right_pedal_smoothness) "
+            "SELECT s, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(s * 86400 + k), "
+            "(100 + k % 90)::UTINYINT, 50 + k / 10.0, 60000000000 + k * 10000, "
+            "24000000000 + k * 10000, k * 310, 1000 + k % 7, (80 + k % 20)::USMALLINT, "
+            "CASE WHEN k % 13 = 0 THEN NULL ELSE (150 + k % 200)::USMALLINT END, k * 3, "
+            "CASE WHEN s = 1 AND k % 4 = 0 THEN 0.8 + k / 1e4 END, "
+            "CASE WHEN s = 1 AND k % 5 = 0 THEN k END, CASE WHEN s = 1 THEN k / 100.0 END, "
+            "CASE WHEN s = 2 AND k % 2 = 0 THEN 5.5 END, CASE WHEN s = 2 AND k = 7 THEN 6.5 END, "
+            "CASE WHEN s = 2 AND k % 3 = 0 THEN 1.25 END, CASE WHEN s = 2 THEN 240.5 END, "
+            "CASE WHEN s = 2 AND k > 500 THEN 8.5 END, CASE WHEN s = 3 AND k % 7 = 0 THEN 50.5 "
+            "END, "
+            "CASE WHEN s = 3 AND k % 7 = 1 THEN 49.5 END, CASE WHEN s = 3 AND k = 9 THEN 70.5 END, "
+            "CASE WHEN s = 3 AND k = 10 THEN 71.5 END, CASE WHEN s = 3 AND k = 11 THEN 20.5 END, "
+            "CASE WHEN s = 3 AND k = 999 THEN 21.5 END "
+            "FROM range(1, 7) a(s), range(0, 1000) b(k) "
+            "ORDER BY s, CASE WHEN s = 5 THEN -k ELSE k END",
+            "CHECKPOINT"})
         EXPECT_TRUE(store.exec(QString::fromUtf8(sql)));
     EXPECT_EQ(store.version(), 8);
     return file;
@@ -461,8 +462,8 @@ TEST_F(MigrationUpgradeTest, a_version_8_store_moves_the_empty_series_apart_with
                                         "(%1)")
                              .arg(QLatin1String(kAnyExtra))),
         "0");
-    EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_sample_extras WHERE duckdb_session_id > 3"),
-        "0");
+    EXPECT_EQ(
+        store.text("SELECT COUNT(*) FROM training_sample_extras WHERE duckdb_session_id > 3"), "0");
 }
 
 // A version-6 store whose training table holds 600,000 rows, and its size on disk.

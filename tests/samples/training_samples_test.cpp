@@ -371,7 +371,8 @@ TEST_F(SampleStoreTest, training_sample_extras_hold_only_times_with_one_and_foll
             .rows[0][0]
             .toInt();
     };
-    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("run", {run})).isSuccess());
+    ASSERT_TRUE(
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("run", {run})).isSuccess());
     ASSERT_TRUE(
         saveTrainingSessionSamplesToDuckDB(*service, sessionWith("ride", {ride})).isSuccess());
     ASSERT_TRUE(
@@ -411,7 +412,8 @@ TEST_F(SampleStoreTest, training_sample_extras_hold_only_times_with_one_and_foll
     EXPECT_EQ(again[1][3].toInt(), 12);
     EXPECT_EQ(mainRows("run"), 60);
     // Saved again without any: none left.
-    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("run", {ride})).isSuccess());
+    ASSERT_TRUE(
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("run", {ride})).isSuccess());
     EXPECT_TRUE(sideRows("run").empty());
     EXPECT_EQ(sideRows("other").size(), 24u) << "another session's side rows stay";
 }

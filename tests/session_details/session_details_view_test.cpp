@@ -528,10 +528,11 @@ TEST_F(SessionDetailsTest, TheEffortScoreAndTheDynamicsArriveOnTheLapsAtTheirTim
         for (size_t i = 0; i < laps.size(); ++i) {
             const Lap &want = given->sessions[0].laps[i];
             EXPECT_EQ(laps[i].effortScoreSamples, want.effortScoreSamples);
-            EXPECT_EQ(laps[i].runningStrideLengthSamples.size(),
-                want.runningStrideLengthSamples.size());
+            EXPECT_EQ(
+                laps[i].runningStrideLengthSamples.size(), want.runningStrideLengthSamples.size());
             for (const auto &[t, v] : want.runningStrideLengthSamples)
-                EXPECT_FLOAT_EQ(float(laps[i].runningStrideLengthSamples.at(t)), float(v));
+                EXPECT_FLOAT_EQ(
+                    float(laps[i].runningStrideLengthSamples.at(t).value_or(-1)), float(*v));
             effort += laps[i].effortScoreSamples.size();
             stride += laps[i].runningStrideLengthSamples.size();
             contact += laps[i].runningGroundContactTimeSamples.size();

@@ -366,15 +366,15 @@ void DuckDBService::removeDuplicateSessionRows(
                        "duckdb_session_id IN (%2)) WHERE copy > 1)")
             .arg(table, ids.join(QStringLiteral(", "))));
     if (removed.isFailure()) {
-        log.error(QStringLiteral("Could not remove %1 stored twice").arg(what),
-            removed.error().message);
+        log.error(
+            QStringLiteral("Could not remove %1 stored twice").arg(what), removed.error().message);
         return;
     }
-    log.warning(QStringLiteral(
-        "🦆 Removed %1 %2 stored twice in %3 sessions after an unclean end")
-                    .arg(removed.value())
-                    .arg(what)
-                    .arg(ids.size()));
+    log.warning(
+        QStringLiteral("🦆 Removed %1 %2 stored twice in %3 sessions after an unclean end")
+            .arg(removed.value())
+            .arg(what)
+            .arg(ids.size()));
 }
 
 // Minute heart rate has no key either: its writer deletes the times it saves and appends them

@@ -708,11 +708,12 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
     // The samples and the id mapping go together, so no mapping row outlives its session.
     auto removed = m_samples->executeInTransaction([&id](DuckDBConnection &c) -> VoidResult {
         for (const char *table : {"training_samples", "training_sample_extras"}) {
-            auto samples = c.query(
-                QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id IN (SELECT "
-                               "duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?)")
-                    .arg(QLatin1String(table)),
-                {Value(id)});
+            auto samples
+                = c.query(QStringLiteral(
+                              "DELETE FROM %1 WHERE duckdb_session_id IN (SELECT "
+                              "duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?)")
+                              .arg(QLatin1String(table)),
+                    {Value(id)});
             if (samples.isFailure())
                 return samples.error();
         }

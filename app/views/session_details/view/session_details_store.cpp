@@ -48,31 +48,31 @@ Result<std::vector<ValueList>> readExtraRows(DuckDBService &samples, const QStri
         columns << QStringLiteral("x.") + QLatin1String(name);
         anyPresent << QLatin1String(name) + QStringLiteral(" IS NOT NULL");
     }
-    return samples.executeWithConnection([&](DuckDBConnection &c) -> Result<std::vector<ValueList>> {
-        // The store's id first, so both reads filter on a constant and skip the row groups
-        // of other sessions by their statistics.
-        auto ids = c.query(QStringLiteral("SELECT duckdb_session_id FROM session_mapping WHERE "
-                                          "sqlite_session_id = ?"),
-            {Value(sessionId)});
-        if (ids.isFailure())
-            return ids.error();
-        if (ids.value().rows.empty())
-            return std::vector<ValueList>();
-        const QString id = QString::number(ids.value().rows.front().front().toInt());
-        const QString sql
-            = QStringLiteral(
+    return samples.executeWithConnection(
+        [&](DuckDBConnection &c) -> Result<std::vector<ValueList>> {
+            // The store's id first, so both reads filter on a constant and skip the row groups
+            // of other sessions by their statistics.
+            auto ids = c.query(QStringLiteral("SELECT duckdb_session_id FROM session_mapping WHERE "
+                                              "sqlite_session_id = ?"),
+                {Value(sessionId)});
+            if (ids.isFailure())
+                return ids.error();
+            if (ids.value().rows.empty())
+                return std::vector<ValueList>();
+            const QString id = QString::number(ids.value().rows.front().front().toInt());
+            const QString sql = QStringLiteral(
                 "SELECT coalesce(m.timestamp, x.timestamp) AS t, %1 FROM (SELECT timestamp, "
                 "effort_score FROM training_samples WHERE duckdb_session_id = %2 AND "
                 "effort_score_e2 IS NOT NULL) m FULL OUTER JOIN (SELECT * FROM "
                 "training_sample_extras WHERE duckdb_session_id = %2 AND (%3)) x ON "
                 "m.timestamp = x.timestamp ORDER BY t")
-                  .arg(columns.join(QStringLiteral(", ")), id,
-                      anyPresent.join(QStringLiteral(" OR ")));
-        auto rows = c.query(sql);
-        if (rows.isFailure())
-            return rows.error();
-        return std::move(rows.value().rows);
-    });
+                                    .arg(columns.join(QStringLiteral(", ")), id,
+                                        anyPresent.join(QStringLiteral(" OR ")));
+            auto rows = c.query(sql);
+            if (rows.isFailure())
+                return rows.error();
+            return std::move(rows.value().rows);
+        });
 }
 
 void assignExtraRows(const std::vector<ValueList> &rows, TrainingSession &session)

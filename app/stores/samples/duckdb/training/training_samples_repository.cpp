@@ -84,11 +84,10 @@ enum Col {
 };
 // The columns that live in the side table (training_sample_extras), which holds a row only
 // for a time with one of them; the rest go into training_samples.
-constexpr uint32_t kExtraColumns = (1u << cSteps) | (1u << cActiveEnergy)
-    | (1u << cEstimatedEffort) | (1u << cPhysicalEffort) | (1u << cStride)
-    | (1u << cGroundContact) | (1u << cOscillation) | (1u << cStanceBalance)
-    | (1u << cLeftRight) | (1u << cLeftTorque) | (1u << cRightTorque) | (1u << cLeftSmooth)
-    | (1u << cRightSmooth);
+constexpr uint32_t kExtraColumns = (1u << cSteps) | (1u << cActiveEnergy) | (1u << cEstimatedEffort)
+    | (1u << cPhysicalEffort) | (1u << cStride) | (1u << cGroundContact) | (1u << cOscillation)
+    | (1u << cStanceBalance) | (1u << cLeftRight) | (1u << cLeftTorque) | (1u << cRightTorque)
+    | (1u << cLeftSmooth) | (1u << cRightSmooth);
 
 struct Row
 {
@@ -445,10 +444,10 @@ public:
             // A new id from the sequence has no rows yet: the delete would only scan the table.
             if (!created[k])
                 for (const char *table : {"training_samples", "training_sample_extras"}) {
-                    auto deleted = c.query(
-                        QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id = ?")
-                            .arg(QLatin1String(table)),
-                        {Value(id)});
+                    auto deleted
+                        = c.query(QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id = ?")
+                                      .arg(QLatin1String(table)),
+                            {Value(id)});
                     if (deleted.isFailure())
                         return deleted.error();
                 }
