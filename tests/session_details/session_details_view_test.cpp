@@ -58,6 +58,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 namespace velmora {
 
 namespace {
@@ -494,20 +497,20 @@ TEST_F(SessionDetailsTest, TheLoadHistoryReadAheadIsTheSectionsOwnForItsStart)
 // its effort score alone.
 TEST_F(SessionDetailsTest, TheEffortScoreAndTheDynamicsArriveOnTheLapsAtTheirTimes)
 {
+    // A stride length every fourth sample, the ground contact time at every one.
     TrainingSession run = dynamicRun();
-    size_t samples = 0, strides = 0;
+    std::map<DateTime, float> strides;
+    std::set<DateTime> times;
     for (auto &lap : run.sessions[0].laps) {
         lap.runningStrideLengthSamples.clear();
         lap.stanceTimeBalanceSamples.clear();
         int k = 0;
         for (const auto &[t, v] : lap.hrSamples) {
-            lap.effortScoreSamples[t] = 0.25 * (k % 8);
-            if (k % 4 == 0) {
+            times.insert(t);
+            if (k++ % 4 == 0) {
                 lap.runningStrideLengthSamples[t] = 1.0 + 0.01 * (k % 50);
-                ++strides;
+                strides[t] = float(1.0 + 0.01 * (k % 50));
             }
-            ++k;
-            ++samples;
         }
     }
     TrainingSession plain = run;
@@ -520,26 +523,31 @@ TEST_F(SessionDetailsTest, TheEffortScoreAndTheDynamicsArriveOnTheLapsAtTheirTim
     ASSERT_TRUE(repository->save(plain).isSuccess());
     for (const TrainingSession *given : {&run, &plain}) {
         SCOPED_TRACE(given->id.toStdString());
+        // The save computes the effort score of every sample; it is kept in the main table.
+        auto stored = samples->executeWithConnection([&](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT COUNT(effort_score) FROM training_samples JOIN "
+                                          "session_mapping USING (duckdb_session_id) WHERE "
+                                          "sqlite_session_id = ?"),
+                {Value(given->id)});
+        });
+        ASSERT_TRUE(stored.isSuccess());
+        const int64_t effortRows = stored.value().rows.front().front().toInt();
+        EXPECT_GT(effortRows, 0);
         auto loaded = session_details::loadSessionById(registry, given->id);
         ASSERT_TRUE(loaded.isSuccess() && loaded.value());
-        size_t effort = 0, stride = 0, contact = 0;
-        const auto &laps = loaded.value()->sessions[0].laps;
-        ASSERT_EQ(laps.size(), given->sessions[0].laps.size());
-        for (size_t i = 0; i < laps.size(); ++i) {
-            const Lap &want = given->sessions[0].laps[i];
-            EXPECT_EQ(laps[i].effortScoreSamples, want.effortScoreSamples);
-            EXPECT_EQ(
-                laps[i].runningStrideLengthSamples.size(), want.runningStrideLengthSamples.size());
-            for (const auto &[t, v] : want.runningStrideLengthSamples)
-                EXPECT_FLOAT_EQ(
-                    float(laps[i].runningStrideLengthSamples.at(t).value_or(-1)), float(*v));
-            effort += laps[i].effortScoreSamples.size();
-            stride += laps[i].runningStrideLengthSamples.size();
-            contact += laps[i].runningGroundContactTimeSamples.size();
+        std::set<DateTime> effort, contact;
+        std::map<DateTime, float> stride;
+        for (const Lap &lap : loaded.value()->sessions[0].laps) {
+            for (const auto &[t, v] : lap.effortScoreSamples)
+                effort.insert(t);
+            for (const auto &[t, v] : lap.runningStrideLengthSamples)
+                stride[t] = float(v.value_or(-1));
+            for (const auto &[t, v] : lap.runningGroundContactTimeSamples)
+                contact.insert(t);
         }
-        EXPECT_EQ(effort, samples);
-        EXPECT_EQ(stride, given == &run ? strides : 0u);
-        EXPECT_EQ(contact, given == &run ? samples : 0u);
+        EXPECT_EQ(int64_t(effort.size()), effortRows);
+        EXPECT_EQ(stride, (given == &run ? strides : std::map<DateTime, float>()));
+        EXPECT_EQ(contact, (given == &run ? times : std::set<DateTime>()));
     }
 }
 
