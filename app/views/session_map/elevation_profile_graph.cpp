@@ -153,9 +153,8 @@ void ElevationProfileGraph::paintEvent(QPaintEvent *)
         const double ySpan = m_range ? m_range->second - m_range->first : 0;
         for (size_t i = 0; m_range && w > 0 && i < m_points.size(); ++i) {
             const double x = spanUs > 0 ? m_offsetsUs[i] / spanUs * w : w / 2.0;
-            const double y = ySpan > 0
-                ? h - (m_points[i].altitude - m_range->first) / ySpan * h
-                : h / 2.0;
+            const double y
+                = ySpan > 0 ? h - (m_points[i].altitude - m_range->first) / ySpan * h : h / 2.0;
             if (!std::isfinite(x) || !std::isfinite(y))
                 continue;
             if (!started) {

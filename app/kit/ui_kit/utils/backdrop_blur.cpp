@@ -33,7 +33,8 @@ std::array<int, 3> boxRadii(double sigma)
 
 /// One box pass along rows (stride 1) or columns (stride width), channels premultiplied. The
 /// window's four channel sums run in plain locals over raw pointers, edge pixels extended: the
-/// panels blur on every paint of a changed backdrop, so this loop is much of a map's first paint.
+/// map's controls blur in the map's first paint, where a clamp and 64-bit divisions per channel
+/// and pixel had doubled their cost.
 void boxPass(const std::vector<uint32_t> &from, std::vector<uint32_t> &to, int width, int height,
     int radius, bool alongRows)
 {
