@@ -466,14 +466,17 @@ TEST_F(TrainingSessionMapTest, the_elevation_profile_reports_the_time_under_the_
         ASSERT_TRUE(px) << i;
         const int x = int(px->x());
         double top = px->y();
-        for (const ElevationPoint &other : samples)
-            if (const auto o = profile->pixelOf(other.time, other.altitude);
-                o && std::abs(o->x() - px->x()) <= 1.5)
+        for (const ElevationPoint &other : samples) {
+            const auto o = profile->pixelOf(other.time, other.altitude);
+            if (o && std::abs(o->x() - px->x()) <= 1.5)
                 top = std::min(top, o->y());
-        if (px->y() + 3 < drawn.height())
+        }
+        if (px->y() + 3 < drawn.height()) {
             EXPECT_GT(qAlpha(drawn.pixel(x, int(px->y() + 3))), 0) << i;
-        if (top - 4 >= 0)
+        }
+        if (top - 4 >= 0) {
             EXPECT_EQ(qAlpha(drawn.pixel(x, int(top - 4))), 0) << i;
+        }
     }
 
     QTest::mouseMove(profile, QPoint(400, 60));
