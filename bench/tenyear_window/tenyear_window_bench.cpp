@@ -285,7 +285,8 @@ bool sectionsLoading(TrainingSessionDetails *details)
     return details->controller()->isLoadingSettings();
 }
 
-/// One start of the window over the data set, shown at 1440 x 900.
+/// One start of the window over the data set, shown at 1440 x 900 (VELMORA_BENCH_WIDTH sets
+/// another width, to compare the pictures of a page at other widths).
 struct Window
 {
     ServiceRegistry registry;
@@ -300,7 +301,8 @@ struct Window
         app = std::make_unique<VelmoraApp>(
             std::make_shared<StartupInitializationSteps>(tenYearStartupStores(dataset().documents)),
             registry);
-        app->resize(1440, 900);
+        const int width = qEnvironmentVariableIntValue("VELMORA_BENCH_WIDTH");
+        app->resize(width > 0 ? width : 1440, 900);
         probe->watch(app.get());
         app->show();
     }

@@ -456,6 +456,29 @@ TEST_F(TrainingSessionMapTest, the_elevation_profile_reports_the_time_under_the_
     EXPECT_TRUE(profile->isVisible());
     EXPECT_EQ(profile->geometry(), QRect(0, 380, 800, 120));
 
+    // The drawn area follows the samples' pixels: filled just under each, clear a little above
+    // the highest sample of its column (the gaps between laps included).
+    const QImage drawn = profile->grab().toImage();
+    const std::vector<ElevationPoint> samples = elevationPoints(*session);
+    ASSERT_GT(samples.size(), size_t(100));
+    for (size_t i = 7; i < samples.size(); i += samples.size() / 9) {
+        const auto px = profile->pixelOf(samples[i].time, samples[i].altitude);
+        ASSERT_TRUE(px) << i;
+        const int x = int(px->x());
+        double top = px->y();
+        for (const ElevationPoint &other : samples) {
+            const auto o = profile->pixelOf(other.time, other.altitude);
+            if (o && std::abs(o->x() - px->x()) <= 1.5)
+                top = std::min(top, o->y());
+        }
+        if (px->y() + 3 < drawn.height()) {
+            EXPECT_GT(qAlpha(drawn.pixel(x, int(px->y() + 3))), 0) << i;
+        }
+        if (top - 4 >= 0) {
+            EXPECT_EQ(qAlpha(drawn.pixel(x, int(top - 4))), 0) << i;
+        }
+    }
+
     QTest::mouseMove(profile, QPoint(400, 60));
     ASSERT_FALSE(reported.empty());
     ASSERT_TRUE(reported.back());

@@ -1,5 +1,6 @@
 #include "views/session_map/elevation_profile_graph.h"
 
+#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
 
 #include <QMouseEvent>
@@ -86,6 +87,10 @@ void ElevationProfileGraph::setSession(std::shared_ptr<const TrainingSession> se
         m_start = m_points.front().time;
         m_end = m_points.back().time;
     }
+    m_offsetsUs.clear();
+    m_offsetsUs.reserve(m_points.size());
+    for (const ElevationPoint &point : m_points)
+        m_offsetsUs.push_back(double(point.time.difference(m_start).inMicroseconds()));
     m_hoverPixel.reset();
     m_hoverElevation.reset();
     m_area = QImage();
@@ -138,17 +143,25 @@ void ElevationProfileGraph::paintEvent(QPaintEvent *)
         m_areaDark = dark;
         QPainter layer(&m_area);
         layer.setRenderHint(QPainter::Antialiasing);
+        // The arithmetic of pixelOf, on the offsets worked out once.
         QPainterPath area;
+        area.reserve(int(m_points.size()) + 3);
         bool started = false;
-        for (const ElevationPoint &point : m_points) {
-            const auto px = pixelOf(point.time, point.altitude);
-            if (!px)
+        const int w = width();
+        const int h = height();
+        const double spanUs = double(m_end.difference(m_start).inMicroseconds());
+        const double ySpan = m_range ? m_range->second - m_range->first : 0;
+        for (size_t i = 0; m_range && w > 0 && i < m_points.size(); ++i) {
+            const double x = spanUs > 0 ? m_offsetsUs[i] / spanUs * w : w / 2.0;
+            const double y
+                = ySpan > 0 ? h - (m_points[i].altitude - m_range->first) / ySpan * h : h / 2.0;
+            if (!std::isfinite(x) || !std::isfinite(y))
                 continue;
             if (!started) {
-                area.moveTo(px->x(), height());
+                area.moveTo(x, height());
                 started = true;
             }
-            area.lineTo(*px);
+            area.lineTo(x, y);
         }
         if (started) {
             area.lineTo(area.currentPosition().x(), height());
@@ -159,7 +172,9 @@ void ElevationProfileGraph::paintEvent(QPaintEvent *)
         }
     }
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), m_area);
+    // In bands: an image this tall drawn under the paint's clip region is split onto Qt's pool,
+    // and the painting thread waits for it.
+    paintInBands(p, rect(), BandedStyle::kBandRows, [&] { p.drawImage(QPointF(0, 0), m_area); });
     p.setRenderHint(QPainter::Antialiasing);
     if (m_hoverPixel && m_hoverElevation) {
         QFont font = p.font();

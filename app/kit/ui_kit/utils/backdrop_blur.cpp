@@ -31,33 +31,41 @@ std::array<int, 3> boxRadii(double sigma)
     return radii;
 }
 
-/// One box pass along rows (stride 1) or columns (stride width), channels premultiplied.
+/// One box pass along rows (stride 1) or columns (stride width), channels premultiplied. The
+/// window's four channel sums run in plain locals over raw pointers, edge pixels extended: the
+/// map's controls blur in the map's first paint, where a clamp and 64-bit divisions per channel
+/// and pixel had doubled their cost.
 void boxPass(const std::vector<uint32_t> &from, std::vector<uint32_t> &to, int width, int height,
     int radius, bool alongRows)
 {
     const int lines = alongRows ? height : width;
     const int length = alongRows ? width : height;
-    const int step = alongRows ? 1 : width;
+    const ptrdiff_t step = alongRows ? 1 : width;
     const int window = 2 * radius + 1;
+    const int half = window / 2;
+    const int last = length - 1;
     for (int line = 0; line < lines; ++line) {
-        const int base = alongRows ? line * width : line;
-        auto at = [&](int i) { return from[size_t(base + std::clamp(i, 0, length - 1) * step)]; };
-        std::array<int64_t, 4> sum {};
+        const uint32_t *in = from.data() + (alongRows ? ptrdiff_t(line) * width : line);
+        uint32_t *out = to.data() + (alongRows ? ptrdiff_t(line) * width : line);
+        int s0 = 0, s1 = 0, s2 = 0, s3 = 0;
         for (int i = -radius; i <= radius; ++i) {
-            const uint32_t p = at(i);
-            for (int c = 0; c < 4; ++c)
-                sum[size_t(c)] += (p >> (8 * c)) & 0xFF;
+            const uint32_t p = in[(i < 0 ? 0 : i > last ? last : i) * step];
+            s0 += int(p & 0xFF);
+            s1 += int((p >> 8) & 0xFF);
+            s2 += int((p >> 16) & 0xFF);
+            s3 += int(p >> 24);
         }
         for (int i = 0; i < length; ++i) {
-            uint32_t out = 0;
-            for (int c = 0; c < 4; ++c)
-                out |= uint32_t((sum[size_t(c)] + window / 2) / window) << (8 * c);
-            to[size_t(base + i * step)] = out;
-            const uint32_t leaving = at(i - radius);
-            const uint32_t entering = at(i + radius + 1);
-            for (int c = 0; c < 4; ++c)
-                sum[size_t(c)]
-                    += int64_t((entering >> (8 * c)) & 0xFF) - int64_t((leaving >> (8 * c)) & 0xFF);
+            out[i * step] = uint32_t((s0 + half) / window) | (uint32_t((s1 + half) / window) << 8)
+                | (uint32_t((s2 + half) / window) << 16) | (uint32_t((s3 + half) / window) << 24);
+            const int l = i - radius;
+            const int e = i + radius + 1;
+            const uint32_t leaving = in[(l < 0 ? 0 : l) * step];
+            const uint32_t entering = in[(e > last ? last : e) * step];
+            s0 += int(entering & 0xFF) - int(leaving & 0xFF);
+            s1 += int((entering >> 8) & 0xFF) - int((leaving >> 8) & 0xFF);
+            s2 += int((entering >> 16) & 0xFF) - int((leaving >> 16) & 0xFF);
+            s3 += int(entering >> 24) - int(leaving >> 24);
         }
     }
 }
