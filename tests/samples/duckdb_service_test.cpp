@@ -15,7 +15,15 @@ namespace {
 
 using test::SampleStoreTest;
 
-TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_columns)
+QStringList firstColumn(const DuckDBRows &result)
+{
+    QStringList values;
+    for (const auto &row : result.rows)
+        values << row[0].toString();
+    return values;
+}
+
+TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_9_and_all_columns)
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
     ASSERT_EQ(m.rows.size(), 8u);
@@ -31,10 +39,7 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_col
     auto cols
         = rows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
                               "WHERE table_name = 'training_samples' ORDER BY ordinal_position"));
-    QStringList names;
-    for (const auto &r : cols.rows)
-        names << r[0].toString();
-    EXPECT_EQ(names,
+    EXPECT_EQ(firstColumn(cols),
         (QStringList {"duckdb_session_id", "timestamp", "hr", "altitude", "latitude_e9",
             "longitude_e9", "latitude", "longitude", "distance_e2", "speed_e2", "distance", "speed",
             "cadence", "power", "effort_score_e2", "effort_score"}));
@@ -47,10 +52,7 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_7_8_and_all_col
     auto extras
         = rows(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
                               "table_name = 'training_sample_extras' ORDER BY ordinal_position"));
-    QStringList extraNames;
-    for (const auto &r : extras.rows)
-        extraNames << r[0].toString();
-    EXPECT_EQ(extraNames,
+    EXPECT_EQ(firstColumn(extras),
         (QStringList {"duckdb_session_id", "timestamp", "rr_interval", "steps", "active_energy",
             "estimated_effort_score", "physical_effort", "running_stride_length",
             "running_ground_contact_time", "running_vertical_oscillation", "stance_time_balance",

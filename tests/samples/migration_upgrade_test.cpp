@@ -334,19 +334,15 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
     }
 }
 
-// A version-8 store: sessions 1-3 with some of the series most rides leave empty, 4-6 with
-// none, session 5's rows stored newest first (as an old import could leave them).
-QString makeVersion8Store(const QString &dir)
+// The schema steps up to `version` applied by hand, each in a transaction of its own, as a
+// build at that version left the store.
+void applyStepsUpTo(RawStore &store, int version)
 {
-    QDir().mkpath(dir);
-    const QString file = DuckDBService(dir).getDatabasePath().value();
-    RawStore store(file);
-    EXPECT_TRUE(store.ok());
     EXPECT_TRUE(
         store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
                    "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
     for (const DuckDBMigration &m : duckDBMigrations()) {
-        if (m.version > 8)
+        if (m.version > version)
             break;
         EXPECT_TRUE(store.exec(
             QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
@@ -355,6 +351,17 @@ QString makeVersion8Store(const QString &dir)
                 .arg(m.version)
                 .arg(m.name)));
     }
+}
+
+// A version-8 store: sessions 1-3 with some of the series most rides leave empty, 4-6 with
+// none, session 5's rows stored newest first (as an old import could leave them).
+QString makeVersion8Store(const QString &dir)
+{
+    QDir().mkpath(dir);
+    const QString file = DuckDBService(dir).getDatabasePath().value();
+    RawStore store(file);
+    EXPECT_TRUE(store.ok());
+    applyStepsUpTo(store, 8);
     for (const char *sql :
         {"INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 7) r(s)",
             "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
@@ -471,19 +478,7 @@ qint64 makeBigVersion6Store(const QString &file)
 {
     RawStore store(file);
     EXPECT_TRUE(store.ok());
-    EXPECT_TRUE(
-        store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-                   "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
-    for (const DuckDBMigration &m : duckDBMigrations()) {
-        if (m.version > 6)
-            break;
-        EXPECT_TRUE(store.exec(
-            QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
-                           "VALUES (%2, '%3'); COMMIT")
-                .arg(m.sql)
-                .arg(m.version)
-                .arg(m.name)));
-    }
+    applyStepsUpTo(store, 6);
     EXPECT_TRUE(store.exec(
         "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, latitude, longitude, "
         "distance) SELECT k // 10000, TIMESTAMP '2024-01-01' + to_seconds(k), "
