@@ -87,6 +87,7 @@ void ElevationProfileGraph::setSession(std::shared_ptr<const TrainingSession> se
         m_start = m_points.front().time;
         m_end = m_points.back().time;
     }
+    m_spanUs = double(m_end.difference(m_start).inMicroseconds());
     m_offsetsUs.clear();
     m_offsetsUs.reserve(m_points.size());
     for (const ElevationPoint &point : m_points)
@@ -114,12 +115,14 @@ std::optional<DateTime> ElevationProfileGraph::timeAtX(double x) const
 
 std::optional<QPointF> ElevationProfileGraph::pixelOf(const DateTime &time, double altitude) const
 {
+    return pixelAt(double(time.difference(m_start).inMicroseconds()), altitude);
+}
+
+std::optional<QPointF> ElevationProfileGraph::pixelAt(double offsetUs, double altitude) const
+{
     if (!m_range || width() <= 0)
         return std::nullopt;
-    const double spanUs = double(m_end.difference(m_start).inMicroseconds());
-    const double x = spanUs > 0
-        ? double(time.difference(m_start).inMicroseconds()) / spanUs * width()
-        : width() / 2.0;
+    const double x = m_spanUs > 0 ? offsetUs / m_spanUs * width() : width() / 2.0;
     const double ySpan = m_range->second - m_range->first;
     // An empty range draws the line through the middle.
     const double y
@@ -143,25 +146,18 @@ void ElevationProfileGraph::paintEvent(QPaintEvent *)
         m_areaDark = dark;
         QPainter layer(&m_area);
         layer.setRenderHint(QPainter::Antialiasing);
-        // The arithmetic of pixelOf, on the offsets worked out once.
         QPainterPath area;
         area.reserve(int(m_points.size()) + 3);
         bool started = false;
-        const int w = width();
-        const int h = height();
-        const double spanUs = double(m_end.difference(m_start).inMicroseconds());
-        const double ySpan = m_range ? m_range->second - m_range->first : 0;
-        for (size_t i = 0; m_range && w > 0 && i < m_points.size(); ++i) {
-            const double x = spanUs > 0 ? m_offsetsUs[i] / spanUs * w : w / 2.0;
-            const double y
-                = ySpan > 0 ? h - (m_points[i].altitude - m_range->first) / ySpan * h : h / 2.0;
-            if (!std::isfinite(x) || !std::isfinite(y))
+        for (size_t i = 0; i < m_points.size(); ++i) {
+            const auto px = pixelAt(m_offsetsUs[i], m_points[i].altitude);
+            if (!px)
                 continue;
             if (!started) {
-                area.moveTo(x, height());
+                area.moveTo(px->x(), height());
                 started = true;
             }
-            area.lineTo(x, y);
+            area.lineTo(*px);
         }
         if (started) {
             area.lineTo(area.currentPosition().x(), height());

@@ -67,12 +67,16 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    /// The pixel of a point `offsetUs` microseconds after the start.
+    std::optional<QPointF> pixelAt(double offsetUs, double altitude) const;
+
     std::shared_ptr<const TrainingSession> m_session;
     std::function<void(std::optional<DateTime>)> m_onHover;
     std::vector<ElevationPoint> m_points;
     /// Each point's time after the start in microseconds, worked out once rather than for every
     /// sample at each size the area is drawn at.
     std::vector<double> m_offsetsUs;
+    double m_spanUs = 0;
     std::optional<std::pair<double, double>> m_range;
     DateTime m_start;
     DateTime m_end;

@@ -707,7 +707,7 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
         return {};
     // The samples and the id mapping go together, so no mapping row outlives its session.
     auto removed = m_samples->executeInTransaction([&id](DuckDBConnection &c) -> VoidResult {
-        for (const char *table : {"training_samples", "training_sample_extras"}) {
+        for (const char *table : kTrainingSampleTables) {
             auto samples
                 = c.query(QStringLiteral(
                               "DELETE FROM %1 WHERE duckdb_session_id IN (SELECT "

@@ -443,7 +443,7 @@ public:
             written[k].second = int32_t(id);
             // A new id from the sequence has no rows yet: the delete would only scan the table.
             if (!created[k])
-                for (const char *table : {"training_samples", "training_sample_extras"}) {
+                for (const char *table : kTrainingSampleTables) {
                     auto deleted
                         = c.query(QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id = ?")
                                       .arg(QLatin1String(table)),

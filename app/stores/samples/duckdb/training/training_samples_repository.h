@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,11 @@ namespace velmora {
 
 class DuckDBColumnChunk;
 class DuckDBService;
+
+/// The tables that hold a session's samples: the main one and the side table of the series most
+/// rides leave empty. A session's rows leave both together.
+inline constexpr std::array<const char *, 2> kTrainingSampleTables
+    = {"training_samples", "training_sample_extras"};
 
 /// A session's samples as the store's rows, built outside any transaction so that a batch of
 /// sessions can be written in one without building rows while it is open.
