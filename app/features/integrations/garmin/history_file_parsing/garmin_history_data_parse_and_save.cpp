@@ -1,5 +1,6 @@
 #include "features/integrations/garmin/history_file_parsing/garmin_history_data_parse_and_save.h"
 
+#include "core/foundation/common/spread_work.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/integrations.h"
 #include "features/daily/activity/garmin/garmin_daily_sync.h"
@@ -90,6 +91,39 @@ bool hasSuffix(const QString &path, QLatin1String suffix)
 QString errorText(const std::exception &e)
 {
     return QString::fromLocal8Bit(e.what());
+}
+
+/// A night or a day merged ahead of its save; what the merge threw is thrown again where the
+/// record's turn comes, as if it had been merged then.
+struct MergedRecord
+{
+    std::optional<ValueMap> record;
+    std::exception_ptr error;
+
+    std::optional<ValueMap> take()
+    {
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(record);
+    }
+};
+
+/// Merges every date's two records on a few threads: merging reads only the parsed records,
+/// and the saves after it run on one thread, which would otherwise merge each record in turn.
+template<typename Merge>
+std::vector<MergedRecord> mergeAhead(const QStringList &dates, const Merge &merge)
+{
+    constexpr size_t kMergeThreads = 8;
+    std::vector<MergedRecord> merged(size_t(dates.size()));
+    spreadWork(merged.size(), kMergeThreads, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            try {
+                merged[i].record = merge(dates[qsizetype(i)]);
+            } catch (...) {
+                merged[i].error = std::current_exception();
+            }
+    });
+    return merged;
 }
 
 /// What one file other than a training file gave. Parsing reads only the file, so it runs ahead
@@ -442,6 +476,9 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
         GatheringSleepSampleSink nightSamples(*m_services.sleepSamples);
         SleepStores sleepStores {*m_services.database, devices, nightSamples};
         const QStringList nights = unitedDates(sleepJson, sleepFit);
+        std::vector<MergedRecord> mergedNights = mergeAhead(nights, [&](const QString &date) {
+                return GarminDataMerger::mergeSleepData(sleepJson.take(date), sleepFit.take(date));
+            });
         int j = 0;
         {
             // Without the sample store at hand a group could not hold the samples' commit, so
@@ -451,11 +488,11 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             group.setGroupWrites({[&nightSamples] { nightSamples.gather(); },
                 [&nightSamples] { return nightSamples.writeGathered(); },
                 [&nightSamples] { nightSamples.drop(); }});
-            for (const QString &date : nights) {
+            for (qsizetype i = 0; i < nights.size(); ++i) {
                 if (stopped())
                     break;
-                auto merged
-                    = GarminDataMerger::mergeSleepData(sleepJson.take(date), sleepFit.take(date));
+                const QString &date = nights[i];
+                auto merged = mergedNights[size_t(i)].take();
                 if (!merged)
                     continue;
                 group.add({[&sleepStores, night = Value(std::move(*merged))] {
@@ -486,15 +523,25 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             }
         }
 
+        // The days write only relational rows: the sample store's last checkpoint goes on
+        // beside them (the run ends once it is done).
+        std::future<void> lastCheckpoint = std::async(std::launch::async, [&] {
+            bulk.reset();
+            deferral.reset();
+        });
         const QStringList days = unitedDates(wellness, dailyFit);
+        std::vector<MergedRecord> mergedDays = mergeAhead(days, [&](const QString &date) {
+                return GarminDataMerger::mergeDailyActivityData(
+                    wellness.take(date), dailyFit.take(date));
+            });
         j = 0;
         {
             GroupedSaves group(*m_services.database, nullptr);
-            for (const QString &date : days) {
+            for (qsizetype i = 0; i < days.size(); ++i) {
                 if (stopped())
                     break;
-                auto merged = GarminDataMerger::mergeDailyActivityData(
-                    wellness.take(date), dailyFit.take(date));
+                const QString &date = days[i];
+                auto merged = mergedDays[size_t(i)].take();
                 if (!merged)
                     continue;
                 group.add({[this, &devices, day = std::move(*merged)]() -> VoidResult {
@@ -521,6 +568,7 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     }});
             }
         }
+        lastCheckpoint.get();
         return {};
     };
 

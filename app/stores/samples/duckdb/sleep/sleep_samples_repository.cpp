@@ -1,5 +1,6 @@
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 
+#include "core/foundation/common/spread_work.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -233,12 +234,20 @@ VoidResult SleepSamplesRepository::saveGarminSleepSamples(
             ids << nights[i].summaryId;
         last.insert(nights[i].summaryId, i);
     }
-    std::vector<RecordRowBuilder> rows;
-    rows.reserve(size_t(ids.size()));
-    for (const QString &id : ids) {
-        const GarminNightSampleTexts &n = nights[last.value(id)];
-        rows.push_back(garminNightRows(n.hrv, n.stress, n.heartRate, n.sleepLevels));
-    }
+    // Reading a night's texts touches nothing shared: a group's nights are read on a few
+    // threads while the store waits, instead of one after another inside its transaction.
+    constexpr size_t kReadThreads = 4;
+    std::vector<size_t> of;
+    of.reserve(size_t(ids.size()));
+    for (const QString &id : ids)
+        of.push_back(last.value(id));
+    std::vector<RecordRowBuilder> rows(of.size());
+    spreadWork(rows.size(), kReadThreads, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const GarminNightSampleTexts &n = nights[of[i]];
+            rows[i] = garminNightRows(n.hrv, n.stress, n.heartRate, n.sleepLevels);
+        }
+    });
     VoidResult written = service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
         std::vector<bool> created;
         auto stored = getOrCreateDuckDbSleepIds(c, QStringLiteral("garmin"), ids, &created);
