@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -201,6 +202,134 @@ TEST_F(GroupedSavesTest, WithoutTheSampleStoreOnlyTheRowsAreGrouped)
     EXPECT_EQ(outcomes, (std::vector<std::pair<int, bool>> {{1, true}, {2, true}}));
     EXPECT_EQ(count("records", false), 2);
     EXPECT_EQ(count("record_samples", true), 2);
+}
+
+// Saves as the nights' are: each writes its row and hands its sample to the group, which writes
+// the group's samples in one go; a save run on its own writes its sample itself.
+class GroupedSavesBesideNextRowsTest : public GroupedSavesTest
+{
+protected:
+    VoidResult insertSamples(const std::vector<int> &ks)
+    {
+        return m_samples->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+            for (int k : ks)
+                if (auto r = c.query(
+                        QStringLiteral("INSERT INTO record_samples VALUES (?)"), {Value(k)});
+                    r.isFailure())
+                    return r.error();
+            return {};
+        });
+    }
+
+    VoidResult writeGathering(int k)
+    {
+        ++writes[k];
+        if (k == throwing)
+            throw std::runtime_error("unreadable record");
+        if (auto r = m_db->execute(
+                QStringLiteral("INSERT OR REPLACE INTO records (k) VALUES (?)"), {Value(k)});
+            r.isFailure())
+            return r.error();
+        if (gathering) {
+            gathered.push_back(k);
+            return {};
+        }
+        return insertSamples({k});
+    }
+
+    GroupedSaves::Save gatheringSave(int k)
+    {
+        return {[this, k] { return writeGathering(k); },
+            [this, k](const VoidResult &r) {
+                outcomes.emplace_back(k, r.isSuccess());
+                // Reported only once its sample is stored (or it failed).
+                auto stored = m_samples->executeWithConnection([k](DuckDBConnection &c) {
+                    return c.query(
+                        QStringLiteral("SELECT COUNT(*) FROM record_samples WHERE k = ?"),
+                        {Value(k)});
+                });
+                ASSERT_TRUE(stored.isSuccess());
+                if (r.isSuccess()) {
+                    EXPECT_EQ(stored.value().rows.at(0).at(0).toInt(), 1) << k;
+                }
+            }};
+    }
+
+    void useGroupWrites(GroupedSaves &group)
+    {
+        group.setCommitsBesideNextRows(true);
+        group.setGroupWrites({[this] {
+                                  gathered.clear();
+                                  gathering = true;
+                              },
+            [this]() -> VoidResult {
+                ++groupWrites;
+                gathering = false;
+                return insertSamples(std::exchange(gathered, {}));
+            },
+            [this] {
+                gathering = false;
+                gathered.clear();
+            }});
+    }
+
+    std::atomic<bool> gathering = false;
+    std::vector<int> gathered;
+    int groupWrites = 0;
+};
+
+TEST_F(GroupedSavesBesideNextRowsTest, EachGroupIsStoredOnceAndABadRecordCostsOnlyItself)
+{
+    struct Case
+    {
+        const char *name;
+        int throwing; // a save of the second group throws
+        bool sampleStoredBefore; // record 5's sample is there already: group 2's write is refused
+        std::vector<std::pair<int, bool>> outcomes;
+        QList<int64_t> rows;
+        int64_t samples;
+        std::map<int, int> writes;
+    };
+    const std::vector<std::pair<int, bool>> allSaved {
+        {1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true}};
+    const Case cases[] = {
+        {"every group stored", -1, false, allSaved, {1, 2, 3, 4, 5, 6, 7}, 7,
+            {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
+        {"a save of the second group throws", 5, false,
+            {{1, true}, {2, true}, {3, true}, {4, true}, {5, false}, {6, true}, {7, true}},
+            {1, 2, 3, 4, 6, 7}, 6, {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 1}, {7, 1}}},
+        {"the second group's samples are refused", -1, true,
+            {{1, true}, {2, true}, {3, true}, {4, true}, {5, false}, {6, true}, {7, true}},
+            {1, 2, 3, 4, 5, 6, 7}, 7, {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(clearRecords());
+        throwing = c.throwing;
+        if (c.sampleStoredBefore) {
+            ASSERT_TRUE(insertSamples({5}).isSuccess());
+        }
+        writes.clear();
+        outcomes.clear();
+        {
+            GroupedSaves group(*m_db, m_samples, 3, 60'000);
+            useGroupWrites(group);
+            for (int k = 1; k <= 7; ++k)
+                group.add(gatheringSave(k));
+            group.flush();
+            // Every record is reported by the flush, each once, in the order given.
+            EXPECT_EQ(outcomes, c.outcomes);
+        }
+        EXPECT_EQ(outcomes, c.outcomes);
+        auto kept = m_db->select(QStringLiteral("SELECT k FROM records ORDER BY k"));
+        ASSERT_TRUE(kept.isSuccess());
+        QList<int64_t> keys;
+        for (const ValueMap &row : kept.value())
+            keys << row.value(u"k").toInt();
+        EXPECT_EQ(keys, c.rows);
+        EXPECT_EQ(count("record_samples", true), c.samples);
+        EXPECT_EQ(writes, c.writes);
+    }
 }
 
 } // namespace

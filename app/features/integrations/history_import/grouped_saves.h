@@ -56,12 +56,29 @@ public:
     GroupedSaves &operator=(const GroupedSaves &) = delete;
 
     void setGroupWrites(GroupWrites writes) { m_groupWrites = std::move(writes); }
+    /// For saves that write the sample store only through the group's writes (the nights'
+    /// gathered samples): the group's writes and its sample-store commit then run on a thread of
+    /// the group's own, and a group's sample commit goes on while the next group's rows are
+    /// written. The order stays: a group's rows commit before its samples, and its samples before
+    /// the next group's. A group is reported once its samples have committed, at the latest by
+    /// the next group or by flush(); a failed sample commit saves that group's records one at a
+    /// time, and the group after it again. Set before the first save.
+    void setCommitsBesideNextRows(bool on) { m_besideNextRows = on; }
     /// Queues a save; a full group, or one older than the time budget, is committed now.
     void add(Save save);
     /// Commits the waiting saves, before anything that reads what they write.
     void flush();
 
 private:
+    class SampleCommits;
+
+    void flushWaiting();
+    void flushTogether();
+    void flushBesideNextRows();
+    // Waits for the group whose samples are committing and reports it (or saves its records
+    // one at a time when the commit failed).
+    void settleCommitting();
+    void settle(std::vector<Save> &saves, const VoidResult &committed);
     VoidResult runGroup();
     VoidResult runOne(Save &save);
 
@@ -72,6 +89,9 @@ private:
     std::vector<Save> m_waiting;
     std::optional<GroupWrites> m_groupWrites;
     QElapsedTimer m_since;
+    bool m_besideNextRows = false;
+    std::unique_ptr<SampleCommits> m_commits;
+    std::vector<Save> m_committing; // the group whose samples commit on m_commits
 };
 
 } // namespace velmora

@@ -485,6 +485,8 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             // each night commits on its own.
             GroupedSaves group(*m_services.database, sampleStore,
                 sampleStore ? GroupedSaves::kDefaultGroupSize : 1);
+            // The nights write the sample store only through their gathered samples.
+            group.setCommitsBesideNextRows(true);
             group.setGroupWrites({[&nightSamples] { nightSamples.gather(); },
                 [&nightSamples] { return nightSamples.writeGathered(); },
                 [&nightSamples] { nightSamples.drop(); }});
