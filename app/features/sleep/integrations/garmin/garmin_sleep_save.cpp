@@ -17,7 +17,7 @@ std::optional<QString> jsonTextOrAbsent(const ValueMap &night, const char *key)
     return toJsonText(night.value(QString::fromLatin1(key)));
 }
 
-Result<TableRow> garminRow(SleepStores stores, const ValueMap &night)
+Result<TableRow> garminRow(SleepStores stores, const ValueMap &night, const QString &levelsText)
 {
     NightJson j(night);
     const Value start = j.requiredInteger(u"startTimeInSeconds");
@@ -77,7 +77,7 @@ Result<TableRow> garminRow(SleepStores stores, const ValueMap &night)
             j.requiredInteger(u"lightSleepDurationInSeconds")},
         {QStringLiteral("rem_sleep_in_seconds"), j.requiredInteger(u"remSleepInSeconds")},
         {QStringLiteral("awake_duration_in_seconds"), j.requiredInteger(u"awakeDurationInSeconds")},
-        {QStringLiteral("sleep_levels_map"), toJsonText(night.value(u"sleepLevelsMap"))},
+        {QStringLiteral("sleep_levels_map"), levelsText},
         {QStringLiteral("validation"), j.requiredText(u"validation")},
         {QStringLiteral("time_offset_sleep_spo2"), Value()},
         {QStringLiteral("time_offset_sleep_respiration"), Value()},
@@ -104,12 +104,15 @@ Result<TableRow> garminRow(SleepStores stores, const ValueMap &night)
     return sleepRowFromColumns(VelmoraDatabase::garminSleeps(), columns);
 }
 
-Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
+/// `readBack`: the stored row is read again and returned; without it the row as written is.
+Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue, bool readBack)
 {
     if (!nightValue.isMap())
         return Failure(QStringLiteral("A Garmin night is not a JSON object"), FailureKind::type);
     const ValueMap &night = nightValue.toMap();
-    auto row = garminRow(stores, night);
+    // The levels go into the row and to the samples as the same text: written once.
+    const QString levelsText = toJsonText(night.value(u"sleepLevelsMap"));
+    auto row = garminRow(stores, night, levelsText);
     if (row.isFailure())
         return row.error();
     const QString summaryId = rowColumn(row.value(), u"summary_id").toString();
@@ -127,7 +130,8 @@ Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
             auto r = stores.samples.saveGarmin(summaryId, jsonTextOrAbsent(night, "hrvSamples"),
                 jsonTextOrAbsent(night, "stressSamples"),
                 jsonTextOrAbsent(night, "heartRateSamples"),
-                jsonTextOrAbsent(night, "sleepLevelsMap"));
+                night.contains(u"sleepLevelsMap") ? std::optional<QString>(levelsText)
+                                                  : std::nullopt);
             if (r.isSuccess())
                 getLogger("sleep").debug(
                     QStringLiteral("Saved Garmin sleep samples to DuckDB: ") + summaryId);
@@ -135,6 +139,8 @@ Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
         });
     if (saved.isFailure())
         return saved.error();
+    if (!readBack)
+        return row.value();
     auto stored = stores.database.selectFirst(VelmoraDatabase::garminSleeps(),
         Where::equals({{QStringLiteral("summary_id"), summaryId}}));
     if (stored.isFailure())
@@ -148,12 +154,13 @@ Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
 
 Result<TableRow> saveGarminSleepEntityFromJson(SleepStores stores, const Value &night)
 {
-    return saveGarmin(stores, night);
+    return saveGarmin(stores, night, true);
 }
 
 VoidResult saveGarminSleepEntityFromJsonSimple(SleepStores stores, const Value &night)
 {
-    auto r = saveGarmin(stores, night);
+    // An import's nights: nothing reads the stored row back.
+    auto r = saveGarmin(stores, night, false);
     if (r.isFailure())
         return r.error();
     return {};
