@@ -12,9 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include <cstdio> // SCRATCH
 namespace velmora {
-void scratchSpan(const char *what);
 
 /// One sample-store transaction at a time on a thread of its own: a group's writes, then, once
 /// the saving thread has committed the group's rows, the commit, which the next group's rows no
@@ -185,7 +183,6 @@ void GroupedSaves::flushWaiting()
 
 void GroupedSaves::settle(std::vector<Save> &saves, const VoidResult &committed)
 {
-    std::fprintf(stderr, "SETTLE %zu %d %s\n", saves.size(), int(committed.isSuccess()), committed.isSuccess() ? "" : qPrintable(committed.error().message)); // SCRATCH
     if (committed.isSuccess()) {
         for (Save &save : saves)
             save.done({});
@@ -214,7 +211,6 @@ void GroupedSaves::flushBesideNextRows()
     if (!m_commits)
         m_commits = std::make_unique<SampleCommits>(*m_samples);
     std::vector<Save> group = std::exchange(m_waiting, {});
-    scratchSpan(" overlapped group start");
     if (m_groupWrites->begin)
         m_groupWrites->begin();
     std::optional<VoidResult> before; // the previous group's commit, once ended
@@ -223,6 +219,8 @@ void GroupedSaves::flushBesideNextRows()
         for (Save &save : group)
             if (VoidResult r = runOne(save); r.isFailure())
                 return r;
+        if (m_groupWrites->prepare)
+            m_groupWrites->prepare();
         // The previous group's samples committed while these rows were written; this group's
         // samples go after them.
         before = m_commits->ended();
@@ -243,7 +241,6 @@ void GroupedSaves::flushBesideNextRows()
         std::vector<Save> previous = std::exchange(m_committing, std::move(group));
         if (before)
             settle(previous, *before);
-        scratchSpan(" overlapped group end");
         return;
     }
     // Nothing of this group stays: what waited before it is settled first, in its order.
@@ -277,11 +274,11 @@ VoidResult GroupedSaves::runGroup()
 {
     const auto rows = [&]() -> VoidResult {
         return m_database.transaction([&](DatabaseExecutor &) -> VoidResult {
-            scratchSpan("  group rows begin");
             for (Save &save : m_waiting)
                 if (VoidResult r = runOne(save); r.isFailure())
                     return r;
-            scratchSpan("  group rows written");
+            if (m_groupWrites && m_groupWrites->prepare)
+                m_groupWrites->prepare();
             if (m_groupWrites && m_groupWrites->write)
                 try {
                     return m_groupWrites->write();
@@ -310,7 +307,6 @@ VoidResult GroupedSaves::runGroup()
         return m_samples->executeInTransaction([&](DuckDBConnection &) -> VoidResult {
             if (VoidResult r = rows(); r.isFailure())
                 return r;
-            scratchSpan("  group rows committed");
             return syncCommits(m_database);
         });
     return rows();
@@ -323,9 +319,7 @@ void GroupedSaves::flushTogether()
     std::vector<Save> group = [&] {
         if (m_waiting.size() == 1)
             return std::move(m_waiting);
-        scratchSpan(" group start");
         const VoidResult together = runGroup();
-        scratchSpan(" group end");
         if (together.isSuccess()) {
             for (Save &save : m_waiting)
                 save.done({});

@@ -42,6 +42,10 @@ public:
         std::function<void()> begin;
         std::function<VoidResult()> write;
         std::function<void()> end;
+        /// After the group's last save and before `write`, on the saving thread: work of the
+        /// write that needs no store (reading the samples), which then goes beside the previous
+        /// group's commit when commits go beside the next rows.
+        std::function<void()> prepare = {};
     };
 
     static constexpr size_t kDefaultGroupSize = 64;

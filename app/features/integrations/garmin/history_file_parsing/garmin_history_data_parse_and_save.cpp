@@ -36,11 +36,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include <QElapsedTimer> // SCRATCH
-#include <cstdio> // SCRATCH
 namespace velmora {
-QElapsedTimer &scratchClock(){ static QElapsedTimer t; return t; } // SCRATCH
-void scratchSpan(const char *what){ std::fprintf(stderr, "SPAN %8.3f %s\n", scratchClock().nsecsElapsed()/1e9, what); } // SCRATCH
 
 namespace {
 
@@ -261,7 +257,6 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
     if (m_services.reporter)
         m_services.reporter->startSync(GarminIntegration());
 
-    scratchClock().start();
     auto run = [&]() -> VoidResult {
         removeLeftoverExtractions(root, m_logger);
         m_logger.info(QStringLiteral("Starting path discovery for: %1").arg(exportPath));
@@ -297,7 +292,6 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     && wanted(GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))))
                     files.push_back(path);
         report(0.7, QStringLiteral("Merging data..."));
-        scratchSpan("listed");
 
         // The nights and days after the training files are many small sample writes: each runs
         // on this thread alone, as the training files' do, and one checkpoint at the end folds
@@ -386,11 +380,9 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                         p.file->message);
             });
             k = int(training.size());
-            scratchSpan("training pool destroyed");
         }
 
         parsingOthers.get();
-        scratchSpan("others parsed");
         for (qsizetype i = 0; i < others.size(); ++i) {
             const QString &path = others[i];
             ParsedOther &parsed = parsedOthers[size_t(i)];
@@ -468,8 +460,6 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             reportFile(k);
         }
 
-        scratchSpan("others taken");
-        if (sampleStore && qEnvironmentVariableIsSet("G1_CKPT")) { (void)sampleStore->checkpoint(); scratchSpan("EXTRA CHECKPOINT"); } // SCRATCH
         // Nothing reads the unpacked files any more: removing them (over half a second for a
         // large export) goes on while the nights and days save; the run ends once it is done.
         if (!tempDirectories.isEmpty())
@@ -499,7 +489,8 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             group.setCommitsBesideNextRows(true);
             group.setGroupWrites({[&nightSamples] { nightSamples.gather(); },
                 [&nightSamples] { return nightSamples.writeGathered(); },
-                [&nightSamples] { nightSamples.drop(); }});
+                [&nightSamples] { nightSamples.drop(); },
+                [&nightSamples] { nightSamples.readGathered(); }});
             for (qsizetype i = 0; i < nights.size(); ++i) {
                 if (stopped())
                     break;
@@ -535,7 +526,6 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             }
         }
 
-        scratchSpan("nights done");
         // The days write only relational rows: the sample store's last checkpoint goes on
         // beside them (the run ends once it is done).
         std::future<void> lastCheckpoint = std::async(std::launch::async, [&] {
@@ -581,9 +571,7 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                     }});
             }
         }
-        scratchSpan("days done");
         lastCheckpoint.get();
-        scratchSpan("checkpoint done");
         return {};
     };
 
@@ -594,7 +582,6 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             return Failure(errorText(e), FailureKind::state);
         }
     }();
-    scratchSpan("run returned");
     if (outcome.isFailure())
         m_logger.error(QStringLiteral("Failed to parse and save Garmin history data"),
             outcome.error().message);
@@ -605,7 +592,6 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             QStringLiteral("Cleaning up %1 temporary directories").arg(tempDirectories.size()));
         GarminArchiveUtils(root, {}, m_logger).cleanupTempDirectories(tempDirectories);
     }
-    scratchSpan("end");
     if (outcome.isFailure())
         return outcome.error();
     return counts;

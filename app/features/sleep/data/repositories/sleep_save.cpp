@@ -26,6 +26,15 @@ public:
     {
         return m_repository->saveGarminSleepSamples(nights);
     }
+    std::shared_ptr<const GarminNightRows> readGarminNights(
+        const std::vector<GarminNightSampleTexts> &nights) override
+    {
+        return SleepSamplesRepository::readGarminSleepSamples(nights);
+    }
+    VoidResult saveGarminNights(const GarminNightRows &nights) override
+    {
+        return m_repository->saveGarminSleepSamples(nights);
+    }
     VoidResult savePolar(const QString &date, const std::optional<QString> &heartRate,
         const std::optional<QString> &hrv, const std::optional<QString> &breathing,
         const std::optional<QString> &hypnogram) override
@@ -77,23 +86,44 @@ VoidResult SleepSampleSink::saveGarminNights(const std::vector<GarminNightSample
     return {};
 }
 
+std::shared_ptr<const GarminNightRows> SleepSampleSink::readGarminNights(
+    const std::vector<GarminNightSampleTexts> &)
+{
+    return nullptr;
+}
+
+VoidResult SleepSampleSink::saveGarminNights(const GarminNightRows &)
+{
+    return Failure(QStringLiteral("This sleep sample sink reads no nights ahead"), FailureKind::state);
+}
+
 void GatheringSleepSampleSink::gather()
 {
     m_nights.clear();
+    m_read.reset();
     m_gathering = true;
+}
+
+void GatheringSleepSampleSink::readGathered()
+{
+    m_read = m_nights.empty() ? nullptr : m_sink.readGarminNights(m_nights);
 }
 
 VoidResult GatheringSleepSampleSink::writeGathered()
 {
     m_gathering = false;
     const std::vector<GarminNightSampleTexts> nights = std::exchange(m_nights, {});
-    return nights.empty() ? VoidResult() : m_sink.saveGarminNights(nights);
+    const std::shared_ptr<const GarminNightRows> read = std::exchange(m_read, nullptr);
+    if (nights.empty())
+        return {};
+    return read ? m_sink.saveGarminNights(*read) : m_sink.saveGarminNights(nights);
 }
 
 void GatheringSleepSampleSink::drop()
 {
     m_gathering = false;
     m_nights.clear();
+    m_read.reset();
 }
 
 VoidResult GatheringSleepSampleSink::saveGarmin(const QString &summaryId,

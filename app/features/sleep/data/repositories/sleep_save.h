@@ -37,6 +37,12 @@ public:
     /// replaces it, in one sample-store transaction where the sink has one; a failure may leave
     /// none of them written. Here one saveGarmin after another.
     virtual VoidResult saveGarminNights(const std::vector<GarminNightSampleTexts> &nights);
+    /// The batch form in two steps, where the sink has them: the texts read ahead, touching no
+    /// store (nothing where the sink cannot; saveGarminNights then reads them itself), and
+    /// written later as saveGarminNights writes them.
+    virtual std::shared_ptr<const GarminNightRows> readGarminNights(
+        const std::vector<GarminNightSampleTexts> &nights);
+    virtual VoidResult saveGarminNights(const GarminNightRows &nights);
     /// JSON objects keyed by decimal epoch milliseconds; phases as positions.
     virtual VoidResult savePolar(const QString &date, const std::optional<QString> &heartRate,
         const std::optional<QString> &hrv, const std::optional<QString> &breathing,
@@ -63,7 +69,9 @@ public:
 
     /// Keeps the Garmin nights from now on; what an earlier gathering left is dropped.
     void gather();
-    /// Writes what was kept and stops keeping.
+    /// Reads what was kept so far ahead of its write, where the wrapped sink can.
+    void readGathered();
+    /// Writes what was kept (as read ahead, if it was) and stops keeping.
     VoidResult writeGathered();
     /// Drops what was kept and stops keeping.
     void drop();
@@ -86,6 +94,7 @@ private:
     SleepSampleSink &m_sink;
     bool m_gathering = false;
     std::vector<GarminNightSampleTexts> m_nights;
+    std::shared_ptr<const GarminNightRows> m_read; // m_nights read ahead
 };
 
 /// The sink over the sample store's writers.

@@ -39,6 +39,10 @@ struct GarminNightSampleTexts
     std::optional<QString> hrv, stress, heartRate, sleepLevels;
 };
 
+/// A group of Garmin nights' samples read from their texts, ready for the batch write
+/// (SleepSamplesRepository::readGarminSleepSamples).
+struct GarminNightRows;
+
 /// The value columns a sleep-sample reader can ask for.
 enum class SleepSampleColumn { hr, hrv, breathingRate, sleepPhase, spo2, stress, movement };
 

@@ -220,34 +220,55 @@ VoidResult SleepSamplesRepository::saveGarminSleepSamples(const QString &summary
         m_registry, QStringLiteral("garmin"), summaryId, night, QStringLiteral("Garmin"), true);
 }
 
-VoidResult SleepSamplesRepository::saveGarminSleepSamples(
+struct GarminNightRows
+{
+    QStringList ids; // each night once, in the order first given
+    std::vector<RecordRowBuilder> rows; // by ids
+};
+
+std::shared_ptr<const GarminNightRows> SleepSamplesRepository::readGarminSleepSamples(
     const std::vector<GarminNightSampleTexts> &nights)
 {
-    auto service = registeredSampleStore(m_registry);
-    if (!service || nights.empty())
-        return {};
+    auto read = std::make_shared<GarminNightRows>();
     // The last of a night given twice wins, as two single saves in a row would leave it.
-    QStringList ids;
     QHash<QString, size_t> last;
     for (size_t i = 0; i < nights.size(); ++i) {
         if (!last.contains(nights[i].summaryId))
-            ids << nights[i].summaryId;
+            read->ids << nights[i].summaryId;
         last.insert(nights[i].summaryId, i);
     }
     // Reading a night's texts touches nothing shared: a group's nights are read on a few
-    // threads while the store waits, instead of one after another inside its transaction.
+    // threads.
     constexpr size_t kReadThreads = 4;
     std::vector<size_t> of;
-    of.reserve(size_t(ids.size()));
-    for (const QString &id : ids)
+    of.reserve(size_t(read->ids.size()));
+    for (const QString &id : std::as_const(read->ids))
         of.push_back(last.value(id));
-    std::vector<RecordRowBuilder> rows(of.size());
-    spreadWork(rows.size(), kReadThreads, [&](size_t from, size_t to) {
+    read->rows.resize(of.size());
+    spreadWork(of.size(), kReadThreads, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const GarminNightSampleTexts &n = nights[of[i]];
-            rows[i] = garminNightRows(n.hrv, n.stress, n.heartRate, n.sleepLevels);
+            read->rows[i] = garminNightRows(n.hrv, n.stress, n.heartRate, n.sleepLevels);
         }
     });
+    return read;
+}
+
+VoidResult SleepSamplesRepository::saveGarminSleepSamples(
+    const std::vector<GarminNightSampleTexts> &nights)
+{
+    if (!registeredSampleStore(m_registry) || nights.empty())
+        return {};
+    return saveGarminSleepSamples(*readGarminSleepSamples(nights));
+}
+
+VoidResult SleepSamplesRepository::saveGarminSleepSamples(const GarminNightRows &nights)
+{
+    auto service = registeredSampleStore(m_registry);
+    if (!service || nights.ids.isEmpty())
+        return {};
+    const QStringList &ids = nights.ids;
+    const std::vector<RecordRowBuilder> &rows = nights.rows;
     VoidResult written = service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
         std::vector<bool> created;
         auto stored = getOrCreateDuckDbSleepIds(c, QStringLiteral("garmin"), ids, &created);

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     /// single save replaces them, all in one transaction with one id look-up, one delete and one
     /// append. A night given twice keeps its last samples.
     VoidResult saveGarminSleepSamples(const std::vector<GarminNightSampleTexts> &nights);
+    /// The batch form in two steps: the texts read (on a few threads, touching no store), then
+    /// written as the batch form writes them, so the reading can go before the transaction.
+    static std::shared_ptr<const GarminNightRows> readGarminSleepSamples(
+        const std::vector<GarminNightSampleTexts> &nights);
+    VoidResult saveGarminSleepSamples(const GarminNightRows &nights);
     /// JSON objects from epoch milliseconds to values; the hypnogram as SleepPhase positions.
     VoidResult savePolarSleepSamples(const QString &dateText,
         const std::optional<QString> &heartRateText, const std::optional<QString> &hrvText,
