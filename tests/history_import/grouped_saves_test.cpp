@@ -213,8 +213,8 @@ protected:
     {
         return m_samples->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
             for (int k : ks)
-                if (auto r = c.query(
-                        QStringLiteral("INSERT INTO record_samples VALUES (?)"), {Value(k)});
+                if (auto r
+                    = c.query(QStringLiteral("INSERT INTO record_samples VALUES (?)"), {Value(k)});
                     r.isFailure())
                     return r.error();
             return {};

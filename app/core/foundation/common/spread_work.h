@@ -17,17 +17,14 @@ template<typename Work> void spreadWork(size_t count, size_t maxThreads, const W
 {
     if (count == 0)
         return;
-    const size_t threads
-        = std::clamp<size_t>(size_t(std::max(1, QThread::idealThreadCount())), 1,
-            std::clamp<size_t>(maxThreads, 1, count));
+    const size_t threads = std::clamp<size_t>(size_t(std::max(1, QThread::idealThreadCount())), 1,
+        std::clamp<size_t>(maxThreads, 1, count));
     const size_t step = (count + threads - 1) / threads;
     std::vector<std::future<void>> others;
     others.reserve(threads);
     for (size_t from = step; from < count; from += step)
-        others.push_back(
-            std::async(std::launch::async, [&work, from, to = std::min(count, from + step)] {
-                work(from, to);
-            }));
+        others.push_back(std::async(std::launch::async,
+            [&work, from, to = std::min(count, from + step)] { work(from, to); }));
     std::exception_ptr first;
     try {
         work(0, std::min(count, step));

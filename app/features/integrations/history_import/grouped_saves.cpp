@@ -118,8 +118,8 @@ private:
                     return m_written;
                 waitFor(Stage::decided);
                 if (!m_commit)
-                    return VoidResult(
-                        Failure(QStringLiteral("The group's rows were not stored"), FailureKind::save));
+                    return VoidResult(Failure(
+                        QStringLiteral("The group's rows were not stored"), FailureKind::save));
                 return VoidResult();
             });
             if (!ran) {

@@ -477,8 +477,8 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
         SleepStores sleepStores {*m_services.database, devices, nightSamples};
         const QStringList nights = unitedDates(sleepJson, sleepFit);
         std::vector<MergedRecord> mergedNights = mergeAhead(nights, [&](const QString &date) {
-                return GarminDataMerger::mergeSleepData(sleepJson.take(date), sleepFit.take(date));
-            });
+            return GarminDataMerger::mergeSleepData(sleepJson.take(date), sleepFit.take(date));
+        });
         int j = 0;
         {
             // Without the sample store at hand a group could not hold the samples' commit, so
@@ -534,9 +534,9 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
         });
         const QStringList days = unitedDates(wellness, dailyFit);
         std::vector<MergedRecord> mergedDays = mergeAhead(days, [&](const QString &date) {
-                return GarminDataMerger::mergeDailyActivityData(
-                    wellness.take(date), dailyFit.take(date));
-            });
+            return GarminDataMerger::mergeDailyActivityData(
+                wellness.take(date), dailyFit.take(date));
+        });
         j = 0;
         {
             GroupedSaves group(*m_services.database, nullptr);

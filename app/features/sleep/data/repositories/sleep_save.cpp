@@ -94,7 +94,8 @@ std::shared_ptr<const GarminNightRows> SleepSampleSink::readGarminNights(
 
 VoidResult SleepSampleSink::saveGarminNights(const GarminNightRows &)
 {
-    return Failure(QStringLiteral("This sleep sample sink reads no nights ahead"), FailureKind::state);
+    return Failure(
+        QStringLiteral("This sleep sample sink reads no nights ahead"), FailureKind::state);
 }
 
 void GatheringSleepSampleSink::gather()
