@@ -114,9 +114,11 @@ private:
                 }();
                 const bool ok = w.isSuccess();
                 set(Stage::written, &m_written, std::move(w));
+                // Always the saving thread's word before the end, even after a failed write:
+                // it waits for the end only once it has decided.
+                waitFor(Stage::decided);
                 if (!ok)
                     return m_written;
-                waitFor(Stage::decided);
                 if (!m_commit)
                     return VoidResult(Failure(
                         QStringLiteral("The group's rows were not stored"), FailureKind::save));
