@@ -233,12 +233,20 @@ function(velmora_write_layering_listing file)
         "  \"targets\": {\n${targets}\n  },\n  \"imported\": {\n${imported}\n  }\n}\n")
 endfunction()
 
+# The test programs' own files are compiled at -O1: they are about two fifths of a build's
+# compiling, which -O1 cuts by about a third, while the code they drive (the areas' libraries and
+# the child programs the kill tests start) keeps the build's level. Their precompiled header gets
+# the same level, as GCC uses a header only with the level it was made with. At -O1 GCC 12 reports
+# uninitialised reads inside std::variant copies that -O2 proves away, so that warning is off there.
+set(VELMORA_TEST_OPTIMIZE
+    "$<$<NOT:$<CONFIG:Debug>>:-O1;$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>>")
+
 # velmora_test(<name> SOURCES <files> DEPS <targets>)
 # One test executable per area, run through CTest with the zone and platform the tests assume.
 function(velmora_test name)
     cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+    target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS} ${VELMORA_TEST_OPTIMIZE})
     target_link_libraries(${name} PRIVATE velmora_test_support velmora_test_main GTest::gmock ${T_DEPS})
     velmora_pch_group(${name} tests)
     velmora_unity(${name})
