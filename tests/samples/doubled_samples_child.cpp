@@ -53,15 +53,13 @@ int main(int argc, char **argv)
     if (doubled.isFailure())
         return 5;
     // The seconds at values of the other session as a re-save whose deletes were lost leaves
-    // them: its old sums (here a second longer each) and their sets beside the new ones.
+    // them: its old sums (here a second longer each) and the rows marking them whole beside the
+    // new ones.
     auto sums = service.executeInTransaction([](DuckDBConnection &c) {
         return c.execute(QStringLiteral(
             "INSERT INTO training_sample_seconds SELECT s.duckdb_session_id, s.series, s.value, "
             "s.seconds + 1 FROM training_sample_seconds s JOIN session_mapping m USING "
-            "(duckdb_session_id) WHERE m.sqlite_session_id = 'once'; INSERT INTO "
-            "training_sample_seconds_sets SELECT s.duckdb_session_id, s.series FROM "
-            "training_sample_seconds_sets s JOIN session_mapping m USING (duckdb_session_id) "
-            "WHERE m.sqlite_session_id = 'once'"));
+            "(duckdb_session_id) WHERE m.sqlite_session_id = 'once'"));
     });
     if (sums.isFailure())
         return 7;

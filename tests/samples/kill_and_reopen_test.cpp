@@ -162,8 +162,9 @@ TEST_F(KillAndReopenTest, an_open_after_a_kill_keeps_one_copy_of_every_sample_st
             EXPECT_EQ(repaired.value(), expected.value());
         }
         auto sets = reopened.executeWithConnection([](DuckDBConnection &c) {
-            return c.query(QStringLiteral("SELECT count(*), count(DISTINCT (duckdb_session_id, "
-                                          "series)) FROM training_sample_seconds_sets"));
+            return c.query(
+                QStringLiteral("SELECT count(*), count(DISTINCT (duckdb_session_id, "
+                               "series)) FROM training_sample_seconds WHERE value IS NULL"));
         });
         ASSERT_TRUE(sets.isSuccess());
         EXPECT_EQ(sets.value().rows.front()[0].toInt(), 6);

@@ -541,8 +541,9 @@ TEST_F(MigrationUpgradeTest, a_version_9_store_gets_the_seconds_at_values_of_eve
     for (const SampleColumn column : columns)
         summed[column] = secondsAt(service, ids, column);
     auto sets = service.executeWithConnection([](DuckDBConnection &c) {
-        return c.query(QStringLiteral("SELECT count(*), count(DISTINCT (duckdb_session_id, series)) "
-                                      "FROM training_sample_seconds_sets"));
+        return c.query(
+            QStringLiteral("SELECT count(*), count(DISTINCT (duckdb_session_id, series)) "
+                           "FROM training_sample_seconds WHERE value IS NULL"));
     });
     ASSERT_TRUE(sets.isSuccess());
     EXPECT_EQ(sets.value().rows.front()[0].toInt(), 21);
@@ -550,7 +551,8 @@ TEST_F(MigrationUpgradeTest, a_version_9_store_gets_the_seconds_at_values_of_eve
     // The walk over the same rows: the sets taken away, every session is walked.
     ASSERT_TRUE(service
                     .executeInTransaction([](DuckDBConnection &c) {
-                        return c.execute(QStringLiteral("DELETE FROM training_sample_seconds_sets"));
+                        return c.execute(QStringLiteral(
+                            "DELETE FROM training_sample_seconds WHERE value IS NULL"));
                     })
                     .isSuccess());
     for (const SampleColumn column : columns) {

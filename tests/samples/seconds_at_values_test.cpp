@@ -11,7 +11,8 @@ namespace {
 using test::SampleStoreTest;
 
 const DateTime kT0 = DateTime::utc(2024, 5, 1, 6, 30);
-const std::vector<SampleColumn> kSummed = {SampleColumn::hr, SampleColumn::speed, SampleColumn::power};
+const std::vector<SampleColumn> kSummed
+    = {SampleColumn::hr, SampleColumn::speed, SampleColumn::power};
 
 DateTime at(double seconds)
 {
@@ -41,14 +42,14 @@ protected:
     {
         auto r = service->executeInTransaction([](DuckDBConnection &c) {
             return c.execute(QStringLiteral("CREATE TEMP TABLE kept_sets AS FROM "
-                                            "training_sample_seconds_sets; DELETE FROM "
-                                            "training_sample_seconds_sets"));
+                                            "training_sample_seconds WHERE value IS NULL; DELETE "
+                                            "FROM training_sample_seconds WHERE value IS NULL"));
         });
         EXPECT_TRUE(r.isSuccess()) << r.error().message.toStdString();
         auto out = seconds(ids, column);
         r = service->executeInTransaction([](DuckDBConnection &c) {
             return c.execute(QStringLiteral(
-                "INSERT INTO training_sample_seconds_sets FROM kept_sets; DROP TABLE kept_sets"));
+                "INSERT INTO training_sample_seconds FROM kept_sets; DROP TABLE kept_sets"));
         });
         EXPECT_TRUE(r.isSuccess()) << r.error().message.toStdString();
         return out;
@@ -60,9 +61,9 @@ protected:
     }
     int64_t sets(const QString &id)
     {
-        return rows(QStringLiteral("SELECT count(*) FROM training_sample_seconds_sets s JOIN "
+        return rows(QStringLiteral("SELECT count(*) FROM training_sample_seconds s JOIN "
                                    "session_mapping m USING (duckdb_session_id) WHERE "
-                                   "m.sqlite_session_id = ?"),
+                                   "m.sqlite_session_id = ? AND s.value IS NULL"),
             {Value(id)})
             .rows.front()
             .front()
@@ -184,10 +185,10 @@ TEST_F(SecondsAtValuesTest, sums_equal_the_walk_over_the_stored_rows_for_every_k
     for (const SeriesCase &c : seriesCases()) {
         SCOPED_TRACE(c.name);
         const QString id = QString::fromLatin1(c.name);
-        execute(QStringLiteral("DELETE FROM training_samples; DELETE FROM training_sample_seconds; "
-                               "DELETE FROM training_sample_seconds_sets"));
-        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, c.laps()))
-                        .isSuccess());
+        execute(
+            QStringLiteral("DELETE FROM training_samples; DELETE FROM training_sample_seconds"));
+        ASSERT_TRUE(
+            saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, c.laps())).isSuccess());
         if (c.rewrite)
             execute(QString::fromLatin1(c.rewrite));
         for (const bool summedAgain : {false, true}) {
@@ -229,22 +230,23 @@ TEST_F(SecondsAtValuesTest, saving_again_and_deleting_keep_one_right_set_of_sums
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("ride", {LapSampleMaps()}))
                     .isSuccess());
     EXPECT_EQ(sets("ride"), 3);
-    EXPECT_EQ(count(QStringLiteral("training_sample_seconds")), 0);
+    EXPECT_EQ(count(QStringLiteral("training_sample_seconds")), 3);
     EXPECT_TRUE(seconds({"ride"}, SampleColumn::hr).empty());
     // Saved in one batch beside another session, the one given last wins.
     auto other = steady(90, 10);
     other.id = QStringLiteral("walk");
-    const PreparedSessionSamples a = prepareTrainingSessionSamples({&steady(120, 100).sessions[0].laps[0]});
-    const PreparedSessionSamples b = prepareTrainingSessionSamples({&steady(100, 20).sessions[0].laps[0]});
+    const PreparedSessionSamples a
+        = prepareTrainingSessionSamples({&steady(120, 100).sessions[0].laps[0]});
+    const PreparedSessionSamples b
+        = prepareTrainingSessionSamples({&steady(100, 20).sessions[0].laps[0]});
     const PreparedSessionSamples c = prepareTrainingSessionSamples({&other.sessions[0].laps[0]});
-    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(
-        *service, {{QStringLiteral("ride"), &a}, {QStringLiteral("walk"), &c}, {QStringLiteral("ride"), &b}})
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service,
+        {{QStringLiteral("ride"), &a}, {QStringLiteral("walk"), &c}, {QStringLiteral("ride"), &b}})
                     .isSuccess());
     EXPECT_EQ(sets("ride"), 3);
     EXPECT_EQ(sets("walk"), 3);
     EXPECT_EQ(seconds({"ride", "walk"}, SampleColumn::hr),
-        (std::map<QString, SecondsAtValues> {
-            {"ride", {{100, 19}}}, {"walk", {{90, 9}}}}));
+        (std::map<QString, SecondsAtValues> {{"ride", {{100, 19}}}, {"walk", {{90, 9}}}}));
 }
 
 // A session whose set is not whole (as an interrupted repair leaves it) is walked from its rows,
@@ -268,9 +270,11 @@ TEST_F(SecondsAtValuesTest, a_session_without_whole_sums_is_walked_from_its_rows
     // Sums of one series taken away from some, the set record alone from others, and rows
     // changed under a session without whole sums.
     execute(QStringLiteral(
-        "DELETE FROM training_sample_seconds_sets WHERE series = 0 AND duckdb_session_id % 3 = 0; "
+        "DELETE FROM training_sample_seconds WHERE series = 0 AND value IS NULL AND "
+        "duckdb_session_id % 3 = 0; "
         "DELETE FROM training_sample_seconds WHERE series = 1 AND duckdb_session_id % 5 = 0; "
-        "DELETE FROM training_sample_seconds_sets WHERE series = 1 AND duckdb_session_id % 5 = 0"));
+        "DELETE FROM training_sample_seconds WHERE series = 1 AND value IS NULL AND "
+        "duckdb_session_id % 5 = 0"));
     for (const SampleColumn column : kSummed)
         EXPECT_EQ(seconds(ids, column), summed[column]) << int(column);
     EXPECT_EQ(summed[SampleColumn::power].size(), 0u);

@@ -23,7 +23,7 @@ inline VoidResult rewriteNewestFirst(
                            "timestamp DESC; DELETE FROM training_samples WHERE duckdb_session_id = "
                            "%1; INSERT INTO training_samples (duckdb_session_id, timestamp, %2) "
                            "SELECT * FROM newest_first; DROP TABLE newest_first; DELETE FROM "
-                           "training_sample_seconds_sets WHERE duckdb_session_id = %1;")
+                           "training_sample_seconds WHERE duckdb_session_id = %1;")
                 .arg(session, columns));
     });
 }

@@ -351,11 +351,10 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
             r = removeDuplicateSessionRows(c, QStringLiteral("training_sample_extras"),
                 QStringLiteral("rows of training sample extras"), repaired, notes);
         if (r.isSuccess()) {
-            auto doubled = c.query(QStringLiteral(
-                "SELECT DISTINCT duckdb_session_id FROM (SELECT duckdb_session_id FROM "
-                "training_sample_seconds_sets GROUP BY duckdb_session_id, series HAVING count(*) > "
-                "1 UNION ALL SELECT duckdb_session_id FROM training_sample_seconds GROUP BY "
-                "duckdb_session_id, series, value HAVING count(*) > 1)"));
+            // A value, or the row marking a set whole, twice.
+            auto doubled = c.query(
+                QStringLiteral("SELECT DISTINCT duckdb_session_id FROM training_sample_seconds "
+                               "GROUP BY duckdb_session_id, series, value HAVING count(*) > 1"));
             if (doubled.isFailure())
                 r = doubled.error();
             else if (!doubled.value().rows.empty()) {
@@ -375,8 +374,6 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
                 for (const int64_t id : ids)
                     listed << QString::number(id);
                 r = c.execute(QStringLiteral("DELETE FROM training_sample_seconds WHERE "
-                                             "duckdb_session_id IN (%1); DELETE FROM "
-                                             "training_sample_seconds_sets WHERE "
                                              "duckdb_session_id IN (%1)")
                                   .arg(listed.join(QStringLiteral(", "))));
             }
@@ -395,8 +392,8 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
     QStringList notes;
     VoidResult repaired = repair(true, notes);
     if (repaired.isFailure()) {
-        log.warning(QStringLiteral("Could not sum the repaired sessions again"),
-            repaired.error().message);
+        log.warning(
+            QStringLiteral("Could not sum the repaired sessions again"), repaired.error().message);
         notes.clear();
         repaired = repair(false, notes);
     }
@@ -435,7 +432,8 @@ VoidResult DuckDBService::removeDuplicateSessionRows(DuckDBConnection &c, const 
     if (removed.isFailure())
         return removed.error();
     notes << QStringLiteral("🦆 Removed %1 %2 stored twice in %3 sessions after an unclean end")
-                 .arg(removed.value().rows.empty() ? 0 : removed.value().rows.front().front().toInt())
+                 .arg(removed.value().rows.empty() ? 0
+                                                   : removed.value().rows.front().front().toInt())
                  .arg(what)
                  .arg(ids.size());
     return {};

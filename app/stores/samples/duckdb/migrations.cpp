@@ -384,20 +384,17 @@ ALTER TABLE training_samples_main RENAME TO training_samples;
 )";
 
 // Zone times of a year of sessions walked every heart rate, speed or power sample of it. A
-// session's seconds at each stored value of the three (speed in hundredths) are kept instead,
-// written with its samples; a set of (session, series) is whole once recorded in the second
-// table, so a session with no heart rate is told apart from one not summed. The step sums every
-// stored session in its own transaction, afresh when it runs again.
+// session's seconds at each stored value of the three (series 0, 1 with speed in hundredths, 2)
+// are kept instead, written with its samples. A row without a value marks the (session, series)
+// set whole, so a session with no heart rate is told apart from one not summed; in the same
+// table, a save pays for one more delete and append, not two. The step sums every stored session
+// in its own transaction, afresh when it runs again.
 const char kSecondsAtValues[] = R"(
 CREATE TABLE IF NOT EXISTS training_sample_seconds (
     duckdb_session_id INTEGER NOT NULL,
     series UTINYINT NOT NULL,
-    value INTEGER NOT NULL,
-    seconds BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS training_sample_seconds_sets (
-    duckdb_session_id INTEGER NOT NULL,
-    series UTINYINT NOT NULL
+    value INTEGER,
+    seconds BIGINT
 );
 )";
 

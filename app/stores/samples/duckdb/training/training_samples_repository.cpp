@@ -250,8 +250,9 @@ constexpr std::array<SummedSeries, 3> kSummedSeries = {{
 
 std::vector<StoredSecondsAtValue> secondsAtStoredValues(const std::vector<Row> &rows);
 
-// Appends the sums of `count` sessions and marks each of their sets whole; `session(i)` gives
-// the i-th one's store id and sums.
+// Appends the sums of `count` sessions, each series' set led by the row that marks it whole (no
+// value); `session(i)` gives the i-th one's store id and sums, in series order. One table, so a
+// save pays for one more delete and one more appender.
 template<typename Session>
 VoidResult appendSessionSums(DuckDBConnection &c, size_t count, Session session)
 {
@@ -260,31 +261,26 @@ VoidResult appendSessionSums(DuckDBConnection &c, size_t count, Session session)
             QStringLiteral("seconds")});
     if (sums.isFailure())
         return sums.error();
-    std::vector<int32_t> ids(count);
+    DuckDBAppender &a = *sums.value();
     for (size_t i = 0; i < count; ++i) {
         const auto [id, rows] = session(i);
-        ids[i] = id;
-        for (const StoredSecondsAtValue &sum : rows) {
-            sums.value()->appendInt32(id);
-            sums.value()->appendUInt8(sum.series);
-            sums.value()->appendInt32(sum.value);
-            sums.value()->appendInt(sum.seconds);
-            sums.value()->endRow();
+        auto at = rows.begin();
+        for (const SummedSeries &series : kSummedSeries) {
+            a.appendInt32(id);
+            a.appendUInt8(series.code);
+            a.appendNull();
+            a.appendNull();
+            a.endRow();
+            for (; at != rows.end() && at->series == series.code; ++at) {
+                a.appendInt32(id);
+                a.appendUInt8(at->series);
+                a.appendInt32(at->value);
+                a.appendInt(at->seconds);
+                a.endRow();
+            }
         }
     }
-    if (VoidResult closed = sums.value()->close(); closed.isFailure())
-        return closed;
-    auto sets = c.appender(QStringLiteral("training_sample_seconds_sets"),
-        {QStringLiteral("duckdb_session_id"), QStringLiteral("series")});
-    if (sets.isFailure())
-        return sets.error();
-    for (const int32_t id : ids)
-        for (const SummedSeries &series : kSummedSeries) {
-            sets.value()->appendInt32(id);
-            sets.value()->appendUInt8(series.code);
-            sets.value()->endRow();
-        }
-    return sets.value()->close();
+    return a.close();
 }
 
 // One column of rows [first, first + n) into the chunk, with the same range rules as a value
@@ -978,19 +974,29 @@ SeriesWalk walkOf(const SummedSeries &series)
     return walk;
 }
 
-// The writer's rows are one per time, in time order, as the reader will see them.
+// The writer's rows are one per time, in time order, as the reader will see them; one pass
+// over them walks the three series.
 std::vector<StoredSecondsAtValue> secondsAtStoredValues(const std::vector<Row> &rows)
 {
-    std::vector<StoredSecondsAtValue> out;
-    for (const SummedSeries &series : kSummedSeries) {
-        SeriesWalk walk = walkOf(series);
-        const uint32_t bit = 1u << series.col;
-        for (const Row &row : rows)
-            if (row.set & bit)
-                if (auto v = storedWhole(series.kind, row.v[size_t(series.col)]))
-                    walk.step(row.us, double(*v));
-        appendStoredSums(out, series.code, walk.finish());
+    std::array<SeriesWalk, kSummedSeries.size()> walks;
+    uint32_t bits = 0;
+    for (size_t k = 0; k < kSummedSeries.size(); ++k) {
+        walks[k] = walkOf(kSummedSeries[k]);
+        bits |= 1u << kSummedSeries[k].col;
     }
+    for (const Row &row : rows) {
+        if (!(row.set & bits))
+            continue;
+        for (size_t k = 0; k < kSummedSeries.size(); ++k) {
+            const SummedSeries &series = kSummedSeries[k];
+            if (row.set & (1u << series.col))
+                if (auto v = storedWhole(series.kind, row.v[size_t(series.col)]))
+                    walks[k].step(row.us, double(*v));
+        }
+    }
+    std::vector<StoredSecondsAtValue> out;
+    for (size_t k = 0; k < kSummedSeries.size(); ++k)
+        appendStoredSums(out, kSummedSeries[k].code, walks[k].finish());
     return out;
 }
 
@@ -1055,7 +1061,7 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
         return looked.error();
     if (wanted.empty())
         return out;
-    // The stored sums of the range's sessions and the record of which sets are whole, in one
+    // The stored sums of the range's sessions with the rows that mark their sets whole, in one
     // statement, so both are of one moment.
     const uint8_t series = column == SampleColumn::hr ? 0 : column == SampleColumn::speed ? 1 : 2;
     std::vector<int64_t> sorted = numbers;
@@ -1063,15 +1069,13 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     std::vector<SecondsAtValues> stored(numbers.size());
     std::vector<char> whole(numbers.size(), 0);
     auto summed = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
-        const QString range = QStringLiteral("series = %1 AND duckdb_session_id BETWEEN %2 AND %3")
-                                  .arg(series)
-                                  .arg(sorted.front())
-                                  .arg(sorted.back());
-        const QString sql = QStringLiteral(
-            "SELECT duckdb_session_id, value, seconds FROM training_sample_seconds WHERE %1 "
-            "UNION ALL SELECT duckdb_session_id, NULL, NULL FROM training_sample_seconds_sets "
-            "WHERE %1")
-                                .arg(range);
+        const QString sql
+            = QStringLiteral("SELECT duckdb_session_id, value, seconds FROM "
+                             "training_sample_seconds WHERE series = %1 AND duckdb_session_id "
+                             "BETWEEN %2 AND %3")
+                  .arg(series)
+                  .arg(sorted.front())
+                  .arg(sorted.back());
         return c.scan(sql, {},
             {DuckDBColumnType::Integer, DuckDBColumnType::Integer, DuckDBColumnType::BigInt},
             [&](const DuckDBResultChunk &chunk) {
@@ -1207,11 +1211,10 @@ VoidResult sumStoredSecondsAtValues(
             ids << QString::number(id);
         where = QStringLiteral("duckdb_session_id IN (%1)").arg(ids.join(QStringLiteral(", ")));
     }
-    for (const char *table : {"training_sample_seconds", "training_sample_seconds_sets"})
-        if (VoidResult r = c.execute(
-                QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(table), where));
-            r.isFailure())
-            return r;
+    if (VoidResult r
+        = c.execute(QStringLiteral("DELETE FROM training_sample_seconds WHERE %1").arg(where));
+        r.isFailure())
+        return r;
     // The three series of a session walked side by side from one read of the rows.
     struct SessionWalks
     {
