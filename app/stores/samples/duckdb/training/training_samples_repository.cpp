@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -248,7 +249,8 @@ constexpr std::array<SummedSeries, 3> kSummedSeries = {{
     {2, cPower, Kind::UInt16, "power"},
 }};
 
-std::vector<StoredSecondsAtValue> secondsAtStoredValues(const std::vector<Row> &rows);
+std::vector<StoredSecondsAtValue> secondsAtStoredValues(
+    std::vector<std::unique_ptr<DuckDBColumnChunk>> &chunks, uint32_t present);
 
 // Appends the sums of `count` sessions, each series' set led by the row that marks it whole (no
 // value); `session(i)` gives the i-th one's store id and sums, in series order. One table, so a
@@ -463,9 +465,9 @@ PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const Lap
 
     PreparedSessionSamples out;
     out.m_rows = builder.rows().size();
-    out.m_seconds = secondsAtStoredValues(builder.rows());
     out.m_columns = insertColumns(present & ~kExtraColumns);
     appendChunks(builder.rows(), present & ~kExtraColumns, out.m_chunks);
+    out.m_seconds = secondsAtStoredValues(out.m_chunks, present & ~kExtraColumns);
     if (present & kExtraColumns) {
         std::vector<Row> extras;
         for (const Row &row : builder.rows())
@@ -974,29 +976,36 @@ SeriesWalk walkOf(const SummedSeries &series)
     return walk;
 }
 
-// The writer's rows are one per time, in time order, as the reader will see them; one pass
-// over them walks the three series.
-std::vector<StoredSecondsAtValue> secondsAtStoredValues(const std::vector<Row> &rows)
+// From the writer's chunks, the values as stored, one row per time in time order as the reader
+// will see them: each column is read where it lies packed, not from the wide rows.
+std::vector<StoredSecondsAtValue> secondsAtStoredValues(
+    std::vector<std::unique_ptr<DuckDBColumnChunk>> &chunks, uint32_t present)
 {
-    std::array<SeriesWalk, kSummedSeries.size()> walks;
-    uint32_t bits = 0;
-    for (size_t k = 0; k < kSummedSeries.size(); ++k) {
-        walks[k] = walkOf(kSummedSeries[k]);
-        bits |= 1u << kSummedSeries[k].col;
-    }
-    for (const Row &row : rows) {
-        if (!(row.set & bits))
-            continue;
-        for (size_t k = 0; k < kSummedSeries.size(); ++k) {
-            const SummedSeries &series = kSummedSeries[k];
-            if (row.set & (1u << series.col))
-                if (auto v = storedWhole(series.kind, row.v[size_t(series.col)]))
-                    walks[k].step(row.us, double(*v));
-        }
-    }
     std::vector<StoredSecondsAtValue> out;
-    for (size_t k = 0; k < kSummedSeries.size(); ++k)
-        appendStoredSums(out, kSummedSeries[k].code, walks[k].finish());
+    for (const SummedSeries &series : kSummedSeries) {
+        if (!(present & (1u << series.col)))
+            continue;
+        // Its place among the chunk's columns: after the id and the time, in column order.
+        const size_t at = 2 + size_t(std::popcount(present & ((1u << series.col) - 1)));
+        SeriesWalk walk = walkOf(series);
+        auto walkValues = [&](DuckDBColumnChunk &chunk, const auto *values) {
+            const int64_t *us = chunk.values<int64_t>(1);
+            const uint64_t *valid = chunk.validity(at);
+            const size_t n = chunk.size();
+            for (size_t r = 0; r < n; ++r)
+                if (!valid || (valid[r / 64] >> (r % 64)) & 1)
+                    walk.step(us[r], double(values[r]));
+        };
+        for (const auto &chunk : chunks) {
+            if (series.kind == Kind::UInt8)
+                walkValues(*chunk, chunk->values<uint8_t>(at));
+            else if (series.kind == Kind::UInt16)
+                walkValues(*chunk, chunk->values<uint16_t>(at));
+            else
+                walkValues(*chunk, chunk->values<int32_t>(at));
+        }
+        appendStoredSums(out, series.code, walk.finish());
+    }
     return out;
 }
 
