@@ -1071,43 +1071,13 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     if (wanted.empty())
         return out;
     // The stored sums of the range's sessions with the rows that mark their sets whole, in one
-    // statement, so both are of one moment.
+    // statement, so both are of one moment. Many sessions are read in two parts at once, as the
+    // walk below is: a year of speeds is half a million sums.
     const uint8_t series = column == SampleColumn::hr ? 0 : column == SampleColumn::speed ? 1 : 2;
     std::vector<int64_t> sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
     std::vector<SecondsAtValues> stored(numbers.size());
     std::vector<char> whole(numbers.size(), 0);
-    auto summed = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
-        const QString sql
-            = QStringLiteral("SELECT duckdb_session_id, value, seconds FROM "
-                             "training_sample_seconds WHERE series = %1 AND duckdb_session_id "
-                             "BETWEEN %2 AND %3")
-                  .arg(series)
-                  .arg(sorted.front())
-                  .arg(sorted.back());
-        return c.scan(sql, {},
-            {DuckDBColumnType::Integer, DuckDBColumnType::Integer, DuckDBColumnType::BigInt},
-            [&](const DuckDBResultChunk &chunk) {
-                const int32_t *ids = chunk.values<int32_t>(0);
-                const int32_t *values = chunk.values<int32_t>(1);
-                const int64_t *seconds = chunk.values<int64_t>(2);
-                for (size_t r = 0; r < chunk.size();) {
-                    size_t end = r + 1;
-                    while (end < chunk.size() && ids[end] == ids[r])
-                        ++end;
-                    if (auto it = wanted.find(ids[r]); it != wanted.end())
-                        for (size_t i = r; i < end; ++i) {
-                            if (chunk.isNull(1, i))
-                                whole[it->second] = 1;
-                            else
-                                stored[it->second].emplace_back(double(values[i]), seconds[i]);
-                        }
-                    r = end;
-                }
-            });
-    });
-    if (summed.isFailure())
-        return summed.error();
     // Speed reads as the float of its hundredths, which two large values can share: those sum
     // into one, as the walk counts them.
     auto asRead = [&](SecondsAtValues &sums) {
@@ -1126,12 +1096,67 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
         }
         sums.resize(kept);
     };
+    // Each part touches only the sums of its own sessions.
+    auto readSums = [&](int64_t from, int64_t to) {
+        return service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+            const QString sql
+                = QStringLiteral("SELECT duckdb_session_id, value, seconds FROM "
+                                 "training_sample_seconds WHERE series = %1 AND duckdb_session_id "
+                                 "BETWEEN %2 AND %3")
+                      .arg(series)
+                      .arg(from)
+                      .arg(to);
+            VoidResult r = c.scan(sql, {},
+                {DuckDBColumnType::Integer, DuckDBColumnType::Integer, DuckDBColumnType::BigInt},
+                [&](const DuckDBResultChunk &chunk) {
+                    const int32_t *ids = chunk.values<int32_t>(0);
+                    const int32_t *values = chunk.values<int32_t>(1);
+                    const int64_t *seconds = chunk.values<int64_t>(2);
+                    for (size_t r = 0; r < chunk.size();) {
+                        size_t end = r + 1;
+                        while (end < chunk.size() && ids[end] == ids[r])
+                            ++end;
+                        if (auto it = wanted.find(ids[r]); it != wanted.end())
+                            for (size_t i = r; i < end; ++i) {
+                                if (chunk.isNull(1, i))
+                                    whole[it->second] = 1;
+                                else
+                                    stored[it->second].emplace_back(double(values[i]), seconds[i]);
+                            }
+                        r = end;
+                    }
+                });
+            if (r.isSuccess())
+                for (const int64_t id : sorted)
+                    if (id >= from && id <= to)
+                        if (const uint32_t i = wanted.at(id); whole[i])
+                            asRead(stored[i]);
+            return r;
+        });
+    };
+    {
+        const size_t parts = sorted.size() >= 64 ? 2 : 1;
+        std::vector<VoidResult> results(parts);
+        std::vector<std::thread> readers;
+        auto part = [&](size_t k) {
+            const size_t first = sorted.size() * k / parts,
+                         last = sorted.size() * (k + 1) / parts - 1;
+            results[k] = readSums(sorted[first], sorted[last]);
+        };
+        for (size_t k = 1; k < parts; ++k)
+            readers.emplace_back(part, k);
+        part(0);
+        for (std::thread &reader : readers)
+            reader.join();
+        for (const VoidResult &result : results)
+            if (result.isFailure())
+                return result.error();
+    }
     // The sessions without a whole set (none once the store has summed every session) are walked.
     std::unordered_map<int64_t, uint32_t> unsummed;
     std::vector<int64_t> walked;
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (whole[i]) {
-            asRead(stored[i]);
             if (!stored[i].empty())
                 out[names[qsizetype(i)]] = std::move(stored[i]);
         } else {
