@@ -217,36 +217,18 @@ DuckDBColumnType columnType(Kind kind)
     return DuckDBColumnType::BigInt;
 }
 
-// A whole-numbered value as its column stores it, or nothing where the column holds NULL.
-std::optional<int64_t> storedWhole(Kind kind, double v)
-{
-    switch (kind) {
-    case Kind::UInt8:
-        return fitUnsigned(v, 255);
-    case Kind::UInt16:
-        return fitUnsigned(v, 65535);
-    case Kind::Hundredths:
-        if (std::isfinite(v) && std::abs(v) < 2.1e7)
-            return int64_t(std::llround(v * 100));
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
-// The series whose seconds at each value are kept: their code in the sums' tables, their column
+// The series whose seconds at each value are kept: their code in the sums' table, their column
 // and how it stores them.
 struct SummedSeries
 {
     uint8_t code;
     int col;
     Kind kind;
-    const char *name;
 };
 constexpr std::array<SummedSeries, 3> kSummedSeries = {{
-    {0, cHr, Kind::UInt8, "hr"},
-    {1, cSpeed, Kind::Hundredths, "speed_e2"},
-    {2, cPower, Kind::UInt16, "power"},
+    {0, cHr, Kind::UInt8},
+    {1, cSpeed, Kind::Hundredths},
+    {2, cPower, Kind::UInt16},
 }};
 
 std::vector<StoredSecondsAtValue> secondsAtStoredValues(
@@ -307,14 +289,14 @@ void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col,
     switch (kind) {
     case Kind::UInt8:
         fill(chunk.values<uint8_t>(at), [](double v) -> std::optional<uint8_t> {
-            if (auto x = storedWhole(Kind::UInt8, v))
+            if (auto x = fitUnsigned(v, 255))
                 return uint8_t(*x);
             return std::nullopt;
         });
         break;
     case Kind::UInt16:
         fill(chunk.values<uint16_t>(at), [](double v) -> std::optional<uint16_t> {
-            if (auto x = storedWhole(Kind::UInt16, v))
+            if (auto x = fitUnsigned(v, 65535))
                 return uint16_t(*x);
             return std::nullopt;
         });
@@ -343,8 +325,8 @@ void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col,
         break;
     case Kind::Hundredths:
         fill(chunk.values<int32_t>(at), [](double v) -> std::optional<int32_t> {
-            if (auto x = storedWhole(Kind::Hundredths, v))
-                return int32_t(*x);
+            if (std::isfinite(v) && std::abs(v) < 2.1e7)
+                return int32_t(std::llround(v * 100));
             return std::nullopt;
         });
         break;
