@@ -1215,22 +1215,11 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     return out;
 }
 
-VoidResult sumStoredSecondsAtValues(
-    DuckDBConnection &c, const std::optional<std::vector<int64_t>> &sessions)
+namespace {
+
+/// Sums the sessions `where` selects and appends their sets (none of them may have one yet).
+VoidResult sumSecondsAtValuesWhere(DuckDBConnection &c, const QString &where)
 {
-    QString where = QStringLiteral("true");
-    if (sessions) {
-        if (sessions->empty())
-            return {};
-        QStringList ids;
-        for (const int64_t id : *sessions)
-            ids << QString::number(id);
-        where = QStringLiteral("duckdb_session_id IN (%1)").arg(ids.join(QStringLiteral(", ")));
-    }
-    if (VoidResult r
-        = c.execute(QStringLiteral("DELETE FROM training_sample_seconds WHERE %1").arg(where));
-        r.isFailure())
-        return r;
     // The three series of a session walked side by side from one read of the rows.
     struct SessionWalks
     {
@@ -1332,6 +1321,54 @@ VoidResult sumStoredSecondsAtValues(
             appendStoredSums(rows, kSummedSeries[k].code, walks[i].series[k].finish());
         return std::pair<int32_t, const std::vector<StoredSecondsAtValue> &>(ids[i], rows);
     });
+}
+
+} // namespace
+
+VoidResult sumStoredSecondsAtValues(
+    DuckDBConnection &c, const std::optional<std::vector<int64_t>> &sessions)
+{
+    if (sessions) {
+        if (sessions->empty())
+            return {};
+        QStringList ids;
+        for (const int64_t id : *sessions)
+            ids << QString::number(id);
+        const QString where
+            = QStringLiteral("duckdb_session_id IN (%1)").arg(ids.join(QStringLiteral(", ")));
+        if (VoidResult r
+            = c.execute(QStringLiteral("DELETE FROM training_sample_seconds WHERE %1").arg(where));
+            r.isFailure())
+            return r;
+        return sumSecondsAtValuesWhere(c, where);
+    }
+    if (VoidResult r = c.execute(QStringLiteral("DELETE FROM training_sample_seconds"));
+        r.isFailure())
+        return r;
+    // Every stored session, a range of ids at a time: the walks of a whole history held at once
+    // took most of a gigabyte at ten years. Each range's scan skips the other row groups by their
+    // statistics. Rows of no known session are never read, so they get no sets.
+    std::vector<int32_t> known;
+    if (VoidResult r = c.scan(QStringLiteral("SELECT duckdb_session_id FROM session_mapping "
+                                             "ORDER BY duckdb_session_id"),
+            {}, {DuckDBColumnType::Integer},
+            [&](const DuckDBResultChunk &chunk) {
+                const int32_t *ids = chunk.values<int32_t>(0);
+                known.insert(known.end(), ids, ids + chunk.size());
+            });
+        r.isFailure())
+        return r;
+    constexpr size_t kSessionsPerRange = 256;
+    for (size_t from = 0; from < known.size(); from += kSessionsPerRange) {
+        const size_t to = std::min(known.size(), from + kSessionsPerRange) - 1;
+        if (VoidResult r = sumSecondsAtValuesWhere(c,
+                QStringLiteral("duckdb_session_id BETWEEN %1 AND %2")
+                    .arg(known[from])
+                    .arg(known[to]));
+            r.isFailure())
+            return r;
+    }
+    return {};
 }
 
 } // namespace velmora
