@@ -1,6 +1,7 @@
 // Leaves a sample store as a kill left it after DuckDB replayed an import's log wrongly: one
 // session with every sample stored twice, the later copy one beat higher (and its stride
-// lengths in the side table twice, the later copy a metre longer), ten minutes of minute
+// lengths in the side table twice, the later copy a metre longer), the other session's seconds
+// at values twice, ten minutes of minute
 // heart rate likewise, and the log not yet folded into the file. Usage: batch_writer_child <data
 // directory>
 #include "stores/samples/duckdb/duckdb_connection.h"
@@ -51,6 +52,17 @@ int main(int argc, char **argv)
     });
     if (doubled.isFailure())
         return 5;
+    // The seconds at values of the other session as a re-save whose deletes were lost leaves
+    // them: its old sums (here a second longer each) and the rows marking them whole beside the
+    // new ones.
+    auto sums = service.executeInTransaction([](DuckDBConnection &c) {
+        return c.execute(QStringLiteral(
+            "INSERT INTO training_sample_seconds SELECT s.duckdb_session_id, s.series, s.value, "
+            "s.seconds + 1 FROM training_sample_seconds s JOIN session_mapping m USING "
+            "(duckdb_session_id) WHERE m.sqlite_session_id = 'once'"));
+    });
+    if (sums.isFailure())
+        return 7;
     // Minute heart rate likewise: an hour of readings, its first ten minutes stored twice.
     auto heartRate = service.executeInTransaction([](DuckDBConnection &c) -> VoidResult {
         if (auto r = c.execute(

@@ -23,15 +23,15 @@ QStringList firstColumn(const DuckDBRows &result)
     return values;
 }
 
-TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_9_and_all_columns)
+TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_10_and_all_columns)
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
-    ASSERT_EQ(m.rows.size(), 8u);
-    const std::vector<std::pair<int, QString>> expected
-        = {{1, "create_all_tables"}, {3, "create_route_points_table"},
-            {4, "add_running_biomechanics_columns"}, {5, "add_cycling_biomechanics_columns"},
-            {6, "compact_training_samples"}, {7, "nanodegree_training_positions"},
-            {8, "hundredths_and_plain_heart_rate"}, {9, "sample_extras_apart"}};
+    ASSERT_EQ(m.rows.size(), 9u);
+    const std::vector<std::pair<int, QString>> expected = {{1, "create_all_tables"},
+        {3, "create_route_points_table"}, {4, "add_running_biomechanics_columns"},
+        {5, "add_cycling_biomechanics_columns"}, {6, "compact_training_samples"},
+        {7, "nanodegree_training_positions"}, {8, "hundredths_and_plain_heart_rate"},
+        {9, "sample_extras_apart"}, {10, "seconds_at_values"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
@@ -106,6 +106,7 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
             for (const char *sql :
                 {"DROP TABLE route_points", "DELETE FROM schema_migrations WHERE version > 1",
                     "DROP TABLE training_samples", "DROP TABLE training_sample_extras",
+                    "DROP TABLE training_sample_seconds",
                     "CREATE TABLE training_samples (duckdb_session_id INTEGER NOT NULL, "
                     "timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL, latitude DOUBLE, "
                     "longitude DOUBLE, distance REAL, speed REAL, cadence USMALLINT, power "
@@ -123,7 +124,7 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
         ASSERT_TRUE(ok.isSuccess()) << ok.error().message.toStdString();
     }
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 9);
+    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 10);
     auto r = rows("SELECT hr, running_stride_length FROM training_samples LEFT JOIN "
                   "training_sample_extras USING (duckdb_session_id, timestamp) WHERE "
                   "duckdb_session_id = 7");
@@ -144,11 +145,11 @@ TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_n
                  .arg(QLatin1String(column)));
     rows("DELETE FROM schema_migrations");
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(count("schema_migrations"), 8);
-
-    rows("INSERT INTO schema_migrations (version, name) VALUES (10, 'later_build')");
-    ASSERT_TRUE(service->initialize().isSuccess());
     EXPECT_EQ(count("schema_migrations"), 9);
+
+    rows("INSERT INTO schema_migrations (version, name) VALUES (11, 'later_build')");
+    ASSERT_TRUE(service->initialize().isSuccess());
+    EXPECT_EQ(count("schema_migrations"), 10);
 }
 
 TEST_F(SampleStoreTest, failed_migration_leaves_store_not_initialized)

@@ -137,6 +137,39 @@ TEST_F(KillAndReopenTest, an_open_after_a_kill_keeps_one_copy_of_every_sample_st
         EXPECT_EQ(hr[1].toInt(), 60);
         EXPECT_EQ(hr[2].toInt(), 10 * 61) << "the copies written last are kept";
     }
+    // Zone seconds as a clean store gives them for the rows kept: the repaired session's summed
+    // again from its last copy, the other's doubled sums replaced.
+    {
+        const QString cleanDir = path(QStringLiteral("clean"));
+        QDir().mkpath(cleanDir);
+        DuckDBService clean(cleanDir);
+        ASSERT_TRUE(clean.initialize().isSuccess());
+        for (const char *id : {"twice", "once"}) {
+            LapSampleMaps lap;
+            for (int s = 0; s < 600; ++s)
+                lap.hrSamples[DateTime::utc(2024, 5, 1, 6).add(Duration::seconds(s))]
+                    = std::string(id) == "twice" ? 121 : 120;
+            ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(
+                clean, TrainingSessionSamples {id, {TrainingSubSessionSamples {{lap}}}})
+                            .isSuccess());
+        }
+        DuckDBService reopened(copy);
+        ASSERT_TRUE(reopened.initialize().isSuccess());
+        for (const SampleColumn column : {SampleColumn::hr, SampleColumn::speed}) {
+            auto expected = getSecondsAtValuesFromDuckDB(clean, {"twice", "once"}, column);
+            auto repaired = getSecondsAtValuesFromDuckDB(reopened, {"twice", "once"}, column);
+            ASSERT_TRUE(expected.isSuccess() && repaired.isSuccess());
+            EXPECT_EQ(repaired.value(), expected.value());
+        }
+        auto sets = reopened.executeWithConnection([](DuckDBConnection &c) {
+            return c.query(
+                QStringLiteral("SELECT count(*), count(DISTINCT (duckdb_session_id, "
+                               "series)) FROM training_sample_seconds WHERE value IS NULL"));
+        });
+        ASSERT_TRUE(sets.isSuccess());
+        EXPECT_EQ(sets.value().rows.front()[0].toInt(), 6);
+        EXPECT_EQ(sets.value().rows.front()[1].toInt(), 6);
+    }
     QFile log(LogManager::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();

@@ -1,10 +1,11 @@
 // A version-5 sample store with sessions, nights and days upgrades to the compact training
-// table with every row intact, and a kill during that upgrade leaves a store at 5, 6, 7, 8 or 9,
-// never a mix.
+// table with every row intact, and a kill during that upgrade leaves a store at one version from
+// 5 to 10, never a mix.
 
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/hr/period_samples_store.h"
 #include "stores/samples/duckdb/migrations.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 #include "support/fault_point_child.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +19,7 @@
 #include <duckdb.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <map>
 
 namespace velmora {
@@ -211,7 +213,7 @@ TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(DuckDBService(dir).getDatabasePath().value());
-    EXPECT_EQ(store.version(), 9);
+    EXPECT_EQ(store.version(), 10);
     EXPECT_EQ(store.fingerprint(), m_before);
     for (const char *table : {"training_samples", "training_sample_extras", "hr_samples"}) {
         EXPECT_EQ(store.text(QStringLiteral(
@@ -287,7 +289,7 @@ TEST_F(MigrationUpgradeTest, heart_rate_saved_again_on_an_upgraded_store_replace
     EXPECT_EQ(store.text("SELECT hr FROM hr_samples WHERE source = 1"), "99");
 }
 
-TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_6_7_8_or_9)
+TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_one_version_from_5_to_10)
 {
     // Killed at the last moment before the upgrade commits: still version 5, every row there.
     {
@@ -305,7 +307,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
         EXPECT_EQ(store.version(), 5);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
-    // Killed at moments spread over the upgrade: 5, 6, 7, 8 or 9, never a mix, and the next start
+    // Killed at moments spread over the upgrade: 5 to 10, never a mix, and the next start
     // finishes it.
     const int delaysMs[] = {40, 150, 400};
     for (int delay : delaysMs) {
@@ -321,7 +323,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
             RawStore store(DuckDBService(dir).getDatabasePath().value());
             ASSERT_TRUE(store.ok());
             const int version = store.version();
-            EXPECT_TRUE(version >= 5 && version <= 9) << version;
+            EXPECT_TRUE(version >= 5 && version <= 10) << version;
             EXPECT_EQ(store.fingerprint(), m_before);
         }
         {
@@ -329,7 +331,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
             ASSERT_TRUE(service.initialize().isSuccess());
         }
         RawStore store(DuckDBService(dir).getDatabasePath().value());
-        EXPECT_EQ(store.version(), 9);
+        EXPECT_EQ(store.version(), 10);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
 }
@@ -453,7 +455,7 @@ TEST_F(MigrationUpgradeTest, a_version_8_store_moves_the_empty_series_apart_with
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(file);
-    EXPECT_EQ(store.version(), 9);
+    EXPECT_EQ(store.version(), 10);
     EXPECT_EQ(store.fingerprint(), before);
     EXPECT_EQ(storedOrder(store), order);
     EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_columns() WHERE table_name = "
@@ -471,6 +473,94 @@ TEST_F(MigrationUpgradeTest, a_version_8_store_moves_the_empty_series_apart_with
         "0");
     EXPECT_EQ(
         store.text("SELECT COUNT(*) FROM training_sample_extras WHERE duckdb_session_id > 3"), "0");
+}
+
+// Each session's seconds at each value of a series, in value order.
+std::map<QString, SecondsAtValues> secondsAt(
+    DuckDBService &service, const QStringList &ids, SampleColumn column)
+{
+    auto r = getSecondsAtValuesFromDuckDB(service, ids, column);
+    EXPECT_TRUE(r.isSuccess()) << (r.isFailure() ? r.error().message.toStdString() : "");
+    std::map<QString, SecondsAtValues> out = r.isSuccess() ? r.value() : decltype(out) {};
+    for (auto &[id, sums] : out)
+        std::sort(sums.begin(), sums.end());
+    return out;
+}
+
+// A version-9 store with sessions (session 5's rows newest first, power missing at some times,
+// session 7 without samples) gets every session's seconds at each value summed by the upgrade,
+// equal to the walk over its rows. Killed before the step commits, it stays at version 9.
+TEST_F(MigrationUpgradeTest, a_version_9_store_gets_the_seconds_at_values_of_every_session)
+{
+    const QString dir = path(QStringLiteral("v9"));
+    const QString file = makeVersion8Store(dir);
+    std::map<QString, QString> before;
+    {
+        RawStore store(file);
+        for (const DuckDBMigration &m : duckDBMigrations()) {
+            if (m.version == 9) {
+                EXPECT_TRUE(store.exec(QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO "
+                                                      "schema_migrations (version, name) VALUES "
+                                                      "(9, '%2'); COMMIT")
+                                           .arg(m.sql, m.name)));
+            }
+        }
+        EXPECT_TRUE(store.exec("INSERT INTO session_mapping VALUES (7, 'session-7')"));
+        EXPECT_TRUE(store.exec("CHECKPOINT"));
+        EXPECT_EQ(store.version(), 9);
+        before = store.fingerprint();
+    }
+    {
+        const QString killed = path(QStringLiteral("v9-killed"));
+        QDir().mkpath(killed);
+        ASSERT_TRUE(QFile::copy(file, DuckDBService(killed).getDatabasePath().value()));
+        QProcess child;
+        QByteArray err;
+        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
+            {killed, QStringLiteral("open")},
+            QStringLiteral("sample-store-migration-before-commit"), err))
+            << err.toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        RawStore store(DuckDBService(killed).getDatabasePath().value());
+        ASSERT_TRUE(store.ok());
+        EXPECT_EQ(store.version(), 9);
+        EXPECT_EQ(store.fingerprint(), before);
+        EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_tables() WHERE table_name LIKE "
+                             "'training_sample_seconds%'"),
+            "0");
+    }
+    DuckDBService service(dir);
+    ASSERT_TRUE(service.initialize().isSuccess());
+    QStringList ids;
+    for (int s = 1; s <= 7; ++s)
+        ids << QStringLiteral("session-%1").arg(s);
+    const std::vector<SampleColumn> columns {
+        SampleColumn::hr, SampleColumn::speed, SampleColumn::power};
+    std::map<SampleColumn, std::map<QString, SecondsAtValues>> summed;
+    for (const SampleColumn column : columns)
+        summed[column] = secondsAt(service, ids, column);
+    auto sets = service.executeWithConnection([](DuckDBConnection &c) {
+        return c.query(
+            QStringLiteral("SELECT count(*), count(DISTINCT (duckdb_session_id, series)) "
+                           "FROM training_sample_seconds WHERE value IS NULL"));
+    });
+    ASSERT_TRUE(sets.isSuccess());
+    EXPECT_EQ(sets.value().rows.front()[0].toInt(), 21);
+    EXPECT_EQ(sets.value().rows.front()[1].toInt(), 21);
+    // The walk over the same rows: the sets taken away, every session is walked.
+    ASSERT_TRUE(service
+                    .executeInTransaction([](DuckDBConnection &c) {
+                        return c.execute(QStringLiteral(
+                            "DELETE FROM training_sample_seconds WHERE value IS NULL"));
+                    })
+                    .isSuccess());
+    for (const SampleColumn column : columns) {
+        SCOPED_TRACE(int(column));
+        const auto walked = secondsAt(service, ids, column);
+        EXPECT_EQ(walked.size(), 6u);
+        EXPECT_EQ(summed[column], walked);
+    }
 }
 
 // A version-6 store whose training table holds 600,000 rows, and its size on disk.
@@ -502,7 +592,7 @@ TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(file);
-    EXPECT_EQ(store.version(), 9);
+    EXPECT_EQ(store.version(), 10);
     EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
     EXPECT_LT(store.fileSize(), before);
     EXPECT_EQ(store.text("SELECT free_blocks FROM pragma_database_size()"), "0");
@@ -529,7 +619,7 @@ TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_t
     {
         RawStore store(file);
         ASSERT_TRUE(store.ok());
-        EXPECT_EQ(store.version(), 9);
+        EXPECT_EQ(store.version(), 10);
         EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
     }
     {

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <map>
@@ -42,6 +43,14 @@ VoidResult saveRide(DuckDBService &service, const QString &id, int seconds, int 
     }
     return saveTrainingSessionSamplesToDuckDB(
         service, TrainingSessionSamples {id, {TrainingSubSessionSamples {{lap}}}});
+}
+
+ino_t inodeOf(const QString &file)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 class RowGroupMergeTest : public SampleStoreTest
@@ -139,7 +148,7 @@ TEST_F(RowGroupMergeTest, a_compact_store_keeps_its_file_and_notes_its_size)
 TEST_F(RowGroupMergeTest, saves_during_the_copy_make_the_merge_give_way_and_keep_their_rows)
 {
     saveOneAtATime();
-    const qint64 sizeBefore = fileSize();
+    const ino_t fileBefore = inodeOf(service->getDatabasePath().value());
     std::atomic<bool> stop = false;
     std::atomic<int> saves = 0;
     std::thread writer([&] {
@@ -156,7 +165,9 @@ TEST_F(RowGroupMergeTest, saves_during_the_copy_make_the_merge_give_way_and_keep
     ASSERT_TRUE(merged.isSuccess()) << merged.error().message.toStdString();
     EXPECT_FALSE(merged.value());
     EXPECT_FALSE(QFile::exists(service->getDatabasePath().value() + QStringLiteral(".merging")));
-    EXPECT_GE(fileSize(), sizeBefore);
+    // The store is the file the saves went to, not the copy renamed over it. (Its size alone
+    // does not tell: a checkpoint reuses blocks freed inside the file and may drop the last.)
+    EXPECT_EQ(inodeOf(service->getDatabasePath().value()), fileBefore);
     auto stored = contents();
     for (int n = 0; n < 8; ++n)
         if (auto it = stored.find(QStringLiteral("during%1").arg(n)); it != stored.end()) {

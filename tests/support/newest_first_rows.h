@@ -7,7 +7,8 @@
 
 namespace velmora::test {
 
-/// Writes a stored session's training rows again newest first, as an older store may hold them;
+/// Writes a stored session's training rows again newest first, as an older store may hold them
+/// (without the sums of its seconds at each value, so those are walked from the rows);
 /// `columns` are the ones kept beside the session and the time.
 inline VoidResult rewriteNewestFirst(
     DuckDBService &service, const QString &sessionId, const QString &columns)
@@ -21,7 +22,8 @@ inline VoidResult rewriteNewestFirst(
                            "%2 FROM training_samples WHERE duckdb_session_id = %1 ORDER BY "
                            "timestamp DESC; DELETE FROM training_samples WHERE duckdb_session_id = "
                            "%1; INSERT INTO training_samples (duckdb_session_id, timestamp, %2) "
-                           "SELECT * FROM newest_first; DROP TABLE newest_first;")
+                           "SELECT * FROM newest_first; DROP TABLE newest_first; DELETE FROM "
+                           "training_sample_seconds WHERE duckdb_session_id = %1;")
                 .arg(session, columns));
     });
 }

@@ -711,10 +711,51 @@ TEST_F(TrainingSessionRepositoryTest, DeleteRemovesTheSampleStoreMappingToo)
             return rows.value().rows.front().front().toInt();
         });
     };
+    // The rows of every table of a session's samples and of their sums, by its store id.
+    auto stored = [this](const QString &id) {
+        std::map<std::string, int64_t> out;
+        auto r = m_samples->executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+            for (const char *table : kTrainingSampleTables) {
+                auto rows = c.query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE "
+                                                   "duckdb_session_id = (SELECT duckdb_session_id "
+                                                   "FROM session_mapping WHERE sqlite_session_id "
+                                                   "= ?)")
+                                        .arg(QLatin1String(table)),
+                    {Value(id)});
+                if (rows.isFailure())
+                    return rows.error();
+                out[table] = rows.value().rows.front().front().toInt();
+            }
+            return {};
+        });
+        EXPECT_TRUE(r.isSuccess());
+        return out;
+    };
+    auto tablesOf = [this]() {
+        std::map<std::string, int64_t> out;
+        for (const char *table : kTrainingSampleTables)
+            out[table]
+                = m_samples
+                      ->executeWithConnection([&](DuckDBConnection &c) -> Result<int64_t> {
+                          auto rows = c.query(
+                              QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+                          if (rows.isFailure())
+                              return rows.error();
+                          return rows.value().rows.front().front().toInt();
+                      })
+                      .valueOr(-1);
+        return out;
+    };
     ASSERT_EQ(mappings("s1").value(), 1);
+    const auto s2 = stored("s2");
+    EXPECT_GT(s2.at("training_sample_seconds"), 3);
     ASSERT_TRUE(m_repo->deleteById("s1").isSuccess());
     EXPECT_EQ(mappings("s1").value(), 0);
     EXPECT_EQ(mappings("s2").value(), 1);
+    // What is left in the tables is s2's alone.
+    const auto left = tablesOf();
+    for (const char *table : kTrainingSampleTables)
+        EXPECT_EQ(left.at(table), s2.at(table)) << table;
     ASSERT_TRUE(m_repo->deleteById("unknown").isSuccess());
     EXPECT_EQ(mappings("unknown").value(), 0);
 }

@@ -140,6 +140,9 @@ public:
     /// Integer int32_t, BigInt and Timestamp int64_t microseconds, Real float, Double double).
     template<typename T> T *values(size_t column) { return static_cast<T *>(m_data[column]); }
     void setNull(size_t column, size_t row);
+    /// The column's validity: bit `row % 64` of word `row / 64` is set for a value, clear for
+    /// NULL; nullptr when every cell is valid.
+    const uint64_t *validity(size_t column) const { return m_validity[column]; }
     void setSize(size_t rows);
     size_t size() const;
     void reset();

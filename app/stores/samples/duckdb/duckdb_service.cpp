@@ -6,6 +6,7 @@
 #include "stores/samples/backup/file_verification_utils.h"
 #include "stores/samples/duckdb/duckdb_util.h"
 #include "stores/samples/duckdb/migrations.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -332,49 +333,110 @@ Result<int64_t> deleteInTransaction(DuckDBConnection &c, const QString &sql)
 // a store that still holds a time twice after an unclean end keeps the copy written last.
 void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
 {
-    // The side table is written in the same transactions as the main one, so it can be left
-    // with a time twice the same way.
-    removeDuplicateSessionRows(
-        c, QStringLiteral("training_samples"), QStringLiteral("training samples"));
-    removeDuplicateSessionRows(c, QStringLiteral("training_sample_extras"),
-        QStringLiteral("rows of training sample extras"));
-}
-
-void DuckDBService::removeDuplicateSessionRows(
-    DuckDBConnection &c, const QString &table, const QString &what)
-{
     Logger &log = getLogger("samples");
-    auto sessions = c.query(QStringLiteral("SELECT DISTINCT duckdb_session_id FROM (SELECT "
-                                           "duckdb_session_id FROM %1 GROUP BY "
-                                           "duckdb_session_id, \"timestamp\" HAVING count(*) > 1) "
-                                           "ORDER BY 1")
-                                .arg(table));
-    if (sessions.isFailure()) {
-        log.warning(QStringLiteral("Could not look for %1 stored twice").arg(what),
-            sessions.error().message);
+    // The seconds at each value are derived from the rows: the repaired sessions' sums, and any
+    // left twice by the same lost deletes, are summed again from the rows kept. All in one
+    // transaction, so a kill leaves the doubled rows with their old sums or the repaired ones
+    // with their new sums. Should the sums fail, they are only deleted: the reader then walks
+    // those sessions' rows.
+    auto repair = [&](bool sumAgain, QStringList &notes) -> VoidResult {
+        std::set<int64_t> repaired;
+        VoidResult r = c.execute(QStringLiteral("BEGIN TRANSACTION"));
+        // The side table is written in the same transactions as the main one, so it can be
+        // left with a time twice the same way.
+        if (r.isSuccess())
+            r = removeDuplicateSessionRows(c, QStringLiteral("training_samples"),
+                QStringLiteral("training samples"), repaired, notes);
+        if (r.isSuccess())
+            r = removeDuplicateSessionRows(c, QStringLiteral("training_sample_extras"),
+                QStringLiteral("rows of training sample extras"), repaired, notes);
+        if (r.isSuccess()) {
+            // A value, or the row marking a set whole, twice.
+            auto doubled = c.query(
+                QStringLiteral("SELECT DISTINCT duckdb_session_id FROM training_sample_seconds "
+                               "GROUP BY duckdb_session_id, series, value HAVING count(*) > 1"));
+            if (doubled.isFailure())
+                r = doubled.error();
+            else if (!doubled.value().rows.empty()) {
+                for (const ValueList &row : doubled.value().rows)
+                    repaired.insert(row.front().toInt());
+                notes << QStringLiteral("🦆 Found the seconds at values of %1 sessions stored "
+                                        "twice after an unclean end")
+                             .arg(doubled.value().rows.size());
+            }
+        }
+        if (r.isSuccess() && !repaired.empty()) {
+            const std::vector<int64_t> ids(repaired.begin(), repaired.end());
+            if (sumAgain) {
+                r = sumStoredSecondsAtValues(c, ids);
+            } else {
+                QStringList listed;
+                for (const int64_t id : ids)
+                    listed << QString::number(id);
+                r = c.execute(QStringLiteral("DELETE FROM training_sample_seconds WHERE "
+                                             "duckdb_session_id IN (%1)")
+                                  .arg(listed.join(QStringLiteral(", "))));
+            }
+            if (r.isSuccess())
+                notes << QStringLiteral("🦆 The seconds at values of %1 sessions %2")
+                             .arg(ids.size())
+                             .arg(sumAgain ? QStringLiteral("summed again from the rows kept")
+                                           : QStringLiteral("left to be walked from their rows"));
+        }
+        if (r.isSuccess())
+            r = c.execute(QStringLiteral("COMMIT"));
+        if (r.isFailure())
+            (void)c.execute(QStringLiteral("ROLLBACK"));
+        return r;
+    };
+    QStringList notes;
+    VoidResult repaired = repair(true, notes);
+    if (repaired.isFailure()) {
+        log.warning(
+            QStringLiteral("Could not sum the repaired sessions again"), repaired.error().message);
+        notes.clear();
+        repaired = repair(false, notes);
+    }
+    if (repaired.isFailure()) {
+        log.error(QStringLiteral("Could not remove training samples stored twice"),
+            repaired.error().message);
         return;
     }
-    if (sessions.value().rows.empty())
-        return;
+    for (const QString &note : notes)
+        log.warning(note);
+}
+
+VoidResult DuckDBService::removeDuplicateSessionRows(DuckDBConnection &c, const QString &table,
+    const QString &what, std::set<int64_t> &sessions, QStringList &notes)
+{
+    auto found = c.query(QStringLiteral("SELECT DISTINCT duckdb_session_id FROM (SELECT "
+                                        "duckdb_session_id FROM %1 GROUP BY "
+                                        "duckdb_session_id, \"timestamp\" HAVING count(*) > 1) "
+                                        "ORDER BY 1")
+                             .arg(table));
+    if (found.isFailure())
+        return found.error();
+    if (found.value().rows.empty())
+        return {};
     QStringList ids;
-    for (const ValueList &row : sessions.value().rows)
+    for (const ValueList &row : found.value().rows) {
         ids << QString::number(row.front().toInt());
-    Result<int64_t> removed = deleteInTransaction(c,
+        sessions.insert(row.front().toInt());
+    }
+    auto removed = c.query(
         QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM (SELECT "
                        "rowid, row_number() OVER (PARTITION BY duckdb_session_id, \"timestamp\" "
                        "ORDER BY rowid DESC) AS copy FROM %1 WHERE "
                        "duckdb_session_id IN (%2)) WHERE copy > 1)")
             .arg(table, ids.join(QStringLiteral(", "))));
-    if (removed.isFailure()) {
-        log.error(
-            QStringLiteral("Could not remove %1 stored twice").arg(what), removed.error().message);
-        return;
-    }
-    log.warning(
-        QStringLiteral("🦆 Removed %1 %2 stored twice in %3 sessions after an unclean end")
-            .arg(removed.value())
-            .arg(what)
-            .arg(ids.size()));
+    if (removed.isFailure())
+        return removed.error();
+    notes << QStringLiteral("🦆 Removed %1 %2 stored twice in %3 sessions after an unclean end")
+                 .arg(removed.value().rows.empty() ? 0
+                                                   : removed.value().rows.front().front().toInt())
+                 .arg(what)
+                 .arg(ids.size());
+    return {};
 }
 
 // Minute heart rate has no key either: its writer deletes the times it saves and appends them

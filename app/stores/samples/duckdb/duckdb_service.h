@@ -4,6 +4,7 @@
 #include "stores/samples/duckdb/duckdb_connection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <thread>
 #include <type_traits>
@@ -204,8 +206,10 @@ private:
     int64_t fileBytes() const;
     void noteMergedSize();
     void removeDuplicateTrainingSamples(DuckDBConnection &connection);
-    void removeDuplicateSessionRows(
-        DuckDBConnection &connection, const QString &table, const QString &what);
+    // Inside the caller's transaction; adds the sessions it repaired and what to log once it
+    // commits.
+    VoidResult removeDuplicateSessionRows(DuckDBConnection &connection, const QString &table,
+        const QString &what, std::set<int64_t> &sessions, QStringList &notes);
     void removeDuplicateHeartRate(DuckDBConnection &connection);
 
     QString m_dataDirectory;

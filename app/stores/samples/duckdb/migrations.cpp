@@ -3,6 +3,7 @@
 #include "core/foundation/logger.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_util.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 namespace velmora {
 namespace {
@@ -382,6 +383,26 @@ DROP TABLE training_samples;
 ALTER TABLE training_samples_main RENAME TO training_samples;
 )";
 
+// Zone times of a year of sessions walked every heart rate, speed or power sample of it. A
+// session's seconds at each stored value of the three (series 0, 1 with speed in hundredths, 2)
+// are kept instead, written with its samples. A row without a value marks the (session, series)
+// set whole, so a session with no heart rate is told apart from one not summed; in the same
+// table, a save pays for one more delete and append, not two. The step sums every stored session
+// in its own transaction, afresh when it runs again.
+const char kSecondsAtValues[] = R"(
+CREATE TABLE IF NOT EXISTS training_sample_seconds (
+    duckdb_session_id INTEGER NOT NULL,
+    series UTINYINT NOT NULL,
+    value INTEGER,
+    seconds BIGINT
+);
+)";
+
+VoidResult sumEveryStoredSession(DuckDBConnection &connection)
+{
+    return sumStoredSecondsAtValues(connection, std::nullopt);
+}
+
 } // namespace
 
 const std::vector<DuckDBMigration> &duckDBMigrations()
@@ -398,6 +419,8 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
         {8, QStringLiteral("hundredths_and_plain_heart_rate"),
             QString::fromUtf8(kHundredthsAndPlainHeartRate), true},
         {9, QStringLiteral("sample_extras_apart"), QString::fromUtf8(kSampleExtrasApart), true},
+        {10, QStringLiteral("seconds_at_values"), QString::fromUtf8(kSecondsAtValues), true,
+            &sumEveryStoredSession},
     };
     return list;
 }
@@ -436,6 +459,8 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *re
             applied = connection.execute(QStringLiteral("BEGIN TRANSACTION"));
         if (applied.isSuccess())
             applied = connection.execute(m->sql);
+        if (applied.isSuccess() && m->fill)
+            applied = m->fill(connection);
         if (applied.isSuccess()) {
             auto recorded = connection.query(
                 QStringLiteral("INSERT INTO schema_migrations (version, name, applied_at) "
@@ -459,7 +484,8 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *re
             return applied;
         }
         log.info(QStringLiteral("Migration %1 applied successfully").arg(m->version));
-        if (rebuilt && m->inOneTransaction)
+        // A step that only adds rows derived from the others frees no space.
+        if (rebuilt && m->inOneTransaction && !m->fill)
             *rebuilt = true;
     }
     log.info(QStringLiteral("DuckDB schema updated to version %1")

@@ -19,9 +19,12 @@ struct DuckDBMigration
     QString name;
     QString sql;
     bool inOneTransaction = false;
+    /// Work after the statements, in the same transaction: rows derived in code from the rows
+    /// there are.
+    VoidResult (*fill)(DuckDBConnection &) = nullptr;
 };
 
-/// The schema steps in version order (1, 3, 4, 5, 6, 7, 8, 9; there is no 2).
+/// The schema steps in version order (1, 3, 4, 5, 6, 7, 8, 9, 10; there is no 2).
 const std::vector<DuckDBMigration> &duckDBMigrations();
 
 /// Applies, in version order, every step above the highest recorded version and records each.

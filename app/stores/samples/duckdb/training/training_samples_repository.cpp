@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -216,6 +217,56 @@ DuckDBColumnType columnType(Kind kind)
     return DuckDBColumnType::BigInt;
 }
 
+// The series whose seconds at each value are kept: their code in the sums' table, their column
+// and how it stores them.
+struct SummedSeries
+{
+    uint8_t code;
+    int col;
+    Kind kind;
+};
+constexpr std::array<SummedSeries, 3> kSummedSeries = {{
+    {0, cHr, Kind::UInt8},
+    {1, cSpeed, Kind::Hundredths},
+    {2, cPower, Kind::UInt16},
+}};
+
+std::vector<StoredSecondsAtValue> secondsAtStoredValues(
+    std::vector<std::unique_ptr<DuckDBColumnChunk>> &chunks, uint32_t present);
+
+// Appends the sums of `count` sessions, each series' set led by the row that marks it whole (no
+// value); `session(i)` gives the i-th one's store id and sums, in series order. One table, so a
+// save pays for one more delete and one more appender.
+template<typename Session>
+VoidResult appendSessionSums(DuckDBConnection &c, size_t count, Session session)
+{
+    auto sums = c.appender(QStringLiteral("training_sample_seconds"),
+        {QStringLiteral("duckdb_session_id"), QStringLiteral("series"), QStringLiteral("value"),
+            QStringLiteral("seconds")});
+    if (sums.isFailure())
+        return sums.error();
+    DuckDBAppender &a = *sums.value();
+    for (size_t i = 0; i < count; ++i) {
+        const auto [id, rows] = session(i);
+        auto at = rows.begin();
+        for (const SummedSeries &series : kSummedSeries) {
+            a.appendInt32(id);
+            a.appendUInt8(series.code);
+            a.appendNull();
+            a.appendNull();
+            a.endRow();
+            for (; at != rows.end() && at->series == series.code; ++at) {
+                a.appendInt32(id);
+                a.appendUInt8(at->series);
+                a.appendInt32(at->value);
+                a.appendInt(at->seconds);
+                a.endRow();
+            }
+        }
+    }
+    return a.close();
+}
+
 // One column of rows [first, first + n) into the chunk, with the same range rules as a value
 // at a time: anything that does not fit its column is NULL.
 void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col,
@@ -398,6 +449,7 @@ PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const Lap
     out.m_rows = builder.rows().size();
     out.m_columns = insertColumns(present & ~kExtraColumns);
     appendChunks(builder.rows(), present & ~kExtraColumns, out.m_chunks);
+    out.m_seconds = secondsAtStoredValues(out.m_chunks, present & ~kExtraColumns);
     if (present & kExtraColumns) {
         std::vector<Row> extras;
         for (const Row &row : builder.rows())
@@ -463,11 +515,25 @@ public:
                 &PreparedSessionSamples::m_columns, &PreparedSessionSamples::m_chunks);
             r.isFailure())
             return r;
-        return append(c, QStringLiteral("training_sample_extras"), sessions, written,
-            &PreparedSessionSamples::m_extraColumns, &PreparedSessionSamples::m_extraChunks);
+        if (VoidResult r = append(c, QStringLiteral("training_sample_extras"), sessions, written,
+                &PreparedSessionSamples::m_extraColumns, &PreparedSessionSamples::m_extraChunks);
+            r.isFailure())
+            return r;
+        return appendSeconds(c, sessions, written);
     }
 
 private:
+    // The sums of the rows just appended, and a whole set of each series for every session.
+    static VoidResult appendSeconds(DuckDBConnection &c,
+        const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
+        const std::vector<std::pair<size_t, int32_t>> &written)
+    {
+        return appendSessionSums(c, written.size(), [&](size_t i) {
+            return std::pair<int32_t, const std::vector<StoredSecondsAtValue> &>(
+                written[i].second, sessions[written[i].first].second->m_seconds);
+        });
+    }
+
     using Chunks = std::vector<std::unique_ptr<DuckDBColumnChunk>>;
     static VoidResult append(DuckDBConnection &c, const QString &table,
         const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
@@ -876,6 +942,55 @@ void walkChunk(const DuckDBResultChunk &chunk, const std::unordered_map<int64_t,
     }
 }
 
+// A series' sums as the store keeps them: by value, so a session's rows pack as small steps.
+void appendStoredSums(std::vector<StoredSecondsAtValue> &out, uint8_t series, SecondsAtValues sums)
+{
+    std::sort(sums.begin(), sums.end());
+    for (const auto &[value, seconds] : sums)
+        out.push_back({series, int32_t(value), seconds});
+}
+
+SeriesWalk walkOf(const SummedSeries &series)
+{
+    SeriesWalk walk;
+    if (series.kind == Kind::UInt8)
+        walk.sums.keyByByte();
+    return walk;
+}
+
+// From the writer's chunks, the values as stored, one row per time in time order as the reader
+// will see them: each column is read where it lies packed, not from the wide rows.
+std::vector<StoredSecondsAtValue> secondsAtStoredValues(
+    std::vector<std::unique_ptr<DuckDBColumnChunk>> &chunks, uint32_t present)
+{
+    std::vector<StoredSecondsAtValue> out;
+    for (const SummedSeries &series : kSummedSeries) {
+        if (!(present & (1u << series.col)))
+            continue;
+        // Its place among the chunk's columns: after the id and the time, in column order.
+        const size_t at = 2 + size_t(std::popcount(present & ((1u << series.col) - 1)));
+        SeriesWalk walk = walkOf(series);
+        auto walkValues = [&](DuckDBColumnChunk &chunk, const auto *values) {
+            const int64_t *us = chunk.values<int64_t>(1);
+            const uint64_t *valid = chunk.validity(at);
+            const size_t n = chunk.size();
+            for (size_t r = 0; r < n; ++r)
+                if (!valid || (valid[r / 64] >> (r % 64)) & 1)
+                    walk.step(us[r], double(values[r]));
+        };
+        for (const auto &chunk : chunks) {
+            if (series.kind == Kind::UInt8)
+                walkValues(*chunk, chunk->values<uint8_t>(at));
+            else if (series.kind == Kind::UInt16)
+                walkValues(*chunk, chunk->values<uint16_t>(at));
+            else
+                walkValues(*chunk, chunk->values<int32_t>(at));
+        }
+        appendStoredSums(out, series.code, walk.finish());
+    }
+    return out;
+}
+
 } // namespace
 
 Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
@@ -937,6 +1052,102 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
         return looked.error();
     if (wanted.empty())
         return out;
+    // The stored sums of the range's sessions with the rows that mark their sets whole, in one
+    // statement, so both are of one moment. Many sessions are read in two parts at once, as the
+    // walk below is: a year of speeds is half a million sums.
+    const uint8_t series = column == SampleColumn::hr ? 0 : column == SampleColumn::speed ? 1 : 2;
+    std::vector<int64_t> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<SecondsAtValues> stored(numbers.size());
+    std::vector<char> whole(numbers.size(), 0);
+    // Speed reads as the float of its hundredths, which two large values can share: those sum
+    // into one, as the walk counts them.
+    auto asRead = [&](SecondsAtValues &sums) {
+        if (column != SampleColumn::speed)
+            return;
+        for (auto &[value, seconds] : sums)
+            value = double(float(value / 100.0));
+        if (!std::is_sorted(sums.begin(), sums.end()))
+            std::sort(sums.begin(), sums.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < sums.size(); ++i) {
+            if (kept > 0 && sums[kept - 1].first == sums[i].first)
+                sums[kept - 1].second += sums[i].second;
+            else
+                sums[kept++] = sums[i];
+        }
+        sums.resize(kept);
+    };
+    // Each part touches only the sums of its own sessions.
+    auto readSums = [&](int64_t from, int64_t to) {
+        return service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+            const QString sql
+                = QStringLiteral("SELECT duckdb_session_id, value, seconds FROM "
+                                 "training_sample_seconds WHERE series = %1 AND duckdb_session_id "
+                                 "BETWEEN %2 AND %3")
+                      .arg(series)
+                      .arg(from)
+                      .arg(to);
+            VoidResult r = c.scan(sql, {},
+                {DuckDBColumnType::Integer, DuckDBColumnType::Integer, DuckDBColumnType::BigInt},
+                [&](const DuckDBResultChunk &chunk) {
+                    const int32_t *ids = chunk.values<int32_t>(0);
+                    const int32_t *values = chunk.values<int32_t>(1);
+                    const int64_t *seconds = chunk.values<int64_t>(2);
+                    for (size_t r = 0; r < chunk.size();) {
+                        size_t end = r + 1;
+                        while (end < chunk.size() && ids[end] == ids[r])
+                            ++end;
+                        if (auto it = wanted.find(ids[r]); it != wanted.end())
+                            for (size_t i = r; i < end; ++i) {
+                                if (chunk.isNull(1, i))
+                                    whole[it->second] = 1;
+                                else
+                                    stored[it->second].emplace_back(double(values[i]), seconds[i]);
+                            }
+                        r = end;
+                    }
+                });
+            if (r.isSuccess())
+                for (const int64_t id : sorted)
+                    if (id >= from && id <= to)
+                        if (const uint32_t i = wanted.at(id); whole[i])
+                            asRead(stored[i]);
+            return r;
+        });
+    };
+    {
+        const size_t parts = sorted.size() >= 64 ? 2 : 1;
+        std::vector<VoidResult> results(parts);
+        std::vector<std::thread> readers;
+        auto part = [&](size_t k) {
+            const size_t first = sorted.size() * k / parts,
+                         last = sorted.size() * (k + 1) / parts - 1;
+            results[k] = readSums(sorted[first], sorted[last]);
+        };
+        for (size_t k = 1; k < parts; ++k)
+            readers.emplace_back(part, k);
+        part(0);
+        for (std::thread &reader : readers)
+            reader.join();
+        for (const VoidResult &result : results)
+            if (result.isFailure())
+                return result.error();
+    }
+    // The sessions without a whole set (none once the store has summed every session) are walked.
+    std::unordered_map<int64_t, uint32_t> unsummed;
+    std::vector<int64_t> walked;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (whole[i]) {
+            if (!stored[i].empty())
+                out[names[qsizetype(i)]] = std::move(stored[i]);
+        } else {
+            unsummed.emplace(numbers[i], uint32_t(i));
+            walked.push_back(numbers[i]);
+        }
+    }
+    if (walked.empty())
+        return out;
     std::vector<SeriesWalk> walks(numbers.size());
     auto keyed = [&](SeriesWalk &walk) {
         if (type == DuckDBColumnType::UTinyInt)
@@ -951,13 +1162,13 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
                                     .arg(QLatin1String(name), where, order);
             return c.scan(sql, {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, type},
                 [&](const DuckDBResultChunk &chunk) {
-                    const auto whole = [](auto v) { return double(v); };
+                    const auto plain = [](auto v) { return double(v); };
                     if (type == DuckDBColumnType::UTinyInt)
-                        walkChunk<uint8_t>(chunk, wanted, walks, whole);
+                        walkChunk<uint8_t>(chunk, unsummed, walks, plain);
                     else if (type == DuckDBColumnType::USmallInt)
-                        walkChunk<uint16_t>(chunk, wanted, walks, whole);
+                        walkChunk<uint16_t>(chunk, unsummed, walks, plain);
                     else
-                        walkChunk<int32_t>(chunk, wanted, walks,
+                        walkChunk<int32_t>(chunk, unsummed, walks,
                             [](int32_t e2) { return double(float(double(e2) / 100.0)); });
                 });
         });
@@ -972,14 +1183,13 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     // on a thread of its own (each with its own connection, neither waiting inside the other's
     // operation): one reader walking every row was half of a year's query, and a third part
     // measured no faster.
-    std::vector<int64_t> sorted = numbers;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t parts = sorted.size() >= 64 ? 2 : 1;
+    std::sort(walked.begin(), walked.end());
+    const size_t parts = walked.size() >= 64 ? 2 : 1;
     std::vector<VoidResult> results(parts);
     std::vector<std::thread> readers;
     auto part = [&](size_t k) {
-        const size_t first = sorted.size() * k / parts, last = sorted.size() * (k + 1) / parts - 1;
-        results[k] = walk(between(sorted[first], sorted[last]), {});
+        const size_t first = walked.size() * k / parts, last = walked.size() * (k + 1) / parts - 1;
+        results[k] = walk(between(walked[first], walked[last]), {});
     };
     for (size_t k = 1; k < parts; ++k)
         readers.emplace_back(part, k);
@@ -997,10 +1207,168 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
         }))
         if (auto reread = walk(again->where, again->order); reread.isFailure())
             return reread.error();
-    for (size_t i = 0; i < walks.size(); ++i)
-        if (SecondsAtValues summed = walks[i].finish(); !summed.empty())
-            out[names[qsizetype(i)]] = std::move(summed);
+    for (const int64_t id : walked) {
+        const uint32_t i = unsummed.at(id);
+        if (SecondsAtValues summedHere = walks[i].finish(); !summedHere.empty())
+            out[names[qsizetype(i)]] = std::move(summedHere);
+    }
     return out;
+}
+
+namespace {
+
+/// Sums the sessions `where` selects and appends their sets (none of them may have one yet).
+VoidResult sumSecondsAtValuesWhere(DuckDBConnection &c, const QString &where)
+{
+    // The three series of a session walked side by side from one read of the rows.
+    struct SessionWalks
+    {
+        std::array<SeriesWalk, kSummedSeries.size()> series;
+        std::array<bool, kSummedSeries.size()> again {};
+    };
+    std::unordered_map<int32_t, size_t> index;
+    std::vector<int32_t> ids;
+    std::vector<SessionWalks> walks;
+    auto walksOf = [&](int32_t id) -> SessionWalks & {
+        auto [it, added] = index.try_emplace(id, walks.size());
+        if (added) {
+            ids.push_back(id);
+            walks.emplace_back();
+            for (size_t k = 0; k < kSummedSeries.size(); ++k)
+                walks.back().series[k] = walkOf(kSummedSeries[k]);
+        }
+        return walks[it->second];
+    };
+    // Every session the store knows gets its sets, a session without samples empty ones.
+    VoidResult known = c.scan(
+        QStringLiteral("SELECT duckdb_session_id FROM session_mapping WHERE %1").arg(where), {},
+        {DuckDBColumnType::Integer}, [&](const DuckDBResultChunk &chunk) {
+            const int32_t *mapped = chunk.values<int32_t>(0);
+            for (size_t r = 0; r < chunk.size(); ++r)
+                walksOf(mapped[r]);
+        });
+    if (known.isFailure())
+        return known;
+    // In a second read (rows sorted) only the series to walk again take part.
+    auto read = [&](const QString &sql, bool again) {
+        return c.scan(sql, {},
+            {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, DuckDBColumnType::UTinyInt,
+                DuckDBColumnType::Integer, DuckDBColumnType::USmallInt},
+            [&](const DuckDBResultChunk &chunk) {
+                const int32_t *of = chunk.values<int32_t>(0);
+                const int64_t *us = chunk.values<int64_t>(1);
+                const uint8_t *hr = chunk.values<uint8_t>(2);
+                const int32_t *speed = chunk.values<int32_t>(3);
+                const uint16_t *power = chunk.values<uint16_t>(4);
+                for (size_t r = 0; r < chunk.size();) {
+                    size_t end = r + 1;
+                    while (end < chunk.size() && of[end] == of[r])
+                        ++end;
+                    SessionWalks &w = walksOf(of[r]);
+                    auto walkSeries = [&](size_t k, auto *values) {
+                        SeriesWalk &walk = w.series[k];
+                        if (again && !w.again[k])
+                            return;
+                        for (size_t i = r; i < end && !walk.disordered; ++i)
+                            if (!chunk.isNull(2 + k, i))
+                                walk.step(us[i], double(values[i]));
+                    };
+                    walkSeries(0, hr);
+                    walkSeries(1, speed);
+                    walkSeries(2, power);
+                    r = end;
+                }
+            });
+    };
+    if (VoidResult r = read(QStringLiteral("SELECT duckdb_session_id, timestamp, hr, speed_e2, "
+                                           "power FROM training_samples WHERE %1")
+                                .arg(where),
+            false);
+        r.isFailure())
+        return r;
+    // Rows out of time order (older stores): those series are walked again over the rows sorted,
+    // the first stored row of a time first, as the reader does.
+    QStringList disordered;
+    for (size_t i = 0; i < walks.size(); ++i) {
+        bool any = false;
+        for (size_t k = 0; k < kSummedSeries.size(); ++k)
+            if (walks[i].series[k].disordered) {
+                walks[i].series[k] = walkOf(kSummedSeries[k]);
+                walks[i].again[k] = any = true;
+            }
+        if (any)
+            disordered << QString::number(ids[i]);
+    }
+    if (!disordered.isEmpty())
+        if (VoidResult r = read(QStringLiteral("SELECT duckdb_session_id, timestamp, hr, speed_e2, "
+                                               "power FROM training_samples WHERE "
+                                               "duckdb_session_id IN (%1) ORDER BY "
+                                               "duckdb_session_id, timestamp, rowid")
+                                    .arg(disordered.join(QStringLiteral(", "))),
+                true);
+            r.isFailure())
+            return r;
+    // In the order of the sessions' ids, so each one's rows stay together.
+    std::vector<size_t> order(walks.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ids[a] < ids[b]; });
+    std::vector<StoredSecondsAtValue> rows;
+    return appendSessionSums(c, order.size(), [&](size_t at) {
+        const size_t i = order[at];
+        rows.clear();
+        for (size_t k = 0; k < kSummedSeries.size(); ++k)
+            appendStoredSums(rows, kSummedSeries[k].code, walks[i].series[k].finish());
+        return std::pair<int32_t, const std::vector<StoredSecondsAtValue> &>(ids[i], rows);
+    });
+}
+
+} // namespace
+
+VoidResult sumStoredSecondsAtValues(
+    DuckDBConnection &c, const std::optional<std::vector<int64_t>> &sessions)
+{
+    if (sessions) {
+        if (sessions->empty())
+            return {};
+        QStringList ids;
+        for (const int64_t id : *sessions)
+            ids << QString::number(id);
+        const QString where
+            = QStringLiteral("duckdb_session_id IN (%1)").arg(ids.join(QStringLiteral(", ")));
+        if (VoidResult r
+            = c.execute(QStringLiteral("DELETE FROM training_sample_seconds WHERE %1").arg(where));
+            r.isFailure())
+            return r;
+        return sumSecondsAtValuesWhere(c, where);
+    }
+    if (VoidResult r = c.execute(QStringLiteral("DELETE FROM training_sample_seconds"));
+        r.isFailure())
+        return r;
+    // Every stored session, a range of ids at a time: the walks of a whole history held at once
+    // took most of a gigabyte at ten years. Each range's scan skips the other row groups by their
+    // statistics. Rows of no known session are never read, so they get no sets.
+    std::vector<int32_t> known;
+    if (VoidResult r = c.scan(QStringLiteral("SELECT duckdb_session_id FROM session_mapping "
+                                             "ORDER BY duckdb_session_id"),
+            {}, {DuckDBColumnType::Integer},
+            [&](const DuckDBResultChunk &chunk) {
+                const int32_t *ids = chunk.values<int32_t>(0);
+                known.insert(known.end(), ids, ids + chunk.size());
+            });
+        r.isFailure())
+        return r;
+    constexpr size_t kSessionsPerRange = 256;
+    for (size_t from = 0; from < known.size(); from += kSessionsPerRange) {
+        const size_t to = std::min(known.size(), from + kSessionsPerRange) - 1;
+        if (VoidResult r = sumSecondsAtValuesWhere(c,
+                QStringLiteral("duckdb_session_id BETWEEN %1 AND %2")
+                    .arg(known[from])
+                    .arg(known[to]));
+            r.isFailure())
+            return r;
+    }
+    return {};
 }
 
 } // namespace velmora

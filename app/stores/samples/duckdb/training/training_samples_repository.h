@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,12 +19,23 @@
 namespace velmora {
 
 class DuckDBColumnChunk;
+class DuckDBConnection;
 class DuckDBService;
 
-/// The tables that hold a session's samples: the main one and the side table of the series most
-/// rides leave empty. A session's rows leave both together.
-inline constexpr std::array<const char *, 2> kTrainingSampleTables
-    = {"training_samples", "training_sample_extras"};
+/// The tables that hold a session's samples (the main one and the side table of the series most
+/// rides leave empty) and what is derived from them alone: the seconds at each value of its heart
+/// rate, speed and power. A session's rows leave all of them together.
+inline constexpr std::array<const char *, 3> kTrainingSampleTables
+    = {"training_samples", "training_sample_extras", "training_sample_seconds"};
+
+/// The seconds at each stored value of a session's heart rate, speed (in hundredths) or power,
+/// as the walk over its rows gives them.
+struct StoredSecondsAtValue
+{
+    uint8_t series; // 0 heart rate, 1 speed, 2 power
+    int32_t value;
+    int64_t seconds;
+};
 
 /// A session's samples as the store's rows, built outside any transaction so that a batch of
 /// sessions can be written in one without building rows while it is open.
@@ -47,6 +59,8 @@ private:
     // Rows of the times that hold a series kept in the side table, only those series.
     QStringList m_extraColumns;
     std::vector<std::unique_ptr<DuckDBColumnChunk>> m_extraChunks;
+    // The seconds at each value of the rows, by series and value.
+    std::vector<StoredSecondsAtValue> m_seconds;
     size_t m_rows = 0;
 };
 
@@ -92,10 +106,17 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
 using SecondsAtValues = std::vector<std::pair<double, int64_t>>;
 
 /// The seconds at each heart rate, speed or power of several sessions, one entry per distinct
-/// value in no particular order, read from the one column without building a series of samples.
-/// Sessions without the series are absent. Fails for another column or when the store cannot be
-/// read.
+/// value in no particular order, without building a series of samples: from the sessions' stored
+/// sums where their set is whole, walked from the one column where it is not. Sessions without
+/// the series are absent. Fails for another column or when the store cannot be read.
 Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     DuckDBService &service, const QStringList &sessionIds, SampleColumn column);
+
+/// Sums the seconds at each value of the stored rows again, inside the caller's transaction, for
+/// the sessions given (every session of the store when none are): their old sums go, and each
+/// session of the store among them gets a whole set of each series, empty where it has no
+/// values. For the upgrade that adds the sums and for sessions whose rows were repaired.
+VoidResult sumStoredSecondsAtValues(
+    DuckDBConnection &connection, const std::optional<std::vector<int64_t>> &sessions);
 
 } // namespace velmora
