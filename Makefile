@@ -1,6 +1,8 @@
 # The two set-up commands of the README, and a few helpers.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Many tests wait on timers and other threads: two more at once than cores keeps the cores busy.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 CMAKE_FLAGS ?=
 
 .PHONY: deps configure build run test bench format clean
@@ -18,7 +20,7 @@ run: build
 	@$(BUILD_DIR)/host/velmora
 
 test: build
-	@cd $(BUILD_DIR) && TZ=Europe/Helsinki QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD_DIR) && TZ=Europe/Helsinki QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
