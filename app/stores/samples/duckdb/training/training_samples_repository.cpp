@@ -891,6 +891,31 @@ private:
 // fraction dropped) counts at the earlier sample's value, the first row of a time wins, and the
 // last sample counts 0. Rows out of time order (older stores) stop it; the session is then read
 // again in order.
+/// Reads sorted session ids as ranges: many sessions in two parts at once, the second on a thread
+/// of its own (each with its own connection, neither waiting inside the other's operation): one
+/// reader of every row was half of a year's query, and a third part measured no faster.
+template<typename Read> VoidResult readInParts(const std::vector<int64_t> &sorted, const Read &read)
+{
+    if (sorted.empty())
+        return {};
+    const size_t parts = sorted.size() >= 64 ? 2 : 1;
+    std::vector<VoidResult> results(parts);
+    std::vector<std::thread> readers;
+    auto part = [&](size_t k) {
+        const size_t first = sorted.size() * k / parts, last = sorted.size() * (k + 1) / parts - 1;
+        results[k] = read(sorted[first], sorted[last]);
+    };
+    for (size_t k = 1; k < parts; ++k)
+        readers.emplace_back(part, k);
+    part(0);
+    for (std::thread &reader : readers)
+        reader.join();
+    for (const VoidResult &result : results)
+        if (result.isFailure())
+            return result;
+    return {};
+}
+
 struct SeriesWalk
 {
     SecondsByValue sums;
@@ -1116,24 +1141,8 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
             return r;
         });
     };
-    {
-        const size_t parts = sorted.size() >= 64 ? 2 : 1;
-        std::vector<VoidResult> results(parts);
-        std::vector<std::thread> readers;
-        auto part = [&](size_t k) {
-            const size_t first = sorted.size() * k / parts,
-                         last = sorted.size() * (k + 1) / parts - 1;
-            results[k] = readSums(sorted[first], sorted[last]);
-        };
-        for (size_t k = 1; k < parts; ++k)
-            readers.emplace_back(part, k);
-        part(0);
-        for (std::thread &reader : readers)
-            reader.join();
-        for (const VoidResult &result : results)
-            if (result.isFailure())
-                return result.error();
-    }
+    if (VoidResult r = readInParts(sorted, readSums); r.isFailure())
+        return r.error();
     // The sessions without a whole set (none once the store has summed every session) are walked.
     std::unordered_map<int64_t, uint32_t> unsummed;
     std::vector<int64_t> walked;
@@ -1179,26 +1188,12 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     // The raw column over the sessions' range of ids, streamed and walked here: a window over
     // the rows in the store sorts every sample, a value per cell costs more than the walk, and
     // keeping the ids asked for here costs less than the store's join. The range lets the scan
-    // skip row groups by their statistics. Many sessions are read in two parts at once, the second
-    // on a thread of its own (each with its own connection, neither waiting inside the other's
-    // operation): one reader walking every row was half of a year's query, and a third part
-    // measured no faster.
+    // skip row groups by their statistics.
     std::sort(walked.begin(), walked.end());
-    const size_t parts = walked.size() >= 64 ? 2 : 1;
-    std::vector<VoidResult> results(parts);
-    std::vector<std::thread> readers;
-    auto part = [&](size_t k) {
-        const size_t first = walked.size() * k / parts, last = walked.size() * (k + 1) / parts - 1;
-        results[k] = walk(between(walked[first], walked[last]), {});
-    };
-    for (size_t k = 1; k < parts; ++k)
-        readers.emplace_back(part, k);
-    part(0);
-    for (std::thread &reader : readers)
-        reader.join();
-    for (const VoidResult &result : results)
-        if (result.isFailure())
-            return result.error();
+    if (VoidResult r = readInParts(
+            walked, [&](int64_t from, int64_t to) { return walk(between(from, to), {}); });
+        r.isFailure())
+        return r.error();
     // Sessions whose rows are out of time order, read again sorted (the first stored row of a
     // time first).
     if (auto again = takeDisorderedSessionWalks(walks, numbers, [&](SeriesWalk &w) {
