@@ -36,7 +36,8 @@ protected:
 
     // Record k: its row, then its sample. A record whose sample is there already fails in the
     // sample store, as a refused write does, after its row is written.
-    VoidResult writeRecord(int k)
+    // Record k's row (a record set to throw throws before it).
+    VoidResult writeRow(int k)
     {
         ++writes[k];
         if (k == throwing)
@@ -45,6 +46,13 @@ protected:
                 QStringLiteral("INSERT OR REPLACE INTO records (k) VALUES (?)"), {Value(k)});
             r.isFailure())
             return r.error();
+        return {};
+    }
+
+    VoidResult writeRecord(int k)
+    {
+        if (auto r = writeRow(k); r.isFailure())
+            return r;
         return m_samples->executeInTransaction([k](DuckDBConnection &c) -> VoidResult {
             auto r = c.query(QStringLiteral("INSERT INTO record_samples VALUES (?)"), {Value(k)});
             if (r.isFailure())
@@ -223,13 +231,8 @@ protected:
 
     VoidResult writeGathering(int k)
     {
-        ++writes[k];
-        if (k == throwing)
-            throw std::runtime_error("unreadable record");
-        if (auto r = m_db->execute(
-                QStringLiteral("INSERT OR REPLACE INTO records (k) VALUES (?)"), {Value(k)});
-            r.isFailure())
-            return r.error();
+        if (auto r = writeRow(k); r.isFailure())
+            return r;
         if (gathering) {
             gathered.push_back(k);
             return {};
