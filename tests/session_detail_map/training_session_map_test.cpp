@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -506,6 +508,80 @@ TEST_F(TrainingSessionMapTest, the_elevation_profile_reports_the_time_under_the_
     ASSERT_TRUE(range);
     EXPECT_NEAR(range->first, 10 - 11.35, 1e-9);
     EXPECT_NEAR(range->second, 123.5 + 11.35, 1e-9);
+}
+
+// A 6-hour ride has twenty samples to each pixel column: its area, drawn from fewer points,
+// fills the pixels that the area through every sample fills, lone spikes and dips included.
+TEST_F(TrainingSessionMapTest, the_elevation_profile_of_a_long_ride_fills_what_every_sample_would)
+{
+    TrainingSession ride = trackSession(2, 10800);
+    int step = 0;
+    for (Lap &lap : ride.sessions.front().laps)
+        for (auto &[time, altitude] : lap.altitudeSamples) {
+            const int kind = (step * 7919) % 101;
+            altitude = 200 + 40 * std::sin(step / 900.0) + 3 * std::sin(step / 7.0)
+                + (kind == 0 ? 35 : kind == 1 ? -30 : 0);
+            ++step;
+        }
+    const auto shared = std::make_shared<const TrainingSession>(std::move(ride));
+    for (const bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        QWidget window;
+        window.resize(981, 120);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *profile = new ElevationProfileGraph(shared, {}, &window);
+        layout->addWidget(profile);
+        window.show();
+        settle();
+        ASSERT_EQ(profile->size(), QSize(981, 120));
+        const QImage drawn
+            = profile->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        QImage every(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        every.fill(Qt::transparent);
+        QPainter painter(&every);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath area;
+        for (const ElevationPoint &sample : elevationPoints(*shared)) {
+            const auto px = profile->pixelOf(sample.time, sample.altitude);
+            ASSERT_TRUE(px);
+            if (area.elementCount() == 0)
+                area.moveTo(px->x(), every.height());
+            area.lineTo(*px);
+        }
+        area.lineTo(area.currentPosition().x(), every.height());
+        area.closeSubpath();
+        QColor fill = QColor::fromRgba(0xFF2196F3);
+        fill.setAlphaF(dark ? 0.2f : 0.15f);
+        painter.fillPath(area, fill);
+        painter.end();
+
+        // Per column: the highest pixel touched and the highest from which the area is solid
+        // down to its foot, within a pixel or two. Pixels between them take their share of the
+        // column's curve, which its dropped samples change by a little.
+        const int solid = fill.alpha();
+        const auto edges = [&](const QImage &image, int x) {
+            int touched = image.height(), full = image.height();
+            for (int y = image.height() - 1; y >= 0; --y) {
+                const int a = qAlpha(image.pixel(x, y));
+                if (a > 0)
+                    touched = y;
+                if (full == y + 1 && a >= solid - 2)
+                    full = y;
+            }
+            return std::pair {touched, full};
+        };
+        int columns = 0;
+        for (int x = 0; x < every.width(); ++x) {
+            const auto [touched, full] = edges(drawn, x);
+            const auto [everyTouched, everyFull] = edges(every, x);
+            EXPECT_NEAR(touched, everyTouched, 1) << x << " dark " << dark;
+            EXPECT_NEAR(full, everyFull, 2) << x << " dark " << dark;
+            columns += everyFull < every.height();
+        }
+        EXPECT_EQ(columns, every.width());
+    }
 }
 
 } // namespace

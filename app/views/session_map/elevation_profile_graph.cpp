@@ -8,7 +8,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace velmora {
 
@@ -146,19 +148,67 @@ void ElevationProfileGraph::paintEvent(QPaintEvent *)
         m_areaDark = dark;
         QPainter layer(&m_area);
         layer.setRenderHint(QPainter::Antialiasing);
+        // A long ride has many samples to each pixel column. Each column gives its first and
+        // last sample and its highest and lowest with their neighbours, in time order: the
+        // pixels every sample would fill, for a fraction of the rasterizer's work.
         QPainterPath area;
-        area.reserve(int(m_points.size()) + 3);
         bool started = false;
+        std::optional<int> column;
+        size_t first = 0, last = 0, high = 0, low = 0;
+        double highY = 0, lowY = 0;
+        const auto flush = [&] {
+            if (!column)
+                return;
+            std::array<size_t, 8> picks {first, high, low, last, first, first, first, first};
+            size_t n = 4;
+            for (const size_t extreme : {high, low}) {
+                if (extreme > first)
+                    picks[n++] = extreme - 1;
+                if (extreme < last)
+                    picks[n++] = extreme + 1;
+            }
+            // At most eight: an insertion sort, and each sample once.
+            for (size_t i = 1; i < n; ++i)
+                for (size_t j = i; j > 0 && picks[j - 1] > picks[j]; --j)
+                    std::swap(picks[j - 1], picks[j]);
+            for (size_t i = 0; i < n; ++i) {
+                if (i > 0 && picks[i] == picks[i - 1])
+                    continue;
+                const size_t at = picks[i];
+                const auto px = pixelAt(m_offsetsUs[at], m_points[at].altitude);
+                if (!px)
+                    continue;
+                if (!started) {
+                    area.moveTo(px->x(), height());
+                    started = true;
+                }
+                area.lineTo(*px);
+            }
+        };
         for (size_t i = 0; i < m_points.size(); ++i) {
             const auto px = pixelAt(m_offsetsUs[i], m_points[i].altitude);
             if (!px)
                 continue;
-            if (!started) {
-                area.moveTo(px->x(), height());
-                started = true;
+            const int at = int(std::floor(px->x() * ratio));
+            if (column != at) {
+                flush();
+                column = at;
+                first = last = high = low = i;
+                highY = lowY = px->y();
+                continue;
             }
-            area.lineTo(*px);
+            last = i;
+            // Screen y grows downwards: the highest sample has the smallest y.
+            if (px->y() < highY) {
+                high = i;
+                highY = px->y();
+            }
+            if (px->y() > lowY) {
+                low = i;
+                lowY = px->y();
+            }
         }
+        flush();
         if (started) {
             area.lineTo(area.currentPosition().x(), height());
             area.closeSubpath();
