@@ -5,6 +5,8 @@
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/tag_store/data/tag_entity.h"
 #include "kit/graph_views/graph_with_data_query_view.h"
+#include "kit/shell_kit/tabs/window_tab_bar_widget.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
@@ -130,6 +132,41 @@ TEST_F(SessionDetailsComposition,
     settle();
     saveGrab(details->findChild<QWidget *>(QStringLiteral("section_title")),
         QStringLiteral("session_details_tagged_dark"));
+}
+
+// The window tabs under the top bar come with the first details window and go with the last:
+// the page below is already in its new place when the call returns, so the next paint shows it
+// there once, not first where it was.
+TEST_F(SessionDetailsComposition, the_page_moves_with_the_window_tabs_before_its_next_paint)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    auto db = service<VelmoraDatabase>();
+    auto latest = db->select(
+        QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time DESC LIMIT 1"));
+    ASSERT_TRUE(latest.isSuccess() && !latest.value().isEmpty());
+    settle();
+    QWidget *page = currentPage();
+    ASSERT_NE(page, nullptr);
+    auto *tabs = window()->findChild<WindowTabBarWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_FALSE(tabs->isVisible());
+    const int top = page->mapTo(window(), QPoint()).y();
+
+    auto opener = service<SessionDetailsOpener>();
+    ASSERT_TRUE(opener && opener->open);
+    opener->open(latest.value().front().value(u"id").toString());
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_EQ(page->mapTo(window(), QPoint()).y(), top + WindowTabBarWidget::kHeight);
+    settle();
+
+    auto windows = service<VelmoraWindowManagerController>();
+    ASSERT_NE(windows, nullptr);
+    windows->closeTopDetailView();
+    EXPECT_FALSE(tabs->isVisible());
+    EXPECT_EQ(page->mapTo(window(), QPoint()).y(), top);
+    settle();
+    EXPECT_EQ(page->mapTo(window(), QPoint()).y(), top);
 }
 
 TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)

@@ -207,6 +207,21 @@ std::vector<WindowTabView *> WindowTabBarWidget::tabViews() const
 
 void WindowTabBarWidget::rebuild()
 {
+    const bool wasHidden = isHidden();
+    showTabs();
+    // The bar's coming or going moves the page under the top bar. Laid out now, up to the
+    // window, the page is painted once in its new place, not once per level of layout.
+    if (isHidden() != wasHidden && window()->isVisible())
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (QLayout *layout = w->layout())
+                layout->activate();
+            if (w->isWindow())
+                break;
+        }
+}
+
+void WindowTabBarWidget::showTabs()
+{
     while (QLayoutItem *item = m_rowLayout->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();

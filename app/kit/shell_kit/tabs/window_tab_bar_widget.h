@@ -66,6 +66,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void showTabs();
+
     std::shared_ptr<VelmoraWindowManagerController> m_controller;
     QScrollArea *m_scroll;
     QWidget *m_row;
