@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -44,7 +45,32 @@ GraphWithDataQueryView::GraphWithDataQueryView(
                  &GraphWithDataQueryController::fetchFinished})
             connect(c, signal, this, &GraphWithDataQueryView::requestRender);
     }
+    // Rows already in (a dashboard shown again) make the chart over paced turns too, as rows
+    // that land do: built here, it held the turn that builds the tile. Until then the body is
+    // blank (a busy bar would animate, and paint, for those few frames).
+    if (stateNow() == QStringLiteral("chart")) {
+        m_content = new QWidget(this);
+        m_state = QStringLiteral("progress");
+        layout->addWidget(m_content);
+        requestRender();
+        return;
+    }
     render();
+}
+
+QWidget *GraphWithDataQueryView::progressBox()
+{
+    auto *bar = new QProgressBar(this);
+    bar->setObjectName(QStringLiteral("graphProgress"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(120);
+    auto *box = new QWidget(this);
+    auto *l = new QVBoxLayout(box);
+    l->addStretch();
+    l->addWidget(bar, 0, Qt::AlignCenter);
+    l->addStretch();
+    return box;
 }
 
 void GraphWithDataQueryView::clear()
@@ -104,16 +130,21 @@ void GraphWithDataQueryView::requestRender()
         if (m_next->graph())
             m_next->graph()->holdLayout();
         m_nextIdentity = chartIdentityNow();
-        const QPointer<MultiTypeGraphWidget> next(m_next);
-        pacedTurns::post(this, [this, next] {
-            if (!next || next != m_next || m_renderQueued)
-                return;
-            layOutNextChart();
-            pacedTurns::post(this, [this, next] {
-                if (next && next == m_next && !m_renderQueued)
-                    placeNextChart();
-            });
-        });
+        layOutNextChartFrom(m_next, 0);
+    });
+}
+
+void GraphWithDataQueryView::layOutNextChartFrom(QPointer<MultiTypeGraphWidget> next, int part)
+{
+    pacedTurns::post(this, [this, next, part] {
+        if (!next || next != m_next || m_renderQueued)
+            return;
+        if (part < BasicGraphWidget::kLayOutParts) {
+            layOutNextChart(part);
+            layOutNextChartFrom(next, part + 1);
+            return;
+        }
+        placeNextChart();
     });
 }
 
@@ -169,14 +200,16 @@ void GraphWithDataQueryView::dropNextChart()
     m_next = nullptr;
 }
 
-void GraphWithDataQueryView::layOutNextChart()
+void GraphWithDataQueryView::layOutNextChart(int part)
 {
-    // The view's layout gives its one content all of its inner rectangle.
-    m_next->resize(contentsRect().marginsRemoved(layout()->contentsMargins()).size());
-    if (m_next->layout())
-        m_next->layout()->activate();
+    if (part == 0) {
+        // The view's layout gives its one content all of its inner rectangle.
+        m_next->resize(contentsRect().marginsRemoved(layout()->contentsMargins()).size());
+        if (m_next->layout())
+            m_next->layout()->activate();
+    }
     if (BasicGraphWidget *graph = m_next->graph())
-        graph->layOutNow();
+        graph->layOutPart(part);
 }
 
 void GraphWithDataQueryView::placeNextChart()
@@ -224,17 +257,7 @@ void GraphWithDataQueryView::render()
     m_state = state;
     m_identity = state == QStringLiteral("chart") ? chartIdentityNow() : QString();
     if (state == QStringLiteral("progress")) {
-        auto *bar = new QProgressBar(this);
-        bar->setObjectName(QStringLiteral("graphProgress"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setMaximumWidth(120);
-        auto *box = new QWidget(this);
-        auto *l = new QVBoxLayout(box);
-        l->addStretch();
-        l->addWidget(bar, 0, Qt::AlignCenter);
-        l->addStretch();
-        m_content = box;
+        m_content = progressBox();
     } else if (state == QStringLiteral("error")) {
         m_content = message(m_controller ? m_controller->errorMessage() : kUnavailable, true);
     } else if (state == QStringLiteral("empty")) {

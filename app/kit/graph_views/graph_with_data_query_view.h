@@ -44,7 +44,8 @@ public:
     GraphWithDataQueryView(
         const QString &widgetId, GraphViewServices services, QWidget *parent = nullptr);
 
-    /// "progress", "error", "chart" or "empty".
+    /// "progress" (also while a chart for rows already in is being made), "error", "chart" or
+    /// "empty".
     QString shownState() const { return m_state; }
     QString shownMessage() const;
     BasicGraphWidget *graph() const { return m_graph; }
@@ -64,9 +65,12 @@ private:
     void clear();
     QString chartIdentityNow() const;
     MultiTypeGraphWidget *makeChart();
-    /// The next chart, still hidden, laid out at the size it is placed at: the turn that
-    /// shows it then only paints it.
-    void layOutNextChart();
+    /// The next chart, still hidden, laid out at the size it is placed at, one part a paced
+    /// turn: the turn that shows it then only paints it.
+    void layOutNextChart(int part);
+    /// Lays out `next` from `part` on, one part a turn, then places it.
+    void layOutNextChartFrom(QPointer<MultiTypeGraphWidget> next, int part);
+    QWidget *progressBox();
     /// The chart made and laid out in earlier paced turns goes up in place of what showed.
     void placeNextChart();
     void dropNextChart();
