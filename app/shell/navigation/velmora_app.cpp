@@ -146,6 +146,15 @@ void VelmoraApp::showBuiltContent()
     m_stack->setCurrentWidget(m_themeProvider);
     if (m_initialized)
         return;
+    // After the content is up: the stack raises what it shows, over a toast shown before.
+    if (!m_data->authenticationAvailable) {
+        QTimer::singleShot(0, this, [this] {
+            const QString lang = m_language->code();
+            getLogger("shell").warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
+            showVelmoraErrorSnackbar(this, navigationText(u"authErrorTitle", lang),
+                navigationText(u"authErrorMessage", lang));
+        });
+    }
     m_initialized = true;
     Q_EMIT initialized();
 }
@@ -159,14 +168,6 @@ void VelmoraApp::showContent()
         m_themeProvider->setActiveTheme(holder->activeTheme());
         connect(holder.get(), &VelmoraThemeNotifier::changed, m_themeProvider,
             [this, holder] { m_themeProvider->setActiveTheme(holder->activeTheme()); });
-    }
-    if (!m_data->authenticationAvailable) {
-        QTimer::singleShot(0, this, [this] {
-            const QString lang = m_language->code();
-            getLogger("shell").warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
-            showVelmoraErrorSnackbar(this, navigationText(u"authErrorTitle", lang),
-                navigationText(u"authErrorMessage", lang));
-        });
     }
     // Not current yet: the placeholder stays up until the gate's content is built.
     m_stack->addWidget(m_themeProvider);
