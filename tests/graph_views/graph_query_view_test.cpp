@@ -244,11 +244,6 @@ TEST(GraphWithDataQueryView, RowsAlreadyInMakeTheChartInLaterTurnsLaidOutBeforeI
     EXPECT_TRUE(placed->isVisible());
     EXPECT_EQ(placed->size().toSize(), view.graph()->chartView()->size());
     EXPECT_EQ(view.graph()->plotSeries().front().xs.size(), size_t(10));
-
-    // Laid out in parts, the chart ends where one laid out at once does.
-    const QRectF inParts = placed->plotArea();
-    view.graph()->layOutNow();
-    EXPECT_EQ(placed->plotArea(), inParts);
     registry.clear();
 }
 

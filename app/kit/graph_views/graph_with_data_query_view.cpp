@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -56,21 +55,6 @@ GraphWithDataQueryView::GraphWithDataQueryView(
         return;
     }
     render();
-}
-
-QWidget *GraphWithDataQueryView::progressBox()
-{
-    auto *bar = new QProgressBar(this);
-    bar->setObjectName(QStringLiteral("graphProgress"));
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(120);
-    auto *box = new QWidget(this);
-    auto *l = new QVBoxLayout(box);
-    l->addStretch();
-    l->addWidget(bar, 0, Qt::AlignCenter);
-    l->addStretch();
-    return box;
 }
 
 void GraphWithDataQueryView::clear()
@@ -130,21 +114,16 @@ void GraphWithDataQueryView::requestRender()
         if (m_next->graph())
             m_next->graph()->holdLayout();
         m_nextIdentity = chartIdentityNow();
-        layOutNextChartFrom(m_next, 0);
-    });
-}
-
-void GraphWithDataQueryView::layOutNextChartFrom(QPointer<MultiTypeGraphWidget> next, int part)
-{
-    pacedTurns::post(this, [this, next, part] {
-        if (!next || next != m_next || m_renderQueued)
-            return;
-        if (part < BasicGraphWidget::kLayOutParts) {
-            layOutNextChart(part);
-            layOutNextChartFrom(next, part + 1);
-            return;
-        }
-        placeNextChart();
+        const QPointer<MultiTypeGraphWidget> next(m_next);
+        pacedTurns::post(this, [this, next] {
+            if (!next || next != m_next || m_renderQueued)
+                return;
+            layOutNextChart();
+            pacedTurns::post(this, [this, next] {
+                if (next && next == m_next && !m_renderQueued)
+                    placeNextChart();
+            });
+        });
     });
 }
 
@@ -200,16 +179,14 @@ void GraphWithDataQueryView::dropNextChart()
     m_next = nullptr;
 }
 
-void GraphWithDataQueryView::layOutNextChart(int part)
+void GraphWithDataQueryView::layOutNextChart()
 {
-    if (part == 0) {
-        // The view's layout gives its one content all of its inner rectangle.
-        m_next->resize(contentsRect().marginsRemoved(layout()->contentsMargins()).size());
-        if (m_next->layout())
-            m_next->layout()->activate();
-    }
+    // The view's layout gives its one content all of its inner rectangle.
+    m_next->resize(contentsRect().marginsRemoved(layout()->contentsMargins()).size());
+    if (m_next->layout())
+        m_next->layout()->activate();
     if (BasicGraphWidget *graph = m_next->graph())
-        graph->layOutPart(part);
+        graph->layOutNow();
 }
 
 void GraphWithDataQueryView::placeNextChart()
@@ -257,7 +234,17 @@ void GraphWithDataQueryView::render()
     m_state = state;
     m_identity = state == QStringLiteral("chart") ? chartIdentityNow() : QString();
     if (state == QStringLiteral("progress")) {
-        m_content = progressBox();
+        auto *bar = new QProgressBar(this);
+        bar->setObjectName(QStringLiteral("graphProgress"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setMaximumWidth(120);
+        auto *box = new QWidget(this);
+        auto *l = new QVBoxLayout(box);
+        l->addStretch();
+        l->addWidget(bar, 0, Qt::AlignCenter);
+        l->addStretch();
+        m_content = box;
     } else if (state == QStringLiteral("error")) {
         m_content = message(m_controller ? m_controller->errorMessage() : kUnavailable, true);
     } else if (state == QStringLiteral("empty")) {

@@ -65,12 +65,9 @@ private:
     void clear();
     QString chartIdentityNow() const;
     MultiTypeGraphWidget *makeChart();
-    /// The next chart, still hidden, laid out at the size it is placed at, one part a paced
-    /// turn: the turn that shows it then only paints it.
-    void layOutNextChart(int part);
-    /// Lays out `next` from `part` on, one part a turn, then places it.
-    void layOutNextChartFrom(QPointer<MultiTypeGraphWidget> next, int part);
-    QWidget *progressBox();
+    /// The next chart, still hidden, laid out at the size it is placed at: the turn that
+    /// shows it then only paints it.
+    void layOutNextChart();
     /// The chart made and laid out in earlier paced turns goes up in place of what showed.
     void placeNextChart();
     void dropNextChart();

@@ -244,45 +244,29 @@ void BasicGraphWidget::holdLayout()
 
 void BasicGraphWidget::layOutNow()
 {
-    for (int part = 0; part < kLayOutParts; ++part)
-        layOutPart(part);
-}
-
-void BasicGraphWidget::layOutPart(int part)
-{
-    switch (part) {
-    case 0:
-        if (layout())
-            layout()->activate();
-        // Not shown yet, the chart takes its view's size here, still held (shown, the view's
-        // resize then leaves it as it is).
-        if (m_layoutHeld && m_view)
-            m_chart->resize(m_view->size());
-        m_passesDue = std::exchange(m_layoutHeld, false);
-        if (m_passesDue)
-            m_chart->removeEventFilter(this);
-        if (m_chart && m_chart->layout())
-            m_chart->layout()->activate();
-        break;
-    case 1:
-    case 2:
-        // Held, it is at its size by now but not laid out yet. Twice more: the first pass makes
-        // the axes' labels, the next size the axes from them, as a chart laid out again draws.
-        if (m_passesDue && m_chart && m_chart->layout()) {
+    if (layout())
+        layout()->activate();
+    // Not shown yet, the chart takes its view's size here, still held (shown, the view's
+    // resize then leaves it as it is).
+    if (m_layoutHeld && m_view)
+        m_chart->resize(m_view->size());
+    const bool held = std::exchange(m_layoutHeld, false);
+    if (held)
+        m_chart->removeEventFilter(this);
+    if (m_chart && m_chart->layout())
+        m_chart->layout()->activate();
+    // Held, it is at its size by now but not laid out yet. Twice more: the first pass makes
+    // the axes' labels, the next size the axes from them, as a chart laid out again draws.
+    if (held && m_chart->layout())
+        for (int pass = 0; pass < 2; ++pass) {
             m_chart->layout()->invalidate();
             m_chart->layout()->activate();
         }
-        if (part == 2)
-            m_passesDue = false;
-        break;
-    default:
-        // The scene's queued polish and handling of the items just laid out, now: after the
-        // first paint they would change the items again and paint the chart a second time.
-        if (m_view)
-            QCoreApplication::sendPostedEvents(m_view->scene(), QEvent::MetaCall);
-        bandTallLines();
-        break;
-    }
+    // The scene's queued polish and handling of the items just laid out, now: after the first
+    // paint they would change the items again and paint the chart a second time.
+    if (m_view)
+        QCoreApplication::sendPostedEvents(m_view->scene(), QEvent::MetaCall);
+    bandTallLines();
 }
 
 void BasicGraphWidget::bandTallLines()

@@ -92,10 +92,6 @@ public:
     /// posted layout request, so that a caller pacing its turns counts the work; call once the
     /// widget has its size (shown, or hidden at the size it is shown at).
     void layOutNow();
-    /// layOutNow in parts (0 to kLayOutParts - 1, in order), for a caller that gives each its
-    /// own turn: a chart of many points takes milliseconds for each pass of its layout.
-    static constexpr int kLayOutParts = 4;
-    void layOutPart(int part);
     /// Whether the chart took the dark theme's colours when it was built.
     bool builtDark() const { return m_dark; }
     /// Pixel of a data value in this widget's chart view; none before layout.
@@ -147,8 +143,6 @@ private:
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
     bool m_layoutHeld = false;
-    // Released from holding by part 0: parts 1 and 2 still owe the passes that size the axes.
-    bool m_passesDue = false;
     // While the scene's queued call runs, and whether the window's paint was left for later.
     bool m_inSceneCall = false;
     bool m_windowPaintLeft = false;
