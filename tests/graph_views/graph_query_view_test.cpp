@@ -198,5 +198,54 @@ TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtTheP
     registry.clear();
 }
 
+// A dashboard shown again finds its controllers holding their rows: the chart is not made in
+// the view's constructor (inside the turn that builds the tile) but over later paced turns, laid
+// out before it shows, at the view's size.
+TEST(GraphWithDataQueryView, RowsAlreadyInMakeTheChartInLaterTurnsLaidOutBeforeItShows)
+{
+    MetricQueryReaders readers;
+    readers.training = [](const MetricReadRequest &) -> Result<QueryRows> {
+        QueryRows rows;
+        for (int d = 1; d <= 10; ++d)
+            rows.push_back(ValueMap {{"training.start_time", DateTime::local(2024, 3, d, 7)},
+                {"training.distance", d * 1000}});
+        return rows;
+    };
+    ServiceRegistry registry;
+    BackgroundWork work;
+    const FixedClock clock(DateTime::local(2024, 3, 11));
+    auto controller = std::make_shared<GraphWithDataQueryController>(
+        chart("training.distance"), readers, &work, clock);
+    registry.put<AbstractVelmoraWidgetController>(controller, "w9");
+    controller->fetchData();
+    ASSERT_TRUE(waitUntil([&] { return controller->hasData() && !controller->isLoading(); }));
+
+    QWidget window;
+    window.resize(600, 360);
+    window.show();
+    GraphWithDataQueryView view("w9", GraphViewServices::fromRegistry(registry, "w9"), &window);
+    EXPECT_EQ(view.shownState(), QStringLiteral("progress"));
+    EXPECT_EQ(view.graph(), nullptr);
+    EXPECT_FALSE(view.findChild<MultiTypeGraphWidget *>());
+    view.resize(600, 360);
+    view.show();
+
+    // Every state the view passes through: the chart is up only once laid out.
+    bool shownUnlaidOut = false;
+    ASSERT_TRUE(waitUntil([&] {
+        if (view.shownState() != QStringLiteral("chart"))
+            return false;
+        QChart *placed = view.graph() ? view.graph()->chart() : nullptr;
+        shownUnlaidOut = !placed || placed->plotArea().isEmpty();
+        return true;
+    }));
+    EXPECT_FALSE(shownUnlaidOut);
+    QChart *placed = view.graph()->chart();
+    EXPECT_TRUE(placed->isVisible());
+    EXPECT_EQ(placed->size().toSize(), view.graph()->chartView()->size());
+    EXPECT_EQ(view.graph()->plotSeries().front().xs.size(), size_t(10));
+    registry.clear();
+}
+
 } // namespace
 } // namespace velmora

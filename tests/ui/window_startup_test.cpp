@@ -8,8 +8,31 @@
 
 #include <QLabel>
 
+#include <functional>
+
 namespace velmora::test {
 namespace {
+
+/// Hands every event of one object to a function.
+class EventRecorder : public QObject
+{
+public:
+    EventRecorder(QObject *watched, std::function<void(QEvent *)> record)
+        : m_record(std::move(record))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_record(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> m_record;
+};
 
 TEST_F(WindowTest, start_up_shows_the_loading_placeholder_then_the_main_navigation)
 {
@@ -23,10 +46,20 @@ TEST_F(WindowTest, start_up_shows_the_loading_placeholder_then_the_main_navigati
     EXPECT_TRUE(app->loadingPlaceholder()->isVisible());
     EXPECT_EQ(app->navigation(), nullptr);
 
+    // The frame is built over turns after the registrations: every paint of the window on
+    // the way shows the placeholder or the whole frame, never the empty themed content.
+    int paintsWithNeither = 0;
+    EventRecorder paints(app.get(), [&](QEvent *event) {
+        if (event->type() == QEvent::Paint && !app->loadingPlaceholder()->isVisible()
+            && !(app->navigation() && app->navigation()->isVisible()))
+            ++paintsWithNeither;
+    });
     QSignalSpy ready(app.get(), &VelmoraApp::initialized);
     ASSERT_TRUE(ready.wait(5000));
     ASSERT_NE(frame(), nullptr);
     EXPECT_TRUE(frame()->isVisible());
+    QTest::qWait(50);
+    EXPECT_EQ(paintsWithNeither, 0);
     EXPECT_FALSE(app->loadingPlaceholder()->isVisible());
     EXPECT_TRUE(app->initializationData().failedSteps.isEmpty());
     // The home page is a labelled placeholder inside the real page stack.

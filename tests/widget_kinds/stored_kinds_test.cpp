@@ -254,6 +254,31 @@ TEST_F(StoredKindsRenderTest, TrainingTableOfAYearWithTags)
     picture(tile, "table", {420, 900}, 420);
 }
 
+// A dashboard shown again finds its table's rows already in: the body makes the table in a
+// later turn, not in its constructor, and reads as loading until then.
+TEST_F(StoredKindsRenderTest, TableOverRowsAlreadyInIsMadeInALaterTurn)
+{
+    auto table = std::make_shared<TablePresentation>();
+    table->columns = {"distance", "duration"};
+    table->maxItems = 5;
+    const VelmoraWidgetSpecV2 w = kindWidget("tr", "training.distance", table, kYear);
+    auto c = getOrCreateWidgetController<DataTableWithDataQueryController>(
+        "tr",
+        [&] {
+            return std::make_shared<DataTableWithDataQueryController>(
+                DomainType::training, w, m_readers, &m_work);
+        },
+        m_registry);
+    c->updateWidget(w);
+    ASSERT_TRUE(waitUntil([&] { return !c->isLoading() && c->rows().size() == 5; }, 20000));
+    ListWidgetContentBody body(m_registry, w, DomainType::training);
+    EXPECT_EQ(body.shownState(), "loading");
+    EXPECT_EQ(body.table(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return body.shownState() == "table"; }, 20000));
+    ASSERT_TRUE(body.table());
+    EXPECT_TRUE(body.table()->columnKeys().contains("training.distance"));
+}
+
 // The table's own cells (chip, badge, route, selection) on rows given directly.
 TEST_F(StoredKindsRenderTest, TablePictureWithTagsRoutesAndSelection)
 {

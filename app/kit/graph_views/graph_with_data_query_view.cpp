@@ -44,6 +44,16 @@ GraphWithDataQueryView::GraphWithDataQueryView(
                  &GraphWithDataQueryController::fetchFinished})
             connect(c, signal, this, &GraphWithDataQueryView::requestRender);
     }
+    // Rows already in (a dashboard shown again) make the chart over paced turns too, as rows
+    // that land do: built here, it held the turn that builds the tile. Until then the body is
+    // blank (a busy bar would animate, and paint, for those few frames).
+    if (stateNow() == QStringLiteral("chart")) {
+        m_content = new QWidget(this);
+        m_state = QStringLiteral("progress");
+        layout->addWidget(m_content);
+        requestRender();
+        return;
+    }
     render();
 }
 

@@ -44,7 +44,8 @@ public:
     GraphWithDataQueryView(
         const QString &widgetId, GraphViewServices services, QWidget *parent = nullptr);
 
-    /// "progress", "error", "chart" or "empty".
+    /// "progress" (also while a chart for rows already in is being made), "error", "chart" or
+    /// "empty".
     QString shownState() const { return m_state; }
     QString shownMessage() const;
     BasicGraphWidget *graph() const { return m_graph; }

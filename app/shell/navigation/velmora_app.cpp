@@ -1,5 +1,6 @@
 #include "shell/navigation/velmora_app.h"
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/sign_in_state.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 #include "kit/shell_kit/navigation/command_palette_hook.h"
@@ -85,6 +86,7 @@ VelmoraApp::VelmoraApp(
     // The initialisation starts after the placeholder had its first frame.
     installToaster(this, m_toaster);
     QTimer::singleShot(0, this, &VelmoraApp::runInitialization);
+    m_frameTurns = new PartsByTurn({}, this);
 }
 
 VelmoraApp::~VelmoraApp()
@@ -133,7 +135,26 @@ void VelmoraApp::finishInitialization(AppInitializationData data)
     m_pages = m_registry.tryFind<NavigationPages>();
     if (!m_pages)
         m_pages = m_registry.put(std::make_shared<NavigationPages>());
-    showContent();
+    // The frame is built in turns of its own after this one (the registrations), the
+    // placeholder painting between them.
+    m_frameTurns->add([this] { showContent(); });
+    m_frameTurns->next();
+}
+
+void VelmoraApp::showBuiltContent()
+{
+    m_stack->setCurrentWidget(m_themeProvider);
+    if (m_initialized)
+        return;
+    // After the content is up: the stack raises what it shows, over a toast shown before.
+    if (!m_data->authenticationAvailable) {
+        QTimer::singleShot(0, this, [this] {
+            const QString lang = m_language->code();
+            getLogger("shell").warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
+            showVelmoraErrorSnackbar(this, navigationText(u"authErrorTitle", lang),
+                navigationText(u"authErrorMessage", lang));
+        });
+    }
     m_initialized = true;
     Q_EMIT initialized();
 }
@@ -148,16 +169,8 @@ void VelmoraApp::showContent()
         connect(holder.get(), &VelmoraThemeNotifier::changed, m_themeProvider,
             [this, holder] { m_themeProvider->setActiveTheme(holder->activeTheme()); });
     }
-    if (!m_data->authenticationAvailable) {
-        QTimer::singleShot(0, this, [this] {
-            const QString lang = m_language->code();
-            getLogger("shell").warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
-            showVelmoraErrorSnackbar(this, navigationText(u"authErrorTitle", lang),
-                navigationText(u"authErrorMessage", lang));
-        });
-    }
+    // Not current yet: the placeholder stays up until the gate's content is built.
     m_stack->addWidget(m_themeProvider);
-    m_stack->setCurrentWidget(m_themeProvider);
     applyOnboardingGate();
     // The gate decides again on every change of the athlete profile (its load, the wizard's
     // completion); the holder may tell from a worker, so the call is queued here.
@@ -173,8 +186,10 @@ void VelmoraApp::applyOnboardingGate()
     if (required && !m_onboarding) {
         QWidget *onboarding
             = m_steps->createOnboardingScreen(m_registry, m_language, m_themeProvider);
-        if (!onboarding)
+        if (!onboarding) {
+            showBuiltContent();
             return;
+        }
         if (m_notifications) {
             m_notifications->hide();
             m_notifications->deleteLater();
@@ -184,15 +199,11 @@ void VelmoraApp::applyOnboardingGate()
         m_onboarding = onboarding;
         layout->addWidget(onboarding);
         onboarding->show();
+        showBuiltContent();
         return;
     }
     if (required || m_navigation)
         return;
-    if (m_onboarding) {
-        m_onboarding->hide();
-        m_onboarding->deleteLater();
-        m_onboarding = nullptr;
-    }
     // The start-up registration's window manager, or the frame's own when there is none.
     auto windows = m_registry.put(std::make_shared<VelmoraWindowManagerController>());
     auto topBar = topBarServicesFrom(m_registry);
@@ -229,9 +240,23 @@ void VelmoraApp::applyOnboardingGate()
         follow();
     }
     layout->addWidget(m_notifications);
-    // Shown now, not at the layout's next turn: the initialised window shows its content.
-    m_notifications->show();
-    m_navigation->rebuild();
+    // Shown in the next turn: the frame's build and its first show and layout each take
+    // milliseconds. Shown then, not at the layout's next turn: the initialised window shows
+    // its content.
+    m_frameTurns->add([this, navigation = QPointer<BaseNavigation>(m_navigation)] {
+        if (!navigation || navigation != m_navigation)
+            return;
+        // The finished wizard stays up until the frame replaces it.
+        if (m_onboarding) {
+            m_onboarding->hide();
+            m_onboarding->deleteLater();
+            m_onboarding = nullptr;
+        }
+        m_notifications->show();
+        showBuiltContent();
+        m_navigation->rebuild();
+    });
+    m_frameTurns->next();
 }
 
 } // namespace velmora

@@ -12,6 +12,7 @@ namespace velmora {
 
 class AppInitializationSteps;
 class BaseNavigation;
+class PartsByTurn;
 class MainNavigationController;
 class NavigationPages;
 class ServiceRegistry;
@@ -35,7 +36,7 @@ public:
     ~VelmoraApp() override;
 
     bool isInitialized() const { return m_initialized; }
-    /// The main navigation once shown, else null.
+    /// The main navigation once built (shown in the turn after), else null.
     BaseNavigation *navigation() const { return m_navigation; }
     QWidget *loadingPlaceholder() const { return m_placeholder; }
     UiLanguage *language() const { return m_language; }
@@ -60,6 +61,9 @@ private:
     void runInitialization();
     void finishInitialization(AppInitializationData data);
     void showContent();
+    /// The themed content goes up in place of the placeholder; the first time, the window
+    /// counts as initialised.
+    void showBuiltContent();
     /// The wizard while onboarding is required, else the main navigation.
     void applyOnboardingGate();
 
@@ -78,6 +82,9 @@ private:
     QPointer<QWidget> m_onboarding;
     FloatingNotifications *m_notifications = nullptr;
     bool m_initialized = false;
+    // The frame's build and its first show, each in a turn of its own (zero-interval timers:
+    // calls posted while the loop hands out posted events would run in the same pass).
+    PartsByTurn *m_frameTurns = nullptr;
 };
 
 /// The loading page: the bicycle glyph, a 16-pixel gap and "Syncing your data...".

@@ -72,6 +72,15 @@ ListWidgetContentBody::ListWidgetContentBody(ServiceRegistry &registry, VelmoraW
     } catch (const std::exception &) {
         m_notifier.reset();
     }
+    // Rows already in (a dashboard shown again) make the table in a paced turn too, as rows that
+    // land do: made here, it held the turn that builds the tile. Blank until then.
+    if (m_notifier && !m_notifier->isLoading() && !m_notifier->rows().empty()) {
+        m_state = QStringLiteral("loading");
+        m_content = new QWidget(this);
+        layout->addWidget(m_content, 1);
+        requestRender();
+        return;
+    }
     render();
 }
 

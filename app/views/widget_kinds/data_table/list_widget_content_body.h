@@ -43,7 +43,8 @@ public:
         DomainType domainType, ListWidgetBodyCallbacks callbacks = {}, QWidget *parent = nullptr);
     ~ListWidgetContentBody() override;
 
-    /// "empty", "loading", "table" or "noRows".
+    /// "empty", "loading" (also while a table for rows already in is being made), "table" or
+    /// "noRows".
     QString shownState() const { return m_state; }
     VelmoraDataTable *table() const { return m_table; }
     QString emptyText() const;
