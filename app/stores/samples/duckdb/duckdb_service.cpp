@@ -16,15 +16,32 @@
 
 #include <duckdb.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace velmora {
 namespace {
+
+// The cores the process may run on; 0 where that cannot be told.
+int coresOfThisProcess()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return CPU_COUNT(&set);
+#endif
+    return 0;
+}
 
 // Services alive in this process, so that a thread ending after a service is gone does not
 // touch it. Never destroyed: a service held in a static (a benchmark's shared store) may end
@@ -569,6 +586,15 @@ void DuckDBService::configureDatabase(DuckDBConnection &connection)
         r.isFailure())
         getLogger("samples").warning(
             QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
+    // DuckDB starts a worker per core of the machine, also when the process may run on fewer
+    // (a container's or a pinned process's share): the extra workers only wake for every
+    // statement and take the cores from the one that does its work.
+    if (const int cores = coresOfThisProcess();
+        cores > 0 && unsigned(cores) < std::thread::hardware_concurrency())
+        if (VoidResult r = connection.execute(QStringLiteral("SET threads = %1;").arg(cores));
+            r.isFailure())
+            getLogger("samples").warning(
+                QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
     // DuckDB folds its log into the file at 16 MiB on its own, under the store's own 64 MiB
     // rule; every few long rides then paid for a checkpoint inside their commit.
     if (VoidResult r = connection.execute(QStringLiteral("SET checkpoint_threshold = '64MiB';"));

@@ -90,30 +90,25 @@ constexpr uint32_t kExtraColumns = (1u << cSteps) | (1u << cActiveEnergy) | (1u 
     | (1u << cStanceBalance) | (1u << cLeftRight) | (1u << cLeftTorque) | (1u << cRightTorque)
     | (1u << cLeftSmooth) | (1u << cRightSmooth);
 
-struct Row
-{
-    int64_t us;
-    uint32_t set = 0;
-    std::array<double, kColumnCount> v;
-};
-
 // Rows in time order, one per distinct time of any series; the first value given for a
-// column at a time is kept. Each series is merged in with one walk over the rows (the maps are
-// in time order already), so no time is hashed or searched for sample by sample.
+// column at a time is kept. Held column by column (a time, a mask of the columns set, and a
+// value array for each column some series fills), so a row costs only the columns it has and
+// the chunks are filled from contiguous arrays. Each series is merged in with one walk over the
+// times (the maps are in time order already), so no time is hashed or searched sample by sample.
 class RowBuilder
 {
 public:
     template<typename V> void add(const SampleMap<V> &map, int col)
     {
-        merge(map, [col](Row &row, const std::optional<V> &value) {
+        merge(map, [this, col](size_t row, const std::optional<V> &value) {
             if (value)
                 set(row, col, double(*value));
         });
     }
     void addPositions(const SampleMap<GeoPosition> &map)
     {
-        merge(map, [](Row &row, const std::optional<GeoPosition> &value) {
-            if (value && !(row.set & (1u << cLatitude))) {
+        merge(map, [this](size_t row, const std::optional<GeoPosition> &value) {
+            if (value && !(m_set[row] & (1u << cLatitude))) {
                 set(row, cLatitude, value->latitude);
                 set(row, cLongitude, value->longitude);
             }
@@ -143,59 +138,115 @@ public:
         add(lap.leftPedalSmoothnessSamples, cLeftSmooth);
         add(lap.rightPedalSmoothnessSamples, cRightSmooth);
     }
-    const std::vector<Row> &rows() const { return m_rows; }
-    void reserve(size_t n) { m_rows.reserve(n); }
+    size_t size() const { return m_times.size(); }
+    const std::vector<int64_t> &times() const { return m_times; }
+    const std::vector<uint32_t> &setMasks() const { return m_set; }
+    /// The column's values by row; read only where the row's mask has the column.
+    const double *values(int col) const { return m_values[size_t(col)].data(); }
+    uint32_t present() const { return m_present; }
+    void reserve(size_t n)
+    {
+        m_times.reserve(n);
+        m_set.reserve(n);
+        m_reserve = n;
+    }
 
 private:
-    static void set(Row &r, int col, double value)
+    void set(size_t row, int col, double value)
     {
-        if (!(r.set & (1u << col))) {
-            r.set |= 1u << col;
-            r.v[size_t(col)] = value;
+        const uint32_t bit = 1u << col;
+        if (m_set[row] & bit)
+            return;
+        m_set[row] |= bit;
+        std::vector<double> &values = m_values[size_t(col)];
+        if (!(m_present & bit)) {
+            m_present |= bit;
+            values.reserve(std::max(m_reserve, m_times.size()));
         }
+        if (values.size() < m_times.size())
+            values.resize(m_times.size());
+        values[row] = value;
+    }
+    // New times appended at the end; every column grows with them when next set.
+    void appendTime(int64_t us)
+    {
+        m_times.push_back(us);
+        m_set.push_back(0);
     }
     template<typename V, typename Set> void merge(const SampleMap<V> &map, Set &&setValue)
     {
         if (map.empty())
             return;
         const int64_t first = map.begin()->first.microsecondsSinceEpoch();
-        size_t at = size_t(std::lower_bound(m_rows.begin(), m_rows.end(), first,
-                               [](const Row &r, int64_t us) { return r.us < us; })
-            - m_rows.begin());
-        m_added.clear();
+        size_t at
+            = size_t(std::lower_bound(m_times.begin(), m_times.end(), first) - m_times.begin());
+        // Times that fall between the rows there are, kept aside with their values and merged
+        // in after the walk (laps come in time order, so this is rare).
+        std::vector<int64_t> between;
+        std::vector<std::optional<V>> held;
         for (const auto &[t, value] : map) {
             const int64_t us = t.microsecondsSinceEpoch();
-            while (at < m_rows.size() && m_rows[at].us < us)
+            while (at < m_times.size() && m_times[at] < us)
                 ++at;
-            if (at < m_rows.size() && m_rows[at].us == us) {
-                setValue(m_rows[at], value);
-            } else if (at == m_rows.size() && m_added.empty()) {
-                // Past every row there is: the row goes straight to the end, in order, instead
-                // of being copied there after the walk (a lap's first series adds all its rows).
-                m_rows.push_back(Row {us, 0, {}});
-                setValue(m_rows.back(), value);
-                at = m_rows.size();
+            if (at < m_times.size() && m_times[at] == us) {
+                setValue(at, value);
+            } else if (at == m_times.size() && between.empty()) {
+                // Past every row there is: the row goes straight to the end, in order.
+                appendTime(us);
+                setValue(at, value);
+                at = m_times.size();
             } else {
-                m_added.push_back(Row {us, 0, {}});
-                setValue(m_added.back(), value);
+                between.push_back(us);
+                held.emplace_back(value);
             }
         }
-        if (m_added.empty())
+        if (between.empty())
             return;
-        // Laps come in time order, so new times usually all follow the rows there are.
-        if (m_rows.empty() || m_added.front().us > m_rows.back().us) {
-            m_rows.insert(m_rows.end(), m_added.begin(), m_added.end());
-            return;
+        // Every column is rebuilt in the merged order, then the new times get their values.
+        const size_t total = m_times.size() + between.size();
+        std::vector<int64_t> times;
+        std::vector<uint32_t> masks;
+        std::vector<size_t> from; // the old row, or none for a new time
+        std::vector<size_t> added;
+        times.reserve(total);
+        masks.reserve(total);
+        from.reserve(total);
+        constexpr size_t kNew = std::numeric_limits<size_t>::max();
+        for (size_t i = 0, j = 0; i < m_times.size() || j < between.size();) {
+            if (j == between.size() || (i < m_times.size() && m_times[i] < between[j])) {
+                from.push_back(i);
+                times.push_back(m_times[i]);
+                masks.push_back(m_set[i]);
+                ++i;
+            } else {
+                from.push_back(kNew);
+                added.push_back(times.size());
+                times.push_back(between[j]);
+                masks.push_back(0);
+                ++j;
+            }
         }
-        std::vector<Row> merged;
-        merged.reserve(std::max(m_rows.capacity(), m_rows.size() + m_added.size()));
-        std::merge(m_rows.begin(), m_rows.end(), m_added.begin(), m_added.end(),
-            std::back_inserter(merged), [](const Row &a, const Row &b) { return a.us < b.us; });
-        m_rows.swap(merged);
+        for (int col = 0; col < kColumnCount; ++col) {
+            if (!(m_present & (1u << col)))
+                continue;
+            std::vector<double> &values = m_values[size_t(col)];
+            std::vector<double> merged(total);
+            for (size_t r = 0; r < total; ++r)
+                if (from[r] != kNew && from[r] < values.size())
+                    merged[r] = values[from[r]];
+            values.swap(merged);
+        }
+        m_times.swap(times);
+        m_set.swap(masks);
+        for (size_t k = 0; k < added.size(); ++k)
+            setValue(added[k], held[k]);
     }
 
-    std::vector<Row> m_rows;
-    std::vector<Row> m_added;
+    std::vector<int64_t> m_times;
+    std::vector<uint32_t> m_set;
+    std::array<std::vector<double>, kColumnCount> m_values;
+    uint32_t m_present = 0;
+    size_t m_reserve = 0;
 };
 
 DuckDBColumnType columnType(Kind kind)
@@ -267,20 +318,23 @@ VoidResult appendSessionSums(DuckDBConnection &c, size_t count, Session session)
     return a.close();
 }
 
-// One column of rows [first, first + n) into the chunk, with the same range rules as a value
-// at a time: anything that does not fit its column is NULL.
-void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col,
-    const std::vector<Row> &rows, size_t first, size_t n)
+// One column of `n` rows into the chunk, row r being builder row `rowOf(r)`, with the same
+// range rules as a value at a time: anything that does not fit its column is NULL.
+template<typename RowOf>
+void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col, const RowBuilder &rows,
+    size_t n, RowOf rowOf)
 {
     const uint32_t bit = 1u << col;
+    const uint32_t *masks = rows.setMasks().data();
+    const double *values = rows.values(col);
     auto fill = [&](auto *out, auto convert) {
         for (size_t r = 0; r < n; ++r) {
-            const Row &row = rows[first + r];
-            if (!(row.set & bit)) {
+            const size_t row = rowOf(r);
+            if (!(masks[row] & bit)) {
                 chunk.setNull(at, r);
                 continue;
             }
-            if (auto v = convert(row.v[size_t(col)]))
+            if (auto v = convert(values[row]))
                 out[r] = *v;
             else
                 chunk.setNull(at, r);
@@ -344,26 +398,30 @@ QStringList insertColumns(uint32_t present)
     return names;
 }
 
-// The rows as appender chunks of the columns in `present`; the session id column is filled
-// when the store's id is known, inside the transaction.
-void appendChunks(const std::vector<Row> &rows, uint32_t present,
+// The rows as appender chunks of the columns in `present`: `count` rows, row r being builder
+// row `rowOf(r)`. The session id column is filled when the store's id is known, inside the
+// transaction.
+template<typename RowOf>
+void appendChunks(const RowBuilder &rows, size_t count, RowOf rowOf, uint32_t present,
     std::vector<std::unique_ptr<DuckDBColumnChunk>> &out)
 {
     std::vector<DuckDBColumnType> types {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
     for (int col = 0; col < kColumnCount; ++col)
         if (present & (1u << col))
             types.push_back(columnType(kColumns[size_t(col)].kind));
-    for (size_t first = 0; first < rows.size();) {
+    const int64_t *allTimes = rows.times().data();
+    for (size_t first = 0; first < count;) {
         auto chunk = std::make_unique<DuckDBColumnChunk>(types);
-        const size_t n = std::min(chunk->capacity(), rows.size() - first);
+        const size_t n = std::min(chunk->capacity(), count - first);
+        auto row = [&](size_t r) { return rowOf(first + r); };
         int64_t *times = chunk->values<int64_t>(1);
         for (size_t r = 0; r < n; ++r)
-            times[r] = rows[first + r].us;
+            times[r] = allTimes[row(r)];
         size_t at = 2;
         for (int col = 0; col < kColumnCount; ++col) {
             if (!(present & (1u << col)))
                 continue;
-            fillColumn(*chunk, at++, kColumns[size_t(col)].kind, col, rows, first, n);
+            fillColumn(*chunk, at++, kColumns[size_t(col)].kind, col, rows, n, row);
         }
         chunk->setSize(n);
         out.push_back(std::move(chunk));
@@ -441,22 +499,25 @@ PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const Lap
     builder.reserve(expected);
     for (const LapSampleMaps *lap : laps)
         builder.addLap(*lap);
-    uint32_t present = 0;
-    for (const Row &row : builder.rows())
-        present |= row.set;
+    const uint32_t present = builder.present();
 
     PreparedSessionSamples out;
-    out.m_rows = builder.rows().size();
+    out.m_rows = builder.size();
     out.m_columns = insertColumns(present & ~kExtraColumns);
-    appendChunks(builder.rows(), present & ~kExtraColumns, out.m_chunks);
+    appendChunks(
+        builder, builder.size(), [](size_t r) { return r; }, present & ~kExtraColumns,
+        out.m_chunks);
     out.m_seconds = secondsAtStoredValues(out.m_chunks, present & ~kExtraColumns);
     if (present & kExtraColumns) {
-        std::vector<Row> extras;
-        for (const Row &row : builder.rows())
-            if (row.set & kExtraColumns)
-                extras.push_back(row);
+        std::vector<size_t> extras;
+        const std::vector<uint32_t> &masks = builder.setMasks();
+        for (size_t r = 0; r < masks.size(); ++r)
+            if (masks[r] & kExtraColumns)
+                extras.push_back(r);
         out.m_extraColumns = insertColumns(present & kExtraColumns);
-        appendChunks(extras, present & kExtraColumns, out.m_extraChunks);
+        appendChunks(
+            builder, extras.size(), [&extras](size_t r) { return extras[r]; },
+            present & kExtraColumns, out.m_extraChunks);
     }
     return out;
 }
@@ -487,7 +548,19 @@ public:
                                                                : ExpectedSessionId::stored);
         }
         std::vector<bool> created;
-        auto stored = getOrCreateDuckDbSessionIds(c, ids, expected, &created);
+        Result<std::vector<int64_t>> stored = std::vector<int64_t>();
+        if (written.size() == 1) {
+            // A single save's statements stay prepared on the connection: the batch form is
+            // planned afresh for its number of ids.
+            bool made = false;
+            auto one = getOrCreateDuckDbSessionId(c, ids.front(), &made, expected.front());
+            if (one.isFailure())
+                return one.error();
+            stored = std::vector<int64_t> {one.value()};
+            created = {made};
+        } else {
+            stored = getOrCreateDuckDbSessionIds(c, ids, expected, &created);
+        }
         if (stored.isFailure())
             return stored.error();
         for (size_t k = 0; k < written.size(); ++k) {
@@ -495,11 +568,8 @@ public:
             written[k].second = int32_t(id);
             // A new id from the sequence has no rows yet: the delete would only scan the table.
             if (!created[k])
-                for (const char *table : kTrainingSampleTables) {
-                    auto deleted
-                        = c.query(QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id = ?")
-                                      .arg(QLatin1String(table)),
-                            {Value(id)});
+                for (const QString &sql : deleteStatements()) {
+                    auto deleted = c.queryPrepared(sql, {Value(id)});
                     if (deleted.isFailure())
                         return deleted.error();
                 }
@@ -523,6 +593,19 @@ public:
     }
 
 private:
+    // One delete per table of a session's samples; prepared once per connection.
+    static const std::array<QString, kTrainingSampleTables.size()> &deleteStatements()
+    {
+        static const auto statements = [] {
+            std::array<QString, kTrainingSampleTables.size()> out;
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = QStringLiteral("DELETE FROM %1 WHERE duckdb_session_id = ?")
+                             .arg(QLatin1String(kTrainingSampleTables[i]));
+            return out;
+        }();
+        return statements;
+    }
+
     // The sums of the rows just appended, and a whole set of each series for every session.
     static VoidResult appendSeconds(DuckDBConnection &c,
         const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions,
