@@ -520,7 +520,9 @@ TEST_F(TrainingSessionMapTest, the_elevation_profile_of_a_long_ride_fills_what_e
         for (auto &[time, altitude] : lap.altitudeSamples) {
             const int kind = (step * 7919) % 101;
             altitude = 200 + 40 * std::sin(step / 900.0) + 3 * std::sin(step / 7.0)
-                + (kind == 0 ? 35 : kind == 1 ? -30 : 0);
+                + (kind == 0        ? 35
+                        : kind == 1 ? -30
+                                    : 0);
             ++step;
         }
     const auto shared = std::make_shared<const TrainingSession>(std::move(ride));

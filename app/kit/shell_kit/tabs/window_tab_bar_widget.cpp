@@ -210,8 +210,9 @@ void WindowTabBarWidget::rebuild()
     const bool wasHidden = isHidden();
     showTabs();
     // The bar's coming or going moves the page under the top bar. Laid out now, up to the
-    // window, the page is painted once in its new place, not once per level of layout.
-    if (isHidden() != wasHidden && window()->isVisible())
+    // window, the page is painted once in its new place, not once per level of layout. Not
+    // while the frame around it is still being made (and so not shown).
+    if (isHidden() != wasHidden && parentWidget() && parentWidget()->isVisible())
         for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
             if (QLayout *layout = w->layout())
                 layout->activate();
