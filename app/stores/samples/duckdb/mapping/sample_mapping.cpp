@@ -132,6 +132,18 @@ Result<std::vector<int64_t>> getOrCreateDuckDbSessionIds(DuckDBConnection &conne
         return ids.result();
     if (expected.size() != size_t(sessionIds.size()))
         return Failure(QStringLiteral("One expectation per session id"), FailureKind::state);
+    // One id (a single save): the single form's statements stay prepared on the connection,
+    // where the batch form is planned afresh for its number of ids.
+    if (sessionIds.size() == 1) {
+        bool made = false;
+        auto one
+            = getOrCreateDuckDbSessionId(connection, sessionIds.front(), &made, expected.front());
+        if (one.isFailure())
+            return one.error();
+        if (created)
+            *created = {made};
+        return std::vector<int64_t> {one.value()};
+    }
     // Each statement plans and runs a join and an aggregate however few its rows, so a batch
     // of sessions costs one of each instead of one per session.
     const auto insert = [&](const ValueList &keys, bool unlessStored) -> VoidResult {

@@ -548,19 +548,7 @@ public:
                                                                : ExpectedSessionId::stored);
         }
         std::vector<bool> created;
-        Result<std::vector<int64_t>> stored = std::vector<int64_t>();
-        if (written.size() == 1) {
-            // A single save's statements stay prepared on the connection: the batch form is
-            // planned afresh for its number of ids.
-            bool made = false;
-            auto one = getOrCreateDuckDbSessionId(c, ids.front(), &made, expected.front());
-            if (one.isFailure())
-                return one.error();
-            stored = std::vector<int64_t> {one.value()};
-            created = {made};
-        } else {
-            stored = getOrCreateDuckDbSessionIds(c, ids, expected, &created);
-        }
+        auto stored = getOrCreateDuckDbSessionIds(c, ids, expected, &created);
         if (stored.isFailure())
             return stored.error();
         for (size_t k = 0; k < written.size(); ++k) {
