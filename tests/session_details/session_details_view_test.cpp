@@ -47,6 +47,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -1132,6 +1133,51 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
     TrainingSessionDetails other(run, SessionDetailsServices::fromRegistry(failing));
     EXPECT_NE(other.controller(), details->controller());
     BackgroundWork::instance().drain();
+}
+
+// The laps table measures each column at its widest text alone: the widths must be the ones
+// Qt's sizing to the contents of every cell gives, wherever the widest cell lies.
+TEST_F(SessionDetailsTest, LapColumnsAreAsWideAsTheirWidestCells)
+{
+    struct Case
+    {
+        const char *what;
+        bool imperial;
+        bool narrow;
+        int widestLap; // the lap given the longest figures
+    };
+    const Case cases[] = {
+        {"metric, the widest lap in the middle", false, false, 1},
+        {"imperial, the widest lap last", true, false, 2},
+        {"narrow, the widest lap first", false, true, 0},
+    };
+    openWindow(1200, false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TrainingSession run = dynamicRun();
+        auto &laps = run.sessions[0].laps;
+        // Figures far wider than their headers, so the cells decide the widths.
+        Lap &widest = laps[size_t(c.widestLap)];
+        widest.duration = Duration::hours(98765);
+        widest.totalDistance = 98765432109.0;
+        widest.hrAverage = 1987654321;
+        widest.hrMax = 1987654321;
+        widest.speedMax = 987654321.5;
+        session_details::SessionLapsTable table(
+            std::make_shared<const TrainingSession>(run), c.imperial, c.narrow, window.get());
+        QTableWidget *view = table.table();
+        const bool numbered = table.visibleColumns().front() == QLatin1String("index");
+        const int last = view->columnCount() - 1; // the stretched column
+        ASSERT_GE(last, 2);
+        std::vector<int> widths;
+        for (int col = 0; col < last; ++col)
+            widths.push_back(view->columnWidth(col));
+        view->horizontalHeader()->setStretchLastSection(false);
+        view->resizeColumnsToContents();
+        for (int col = numbered ? 1 : 0; col < last; ++col)
+            EXPECT_EQ(widths[size_t(col)], view->columnWidth(col))
+                << table.visibleColumns()[col].toStdString();
+    }
 }
 
 } // namespace velmora

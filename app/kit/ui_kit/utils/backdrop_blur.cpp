@@ -31,41 +31,85 @@ std::array<int, 3> boxRadii(double sigma)
     return radii;
 }
 
-/// One box pass along rows (stride 1) or columns (stride width), channels premultiplied. The
-/// window's four channel sums run in plain locals over raw pointers, edge pixels extended: the
-/// map's controls blur in the map's first paint, where a clamp and 64-bit divisions per channel
-/// and pixel had doubled their cost.
-void boxPass(const std::vector<uint32_t> &from, std::vector<uint32_t> &to, int width, int height,
-    int radius, bool alongRows)
+/// The rounded averages of a box window: every sum a window of 8-bit channels can reach, so a
+/// pass looks its averages up instead of dividing four times per pixel.
+std::vector<uint8_t> averagesOf(int window)
 {
-    const int lines = alongRows ? height : width;
-    const int length = alongRows ? width : height;
-    const ptrdiff_t step = alongRows ? 1 : width;
-    const int window = 2 * radius + 1;
+    std::vector<uint8_t> averages(size_t(255 * window + 1));
     const int half = window / 2;
-    const int last = length - 1;
-    for (int line = 0; line < lines; ++line) {
-        const uint32_t *in = from.data() + (alongRows ? ptrdiff_t(line) * width : line);
-        uint32_t *out = to.data() + (alongRows ? ptrdiff_t(line) * width : line);
+    for (size_t sum = 0; sum < averages.size(); ++sum)
+        averages[sum] = uint8_t((int(sum) + half) / window);
+    return averages;
+}
+
+/// One box pass along rows, channels premultiplied, edge pixels extended: the window's four
+/// channel sums run in plain locals over raw pointers (the map's controls blur in the map's
+/// first paint).
+void rowPass(const std::vector<uint32_t> &from, std::vector<uint32_t> &to, int width, int height,
+    int radius, const uint8_t *average)
+{
+    const int last = width - 1;
+    for (int line = 0; line < height; ++line) {
+        const uint32_t *in = from.data() + ptrdiff_t(line) * width;
+        uint32_t *out = to.data() + ptrdiff_t(line) * width;
         int s0 = 0, s1 = 0, s2 = 0, s3 = 0;
         for (int i = -radius; i <= radius; ++i) {
-            const uint32_t p = in[(i < 0 ? 0 : i > last ? last : i) * step];
+            const uint32_t p = in[i < 0 ? 0 : i > last ? last : i];
             s0 += int(p & 0xFF);
             s1 += int((p >> 8) & 0xFF);
             s2 += int((p >> 16) & 0xFF);
             s3 += int(p >> 24);
         }
-        for (int i = 0; i < length; ++i) {
-            out[i * step] = uint32_t((s0 + half) / window) | (uint32_t((s1 + half) / window) << 8)
-                | (uint32_t((s2 + half) / window) << 16) | (uint32_t((s3 + half) / window) << 24);
+        for (int i = 0; i < width; ++i) {
+            out[i] = uint32_t(average[s0]) | (uint32_t(average[s1]) << 8)
+                | (uint32_t(average[s2]) << 16) | (uint32_t(average[s3]) << 24);
             const int l = i - radius;
             const int e = i + radius + 1;
-            const uint32_t leaving = in[(l < 0 ? 0 : l) * step];
-            const uint32_t entering = in[(e > last ? last : e) * step];
+            const uint32_t leaving = in[l < 0 ? 0 : l];
+            const uint32_t entering = in[e > last ? last : e];
             s0 += int(entering & 0xFF) - int(leaving & 0xFF);
             s1 += int((entering >> 8) & 0xFF) - int((leaving >> 8) & 0xFF);
             s2 += int((entering >> 16) & 0xFF) - int((leaving >> 16) & 0xFF);
             s3 += int(entering >> 24) - int(leaving >> 24);
+        }
+    }
+}
+
+/// The same pass down the columns, walked a row at a time with a running sum per column and
+/// channel: a walk down each column in turn touches a new cache line at every pixel.
+void columnPass(const std::vector<uint32_t> &from, std::vector<uint32_t> &to, int width, int height,
+    int radius, const uint8_t *average, std::vector<int> &sums)
+{
+    const int last = height - 1;
+    sums.assign(size_t(width) * 4, 0);
+    int *s = sums.data();
+    auto rowOf = [&](int y) {
+        return from.data() + ptrdiff_t(y < 0 ? 0 : y > last ? last : y) * width;
+    };
+    for (int i = -radius; i <= radius; ++i) {
+        const uint32_t *in = rowOf(i);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = in[x];
+            s[4 * x] += int(p & 0xFF);
+            s[4 * x + 1] += int((p >> 8) & 0xFF);
+            s[4 * x + 2] += int((p >> 16) & 0xFF);
+            s[4 * x + 3] += int(p >> 24);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        uint32_t *out = to.data() + ptrdiff_t(y) * width;
+        const uint32_t *leaving = rowOf(y - radius);
+        const uint32_t *entering = rowOf(y + radius + 1);
+        for (int x = 0; x < width; ++x) {
+            int *c = s + 4 * x;
+            out[x] = uint32_t(average[c[0]]) | (uint32_t(average[c[1]]) << 8)
+                | (uint32_t(average[c[2]]) << 16) | (uint32_t(average[c[3]]) << 24);
+            const uint32_t l = leaving[x];
+            const uint32_t e = entering[x];
+            c[0] += int(e & 0xFF) - int(l & 0xFF);
+            c[1] += int((e >> 8) & 0xFF) - int((l >> 8) & 0xFF);
+            c[2] += int((e >> 16) & 0xFF) - int((l >> 16) & 0xFF);
+            c[3] += int(e >> 24) - int(l >> 24);
         }
     }
 }
@@ -172,9 +216,11 @@ QImage blurredImage(const QImage &image, double sigma)
         std::copy(line, line + w, a.begin() + ptrdiff_t(y) * w);
     }
     std::vector<uint32_t> b(a.size());
+    std::vector<int> sums;
     for (int radius : boxRadii(sigma)) {
-        boxPass(a, b, w, h, radius, true);
-        boxPass(b, a, w, h, radius, false);
+        const std::vector<uint8_t> average = averagesOf(2 * radius + 1);
+        rowPass(a, b, w, h, radius, average.data());
+        columnPass(b, a, w, h, radius, average.data(), sums);
     }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(image.devicePixelRatio());

@@ -4,6 +4,7 @@
 #include "views/session_details/view/session_details_rules.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -44,12 +45,43 @@ void SessionLapsTable::resizeEvent(QResizeEvent *event)
 
 void SessionLapsTable::fitChooser()
 {
-    if (!m_chooser || width() <= 0)
+    // Not before a layout has given the table its width: sized at the default width, the chips
+    // were wrapped and measured (and the chooser polished) for a height nothing kept.
+    if (!m_chooser || width() <= 0 || !testAttribute(Qt::WA_Resized))
         return;
     const int height = m_chooser->hasHeightForWidth() ? m_chooser->heightForWidth(width())
                                                       : m_chooser->sizeHint().height();
     if (height > 0 && m_chooser->minimumHeight() != height)
         m_chooser->setMinimumHeight(height);
+}
+
+void SessionLapsTable::sizeColumnsToContents()
+{
+    // The widths resizeColumnsToContents gives, but the delegate measures only each column's
+    // widest text: its measure of every cell was most of a long session's laps turn. The cells
+    // share the table's font and options, so the widest text makes the widest cell.
+    m_table->ensurePolished();
+    const QFontMetricsF metrics(m_table->font());
+    QHeaderView *header = m_table->horizontalHeader();
+    for (int c = 0; c < m_table->columnCount(); ++c) {
+        int widest = -1;
+        qreal most = -1;
+        for (int r = 0; r < m_table->rowCount(); ++r) {
+            const QTableWidgetItem *item = m_table->item(r, c);
+            const qreal advance = item ? metrics.horizontalAdvance(item->text()) : -1;
+            if (advance > most) {
+                most = advance;
+                widest = r;
+            }
+        }
+        int content = -1;
+        if (widest >= 0)
+            content = m_table->sizeHintForIndex(m_table->model()->index(widest, c)).width()
+                + (m_table->showGrid() ? 1 : 0);
+        header->resizeSection(c,
+            std::clamp(std::max(content, header->sectionSizeHint(c)), header->minimumSectionSize(),
+                header->maximumSectionSize()));
+    }
 }
 
 QStringList SessionLapsTable::addableColumns() const
@@ -157,7 +189,7 @@ void SessionLapsTable::refresh()
         }
     }
     // Sized once after filling: a resize mode that follows the contents measures on every item.
-    m_table->resizeColumnsToContents();
+    sizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setUpdatesEnabled(true);
     if (!m_visible.isEmpty() && m_visible.front() == QLatin1String("index")) {

@@ -37,6 +37,7 @@ private:
     void refresh();
     /// The chooser's height for the width, so wrapped chips never push the table out of view.
     void fitChooser();
+    void sizeColumnsToContents();
 
     std::shared_ptr<const TrainingSession> m_session;
     std::vector<const Lap *> m_laps;
