@@ -20,8 +20,8 @@ inline VoidResult rewriteNewestFirst(
         return c.execute(
             QStringLiteral("CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, "
                            "%2 FROM training_samples WHERE duckdb_session_id = %1 ORDER BY "
-                           "timestamp DESC; DELETE FROM training_samples WHERE duckdb_session_id = "
-                           "%1; INSERT INTO training_samples (duckdb_session_id, timestamp, %2) "
+                           "timestamp DESC; DELETE FROM training_sample_rows WHERE duckdb_session_id = "
+                           "%1; INSERT INTO training_sample_rows (duckdb_session_id, timestamp, %2) "
                            "SELECT * FROM newest_first; DROP TABLE newest_first; DELETE FROM "
                            "training_sample_seconds WHERE duckdb_session_id = %1;")
                 .arg(session, columns));
