@@ -109,12 +109,13 @@ bool fillSampleStore(const QString &documents, double gigabytes)
         const qint64 target = qint64(gigabytes * 1024 * 1024 * 1024);
         const qint64 batch = 20'000'000;
         for (qint64 done = 0; QFileInfo(file).size() < target; done += batch) {
-            const QString sql = QStringLiteral("INSERT INTO training_sample_rows (%4) SELECT %1 FROM "
-                                               "(SELECT range + %2 AS i FROM range(%3));")
-                                    .arg(exprs.join(QStringLiteral(", ")))
-                                    .arg(done)
-                                    .arg(batch)
-                                    .arg(names.join(QStringLiteral(", ")));
+            const QString sql
+                = QStringLiteral("INSERT INTO training_sample_rows (%4) SELECT %1 FROM "
+                                 "(SELECT range + %2 AS i FROM range(%3));")
+                      .arg(exprs.join(QStringLiteral(", ")))
+                      .arg(done)
+                      .arg(batch)
+                      .arg(names.join(QStringLiteral(", ")));
             if (auto r = c.execute(sql); r.isFailure())
                 return r;
             if (auto r = c.execute(QStringLiteral("CHECKPOINT;")); r.isFailure())

@@ -27,12 +27,12 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_11_and_all_columns
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
     ASSERT_EQ(m.rows.size(), 10u);
-    const std::vector<std::pair<int, QString>> expected = {{1, "create_all_tables"},
-        {3, "create_route_points_table"}, {4, "add_running_biomechanics_columns"},
-        {5, "add_cycling_biomechanics_columns"}, {6, "compact_training_samples"},
-        {7, "nanodegree_training_positions"}, {8, "hundredths_and_plain_heart_rate"},
-        {9, "sample_extras_apart"}, {10, "seconds_at_values"},
-        {11, "training_sample_rows_and_view"}};
+    const std::vector<std::pair<int, QString>> expected
+        = {{1, "create_all_tables"}, {3, "create_route_points_table"},
+            {4, "add_running_biomechanics_columns"}, {5, "add_cycling_biomechanics_columns"},
+            {6, "compact_training_samples"}, {7, "nanodegree_training_positions"},
+            {8, "hundredths_and_plain_heart_rate"}, {9, "sample_extras_apart"},
+            {10, "seconds_at_values"}, {11, "training_sample_rows_and_view"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
@@ -74,9 +74,10 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_11_and_all_columns
     QStringList tableNames;
     for (const auto &r : tables.rows)
         tableNames << r[0].toString();
-    for (const char *t : {"schema_migrations", "session_mapping", "training_sample_rows",
-             "training_samples", "activity_mapping", "activity_samples", "sleep_mapping", "sleep_samples",
-             "generic_period_samples", "hr_samples", "met_samples", "step_samples", "route_points"})
+    for (const char *t :
+        {"schema_migrations", "session_mapping", "training_sample_rows", "training_samples",
+            "activity_mapping", "activity_samples", "sleep_mapping", "sleep_samples",
+            "generic_period_samples", "hr_samples", "met_samples", "step_samples", "route_points"})
         EXPECT_TRUE(tableNames.contains(t)) << t;
     auto seqs = rows(
         QStringLiteral("SELECT sequence_name FROM duckdb_sequences() ORDER BY sequence_name"));
@@ -90,11 +91,11 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_11_and_all_columns
     // session (or source) and time.
     for (const char *i : {"idx_training_time", "idx_hr_time", "idx_hr_source"})
         EXPECT_FALSE(indexNames.contains(i)) << i;
-    auto keys
-        = rows(QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
-                              "('training_sample_rows', 'training_sample_extras', 'hr_samples') AND "
-                              "constraint_type IN ('PRIMARY KEY', "
-                              "'UNIQUE')"));
+    auto keys = rows(
+        QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
+                       "('training_sample_rows', 'training_sample_extras', 'hr_samples') AND "
+                       "constraint_type IN ('PRIMARY KEY', "
+                       "'UNIQUE')"));
     EXPECT_EQ(keys.rows[0][0].toInt(), 0);
     for (const char *i : {"idx_activity_time", "idx_activity_mapping_source", "idx_sleep_time",
              "idx_generic_period_time", "idx_generic_period_type_integration", "idx_met_time",
@@ -116,8 +117,7 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
             for (const char *sql :
                 {"DROP TABLE route_points", "DELETE FROM schema_migrations WHERE version > 1",
                     "DROP VIEW training_samples", "DROP TABLE training_sample_rows",
-                    "DROP TABLE training_sample_extras",
-                    "DROP TABLE training_sample_seconds",
+                    "DROP TABLE training_sample_extras", "DROP TABLE training_sample_seconds",
                     "CREATE TABLE training_samples (duckdb_session_id INTEGER NOT NULL, "
                     "timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL, latitude DOUBLE, "
                     "longitude DOUBLE, distance REAL, speed REAL, cadence USMALLINT, power "

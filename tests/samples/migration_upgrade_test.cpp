@@ -300,7 +300,8 @@ TEST_F(MigrationUpgradeTest, heart_rate_saved_again_on_an_upgraded_store_replace
     EXPECT_EQ(store.text("SELECT hr FROM hr_samples WHERE source = 1"), "99");
 }
 
-TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_one_version_from_5_to_the_newest)
+TEST_F(MigrationUpgradeTest,
+    a_kill_during_the_upgrade_leaves_a_store_at_one_version_from_5_to_the_newest)
 {
     // Killed at the last moment before the upgrade commits: still version 5, every row there.
     {

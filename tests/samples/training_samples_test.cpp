@@ -469,9 +469,9 @@ TEST_F(SampleStoreTest, training_samples_save_racing_a_delete_leaves_one_set_or_
             [&] { saved = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {lap})); });
         // What the session store's delete runs: the samples and the id together.
         deleted = service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-            auto d = c.query(
-                "DELETE FROM training_sample_rows WHERE duckdb_session_id IN (SELECT duckdb_session_id "
-                "FROM session_mapping WHERE sqlite_session_id = ?)",
+            auto d = c.query("DELETE FROM training_sample_rows WHERE duckdb_session_id IN (SELECT "
+                             "duckdb_session_id "
+                             "FROM session_mapping WHERE sqlite_session_id = ?)",
                 {Value(id)});
             if (d.isFailure())
                 return d.error();

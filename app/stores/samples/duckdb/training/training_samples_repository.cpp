@@ -1286,8 +1286,7 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
 namespace {
 
 /// Sums the sessions `where` selects and appends their sets (none of them may have one yet).
-VoidResult sumSecondsAtValuesWhere(
-    DuckDBConnection &c, const QString &where, const QString &table)
+VoidResult sumSecondsAtValuesWhere(DuckDBConnection &c, const QString &where, const QString &table)
 {
     // The three series of a session walked side by side from one read of the rows.
     struct SessionWalks
@@ -1394,8 +1393,8 @@ VoidResult sumSecondsAtValuesWhere(
 
 } // namespace
 
-VoidResult sumStoredSecondsAtValues(DuckDBConnection &c,
-    const std::optional<std::vector<int64_t>> &sessions, const char *rowsTable)
+VoidResult sumStoredSecondsAtValues(
+    DuckDBConnection &c, const std::optional<std::vector<int64_t>> &sessions, const char *rowsTable)
 {
     const QString rows = QString::fromLatin1(rowsTable);
     if (sessions) {
