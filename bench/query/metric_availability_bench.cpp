@@ -56,7 +56,7 @@ struct LargeStores
             std::fprintf(stderr, "filling failed: %s\n", qPrintable(filled.error().message));
         const auto written = samples->executeWithConnection([sampleRows](DuckDBConnection &c) {
             return c.execute(
-                QStringLiteral("INSERT INTO training_samples (duckdb_session_id, "
+                QStringLiteral("INSERT INTO training_sample_rows (duckdb_session_id, "
                                "timestamp, hr, speed_e2, distance_e2, altitude, cadence) "
                                "SELECT i // 4445, TIMESTAMP '2015-01-01' + "
                                "to_seconds(i), 140, 320, i % 10000 * 100, 50, 170 "

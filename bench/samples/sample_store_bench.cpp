@@ -283,7 +283,7 @@ BigStore &bigStore(int shape, int sessions)
                 m.isFailure())
                 return m;
             return c.execute(QStringLiteral(
-                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, %1, "
+                "INSERT INTO %7 (duckdb_session_id, timestamp, hr, altitude, %1, "
                 "%5, cadence, power) "
                 "SELECT s, TIMESTAMP '2015-01-01 06:00:00' + to_seconds(s * 43200 + k), "
                 "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1 + (hash(s, k, "
@@ -296,7 +296,9 @@ BigStore &bigStore(int shape, int sessions)
                                  .arg(positions, positionValues)
                                  .arg(s)
                                  .arg(kSessionSamples)
-                                 .arg(motion, motionValues));
+                                 .arg(motion, motionValues)
+                                 .arg(doubles ? QStringLiteral("training_samples")
+                                              : QString::fromLatin1(kTrainingSampleRowsTable)));
         });
         if (r.isFailure()) {
             std::fprintf(stderr, "fill failed: %s\n", qPrintable(r.error().message));

@@ -95,9 +95,9 @@ bool fillSampleStore(const QString &documents, double gigabytes)
     if (service.initialize().isFailure())
         return false;
     const auto filled = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
-        // Columns computed on read (their expression shows as the default) take no values.
+        // The stored table: the view over it adds the values computed on read.
         auto columns = c.query(QStringLiteral("SELECT column_name, data_type FROM duckdb_columns() "
-                                              "WHERE table_name = 'training_samples' AND "
+                                              "WHERE table_name = 'training_sample_rows' AND "
                                               "column_default IS NULL ORDER BY column_index"));
         if (columns.isFailure())
             return columns.error();
@@ -109,12 +109,13 @@ bool fillSampleStore(const QString &documents, double gigabytes)
         const qint64 target = qint64(gigabytes * 1024 * 1024 * 1024);
         const qint64 batch = 20'000'000;
         for (qint64 done = 0; QFileInfo(file).size() < target; done += batch) {
-            const QString sql = QStringLiteral("INSERT INTO training_samples (%4) SELECT %1 FROM "
-                                               "(SELECT range + %2 AS i FROM range(%3));")
-                                    .arg(exprs.join(QStringLiteral(", ")))
-                                    .arg(done)
-                                    .arg(batch)
-                                    .arg(names.join(QStringLiteral(", ")));
+            const QString sql
+                = QStringLiteral("INSERT INTO training_sample_rows (%4) SELECT %1 FROM "
+                                 "(SELECT range + %2 AS i FROM range(%3));")
+                      .arg(exprs.join(QStringLiteral(", ")))
+                      .arg(done)
+                      .arg(batch)
+                      .arg(names.join(QStringLiteral(", ")));
             if (auto r = c.execute(sql); r.isFailure())
                 return r;
             if (auto r = c.execute(QStringLiteral("CHECKPOINT;")); r.isFailure())

@@ -56,7 +56,7 @@ struct TenYears
                 r.isFailure())
                 return r;
             return c.execute(QStringLiteral(
-                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
+                "INSERT INTO training_sample_rows (duckdb_session_id, timestamp, hr, altitude, "
                 "distance_e2, "
                 "speed_e2, cadence, power) SELECT s.i, TIMESTAMP '2015-03-01 06:00:00' + "
                 "to_hours(CAST(s.i * 58 AS BIGINT)) + to_seconds(CAST(k.j AS BIGINT)), 110 + k.j % "

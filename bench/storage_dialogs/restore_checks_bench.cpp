@@ -83,7 +83,7 @@ struct GigabyteSet
                  offset += kRowsPerBatch) {
                 check(samples.executeInTransaction([&](DuckDBConnection &c) {
                     return c.execute(QStringLiteral(
-                        "INSERT INTO training_samples (duckdb_session_id, "
+                        "INSERT INTO training_sample_rows (duckdb_session_id, "
                         "timestamp, hr, altitude, distance_e2, "
                         "speed_e2, cadence, power, effort_score_e2) SELECT 1 + (i // 7200) % "
                         "%1, TIMESTAMP '2015-01-01' + to_seconds(CAST(i AS "

@@ -7,39 +7,35 @@
 namespace velmora::bench {
 
 /// 5: the table with a primary key on session and time and a time index, as before version 6
-/// (with today's columns, so the writer can fill it); 6 or more: as the store creates it now
-/// (no key, the series a ride from a bike computer leaves empty in a side table). Call on an
-/// empty, initialised store.
+/// (with today's columns, so the writer can fill it; the view of the values in their units
+/// stays over it); 6 or more: as the store creates it now (no key, the series a ride from a
+/// bike computer leaves empty in a side table). Call on an empty, initialised store.
 inline VoidResult useTrainingTableShape(DuckDBService &service, int shape)
 {
     if (shape >= 6)
         return {};
     return service.executeInTransaction([](DuckDBConnection &c) {
         return c.execute(QStringLiteral(R"(
-DROP TABLE training_samples;
-CREATE TABLE training_samples (
+DROP TABLE training_sample_rows;
+CREATE TABLE training_sample_rows (
     duckdb_session_id INTEGER NOT NULL, timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL,
-    latitude_e9 BIGINT, longitude_e9 BIGINT,
-    latitude DOUBLE GENERATED ALWAYS AS (latitude_e9 / 1e9) VIRTUAL,
-    longitude DOUBLE GENERATED ALWAYS AS (longitude_e9 / 1e9) VIRTUAL,
-    distance_e2 INTEGER, speed_e2 INTEGER,
-    distance REAL GENERATED ALWAYS AS (distance_e2 / 100) VIRTUAL,
-    speed REAL GENERATED ALWAYS AS (speed_e2 / 100) VIRTUAL, cadence USMALLINT, power USMALLINT,
-    effort_score_e2 INTEGER,
-    effort_score REAL GENERATED ALWAYS AS (effort_score_e2 / 100) VIRTUAL,
+    latitude_e9 BIGINT, longitude_e9 BIGINT, distance_e2 INTEGER, speed_e2 INTEGER,
+    cadence USMALLINT, power USMALLINT, effort_score_e2 INTEGER,
     PRIMARY KEY (duckdb_session_id, timestamp));
-CREATE INDEX idx_training_time ON training_samples(timestamp);
+CREATE INDEX idx_training_time ON training_sample_rows(timestamp);
 )"));
     });
 }
 
 /// The table as version 6 left it: no index, positions as DOUBLE degrees. Only SQL fills can
-/// write it (the writer stores positions as nanodegrees). Call on an empty, initialised store.
+/// write it (the writer stores positions as nanodegrees). It takes the place of today's table
+/// and of the view over it. Call on an empty, initialised store.
 inline VoidResult useDoublePositionTrainingTable(DuckDBService &service)
 {
     return service.executeInTransaction([](DuckDBConnection &c) {
         return c.execute(QStringLiteral(R"(
-DROP TABLE training_samples;
+DROP VIEW training_samples;
+DROP TABLE training_sample_rows;
 CREATE TABLE training_samples (
     duckdb_session_id INTEGER NOT NULL, timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL,
     latitude DOUBLE, longitude DOUBLE, distance REAL, speed REAL, cadence USMALLINT, power USMALLINT,

@@ -316,9 +316,9 @@ TEST_F(
                                  .arg(QLatin1String(from), QLatin1String(to)));
         });
     };
-    ASSERT_TRUE(rename("training_samples", "samples_aside").isSuccess());
+    ASSERT_TRUE(rename("training_sample_rows", "samples_aside").isSuccess());
     ManualImportReport failed = m_importer->importFiles(paths);
-    ASSERT_TRUE(rename("samples_aside", "training_samples").isSuccess());
+    ASSERT_TRUE(rename("samples_aside", "training_sample_rows").isSuccess());
 
     // Each worker's batch fails as a whole; its files then go again alone and fail for themselves.
     ASSERT_EQ(failed.failures().size(), 8u);

@@ -66,9 +66,9 @@ protected:
     void addHrSample()
     {
         auto done = samples->executeWithConnection([](DuckDBConnection &c) {
-            return c.execute(
-                QStringLiteral("INSERT INTO training_samples (duckdb_session_id, timestamp, hr) "
-                               "VALUES (1, TIMESTAMP '2024-01-01 10:00:00', 150)"));
+            return c.execute(QStringLiteral(
+                "INSERT INTO training_sample_rows (duckdb_session_id, timestamp, hr) "
+                "VALUES (1, TIMESTAMP '2024-01-01 10:00:00', 150)"));
         });
         ASSERT_TRUE(done.isSuccess()) << done.error().message.toStdString();
     }

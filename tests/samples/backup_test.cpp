@@ -603,7 +603,7 @@ TEST_F(BackupTest, restore_refuses_damaged_newer_and_incomplete_sets_and_keeps_b
                 // The block of the time column, as the live store (copied unchanged) has it.
                 auto info = t.samples()->executeWithConnection([](DuckDBConnection &c) {
                     return c.query(
-                        "SELECT block_id FROM pragma_storage_info('training_samples') "
+                        "SELECT block_id FROM pragma_storage_info('training_sample_rows') "
                         "WHERE column_name = 'timestamp' AND persistent AND block_id >= 0 LIMIT 1");
                 });
                 ASSERT_TRUE(info.isSuccess());
@@ -625,6 +625,13 @@ TEST_F(BackupTest, restore_refuses_damaged_newer_and_incomplete_sets_and_keeps_b
             [](BackupTest &t, ICloudBackupMetadata &set) {
                 ASSERT_TRUE(
                     duckScript(t.setFile(set, ".duckdb"), "DROP TABLE hr_samples; CHECKPOINT;"));
+                set = t.reseal(set);
+            },
+            RestoreRefusal::damaged},
+        {"sample store without the view its training samples are read through",
+            [](BackupTest &t, ICloudBackupMetadata &set) {
+                ASSERT_TRUE(duckScript(
+                    t.setFile(set, ".duckdb"), "DROP VIEW training_samples; CHECKPOINT;"));
                 set = t.reseal(set);
             },
             RestoreRefusal::damaged},

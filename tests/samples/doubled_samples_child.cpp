@@ -37,7 +37,7 @@ int main(int argc, char **argv)
             return 4;
     }
     auto doubled = service.executeInTransaction([](DuckDBConnection &c) {
-        return c.execute(QStringLiteral("INSERT INTO training_samples (duckdb_session_id, "
+        return c.execute(QStringLiteral("INSERT INTO training_sample_rows (duckdb_session_id, "
                                         "timestamp, hr) SELECT t.duckdb_session_id, t.timestamp, "
                                         "t.hr + 1 FROM training_samples t JOIN session_mapping m "
                                         "ON m.duckdb_session_id = t.duckdb_session_id "

@@ -23,15 +23,16 @@ QStringList firstColumn(const DuckDBRows &result)
     return values;
 }
 
-TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_10_and_all_columns)
+TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_11_and_all_columns)
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
-    ASSERT_EQ(m.rows.size(), 9u);
-    const std::vector<std::pair<int, QString>> expected = {{1, "create_all_tables"},
-        {3, "create_route_points_table"}, {4, "add_running_biomechanics_columns"},
-        {5, "add_cycling_biomechanics_columns"}, {6, "compact_training_samples"},
-        {7, "nanodegree_training_positions"}, {8, "hundredths_and_plain_heart_rate"},
-        {9, "sample_extras_apart"}, {10, "seconds_at_values"}};
+    ASSERT_EQ(m.rows.size(), 10u);
+    const std::vector<std::pair<int, QString>> expected
+        = {{1, "create_all_tables"}, {3, "create_route_points_table"},
+            {4, "add_running_biomechanics_columns"}, {5, "add_cycling_biomechanics_columns"},
+            {6, "compact_training_samples"}, {7, "nanodegree_training_positions"},
+            {8, "hundredths_and_plain_heart_rate"}, {9, "sample_extras_apart"},
+            {10, "seconds_at_values"}, {11, "training_sample_rows_and_view"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
@@ -49,6 +50,15 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_10_and_all_columns
     EXPECT_EQ(cols.rows[8][1].toString(), "INTEGER");
     EXPECT_EQ(cols.rows[10][1].toString(), "FLOAT");
     EXPECT_EQ(cols.rows[12][1].toString(), "USMALLINT");
+    // The stored table holds only the whole numbers; the view above computes the rest.
+    auto stored = rows(QStringLiteral(
+        "SELECT column_name FROM duckdb_columns() WHERE table_name = 'training_sample_rows' "
+        "AND column_default IS NULL ORDER BY column_index"));
+    EXPECT_EQ(firstColumn(stored),
+        (QStringList {"duckdb_session_id", "timestamp", "hr", "altitude", "latitude_e9",
+            "longitude_e9", "distance_e2", "speed_e2", "cadence", "power", "effort_score_e2"}));
+    EXPECT_EQ(count("duckdb_columns() WHERE table_name = 'training_sample_rows'"), 11);
+    EXPECT_EQ(count("duckdb_views() WHERE view_name = 'training_samples'"), 1);
     auto extras
         = rows(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
                               "table_name = 'training_sample_extras' ORDER BY ordinal_position"));
@@ -64,9 +74,10 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_10_and_all_columns
     QStringList tableNames;
     for (const auto &r : tables.rows)
         tableNames << r[0].toString();
-    for (const char *t : {"schema_migrations", "session_mapping", "training_samples",
-             "activity_mapping", "activity_samples", "sleep_mapping", "sleep_samples",
-             "generic_period_samples", "hr_samples", "met_samples", "step_samples", "route_points"})
+    for (const char *t :
+        {"schema_migrations", "session_mapping", "training_sample_rows", "training_samples",
+            "activity_mapping", "activity_samples", "sleep_mapping", "sleep_samples",
+            "generic_period_samples", "hr_samples", "met_samples", "step_samples", "route_points"})
         EXPECT_TRUE(tableNames.contains(t)) << t;
     auto seqs = rows(
         QStringLiteral("SELECT sequence_name FROM duckdb_sequences() ORDER BY sequence_name"));
@@ -80,11 +91,11 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_to_10_and_all_columns
     // session (or source) and time.
     for (const char *i : {"idx_training_time", "idx_hr_time", "idx_hr_source"})
         EXPECT_FALSE(indexNames.contains(i)) << i;
-    auto keys
-        = rows(QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
-                              "('training_samples', 'training_sample_extras', 'hr_samples') AND "
-                              "constraint_type IN ('PRIMARY KEY', "
-                              "'UNIQUE')"));
+    auto keys = rows(
+        QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name IN "
+                       "('training_sample_rows', 'training_sample_extras', 'hr_samples') AND "
+                       "constraint_type IN ('PRIMARY KEY', "
+                       "'UNIQUE')"));
     EXPECT_EQ(keys.rows[0][0].toInt(), 0);
     for (const char *i : {"idx_activity_time", "idx_activity_mapping_source", "idx_sleep_time",
              "idx_generic_period_time", "idx_generic_period_type_integration", "idx_met_time",
@@ -105,8 +116,8 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
             // Back to what a build with only the first migration left behind.
             for (const char *sql :
                 {"DROP TABLE route_points", "DELETE FROM schema_migrations WHERE version > 1",
-                    "DROP TABLE training_samples", "DROP TABLE training_sample_extras",
-                    "DROP TABLE training_sample_seconds",
+                    "DROP VIEW training_samples", "DROP TABLE training_sample_rows",
+                    "DROP TABLE training_sample_extras", "DROP TABLE training_sample_seconds",
                     "CREATE TABLE training_samples (duckdb_session_id INTEGER NOT NULL, "
                     "timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL, latitude DOUBLE, "
                     "longitude DOUBLE, distance REAL, speed REAL, cadence USMALLINT, power "
@@ -124,7 +135,7 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
         ASSERT_TRUE(ok.isSuccess()) << ok.error().message.toStdString();
     }
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 10);
+    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 11);
     auto r = rows("SELECT hr, running_stride_length FROM training_samples LEFT JOIN "
                   "training_sample_extras USING (duckdb_session_id, timestamp) WHERE "
                   "duckdb_session_id = 7");
@@ -137,7 +148,11 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
 TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_newer_versions_alone)
 {
     // The tables back in the shape the steps before the side table leave, which each step can
-    // be run on again.
+    // be run on again: one table of every column under the view's name.
+    rows("CREATE TABLE samples_whole AS SELECT * FROM training_samples");
+    rows("DROP VIEW training_samples");
+    rows("DROP TABLE training_sample_rows");
+    rows("ALTER TABLE samples_whole RENAME TO training_samples");
     rows("DROP TABLE training_sample_extras");
     for (const char *column : {"rr_interval REAL", "steps INTEGER", "active_energy REAL",
              "estimated_effort_score REAL", "physical_effort REAL"})
@@ -145,11 +160,11 @@ TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_n
                  .arg(QLatin1String(column)));
     rows("DELETE FROM schema_migrations");
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(count("schema_migrations"), 9);
-
-    rows("INSERT INTO schema_migrations (version, name) VALUES (11, 'later_build')");
-    ASSERT_TRUE(service->initialize().isSuccess());
     EXPECT_EQ(count("schema_migrations"), 10);
+
+    rows("INSERT INTO schema_migrations (version, name) VALUES (12, 'later_build')");
+    ASSERT_TRUE(service->initialize().isSuccess());
+    EXPECT_EQ(count("schema_migrations"), 11);
 }
 
 TEST_F(SampleStoreTest, failed_migration_leaves_store_not_initialized)

@@ -1,6 +1,6 @@
 // A version-5 sample store with sessions, nights and days upgrades to the compact training
 // table with every row intact, and a kill during that upgrade leaves a store at one version from
-// 5 to 10, never a mix.
+// 5 to the newest, never a mix.
 
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/hr/period_samples_store.h"
@@ -24,6 +24,8 @@
 
 namespace velmora {
 namespace {
+
+const int kNewestVersion = duckDBMigrations().back().version;
 
 const char *const kTables[]
     = {"session_mapping", "training_samples", "sleep_mapping", "sleep_samples", "activity_mapping",
@@ -117,6 +119,15 @@ public:
     int version()
     {
         return text(QStringLiteral("SELECT MAX(version) FROM schema_migrations")).toInt();
+    }
+    // The stored main training table: under the readers' name until the view took that name.
+    QString trainingRowsTable()
+    {
+        return text("SELECT COUNT(*) FROM duckdb_tables() WHERE table_name = "
+                    "'training_sample_rows'")
+                == QLatin1String("1")
+            ? QStringLiteral("training_sample_rows")
+            : QStringLiteral("training_samples");
     }
 
 private:
@@ -213,9 +224,9 @@ TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(DuckDBService(dir).getDatabasePath().value());
-    EXPECT_EQ(store.version(), 10);
+    EXPECT_EQ(store.version(), kNewestVersion);
     EXPECT_EQ(store.fingerprint(), m_before);
-    for (const char *table : {"training_samples", "training_sample_extras", "hr_samples"}) {
+    for (const char *table : {"training_sample_rows", "training_sample_extras", "hr_samples"}) {
         EXPECT_EQ(store.text(QStringLiteral(
                       "SELECT COUNT(*) FROM duckdb_indexes() WHERE table_name = '%1'")
                                  .arg(QLatin1String(table))),
@@ -289,7 +300,8 @@ TEST_F(MigrationUpgradeTest, heart_rate_saved_again_on_an_upgraded_store_replace
     EXPECT_EQ(store.text("SELECT hr FROM hr_samples WHERE source = 1"), "99");
 }
 
-TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_one_version_from_5_to_10)
+TEST_F(MigrationUpgradeTest,
+    a_kill_during_the_upgrade_leaves_a_store_at_one_version_from_5_to_the_newest)
 {
     // Killed at the last moment before the upgrade commits: still version 5, every row there.
     {
@@ -307,7 +319,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_one_ver
         EXPECT_EQ(store.version(), 5);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
-    // Killed at moments spread over the upgrade: 5 to 10, never a mix, and the next start
+    // Killed at moments spread over the upgrade: 5 to the newest, never a mix, and the next start
     // finishes it.
     const int delaysMs[] = {40, 150, 400};
     for (int delay : delaysMs) {
@@ -323,7 +335,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_one_ver
             RawStore store(DuckDBService(dir).getDatabasePath().value());
             ASSERT_TRUE(store.ok());
             const int version = store.version();
-            EXPECT_TRUE(version >= 5 && version <= 10) << version;
+            EXPECT_TRUE(version >= 5 && version <= kNewestVersion) << version;
             EXPECT_EQ(store.fingerprint(), m_before);
         }
         {
@@ -331,7 +343,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_one_ver
             ASSERT_TRUE(service.initialize().isSuccess());
         }
         RawStore store(DuckDBService(dir).getDatabasePath().value());
-        EXPECT_EQ(store.version(), 10);
+        EXPECT_EQ(store.version(), kNewestVersion);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
 }
@@ -396,8 +408,10 @@ QString makeVersion8Store(const QString &dir)
 // The rows' sessions and times in their stored order.
 QString storedOrder(RawStore &store)
 {
-    return store.text("SELECT md5(string_agg(duckdb_session_id || ':' || epoch_us(timestamp), ',' "
-                      "ORDER BY rowid)) FROM training_samples");
+    return store.text(
+        QStringLiteral("SELECT md5(string_agg(duckdb_session_id || ':' || epoch_us(timestamp), "
+                       "',' ORDER BY rowid)) FROM %1")
+            .arg(store.trainingRowsTable()));
 }
 
 const char kAnyExtra[]
@@ -455,7 +469,7 @@ TEST_F(MigrationUpgradeTest, a_version_8_store_moves_the_empty_series_apart_with
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(file);
-    EXPECT_EQ(store.version(), 10);
+    EXPECT_EQ(store.version(), kNewestVersion);
     EXPECT_EQ(store.fingerprint(), before);
     EXPECT_EQ(storedOrder(store), order);
     EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_columns() WHERE table_name = "
@@ -563,6 +577,124 @@ TEST_F(MigrationUpgradeTest, a_version_9_store_gets_the_seconds_at_values_of_eve
     }
 }
 
+// A version-10 store: the main training table with its computed columns, rows with and without
+// each value (and the largest whole numbers the columns hold), a few side rows and sums.
+QString makeVersion10Store(const QString &dir)
+{
+    QDir().mkpath(dir);
+    const QString file = DuckDBService(dir).getDatabasePath().value();
+    RawStore store(file);
+    EXPECT_TRUE(store.ok());
+    applyStepsUpTo(store, 10);
+    for (const char *sql :
+        {"INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 5) r(s)",
+            "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
+            "latitude_e9, longitude_e9, distance_e2, speed_e2, cadence, power, effort_score_e2) "
+            "SELECT s, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(s * 86400 + k), "
+            "CASE WHEN k % 23 = 0 THEN NULL ELSE (100 + k % 90)::UTINYINT END, 50 + k / 10.0, "
+            "CASE WHEN k % 11 = 0 THEN NULL ELSE 60123456789 + k * 9973 END, "
+            "CASE WHEN k % 17 = 0 THEN NULL ELSE -24123456789 - k * 7919 END, "
+            "CASE WHEN k % 13 = 0 THEN NULL ELSE k * 317 END, "
+            "CASE WHEN k % 19 = 0 THEN NULL ELSE 1000 + k % 777 END, (80 + k % 20)::USMALLINT, "
+            "(150 + k % 200)::USMALLINT, CASE WHEN k % 7 = 0 THEN NULL ELSE k * 3 - 500 END "
+            "FROM range(1, 5) a(s), range(0, 3000) b(k) ORDER BY s, k",
+            "INSERT INTO training_samples (duckdb_session_id, timestamp, latitude_e9, "
+            "longitude_e9, distance_e2, speed_e2, effort_score_e2) VALUES "
+            "(4, TIMESTAMP '2024-02-01 00:00:00', 9200000000000000000, -9200000000000000000, "
+            "2147483647, -2147483647, 1), "
+            "(4, TIMESTAMP '2024-02-01 00:00:01', 1, -1, -1, 1, -2147483647)",
+            "INSERT INTO training_sample_extras (duckdb_session_id, timestamp, steps, "
+            "left_pedal_smoothness) SELECT 2, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(2 * "
+            "86400 + k), k, 21.5 FROM range(0, 3000, 5) r(k)",
+            "INSERT INTO training_sample_seconds VALUES (1, 0, 120, 33), (1, 0, NULL, NULL)",
+            "CHECKPOINT"})
+        EXPECT_TRUE(store.exec(QString::fromUtf8(sql)));
+    EXPECT_EQ(store.version(), 10);
+    return file;
+}
+
+// What readers get from the training samples: every column's name and type, and every row's
+// values as text (the shortest text that reads back as the same number).
+QString readersView(RawStore &store)
+{
+    return store.text("SELECT string_agg(column_name || ' ' || column_type, ', ') FROM (DESCRIBE "
+                      "training_samples)")
+        + QLatin1Char('\n')
+        + store.text("SELECT COUNT(*) || ' ' || md5(string_agg(t::VARCHAR, '|' ORDER BY "
+                     "duckdb_session_id, timestamp)) FROM training_samples t")
+        + QLatin1Char('\n')
+        + store.text("SELECT string_agg(t::VARCHAR, '|' ORDER BY timestamp) FROM "
+                     "training_samples t WHERE timestamp >= TIMESTAMP '2024-02-01'");
+}
+
+// The blocks holding the stored times: the same blocks after a step that copied no row.
+QString timeBlocks(RawStore &store)
+{
+    return store.text(QStringLiteral("SELECT string_agg(block_id::VARCHAR, ',' ORDER BY "
+                                     "row_group_id, segment_id) FROM pragma_storage_info('%1') "
+                                     "WHERE column_name = 'timestamp' AND persistent")
+                          .arg(store.trainingRowsTable()));
+}
+
+// The computed columns leave the stored table for a view of the old name: readers get the same
+// columns, types and values (nulls included), the rows stay where they were, and no computed
+// column is left in the table. Killed before the step commits, the store stays at version 10.
+TEST_F(MigrationUpgradeTest, a_version_10_store_keeps_what_readers_get_through_the_view)
+{
+    const QString dir = path(QStringLiteral("v10"));
+    const QString file = makeVersion10Store(dir);
+    QString before;
+    QString order;
+    QString blocks;
+    std::map<QString, QString> tables;
+    {
+        RawStore store(file);
+        before = readersView(store);
+        order = storedOrder(store);
+        blocks = timeBlocks(store);
+        tables = store.fingerprint();
+        EXPECT_TRUE(before.contains(QLatin1String("latitude DOUBLE")));
+        EXPECT_TRUE(before.contains(QLatin1String("distance FLOAT")));
+        EXPECT_TRUE(before.startsWith(QLatin1String("duckdb_session_id INTEGER")));
+    }
+    {
+        const QString killed = path(QStringLiteral("v10-killed"));
+        QDir().mkpath(killed);
+        ASSERT_TRUE(QFile::copy(file, DuckDBService(killed).getDatabasePath().value()));
+        QProcess child;
+        QByteArray err;
+        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
+            {killed, QStringLiteral("open")},
+            QStringLiteral("sample-store-migration-before-commit"), err))
+            << err.toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        RawStore store(DuckDBService(killed).getDatabasePath().value());
+        ASSERT_TRUE(store.ok());
+        EXPECT_EQ(store.version(), 10);
+        EXPECT_EQ(store.trainingRowsTable(), QStringLiteral("training_samples"));
+        EXPECT_EQ(readersView(store), before);
+    }
+    {
+        DuckDBService service(dir);
+        ASSERT_TRUE(service.initialize().isSuccess());
+    }
+    RawStore store(file);
+    EXPECT_EQ(store.version(), kNewestVersion);
+    EXPECT_EQ(store.trainingRowsTable(), QStringLiteral("training_sample_rows"));
+    EXPECT_EQ(readersView(store), before);
+    EXPECT_EQ(store.fingerprint(), tables);
+    EXPECT_EQ(storedOrder(store), order);
+    EXPECT_EQ(timeBlocks(store), blocks);
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_columns() WHERE table_name = "
+                         "'training_sample_rows' AND column_default IS NOT NULL"),
+        "0");
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_views() WHERE view_name = "
+                         "'training_samples'"),
+        "1");
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_sample_seconds"), "2");
+}
+
 // A version-6 store whose training table holds 600,000 rows, and its size on disk.
 qint64 makeBigVersion6Store(const QString &file)
 {
@@ -592,7 +724,7 @@ TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(file);
-    EXPECT_EQ(store.version(), 10);
+    EXPECT_EQ(store.version(), kNewestVersion);
     EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
     EXPECT_LT(store.fileSize(), before);
     EXPECT_EQ(store.text("SELECT free_blocks FROM pragma_database_size()"), "0");
@@ -619,7 +751,7 @@ TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_t
     {
         RawStore store(file);
         ASSERT_TRUE(store.ok());
-        EXPECT_EQ(store.version(), 10);
+        EXPECT_EQ(store.version(), kNewestVersion);
         EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
     }
     {

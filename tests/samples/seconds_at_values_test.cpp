@@ -160,7 +160,8 @@ const std::vector<SeriesCase> &seriesCases()
                 return std::vector<LapSampleMaps> {lap};
             },
             "CREATE TEMP TABLE newest_first AS SELECT * FROM training_samples ORDER BY timestamp "
-            "DESC; DELETE FROM training_samples; INSERT INTO training_samples (duckdb_session_id, "
+            "DESC; DELETE FROM training_sample_rows; INSERT INTO training_sample_rows "
+            "(duckdb_session_id, "
             "timestamp, hr, speed_e2, power) SELECT duckdb_session_id, timestamp, hr, speed_e2, "
             "power FROM newest_first; DROP TABLE newest_first"},
         {"a_time_stored_twice_the_first_row_counts",
@@ -170,7 +171,7 @@ const std::vector<SeriesCase> &seriesCases()
                     lap.hrSamples[at(s)] = 100;
                 return std::vector<LapSampleMaps> {lap};
             },
-            "INSERT INTO training_samples (duckdb_session_id, timestamp, hr) SELECT "
+            "INSERT INTO training_sample_rows (duckdb_session_id, timestamp, hr) SELECT "
             "duckdb_session_id, timestamp, 180 FROM training_samples WHERE timestamp >= TIMESTAMP "
             "'2024-05-01 06:30:10'",
             SecondsAtValues {{100, 19}}},
@@ -185,8 +186,8 @@ TEST_F(SecondsAtValuesTest, sums_equal_the_walk_over_the_stored_rows_for_every_k
     for (const SeriesCase &c : seriesCases()) {
         SCOPED_TRACE(c.name);
         const QString id = QString::fromLatin1(c.name);
-        execute(
-            QStringLiteral("DELETE FROM training_samples; DELETE FROM training_sample_seconds"));
+        execute(QStringLiteral(
+            "DELETE FROM training_sample_rows; DELETE FROM training_sample_seconds"));
         ASSERT_TRUE(
             saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, c.laps())).isSuccess());
         if (c.rewrite)

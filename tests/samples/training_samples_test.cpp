@@ -236,7 +236,7 @@ TEST_F(SampleStoreTest, training_samples_first_lap_wins_and_sparse_columns_stay_
 TEST_F(SampleStoreTest, training_rows_stored_out_of_time_order_read_back_in_time_order)
 {
     rows("INSERT INTO session_mapping VALUES (41, 'old')");
-    rows("INSERT INTO training_samples (duckdb_session_id, timestamp, hr, power, latitude_e9, "
+    rows("INSERT INTO training_sample_rows (duckdb_session_id, timestamp, hr, power, latitude_e9, "
          "longitude_e9) "
          "SELECT 41, TIMESTAMP '2024-05-01 06:30:00' + to_seconds((k * 7919) % 3000), (100 + k % "
          "50)::UTINYINT, "
@@ -278,7 +278,7 @@ TEST_F(
 
     auto r = rows("SELECT epoch(timestamp)::BIGINT - epoch(TIMESTAMP '2024-05-01 "
                   "06:30:00')::BIGINT, hr, power, "
-                  "cadence FROM training_samples ORDER BY rowid");
+                  "cadence FROM training_sample_rows ORDER BY rowid");
     ASSERT_EQ(r.rows.size(), 200u);
     for (size_t k = 0; k < r.rows.size(); ++k) {
         const auto &row = r.rows[k];
@@ -469,9 +469,9 @@ TEST_F(SampleStoreTest, training_samples_save_racing_a_delete_leaves_one_set_or_
             [&] { saved = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {lap})); });
         // What the session store's delete runs: the samples and the id together.
         deleted = service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-            auto d = c.query(
-                "DELETE FROM training_samples WHERE duckdb_session_id IN (SELECT duckdb_session_id "
-                "FROM session_mapping WHERE sqlite_session_id = ?)",
+            auto d = c.query("DELETE FROM training_sample_rows WHERE duckdb_session_id IN (SELECT "
+                             "duckdb_session_id "
+                             "FROM session_mapping WHERE sqlite_session_id = ?)",
                 {Value(id)});
             if (d.isFailure())
                 return d.error();

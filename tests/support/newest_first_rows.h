@@ -17,14 +17,14 @@ inline VoidResult rewriteNewestFirst(
         const QString session = QStringLiteral("(SELECT duckdb_session_id FROM session_mapping "
                                                "WHERE sqlite_session_id = '%1')")
                                     .arg(sessionId);
-        return c.execute(
-            QStringLiteral("CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, "
-                           "%2 FROM training_samples WHERE duckdb_session_id = %1 ORDER BY "
-                           "timestamp DESC; DELETE FROM training_samples WHERE duckdb_session_id = "
-                           "%1; INSERT INTO training_samples (duckdb_session_id, timestamp, %2) "
-                           "SELECT * FROM newest_first; DROP TABLE newest_first; DELETE FROM "
-                           "training_sample_seconds WHERE duckdb_session_id = %1;")
-                .arg(session, columns));
+        return c.execute(QStringLiteral(
+            "CREATE TEMP TABLE newest_first AS SELECT duckdb_session_id, timestamp, "
+            "%2 FROM training_samples WHERE duckdb_session_id = %1 ORDER BY "
+            "timestamp DESC; DELETE FROM training_sample_rows WHERE duckdb_session_id = "
+            "%1; INSERT INTO training_sample_rows (duckdb_session_id, timestamp, %2) "
+            "SELECT * FROM newest_first; DROP TABLE newest_first; DELETE FROM "
+            "training_sample_seconds WHERE duckdb_session_id = %1;")
+                             .arg(session, columns));
     });
 }
 

@@ -190,7 +190,7 @@ TEST_F(TrainingSessionRepositoryTest, AStoredSessionWhoseSamplesNeverCommittedIs
     ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
     ASSERT_TRUE(m_samples
                     ->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
-                        if (auto r = c.execute("DELETE FROM training_samples"); r.isFailure())
+                        if (auto r = c.execute("DELETE FROM training_sample_rows"); r.isFailure())
                             return r;
                         return c.execute("DELETE FROM session_mapping");
                     })
@@ -235,7 +235,7 @@ TEST_F(TrainingSessionRepositoryTest, SampleStoreFailureLeavesRelationalRowsAsBe
     const TrainingSession before = load("old");
     ASSERT_TRUE(m_samples
                     ->executeWithConnection([](DuckDBConnection &c) {
-                        return c.execute("DROP TABLE training_samples");
+                        return c.execute("DROP TABLE training_sample_rows");
                     })
                     .isSuccess());
 
@@ -422,7 +422,7 @@ TEST_F(TrainingSessionRepositoryTest, DerivedFiguresAreWrittenOnlyAfterBothStore
     hooks->calls.clear();
     ASSERT_TRUE(m_samples
                     ->executeWithConnection([](DuckDBConnection &c) {
-                        return c.execute("DROP TABLE training_samples");
+                        return c.execute("DROP TABLE training_sample_rows");
                     })
                     .isSuccess());
     EXPECT_TRUE(repo.save(makeSession("broken")).isFailure());
@@ -610,9 +610,9 @@ TEST_F(TrainingSessionBatchTest, AFailedCommitOrAnUncommittedBatchTakesEverySave
                     .isSuccess());
             EXPECT_EQ(derivedRows("added"), 1);
             if (commitFails) {
-                ASSERT_TRUE(renameSamples("training_samples", "samples_aside").isSuccess());
+                ASSERT_TRUE(renameSamples("training_sample_rows", "samples_aside").isSuccess());
                 EXPECT_TRUE(batch.commit().isFailure());
-                ASSERT_TRUE(renameSamples("samples_aside", "training_samples").isSuccess());
+                ASSERT_TRUE(renameSamples("samples_aside", "training_sample_rows").isSuccess());
                 EXPECT_EQ(batch.pendingCount(), 0u);
             }
         }

@@ -240,6 +240,18 @@ VoidResult checkDuckContent(duckdb_connection con, int64_t fileBytes,
     for (const QString &table : expected)
         if (!present.contains(table))
             return damaged(QStringLiteral("Backup sample store lacks the table ") + table);
+    // Readers read some tables through views: a store without one cannot be read.
+    auto views = duckRows(con,
+        QStringLiteral("SELECT view_name FROM duckdb_views() WHERE database_name = "
+                       "current_database() AND schema_name = 'main' AND NOT internal"));
+    if (views.isFailure())
+        return damaged(views.error().message);
+    QSet<QString> presentViews;
+    for (const QStringList &row : views.value())
+        presentViews.insert(row.at(0));
+    for (const QString &view : sampleStoreViewsAtVersion(stored))
+        if (!presentViews.contains(view))
+            return damaged(QStringLiteral("Backup sample store lacks the view ") + view);
 
     // Every value of every table: a hash of each column forces each block to be read and
     // checked, which a count or the stored statistics would not.
@@ -286,19 +298,24 @@ QStringList relationalTablesAtVersion(int version)
     return tables;
 }
 
-QStringList sampleStoreTablesAtVersion(int version)
+namespace {
+
+// Replays the table and view statements of the steps up to `version`: creations, drops and
+// renames. Empty for a version this program does not know.
+std::pair<QStringList, QStringList> sampleStoreRelationsAtVersion(int version)
 {
     const auto &steps = duckDBMigrations();
     if (std::none_of(steps.begin(), steps.end(),
             [&](const DuckDBMigration &m) { return m.version == version; }))
         return {};
-    // Replays the table statements of the steps: creations, drops and renames.
     static const QRegularExpression statement(
         QStringLiteral(
             "(CREATE TABLE (?:IF NOT EXISTS )?(\\w+))|(DROP TABLE (?:IF EXISTS )?(\\w+))|"
-            "(ALTER TABLE (\\w+) RENAME TO (\\w+))"),
+            "(ALTER TABLE (\\w+) RENAME TO (\\w+))|(CREATE (?:OR REPLACE )?VIEW "
+            "(?:IF NOT EXISTS )?(\\w+))|(DROP VIEW (?:IF EXISTS )?(\\w+))"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList tables;
+    QStringList views;
     for (const DuckDBMigration &m : steps) {
         if (m.version > version)
             break;
@@ -309,13 +326,30 @@ QStringList sampleStoreTablesAtVersion(int version)
                     tables << match.captured(2);
             } else if (!match.captured(4).isEmpty()) {
                 tables.removeAll(match.captured(4));
-            } else {
+            } else if (!match.captured(6).isEmpty()) {
                 tables.removeAll(match.captured(6));
                 tables << match.captured(7);
+            } else if (!match.captured(9).isEmpty()) {
+                if (!views.contains(match.captured(9)))
+                    views << match.captured(9);
+            } else {
+                views.removeAll(match.captured(11));
             }
         }
     }
-    return tables;
+    return {tables, views};
+}
+
+} // namespace
+
+QStringList sampleStoreTablesAtVersion(int version)
+{
+    return sampleStoreRelationsAtVersion(version).first;
+}
+
+QStringList sampleStoreViewsAtVersion(int version)
+{
+    return sampleStoreRelationsAtVersion(version).second;
 }
 
 namespace {

@@ -38,5 +38,7 @@ QStringList relationalTablesAtVersion(int version);
 /// The sample-store tables after the migrations up to that version; empty for a version this
 /// program does not know.
 QStringList sampleStoreTablesAtVersion(int version);
+/// The sample-store views after the migrations up to that version, likewise.
+QStringList sampleStoreViewsAtVersion(int version);
 
 } // namespace velmora

@@ -362,7 +362,7 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
         // The side table is written in the same transactions as the main one, so it can be
         // left with a time twice the same way.
         if (r.isSuccess())
-            r = removeDuplicateSessionRows(c, QStringLiteral("training_samples"),
+            r = removeDuplicateSessionRows(c, QLatin1String(kTrainingSampleRowsTable),
                 QStringLiteral("training samples"), repaired, notes);
         if (r.isSuccess())
             r = removeDuplicateSessionRows(c, QStringLiteral("training_sample_extras"),

@@ -400,8 +400,33 @@ CREATE TABLE IF NOT EXISTS training_sample_seconds (
 
 VoidResult sumEveryStoredSession(DuckDBConnection &connection)
 {
-    return sumStoredSecondsAtValues(connection, std::nullopt);
+    // At this version the stored rows still had the readers' name.
+    return sumStoredSecondsAtValues(connection, std::nullopt, "training_samples");
 }
+
+// The values in their units (degrees, metres, metres a second, the effort score) are no longer
+// columns of the stored table but of a view over it with the old name: DuckDB checked the
+// computed columns of every chunk a save appended, a fifth of the save's time. The view gives
+// readers the same columns, types and values, and a filter on it still prunes the table's row
+// groups. Only the catalog changes, no row is copied. Writers write the table.
+const char kTrainingSampleRowsAndView[] = R"(
+ALTER TABLE training_samples RENAME TO training_sample_rows;
+ALTER TABLE training_sample_rows DROP COLUMN latitude;
+ALTER TABLE training_sample_rows DROP COLUMN longitude;
+ALTER TABLE training_sample_rows DROP COLUMN distance;
+ALTER TABLE training_sample_rows DROP COLUMN speed;
+ALTER TABLE training_sample_rows DROP COLUMN effort_score;
+CREATE VIEW training_samples AS
+SELECT duckdb_session_id, timestamp, hr, altitude, latitude_e9, longitude_e9,
+       CAST(latitude_e9 / 1e9 AS DOUBLE) AS latitude,
+       CAST(longitude_e9 / 1e9 AS DOUBLE) AS longitude,
+       distance_e2, speed_e2,
+       CAST(distance_e2 / 100 AS REAL) AS distance,
+       CAST(speed_e2 / 100 AS REAL) AS speed,
+       cadence, power, effort_score_e2,
+       CAST(effort_score_e2 / 100 AS REAL) AS effort_score
+FROM training_sample_rows;
+)";
 
 } // namespace
 
@@ -421,6 +446,8 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
         {9, QStringLiteral("sample_extras_apart"), QString::fromUtf8(kSampleExtrasApart), true},
         {10, QStringLiteral("seconds_at_values"), QString::fromUtf8(kSecondsAtValues), true,
             &sumEveryStoredSession},
+        {11, QStringLiteral("training_sample_rows_and_view"),
+            QString::fromUtf8(kTrainingSampleRowsAndView), true, nullptr, true},
     };
     return list;
 }
@@ -484,8 +511,9 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *re
             return applied;
         }
         log.info(QStringLiteral("Migration %1 applied successfully").arg(m->version));
-        // A step that only adds rows derived from the others frees no space.
-        if (rebuilt && m->inOneTransaction && !m->fill)
+        // A step that only adds rows derived from the others, or changes only the catalog,
+        // frees no space.
+        if (rebuilt && m->inOneTransaction && !m->fill && !m->catalogOnly)
             *rebuilt = true;
     }
     log.info(QStringLiteral("DuckDB schema updated to version %1")

@@ -22,9 +22,11 @@ struct DuckDBMigration
     /// Work after the statements, in the same transaction: rows derived in code from the rows
     /// there are.
     VoidResult (*fill)(DuckDBConnection &) = nullptr;
+    /// Renames, drops computed columns, creates views: no row is copied, so no space is freed.
+    bool catalogOnly = false;
 };
 
-/// The schema steps in version order (1, 3, 4, 5, 6, 7, 8, 9, 10; there is no 2).
+/// The schema steps in version order (1, 3, 4, 5, 6, 7, 8, 9, 10, 11; there is no 2).
 const std::vector<DuckDBMigration> &duckDBMigrations();
 
 /// Applies, in version order, every step above the highest recorded version and records each.

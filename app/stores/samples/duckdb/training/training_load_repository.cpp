@@ -3,6 +3,7 @@
 #include "core/foundation/logger.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/duckdb_util.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -46,8 +47,8 @@ struct SessionTotal
 
 // The sessions with a score inside [start, end].
 const char kScoredSessionsSql[]
-    = "SELECT DISTINCT duckdb_session_id FROM training_samples "
-      "WHERE timestamp >= ? AND timestamp <= ? AND effort_score IS NOT NULL";
+    = "SELECT DISTINCT duckdb_session_id FROM training_sample_rows "
+      "WHERE timestamp >= ? AND timestamp <= ? AND effort_score_e2 IS NOT NULL";
 
 Result<std::vector<std::pair<DateTime, double>>> sessionTotals(
     DuckDBConnection &c, const DateTime &start, const DateTime &end)
@@ -65,19 +66,21 @@ Result<std::vector<std::pair<DateTime, double>>> sessionTotals(
     if (numbers.empty())
         return out;
     std::vector<SessionTotal> totals(numbers.size());
+    // The stored hundredths, turned into the score the view gives (to a float, the same way);
+    // the stored table, as the reread of disordered sessions orders by its row ids.
     auto walk = [&](const QString &where, const QString &order) {
-        return c.scan(QStringLiteral("SELECT duckdb_session_id, timestamp, effort_score FROM "
-                                     "training_samples WHERE %1 AND effort_score IS NOT NULL%2")
-                          .arg(where, order),
-            {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, DuckDBColumnType::Real},
+        return c.scan(QStringLiteral("SELECT duckdb_session_id, timestamp, effort_score_e2 FROM "
+                                     "%3 WHERE %1 AND effort_score_e2 IS NOT NULL%2")
+                          .arg(where, order, QLatin1String(kTrainingSampleRowsTable)),
+            {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, DuckDBColumnType::Integer},
             [&](const DuckDBResultChunk &chunk) {
                 const int32_t *sessions = chunk.values<int32_t>(0);
                 const int64_t *us = chunk.values<int64_t>(1);
-                const float *scores = chunk.values<float>(2);
+                const int32_t *scores = chunk.values<int32_t>(2);
                 for (size_t r = 0; r < chunk.size(); ++r)
                     if (auto it = wanted.find(sessions[r]); it != wanted.end())
                         if (SessionTotal &t = totals[it->second]; !t.disordered)
-                            t.step(us[r], scores[r]);
+                            t.step(us[r], float(double(scores[r]) / 100.0));
             });
     };
     const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.end());

@@ -84,7 +84,7 @@ enum Col {
     cRightSmooth,
 };
 // The columns that live in the side table (training_sample_extras), which holds a row only
-// for a time with one of them; the rest go into training_samples.
+// for a time with one of them; the rest go into the main table.
 constexpr uint32_t kExtraColumns = (1u << cSteps) | (1u << cActiveEnergy) | (1u << cEstimatedEffort)
     | (1u << cPhysicalEffort) | (1u << cStride) | (1u << cGroundContact) | (1u << cOscillation)
     | (1u << cStanceBalance) | (1u << cLeftRight) | (1u << cLeftTorque) | (1u << cRightTorque)
@@ -569,7 +569,7 @@ public:
             if (sessions[at].second->m_chunks.empty())
                 getLogger("samples").debug(
                     QStringLiteral("No samples to save for session ") + sessions[at].first);
-        if (VoidResult r = append(c, QStringLiteral("training_samples"), sessions, written,
+        if (VoidResult r = append(c, QLatin1String(kTrainingSampleRowsTable), sessions, written,
                 &PreparedSessionSamples::m_columns, &PreparedSessionSamples::m_chunks);
             r.isFailure())
             return r;
@@ -1237,9 +1237,11 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
     // Each scan touches only the walks of its own sessions.
     auto walk = [&](const QString &where, const QString &order) {
         return service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+            // The stored table: the reread orders by its row ids.
             const QString sql = QStringLiteral("SELECT duckdb_session_id, timestamp, %1 FROM "
-                                               "training_samples WHERE %2 AND %1 IS NOT NULL%3")
-                                    .arg(QLatin1String(name), where, order);
+                                               "%4 WHERE %2 AND %1 IS NOT NULL%3")
+                                    .arg(QLatin1String(name), where, order,
+                                        QLatin1String(kTrainingSampleRowsTable));
             return c.scan(sql, {}, {DuckDBColumnType::Integer, DuckDBColumnType::Timestamp, type},
                 [&](const DuckDBResultChunk &chunk) {
                     const auto plain = [](auto v) { return double(v); };
@@ -1284,7 +1286,7 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
 namespace {
 
 /// Sums the sessions `where` selects and appends their sets (none of them may have one yet).
-VoidResult sumSecondsAtValuesWhere(DuckDBConnection &c, const QString &where)
+VoidResult sumSecondsAtValuesWhere(DuckDBConnection &c, const QString &where, const QString &table)
 {
     // The three series of a session walked side by side from one read of the rows.
     struct SessionWalks
@@ -1347,8 +1349,8 @@ VoidResult sumSecondsAtValuesWhere(DuckDBConnection &c, const QString &where)
             });
     };
     if (VoidResult r = read(QStringLiteral("SELECT duckdb_session_id, timestamp, hr, speed_e2, "
-                                           "power FROM training_samples WHERE %1")
-                                .arg(where),
+                                           "power FROM %2 WHERE %1")
+                                .arg(where, table),
             false);
         r.isFailure())
         return r;
@@ -1367,10 +1369,10 @@ VoidResult sumSecondsAtValuesWhere(DuckDBConnection &c, const QString &where)
     }
     if (!disordered.isEmpty())
         if (VoidResult r = read(QStringLiteral("SELECT duckdb_session_id, timestamp, hr, speed_e2, "
-                                               "power FROM training_samples WHERE "
+                                               "power FROM %2 WHERE "
                                                "duckdb_session_id IN (%1) ORDER BY "
                                                "duckdb_session_id, timestamp, rowid")
-                                    .arg(disordered.join(QStringLiteral(", "))),
+                                    .arg(disordered.join(QStringLiteral(", ")), table),
                 true);
             r.isFailure())
             return r;
@@ -1392,8 +1394,9 @@ VoidResult sumSecondsAtValuesWhere(DuckDBConnection &c, const QString &where)
 } // namespace
 
 VoidResult sumStoredSecondsAtValues(
-    DuckDBConnection &c, const std::optional<std::vector<int64_t>> &sessions)
+    DuckDBConnection &c, const std::optional<std::vector<int64_t>> &sessions, const char *rowsTable)
 {
+    const QString rows = QString::fromLatin1(rowsTable);
     if (sessions) {
         if (sessions->empty())
             return {};
@@ -1406,7 +1409,7 @@ VoidResult sumStoredSecondsAtValues(
             = c.execute(QStringLiteral("DELETE FROM training_sample_seconds WHERE %1").arg(where));
             r.isFailure())
             return r;
-        return sumSecondsAtValuesWhere(c, where);
+        return sumSecondsAtValuesWhere(c, where, rows);
     }
     if (VoidResult r = c.execute(QStringLiteral("DELETE FROM training_sample_seconds"));
         r.isFailure())
@@ -1430,7 +1433,8 @@ VoidResult sumStoredSecondsAtValues(
         if (VoidResult r = sumSecondsAtValuesWhere(c,
                 QStringLiteral("duckdb_session_id BETWEEN %1 AND %2")
                     .arg(known[from])
-                    .arg(known[to]));
+                    .arg(known[to]),
+                rows);
             r.isFailure())
             return r;
     }

@@ -22,11 +22,16 @@ class DuckDBColumnChunk;
 class DuckDBConnection;
 class DuckDBService;
 
+/// The main table of a session's samples as stored, written by every writer. Readers read the
+/// view `training_samples` over it, which adds the values in their units (degrees, metres,
+/// metres a second, the effort score) computed from the whole numbers kept here.
+inline constexpr char kTrainingSampleRowsTable[] = "training_sample_rows";
+
 /// The tables that hold a session's samples (the main one and the side table of the series most
 /// rides leave empty) and what is derived from them alone: the seconds at each value of its heart
 /// rate, speed and power. A session's rows leave all of them together.
 inline constexpr std::array<const char *, 3> kTrainingSampleTables
-    = {"training_samples", "training_sample_extras", "training_sample_seconds"};
+    = {kTrainingSampleRowsTable, "training_sample_extras", "training_sample_seconds"};
 
 /// The seconds at each stored value of a session's heart rate, speed (in hundredths) or power,
 /// as the walk over its rows gives them.
@@ -116,7 +121,10 @@ Result<std::map<QString, SecondsAtValues>> getSecondsAtValuesFromDuckDB(
 /// the sessions given (every session of the store when none are): their old sums go, and each
 /// session of the store among them gets a whole set of each series, empty where it has no
 /// values. For the upgrade that adds the sums and for sessions whose rows were repaired.
-VoidResult sumStoredSecondsAtValues(
-    DuckDBConnection &connection, const std::optional<std::vector<int64_t>> &sessions);
+/// `rowsTable` is the stored main table (the upgrade that adds the sums ran while it still had
+/// the readers' name).
+VoidResult sumStoredSecondsAtValues(DuckDBConnection &connection,
+    const std::optional<std::vector<int64_t>> &sessions,
+    const char *rowsTable = kTrainingSampleRowsTable);
 
 } // namespace velmora
