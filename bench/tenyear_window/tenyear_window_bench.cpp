@@ -60,6 +60,7 @@
 #include <QEventLoop>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -249,6 +250,10 @@ bool showsItsData(const QWidget *root)
             return false;
     for (auto *r : root->findChildren<ReadinessWidgetContent *>())
         if (r->isLoading())
+            return false;
+    // A busy bar (the session map's while its routes are placed) still waits.
+    for (auto *bar : root->findChildren<QProgressBar *>())
+        if (bar->maximum() == 0 && bar->isVisibleTo(root))
             return false;
     return true;
 }
