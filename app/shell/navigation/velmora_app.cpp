@@ -191,6 +191,12 @@ void VelmoraApp::applyOnboardingGate()
             return;
         }
         if (m_notifications) {
+            // A frame replaced before its parts were all made makes them now: its home page's
+            // first load (the default dashboard of an empty store) happens as it would have.
+            if (m_navigation) {
+                m_navigation->makeSidebarAndPages();
+                m_navigation->rebuild();
+            }
             m_notifications->hide();
             m_notifications->deleteLater();
             m_notifications = nullptr;
