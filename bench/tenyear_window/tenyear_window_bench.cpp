@@ -1,6 +1,7 @@
 // The real window started offscreen over ten years of data (10,000 sessions with their samples,
 // 3,650 nights and days; see bench/tenyear_dataset): launch to the first paint and to every tile
-// of the running dashboard painted with its data, the event loop's stalls on the way, resident
+// of the running dashboard painted with its data (the last tile's own first paint that shows its
+// data, with no paint forced for the measure), the event loop's stalls on the way, resident
 // memory then; switching dashboards; the details of the 6-hour ride; every premade tile's
 // metric query; opening the sleep and the activity details. Aims: painted < 2 s, first paint
 // < 300 ms, no stall > 16 ms, tile query < 100 ms p95, details < 150 ms, sleep details < 100 ms,
@@ -59,6 +60,7 @@
 #include <QEventLoop>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -231,28 +233,90 @@ void runFor(int ms)
     loop.exec();
 }
 
+/// True when no part of `root` waits for its data.
+bool showsItsData(const QWidget *root)
+{
+    for (auto *v : root->findChildren<QueryValueWidget *>())
+        if (v->valueText() == QStringLiteral("--"))
+            return false;
+    for (auto *v : root->findChildren<GraphWithDataQueryView *>())
+        if (v->shownState() == QStringLiteral("progress") || v->shownState().isEmpty())
+            return false;
+    for (auto *b : root->findChildren<ListWidgetContentBody *>())
+        if (b->shownState() == QStringLiteral("loading"))
+            return false;
+    for (auto *b : root->findChildren<ProgressBarWidgetContentBody *>())
+        if (b->shownState() == QStringLiteral("loading"))
+            return false;
+    for (auto *r : root->findChildren<ReadinessWidgetContent *>())
+        if (r->isLoading())
+            return false;
+    // A busy bar (the session map's while its routes are placed) still waits.
+    for (auto *bar : root->findChildren<QProgressBar *>())
+        if (bar->maximum() == 0 && bar->isVisibleTo(root))
+            return false;
+    return true;
+}
+
 /// True once the grid is built and no tile waits for its data.
 bool everyTileShowsItsData(HomePage *page)
 {
     if (!page || !page->isVisible() || !page->grid() || page->grid()->isBuilding())
         return false;
-    for (auto *v : page->findChildren<QueryValueWidget *>())
-        if (v->valueText() == QStringLiteral("--"))
-            return false;
-    for (auto *v : page->findChildren<GraphWithDataQueryView *>())
-        if (v->shownState() == QStringLiteral("progress") || v->shownState().isEmpty())
-            return false;
-    for (auto *b : page->findChildren<ListWidgetContentBody *>())
-        if (b->shownState() == QStringLiteral("loading"))
-            return false;
-    for (auto *b : page->findChildren<ProgressBarWidgetContentBody *>())
-        if (b->shownState() == QStringLiteral("loading"))
-            return false;
-    for (auto *r : page->findChildren<ReadinessWidgetContent *>())
-        if (r->isLoading())
-            return false;
-    return !page->findChildren<VelmoraWidgetWidget *>().isEmpty();
+    return showsItsData(page) && !page->findChildren<VelmoraWidgetWidget *>().isEmpty();
 }
+
+/// When each tile was first painted with its data: the first paint of the tile or of anything
+/// in it (a chart's viewport, a value label) delivered while the tile shows its data. The window
+/// paints every dirty region at once, so that paint is the one that puts the data on screen, as a
+/// person sees it; nothing is painted for the measure's sake.
+class TilePaints : public QObject
+{
+public:
+    explicit TilePaints(QElapsedTimer &clock) : m_clock(clock) { qApp->installEventFilter(this); }
+    ~TilePaints() override { qApp->removeEventFilter(this); }
+    /// Forgets the tiles painted so far (before a switch, whose tiles may paint before it ends).
+    void restart() { m_paintedMs.clear(); }
+    /// The last of `tiles`' first paints with data, or -1 while one of them that is on screen
+    /// has not had it. A tile wholly scrolled out of view is not painted and does not count.
+    double lastPaintedMs(const QList<VelmoraWidgetWidget *> &tiles) const
+    {
+        double last = 0;
+        for (VelmoraWidgetWidget *tile : tiles) {
+            const auto it = m_paintedMs.find(tile);
+            if (it != m_paintedMs.end())
+                last = std::max(last, *it);
+            else if (!tile->visibleRegion().isEmpty() || !showsItsData(tile))
+                return -1;
+        }
+        return last;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        for (auto *w = static_cast<QWidget *>(watched); w && !w->isWindow();
+             w = w->parentWidget()) {
+            auto *tile = qobject_cast<VelmoraWidgetWidget *>(w);
+            if (!tile)
+                continue;
+            if (!m_paintedMs.contains(tile) && showsItsData(tile)) {
+                m_paintedMs.insert(tile, m_clock.nsecsElapsed() / 1e6);
+                // An address may be reused by a tile made later.
+                connect(
+                    tile, &QObject::destroyed, this, [this, tile] { m_paintedMs.remove(tile); });
+            }
+            break;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer &m_clock;
+    QHash<const QObject *, double> m_paintedMs;
+};
 
 /// The details page, in the window or in a floating window of its own.
 TrainingSessionDetailsWithQuery *openDetails()
@@ -292,12 +356,16 @@ struct Window
     ServiceRegistry registry;
     QElapsedTimer clock;
     std::unique_ptr<LoopProbe> probe;
+    std::unique_ptr<TilePaints> tilePaints;
     std::unique_ptr<VelmoraApp> app;
+    /// The time of the last tile's first paint with its data, set by `waitForPaintedTiles`.
+    double tilesPaintedMs = -1;
 
     Window()
     {
         clock.start();
         probe = std::make_unique<LoopProbe>(clock);
+        tilePaints = std::make_unique<TilePaints>(clock);
         app = std::make_unique<VelmoraApp>(
             std::make_shared<StartupInitializationSteps>(tenYearStartupStores(dataset().documents)),
             registry);
@@ -309,19 +377,28 @@ struct Window
     ~Window()
     {
         probe->stop();
+        tilePaints.reset();
         app.reset();
         BackgroundWork::instance().drain();
         registry.clear();
     }
     HomePage *page() const { return app->findChild<HomePage *>(); }
-    /// Until every tile shows its data, then until the window painted that.
+    /// Until every tile shows its data and each one on screen was painted with it (see
+    /// TilePaints); `tilesPaintedMs` is then the time of the last of those paints. Before a
+    /// switch, `tilePaints->restart()` forgets the paints of the tiles before it.
     bool waitForPaintedTiles(int limitMs)
     {
-        if (!runUntil([&] { return everyTileShowsItsData(page()); }, limitMs))
-            return false;
-        const int paints = probe->paints;
-        app->update();
-        return runUntil([&] { return probe->paints > paints; }, limitMs);
+        tilesPaintedMs = -1;
+        return runUntil(
+            [&] {
+                HomePage *home = page();
+                if (!everyTileShowsItsData(home))
+                    return false;
+                tilesPaintedMs
+                    = tilePaints->lastPaintedMs(home->findChildren<VelmoraWidgetWidget *>());
+                return tilesPaintedMs >= 0;
+            },
+            limitMs);
     }
 };
 
@@ -379,7 +456,7 @@ void BM_TenYearLaunch(benchmark::State &state)
         const double cpuFrom = threadCpuMs();
         Window w;
         const bool ok = w.waitForPaintedTiles(60000);
-        const double paintedMs = w.probe->lastPaintMs;
+        const double paintedMs = w.tilesPaintedMs;
         cpu.push_back(threadCpuMs() - cpuFrom);
         paints.push_back(w.probe->paints);
         w.probe->stop();
@@ -428,6 +505,7 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
     for (auto _ : state) {
         const QString name = names[turn++ % 2];
         w.probe->restart();
+        w.tilePaints->restart();
         const double from = w.clock.nsecsElapsed() / 1e6;
         controller->switchToDashboard(name);
         const bool ok = runUntil(
@@ -442,7 +520,7 @@ void BM_TenYearDashboardSwitch(benchmark::State &state)
             state.SkipWithError("the dashboard's tiles did not show their data in 20 s");
             return;
         }
-        state.SetIterationTime((w.probe->lastPaintMs - from) / 1e3);
+        state.SetIterationTime((w.tilesPaintedMs - from) / 1e3);
         cpu.push_back(threadCpuMs() - w.probe->startCpuMs);
         p99s.push_back(w.probe->p99());
         maxes.push_back(w.probe->maxGapMs);

@@ -3,10 +3,12 @@
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/velmora_theme_notifier.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
+#include "shell/navigation/desktop_sidebar_navigation.h"
 #include "shell/navigation/lazy_indexed_stack.h"
 #include "window_fixture.h"
 
 #include <QLabel>
+#include <QTimer>
 
 #include <functional>
 
@@ -67,6 +69,39 @@ TEST_F(WindowTest, start_up_shows_the_loading_placeholder_then_the_main_navigati
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->titleText(), "Home");
     EXPECT_TRUE(ServiceRegistry::instance().isRegistered<MainNavigationController>());
+}
+
+TEST_F(WindowTest, start_up_makes_the_frame_its_sidebar_and_its_page_in_turns_of_their_own)
+{
+    app = std::make_unique<VelmoraApp>(steps, ServiceRegistry::instance());
+    app->resize(1200, 800);
+    app->show();
+    // What the frame held at each turn of the event loop until the window is initialised.
+    bool frameAlone = false, sidebarWithoutPage = false, shownUnfinished = false;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        BaseNavigation *navigation = frame();
+        if (!navigation)
+            return;
+        const bool page = navigation->pageStack() && navigation->pageStack()->page(0);
+        frameAlone |= !navigation->sidebar();
+        sidebarWithoutPage |= navigation->sidebar() && !page;
+        shownUnfinished |= navigation->isVisible() && !page;
+    });
+    turns.start();
+    QSignalSpy ready(app.get(), &VelmoraApp::initialized);
+    ASSERT_TRUE(ready.wait(5000));
+    turns.stop();
+    EXPECT_TRUE(frameAlone);
+    EXPECT_TRUE(sidebarWithoutPage);
+    EXPECT_FALSE(shownUnfinished);
+    // Made in parts, the frame ends as one made at once: the sidebar in its row before the
+    // pages, selecting the page it shows.
+    ASSERT_NE(frame()->sidebar(), nullptr);
+    EXPECT_TRUE(frame()->sidebar()->isVisible());
+    EXPECT_NE(qobject_cast<PlaceholderPage *>(frame()->pageStack()->page(0)), nullptr);
+    EXPECT_LT(frame()->sidebar()->geometry().right(), frame()->pageStack()->geometry().left());
 }
 
 TEST_F(WindowTest, failing_steps_fall_back_one_by_one_and_the_window_still_opens)

@@ -36,7 +36,7 @@ namespace velmora {
 BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> controller,
     std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent,
     std::shared_ptr<VelmoraWindowManagerController> windows,
-    std::shared_ptr<const DesktopWindowTopBarServices> topBarServices)
+    std::shared_ptr<const DesktopWindowTopBarServices> topBarServices, Build build)
     : NavigationFrame(parent), m_controller(std::move(controller)),
       m_pages(pages ? std::move(pages) : std::make_shared<NavigationPages>()), m_language(language),
       m_windows(windows ? std::move(windows) : std::make_shared<VelmoraWindowManagerController>())
@@ -100,25 +100,60 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     // its tab strip.
     // Each part is made under its final parent: moving a built tree under another restyles
     // every widget in it.
-    auto *scaffold = new QWidget(this);
-    scaffold->setObjectName(QStringLiteral("NavigationScaffold"));
-    auto *row = new QHBoxLayout(scaffold);
+    m_scaffold = new QWidget(this);
+    m_scaffold->setObjectName(QStringLiteral("NavigationScaffold"));
+    auto *row = new QHBoxLayout(m_scaffold);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_windowLayer = new VelmoraWindowManagerWidget(scaffold, m_windows, this);
+    m_windowLayer = new VelmoraWindowManagerWidget(m_scaffold, m_windows, this);
     column->addWidget(m_windowLayer, 1);
+    auto *c = m_controller.get();
+    connect(c, &MainNavigationController::selectedIndexChanged, this, [this] { rebuild(); });
+    connect(c, &MainNavigationController::navigationExpandedChanged, this, [this](bool expanded) {
+        // The sidebar animates only while on screen; the top bar's offset moves with it.
+        const bool animated = m_sidebar && m_sidebar->isVisible();
+        if (m_sidebar)
+            m_sidebar->setCollapsed(!expanded);
+        m_topBar->setSidebarExpanded(expanded, animated);
+    });
+    // The top bar's offset follows the sidebar's form over the same 280 ms.
+    m_topBar->setSidebarExpanded(m_controller->isNavigationExpanded());
+    if (m_language)
+        connect(m_language, &UiLanguage::changed, this, &BaseNavigation::retranslate);
+
+    // Below 850 a detail view is a pushed page around the unframed window.
+    m_windows->setPagePusher([this](QWidget *content, const QString &title) {
+        auto *body = new VelmoraResizableWindow(title, {content}, false, false);
+        MobileNavigationHelper::to(this, body, title);
+    });
+    m_windows->setNavigationContext(this);
+
+    m_controller->setNavigationContext(this);
+    if (build == Build::atOnce) {
+        makeSidebarAndPages();
+        rebuild();
+    }
+}
+
+void BaseNavigation::makeSidebarAndPages()
+{
+    if (m_sidebar)
+        return;
+    // Made in the form the controller holds now; the next rebuild reads it again.
+    followWindowWidth();
+    auto *row = static_cast<QHBoxLayout *>(m_scaffold->layout());
     m_sidebar = new DesktopSidebarNavigation(
-        m_controller->selectedIndex(), !m_controller->isNavigationExpanded(), scaffold);
+        m_controller->selectedIndex(), !m_controller->isNavigationExpanded(), m_scaffold);
     row->addWidget(m_sidebar);
     m_stack = new LazyIndexedStack(
         [this](int index, QWidget *slotParent) {
             return m_pages->create(index, slotParent, m_language);
         },
-        scaffold);
+        m_scaffold);
     row->addWidget(m_stack, 1);
 
     m_tabBar = new IOSTabBar(this);
-    column->addWidget(m_tabBar);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_tabBar);
 
     m_addButton = new QPushButton(this);
     m_addButton->setObjectName(QStringLiteral("compact_add_button"));
@@ -140,13 +175,6 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     });
 
     auto *c = m_controller.get();
-    connect(c, &MainNavigationController::selectedIndexChanged, this, [this] { rebuild(); });
-    connect(c, &MainNavigationController::navigationExpandedChanged, this, [this](bool expanded) {
-        // The sidebar animates only while on screen; the top bar's offset moves with it.
-        const bool animated = m_sidebar->isVisible();
-        m_sidebar->setCollapsed(!expanded);
-        m_topBar->setSidebarExpanded(expanded, animated);
-    });
     connect(m_sidebar, &DesktopSidebarNavigation::destinationSelected, c,
         &MainNavigationController::handleScreenChanged);
     connect(m_sidebar, &DesktopSidebarNavigation::toggleRequested, c,
@@ -154,21 +182,7 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     connect(m_sidebar, &DesktopSidebarNavigation::signInRequested, this,
         &BaseNavigation::signInRequested);
     connect(m_tabBar, &IOSTabBar::tapped, c, &MainNavigationController::handleScreenChanged);
-    // The top bar's offset follows the sidebar's form over the same 280 ms.
-    m_topBar->setSidebarExpanded(m_controller->isNavigationExpanded());
-    if (m_language)
-        connect(m_language, &UiLanguage::changed, this, &BaseNavigation::retranslate);
-
-    // Below 850 a detail view is a pushed page around the unframed window.
-    m_windows->setPagePusher([this](QWidget *content, const QString &title) {
-        auto *body = new VelmoraResizableWindow(title, {content}, false, false);
-        MobileNavigationHelper::to(this, body, title);
-    });
-    m_windows->setNavigationContext(this);
-
-    m_controller->setNavigationContext(this);
     retranslate();
-    rebuild();
 }
 
 void BaseNavigation::buildCompactAppBar()
@@ -217,6 +231,9 @@ void BaseNavigation::followWindowWidth()
 
 void BaseNavigation::rebuild()
 {
+    // A frame made in parts waits for its sidebar and pages.
+    if (!m_sidebar)
+        return;
     followWindowWidth();
     const bool compact = m_controller->isMobile();
     // The page list follows the AI flag at every rebuild; the selection stays inside it.
@@ -281,10 +298,12 @@ void BaseNavigation::retranslate()
     else
         title = navigationText(u"settings", lang);
     m_title->setText(title);
-    m_sidebar->retranslate(lang);
+    if (m_sidebar)
+        m_sidebar->retranslate(lang);
     m_accountButton->setToolTip(navigationText(u"signIn", lang));
     m_accountButton->setIcon(lucideIcon(glyph::user, 20, getRed(this)));
-    m_addButton->setIcon(lucideIcon(glyph::plus, 20, palette().color(QPalette::Base)));
+    if (m_addButton)
+        m_addButton->setIcon(lucideIcon(glyph::plus, 20, palette().color(QPalette::Base)));
 }
 
 void BaseNavigation::resizeEvent(QResizeEvent *event)

@@ -32,15 +32,26 @@ class BaseNavigation : public NavigationFrame
 {
     Q_OBJECT
 public:
+    /// How the frame is made: all at once, or in parts, one a turn, by a start-up that keeps
+    /// the interface responsive: the frame's top rows, then `makeSidebarAndPages` (the sidebar,
+    /// the page stack and the compact tab bar), then `rebuild`, which makes the selected page.
+    enum class Build { atOnce, inParts };
+
     BaseNavigation(std::shared_ptr<MainNavigationController> controller,
         std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent = nullptr,
         std::shared_ptr<VelmoraWindowManagerController> windows = {},
-        std::shared_ptr<const DesktopWindowTopBarServices> topBarServices = {});
+        std::shared_ptr<const DesktopWindowTopBarServices> topBarServices = {},
+        Build build = Build::atOnce);
+
+    /// The second part of a frame made in parts (made with the frame otherwise).
+    void makeSidebarAndPages();
 
     /// Re-reads the width class, the page list and the selection.
     void rebuild();
 
     bool isCompactLayout() const;
+    /// The sidebar, the page stack, the tab bar and the add button are null while a frame made
+    /// in parts has not made them yet.
     DesktopSidebarNavigation *sidebar() const { return m_sidebar; }
     LazyIndexedStack *pageStack() const { return m_stack; }
     IOSTabBar *tabBar() const { return m_tabBar; }
@@ -83,6 +94,7 @@ private:
     DesktopWindowTopBar *m_topBar = nullptr;
     std::shared_ptr<const DesktopWindowTopBarServices> m_topBarServices;
     DesktopSidebarNavigation *m_sidebar = nullptr;
+    QWidget *m_scaffold = nullptr;
     LazyIndexedStack *m_stack = nullptr;
     IOSTabBar *m_tabBar = nullptr;
     QWidget *m_appBar = nullptr;

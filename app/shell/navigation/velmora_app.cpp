@@ -191,6 +191,12 @@ void VelmoraApp::applyOnboardingGate()
             return;
         }
         if (m_notifications) {
+            // A frame replaced before its parts were all made makes them now: its home page's
+            // first load (the default dashboard of an empty store) happens as it would have.
+            if (m_navigation) {
+                m_navigation->makeSidebarAndPages();
+                m_navigation->rebuild();
+            }
             m_notifications->hide();
             m_notifications->deleteLater();
             m_notifications = nullptr;
@@ -220,7 +226,7 @@ void VelmoraApp::applyOnboardingGate()
     auto notices = m_registry.put(std::make_shared<NotificationController>());
     m_notifications = new FloatingNotifications(notices, nullptr, m_themeProvider);
     m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_notifications,
-        std::move(windows), std::move(topBar));
+        std::move(windows), std::move(topBar), BaseNavigation::Build::inParts);
     m_notifications->setChild(m_navigation);
     // The search box's hosts pass the global commands again.
     connect(m_navigation, &BaseNavigation::commandPaletteRequested, this, [this] {
@@ -230,17 +236,28 @@ void VelmoraApp::applyOnboardingGate()
     });
     connect(m_navigation, &BaseNavigation::signInRequested, this,
         [this] { m_steps->showSignIn(m_registry, this); });
-    if (auto signIn = m_registry.tryFind<SignInState>()) {
-        auto *sidebar = m_navigation->sidebar();
-        const auto follow = [sidebar, signIn] {
-            const auto user = signIn->currentUser();
-            sidebar->setSessionUser(user.has_value(), user ? user->email : QString());
-        };
-        connect(signIn.get(), &SignInState::changed, sidebar, follow);
-        follow();
-    }
     layout->addWidget(m_notifications);
-    // Shown in the next turn: the frame's build and its first show and layout each take
+    // The frame's parts one a turn, the sidebar and the selected page each in its own: made in
+    // one turn, they took 30-40 ms.
+    m_frameTurns->add([this, navigation = QPointer<BaseNavigation>(m_navigation)] {
+        if (!navigation || navigation != m_navigation)
+            return;
+        navigation->makeSidebarAndPages();
+        if (auto signIn = m_registry.tryFind<SignInState>()) {
+            auto *sidebar = navigation->sidebar();
+            const auto follow = [sidebar, signIn] {
+                const auto user = signIn->currentUser();
+                sidebar->setSessionUser(user.has_value(), user ? user->email : QString());
+            };
+            connect(signIn.get(), &SignInState::changed, sidebar, follow);
+            follow();
+        }
+    });
+    m_frameTurns->add([this, navigation = QPointer<BaseNavigation>(m_navigation)] {
+        if (navigation && navigation == m_navigation)
+            navigation->rebuild();
+    });
+    // Shown in the turn after: the frame's build and its first show and layout each take
     // milliseconds. Shown then, not at the layout's next turn: the initialised window shows
     // its content.
     m_frameTurns->add([this, navigation = QPointer<BaseNavigation>(m_navigation)] {
