@@ -229,6 +229,35 @@ TEST_P(SimpleGraphView, messages_rebuilds_columns_and_trackball)
     EXPECT_EQ(lines, 2);
 }
 
+// The style sheet's polish hands the graph a palette of the same look: the chart stays. A palette
+// of the other look draws it again in that look.
+TEST(SimpleGraphLook, redrawn_only_for_a_palette_of_the_other_look)
+{
+    const AppTheme light = velmoraThemeLight();
+    const AppTheme dark = velmoraThemeDark();
+    QWidget host;
+    host.setPalette(QPalette(light.scheme.onSurface, light.scaffoldBackground));
+    std::vector<SimpleGraphDataPoint> points;
+    for (int i = 0; i < 3; ++i)
+        points.push_back({Value(DateTime::local(2024, 3, 1 + i)), Value(10 + i)});
+    SimpleGraph graph(settingsOf(dataOf(points)), &host);
+    ASSERT_EQ(graph.shownState(), QStringLiteral("chart"));
+    ASSERT_EQ(graph.chart()->axes(Qt::Vertical).size(), 1);
+    graph.chart()->axes(Qt::Vertical).front()->setObjectName(QStringLiteral("kept"));
+
+    QPalette sameLook = host.palette();
+    sameLook.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+    host.setPalette(sameLook);
+    ASSERT_EQ(graph.chart()->axes(Qt::Vertical).size(), 1);
+    EXPECT_EQ(graph.chart()->axes(Qt::Vertical).front()->objectName(), QStringLiteral("kept"));
+
+    host.setPalette(QPalette(dark.scheme.onSurface, dark.scaffoldBackground));
+    ASSERT_EQ(graph.chart()->axes(Qt::Vertical).size(), 1);
+    QAbstractAxis *y = graph.chart()->axes(Qt::Vertical).front();
+    EXPECT_TRUE(y->objectName().isEmpty());
+    EXPECT_EQ(y->labelsColor(), dark.scheme.onSurface);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, SimpleGraphView, ::testing::Values(false, true),
     [](const auto &info) { return info.param ? std::string("dark") : std::string("light"); });
 

@@ -102,8 +102,11 @@ bool SimpleGraph::isDark() const
 void SimpleGraph::render()
 {
     setFixedHeight(m_settings.heightPx);
-    const AppTheme theme = isDark() ? velmoraThemeDark() : velmoraThemeLight();
-    m_message->setStyleSheet(QStringLiteral("color: %1").arg(theme.scheme.onSurface.name()));
+    m_renderedDark = isDark();
+    const AppTheme theme = *m_renderedDark ? velmoraThemeDark() : velmoraThemeLight();
+    const QString messageSheet = QStringLiteral("color: %1").arg(theme.scheme.onSurface.name());
+    if (m_message->styleSheet() != messageSheet)
+        m_message->setStyleSheet(messageSheet);
     auto showMessage = [this](const QString &text) {
         m_message->setText(text);
         m_stack->setCurrentWidget(m_message);
@@ -386,7 +389,9 @@ bool SimpleGraph::eventFilter(QObject *watched, QEvent *event)
 void SimpleGraph::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    // The chart takes only the light or dark look from the palette; the style sheet's polish
+    // sets a palette of the same look, and a rebuild then would be wasted.
+    if (event->type() == QEvent::PaletteChange && m_renderedDark != isDark())
         render();
 }
 

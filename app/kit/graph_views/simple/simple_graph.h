@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QChart;
@@ -77,6 +78,8 @@ private:
     std::vector<QGraphicsItem *> m_placed;
     std::vector<QGraphicsItem *> m_trackball;
     int m_trackballCategory = -1;
+    /// The look the chart was last rendered in.
+    std::optional<bool> m_renderedDark;
     QString m_trackballText;
 };
 

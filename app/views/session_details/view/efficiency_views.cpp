@@ -142,7 +142,9 @@ DualLineChart::DualLineChart(QStringList xLabels, Line first, Line second,
 void DualLineChart::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    // Only the light or dark look comes from the palette; the style sheet's polish sets a
+    // palette of the same look, and a rebuild then would be wasted.
+    if (event->type() == QEvent::PaletteChange && m_builtFor != brightnessOf(this))
         build();
 }
 
@@ -153,8 +155,9 @@ void DualLineChart::build()
         m_chart->removeAxis(axis);
         delete axis;
     }
+    m_builtFor = brightnessOf(this);
     const AppTheme theme
-        = brightnessOf(this) == Brightness::Dark ? velmoraThemeDark() : velmoraThemeLight();
+        = *m_builtFor == Brightness::Dark ? velmoraThemeDark() : velmoraThemeLight();
     const QColor text = theme.scheme.onSurface;
     QColor grid = theme.outlineColor;
     grid.setAlphaF(0.25);

@@ -2,11 +2,13 @@
 
 #include "features/analytics/efficiency/efficiency_analysis.h"
 #include "features/analytics/efficiency/efficiency_calculator.h"
+#include "kit/ui_kit/theme/app_theme.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QChart;
@@ -74,6 +76,8 @@ private:
     std::function<QString(const QString &)> m_format;
     QChart *m_chart;
     QStringList m_shown;
+    /// The look the chart was last built in.
+    std::optional<Brightness> m_builtFor;
 };
 
 /// Output and heart rate as shares of their thresholds over the session: the two final
