@@ -212,6 +212,31 @@ protected:
         return dir;
     }
 
+    // `file` copied into a folder of its own, opened there by a child killed just before the
+    // upgrade step commits; the copy's folder (empty when the child did not get there).
+    QString copyKilledBeforeTheUpgradeCommits(const QString &file, const QString &name)
+    {
+        const QString dir = path(name);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(QFile::copy(file, DuckDBService(dir).getDatabasePath().value()));
+        return killedAt(dir, "sample-store-migration-before-commit") ? dir : QString();
+    }
+
+    // Opens the store in `dir` in a child and kills it at the fault point.
+    static bool killedAt(const QString &dir, const char *faultPoint)
+    {
+        QProcess child;
+        QByteArray err;
+        if (!test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
+                {dir, QStringLiteral("open")}, QString::fromLatin1(faultPoint), err)) {
+            ADD_FAILURE() << "the child did not reach " << faultPoint << ": " << err.toStdString();
+            return false;
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        return true;
+    }
+
     QString m_v5;
     std::map<QString, QString> m_before;
 };
@@ -306,14 +331,7 @@ TEST_F(MigrationUpgradeTest,
     // Killed at the last moment before the upgrade commits: still version 5, every row there.
     {
         const QString dir = copyOfV5(QStringLiteral("at-commit"));
-        QProcess child;
-        QByteArray err;
-        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
-            {dir, QStringLiteral("open")}, QStringLiteral("sample-store-migration-before-commit"),
-            err))
-            << err.toStdString();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        ASSERT_TRUE(killedAt(dir, "sample-store-migration-before-commit"));
         RawStore store(DuckDBService(dir).getDatabasePath().value());
         ASSERT_TRUE(store.ok());
         EXPECT_EQ(store.version(), 5);
@@ -447,17 +465,8 @@ TEST_F(MigrationUpgradeTest, a_version_8_store_moves_the_empty_series_apart_with
     }
     // Killed just before the step commits.
     {
-        const QString killed = path(QStringLiteral("v8-killed"));
-        QDir().mkpath(killed);
-        ASSERT_TRUE(QFile::copy(file, DuckDBService(killed).getDatabasePath().value()));
-        QProcess child;
-        QByteArray err;
-        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
-            {killed, QStringLiteral("open")},
-            QStringLiteral("sample-store-migration-before-commit"), err))
-            << err.toStdString();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        const QString killed = copyKilledBeforeTheUpgradeCommits(file, QStringLiteral("v8-killed"));
+        ASSERT_FALSE(killed.isEmpty());
         RawStore store(DuckDBService(killed).getDatabasePath().value());
         ASSERT_TRUE(store.ok());
         EXPECT_EQ(store.version(), 8);
@@ -525,17 +534,8 @@ TEST_F(MigrationUpgradeTest, a_version_9_store_gets_the_seconds_at_values_of_eve
         before = store.fingerprint();
     }
     {
-        const QString killed = path(QStringLiteral("v9-killed"));
-        QDir().mkpath(killed);
-        ASSERT_TRUE(QFile::copy(file, DuckDBService(killed).getDatabasePath().value()));
-        QProcess child;
-        QByteArray err;
-        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
-            {killed, QStringLiteral("open")},
-            QStringLiteral("sample-store-migration-before-commit"), err))
-            << err.toStdString();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        const QString killed = copyKilledBeforeTheUpgradeCommits(file, QStringLiteral("v9-killed"));
+        ASSERT_FALSE(killed.isEmpty());
         RawStore store(DuckDBService(killed).getDatabasePath().value());
         ASSERT_TRUE(store.ok());
         EXPECT_EQ(store.version(), 9);
@@ -658,17 +658,9 @@ TEST_F(MigrationUpgradeTest, a_version_10_store_keeps_what_readers_get_through_t
         EXPECT_TRUE(before.startsWith(QLatin1String("duckdb_session_id INTEGER")));
     }
     {
-        const QString killed = path(QStringLiteral("v10-killed"));
-        QDir().mkpath(killed);
-        ASSERT_TRUE(QFile::copy(file, DuckDBService(killed).getDatabasePath().value()));
-        QProcess child;
-        QByteArray err;
-        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
-            {killed, QStringLiteral("open")},
-            QStringLiteral("sample-store-migration-before-commit"), err))
-            << err.toStdString();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        const QString killed
+            = copyKilledBeforeTheUpgradeCommits(file, QStringLiteral("v10-killed"));
+        ASSERT_FALSE(killed.isEmpty());
         RawStore store(DuckDBService(killed).getDatabasePath().value());
         ASSERT_TRUE(store.ok());
         EXPECT_EQ(store.version(), 10);
@@ -739,14 +731,7 @@ TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_t
     QDir().mkpath(dir);
     const QString file = DuckDBService(dir).getDatabasePath().value();
     const qint64 before = makeBigVersion6Store(file);
-    QProcess child;
-    QByteArray err;
-    ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
-        {dir, QStringLiteral("open")}, QStringLiteral("sample-store-compaction-before-rename"),
-        err))
-        << err.toStdString();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
+    ASSERT_TRUE(killedAt(dir, "sample-store-compaction-before-rename"));
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".compacting")));
     {
         RawStore store(file);
