@@ -359,38 +359,25 @@ void BM_UpgradeToNanodegreePositions(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        qint64 before = 0;
-        {
-            DuckDBService old(dir.path());
-            old.initialize().isSuccess();
-            bench::useDoublePositionTrainingTable(old).isSuccess();
-            auto made = old.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-                if (auto r
-                    = c.execute(QStringLiteral("DELETE FROM schema_migrations WHERE version >= 7"));
-                    r.isFailure())
-                    return r;
-                return c.execute(QStringLiteral(
-                    "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
-                    "latitude, longitude, "
-                    "distance, speed, cadence, power) "
-                    "SELECT s, TIMESTAMP '2015-01-01 06:00:00' + to_seconds(s * 43200 + k), "
-                    "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1, "
-                    "60 + k * 1e-5 + (hash(s, k, 2) % 100) * 1e-7, 24 + k * 1e-5 + (hash(s, k, 3) "
-                    "% 100) * 1e-7, "
-                    "k * 8.0, 8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, 6) % "
-                    "15)::USMALLINT, "
-                    "(150 + hash(s, k, 7) % 120)::USMALLINT "
-                    "FROM range(1, %1) a(s), range(0, %2) b(k) ORDER BY s, k")
-                                     .arg(sessions + 1)
-                                     .arg(kSessionSamples));
-            });
-            if (made.isFailure()) {
-                state.SkipWithError(qPrintable(made.error().message));
-                return;
-            }
-            old.checkpoint().isSuccess();
-            before = QFileInfo(old.getDatabasePath().value()).size();
+        const QString file = DuckDBService(dir.path()).getDatabasePath().value();
+        const VoidResult made = bench::makeStoreAtVersion(file, 6,
+            QStringLiteral(
+                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, "
+                "latitude, longitude, distance, speed, cadence, power) "
+                "SELECT s, TIMESTAMP '2015-01-01 06:00:00' + to_seconds(s * 43200 + k), "
+                "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1, "
+                "60 + k * 1e-5 + (hash(s, k, 2) % 100) * 1e-7, "
+                "24 + k * 1e-5 + (hash(s, k, 3) % 100) * 1e-7, k * 8.0, "
+                "8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, 6) % 15)::USMALLINT, "
+                "(150 + hash(s, k, 7) % 120)::USMALLINT "
+                "FROM range(1, %1) a(s), range(0, %2) b(k) ORDER BY s, k")
+                .arg(sessions + 1)
+                .arg(kSessionSamples));
+        if (made.isFailure()) {
+            state.SkipWithError(qPrintable(made.error().message));
+            return;
         }
+        const qint64 before = QFileInfo(file).size();
         DuckDBService service(dir.path());
         state.ResumeTiming();
         if (service.initialize().isFailure())

@@ -3,6 +3,9 @@
 // Earlier shapes of the training sample table, so a benchmark can run the same work on them
 // and on the table as the store creates it now, side by side.
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/migrations.h"
+
+#include <duckdb.h>
 
 namespace velmora::bench {
 
@@ -46,6 +49,48 @@ CREATE TABLE training_samples (
     right_pedal_smoothness REAL);
 )"));
     });
+}
+
+/// A store file as a build at `version` left it: the schema steps up to it, each committed with
+/// its record as that build committed them, then `fill` (SQL over that version's tables).
+inline VoidResult makeStoreAtVersion(const QString &file, int version, const QString &fill)
+{
+    duckdb_database db = nullptr;
+    duckdb_connection con = nullptr;
+    const QByteArray path = file.toUtf8();
+    if (duckdb_open(path.constData(), &db) != DuckDBSuccess)
+        return Failure(QStringLiteral("cannot open %1").arg(file));
+    QString failure;
+    auto run = [&](const QString &sql) {
+        if (!failure.isEmpty())
+            return;
+        duckdb_result r;
+        const QByteArray text = sql.toUtf8();
+        if (duckdb_query(con, text.constData(), &r) != DuckDBSuccess)
+            failure = QString::fromUtf8(duckdb_result_error(&r));
+        duckdb_destroy_result(&r);
+    };
+    if (duckdb_connect(db, &con) != DuckDBSuccess)
+        failure = QStringLiteral("cannot connect to %1").arg(file);
+    run(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                       "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+    for (const DuckDBMigration &m : duckDBMigrations()) {
+        if (m.version > version)
+            break;
+        run(QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
+                           "VALUES (%2, '%3'); COMMIT")
+                .arg(m.sql)
+                .arg(m.version)
+                .arg(m.name));
+    }
+    run(fill);
+    run(QStringLiteral("CHECKPOINT"));
+    if (con)
+        duckdb_disconnect(&con);
+    duckdb_close(&db);
+    if (!failure.isEmpty())
+        return Failure(failure);
+    return {};
 }
 
 } // namespace velmora::bench
