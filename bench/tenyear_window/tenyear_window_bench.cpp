@@ -58,6 +58,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGraphicsScene>
+#include <QGraphicsSceneResizeEvent>
+#include <QGraphicsView>
+#include <QGraphicsWidget>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -814,21 +818,23 @@ void BM_TenYearSleepListScroll(benchmark::State &state)
 BENCHMARK(BM_TenYearSleepListScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 /// With VELMORA_BENCH_GRAB=<path prefix>, the window with the ride's page is written to PNGs
-/// in the light and the dark look, at the top, the middle and the end of the page (to compare
-/// the page before and after a change).
+/// in the light and the dark look, at the top, the middle and the end of the page, or at more
+/// places with VELMORA_BENCH_GRAB_STEPS (to compare the page before and after a change).
 void grabDetails(Window &w, TrainingSessionDetails *details)
 {
     const QString prefix = qEnvironmentVariable("VELMORA_BENCH_GRAB");
     auto *scroll = details->findChild<QScrollArea *>(QStringLiteral("details_scroll"));
     if (prefix.isEmpty() || !scroll)
         return;
+    // VELMORA_BENCH_GRAB_STEPS=<n> writes n + 1 places evenly down the page instead of three
+    // (the middle ones hold the efficiency section's charts).
+    const int steps = std::max(2, qEnvironmentVariableIntValue("VELMORA_BENCH_GRAB_STEPS"));
     for (const bool dark : {false, true}) {
         applyApplicationTheme(dark);
         runFor(800);
         QScrollBar *bar = scroll->verticalScrollBar();
-        const int steps[] = {0, bar->maximum() / 2, bar->maximum()};
-        for (int i = 0; i < 3; ++i) {
-            bar->setValue(steps[i]);
+        for (int i = 0; i <= steps; ++i) {
+            bar->setValue(int(qint64(bar->maximum()) * i / steps));
             runFor(300);
             w.app->grab().save(
                 QStringLiteral("%1-%2-%3.png")
@@ -1116,9 +1122,26 @@ public:
                 receiver->metaObject()->className(), qPrintable(receiver->objectName()),
                 r->oldSize().width(), r->oldSize().height(), r->size().width(), r->size().height());
         }
-        if (m_tracedTypes.contains(int(event->type())))
-            std::fprintf(stderr, "event %d %s %s\n", int(event->type()),
-                receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+        if (m_tracedTypes.contains(int(event->type()))) {
+            QString owner;
+            if (auto *gw = qobject_cast<QGraphicsWidget *>(receiver);
+                gw && gw->scene() && !gw->scene()->views().isEmpty())
+                for (QWidget *w = gw->scene()->views().front(); w && owner.size() < 200;
+                     w = w->parentWidget())
+                    owner += QString::fromLatin1(w->metaObject()->className()) + u':'
+                        + w->objectName() + u' ';
+            if (event->type() == QEvent::GraphicsSceneResize) {
+                auto *r = static_cast<QGraphicsSceneResizeEvent *>(event);
+                owner += QStringLiteral(" %1x%2 -> %3x%4")
+                             .arg(r->oldSize().width())
+                             .arg(r->oldSize().height())
+                             .arg(r->newSize().width())
+                             .arg(r->newSize().height());
+            }
+            std::fprintf(stderr, "event %d %s %s %s\n", int(event->type()),
+                receiver->metaObject()->className(), qPrintable(receiver->objectName()),
+                qPrintable(owner));
+        }
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
@@ -1169,7 +1192,10 @@ private:
     int m_depth = 0;
     // VELMORA_BENCH_TRACE_RESIZES=1 writes out every resize beside the long turns.
     const bool m_traceResizes = qEnvironmentVariableIntValue("VELMORA_BENCH_TRACE_RESIZES") > 0;
-    // VELMORA_BENCH_TRACE_EVENTS=<type>,<type>... writes out every event of those types.
+    // VELMORA_BENCH_TRACE_EVENTS=<type>,<type>... writes out every event of those types as it
+    // reaches notify (before event filters); a chart's events name its view and the view's
+    // ancestors, and a scene resize its sizes (to find a chart laid out at a size it does not
+    // keep).
     const QList<int> m_tracedTypes = [] {
         QList<int> types;
         for (const QString &t : qEnvironmentVariable("VELMORA_BENCH_TRACE_EVENTS").split(u','))
