@@ -191,7 +191,8 @@ TEST_F(SessionExplorerStateComposition, columns_filters_and_ranges_reload_only_o
     state->setTimeRange(VelmoraTimeRange(now.subtract(Duration::days(2)), now, std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
     settle();
-    EXPECT_LE(state->sessionRows().size(), 3u);
+    // The range touches three days: a run on each and, when one of them is a Sunday, its ride.
+    EXPECT_LE(state->sessionRows().size(), 4u);
     EXPECT_GE(state->sessionRows().size(), 1u);
 }
 
