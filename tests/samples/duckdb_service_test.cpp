@@ -245,7 +245,8 @@ TEST_F(SampleStoreTest, concurrent_transactions_land_side_by_side_and_a_conflict
         "second");
 }
 
-TEST_F(SampleStoreTest, a_commit_that_fails_returns_the_store_error_and_leaves_the_connection_usable)
+TEST_F(
+    SampleStoreTest, a_commit_that_fails_returns_the_store_error_and_leaves_the_connection_usable)
 {
     // The first writer's key is taken by a second writer that commits before it: the first
     // fails at its commit, is run again alone, fails at its insert, and leaves no row. Its
@@ -257,9 +258,9 @@ TEST_F(SampleStoreTest, a_commit_that_fails_returns_the_store_error_and_leaves_t
         firstResult
             = service->executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
                   ++firstRuns;
-                  auto ins = c.queryPrepared(
-                      QStringLiteral("INSERT INTO session_mapping VALUES (?, ?)"),
-                      {Value(int64_t(1)), Value(QStringLiteral("taken"))});
+                  auto ins
+                      = c.queryPrepared(QStringLiteral("INSERT INTO session_mapping VALUES (?, ?)"),
+                          {Value(int64_t(1)), Value(QStringLiteral("taken"))});
                   inserted = true;
                   for (int i = 0; i < 500 && !otherCommitted; ++i)
                       std::this_thread::sleep_for(std::chrono::milliseconds(10));
