@@ -245,6 +245,50 @@ TEST_F(SampleStoreTest, concurrent_transactions_land_side_by_side_and_a_conflict
         "second");
 }
 
+TEST_F(
+    SampleStoreTest, a_commit_that_fails_returns_the_store_error_and_leaves_the_connection_usable)
+{
+    // The first writer's key is taken by a second writer that commits before it: the first
+    // fails at its commit, is run again alone, fails at its insert, and leaves no row. Its
+    // thread's connection then commits the next transaction as usual.
+    std::atomic<bool> inserted = false, otherCommitted = false;
+    int firstRuns = 0;
+    VoidResult firstResult, next;
+    std::thread first([&] {
+        firstResult
+            = service->executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
+                  ++firstRuns;
+                  auto ins
+                      = c.queryPrepared(QStringLiteral("INSERT INTO session_mapping VALUES (?, ?)"),
+                          {Value(int64_t(1)), Value(QStringLiteral("taken"))});
+                  inserted = true;
+                  for (int i = 0; i < 500 && !otherCommitted; ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  return ins.isFailure() ? VoidResult(ins.error()) : VoidResult();
+              });
+        next = service->executeInConcurrentTransaction([](DuckDBConnection &c) {
+            return c.execute("INSERT INTO session_mapping VALUES (3, 'after')");
+        });
+    });
+    while (!inserted)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    VoidResult other = service->executeInConcurrentTransaction([](DuckDBConnection &c) {
+        return c.execute("INSERT INTO session_mapping VALUES (2, 'taken')");
+    });
+    otherCommitted = true;
+    first.join();
+
+    EXPECT_TRUE(other.isSuccess()) << other.error().message.toStdString();
+    ASSERT_TRUE(firstResult.isFailure());
+    EXPECT_TRUE(firstResult.error().message.contains("duplicate key", Qt::CaseInsensitive))
+        << firstResult.error().message.toStdString();
+    EXPECT_EQ(firstRuns, 2);
+    EXPECT_TRUE(next.isSuccess()) << next.error().message.toStdString();
+    EXPECT_EQ(firstColumn(rows("SELECT sqlite_session_id FROM session_mapping "
+                               "ORDER BY duckdb_session_id")),
+        QStringList({"taken", "after"}));
+}
+
 TEST_F(SampleStoreTest, a_stream_of_concurrent_writes_does_not_hold_off_a_checkpoint)
 {
     // Two writers whose transactions overlap, so one of them always holds the store shared.
