@@ -1,5 +1,6 @@
 #include "home_page_fixture.h"
 
+#include "core/foundation/common/paced_turns.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dashboard/lanes/lane_dashboard_view.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
@@ -8,6 +9,7 @@
 #include "views/home/mobile/mobile_dashboard_list.h"
 #include "views/home/tiles/home_tile_factory.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -195,6 +197,77 @@ TEST_F(HomePageTest, GridPlacesItemsAtOnceAndMakesTilesTopToBottomLater)
         settle();
         return size_t(grid->findChildren<QLabel *>(QStringLiteral("made_tile")).size()) == n;
     }));
+}
+
+// A switch replaces the tiles: the old ones are hidden before the grid shows again after the
+// loading page (not shown and polished once more), and deleted in paced jobs queued behind
+// their successors' builds, never in a pass of their own beside a turn that builds.
+TEST_F(HomePageTest, ASwitchHidesTheReplacedTilesAndDeletesThemAfterTheirSuccessorsAreMade)
+{
+    const auto premade = getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura"));
+    ASSERT_TRUE(native->saveSingleDashboard(Dashboard(QStringLiteral("Cycling grid"), newUuidV4(),
+        DashboardLayoutType::grid, premade[1].second)));
+    QWidget host;
+    host.resize(1200, 800);
+    std::vector<QString> log;
+    bool slow = false;
+    auto *grid = new DashboardGrid(
+        *controller,
+        [&](QWidget *, const VelmoraWidgetSpecV2 &w, bool, bool) -> QWidget * {
+            // Longer than a paced turn's budget: one tile a turn, as real tiles take.
+            if (slow) {
+                QElapsedTimer spent;
+                spent.start();
+                while (spent.elapsed() <= pacedTurns::kBudgetMs) { }
+            }
+            log.push_back(QStringLiteral("made"));
+            return new QLabel(w.title());
+        },
+        {}, &host);
+    grid->resize(1200, 800);
+    host.show();
+    controller->switchToDashboard(QStringLiteral("Running"));
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->selectedDashboardName() == QStringLiteral("Running")
+            && !controller->isLoading() && !grid->isBuilding();
+    }));
+    settle();
+
+    /// Counts the shows of the tiles being replaced.
+    struct ShowCounter : QObject
+    {
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            shows += event->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    int alive = 0;
+    for (const QString &id : grid->grid()->itemIds()) {
+        QWidget *tile = grid->grid()->viewOf(id);
+        ASSERT_NE(tile, nullptr);
+        tile->installEventFilter(&counter);
+        ++alive;
+        QObject::connect(tile, &QObject::destroyed, [&] {
+            log.push_back(QStringLiteral("gone"));
+            --alive;
+        });
+    }
+    ASSERT_GT(alive, 1);
+    log.clear();
+    slow = true;
+    controller->switchToDashboard(QStringLiteral("Cycling grid"));
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->selectedDashboardName() == QStringLiteral("Cycling grid")
+            && !controller->isLoading() && !grid->isBuilding() && alive == 0;
+    }));
+    EXPECT_EQ(counter.shows, 0) << "the replaced tiles were shown again";
+    const size_t made = size_t(std::count(log.begin(), log.end(), QStringLiteral("made")));
+    EXPECT_EQ(made, premade[1].second.size());
+    ASSERT_GE(log.size(), made);
+    for (size_t i = 0; i < made; ++i)
+        EXPECT_EQ(log[i].toStdString(), "made") << "a replaced tile was deleted at " << i;
 }
 
 TEST_F(HomePageTest, EmptyDashboardShowsThePlaceholder)
