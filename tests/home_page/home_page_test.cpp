@@ -1,6 +1,5 @@
 #include "home_page_fixture.h"
 
-#include "core/foundation/common/paced_turns.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dashboard/lanes/lane_dashboard_view.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
@@ -9,7 +8,6 @@
 #include "views/home/mobile/mobile_dashboard_list.h"
 #include "views/home/tiles/home_tile_factory.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -199,28 +197,20 @@ TEST_F(HomePageTest, GridPlacesItemsAtOnceAndMakesTilesTopToBottomLater)
     }));
 }
 
-// A switch replaces the tiles: the old ones are hidden before the grid shows again after the
-// loading page (not shown and polished once more), and deleted in paced jobs queued behind
-// their successors' builds, never in a pass of their own beside a turn that builds.
-TEST_F(HomePageTest, ASwitchHidesTheReplacedTilesAndDeletesThemAfterTheirSuccessorsAreMade)
+// A switch replaces the tiles after the loading page: the old ones are hidden before the grid
+// shows again, so they are not shown (and polished) once more on the way out, and they go.
+TEST_F(HomePageTest, ASwitchHidesTheReplacedTilesBeforeTheGridShowsAgain)
 {
     const auto premade = getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura"));
     ASSERT_TRUE(native->saveSingleDashboard(Dashboard(QStringLiteral("Cycling grid"), newUuidV4(),
         DashboardLayoutType::grid, premade[1].second)));
     QWidget host;
     host.resize(1200, 800);
-    std::vector<QString> log;
-    bool slow = false;
+    size_t made = 0;
     auto *grid = new DashboardGrid(
         *controller,
         [&](QWidget *, const VelmoraWidgetSpecV2 &w, bool, bool) -> QWidget * {
-            // Longer than a paced turn's budget: one tile a turn, as real tiles take.
-            if (slow) {
-                QElapsedTimer spent;
-                spent.start();
-                while (spent.elapsed() <= pacedTurns::kBudgetMs) { }
-            }
-            log.push_back(QStringLiteral("made"));
+            ++made;
             return new QLabel(w.title());
         },
         {}, &host);
@@ -249,25 +239,18 @@ TEST_F(HomePageTest, ASwitchHidesTheReplacedTilesAndDeletesThemAfterTheirSuccess
         ASSERT_NE(tile, nullptr);
         tile->installEventFilter(&counter);
         ++alive;
-        QObject::connect(tile, &QObject::destroyed, [&] {
-            log.push_back(QStringLiteral("gone"));
-            --alive;
-        });
+        QObject::connect(tile, &QObject::destroyed, [&] { --alive; });
     }
     ASSERT_GT(alive, 1);
-    log.clear();
-    slow = true;
+    made = 0;
     controller->switchToDashboard(QStringLiteral("Cycling grid"));
     ASSERT_TRUE(waitUntil([&] {
+        settle();
         return controller->selectedDashboardName() == QStringLiteral("Cycling grid")
             && !controller->isLoading() && !grid->isBuilding() && alive == 0;
     }));
     EXPECT_EQ(counter.shows, 0) << "the replaced tiles were shown again";
-    const size_t made = size_t(std::count(log.begin(), log.end(), QStringLiteral("made")));
     EXPECT_EQ(made, premade[1].second.size());
-    ASSERT_GE(log.size(), made);
-    for (size_t i = 0; i < made; ++i)
-        EXPECT_EQ(log[i].toStdString(), "made") << "a replaced tile was deleted at " << i;
 }
 
 TEST_F(HomePageTest, EmptyDashboardShowsThePlaceholder)

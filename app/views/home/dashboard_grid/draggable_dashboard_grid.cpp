@@ -1,7 +1,5 @@
 #include "views/home/dashboard_grid/draggable_dashboard_grid.h"
 
-#include "core/foundation/common/paced_turns.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +13,9 @@ namespace {
 constexpr int kResizeHandle = 18;
 // The frame's own action button stays reachable while editing.
 constexpr int kActionCorner = 44;
+// Replaced frames deleted per turn: a chart tile takes 1-3 ms, and the turn that deletes it
+// may also be one that builds tiles and paints.
+constexpr int kRetiredPerTurn = 1;
 } // namespace
 
 /// The scrolled surface: draws the slots while editing and holds the item frames.
@@ -126,8 +127,12 @@ private:
 } // namespace
 
 DraggableDashboardGrid::DraggableDashboardGrid(QWidget *parent)
-    : QScrollArea(parent), m_content(new DraggableGridContent(this))
+    : QScrollArea(parent), m_content(new DraggableGridContent(this)),
+      m_retireTimer(new QTimer(this))
 {
+    m_retireTimer->setSingleShot(true);
+    m_retireTimer->setInterval(0);
+    connect(m_retireTimer, &QTimer::timeout, this, &DraggableDashboardGrid::deleteRetired);
     setObjectName(QStringLiteral("DraggableDashboardGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -172,15 +177,14 @@ void DraggableDashboardGrid::setItems(std::vector<DraggableGridItem> items)
 void DraggableDashboardGrid::retireItems()
 {
     // Later: a report from an item's own release may rebuild the items.
-    std::vector<QPointer<QWidget>> retired;
     for (Entry &e : m_entries)
         if (e.frame) {
             e.frame->hide();
-            retired.push_back(e.frame);
+            m_retired.push_back(e.frame);
         }
     m_entries.clear();
-    if (!retired.empty())
-        deleteRetired(std::move(retired));
+    if (!m_retired.empty())
+        m_retireTimer->start();
 }
 
 bool DraggableDashboardGrid::setItemView(const QString &id, QWidget *view)
@@ -208,16 +212,16 @@ QWidget *DraggableDashboardGrid::itemFrame(const QString &id) const
     return e ? e->frame.data() : nullptr;
 }
 
-void DraggableDashboardGrid::deleteRetired(std::vector<QPointer<QWidget>> frames)
+void DraggableDashboardGrid::deleteRetired()
 {
-    // One frame a paced job, queued behind the successors' tiles (the caller posts their builds
-    // after this returns; the first job queues the deletions at the end): a chart tile takes a
-    // few milliseconds to delete, which the turn's budget then counts. A deferred delete ran in
-    // the pass after the turn, beside the build and the paint.
-    pacedTurns::post(this, [this, frames = std::move(frames)] {
-        for (const QPointer<QWidget> &frame : frames)
-            pacedTurns::post(this, [frame] { delete frame.data(); });
-    });
+    // deleteLater, not delete: a tile's own code may still be on the stack in a nested loop.
+    for (int i = 0; i < kRetiredPerTurn && !m_retired.empty(); ++i) {
+        if (QWidget *frame = m_retired.back())
+            frame->deleteLater();
+        m_retired.pop_back();
+    }
+    if (!m_retired.empty())
+        m_retireTimer->start();
 }
 
 void DraggableDashboardGrid::setColumns(int columns)

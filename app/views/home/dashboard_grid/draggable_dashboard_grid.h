@@ -37,7 +37,7 @@ public:
     /// Replaces the items; the old views are deleted. An item may come without its view and
     /// get it later through setItemView.
     void setItems(std::vector<DraggableGridItem> items);
-    /// Hides the items' frames and deletes them over later paced turns (setItems starts so).
+    /// Hides the items' frames and deletes them over later turns (setItems starts so).
     void retireItems();
     /// Puts the view into the item's frame (the grid takes ownership); false for an unknown id,
     /// whose view is then deleted.
@@ -83,8 +83,7 @@ private:
     Entry *entry(const QString &id);
     const Entry *entry(const QString &id) const;
     void finishGesture(const QString &id, const GridSlotLayout &target);
-    /// Deletes the hidden frames of replaced items over later paced turns.
-    void deleteRetired(std::vector<QPointer<QWidget>> frames);
+    void deleteRetired();
 
     DraggableGridContent *m_content;
     std::vector<Entry> m_entries;
@@ -92,6 +91,10 @@ private:
     bool m_editing = false;
     ItemChanged m_onItemChanged;
     int m_buildCount = 0;
+    // Frames of replaced items, hidden and deleted a few per turn: a dashboard's tiles take
+    // long to delete all at once.
+    std::vector<QPointer<QWidget>> m_retired;
+    QTimer *m_retireTimer;
 };
 
 } // namespace velmora
