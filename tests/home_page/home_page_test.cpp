@@ -197,6 +197,62 @@ TEST_F(HomePageTest, GridPlacesItemsAtOnceAndMakesTilesTopToBottomLater)
     }));
 }
 
+// A switch replaces the tiles after the loading page: the old ones are hidden before the grid
+// shows again, so they are not shown (and polished) once more on the way out, and they go.
+TEST_F(HomePageTest, ASwitchHidesTheReplacedTilesBeforeTheGridShowsAgain)
+{
+    const auto premade = getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura"));
+    ASSERT_TRUE(native->saveSingleDashboard(Dashboard(QStringLiteral("Cycling grid"), newUuidV4(),
+        DashboardLayoutType::grid, premade[1].second)));
+    QWidget host;
+    host.resize(1200, 800);
+    size_t made = 0;
+    auto *grid = new DashboardGrid(
+        *controller,
+        [&](QWidget *, const VelmoraWidgetSpecV2 &w, bool, bool) -> QWidget * {
+            ++made;
+            return new QLabel(w.title());
+        },
+        {}, &host);
+    grid->resize(1200, 800);
+    host.show();
+    controller->switchToDashboard(QStringLiteral("Running"));
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->selectedDashboardName() == QStringLiteral("Running")
+            && !controller->isLoading() && !grid->isBuilding();
+    }));
+    settle();
+
+    /// Counts the shows of the tiles being replaced.
+    struct ShowCounter : QObject
+    {
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            shows += event->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    int alive = 0;
+    for (const QString &id : grid->grid()->itemIds()) {
+        QWidget *tile = grid->grid()->viewOf(id);
+        ASSERT_NE(tile, nullptr);
+        tile->installEventFilter(&counter);
+        ++alive;
+        QObject::connect(tile, &QObject::destroyed, [&] { --alive; });
+    }
+    ASSERT_GT(alive, 1);
+    made = 0;
+    controller->switchToDashboard(QStringLiteral("Cycling grid"));
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return controller->selectedDashboardName() == QStringLiteral("Cycling grid")
+            && !controller->isLoading() && !grid->isBuilding() && alive == 0;
+    }));
+    EXPECT_EQ(counter.shows, 0) << "the replaced tiles were shown again";
+    EXPECT_EQ(made, premade[1].second.size());
+}
+
 TEST_F(HomePageTest, EmptyDashboardShowsThePlaceholder)
 {
     open(1200, false);

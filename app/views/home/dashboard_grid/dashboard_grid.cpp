@@ -100,12 +100,17 @@ void DashboardGrid::rebuild(bool force)
         m_builtWidgets.reset();
         return;
     }
+    const bool editing = m_controller->isEditMode();
+    const bool unchanged = !force && m_builtColumns == m_columns && m_builtEditing == editing
+        && dashboardWidgetsEqual(m_builtWidgets, widgets);
+    // The replaced tiles are hidden before the grid shows again after the loading page: shown
+    // first, the grid showed and polished the whole previous dashboard once more.
+    if (!unchanged)
+        m_grid->retireItems();
     m_stack->setCurrentIndex(2);
     m_grid->setSlotHeight(dashboardGridSlotHeight(widgets, width()));
-    const bool editing = m_controller->isEditMode();
     m_grid->setEditing(editing);
-    if (!force && m_builtColumns == m_columns && m_builtEditing == editing
-        && dashboardWidgetsEqual(m_builtWidgets, widgets))
+    if (unchanged)
         return;
     const std::map<QString, GridSlotLayout> positions = m_positions;
     std::vector<DraggableGridItem> items;

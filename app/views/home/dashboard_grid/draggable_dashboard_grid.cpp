@@ -145,15 +145,7 @@ DraggableDashboardGrid::DraggableDashboardGrid(QWidget *parent)
 void DraggableDashboardGrid::setItems(std::vector<DraggableGridItem> items)
 {
     ++m_buildCount;
-    // Later: a report from an item's own release may rebuild the items.
-    for (Entry &e : m_entries)
-        if (e.frame) {
-            e.frame->hide();
-            m_retired.push_back(e.frame);
-        }
-    m_entries.clear();
-    if (!m_retired.empty())
-        m_retireTimer->start();
+    retireItems();
     for (DraggableGridItem &item : items) {
         Entry e;
         e.id = item.id;
@@ -180,6 +172,19 @@ void DraggableDashboardGrid::setItems(std::vector<DraggableGridItem> items)
         frame->show();
     }
     relayout();
+}
+
+void DraggableDashboardGrid::retireItems()
+{
+    // Later: a report from an item's own release may rebuild the items.
+    for (Entry &e : m_entries)
+        if (e.frame) {
+            e.frame->hide();
+            m_retired.push_back(e.frame);
+        }
+    m_entries.clear();
+    if (!m_retired.empty())
+        m_retireTimer->start();
 }
 
 bool DraggableDashboardGrid::setItemView(const QString &id, QWidget *view)

@@ -37,6 +37,8 @@ public:
     /// Replaces the items; the old views are deleted. An item may come without its view and
     /// get it later through setItemView.
     void setItems(std::vector<DraggableGridItem> items);
+    /// Hides the items' frames and deletes them over later turns (setItems starts so).
+    void retireItems();
     /// Puts the view into the item's frame (the grid takes ownership); false for an unknown id,
     /// whose view is then deleted.
     bool setItemView(const QString &id, QWidget *view);
