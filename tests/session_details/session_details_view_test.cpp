@@ -13,6 +13,7 @@
 #include "features/tag_store/tag_controller.h"
 #include "features/training_queries/queries/training_metric_reader.h"
 #include "features/training_queries/queries/training_session_queries.h"
+#include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/tag_input_field.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/shell_kit/window/velmora_window_manager_widget.h"
@@ -347,9 +348,10 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     EXPECT_TRUE(power);
     // Key figures from the stored session.
     bool distance = false;
-    for (auto *label : details->section("section_key_figures")->findChildren<QLabel *>())
+    for (auto *figure :
+        details->section("section_key_figures")->findChildren<CompactLabeledData *>())
         distance
-            = distance || label->text() == QString::number(shown.totalDistance / 1000.0, 'f', 2);
+            = distance || figure->value() == QString::number(shown.totalDistance / 1000.0, 'f', 2);
     EXPECT_TRUE(distance);
     // The power curve's eFTP is the stored best efforts' estimate.
     auto *curve = details->findChild<session_details::SessionPowerCurveSection *>();
