@@ -862,7 +862,7 @@ public:
     }
     void report(QWidget *page) const
     {
-        std::map<QString, int> byClass, bySection, sheets, twice;
+        std::map<QString, int> byClass, bySection, bySectionClass, sheets, twice;
         int widgets = 0, ownSheets = 0, polishedTwice = 0, polished = 0;
         const auto sectionOf = [page](QWidget *w) {
             for (QWidget *p = w; p && p != page; p = p->parentWidget()) {
@@ -880,6 +880,8 @@ public:
             const QString cls = QString::fromLatin1(w->metaObject()->className());
             ++byClass[cls];
             ++bySection[sectionOf(w)];
+            ++bySectionClass[sectionOf(w) + QStringLiteral(" / ") + cls
+                + (w->styleSheet().isEmpty() ? QString() : QStringLiteral(" (own sheet)"))];
             if (!w->styleSheet().isEmpty()) {
                 ++ownSheets;
                 ++sheets[cls];
@@ -907,6 +909,7 @@ public:
         dump("by class", byClass);
         dump("by section", bySection);
         dump("own sheet, by class", sheets);
+        dump("by section and class", bySectionClass);
         dump("polished twice or more, by class", twice);
     }
 

@@ -1,8 +1,13 @@
 #include "kit/ui_kit/utils/painted_text_item.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -23,6 +28,13 @@ void PaintedTextItem::setMargins(const QMargins &margins)
 void PaintedTextItem::setBoxIndent(bool indent)
 {
     m_boxIndent = indent;
+    m_hint = {};
+}
+
+void PaintedTextItem::setStruckOut(int overhang)
+{
+    m_overhang = overhang;
+    m_margins = QMargins(overhang, 0, overhang, 0);
     m_hint = {};
 }
 
@@ -86,7 +98,12 @@ void PaintedTextItem::paint(QPainter &painter) const
     if (m_text.isEmpty() || m_rect.isEmpty())
         return;
     painter.setFont(m_font);
-    painter.setPen(m_color.value_or(m_owner->palette().color(QPalette::WindowText)));
+    const QColor ink = m_color.value_or(m_owner->palette().color(QPalette::WindowText));
+    if (m_overhang >= 0) {
+        paintStruck(painter, ink);
+        return;
+    }
+    painter.setPen(ink);
     QRect text = m_rect.marginsRemoved(m_margins);
     if (m_boxIndent) {
         const int indent = QFontMetrics(m_font).horizontalAdvance(QLatin1Char('x')) / 2;
@@ -97,6 +114,60 @@ void PaintedTextItem::paint(QPainter &painter) const
     }
     painter.drawText(text,
         int(m_textAlignment | Qt::TextForceLeftToRight), m_text);
+}
+
+void PaintedTextItem::paintStruck(QPainter &painter, QColor ink) const
+{
+    // Centred on the baseline as a label of the text is, then the line a pixel row through it.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    ink.setAlphaF(0.5);
+    const QFontMetricsF fm(m_font);
+    const double baseline = (m_rect.height() + fm.ascent() - fm.descent()) / 2;
+    painter.translate(m_rect.topLeft());
+    // Within the item, as a label of its own clips its line's square caps.
+    painter.setClipRect(QRect(QPoint(0, 0), m_rect.size()), Qt::IntersectClip);
+    painter.setPen(ink);
+    painter.drawText(QPointF(m_overhang, baseline), m_text);
+    const double y = std::round(baseline - fm.strikeOutPos()) + 0.5;
+    painter.setPen(QPen(ink, std::max(1.0, fm.lineWidth())));
+    painter.drawLine(QPointF(0, y), QPointF(fm.horizontalAdvance(m_text) + 2 * m_overhang, y));
+    painter.restore();
+}
+
+PaintedTextItem *PaintedTextBox::text(
+    const QString &text, int pixelSize, QFont::Weight weight, Qt::Alignment textAlignment)
+{
+    auto *item = new PaintedTextItem(this, text, pixelSize, weight, textAlignment);
+    m_texts.push_back(item);
+    return item;
+}
+
+PaintedTextItem *PaintedTextBox::textNamed(const QString &name) const
+{
+    for (PaintedTextItem *item : m_texts)
+        if (item->name() == name)
+            return item;
+    return nullptr;
+}
+
+bool PaintedTextBox::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
+        for (PaintedTextItem *item : m_texts)
+            item->setBaseFont(font());
+        if (layout())
+            layout()->invalidate();
+    }
+    return done;
+}
+
+void PaintedTextBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    for (const PaintedTextItem *item : m_texts)
+        item->paint(p);
 }
 
 } // namespace velmora

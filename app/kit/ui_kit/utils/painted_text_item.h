@@ -5,11 +5,12 @@
 #include <QLayoutItem>
 #include <QMargins>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
-class QWidget;
 
 namespace velmora {
 
@@ -27,6 +28,9 @@ public:
             | Qt::AlignVCenter);
 
     const QString &text() const { return m_text; }
+    /// A name to find the item by, as a label's object name.
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
     /// The colour of the text; without one, the owner's WindowText.
     void setColor(std::optional<QColor> color) { m_color = std::move(color); }
     /// The label's contents margins (a style sheet's padding).
@@ -34,6 +38,9 @@ public:
     /// As a label whose sheet gives it a box (a padding): the label then indents its text by
     /// half an "x" and is wider by a whole one.
     void setBoxIndent(bool indent);
+    /// A replaced value: drawn at half strength with a line through it that runs `overhang`
+    /// pixels past both ends (the item is that much wider on each side).
+    void setStruckOut(int overhang);
     /// Takes the owner's font (its family and the rest) at this item's size and weight.
     void setBaseFont(const QFont &base);
     const QFont &font() const { return m_font; }
@@ -49,17 +56,43 @@ public:
     QRect geometry() const override { return m_rect; }
 
 private:
+    void paintStruck(QPainter &painter, QColor ink) const;
+
     QWidget *m_owner;
     QString m_text;
+    QString m_name;
     int m_pixelSize;
     QFont::Weight m_weight;
     Qt::Alignment m_textAlignment;
     std::optional<QColor> m_color;
     QMargins m_margins;
     bool m_boxIndent = false;
+    int m_overhang = -1;
     QFont m_font;
     mutable QSize m_hint;
     QRect m_rect;
+};
+
+/// A widget that paints the text items of its layouts, in its own font's family as the style
+/// sheet gives it (taken again when the sheet changes it).
+class PaintedTextBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    /// An item painted by this widget; add it to one of this widget's layouts.
+    PaintedTextItem *text(const QString &text, int pixelSize, QFont::Weight weight = QFont::Normal,
+        Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignVCenter);
+    const std::vector<PaintedTextItem *> &texts() const { return m_texts; }
+    /// The item of that name, or null.
+    PaintedTextItem *textNamed(const QString &name) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::vector<PaintedTextItem *> m_texts;
 };
 
 } // namespace velmora

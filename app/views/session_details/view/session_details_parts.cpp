@@ -49,6 +49,13 @@ QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> bo
     const QString &name)
 {
     auto *box = new QWidget(parent);
+    tintBox(box, fill, border, radius, name);
+    return box;
+}
+
+void tintBox(QWidget *box, const QColor &fill, std::optional<QColor> border, int radius,
+    const QString &name)
+{
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(
@@ -57,7 +64,6 @@ QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> bo
             .arg(radius)
             .arg(border ? QStringLiteral("border: 1px solid %1;").arg(cssColor(*border))
                         : QString()));
-    return box;
 }
 
 } // namespace style
