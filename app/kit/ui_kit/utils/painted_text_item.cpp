@@ -38,11 +38,19 @@ void PaintedTextItem::setStruckOut(int overhang)
     m_hint = {};
 }
 
+void PaintedTextItem::setLetterSpacing(double pixels)
+{
+    m_letterSpacing = pixels;
+    setBaseFont(m_font);
+}
+
 void PaintedTextItem::setBaseFont(const QFont &base)
 {
     m_font = base;
     m_font.setPixelSize(m_pixelSize);
     m_font.setWeight(m_weight);
+    if (m_letterSpacing != 0)
+        m_font.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing);
     m_hint = {};
 }
 
@@ -168,6 +176,37 @@ void PaintedTextBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     for (const PaintedTextItem *item : m_texts)
         item->paint(p);
+}
+
+PaintedTextLine::PaintedTextLine(
+    const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent)
+    : PaintedTextBox(parent), m_item(PaintedTextBox::text(text, pixelSize, weight))
+{
+}
+
+PaintedTextLine::~PaintedTextLine()
+{
+    delete m_item;
+}
+
+QSize PaintedTextLine::sizeHint() const
+{
+    return m_item->sizeHint();
+}
+
+QSize PaintedTextLine::minimumSizeHint() const
+{
+    return m_item->minimumSize();
+}
+
+bool PaintedTextLine::event(QEvent *event)
+{
+    const bool done = PaintedTextBox::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange)
+        updateGeometry();
+    else if (event->type() == QEvent::Resize)
+        m_item->setGeometry(rect());
+    return done;
 }
 
 } // namespace velmora

@@ -41,6 +41,8 @@ public:
     /// A replaced value: drawn at half strength with a line through it that runs `overhang`
     /// pixels past both ends (the item is that much wider on each side).
     void setStruckOut(int overhang);
+    /// Letter spacing in pixels, kept over the owner's font.
+    void setLetterSpacing(double pixels);
     /// Takes the owner's font (its family and the rest) at this item's size and weight.
     void setBaseFont(const QFont &base);
     const QFont &font() const { return m_font; }
@@ -68,6 +70,7 @@ private:
     QMargins m_margins;
     bool m_boxIndent = false;
     int m_overhang = -1;
+    double m_letterSpacing = 0;
     QFont m_font;
     mutable QSize m_hint;
     QRect m_rect;
@@ -93,6 +96,23 @@ protected:
 
 private:
     std::vector<PaintedTextItem *> m_texts;
+};
+
+/// One painted line that is the whole widget, sized as a label of it (no layout of its own).
+class PaintedTextLine final : public PaintedTextBox
+{
+public:
+    PaintedTextLine(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent);
+    ~PaintedTextLine() override;
+    PaintedTextItem *item() const { return m_item; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    PaintedTextItem *m_item;
 };
 
 } // namespace velmora

@@ -2,11 +2,13 @@
 
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "views/session_details/view/session_section_style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace velmora::session_details {
@@ -89,29 +91,42 @@ const QString &detailsLabelStyleSheet()
     return sheet;
 }
 
-QLabel *sectionTitle(const QString &text, QWidget *parent)
+QWidget *sectionTitle(const QString &text, QWidget *parent)
 {
-    auto *title = label(text, parent, 14);
-    QFont f = title->font();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    title->setFont(f);
+    auto *title = new PaintedTextLine(text, 14, QFont::Normal, parent);
     title->setObjectName(QStringLiteral("section_title"));
+    title->item()->setLetterSpacing(0.5);
+    title->setAccessibleName(text);
     return title;
 }
 
+namespace {
+
+/// The line of a divider, where a one-pixel frame centred in the band was.
+class DividerBand final : public QWidget
+{
+public:
+    DividerBand(QColor color, QWidget *parent) : QWidget(parent), m_color(std::move(color)) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, (height() - 1) / 2, width(), 1), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
 QWidget *divider(QWidget *parent, int bandHeight)
 {
-    auto *band = new QWidget(parent);
+    auto *band = new DividerBand(
+        isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20), parent);
+    band->setObjectName(QStringLiteral("details_divider"));
     band->setFixedHeight(bandHeight);
-    auto *line = new QFrame(band);
-    line->setObjectName(QStringLiteral("details_divider"));
-    line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("background: %1;")
-            .arg(cssColor(isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20))));
-    auto *layout = new QVBoxLayout(band);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(line, 0, Qt::AlignVCenter);
     return band;
 }
 
