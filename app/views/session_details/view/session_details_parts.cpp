@@ -3,6 +3,7 @@
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/painted_text_item.h"
+#include "kit/ui_kit/utils/wrapped_label.h"
 #include "views/session_details/view/session_section_style.h"
 
 #include <QFrame>
@@ -28,7 +29,8 @@ bool isDark(const QWidget *w)
 
 QLabel *label(const QString &text, QWidget *parent, int pixelSize, QFont::Weight weight)
 {
-    auto *l = new QLabel(text, parent);
+    // Wrapped, a label is asked its height for the same widths many times over.
+    auto *l = new WrappedLabel(text, parent);
     QFont f = l->font();
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
