@@ -839,7 +839,8 @@ void grabDetails(Window &w, TrainingSessionDetails *details)
         }
         // The whole page at once too, every section in view of the comparison.
         if (QWidget *content = scroll->widget())
-            content->grab().save(QStringLiteral("%1-%2-whole.png")
+            content->grab().save(
+                QStringLiteral("%1-%2-whole.png")
                     .arg(prefix, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         bar->setValue(0);
     }
@@ -867,7 +868,8 @@ public:
         const auto sectionOf = [page](QWidget *w) {
             for (QWidget *p = w; p && p != page; p = p->parentWidget()) {
                 const QString name = p->objectName();
-                if (name.startsWith(QStringLiteral("section_")) && name != QStringLiteral("section_title"))
+                if (name.startsWith(QStringLiteral("section_"))
+                    && name != QStringLiteral("section_title"))
                     return name;
                 const QString cls = QString::fromLatin1(p->metaObject()->className());
                 if (cls.startsWith(QStringLiteral("velmora::session_details::")))
@@ -895,8 +897,9 @@ public:
                 }
             }
         }
-        std::fprintf(stderr, "widgets %d, own sheets %d, polished %d, polished twice+ %d, layouts %d\n",
-            widgets, ownSheets, polished, polishedTwice, int(page->findChildren<QLayout *>().size()));
+        std::fprintf(stderr,
+            "widgets %d, own sheets %d, polished %d, polished twice+ %d, layouts %d\n", widgets,
+            ownSheets, polished, polishedTwice, int(page->findChildren<QLayout *>().size()));
         const auto dump = [](const char *title, const std::map<QString, int> &m) {
             std::vector<std::pair<int, QString>> v;
             for (const auto &[k, n] : m)

@@ -11,8 +11,8 @@
 
 namespace velmora {
 
-PaintedTextItem::PaintedTextItem(QWidget *owner, QString text, int pixelSize,
-    QFont::Weight weight, Qt::Alignment textAlignment)
+PaintedTextItem::PaintedTextItem(
+    QWidget *owner, QString text, int pixelSize, QFont::Weight weight, Qt::Alignment textAlignment)
     : m_owner(owner), m_text(std::move(text)), m_pixelSize(pixelSize), m_weight(weight),
       m_textAlignment(textAlignment)
 {
@@ -120,8 +120,7 @@ void PaintedTextItem::paint(QPainter &painter) const
         else if (m_textAlignment & Qt::AlignRight)
             text.setRight(text.right() - indent);
     }
-    painter.drawText(text,
-        int(m_textAlignment | Qt::TextForceLeftToRight), m_text);
+    painter.drawText(text, int(m_textAlignment | Qt::TextForceLeftToRight), m_text);
 }
 
 void PaintedTextItem::paintStruck(QPainter &painter, QColor ink) const

@@ -16,16 +16,18 @@ namespace velmora {
 
 /// One line of plain text that a widget paints itself, placed by the widget's layout as a label
 /// of the same text, font and margins would be: the same size hint, minimum and maximum, and
-/// the same place in its cell for an alignment given to the layout. A group of static texts
-/// painted by one widget costs one widget's polish and paint instead of a label's each.
+/// the same place in its cell for an alignment given to the layout. An empty text measures as
+/// its margins alone (a label of no text is a few pixels larger): a blank cell in a row of texts. A
+/// group of static texts painted by one widget costs one widget's polish and paint instead of a
+/// label's each.
 class PaintedTextItem final : public QLayoutItem
 {
 public:
     /// `owner` is the widget that paints the item; it is polished before the item is measured,
     /// as a label is, so the item is measured in the font the style sheet gives.
     PaintedTextItem(QWidget *owner, QString text, int pixelSize,
-        QFont::Weight weight = QFont::Normal, Qt::Alignment textAlignment = Qt::AlignLeft
-            | Qt::AlignVCenter);
+        QFont::Weight weight = QFont::Normal,
+        Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignVCenter);
 
     const QString &text() const { return m_text; }
     /// A name to find the item by, as a label's object name.

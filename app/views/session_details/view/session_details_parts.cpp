@@ -57,8 +57,8 @@ QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> bo
     return box;
 }
 
-void tintBox(QWidget *box, const QColor &fill, std::optional<QColor> border, int radius,
-    const QString &name)
+void tintBox(
+    QWidget *box, const QColor &fill, std::optional<QColor> border, int radius, const QString &name)
 {
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
@@ -125,8 +125,8 @@ private:
 
 QWidget *divider(QWidget *parent, int bandHeight)
 {
-    auto *band = new DividerBand(
-        isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20), parent);
+    auto *band
+        = new DividerBand(isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20), parent);
     band->setObjectName(QStringLiteral("details_divider"));
     band->setFixedHeight(bandHeight);
     return band;

@@ -227,9 +227,10 @@ void SessionEffortSection::showData()
             valuesRow->addItem(now);
             valuesRow->addStretch(1);
             col->addLayout(valuesRow);
-            auto *change = box->text((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ "))
-                    + impactChangeText(before, after),
-                11);
+            auto *change
+                = box->text((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ "))
+                        + impactChangeText(before, after),
+                    11);
             change->setName(QStringLiteral("impact_change"));
             change->setColor(color);
             col->addItem(change);

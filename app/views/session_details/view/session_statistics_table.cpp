@@ -41,8 +41,8 @@ MetricStatisticsTable::MetricStatisticsTable(
     const QStringList titles {
         QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
     for (int c = 0; c < kColumns; ++c) {
-        auto *cell
-            = new PaintedTextItem(this, titles[c], 13, QFont::DemiBold, Qt::AlignRight | Qt::AlignVCenter);
+        auto *cell = new PaintedTextItem(
+            this, titles[c], 13, QFont::DemiBold, Qt::AlignRight | Qt::AlignVCenter);
         cell->setMargins(QMargins(kCellMargin, kCellMargin, kCellMargin, kCellMargin));
         m_cells.push_back(cell);
         m_grid->addItem(cell, 0, c);
@@ -53,8 +53,9 @@ MetricStatisticsTable::MetricStatisticsTable(
         const int gridRow = int(r) * 2 + 1;
         const QStringList cells {row.metric, row.min, row.max, row.avg, row.unit};
         for (int c = 0; c < kColumns; ++c) {
-            auto *cell = new PaintedTextItem(this, cells[c], 13, c == 0 ? QFont::Medium : QFont::Normal,
-                (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            auto *cell
+                = new PaintedTextItem(this, cells[c], 13, c == 0 ? QFont::Medium : QFont::Normal,
+                    (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             cell->setMargins(QMargins(kCellMargin, kCellMargin, kCellMargin, kCellMargin));
             m_cells.push_back(cell);
             m_grid->addItem(cell, gridRow, c);
