@@ -62,6 +62,7 @@
 #include <QGraphicsSceneResizeEvent>
 #include <QGraphicsView>
 #include <QGraphicsWidget>
+#include <QLayout>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -78,6 +79,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace velmora {
@@ -841,10 +843,88 @@ void grabDetails(Window &w, TrainingSessionDetails *details)
                     .arg(prefix, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                     .arg(i));
         }
+        // The whole page at once too, every section in view of the comparison.
+        if (QWidget *content = scroll->widget())
+            content->grab().save(
+                QStringLiteral("%1-%2-whole.png")
+                    .arg(prefix, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         bar->setValue(0);
     }
     runFor(300);
 }
+
+/// With VELMORA_BENCH_COUNT set, what an opening makes: the polishes of every widget from the
+/// request on, and at ready the widgets under the page by class and by the section holding
+/// them, those with a sheet of their own, those polished more than once, and the layouts.
+class PolishCounter : public QObject
+{
+public:
+    PolishCounter() { qApp->installEventFilter(this); }
+    ~PolishCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Polish && o->isWidgetType())
+            ++m_polishes[o];
+        return false;
+    }
+    void report(QWidget *page) const
+    {
+        std::map<QString, int> byClass, bySection, bySectionClass, sheets, twice;
+        int widgets = 0, ownSheets = 0, polishedTwice = 0, polished = 0;
+        const auto sectionOf = [page](QWidget *w) {
+            for (QWidget *p = w; p && p != page; p = p->parentWidget()) {
+                const QString name = p->objectName();
+                if (name.startsWith(QStringLiteral("section_"))
+                    && name != QStringLiteral("section_title"))
+                    return name;
+                const QString cls = QString::fromLatin1(p->metaObject()->className());
+                if (cls.startsWith(QStringLiteral("velmora::session_details::")))
+                    return cls.mid(26);
+            }
+            return QStringLiteral("(page)");
+        };
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            ++widgets;
+            const QString cls = QString::fromLatin1(w->metaObject()->className());
+            ++byClass[cls];
+            ++bySection[sectionOf(w)];
+            ++bySectionClass[sectionOf(w) + QStringLiteral(" / ") + cls
+                + (w->styleSheet().isEmpty() ? QString() : QStringLiteral(" (own sheet)"))];
+            if (!w->styleSheet().isEmpty()) {
+                ++ownSheets;
+                ++sheets[cls];
+            }
+            const auto it = m_polishes.find(w);
+            if (it != m_polishes.end()) {
+                ++polished;
+                if (it->second > 1) {
+                    ++polishedTwice;
+                    ++twice[cls];
+                }
+            }
+        }
+        std::fprintf(stderr,
+            "widgets %d, own sheets %d, polished %d, polished twice+ %d, layouts %d\n", widgets,
+            ownSheets, polished, polishedTwice, int(page->findChildren<QLayout *>().size()));
+        const auto dump = [](const char *title, const std::map<QString, int> &m) {
+            std::vector<std::pair<int, QString>> v;
+            for (const auto &[k, n] : m)
+                v.emplace_back(n, k);
+            std::sort(v.rbegin(), v.rend());
+            std::fprintf(stderr, "%s:\n", title);
+            for (const auto &[n, k] : v)
+                std::fprintf(stderr, "  %5d %s\n", n, qPrintable(k));
+        };
+        dump("by class", byClass);
+        dump("by section", bySection);
+        dump("own sheet, by class", sheets);
+        dump("by section and class", bySectionClass);
+        dump("polished twice or more, by class", twice);
+    }
+
+private:
+    std::map<QObject *, int> m_polishes;
+};
 
 // From the request by id (as a table row's menu asks) until every section has its data.
 void BM_TenYearSixHourRideDetails(benchmark::State &state)
@@ -856,6 +936,9 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
     }
     std::vector<double> p99s, maxes, maxCpu, cpu;
     for (auto _ : state) {
+        std::unique_ptr<PolishCounter> counter;
+        if (p99s.empty() && qEnvironmentVariableIsSet("VELMORA_BENCH_COUNT"))
+            counter = std::make_unique<PolishCounter>();
         w.probe->restart();
         const double from = w.clock.nsecsElapsed() / 1e6;
         openTrainingSessionDetailsById(w.registry, tenYearLongRideId());
@@ -873,6 +956,9 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         const double readyMs = w.clock.nsecsElapsed() / 1e6 - from;
         cpu.push_back(threadCpuMs() - w.probe->startCpuMs);
         w.probe->stop();
+        if (counter && ok)
+            counter->report(page->details());
+        counter.reset();
         if (qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS") > 0)
             std::fprintf(stderr,
                 "ride details opened at %.1f ms: ready in %.1f ms, max gap %.1f ms\n", from,

@@ -3,6 +3,7 @@
 // opened from the toast's "View Session", and checked in the details against figures computed
 // here from the files' own records. Importing a file again says it was already imported.
 #include "features/import/usecases/manual_import_controller.h"
+#include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -309,8 +310,11 @@ protected:
     {
         QStringList texts;
         if (QWidget *figures = details->section(QStringLiteral("section_key_figures")))
-            for (auto *label : figures->findChildren<QLabel *>())
-                texts << label->text();
+            for (auto *figure : figures->findChildren<CompactLabeledData *>()) {
+                texts << figure->label() << figure->value();
+                if (const auto unit = figure->unit())
+                    texts << *unit;
+            }
         return texts;
     }
 

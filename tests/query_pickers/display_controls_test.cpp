@@ -116,11 +116,13 @@ TEST_P(DisplayControls, CompactDataOutlinedTextAndChipsShowTheirTexts)
     row->setGeometry(10, 10, 820, 80);
     row->show();
     flush();
-    EXPECT_EQ(withUnit->findChild<QLabel *>(QStringLiteral("compact_unit"))->text(),
-        QStringLiteral("km"));
-    EXPECT_EQ(bare->findChild<QLabel *>(QStringLiteral("compact_unit")), nullptr);
-    EXPECT_EQ(
-        bare->findChild<QLabel *>(QStringLiteral("compact_value"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(withUnit->unit(), QStringLiteral("km"));
+    EXPECT_EQ(bare->unit(), std::nullopt);
+    EXPECT_EQ(bare->value(), QStringLiteral("5"));
+    EXPECT_EQ(bare->label(), QStringLiteral("Sessions"));
+    // The texts are painted, so a reader of the screen gets them from the widget.
+    EXPECT_EQ(withUnit->accessibleName(), QStringLiteral("Distance"));
+    EXPECT_EQ(withUnit->accessibleDescription(), QStringLiteral("12.4 km"));
     EXPECT_EQ(garmin->text(), QStringLiteral("GARMIN CONNECT"));
     EXPECT_EQ(labelled->text(), QStringLiteral("MY WATCH"));
     EXPECT_EQ(unknown->text(), QStringLiteral("APPLE_HEALTH"));

@@ -13,6 +13,7 @@
 #include "features/tag_store/tag_controller.h"
 #include "features/training_queries/queries/training_metric_reader.h"
 #include "features/training_queries/queries/training_session_queries.h"
+#include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/tag_input_field.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/shell_kit/window/velmora_window_manager_widget.h"
@@ -24,6 +25,7 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "kit/ui_kit/velmora_widgets/circular_progress/circular_progress_widget.h"
 #include "session_graph_fixture.h"
 #include "stores/database/velmora_database.h"
@@ -275,14 +277,15 @@ void expectStruckImpactValues(QWidget *section, const session_details::EffortSna
         {"impact_ctl", s.before->ctl, s.after->ctl}, {"impact_tsb", s.before->tsb, s.after->tsb}};
     for (const Tile &t : tiles) {
         SCOPED_TRACE(t.name);
-        auto *tile = section->findChild<QWidget *>(QString::fromLatin1(t.name));
+        auto *tile = section->findChild<PaintedTextBox *>(QString::fromLatin1(t.name));
         ASSERT_TRUE(tile);
-        auto *was = tile->findChild<QLabel *>(QStringLiteral("impact_before"));
-        auto *now = tile->findChild<QLabel *>(QStringLiteral("impact_after"));
+        PaintedTextItem *was = tile->textNamed(QStringLiteral("impact_before"));
+        PaintedTextItem *now = tile->textNamed(QStringLiteral("impact_after"));
         ASSERT_TRUE(was && now);
         EXPECT_EQ(was->text(), QString::number(t.before, 'f', 0));
         EXPECT_EQ(now->text(), QString::number(t.after, 'f', 0));
-        const QImage image = was->grab().toImage();
+        // The old value's own place in the tile, as the tile paints it.
+        const QImage image = tile->grab(was->geometry()).toImage();
         const QColor bg = image.pixelColor(0, 0);
         const auto inked = [&](int x, int y) {
             const QColor c = image.pixelColor(x, y);
@@ -347,9 +350,10 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     EXPECT_TRUE(power);
     // Key figures from the stored session.
     bool distance = false;
-    for (auto *label : details->section("section_key_figures")->findChildren<QLabel *>())
+    for (auto *figure :
+        details->section("section_key_figures")->findChildren<CompactLabeledData *>())
         distance
-            = distance || label->text() == QString::number(shown.totalDistance / 1000.0, 'f', 2);
+            = distance || figure->value() == QString::number(shown.totalDistance / 1000.0, 'f', 2);
     EXPECT_TRUE(distance);
     // The power curve's eFTP is the stored best efforts' estimate.
     auto *curve = details->findChild<session_details::SessionPowerCurveSection *>();

@@ -9,11 +9,14 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QVariantAnimation;
 
 namespace velmora {
+
+class PaintedTextItem;
 
 /// A label over a value and, when an average is given, a card with this month's average that
 /// grows in below the control while the pointer is over it, floating over its neighbours.
@@ -50,13 +53,26 @@ private:
     QPointer<QWidget> m_card;
 };
 
-/// A small label over a bold value and an optional dimmed unit on the value's baseline.
+/// A small label over a bold value and an optional dimmed unit on the value's baseline, painted
+/// by the widget itself (its texts are layout items, not labels of their own).
 class CompactLabeledData : public QWidget
 {
     Q_OBJECT
 public:
     CompactLabeledData(const QString &label, const QString &value,
         const std::optional<QString> &unit = std::nullopt, QWidget *parent = nullptr);
+
+    QString label() const;
+    QString value() const;
+    std::optional<QString> unit() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::vector<PaintedTextItem *> m_texts;
+    bool m_hasUnit = false;
 };
 
 /// A text in a rounded outline of a colour (a metric name in its colour).

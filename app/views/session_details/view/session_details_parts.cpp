@@ -2,11 +2,14 @@
 
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
+#include "kit/ui_kit/utils/wrapped_label.h"
 #include "views/session_details/view/session_section_style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace velmora::session_details {
@@ -26,7 +29,8 @@ bool isDark(const QWidget *w)
 
 QLabel *label(const QString &text, QWidget *parent, int pixelSize, QFont::Weight weight)
 {
-    auto *l = new QLabel(text, parent);
+    // Wrapped, a label is asked its height for the same widths many times over.
+    auto *l = new WrappedLabel(text, parent);
     QFont f = l->font();
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
@@ -49,6 +53,13 @@ QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> bo
     const QString &name)
 {
     auto *box = new QWidget(parent);
+    tintBox(box, fill, border, radius, name);
+    return box;
+}
+
+void tintBox(
+    QWidget *box, const QColor &fill, std::optional<QColor> border, int radius, const QString &name)
+{
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(
@@ -57,7 +68,6 @@ QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> bo
             .arg(radius)
             .arg(border ? QStringLiteral("border: 1px solid %1;").arg(cssColor(*border))
                         : QString()));
-    return box;
 }
 
 } // namespace style
@@ -83,29 +93,42 @@ const QString &detailsLabelStyleSheet()
     return sheet;
 }
 
-QLabel *sectionTitle(const QString &text, QWidget *parent)
+QWidget *sectionTitle(const QString &text, QWidget *parent)
 {
-    auto *title = label(text, parent, 14);
-    QFont f = title->font();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    title->setFont(f);
+    auto *title = new PaintedTextLine(text, 14, QFont::Normal, parent);
     title->setObjectName(QStringLiteral("section_title"));
+    title->item()->setLetterSpacing(0.5);
+    title->setAccessibleName(text);
     return title;
 }
 
+namespace {
+
+/// The line of a divider, where a one-pixel frame centred in the band was.
+class DividerBand final : public QWidget
+{
+public:
+    DividerBand(QColor color, QWidget *parent) : QWidget(parent), m_color(std::move(color)) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, (height() - 1) / 2, width(), 1), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
 QWidget *divider(QWidget *parent, int bandHeight)
 {
-    auto *band = new QWidget(parent);
+    auto *band
+        = new DividerBand(isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20), parent);
+    band->setObjectName(QStringLiteral("details_divider"));
     band->setFixedHeight(bandHeight);
-    auto *line = new QFrame(band);
-    line->setObjectName(QStringLiteral("details_divider"));
-    line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("background: %1;")
-            .arg(cssColor(isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20))));
-    auto *layout = new QVBoxLayout(band);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(line, 0, Qt::AlignVCenter);
     return band;
 }
 

@@ -4,6 +4,7 @@
 #include "features/analytics/split_analysis/split_analysis_repository.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/column_selector.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "models/widget_models/query_row_helpers.h"
 #include "query/engine/metric_query.h"
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -193,17 +194,20 @@ void TrainingSessionEfficiencySection::showData()
             const QColor color = QColor::fromRgba(negative ? 0xFF22C55E
                     : positive                             ? 0xFFEF4444
                                                            : 0xFF6B7280);
-            auto *card = tintedBox(analysis, frame, outline, 8, QStringLiteral("split_card"));
+            // The cards' one-line texts are painted by the cards, placed as labels were.
+            auto *card = new PaintedTextBox(analysis);
+            tintBox(card, frame, outline, 8, QStringLiteral("split_card"));
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
-            auto *head = label(QStringLiteral("%1 SPLIT  %2")
-                                   .arg(negative      ? QStringLiteral("NEGATIVE")
-                                           : positive ? QStringLiteral("POSITIVE")
-                                                      : QStringLiteral("EVEN"),
-                                       s.formattedDifference()),
-                card, 14, QFont::DemiBold);
-            tint(head, color);
-            col->addWidget(head);
+            auto *head = card->text(QStringLiteral("%1 SPLIT  %2")
+                                        .arg(negative      ? QStringLiteral("NEGATIVE")
+                                                : positive ? QStringLiteral("POSITIVE")
+                                                           : QStringLiteral("EVEN"),
+                                            s.formattedDifference()),
+                14, QFont::DemiBold);
+            head->setColor(color);
+            col->addItem(head);
+            card->setAccessibleName(head->text());
             auto *halves = label(splitHalvesText(double(s.firstHalfDuration.inSeconds()),
                                      double(s.secondHalfDuration.inSeconds())),
                 card, 12);
@@ -213,28 +217,35 @@ void TrainingSessionEfficiencySection::showData()
             row->addWidget(card, 1);
         }
         if (d.decoupling) {
-            auto *card = tintedBox(analysis, frame, outline, 8, QStringLiteral("decoupling_card"));
+            auto *card = new PaintedTextBox(analysis);
+            tintBox(card, frame, outline, 8, QStringLiteral("decoupling_card"));
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
-            col->addWidget(label(QStringLiteral("DECOUPLING"), card, 12, QFont::DemiBold));
-            col->addWidget(label(
-                QStringLiteral("%1% drift").arg(d.decoupling->driftPercent, 0, 'f', 1), card, 12));
+            col->addItem(card->text(QStringLiteral("DECOUPLING"), 12, QFont::DemiBold));
+            auto *drift = card->text(
+                QStringLiteral("%1% drift").arg(d.decoupling->driftPercent, 0, 'f', 1), 12);
+            drift->setName(QStringLiteral("decoupling_drift"));
+            col->addItem(drift);
             const QString series
                 = d.isRunning ? QStringLiteral("Pace/HR") : QStringLiteral("Power/HR");
-            col->addWidget(label(QStringLiteral("%1 early %2 · late %3")
-                                     .arg(series)
-                                     .arg(d.decoupling->firstHalfRatio, 0, 'f', 2)
-                                     .arg(d.decoupling->secondHalfRatio, 0, 'f', 2),
-                card, 12));
+            auto *halves = card->text(QStringLiteral("%1 early %2 · late %3")
+                                          .arg(series)
+                                          .arg(d.decoupling->firstHalfRatio, 0, 'f', 2)
+                                          .arg(d.decoupling->secondHalfRatio, 0, 'f', 2),
+                12);
+            col->addItem(halves);
+            card->setAccessibleName(QStringLiteral("Decoupling"));
+            card->setAccessibleDescription(drift->text() + QStringLiteral(", ") + halves->text());
             row->addWidget(card, 1);
         }
         m_layout->addWidget(analysis);
     }
     if (!d.trendPoints.empty()) {
-        auto *card = tintedBox(this, frame, outline, 8, QStringLiteral("trend_card"));
+        auto *card = new PaintedTextBox(this);
+        tintBox(card, frame, outline, 8, QStringLiteral("trend_card"));
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(12, 12, 12, 12);
-        col->addWidget(label(QStringLiteral("EFFICIENCY TREND"), card, 12, QFont::DemiBold));
+        col->addItem(card->text(QStringLiteral("EFFICIENCY TREND"), 12, QFont::DemiBold));
         col->addWidget(new EfficiencyTrendChart(d.trendPoints,
             d.isRunning ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"),
             card));

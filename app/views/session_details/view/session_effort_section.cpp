@@ -4,6 +4,7 @@
 #include "core/foundation/logger.h"
 #include "features/analytics/load/form_category.h"
 #include "features/analytics/load/training_load_service.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "kit/ui_kit/velmora_widgets/circular_progress/circular_progress_widget.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "views/session_details/view/session_details_parts.h"
@@ -25,34 +26,9 @@ using namespace style;
 
 namespace {
 
-/// A replaced value, crossed out: the text at half strength and a line that runs past both ends,
-/// so a crossed "0" reads as a struck number and not as a theta.
-class StruckValueLabel final : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    QSize sizeHint() const override { return QLabel::sizeHint() + QSize(2 * kOverhangPx, 0); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = withAlpha(palette().color(foregroundRole()), 0.5);
-        const QFontMetricsF fm(font());
-        const double baseline = (height() + fm.ascent() - fm.descent()) / 2;
-        p.setFont(font());
-        p.setPen(ink);
-        p.drawText(QPointF(kOverhangPx, baseline), text());
-        const double y = std::round(baseline - fm.strikeOutPos()) + 0.5;
-        p.setPen(QPen(ink, std::max(1.0, fm.lineWidth())));
-        p.drawLine(QPointF(0, y), QPointF(fm.horizontalAdvance(text()) + 2 * kOverhangPx, y));
-    }
-
-private:
-    static constexpr int kOverhangPx = 3;
-};
+/// How far a crossed-out value's line runs past its text: a crossed "0" reads as a struck
+/// number and not as a theta.
+constexpr int kOverhangPx = 3;
 
 } // namespace
 
@@ -193,22 +169,26 @@ void SessionEffortSection::showData()
     m_layout->addWidget(sectionTitle(QStringLiteral("TRAINING LOAD"), this));
     const EffortKind kind = m_kind;
     const QColor kindColor = QColor::fromRgba(kind.color);
-    auto *card = tintedBox(this, withAlpha(kindColor, 0.1), withAlpha(kindColor, 0.2), 12,
+    // The card's and the tiles' texts are painted by their boxes, placed as labels were.
+    auto *card = new PaintedTextBox(this);
+    tintBox(card, withAlpha(kindColor, 0.1), withAlpha(kindColor, 0.2), 12,
         QStringLiteral("effort_card"));
     auto *cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(16, 16, 16, 16);
     cardRow->setSpacing(16);
     auto *cardColumn = new QVBoxLayout;
     cardColumn->setSpacing(4);
-    auto *caption = label(QStringLiteral("Session Effort Score"), card, 12);
-    tint(caption, kindColor);
-    auto *value = label(QString::number(m_effort, 'f', 1), card, 26, QFont::Bold);
-    value->setObjectName(QStringLiteral("effort_value"));
-    auto *kindLabel = label(kind.label, card, 12);
-    kindLabel->setObjectName(QStringLiteral("effort_kind"));
-    cardColumn->addWidget(caption);
-    cardColumn->addWidget(value);
-    cardColumn->addWidget(kindLabel);
+    auto *caption = card->text(QStringLiteral("Session Effort Score"), 12);
+    caption->setColor(kindColor);
+    auto *value = card->text(QString::number(m_effort, 'f', 1), 26, QFont::Bold);
+    value->setName(QStringLiteral("effort_value"));
+    auto *kindLabel = card->text(kind.label, 12);
+    kindLabel->setName(QStringLiteral("effort_kind"));
+    cardColumn->addItem(caption);
+    cardColumn->addItem(value);
+    cardColumn->addItem(kindLabel);
+    card->setAccessibleName(QStringLiteral("Session Effort Score"));
+    card->setAccessibleDescription(value->text() + QLatin1Char(' ') + kind.label);
     cardRow->addLayout(cardColumn, 1);
     // The effort against 300 on the more-than scale, clamped: a larger effort fills the ring.
     auto *gauge = new CircularProgressWidget(
@@ -226,37 +206,37 @@ void SessionEffortSection::showData()
         const QColor surface = withAlpha(palette().color(QPalette::Base), 0.5);
         auto tile = [&](const QString &name, double before, double after, QColor color,
                         const QString &object) {
-            auto *box = tintedBox(tiles, surface, {}, 8, object);
+            auto *box = new PaintedTextBox(tiles);
+            tintBox(box, surface, {}, 8, object);
             auto *col = new QVBoxLayout(box);
             col->setContentsMargins(12, 12, 12, 12);
             col->setSpacing(4);
-            col->addWidget(label(name, box, 11));
-            auto *values = new QWidget(box);
-            values->setObjectName(QStringLiteral("impact_values"));
-            auto *valuesRow = new QHBoxLayout(values);
+            col->addItem(box->text(name, 11));
+            auto *valuesRow = new QHBoxLayout;
             valuesRow->setContentsMargins(0, 0, 0, 0);
             valuesRow->setSpacing(4);
-            auto *was = new StruckValueLabel(QString::number(before, 'f', 0), values);
-            QFont wasFont = was->font();
-            wasFont.setPixelSize(15);
-            was->setFont(wasFont);
-            styleLabel(was, 15, QFont::Normal);
-            was->setObjectName(QStringLiteral("impact_before"));
-            auto *arrow = label(QStringLiteral("→"), values, 12);
-            tint(arrow, withAlpha(palette().color(QPalette::WindowText), 0.5));
-            auto *now = label(QString::number(after, 'f', 0), values, 15, QFont::Bold);
-            now->setObjectName(QStringLiteral("impact_after"));
-            valuesRow->addWidget(was);
-            valuesRow->addWidget(arrow);
-            valuesRow->addWidget(now);
+            auto *was = box->text(QString::number(before, 'f', 0), 15);
+            was->setStruckOut(kOverhangPx);
+            was->setName(QStringLiteral("impact_before"));
+            auto *arrow = box->text(QStringLiteral("→"), 12);
+            arrow->setColor(withAlpha(palette().color(QPalette::WindowText), 0.5));
+            auto *now = box->text(QString::number(after, 'f', 0), 15, QFont::Bold);
+            now->setName(QStringLiteral("impact_after"));
+            valuesRow->addItem(was);
+            valuesRow->addItem(arrow);
+            valuesRow->addItem(now);
             valuesRow->addStretch(1);
-            col->addWidget(values);
-            auto *change = label((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ "))
-                    + impactChangeText(before, after),
-                box, 11);
-            change->setObjectName(QStringLiteral("impact_change"));
-            tint(change, color);
-            col->addWidget(change);
+            col->addLayout(valuesRow);
+            auto *change
+                = box->text((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ "))
+                        + impactChangeText(before, after),
+                    11);
+            change->setName(QStringLiteral("impact_change"));
+            change->setColor(color);
+            col->addItem(change);
+            box->setAccessibleName(name);
+            box->setAccessibleDescription(
+                QStringLiteral("%1, was %2, %3").arg(now->text(), was->text(), change->text()));
             row->addWidget(box, 1);
         };
         tile(QStringLiteral("ATL (Fatigue)"), m_snapshots.before->atl, m_snapshots.after->atl,

@@ -22,5 +22,8 @@ void tint(QLabel *l, const QColor &color);
 /// A box with a tinted fill and an optional border, drawn by the style sheet.
 QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> border, int radius,
     const QString &name);
+/// Gives a box of another kind the tinted fill and border of tintedBox.
+void tintBox(QWidget *box, const QColor &fill, std::optional<QColor> border, int radius,
+    const QString &name);
 
 } // namespace velmora::session_details::style

@@ -1,15 +1,23 @@
 #include "views/session_details/view/session_statistics_table.h"
 
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "views/session_details/view/session_section_style.h"
 
-#include <QFrame>
+#include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
+#include <QPainter>
 
 namespace velmora::session_details {
 
 using namespace style;
+
+namespace {
+
+constexpr int kColumns = 5;
+constexpr int kCellMargin = 12;
+
+} // namespace
 
 MetricStatisticsTable::MetricStatisticsTable(
     const TrainingSession &session, SpeedUnit unit, QWidget *parent)
@@ -20,49 +28,96 @@ MetricStatisticsTable::MetricStatisticsTable(
         setFixedHeight(0);
         return;
     }
+    // The band and rules take the look the page is built in, as the page's other boxes do.
     const bool dark = isDark(parent);
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    const int stretch[5] = {25, 15, 15, 15, 12};
-    for (int c = 0; c < 5; ++c)
-        grid->setColumnStretch(c, stretch[c]);
-    auto *header = tintedBox(this, dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 5), {}, 0,
-        QStringLiteral("stats_header"));
-    grid->addWidget(header, 0, 0, 1, 5);
+    m_band = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 5);
+    m_rule = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 8);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(0);
+    const int stretch[kColumns] = {25, 15, 15, 15, 12};
+    for (int c = 0; c < kColumns; ++c)
+        m_grid->setColumnStretch(c, stretch[c]);
     const QStringList titles {
         QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
-    for (int c = 0; c < 5; ++c) {
-        auto *cell = label(titles[c], this, 13, QFont::DemiBold);
-        cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        cell->setContentsMargins(12, 12, 12, 12);
-        QPalette pal = cell->palette();
-        pal.setColor(QPalette::WindowText, withAlpha(pal.color(QPalette::WindowText), 0.7));
-        cell->setPalette(pal);
-        grid->addWidget(cell, 0, c);
+    for (int c = 0; c < kColumns; ++c) {
+        auto *cell = new PaintedTextItem(
+            this, titles[c], 13, QFont::DemiBold, Qt::AlignRight | Qt::AlignVCenter);
+        cell->setMargins(QMargins(kCellMargin, kCellMargin, kCellMargin, kCellMargin));
+        m_cells.push_back(cell);
+        m_grid->addItem(cell, 0, c);
     }
-    const QColor rule = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 8);
+    QStringList spoken;
     for (size_t r = 0; r < m_rows.size(); ++r) {
         const auto &row = m_rows[r];
         const int gridRow = int(r) * 2 + 1;
         const QStringList cells {row.metric, row.min, row.max, row.avg, row.unit};
-        for (int c = 0; c < 5; ++c) {
-            auto *cell = label(cells[c], this, 13, c == 0 ? QFont::Medium : QFont::Normal);
-            cell->setObjectName(QStringLiteral("stat_%1_%2").arg(r).arg(c));
-            cell->setAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-            cell->setContentsMargins(12, 12, 12, 12);
-            if (c == 4) {
-                QPalette pal = cell->palette();
-                pal.setColor(QPalette::WindowText, withAlpha(pal.color(QPalette::WindowText), 0.6));
-                cell->setPalette(pal);
-            }
-            grid->addWidget(cell, gridRow, c);
+        for (int c = 0; c < kColumns; ++c) {
+            auto *cell
+                = new PaintedTextItem(this, cells[c], 13, c == 0 ? QFont::Medium : QFont::Normal,
+                    (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            cell->setMargins(QMargins(kCellMargin, kCellMargin, kCellMargin, kCellMargin));
+            m_cells.push_back(cell);
+            m_grid->addItem(cell, gridRow, c);
         }
-        auto *line = new QFrame(this);
-        line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(rule)));
-        grid->addWidget(line, gridRow + 1, 0, 1, 5);
+        // The rule under the row: a line a pixel high across the table.
+        m_grid->addItem(
+            new QSpacerItem(0, 1, QSizePolicy::Minimum, QSizePolicy::Fixed), gridRow + 1, 0, 1, 5);
+        spoken << QStringLiteral("%1: min %2, max %3, avg %4 %5")
+                      .arg(row.metric, row.min, row.max, row.avg, row.unit)
+                      .trimmed();
     }
+    setAccessibleName(QStringLiteral("Statistics"));
+    setAccessibleDescription(spoken.join(QStringLiteral("; ")));
+    updateFonts();
+}
+
+MetricStatisticsTable::~MetricStatisticsTable() = default;
+
+QString MetricStatisticsTable::cellText(int row, int column) const
+{
+    const size_t i = size_t(row) * kColumns + size_t(column);
+    return i < m_cells.size() ? m_cells[i]->text() : QString();
+}
+
+QRect MetricStatisticsTable::cellRect(int row, int column) const
+{
+    const size_t i = size_t(row) * kColumns + size_t(column);
+    return i < m_cells.size() ? m_cells[i]->geometry() : QRect();
+}
+
+void MetricStatisticsTable::updateFonts()
+{
+    for (PaintedTextItem *cell : m_cells)
+        cell->setBaseFont(font());
+    if (m_grid)
+        m_grid->invalidate();
+}
+
+bool MetricStatisticsTable::event(QEvent *event)
+{
+    // The sheet gives the table its family at polish and again on a theme switch.
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish)
+        updateFonts();
+    return done;
+}
+
+void MetricStatisticsTable::paintEvent(QPaintEvent *)
+{
+    if (m_cells.empty())
+        return;
+    QPainter p(this);
+    // The header band across the first row, then a rule under every row.
+    p.fillRect(cellRect(0, 0).united(cellRect(0, kColumns - 1)), m_band);
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        QLayoutItem *item = m_grid->itemAtPosition(r, 0);
+        if (item && item->spacerItem())
+            p.fillRect(item->geometry(), m_rule);
+    }
+    // Every cell in the sheet's text colour, as the labels were shown.
+    for (const PaintedTextItem *cell : m_cells)
+        cell->paint(p);
 }
 
 } // namespace velmora::session_details

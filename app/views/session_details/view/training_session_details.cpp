@@ -23,6 +23,7 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/tags/tag_chip_squared.h"
 #include "kit/ui_kit/utils/width_classes.h"
+#include "kit/ui_kit/utils/wrapped_label.h"
 #include "stores/database/velmora_database.h"
 #include "stores/database/watched_select.h"
 #include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
@@ -60,7 +61,7 @@ namespace {
 QLabel *text(
     const QString &value, QWidget *parent, int px = 13, QFont::Weight weight = QFont::Normal)
 {
-    auto *l = new QLabel(value, parent);
+    auto *l = new WrappedLabel(value, parent);
     QFont f = l->font();
     f.setPixelSize(px);
     f.setWeight(weight);
