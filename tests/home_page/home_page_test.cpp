@@ -15,6 +15,18 @@
 namespace velmora::test {
 namespace {
 
+// The grid shown in its host, with the "Running" dashboard selected and its tiles built.
+bool showRunning(HomePageController &controller, DashboardGrid *grid, QWidget &host)
+{
+    grid->resize(1200, 800);
+    host.show();
+    controller.switchToDashboard(QStringLiteral("Running"));
+    return waitUntil([&] {
+        return controller.selectedDashboardName() == QStringLiteral("Running")
+            && !controller.isLoading() && !grid->isBuilding();
+    });
+}
+
 TEST_F(HomePageTest, WideGridSwitchesEditsDragsAndSavesTheNewLayout)
 {
     open(1200);
@@ -155,13 +167,7 @@ TEST_F(HomePageTest, GridPlacesItemsAtOnceAndMakesTilesTopToBottomLater)
             return tile;
         },
         {}, &host);
-    grid->resize(1200, 800);
-    host.show();
-    controller->switchToDashboard(QStringLiteral("Running"));
-    ASSERT_TRUE(waitUntil([&] {
-        return controller->selectedDashboardName() == QStringLiteral("Running")
-            && !controller->isLoading() && !grid->isBuilding();
-    }));
+    ASSERT_TRUE(showRunning(*controller, grid, host));
     // A change of edit mode builds the items again.
     made.clear();
     placedWhenMade.clear();
@@ -214,13 +220,7 @@ TEST_F(HomePageTest, ASwitchHidesTheReplacedTilesBeforeTheGridShowsAgain)
             return new QLabel(w.title());
         },
         {}, &host);
-    grid->resize(1200, 800);
-    host.show();
-    controller->switchToDashboard(QStringLiteral("Running"));
-    ASSERT_TRUE(waitUntil([&] {
-        return controller->selectedDashboardName() == QStringLiteral("Running")
-            && !controller->isLoading() && !grid->isBuilding();
-    }));
+    ASSERT_TRUE(showRunning(*controller, grid, host));
     settle();
 
     /// Counts the shows of the tiles being replaced.

@@ -166,7 +166,7 @@ void LabeledData::paintEvent(QPaintEvent *)
 
 CompactLabeledData::CompactLabeledData(
     const QString &label, const QString &value, const std::optional<QString> &unit, QWidget *parent)
-    : QWidget(parent), m_hasUnit(unit.has_value())
+    : PaintedTextBox(parent), m_hasUnit(unit.has_value())
 {
     setObjectName(QStringLiteral("CompactLabeledData"));
     const ComponentKitTheme kit = kitThemeOf(this);
@@ -175,23 +175,21 @@ CompactLabeledData::CompactLabeledData(
     column->setSpacing(2);
     // Placed as the labels they stand for were: the caption, then the value and the unit
     // on the row's bottom, the unit lifted by a padding of 3 px.
-    auto *caption = new PaintedTextItem(this, label, 11);
+    auto *caption = text(label, 11);
     caption->setColor(kit.mutedForeground);
     column->addItem(caption);
     auto *row = new QHBoxLayout;
     row->setSpacing(3);
-    auto *shown = new PaintedTextItem(this, value, 18, QFont::Bold);
+    auto *shown = text(value, 18, QFont::Bold);
     shown->setAlignment(Qt::AlignBottom);
     row->addItem(shown);
-    m_texts = {caption, shown};
     if (unit) {
-        auto *unitText = new PaintedTextItem(this, *unit, 11);
+        auto *unitText = text(*unit, 11);
         unitText->setColor(kit.mutedForeground);
         unitText->setMargins(QMargins(0, 0, 0, 3));
         unitText->setBoxIndent(true);
         unitText->setAlignment(Qt::AlignBottom);
         row->addItem(unitText);
-        m_texts.push_back(unitText);
     }
     row->addStretch(1);
     column->addLayout(row);
@@ -201,37 +199,17 @@ CompactLabeledData::CompactLabeledData(
 
 QString CompactLabeledData::label() const
 {
-    return m_texts[0]->text();
+    return texts()[0]->text();
 }
 
 QString CompactLabeledData::value() const
 {
-    return m_texts[1]->text();
+    return texts()[1]->text();
 }
 
 std::optional<QString> CompactLabeledData::unit() const
 {
-    return m_hasUnit ? std::optional(m_texts[2]->text()) : std::nullopt;
-}
-
-bool CompactLabeledData::event(QEvent *event)
-{
-    // The sheet gives the widget its family at polish and again when the theme changes.
-    const bool done = QWidget::event(event);
-    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
-        for (PaintedTextItem *text : m_texts)
-            text->setBaseFont(font());
-        if (layout())
-            layout()->invalidate();
-    }
-    return done;
-}
-
-void CompactLabeledData::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    for (const PaintedTextItem *text : m_texts)
-        text->paint(p);
+    return m_hasUnit ? std::optional(texts()[2]->text()) : std::nullopt;
 }
 
 OutlinedText::OutlinedText(QString text, QColor color, QWidget *parent)

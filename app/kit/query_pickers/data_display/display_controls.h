@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/query_pickers/data_display/display_controls_geometry.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 
 #include <QColor>
 #include <QPointer>
@@ -15,8 +16,6 @@ class QLabel;
 class QVariantAnimation;
 
 namespace velmora {
-
-class PaintedTextItem;
 
 /// A label over a value and, when an average is given, a card with this month's average that
 /// grows in below the control while the pointer is over it, floating over its neighbours.
@@ -55,7 +54,7 @@ private:
 
 /// A small label over a bold value and an optional dimmed unit on the value's baseline, painted
 /// by the widget itself (its texts are layout items, not labels of their own).
-class CompactLabeledData : public QWidget
+class CompactLabeledData : public PaintedTextBox
 {
     Q_OBJECT
 public:
@@ -66,12 +65,7 @@ public:
     QString value() const;
     std::optional<QString> unit() const;
 
-protected:
-    bool event(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    std::vector<PaintedTextItem *> m_texts;
     bool m_hasUnit = false;
 };
 
