@@ -4,7 +4,6 @@
 #include "kit/ui_kit/utils/painted_text_item.h"
 #include "views/session_details/view/session_section_style.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
 
@@ -21,7 +20,7 @@ constexpr int kCellMargin = 12;
 
 MetricStatisticsTable::MetricStatisticsTable(
     const TrainingSession &session, SpeedUnit unit, QWidget *parent)
-    : QWidget(parent), m_rows(statisticRows(session, unit))
+    : PaintedTextBox(parent), m_rows(statisticRows(session, unit))
 {
     setObjectName(QStringLiteral("MetricStatisticsTable"));
     if (m_rows.empty()) {
@@ -41,10 +40,8 @@ MetricStatisticsTable::MetricStatisticsTable(
     const QStringList titles {
         QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
     for (int c = 0; c < kColumns; ++c) {
-        auto *cell = new PaintedTextItem(
-            this, titles[c], 13, QFont::DemiBold, Qt::AlignRight | Qt::AlignVCenter);
+        auto *cell = text(titles[c], 13, QFont::DemiBold, Qt::AlignRight | Qt::AlignVCenter);
         cell->setMargins(QMargins(kCellMargin, kCellMargin, kCellMargin, kCellMargin));
-        m_cells.push_back(cell);
         m_grid->addItem(cell, 0, c);
     }
     QStringList spoken;
@@ -53,11 +50,9 @@ MetricStatisticsTable::MetricStatisticsTable(
         const int gridRow = int(r) * 2 + 1;
         const QStringList cells {row.metric, row.min, row.max, row.avg, row.unit};
         for (int c = 0; c < kColumns; ++c) {
-            auto *cell
-                = new PaintedTextItem(this, cells[c], 13, c == 0 ? QFont::Medium : QFont::Normal,
-                    (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            auto *cell = text(cells[c], 13, c == 0 ? QFont::Medium : QFont::Normal,
+                (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             cell->setMargins(QMargins(kCellMargin, kCellMargin, kCellMargin, kCellMargin));
-            m_cells.push_back(cell);
             m_grid->addItem(cell, gridRow, c);
         }
         // The rule under the row: a line a pixel high across the table.
@@ -69,7 +64,6 @@ MetricStatisticsTable::MetricStatisticsTable(
     }
     setAccessibleName(QStringLiteral("Statistics"));
     setAccessibleDescription(spoken.join(QStringLiteral("; ")));
-    updateFonts();
 }
 
 MetricStatisticsTable::~MetricStatisticsTable() = default;
@@ -77,47 +71,31 @@ MetricStatisticsTable::~MetricStatisticsTable() = default;
 QString MetricStatisticsTable::cellText(int row, int column) const
 {
     const size_t i = size_t(row) * kColumns + size_t(column);
-    return i < m_cells.size() ? m_cells[i]->text() : QString();
+    return i < texts().size() ? texts()[i]->text() : QString();
 }
 
 QRect MetricStatisticsTable::cellRect(int row, int column) const
 {
     const size_t i = size_t(row) * kColumns + size_t(column);
-    return i < m_cells.size() ? m_cells[i]->geometry() : QRect();
+    return i < texts().size() ? texts()[i]->geometry() : QRect();
 }
 
-void MetricStatisticsTable::updateFonts()
+void MetricStatisticsTable::paintEvent(QPaintEvent *event)
 {
-    for (PaintedTextItem *cell : m_cells)
-        cell->setBaseFont(font());
-    if (m_grid)
-        m_grid->invalidate();
-}
-
-bool MetricStatisticsTable::event(QEvent *event)
-{
-    // The sheet gives the table its family at polish and again on a theme switch.
-    const bool done = QWidget::event(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish)
-        updateFonts();
-    return done;
-}
-
-void MetricStatisticsTable::paintEvent(QPaintEvent *)
-{
-    if (m_cells.empty())
+    if (texts().empty())
         return;
-    QPainter p(this);
-    // The header band across the first row, then a rule under every row.
-    p.fillRect(cellRect(0, 0).united(cellRect(0, kColumns - 1)), m_band);
-    for (int r = 0; r < m_grid->rowCount(); ++r) {
-        QLayoutItem *item = m_grid->itemAtPosition(r, 0);
-        if (item && item->spacerItem())
-            p.fillRect(item->geometry(), m_rule);
+    {
+        QPainter p(this);
+        // The header band across the first row, then a rule under every row.
+        p.fillRect(cellRect(0, 0).united(cellRect(0, kColumns - 1)), m_band);
+        for (int r = 0; r < m_grid->rowCount(); ++r) {
+            QLayoutItem *item = m_grid->itemAtPosition(r, 0);
+            if (item && item->spacerItem())
+                p.fillRect(item->geometry(), m_rule);
+        }
     }
     // Every cell in the sheet's text colour, as the labels were shown.
-    for (const PaintedTextItem *cell : m_cells)
-        cell->paint(p);
+    PaintedTextBox::paintEvent(event);
 }
 
 } // namespace velmora::session_details

@@ -1,24 +1,20 @@
 #pragma once
 
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "views/session_details/view/session_details_rules.h"
 
 #include <QColor>
-#include <QWidget>
 
 #include <vector>
 
 class QGridLayout;
-
-namespace velmora {
-class PaintedTextItem;
-}
 
 namespace velmora::session_details {
 
 /// Minimum, maximum and average per metric; no space at all without rows. The cells are
 /// painted by the table itself, placed by a grid of text items (no widget per cell: a label
 /// each cost a style sheet's polish, a layout item and a paint of its own).
-class MetricStatisticsTable : public QWidget
+class MetricStatisticsTable : public PaintedTextBox
 {
     Q_OBJECT
 public:
@@ -32,15 +28,11 @@ public:
     QRect cellRect(int row, int column) const;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void updateFonts();
-
     std::vector<StatisticRow> m_rows;
     QGridLayout *m_grid = nullptr;
-    std::vector<PaintedTextItem *> m_cells;
     QColor m_band, m_rule;
 };
 
