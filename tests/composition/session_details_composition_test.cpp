@@ -10,6 +10,7 @@
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "stores/database/velmora_database.h"
@@ -17,7 +18,10 @@
 #include "support/wait_until.h"
 #include "views/custom_metrics/manual_input_form.h"
 #include "views/home/tiles/home_tile_factory.h"
+#include "views/session_details/view/session_details_sections.h"
 #include "views/session_details/view/training_session_details.h"
+#include "views/session_graph/controller/training_session_details_controller.h"
+#include "views/session_graph/graph/training_multi_value_graph.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/tags/add_tag_view.h"
 #include "views/tags/assign_tag_dialog.h"
@@ -291,6 +295,102 @@ TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
     QTest::keyClick(form, Qt::Key_Escape);
     settle();
     delete host;
+}
+
+// A page open while the look switches looks as one opened in the new look: the parts that take
+// their colours from the palette when they are made take them again.
+TEST_F(SessionDetailsComposition, an_open_page_takes_a_switched_look_as_a_page_opened_in_it)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(8), 0);
+    auto db = service<VelmoraDatabase>();
+    auto ride = db->select(QStringLiteral("SELECT id FROM training_sessions WHERE type = 'cycling' "
+                                          "ORDER BY start_time DESC LIMIT 1"));
+    ASSERT_TRUE(ride.isSuccess() && !ride.value().isEmpty()) << "the reference rides imported";
+    const QString id = ride.value().front().value(u"id").toString();
+    auto theme = service<ThemeController>();
+    auto opener = service<SessionDetailsOpener>();
+    auto windows = service<VelmoraWindowManagerController>();
+    ASSERT_TRUE(theme && opener && opener->open && windows);
+    if (!theme->isDarkMode())
+        theme->toggleTheme();
+    settle();
+
+    const auto loading = [](TrainingSessionDetails *details) {
+        if (details->isBuilding() || details->controller()->isLoadingSettings())
+            return true;
+        for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
+            if (s->isLoading())
+                return true;
+        for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
+            if (s->isLoading())
+                return true;
+        for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
+            if (s->isLoading())
+                return true;
+        for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
+            if (z->isLoading())
+                return true;
+        for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
+            if (!g->rowsReady() || !g->isSetUp())
+                return true;
+        return false;
+    };
+    const auto open = [&]() -> TrainingSessionDetails * {
+        opener->open(id);
+        TrainingSessionDetails *details = nullptr;
+        const bool ready = waitUntil(
+            [&] {
+                details = window()->findChild<TrainingSessionDetails *>();
+                return details && details->buildCount() > 0 && !loading(details);
+            },
+            30000);
+        settle();
+        return ready ? details : nullptr;
+    };
+    // The parts made with colours of the look, each by its name, as they are drawn.
+    const QStringList named {QStringLiteral("MetricStatisticsTable"), QStringLiteral("split_card"),
+        QStringLiteral("decoupling_card"), QStringLiteral("impact_atl"),
+        QStringLiteral("impact_ctl"), QStringLiteral("impact_tsb"),
+        QStringLiteral("optimal_zone_card"), QStringLiteral("PowerCurveChart"),
+        QStringLiteral("details_divider"), QStringLiteral("graph_charts"),
+        QStringLiteral("CompactLabeledData")};
+    const auto pictures = [&](TrainingSessionDetails *details) {
+        std::map<QString, QImage> out;
+        for (const QString &name : named) {
+            int n = 0;
+            for (QWidget *w : details->findChildren<QWidget *>(name))
+                if (w->isVisible() && !w->size().isEmpty())
+                    out[name + QString::number(n++)]
+                        = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        }
+        return out;
+    };
+
+    TrainingSessionDetails *before = open();
+    ASSERT_NE(before, nullptr) << "the ride's details did not open";
+    theme->toggleTheme();
+    ASSERT_FALSE(theme->isDarkMode());
+    settle();
+    const auto switched = pictures(before);
+    saveGrab(before->window(), QStringLiteral("session_details_switched_to_light"));
+    windows->closeTopDetailView();
+    ASSERT_TRUE(
+        waitUntil([&] { return window()->findChild<TrainingSessionDetails *>() == nullptr; }));
+
+    TrainingSessionDetails *after = open();
+    ASSERT_NE(after, nullptr) << "the ride's details did not open again";
+    const auto opened = pictures(after);
+    saveGrab(after->window(), QStringLiteral("session_details_opened_in_light"));
+    for (const char *part : {"MetricStatisticsTable0", "split_card0", "details_divider0",
+             "graph_charts0", "CompactLabeledData0"})
+        EXPECT_TRUE(opened.count(QString::fromLatin1(part))) << part << " is on the ride's page";
+    EXPECT_EQ(switched.size(), opened.size());
+    for (const auto &[name, picture] : opened) {
+        auto it = switched.find(name);
+        ASSERT_NE(it, switched.end()) << name.toStdString();
+        EXPECT_EQ(it->second, picture) << name.toStdString() << " differs from a page opened light";
+    }
 }
 
 } // namespace

@@ -169,15 +169,12 @@ CompactLabeledData::CompactLabeledData(
     : PaintedTextBox(parent), m_hasUnit(unit.has_value())
 {
     setObjectName(QStringLiteral("CompactLabeledData"));
-    const ComponentKitTheme kit = kitThemeOf(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     // Placed as the labels they stand for were: the caption, then the value and the unit
     // on the row's bottom, the unit lifted by a padding of 3 px.
-    auto *caption = text(label, 11);
-    caption->setColor(kit.mutedForeground);
-    column->addItem(caption);
+    column->addItem(text(label, 11));
     auto *row = new QHBoxLayout;
     row->setSpacing(3);
     auto *shown = text(value, 18, QFont::Bold);
@@ -185,7 +182,6 @@ CompactLabeledData::CompactLabeledData(
     row->addItem(shown);
     if (unit) {
         auto *unitText = text(*unit, 11);
-        unitText->setColor(kit.mutedForeground);
         unitText->setMargins(QMargins(0, 0, 0, 3));
         unitText->setBoxIndent(true);
         unitText->setAlignment(Qt::AlignBottom);
@@ -195,6 +191,26 @@ CompactLabeledData::CompactLabeledData(
     column->addLayout(row);
     setAccessibleName(label);
     setAccessibleDescription(unit ? value + QLatin1Char(' ') + *unit : value);
+    tintMuted();
+}
+
+void CompactLabeledData::tintMuted()
+{
+    const ComponentKitTheme kit = kitThemeOf(this);
+    m_dark = kit.brightness == Brightness::Dark;
+    texts().front()->setColor(kit.mutedForeground);
+    if (m_hasUnit)
+        texts().back()->setColor(kit.mutedForeground);
+    update();
+}
+
+void CompactLabeledData::changeEvent(QEvent *event)
+{
+    PaintedTextBox::changeEvent(event);
+    // Made in one look, shown on in the other after a switch.
+    if (event->type() == QEvent::PaletteChange
+        && (brightnessOf(this) == Brightness::Dark) != m_dark)
+        tintMuted();
 }
 
 QString CompactLabeledData::label() const

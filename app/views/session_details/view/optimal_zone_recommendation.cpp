@@ -71,8 +71,8 @@ void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)
 {
     m_shows = true;
     const QColor green = QColor::fromRgba(0xFF22C55E);
-    auto *card = tintedBox(this, withAlpha(palette().color(QPalette::Base), 0.3),
-        withAlpha(palette().color(QPalette::Mid), 0.3), 8, QStringLiteral("optimal_zone_card"));
+    auto *card = new QWidget(this);
+    tintBoxFromPalette(card, 0.3, 0.3, 8, QStringLiteral("optimal_zone_card"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     auto *row = new QHBoxLayout;

@@ -63,15 +63,17 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(sectionTitle(QStringLiteral("BIOMECHANICS"), section));
-    const QColor fill = withAlpha(section->palette().color(QPalette::Base), 0.3);
     auto block = [&](const QString &heading, const std::vector<BiomechanicsTile> &tiles,
                      const QString &name) {
-        auto *box = tintedBox(section, fill, {}, 12, name);
+        auto *box = new QWidget(section);
+        tintBoxFromPalette(box, 0.3, std::nullopt, 12, name);
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(16, 16, 16, 16);
         inner->setSpacing(12);
         auto *title = label(heading, box, 12);
-        tint(title, withAlpha(box->palette().color(QPalette::WindowText), 0.6));
+        followLook(title, [box, title] {
+            tint(title, withAlpha(box->palette().color(QPalette::WindowText), 0.6));
+        });
         inner->addWidget(title);
         auto *tilesHost = new QWidget(box);
         auto *wrap = new WrapLayout(tilesHost, 12);

@@ -6,6 +6,7 @@
 #include "kit/ui_kit/utils/wrapped_label.h"
 #include "views/session_details/view/session_section_style.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +71,61 @@ void tintBox(
                         : QString()));
 }
 
+namespace {
+
+class LookFollower final : public QObject
+{
+public:
+    LookFollower(QWidget *widget, std::function<void()> apply)
+        : QObject(widget), m_widget(widget), m_apply(std::move(apply)), m_look(lookOf(widget))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window's look: a widget with a sheet of its own keeps the palette the sheet gave
+        // it, and may hear of the switch only when the application's sheet polishes it again.
+        // A sheet set by apply polishes it again in the same look, which stops here.
+        if (watched == m_widget
+            && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            && lookOf(m_widget) != m_look) {
+            m_look = lookOf(m_widget);
+            m_apply();
+        }
+        return false;
+    }
+
+private:
+    static Brightness lookOf(const QWidget *widget) { return brightnessOf(widget->window()); }
+
+    QWidget *m_widget;
+    std::function<void()> m_apply;
+    Brightness m_look;
+};
+
+} // namespace
+
+void followLook(QWidget *widget, std::function<void()> apply)
+{
+    apply();
+    new LookFollower(widget, std::move(apply));
+}
+
+void tintBoxFromPalette(QWidget *box, double fillAlpha, std::optional<double> borderAlpha,
+    int radius, const QString &name)
+{
+    followLook(box, [box, fillAlpha, borderAlpha, radius, name] {
+        // The parent's colours: the box's own sheet sets its palette.
+        const QPalette &palette = (box->parentWidget() ? box->parentWidget() : box)->palette();
+        tintBox(box, withAlpha(palette.color(QPalette::Base), fillAlpha),
+            borderAlpha ? std::optional(withAlpha(palette.color(QPalette::Mid), *borderAlpha))
+                        : std::nullopt,
+            radius, name);
+    });
+}
+
 } // namespace style
 
 using namespace style;
@@ -108,25 +164,22 @@ namespace {
 class DividerBand final : public QWidget
 {
 public:
-    DividerBand(QColor color, QWidget *parent) : QWidget(parent), m_color(std::move(color)) { }
+    explicit DividerBand(QWidget *parent) : QWidget(parent) { }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(QRect(0, (height() - 1) / 2, width(), 1), m_color);
+        p.fillRect(QRect(0, (height() - 1) / 2, width(), 1),
+            isDark(this) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20));
     }
-
-private:
-    QColor m_color;
 };
 
 } // namespace
 
 QWidget *divider(QWidget *parent, int bandHeight)
 {
-    auto *band
-        = new DividerBand(isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20), parent);
+    auto *band = new DividerBand(parent);
     band->setObjectName(QStringLiteral("details_divider"));
     band->setFixedHeight(bandHeight);
     return band;

@@ -179,8 +179,6 @@ void TrainingSessionEfficiencySection::showData()
     if (d.decouplingPercent)
         add(QStringLiteral("Decoupling"), QStringLiteral("%"), *d.decouplingPercent, 1);
     m_layout->addWidget(items);
-    const QColor frame = withAlpha(palette().color(QPalette::Base), 0.3);
-    const QColor outline = withAlpha(palette().color(QPalette::Mid), 0.3);
     if (d.splitAnalysis || d.decoupling) {
         auto *analysis = new QWidget(this);
         auto *row = new QBoxLayout(
@@ -196,7 +194,7 @@ void TrainingSessionEfficiencySection::showData()
                                                            : 0xFF6B7280);
             // The cards' one-line texts are painted by the cards, placed as labels were.
             auto *card = new PaintedTextBox(analysis);
-            tintBox(card, frame, outline, 8, QStringLiteral("split_card"));
+            tintBoxFromPalette(card, 0.3, 0.3, 8, QStringLiteral("split_card"));
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
             auto *head = card->text(QStringLiteral("%1 SPLIT  %2")
@@ -218,7 +216,7 @@ void TrainingSessionEfficiencySection::showData()
         }
         if (d.decoupling) {
             auto *card = new PaintedTextBox(analysis);
-            tintBox(card, frame, outline, 8, QStringLiteral("decoupling_card"));
+            tintBoxFromPalette(card, 0.3, 0.3, 8, QStringLiteral("decoupling_card"));
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
             col->addItem(card->text(QStringLiteral("DECOUPLING"), 12, QFont::DemiBold));
@@ -242,7 +240,7 @@ void TrainingSessionEfficiencySection::showData()
     }
     if (!d.trendPoints.empty()) {
         auto *card = new PaintedTextBox(this);
-        tintBox(card, frame, outline, 8, QStringLiteral("trend_card"));
+        tintBoxFromPalette(card, 0.3, 0.3, 8, QStringLiteral("trend_card"));
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(12, 12, 12, 12);
         col->addItem(card->text(QStringLiteral("EFFICIENCY TREND"), 12, QFont::DemiBold));

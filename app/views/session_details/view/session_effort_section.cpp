@@ -203,11 +203,10 @@ void SessionEffortSection::showData()
         auto *row = new QHBoxLayout(tiles);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        const QColor surface = withAlpha(palette().color(QPalette::Base), 0.5);
         auto tile = [&](const QString &name, double before, double after, QColor color,
                         const QString &object) {
             auto *box = new PaintedTextBox(tiles);
-            tintBox(box, surface, {}, 8, object);
+            tintBoxFromPalette(box, 0.5, std::nullopt, 8, object);
             auto *col = new QVBoxLayout(box);
             col->setContentsMargins(12, 12, 12, 12);
             col->setSpacing(4);
@@ -219,7 +218,10 @@ void SessionEffortSection::showData()
             was->setStruckOut(kOverhangPx);
             was->setName(QStringLiteral("impact_before"));
             auto *arrow = box->text(QStringLiteral("→"), 12);
-            arrow->setColor(withAlpha(palette().color(QPalette::WindowText), 0.5));
+            followLook(box, [this, box, arrow] {
+                arrow->setColor(withAlpha(palette().color(QPalette::WindowText), 0.5));
+                box->update();
+            });
             auto *now = box->text(QString::number(after, 'f', 0), 15, QFont::Bold);
             now->setName(QStringLiteral("impact_after"));
             valuesRow->addItem(was);

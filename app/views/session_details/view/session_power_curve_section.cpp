@@ -110,8 +110,7 @@ void SessionPowerCurveSection::showData()
     }
     m_layout->addWidget(pills);
     std::vector<PowerCurveChart::Series> series {
-        {QStringLiteral("Session"), isDark(this) ? QColor(0x60A5FA) : QColor(0x2563EB),
-            session.points},
+        {QStringLiteral("Session"), QColor(0x2563EB), session.points, QColor(0x60A5FA)},
         {QStringLiteral("All-Time"), QColor(0x607D8B), comparison.allTime.points},
         {QStringLiteral("Last 90d"), QColor(0xFF9800), comparison.last90Days.points},
         {QStringLiteral("Prev Season"), QColor(0x4CAF50), comparison.previousYear.points},

@@ -27,10 +27,6 @@ MetricStatisticsTable::MetricStatisticsTable(
         setFixedHeight(0);
         return;
     }
-    // The band and rules take the look the page is built in, as the page's other boxes do.
-    const bool dark = isDark(parent);
-    m_band = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 5);
-    m_rule = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 8);
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(0);
@@ -86,12 +82,16 @@ void MetricStatisticsTable::paintEvent(QPaintEvent *event)
         return;
     {
         QPainter p(this);
+        // In the look of the moment: the page may have been made in the other one.
+        const bool dark = isDark(parentWidget() ? parentWidget() : this);
+        const QColor band = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 5);
+        const QColor rule = dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 8);
         // The header band across the first row, then a rule under every row.
-        p.fillRect(cellRect(0, 0).united(cellRect(0, kColumns - 1)), m_band);
+        p.fillRect(cellRect(0, 0).united(cellRect(0, kColumns - 1)), band);
         for (int r = 0; r < m_grid->rowCount(); ++r) {
             QLayoutItem *item = m_grid->itemAtPosition(r, 0);
             if (item && item->spacerItem())
-                p.fillRect(item->geometry(), m_rule);
+                p.fillRect(item->geometry(), rule);
         }
     }
     // Every cell in the sheet's text colour, as the labels were shown.

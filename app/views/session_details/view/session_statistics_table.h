@@ -33,7 +33,6 @@ protected:
 private:
     std::vector<StatisticRow> m_rows;
     QGridLayout *m_grid = nullptr;
-    QColor m_band, m_rule;
 };
 
 } // namespace velmora::session_details

@@ -1,6 +1,7 @@
 #include "views/session_graph/graph/power_curve_chart.h"
 
 #include "kit/ui_kit/color/color_mappings.h"
+#include "kit/ui_kit/theme/theme_style.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -76,7 +77,9 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
     p.drawText(QRectF(-60, -8, 120, 16), Qt::AlignCenter, axisTitle());
     p.restore();
     double legendX = plot.left();
+    const bool dark = brightnessOf(this) == Brightness::Dark;
     for (const auto &s : m_series) {
+        const QColor color = dark && s.darkColor ? *s.darkColor : s.color;
         QPainterPath path;
         bool first = true;
         for (const auto &pt : s.points) {
@@ -88,13 +91,13 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
                 path.lineTo(at);
             first = false;
         }
-        p.setPen(QPen(s.color, 2));
+        p.setPen(QPen(color, 2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
-        p.setBrush(s.color);
+        p.setBrush(color);
         for (int i = 0; i < path.elementCount(); ++i)
             p.drawEllipse(QPointF(path.elementAt(i).x, path.elementAt(i).y), 2.5, 2.5);
-        p.fillRect(QRectF(legendX, height() - 18, 10, 10), s.color);
+        p.fillRect(QRectF(legendX, height() - 18, 10, 10), color);
         p.setPen(ink);
         const int w = p.fontMetrics().horizontalAdvance(s.label);
         p.drawText(QPointF(legendX + 14, height() - 9), s.label);

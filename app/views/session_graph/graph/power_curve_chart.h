@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -22,6 +23,9 @@ public:
         QString label;
         QColor color;
         std::vector<PowerCurvePoint> points;
+        /// The colour in the dark look, where it differs; chosen at paint, so a switch of the
+        /// look shows it.
+        std::optional<QColor> darkColor = std::nullopt;
     };
     PowerCurveChart(
         std::vector<Series> series, bool perKg, double weightKg, QWidget *parent = nullptr);

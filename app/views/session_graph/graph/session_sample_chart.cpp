@@ -794,9 +794,33 @@ void SessionSampleChart::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
+        const bool wasDark = m_theme.scheme.brightness == Brightness::Dark;
         m_theme = themeFor(this);
+        if ((m_theme.scheme.brightness == Brightness::Dark) != wasDark)
+            restyleChart();
         placeOverlays();
     }
+}
+
+void SessionSampleChart::restyleChart()
+{
+    const QColor text = m_theme.scheme.onSurface;
+    const QColor grid = withAlpha(m_theme.outlineColor, 0.2);
+    if (m_setup.plotBorderWidth > 0)
+        m_chart->setPlotAreaBackgroundPen(
+            QPen(withAlpha(m_theme.outlineColor, 0.5), m_setup.plotBorderWidth));
+    for (QValueAxis *axis : {m_x, m_y, m_yRight}) {
+        if (!axis)
+            continue;
+        axis->setGridLinePen(dashedGrid(grid));
+        axis->setLinePen(QPen(grid, 1));
+        if (axis != m_x) {
+            axis->setLabelsColor(text);
+            axis->setTitleBrush(text);
+        }
+    }
+    if (m_setup.legend)
+        m_chart->legend()->setLabelColor(text);
 }
 
 bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
