@@ -137,6 +137,22 @@ TEST_P(ActivityDaysTest, details_view_and_card_of_each_source)
     grab(card, QStringLiteral("activity_card_") + source, GetParam().dark);
 }
 
+// Made in one look and shown on after a switch, the page is drawn as one made in the other.
+TEST_P(ActivityDaysTest, a_switch_of_the_look_draws_the_page_as_one_made_in_the_new_look)
+{
+    const DailyActivity day = storedDay(registry, GetParam().integration);
+    auto *switched = host(createActivityDetailsView(registry, day));
+    applyApplicationTheme(!GetParam().dark);
+    flush();
+    flush();
+    const QImage afterSwitch = switched->grab().toImage();
+    delete switched;
+    auto *made = host(createActivityDetailsView(registry, day));
+    flush();
+    EXPECT_EQ(afterSwitch, made->grab().toImage());
+    delete made;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ActivityDaysTest,
     ::testing::Values(SourceCase {"oura", false}, SourceCase {"oura", true},
         SourceCase {"polar", false}, SourceCase {"polar", true}, SourceCase {"garmin", false},

@@ -6,12 +6,14 @@
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/kit_form.h"
 #include "views/activity/activity/activity_class_graph.h"
 #include "views/activity/activity/activity_details_controller.h"
 #include "views/activity/activity/activity_view_parts.h"
 #include "views/activity/activity/activity_view_rules.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -128,10 +130,30 @@ void ActivityDetailsView::applyWidthClass(bool narrow)
         m_content->setMaximumWidth(narrow ? QWIDGETSIZE_MAX : kMaxContentWidthPx);
 }
 
+void ActivityDetailsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The page's colours are the look's it was made in: a switch of the look makes it again,
+    // once the switch's palette has reached every widget.
+    if (event->type() == QEvent::PaletteChange && !m_lookQueued
+        && (brightnessOf(parentWidget() ? parentWidget() : this) == Brightness::Dark)
+            != m_builtDark) {
+        m_lookQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_lookQueued = false;
+                rebuild();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void ActivityDetailsView::rebuild()
 {
     const DailyActivity &a = m_controller->activity();
     const AppTheme theme = appThemeOf(parentWidget() ? parentWidget() : this);
+    m_builtDark = theme.scheme.brightness == Brightness::Dark;
 
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("activity_details_page"));
