@@ -106,6 +106,29 @@ TEST_P(SleepDetailsPage, garmin_night_with_stages_and_samples)
     grabTo(details, "details_garmin_" + suffix());
 }
 
+// Made in one look and shown on after a switch, the page is drawn as one made in the other.
+TEST_P(SleepDetailsPage, a_switch_of_the_look_draws_the_page_as_one_made_in_the_new_look)
+{
+    SleepDetails *switched = page(garminNight());
+    applyApplicationTheme(!GetParam().dark);
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !switched->isBuilding(); }));
+    ASSERT_EQ(switched->sampleCharts().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QImage afterSwitch = switched->grab().toImage();
+    QWidget *host = switched->parentWidget();
+    delete switched;
+    auto *made = new SleepDetails(garminNight(), charts, host);
+    made->resize(host->size());
+    made->show();
+    ASSERT_TRUE(waitUntil([&] { return !made->isBuilding(); }));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QImage opened = made->grab().toImage();
+    EXPECT_EQ(afterSwitch, opened);
+}
+
 TEST_P(SleepDetailsPage, oura_night_without_stages_or_samples)
 {
     SleepDetails *details = page(ouraNight());

@@ -1,5 +1,7 @@
 #include "views/sleep/screens/details/sleep_details.h"
 
+#include "kit/ui_kit/theme/theme_style.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "kit/query_pickers/data_display/display_controls.h"
@@ -8,6 +10,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "models/widget_models/value_formatting.h"
 #include "stores/database/velmora_database.h"
@@ -71,7 +74,6 @@ SleepDetails::SleepDetails(
     : QWidget(parent), m_sleep(std::move(sleep)), m_charts(std::move(charts))
 {
     setObjectName(QStringLiteral("sleep_details"));
-    const SleepChartStyle style = sleepChartStyleFor(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -80,6 +82,45 @@ SleepDetails::SleepDetails(
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(m_scroll);
+    m_scroll->viewport()->installEventFilter(this);
+    build();
+}
+
+void SleepDetails::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The page's parts take the look's colours when they are made: a switch of the look makes
+    // them again, once the switch's palette has reached every widget.
+    if (event->type() == QEvent::PaletteChange && !m_lookQueued
+        && (brightnessOf(this) == Brightness::Dark) != m_builtDark) {
+        m_lookQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_lookQueued = false;
+                if ((brightnessOf(this) == Brightness::Dark) == m_builtDark)
+                    return;
+                const int at = m_scroll->verticalScrollBar()->value();
+                build();
+                m_scroll->widget()->adjustSize();
+                m_scroll->verticalScrollBar()->setValue(at);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void SleepDetails::build()
+{
+    m_builtDark = brightnessOf(this) == Brightness::Dark;
+    // The page of an earlier look goes first, with its charts and their places on the bus.
+    delete m_scroll->takeWidget();
+    m_laterParts->clear();
+    m_hypnogram = nullptr;
+    m_statistics = nullptr;
+    m_sampleCharts.clear();
+    m_headings.clear();
+    m_metrics.clear();
+    const SleepChartStyle style = sleepChartStyleFor(this);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("sleep_details_page"));
     auto *column = new QVBoxLayout(page);
@@ -185,7 +226,7 @@ SleepDetails::SleepDetails(
         body->addSpacing(48);
     }
     m_scroll->setWidget(page);
-    m_scroll->viewport()->installEventFilter(this);
+    followWidthClass();
     m_laterParts->next();
 }
 

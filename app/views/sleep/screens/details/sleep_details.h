@@ -59,8 +59,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    /// The page in the look of the moment; a page made before goes.
+    void build();
     void followWidthClass();
 
     Sleep m_sleep;
@@ -74,6 +77,8 @@ private:
     QStringList m_headings;
     QStringList m_metrics;
     QString m_title;
+    bool m_builtDark = false;
+    bool m_lookQueued = false;
     // The sample charts, below the first screen.
     PartsByTurn *m_laterParts = new PartsByTurn([this] { Q_EMIT built(); }, this);
 };
