@@ -82,26 +82,6 @@ Stores &stores()
     return s;
 }
 
-bool sectionsLoading(TrainingSessionDetails *details)
-{
-    for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
-        if (!g->rowsReady() || !g->isSetUp())
-            return true;
-    for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
-        if (z->isLoading())
-            return true;
-    return details->controller()->isLoadingSettings();
-}
-
 void BM_LoadRideById(benchmark::State &state)
 {
     Stores &s = stores();
@@ -139,7 +119,7 @@ void BM_RideDetailsReady(benchmark::State &state)
         auto *details = new TrainingSessionDetails(
             ride, SessionDetailsServices::fromRegistry(s.registry), window.get());
         layout->addWidget(details);
-        while (sectionsLoading(details))
+        while (details->isLoadingParts())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::processEvents();
         details->findChild<QWidget *>(QStringLiteral("details_host"))->layout()->activate();

@@ -333,28 +333,6 @@ TrainingSessionDetailsWithQuery *openDetails()
     return nullptr;
 }
 
-bool sectionsLoading(TrainingSessionDetails *details)
-{
-    if (details->isBuilding())
-        return true;
-    for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
-        if (!g->rowsReady() || !g->isSetUp())
-            return true;
-    for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
-        if (z->isLoading())
-            return true;
-    return details->controller()->isLoadingSettings();
-}
-
 /// One start of the window over the data set, shown at 1440 x 900 (VELMORA_BENCH_WIDTH sets
 /// another width, to compare the pictures of a page at other widths).
 struct Window
@@ -950,7 +928,7 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
                 if (!page)
                     page = openDetails();
                 return page && page->details() && page->details()->isVisible()
-                    && !sectionsLoading(page->details());
+                    && !page->details()->isLoadingParts();
             },
             20000);
         const double readyMs = w.clock.nsecsElapsed() / 1e6 - from;

@@ -18,10 +18,7 @@
 #include "support/wait_until.h"
 #include "views/custom_metrics/manual_input_form.h"
 #include "views/home/tiles/home_tile_factory.h"
-#include "views/session_details/view/session_details_sections.h"
 #include "views/session_details/view/training_session_details.h"
-#include "views/session_graph/controller/training_session_details_controller.h"
-#include "views/session_graph/graph/training_multi_value_graph.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/tags/add_tag_view.h"
 #include "views/tags/assign_tag_dialog.h"
@@ -316,33 +313,13 @@ TEST_F(SessionDetailsComposition, an_open_page_takes_a_switched_look_as_a_page_o
         theme->toggleTheme();
     settle();
 
-    const auto loading = [](TrainingSessionDetails *details) {
-        if (details->isBuilding() || details->controller()->isLoadingSettings())
-            return true;
-        for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
-            if (s->isLoading())
-                return true;
-        for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
-            if (s->isLoading())
-                return true;
-        for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
-            if (s->isLoading())
-                return true;
-        for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
-            if (z->isLoading())
-                return true;
-        for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
-            if (!g->rowsReady() || !g->isSetUp())
-                return true;
-        return false;
-    };
     const auto open = [&]() -> TrainingSessionDetails * {
         opener->open(id);
         TrainingSessionDetails *details = nullptr;
         const bool ready = waitUntil(
             [&] {
                 details = window()->findChild<TrainingSessionDetails *>();
-                return details && details->buildCount() > 0 && !loading(details);
+                return details && details->buildCount() > 0 && !details->isLoadingParts();
             },
             30000);
         settle();

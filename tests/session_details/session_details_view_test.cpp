@@ -186,28 +186,7 @@ protected:
     /// Waits for every section with a load of its own.
     static void settle(TrainingSessionDetails *details)
     {
-        auto loading = [details] {
-            if (details->isBuilding())
-                return true;
-            for (auto *s :
-                details->findChildren<session_details::TrainingSessionEfficiencySection *>())
-                if (s->isLoading())
-                    return true;
-            for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
-                if (s->isLoading())
-                    return true;
-            for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
-                if (s->isLoading())
-                    return true;
-            for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
-                if (!g->rowsReady() || !g->isSetUp())
-                    return true;
-            for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
-                if (z->isLoading())
-                    return true;
-            return details->controller()->isLoadingSettings();
-        };
-        EXPECT_TRUE(test::waitUntil([&] { return !loading(); }, 30000));
+        EXPECT_TRUE(test::waitUntil([&] { return !details->isLoadingParts(); }, 30000));
         QApplication::processEvents();
     }
 

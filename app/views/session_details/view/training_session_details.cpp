@@ -264,6 +264,28 @@ QWidget *TrainingSessionDetails::section(const QString &objectName) const
     return m_content ? m_content->findChild<QWidget *>(objectName) : nullptr;
 }
 
+bool TrainingSessionDetails::isLoadingParts() const
+{
+    if (isBuilding() || m_controller->isLoadingSettings())
+        return true;
+    for (auto *s : findChildren<session_details::TrainingSessionEfficiencySection *>())
+        if (s->isLoading())
+            return true;
+    for (auto *s : findChildren<session_details::SessionEffortSection *>())
+        if (s->isLoading())
+            return true;
+    for (auto *s : findChildren<session_details::SessionPowerCurveSection *>())
+        if (s->isLoading())
+            return true;
+    for (auto *z : findChildren<session_details::OptimalZoneRecommendation *>())
+        if (z->isLoading())
+            return true;
+    for (auto *g : findChildren<TrainingMultiValueGraph *>())
+        if (!g->rowsReady() || !g->isSetUp())
+            return true;
+    return false;
+}
+
 QStringList TrainingSessionDetails::sectionNames() const
 {
     QStringList names;

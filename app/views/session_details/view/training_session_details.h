@@ -47,6 +47,10 @@ public:
     int buildCount() const { return m_builds; }
     /// Parts of the page are still to be built, one a turn of the event loop; rebuilt() follows.
     bool isBuilding() const { return !m_laterParts->empty(); }
+    /// The page is still building, or a part of it still waits for a load of its own (the
+    /// efficiency, effort, power curve and optimal zone sections, the sample graphs, the
+    /// settings): false once everything it shows has its data.
+    bool isLoadingParts() const;
 
     /// The notes dialog's save, as the dialog calls it; done runs with the outcome.
     void saveNotes(const QString &notes, std::function<void(bool)> done = {});
