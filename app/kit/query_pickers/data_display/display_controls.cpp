@@ -191,26 +191,17 @@ CompactLabeledData::CompactLabeledData(
     column->addLayout(row);
     setAccessibleName(label);
     setAccessibleDescription(unit ? value + QLatin1Char(' ') + *unit : value);
-    tintMuted();
+    // Made in one look, shown on in the other after a switch.
+    followLook(this, [this] { tintMuted(); });
 }
 
 void CompactLabeledData::tintMuted()
 {
     const ComponentKitTheme kit = kitThemeOf(this);
-    m_dark = kit.brightness == Brightness::Dark;
     texts().front()->setColor(kit.mutedForeground);
     if (m_hasUnit)
         texts().back()->setColor(kit.mutedForeground);
     update();
-}
-
-void CompactLabeledData::changeEvent(QEvent *event)
-{
-    PaintedTextBox::changeEvent(event);
-    // Made in one look, shown on in the other after a switch.
-    if (event->type() == QEvent::PaletteChange
-        && (brightnessOf(this) == Brightness::Dark) != m_dark)
-        tintMuted();
 }
 
 QString CompactLabeledData::label() const

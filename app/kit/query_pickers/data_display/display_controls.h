@@ -65,15 +65,11 @@ public:
     QString value() const;
     std::optional<QString> unit() const;
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     /// The caption and the unit in the muted text colour of the look of the moment.
     void tintMuted();
 
     bool m_hasUnit = false;
-    bool m_dark = false;
 };
 
 /// A text in a rounded outline of a colour (a metric name in its colour).

@@ -1,5 +1,6 @@
 #include "kit/ui_kit/theme/theme_style.h"
 
+#include <QEvent>
 #include <QWidget>
 
 namespace velmora {
@@ -109,6 +110,58 @@ QColor getGreen(const QWidget *widget)
 QColor getRed(const QWidget *widget)
 {
     return getRed(brightnessOf(widget));
+}
+
+namespace {
+
+class LookFollower final : public QObject
+{
+public:
+    LookFollower(QWidget *widget, std::function<void()> changed, bool later)
+        : QObject(widget), m_widget(widget), m_changed(std::move(changed)), m_later(later),
+          m_look(lookOf(widget))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window's look: a widget with a sheet of its own keeps the palette the sheet gave
+        // it, and may hear of the switch only when the application's sheet polishes it again.
+        // A sheet set by the change polishes it again in the same look, which stops here.
+        if (watched == m_widget
+            && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            && lookOf(m_widget) != m_look) {
+            m_look = lookOf(m_widget);
+            if (m_later)
+                QMetaObject::invokeMethod(this, m_changed, Qt::QueuedConnection);
+            else
+                m_changed();
+        }
+        return false;
+    }
+
+private:
+    static Brightness lookOf(const QWidget *widget) { return brightnessOf(widget->window()); }
+
+    QWidget *m_widget;
+    std::function<void()> m_changed;
+    bool m_later;
+    Brightness m_look;
+};
+
+} // namespace
+
+void onLookChange(QWidget *widget, std::function<void()> changed, bool later)
+{
+    new LookFollower(widget, std::move(changed), later);
+}
+
+void followLook(QWidget *widget, std::function<void()> apply)
+{
+    apply();
+    onLookChange(widget, std::move(apply));
 }
 
 } // namespace velmora

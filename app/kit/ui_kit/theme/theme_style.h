@@ -4,6 +4,8 @@
 
 #include <QPalette>
 
+#include <functional>
+
 class QWidget;
 
 namespace velmora {
@@ -19,6 +21,15 @@ QString cssColor(const QColor &color);
 
 /// The brightness of the theme in force for a widget (read from its palette).
 Brightness brightnessOf(const QWidget *widget);
+
+/// Runs `changed` whenever the widget's window turns from light to dark or back, heard on the
+/// widget's palette or style change; with `later`, in a turn after the switch, when its palette
+/// has reached every widget (for a view that makes its parts again). Lives as long as the widget.
+void onLookChange(QWidget *widget, std::function<void()> changed, bool later = false);
+
+/// Runs `apply` now and again at every change of the look: for colours a part takes from the
+/// palette when it is made.
+void followLook(QWidget *widget, std::function<void()> apply);
 
 /// The signal colours of the theme in force for a widget.
 QColor getGreen(const QWidget *widget);

@@ -13,7 +13,6 @@
 #include "views/activity/activity/activity_view_parts.h"
 #include "views/activity/activity/activity_view_rules.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -108,6 +107,9 @@ ActivityDetailsView::ActivityDetailsView(
     connect(m_controller.get(), &ActivityDetailsController::activityChanged, this,
         [this] { rebuild(); });
     rebuild();
+    // The page's colours are the look's it was made in: a switch of the look makes it again.
+    onLookChange(
+        this, [this] { rebuild(); }, true);
     // The header's date follows the theme's date format.
     if (ThemeDateFormatWatch *watch = DateFormatHelper::watch(this))
         connect(watch, &ThemeDateFormatWatch::themeChanged, this, [this] { rebuild(); });
@@ -130,30 +132,10 @@ void ActivityDetailsView::applyWidthClass(bool narrow)
         m_content->setMaximumWidth(narrow ? QWIDGETSIZE_MAX : kMaxContentWidthPx);
 }
 
-void ActivityDetailsView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // The page's colours are the look's it was made in: a switch of the look makes it again,
-    // once the switch's palette has reached every widget.
-    if (event->type() == QEvent::PaletteChange && !m_lookQueued
-        && (brightnessOf(parentWidget() ? parentWidget() : this) == Brightness::Dark)
-            != m_builtDark) {
-        m_lookQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_lookQueued = false;
-                rebuild();
-            },
-            Qt::QueuedConnection);
-    }
-}
-
 void ActivityDetailsView::rebuild()
 {
     const DailyActivity &a = m_controller->activity();
     const AppTheme theme = appThemeOf(parentWidget() ? parentWidget() : this);
-    m_builtDark = theme.scheme.brightness == Brightness::Dark;
 
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("activity_details_page"));

@@ -39,9 +39,6 @@ public:
 
     static constexpr int kMaxContentWidthPx = 500;
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void rebuild();
     void applyWidthClass(bool narrow);
@@ -51,8 +48,6 @@ private:
     QWidget *m_content = nullptr;
     ActivityClassGraph *m_graph = nullptr;
     KitFormFollower *m_follower = nullptr;
-    bool m_builtDark = false;
-    bool m_lookQueued = false;
 };
 
 /// A details view of the day with its controller registered under the day's tag for as long as

@@ -10,7 +10,6 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "views/session_details/view/session_details_rules.h"
-#include "views/session_details/view/session_section_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,13 +71,14 @@ LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId
     setObjectName(QStringLiteral("LinkedPlannedSessionWidget"));
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 24, 0, 0); // the gap above it goes with it when hidden
-    // The panel takes its colours from the look; a switch makes it again, after the switch's
-    // events, since it goes with the children being told.
-    session_details::style::followLook(this, [this] {
-        if (m_content)
-            QMetaObject::invokeMethod(
-                this, [this] { rebuild(); }, Qt::QueuedConnection);
-    });
+    // The panel takes its colours from the look; a switch makes it again.
+    onLookChange(
+        this,
+        [this] {
+            if (m_content)
+                rebuild();
+        },
+        true);
     auto links = m_services.links;
     auto plans = m_services.plans;
     auto templates = m_services.templates;

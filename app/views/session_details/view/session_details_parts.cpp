@@ -6,7 +6,6 @@
 #include "kit/ui_kit/utils/wrapped_label.h"
 #include "views/session_details/view/session_section_style.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,48 +68,6 @@ void tintBox(
             .arg(radius)
             .arg(border ? QStringLiteral("border: 1px solid %1;").arg(cssColor(*border))
                         : QString()));
-}
-
-namespace {
-
-class LookFollower final : public QObject
-{
-public:
-    LookFollower(QWidget *widget, std::function<void()> apply)
-        : QObject(widget), m_widget(widget), m_apply(std::move(apply)), m_look(lookOf(widget))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The window's look: a widget with a sheet of its own keeps the palette the sheet gave
-        // it, and may hear of the switch only when the application's sheet polishes it again.
-        // A sheet set by apply polishes it again in the same look, which stops here.
-        if (watched == m_widget
-            && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            && lookOf(m_widget) != m_look) {
-            m_look = lookOf(m_widget);
-            m_apply();
-        }
-        return false;
-    }
-
-private:
-    static Brightness lookOf(const QWidget *widget) { return brightnessOf(widget->window()); }
-
-    QWidget *m_widget;
-    std::function<void()> m_apply;
-    Brightness m_look;
-};
-
-} // namespace
-
-void followLook(QWidget *widget, std::function<void()> apply)
-{
-    apply();
-    new LookFollower(widget, std::move(apply));
 }
 
 void tintBoxFromPalette(QWidget *box, double fillAlpha, std::optional<double> borderAlpha,

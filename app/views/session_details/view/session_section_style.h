@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QFont>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -26,12 +25,8 @@ QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> bo
 /// Gives a box of another kind the tinted fill and border of tintedBox.
 void tintBox(QWidget *box, const QColor &fill, std::optional<QColor> border, int radius,
     const QString &name);
-/// Runs apply now and again whenever the widget turns from light to dark or back, for colours
-/// a part takes from the palette when it is made: a part made in one look stays right in the
-/// other.
-void followLook(QWidget *widget, std::function<void()> apply);
 /// tintBox with the fill (and border) the palette's base (and mid) colour of the box's parent
-/// at the given opacity, taken again when the look changes.
+/// at the given opacity, taken again when the look changes (followLook).
 void tintBoxFromPalette(QWidget *box, double fillAlpha, std::optional<double> borderAlpha,
     int radius, const QString &name);
 

@@ -22,7 +22,6 @@
 #include "views/sleep/widgets/sleep_view_rules.h"
 #include "views/sleep/widgets/sleep_wrap_layout.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -84,34 +83,21 @@ SleepDetails::SleepDetails(
     outer->addWidget(m_scroll);
     m_scroll->viewport()->installEventFilter(this);
     build();
-}
-
-void SleepDetails::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
     // The page's parts take the look's colours when they are made: a switch of the look makes
-    // them again, once the switch's palette has reached every widget.
-    if (event->type() == QEvent::PaletteChange && !m_lookQueued
-        && (brightnessOf(this) == Brightness::Dark) != m_builtDark) {
-        m_lookQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_lookQueued = false;
-                if ((brightnessOf(this) == Brightness::Dark) == m_builtDark)
-                    return;
-                const int at = m_scroll->verticalScrollBar()->value();
-                build();
-                m_scroll->widget()->adjustSize();
-                m_scroll->verticalScrollBar()->setValue(at);
-            },
-            Qt::QueuedConnection);
-    }
+    // them again, where the reader was.
+    onLookChange(
+        this,
+        [this] {
+            const int at = m_scroll->verticalScrollBar()->value();
+            build();
+            m_scroll->widget()->adjustSize();
+            m_scroll->verticalScrollBar()->setValue(at);
+        },
+        true);
 }
 
 void SleepDetails::build()
 {
-    m_builtDark = brightnessOf(this) == Brightness::Dark;
     // The page of an earlier look goes first, with its charts and their places on the bus.
     delete m_scroll->takeWidget();
     m_laterParts->clear();

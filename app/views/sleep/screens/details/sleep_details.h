@@ -59,7 +59,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     /// The page in the look of the moment; a page made before goes.
@@ -77,8 +76,6 @@ private:
     QStringList m_headings;
     QStringList m_metrics;
     QString m_title;
-    bool m_builtDark = false;
-    bool m_lookQueued = false;
     // The sample charts, below the first screen.
     PartsByTurn *m_laterParts = new PartsByTurn([this] { Q_EMIT built(); }, this);
 };
