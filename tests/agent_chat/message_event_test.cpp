@@ -2,6 +2,7 @@
 // approval rule per tool name.
 #include "core/foundation/http/cancel_token.h"
 #include "core/foundation/types/json.h"
+#include "stores/settings/settings_model.h"
 #include "support/recording_logger.h"
 #include "views/agent_chat/message_event_handling.h"
 #include "views/agent_chat/tool_approval_manager.h"
@@ -260,6 +261,30 @@ TEST(ToolApproval, a_reused_id_rejects_the_earlier_waiter_and_each_decides_once)
     EXPECT_TRUE(second->wait(never).approved);
     manager.rejectToolCall(QStringLiteral("c1"));
     EXPECT_TRUE(second->wait(never).approved);
+}
+
+// "Don't ask again" holds from the click on, while its save is still on its way, and the stored
+// setting rules again once it has landed.
+TEST(ToolApproval, dont_ask_again_holds_before_its_save_lands)
+{
+    test::RecordingLogger log;
+    SettingsModel stored;
+    std::optional<SettingsModel> written;
+    ToolApprovalManager manager(
+        [&] { return std::optional(stored); }, [&](const SettingsModel &s) { written = s; }, log);
+    const QString tool = QStringLiteral("velmora_query");
+    ASSERT_TRUE(manager.requiresApproval(tool, {}, {}));
+    auto decision = std::make_shared<ToolDecision>();
+    manager.createPendingToolCall({}, QStringLiteral("c1"), tool, decision);
+    manager.approveAndDontAskAgain(QStringLiteral("c1"));
+    CancelToken never;
+    EXPECT_TRUE(decision->wait(never).approved);
+    ASSERT_TRUE(written && written->allowAiToolCallsByDefault);
+    EXPECT_FALSE(manager.requiresApproval(tool, {}, {})) << "the save has not landed yet";
+    stored = *written;
+    EXPECT_FALSE(manager.requiresApproval(tool, {}, {}));
+    stored.allowAiToolCallsByDefault = false; // switched off in the settings later
+    EXPECT_TRUE(manager.requiresApproval(tool, {}, {}));
 }
 
 } // namespace

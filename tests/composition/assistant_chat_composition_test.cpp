@@ -78,6 +78,15 @@ TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_st
     EXPECT_EQ(queries, 0);
     EXPECT_EQ(last().pendingToolCalls[0]->description, QStringLiteral("Query your fitness data"));
 
+    // Every toast's title: another toast of the start-up (the sign-in check's) may come after
+    // this one and replace it.
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+    QStringList toasts;
+    QObject::connect(toaster.get(), &VelmoraToaster::toastChanged, &page, [&] {
+        if (toaster->hasToast())
+            toasts << toaster->title();
+    });
     provider.chatService()->approveAndDontAskAgain(last().id, QStringLiteral("q1"), window());
     ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }));
     EXPECT_TRUE(*ended);
@@ -89,10 +98,8 @@ TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_st
     const Value body = parseJson(QByteArrayView(posted[0].body)).value();
     EXPECT_EQ(body[u"status"], Value("success"));
     EXPECT_EQ(body[u"tool_call_id"], Value("q1"));
-    auto toaster = service<VelmoraToaster>();
-    ASSERT_NE(toaster, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return toaster->hasToast(); }));
-    EXPECT_EQ(toaster->title(), QStringLiteral("Auto-approval Enabled"));
+    EXPECT_TRUE(waitUntil([&] { return toasts.contains(QStringLiteral("Auto-approval Enabled")); }))
+        << toasts.join(QStringLiteral(", ")).toStdString();
 
     // The next call runs without asking.
     ended.reset();

@@ -115,8 +115,10 @@ bool ToolApprovalManager::requiresApproval(
     const QString &toolName, const ValueMap &arguments, const ToolOverrides &overrides) const
 {
     const std::optional<SettingsModel> settings = m_reader ? m_reader() : std::nullopt;
-    const bool allowByDefault = settings && settings->allowAiToolCallsByDefault;
-    return toolCallRequiresApproval(toolName, arguments, allowByDefault, overrides);
+    const bool stored = settings && settings->allowAiToolCallsByDefault;
+    if (stored)
+        m_allowedBeforeSaved = false;
+    return toolCallRequiresApproval(toolName, arguments, stored || m_allowedBeforeSaved, overrides);
 }
 
 PendingToolCall ToolApprovalManager::createPendingToolCall(const ValueMap &arguments,
@@ -167,6 +169,8 @@ void ToolApprovalManager::approveAndDontAskAgain(const QString &id)
         m_log.warning(QStringLiteral("Cannot approve - pending tool call not found: ") + id);
         return;
     }
+    // The settings are saved in the background: the next call of this turn may come first.
+    m_allowedBeforeSaved = true;
     if (std::optional<SettingsModel> settings = m_reader ? m_reader() : std::nullopt) {
         settings->allowAiToolCallsByDefault = true;
         if (m_writer)

@@ -78,7 +78,8 @@ public:
 
     void approveToolCall(const QString &id);
     void rejectToolCall(const QString &id, std::optional<QString> userInstructions = {});
-    /// Approves and switches allowAiToolCallsByDefault on (the writer stores it).
+    /// Approves and switches allowAiToolCallsByDefault on (the writer stores it); the calls after
+    /// it run without asking at once, before the stored settings say so.
     void approveAndDontAskAgain(const QString &id);
     /// Rejects every waiting call and forgets them.
     void clearAllPending();
@@ -90,6 +91,9 @@ private:
     SettingsWriter m_writer;
     Logger &m_log;
     QHash<QString, std::shared_ptr<ToolDecision>> m_pending;
+    /// The user's "don't ask again" while its save is on its way; dropped once the settings
+    /// read say so, so a later change of the setting rules again.
+    mutable bool m_allowedBeforeSaved = false;
 };
 
 } // namespace velmora
