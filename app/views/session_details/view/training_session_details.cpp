@@ -52,6 +52,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmora {
 
 using namespace session_details;
@@ -264,22 +266,28 @@ QWidget *TrainingSessionDetails::section(const QString &objectName) const
     return m_content ? m_content->findChild<QWidget *>(objectName) : nullptr;
 }
 
+namespace {
+
+/// Whether a part of any of the kinds under page still waits for its load.
+template<typename... Parts> bool anyPartLoading(const QWidget &page)
+{
+    const auto loading = [&page]<typename Part>(Part *) {
+        const auto parts = page.findChildren<Part *>();
+        return std::any_of(parts.begin(), parts.end(), [](Part *p) { return p->isLoading(); });
+    };
+    return (loading(static_cast<Parts *>(nullptr)) || ...);
+}
+
+} // namespace
+
 bool TrainingSessionDetails::isLoadingParts() const
 {
     if (isBuilding() || m_controller->isLoadingSettings())
         return true;
-    for (auto *s : findChildren<session_details::TrainingSessionEfficiencySection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *s : findChildren<session_details::SessionEffortSection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *s : findChildren<session_details::SessionPowerCurveSection *>())
-        if (s->isLoading())
-            return true;
-    for (auto *z : findChildren<session_details::OptimalZoneRecommendation *>())
-        if (z->isLoading())
-            return true;
+    if (anyPartLoading<session_details::TrainingSessionEfficiencySection,
+            session_details::SessionEffortSection, session_details::SessionPowerCurveSection,
+            session_details::OptimalZoneRecommendation>(*this))
+        return true;
     for (auto *g : findChildren<TrainingMultiValueGraph *>())
         if (!g->rowsReady() || !g->isSetUp())
             return true;
