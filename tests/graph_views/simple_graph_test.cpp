@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QTest>
 
@@ -142,6 +143,13 @@ TEST(SimpleGraphGeometry, label_steps_ticks_and_columns)
     EXPECT_EQ(simpleGraphValueTicks(0, 100, simpleGraphValueIntervals(300)),
         (std::vector<double> {0, 25, 50, 75, 100}));
 
+    // Value labels from the bottom up: one too close to the last shown is left out.
+    EXPECT_EQ(simpleGraphShownValueLabels({100, 80, 60}, 13), (std::vector<size_t> {0, 1, 2}));
+    EXPECT_EQ(
+        simpleGraphShownValueLabels({100, 92, 84, 76, 68}, 13), (std::vector<size_t> {0, 2, 4}));
+    EXPECT_EQ(simpleGraphShownValueLabels({50, 50}, 13), (std::vector<size_t> {0}));
+    EXPECT_TRUE(simpleGraphShownValueLabels({}, 13).empty());
+
     EXPECT_EQ(simpleGraphColumnRect(100, 20, 200, 150), QRectF(93, 150, 14, 50));
     EXPECT_EQ(simpleGraphColumnRect(100, 20, 200, 250), QRectF(93, 200, 14, 50)); // below the base
 }
@@ -255,7 +263,14 @@ TEST(SimpleGraphLook, redrawn_only_for_a_palette_of_the_other_look)
     ASSERT_EQ(graph.chart()->axes(Qt::Vertical).size(), 1);
     QAbstractAxis *y = graph.chart()->axes(Qt::Vertical).front();
     EXPECT_TRUE(y->objectName().isEmpty());
-    EXPECT_EQ(y->labelsColor(), dark.scheme.onSurface);
+    int valueLabels = 0;
+    for (QGraphicsItem *item : graph.chart()->scene()->items())
+        if (item->data(0).toString() == u"y_label") {
+            ++valueLabels;
+            EXPECT_EQ(static_cast<QGraphicsSimpleTextItem *>(item)->brush().color(),
+                dark.scheme.onSurface);
+        }
+    EXPECT_GT(valueLabels, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SimpleGraphView, ::testing::Values(false, true),

@@ -11,6 +11,9 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QVBoxLayout>
@@ -163,6 +166,21 @@ TEST_P(EfficiencyViewsTest, TheChartsDrawWhatTheyAreGiven)
     EXPECT_EQ(trendChart->graph()->series()[0].points.size(), trend.size());
     EXPECT_FALSE(trendChart->graph()->series()[0].points[0].xLabel.contains(':'))
         << "dates without time";
+    // Its value labels stay whole and clear of each other at that height, beside the plot.
+    std::vector<QRectF> valueLabels;
+    const QRectF plot = trendChart->graph()->chart()->plotArea();
+    for (QGraphicsItem *item : trendChart->graph()->chart()->scene()->items())
+        if (item->data(0).toString() == u"y_label") {
+            const auto *label = static_cast<QGraphicsSimpleTextItem *>(item);
+            EXPECT_FALSE(label->text().contains(QStringLiteral("...")))
+                << label->text().toStdString();
+            EXPECT_LE(label->sceneBoundingRect().right(), plot.left());
+            EXPECT_GE(label->sceneBoundingRect().left(), 0);
+            for (const QRectF &other : valueLabels)
+                EXPECT_FALSE(other.intersects(label->sceneBoundingRect()));
+            valueLabels.push_back(label->sceneBoundingRect());
+        }
+    EXPECT_GE(valueLabels.size(), 2u);
     // The bands with a value become bars; the optimal one is green.
     ASSERT_TRUE(bandChart->graph());
     const auto &bars = bandChart->graph()->series()[0].points;
@@ -183,6 +201,12 @@ TEST_P(EfficiencyViewsTest, TheChartsDrawWhatTheyAreGiven)
     EXPECT_EQ(static_cast<QLineSeries *>(lines[0])->name(), "Power % FTP");
     EXPECT_EQ(decoupling->chart()->shownLabels().front(), "0:00");
     EXPECT_EQ(decoupling->chart()->shownLabels().back(), "4:09");
+    // The last label, centred on the plot's right edge, stays inside the chart.
+    QFont small;
+    small.setPixelSize(10);
+    const QRectF dualPlot = decoupling->chart()->chart()->plotArea();
+    EXPECT_LE(dualPlot.right() + QFontMetricsF(small).horizontalAdvance("4:09") / 2.0,
+        decoupling->chart()->chart()->size().width());
     grab(QStringLiteral("efficiency_charts"));
 
     // Nothing to draw: the views take no room.

@@ -13,6 +13,7 @@
 #include "features/tag_store/tag_controller.h"
 #include "features/training_queries/queries/training_metric_reader.h"
 #include "features/training_queries/queries/training_session_queries.h"
+#include "kit/graph_views/simple/simple_graph.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/tag_input_field.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
@@ -36,6 +37,7 @@
 #include "support/wait_until.h"
 #include "views/session_details/manual_import/manual_import_window.h"
 #include "views/session_details/open/open_training_session_details.h"
+#include "views/session_details/view/efficiency_views.h"
 #include "views/session_details/view/linked_planned_session.h"
 #include "views/session_details/view/quick_trim_view.h"
 #include "views/session_details/view/session_details_sections.h"
@@ -48,7 +50,10 @@
 #include "views/tags/assign_tag_dialog.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -597,6 +602,20 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
         EXPECT_DOUBLE_EQ(*efficiency->data()->hrPaceFactor, *stored.value()->hrPaceFactor);
         // The five earlier runs of the same type and source make the 90-day trend.
         EXPECT_EQ(efficiency->data()->trendPoints.size(), 5u);
+        // Drawn left to right in time, under value labels a person can read.
+        const auto &trend = efficiency->data()->trendPoints;
+        for (size_t i = 1; i < trend.size(); ++i)
+            EXPECT_LT(trend[i - 1].time, trend[i].time) << i;
+        auto *trendView = view->details()->findChild<session_details::EfficiencyTrendChart *>();
+        ASSERT_TRUE(trendView && trendView->graph());
+        SimpleGraph *trendChart = trendView->graph();
+        QStringList valueLabels;
+        for (QGraphicsItem *item : trendChart->chart()->scene()->items())
+            if (item->data(0).toString() == u"y_label")
+                valueLabels << static_cast<QGraphicsSimpleTextItem *>(item)->text();
+        EXPECT_GE(valueLabels.size(), 2) << valueLabels.join(' ').toStdString();
+        for (const QString &label : valueLabels)
+            EXPECT_FALSE(label.contains(QStringLiteral("..."))) << label.toStdString();
         auto *effort = view->details()->findChild<session_details::SessionEffortSection *>();
         ASSERT_TRUE(effort);
         if (effort->snapshots().after)

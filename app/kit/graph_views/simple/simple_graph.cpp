@@ -4,7 +4,6 @@
 #include "kit/query_pickers/datetime/variable_data_format.h"
 #include "kit/ui_kit/theme/app_theme.h"
 
-#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
@@ -31,6 +30,7 @@ constexpr int kMarkerPx = 4;
 constexpr int kTrackballMarkerPx = 12;
 constexpr double kLabelAngle = -45.0;
 constexpr int kMaxLabelBandPx = 80;
+constexpr int kValueLabelGapPx = 6;
 
 QColor withAlphaF(QColor c, double a)
 {
@@ -178,26 +178,26 @@ void SimpleGraph::assembleChart()
     m_xAxis->setGridLinePen(QPen(grid, 0.7));
     m_xAxis->setMinorGridLinePen(QPen(grid, 0.5));
     m_xAxis->setLinePen(QPen(grid, 1));
-    auto *yAxis = new QCategoryAxis;
-    yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // The value labels are our own items (placeItems): the chart's own share the axis height
+    // out among all its labels and elide each to "..." on a low chart.
+    auto *yAxis = new QValueAxis;
     yAxis->setRange(ticks.front(), ticks.back());
-    QStringList used;
-    for (double t : ticks) {
-        QString label = display::attemptToFormatVariableData(m_settings.data.yField, Value(t));
-        while (used.contains(label))
-            label += QChar(0x200B); // the axis keys labels by text
-        used << label;
-        yAxis->append(label, t);
-    }
-    yAxis->setStartValue(ticks.front());
-    yAxis->setLabelsFont(pixelFont(10));
-    yAxis->setLabelsColor(text);
+    yAxis->setTickType(QValueAxis::TicksDynamic);
+    yAxis->setTickAnchor(ticks.front());
+    yAxis->setTickInterval(ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0);
+    yAxis->setLabelsVisible(false);
+    yAxis->setLabelFormat(QStringLiteral(" "));
     yAxis->setGridLinePen(QPen(grid, 0.7));
     yAxis->setMinorGridLinePen(QPen(grid, 0.5));
     yAxis->setLinePen(QPen(grid, 1));
-    yAxis->setTitleText(m_settings.showValuesTitle ? QStringLiteral("Values") : QString());
-    yAxis->setTitleFont(pixelFont(10));
-    yAxis->setTitleBrush(text);
+    m_yTicks = ticks;
+    m_yLabels.clear();
+    const QFontMetrics valueMetrics(pixelFont(10));
+    int widestValue = 0;
+    for (double t : ticks) {
+        m_yLabels << display::attemptToFormatVariableData(m_settings.data.yField, Value(t));
+        widestValue = std::max(widestValue, valueMetrics.horizontalAdvance(m_yLabels.back()));
+    }
     m_chart->addAxis(m_xAxis, Qt::AlignBottom);
     m_chart->addAxis(yAxis, Qt::AlignLeft);
 
@@ -207,8 +207,11 @@ void SimpleGraph::assembleChart()
     for (const SimpleGraphSeriesPoint &p : series.points)
         widest = std::max(widest, fm.horizontalAdvance(p.xLabel));
     const int band = std::min(kMaxLabelBandPx, int(std::ceil(widest * 0.7071 + fm.height())) + 4);
-    // The first rotated label reaches left of the plot by about its own length.
-    m_chart->setMargins(QMargins(10 + std::max(0, band - 40), 10, 10, 10 + band));
+    // Left of the plot: the value labels (and the title "Values" beside them); the first
+    // rotated x label reaches left of the plot by about its own length.
+    const int titleBand = m_settings.showValuesTitle ? valueMetrics.height() + 4 : 0;
+    m_chart->setMargins(QMargins(
+        10 + std::max(titleBand + widestValue + kValueLabelGapPx, band - 40), 10, 10, 10 + band));
 
     // An invisible anchor keeps both axes in use, also for columns.
     auto *anchor = new QScatterSeries;
@@ -296,7 +299,9 @@ void SimpleGraph::placeItems()
         }
     }
 
-    const int labelExtent = fm.height() + 2;
+    // Labels turned 45 degrees keep clear of each other when their centres are a label's height
+    // apart across the slant: that height times the square root of two along the axis.
+    const double labelExtent = (fm.height() + 2) * std::sqrt(2.0);
     const int step = simpleGraphLabelStep(n, plot.width(), labelExtent, m_settings.showAllXLabels);
     for (int i = 0; i < n; i += step) {
         auto *label = new QGraphicsSimpleTextItem(series.points[size_t(i)].xLabel);
@@ -310,6 +315,33 @@ void SimpleGraph::placeItems()
         label->setData(0, QStringLiteral("x_label"));
         m_chart->scene()->addItem(label);
         m_placed.push_back(label);
+    }
+    // Value labels right-aligned beside the plot on their ticks, from the bottom up; one that
+    // would touch the last one shown is left out.
+    std::vector<double> centres;
+    for (double t : m_yTicks)
+        centres.push_back(m_chart->mapToPosition(QPointF(0, t), anchor).y());
+    for (size_t i : simpleGraphShownValueLabels(centres, fm.height())) {
+        auto *label = new QGraphicsSimpleTextItem(m_yLabels.value(qsizetype(i)));
+        label->setFont(font);
+        label->setBrush(theme.scheme.onSurface);
+        const double w = fm.horizontalAdvance(label->text());
+        label->setPos(plot.left() - kValueLabelGapPx - w, centres[i] - fm.height() / 2.0);
+        label->setData(0, QStringLiteral("y_label"));
+        m_chart->scene()->addItem(label);
+        m_placed.push_back(label);
+    }
+    if (m_settings.showValuesTitle) {
+        auto *title = new QGraphicsSimpleTextItem(QStringLiteral("Values"));
+        title->setFont(font);
+        title->setBrush(theme.scheme.onSurface);
+        title->setRotation(-90);
+        const double w = fm.horizontalAdvance(title->text());
+        // Turned about its top-left corner: it reads upwards from the chart's margin.
+        title->setPos(10, plot.center().y() + w / 2.0);
+        title->setData(0, QStringLiteral("y_title"));
+        m_chart->scene()->addItem(title);
+        m_placed.push_back(title);
     }
     if (keepTrackball >= 0)
         showTrackball(keepTrackball);

@@ -2,6 +2,7 @@
 
 #include "kit/graph_views/simple/simple_graph_data.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -75,6 +76,9 @@ private:
     QChartView *m_view;
     QChart *m_chart;
     QValueAxis *m_xAxis = nullptr;
+    /// The value ticks and their labels, placed beside the plot at each layout.
+    std::vector<double> m_yTicks;
+    QStringList m_yLabels;
     std::vector<QGraphicsItem *> m_placed;
     std::vector<QGraphicsItem *> m_trackball;
     int m_trackballCategory = -1;

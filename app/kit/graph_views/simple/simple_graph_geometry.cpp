@@ -15,6 +15,15 @@ int simpleGraphLabelStep(int categories, double plotWidthPx, double labelExtentP
     return std::clamp(int(std::ceil(labelExtentPx / spacing)), 1, categories);
 }
 
+std::vector<size_t> simpleGraphShownValueLabels(const std::vector<double> &centres, double height)
+{
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < centres.size(); ++i)
+        if (shown.empty() || std::abs(centres[shown.back()] - centres[i]) >= height + 1)
+            shown.push_back(i);
+    return shown;
+}
+
 int simpleGraphValueIntervals(int heightPx)
 {
     if (heightPx < 160)

@@ -18,6 +18,10 @@ std::vector<double> simpleGraphValueTicks(double min, double max, int intervals 
 /// into dots.
 int simpleGraphValueIntervals(int heightPx);
 
+/// Which value labels show, given their centres (scene y, the lowest value first) and their
+/// height: from the bottom up, each that keeps clear of the last one shown.
+std::vector<size_t> simpleGraphShownValueLabels(const std::vector<double> &centres, double height);
+
 /// A column 70 % of its category's width, centred on the category, from the base to the value
 /// (both given as scene y).
 QRectF simpleGraphColumnRect(

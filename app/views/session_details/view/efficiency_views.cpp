@@ -11,6 +11,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -126,7 +127,6 @@ DualLineChart::DualLineChart(QStringList xLabels, Line first, Line second,
     m_first.values.resize(n);
     m_second.values.resize(n);
     m_chart->setBackgroundVisible(false);
-    m_chart->setMargins(QMargins(4, 4, 4, 4));
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     auto *view = new QChartView(m_chart, this);
@@ -186,6 +186,11 @@ void DualLineChart::build()
         x->append(label, i);
     }
     x->setStartValue(0);
+    // The last label is centred on the last point at the plot's right edge: room for its half.
+    const int lastHalf = m_shown.isEmpty()
+        ? 0
+        : int(std::ceil(QFontMetricsF(small).horizontalAdvance(m_shown.back()) / 2.0));
+    m_chart->setMargins(QMargins(4, 4, 4 + lastHalf, 4));
     auto *y = new QValueAxis;
     // A top of whole twenties: the four steps between the five ticks are round.
     y->setRange(0, top > 0 ? std::ceil(top * 1.1 / 20.0) * 20.0 : 100.0);

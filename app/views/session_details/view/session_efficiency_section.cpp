@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmora::session_details {
 
 using namespace style;
@@ -99,6 +101,11 @@ EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session,
         data.splitAnalysis = split;
     // Both factors are output per beat, so higher is better for running too.
     const auto analysis = EfficiencyTrendAnalyzer::analyzeTrend(trend, true);
+    // The chart draws its points in the order given; the query hands the days newest first.
+    std::stable_sort(trend.begin(), trend.end(),
+        [](const EfficiencyTrendPoint &a, const EfficiencyTrendPoint &b) {
+            return a.time < b.time;
+        });
     data.trendPoints = std::move(trend);
     data.recommendations
         = EfficiencyRecommendationGenerator::generate(data.decouplingPercent, analysis);
