@@ -5,6 +5,7 @@
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
 #include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "kit/ui_kit/time_range_picker/velmora_time_range_picker.h"
 #include "picker_fixture.h"
@@ -95,6 +96,25 @@ TEST_P(DisplayControls, WithoutAverageOnlyTheBackgroundChanges)
     EXPECT_EQ(data->hoverCard(), nullptr);
     EXPECT_GT(data->backgroundColor().alpha(), 0);
     EXPECT_EQ(data->findChild<QLabel *>(QStringLiteral("labeled_data_average")), nullptr);
+}
+
+TEST_P(DisplayControls, TheMutedTextsTakeTheColourOfASwitchedLook)
+{
+    auto *data = new LabeledData(QStringLiteral("Heart rate"), QStringLiteral("70 bpm"),
+        QStringLiteral("72 bpm"), DataOrientation::vertical, window.get());
+    data->setGeometry(20, 20, 220, 56);
+    data->show();
+    flush();
+    auto *caption = data->findChild<QLabel *>(QStringLiteral("labeled_data_label"));
+    auto *average = data->findChild<QLabel *>(QStringLiteral("labeled_data_average"));
+    ASSERT_TRUE(caption && average);
+    for (const bool look : {!dark(), dark()}) {
+        applyApplicationTheme(look);
+        flush();
+        const QString muted = cssColor(kitThemeOf(window.get()).mutedForeground);
+        EXPECT_TRUE(caption->styleSheet().contains(muted)) << caption->styleSheet().toStdString();
+        EXPECT_TRUE(average->styleSheet().contains(muted)) << average->styleSheet().toStdString();
+    }
 }
 
 TEST_P(DisplayControls, CompactDataOutlinedTextAndChipsShowTheirTexts)

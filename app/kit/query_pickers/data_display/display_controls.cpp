@@ -40,15 +40,13 @@ LabeledData::LabeledData(
       m_average(std::move(average)), m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("LabeledData"));
-    const ComponentKitTheme kit = kitThemeOf(this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(12);
     auto *pair = new QVBoxLayout;
     pair->setSpacing(2);
-    pair->addWidget(styledLabel(m_label,
-        QStringLiteral("font-size: 11px; color: %1;").arg(cssColor(kit.mutedForeground)), this,
-        QStringLiteral("labeled_data_label")));
+    auto *caption = styledLabel(m_label, QString(), this, QStringLiteral("labeled_data_label"));
+    pair->addWidget(caption);
     auto *valueLabel = styledLabel(QString(), QStringLiteral("font-size: 16px; font-weight: 600;"),
         this, QStringLiteral("labeled_data_value"));
     valueLabel->setText(m_value);
@@ -57,12 +55,19 @@ LabeledData::LabeledData(
     valueLabel->setToolTip(m_value);
     pair->addWidget(valueLabel);
     row->addLayout(pair, 1);
-    if (m_average)
-        row->addWidget(
-            styledLabel(*m_average,
-                QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(kit.mutedForeground)),
-                this, QStringLiteral("labeled_data_average")),
-            0, Qt::AlignBottom);
+    QLabel *averageLabel = nullptr;
+    if (m_average) {
+        averageLabel
+            = styledLabel(*m_average, QString(), this, QStringLiteral("labeled_data_average"));
+        row->addWidget(averageLabel, 0, Qt::AlignBottom);
+    }
+    // The muted texts take the look's colour again when it switches.
+    followLook(this, [this, caption, averageLabel] {
+        const QString muted = cssColor(kitThemeOf(this).mutedForeground);
+        caption->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(muted));
+        if (averageLabel)
+            averageLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(muted));
+    });
     m_animation->setDuration(kLabeledDataAnimationMs);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
