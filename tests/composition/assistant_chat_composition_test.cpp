@@ -6,7 +6,6 @@
 #include "features/agent/ui/state/agent_chat_session_store.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "features/agent_transport/mcp/mcp.h"
-#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
@@ -78,15 +77,6 @@ TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_st
     EXPECT_EQ(queries, 0);
     EXPECT_EQ(last().pendingToolCalls[0]->description, QStringLiteral("Query your fitness data"));
 
-    // Every toast's title: another toast of the start-up (the sign-in check's) may come after
-    // this one and replace it.
-    auto toaster = service<VelmoraToaster>();
-    ASSERT_NE(toaster, nullptr);
-    QStringList toasts;
-    QObject::connect(toaster.get(), &VelmoraToaster::toastChanged, &page, [&] {
-        if (toaster->hasToast())
-            toasts << toaster->title();
-    });
     provider.chatService()->approveAndDontAskAgain(last().id, QStringLiteral("q1"), window());
     ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }));
     EXPECT_TRUE(*ended);
@@ -98,8 +88,7 @@ TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_st
     const Value body = parseJson(QByteArrayView(posted[0].body)).value();
     EXPECT_EQ(body[u"status"], Value("success"));
     EXPECT_EQ(body[u"tool_call_id"], Value("q1"));
-    EXPECT_TRUE(waitUntil([&] { return toasts.contains(QStringLiteral("Auto-approval Enabled")); }))
-        << toasts.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(waitForToast(QStringLiteral("Auto-approval Enabled")));
 
     // The next call runs without asking.
     ended.reset();

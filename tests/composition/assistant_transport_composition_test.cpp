@@ -6,7 +6,6 @@
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent_transport/mcp/mcp.h"
 #include "features/agent_transport/mcp/mcp_service.h"
-#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "query/engine/http_api/http_api_startup.h"
 #include "stores/database/integrations_in_database.h"
 #include "stores/database/velmora_database.h"
@@ -156,12 +155,8 @@ TEST_F(AssistantTransportComposition, a_rate_limited_turn_shows_the_snackbar_in_
         ASSERT_EQ(turn->events.size(), 1);
         EXPECT_EQ(turn->events[0].message, QStringLiteral("Rate limited"));
     }
-    auto toaster = service<VelmoraToaster>();
-    ASSERT_NE(toaster, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return toaster->hasToast(); }));
-    EXPECT_EQ(toaster->title(), QStringLiteral("Too many requests"));
-    EXPECT_EQ(toaster->message(),
-        QStringLiteral("Please wait a few moments before sending another message"));
+    EXPECT_TRUE(waitForToast(QStringLiteral("Too many requests"),
+        QStringLiteral("Please wait a few moments before sending another message")));
 }
 
 TEST_F(AssistantTransportComposition, a_custom_assistant_address_gets_the_turn_but_not_the_token)

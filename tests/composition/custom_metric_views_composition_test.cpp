@@ -165,13 +165,11 @@ TEST_F(CustomMetricViewsComposition, a_graph_goes_into_the_chosen_dashboards_fil
             waitUntil([&] { return !visibleWidget(QStringLiteral("add_to_dashboard_dialog")); }));
     }
     service<ThemeController>()->setDarkMode(false);
-    toaster->dismiss();
+    clearShownToasts();
     click(choice);
     ASSERT_TRUE(waitUntil([&] { return fileText(path).contains(u"New graph"); }, 20000))
         << fileText(path).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return toaster->hasToast(); }, 10000));
-    EXPECT_EQ(toaster->title(), QStringLiteral("Success"));
-    EXPECT_EQ(toaster->message(), QStringLiteral("Added to dashboard"));
+    EXPECT_TRUE(waitForToast(QStringLiteral("Success"), QStringLiteral("Added to dashboard")));
     EXPECT_TRUE(
         waitUntil([&] { return !visibleWidget(QStringLiteral("add_to_dashboard_dialog")); }));
 
@@ -199,11 +197,9 @@ TEST_F(CustomMetricViewsComposition, a_graph_goes_into_the_chosen_dashboards_fil
     for (const Dashboard &d : dashboards->loadDashboards())
         ASSERT_TRUE(dashboards->deleteDashboard(d.id()));
     ASSERT_TRUE(dashboards->loadDashboards().empty());
-    toaster->dismiss();
+    clearShownToasts();
     page->openAddToDashboard(graphId);
-    ASSERT_TRUE(waitUntil([&] { return toaster->hasToast(); }, 10000));
-    EXPECT_EQ(toaster->title(), QStringLiteral("Error"));
-    EXPECT_EQ(toaster->message(), QStringLiteral("No dashboards available"));
+    EXPECT_TRUE(waitForToast(QStringLiteral("Error"), QStringLiteral("No dashboards available")));
     settle();
     EXPECT_EQ(visibleWidget(QStringLiteral("add_to_dashboard_dialog")), nullptr);
     saveGrab(window(), QStringLiteral("metrics_no_dashboards_light"));

@@ -2,7 +2,6 @@
 // compact settings row, a script saved, loaded and deleted in the user's files, and test runs on
 // a session picked in the search and over a date range.
 #include "kit/shell_kit/navigation/velmora_destination.h"
-#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
@@ -111,26 +110,24 @@ TEST_F(CustomScriptsComposition, a_date_script_over_a_range_shows_its_tree)
     window()->resize(1700, 1000);
     CustomScriptTextField *editor = editorIn(showPage(page::customScripts));
     ASSERT_NE(editor, nullptr);
-    auto toaster = service<VelmoraToaster>();
-    ASSERT_NE(toaster, nullptr);
     // A fresh editor's empty name is refused by the record on "Save".
+    clearShownToasts();
     click(editor->saveButton());
     ASSERT_TRUE(waitUntil([&] { return !editor->isSaving(); }));
-    EXPECT_EQ(toaster->title(), QStringLiteral("Error"));
-    EXPECT_EQ(
-        toaster->message(), QStringLiteral("Could not save script: Script name cannot be empty"));
+    EXPECT_TRUE(waitForToast(QStringLiteral("Error"),
+        QStringLiteral("Could not save script: Script name cannot be empty")));
     // Formatting text that does not parse keeps it.
     const QString broken = QStringLiteral("dynamic broken( {\n");
     editor->setCode(broken);
+    clearShownToasts();
     click(visibleWidget(QStringLiteral("script_format")));
     EXPECT_EQ(editor->code(), broken);
-    EXPECT_TRUE(
-        toaster->message().startsWith(QStringLiteral("Failed to format code: CompileError: ")))
-        << toaster->message().toStdString();
+    EXPECT_TRUE(waitForToastContaining(QStringLiteral(" / Failed to format code: CompileError: ")));
 
     editor->changeScriptType(ScriptType::date);
+    clearShownToasts();
     editor->formatCode();
-    EXPECT_EQ(toaster->message(), QStringLiteral("Code formatted successfully"));
+    EXPECT_TRUE(waitForToastContaining(QStringLiteral(" / Code formatted successfully")));
     editor->editName(QStringLiteral("calculate_daily_metric"));
     click(editor->runButton());
     ASSERT_TRUE(waitUntil([&] { return editor->lastResult().has_value(); }));

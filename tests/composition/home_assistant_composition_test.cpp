@@ -6,7 +6,6 @@
 #include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/components/ai/ai_sweep_border_burst.h"
-#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
@@ -415,20 +414,10 @@ TEST_F(HomeAssistantComposition, a_failed_generation_toasts_and_keeps_the_attach
     composer->creator()->attachWidget(source);
     composer->creator()->attachWidget(source);
     ASSERT_EQ(composer->creator()->attachments().size(), 1u);
-    QStringList toasts;
-    auto toaster = service<VelmoraToaster>();
-    ASSERT_NE(toaster, nullptr);
-    const auto keep = QObject::connect(toaster.get(), &VelmoraToaster::toastChanged, [&] {
-        if (toaster->hasToast())
-            toasts << toaster->title() + " / " + toaster->message();
-    });
     backend().on("POST", kGenerate, FakeResponse::json(429, "{}"));
     send(composer->creator()->input(), QStringLiteral("anything"));
-    EXPECT_TRUE(waitUntil([&] {
-        return toasts.contains("Failed to generate widget / Too many requests. Please wait a few "
-                               "moments before trying again.");
-    })) << toasts.join(" | ").toStdString();
-    QObject::disconnect(keep);
+    EXPECT_TRUE(waitForToast(QStringLiteral("Failed to generate widget"),
+        QStringLiteral("Too many requests. Please wait a few moments before trying again.")));
     EXPECT_EQ(composer->creator()->attachments().size(), 1u);
     EXPECT_FALSE(composer->creator()->isLoading());
     EXPECT_EQ(service<HomePageController>()->currentDashboardWidgets().size(), 1u);

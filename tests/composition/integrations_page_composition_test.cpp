@@ -453,26 +453,18 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
     ASSERT_TRUE(connectAndAwaitBrowser(connectButton(infoPage("polar"))));
     links->receiveLink(QStringLiteral("velmora://oauth/callback/polar?code=c-2&state=st-2"));
     EXPECT_TRUE(waitUntil([&] { return statusOf(infoPage("polar")) == "Connected"; }));
-    EXPECT_EQ(toast(), QStringLiteral("Connected / Polar account connected successfully."));
+    EXPECT_TRUE(waitForToast(
+        QStringLiteral("Connected"), QStringLiteral("Polar account connected successfully.")));
     settle();
     EXPECT_EQ(statusOf(infoPage("polar")), QStringLiteral("Connected"));
 
     // A callback with another state: the state error's toast and the notice on Oura's page.
-    // Every toast is kept: the sync that the Polar connection started may toast after it.
-    QStringList toasts;
-    auto toaster = service<VelmoraToaster>();
-    ASSERT_NE(toaster, nullptr);
-    const auto keep = QObject::connect(toaster.get(), &VelmoraToaster::toastChanged, [&] {
-        if (!toast().isEmpty())
-            toasts << toast();
-    });
+    // Every toast is read: the sync that the Polar connection started may toast after it.
     scriptConnect(QStringLiteral("oura"), QStringLiteral("st-3"));
     ASSERT_TRUE(connectAndAwaitBrowser(connectButton(ouraPage.get())));
     links->receiveLink(QStringLiteral("velmora://oauth/callback/oura?code=c-3&state=forged"));
-    EXPECT_TRUE(waitUntil([&] {
-        return toasts.contains(QStringLiteral(
-            "Connection Failed / The connection could not be verified. Please try again."));
-    })) << toasts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(waitForToast(QStringLiteral("Connection Failed"),
+        QStringLiteral("The connection could not be verified. Please try again.")));
     settle();
     EXPECT_NE(part<QWidget>(ouraPage.get(), "integration_web_flow"), nullptr);
     auto *box = part<VelmoraTextInfoBox>(ouraPage.get(), "integration_connection_info");
@@ -484,12 +476,9 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
     coordinator->callbackTimeout = std::chrono::milliseconds(200);
     scriptConnect(QStringLiteral("oura"), QStringLiteral("st-4"));
     click(connectButton(ouraPage.get()));
-    EXPECT_TRUE(waitUntil([&] {
-        return toasts.contains(
-            QStringLiteral("Connection Timed Out / Native connection did not complete in time. "
-                           "You can use the web flow instead."));
-    })) << toasts.join(QStringLiteral(" | ")).toStdString();
-    QObject::disconnect(keep);
+    EXPECT_TRUE(waitForToast(QStringLiteral("Connection Timed Out"),
+        QStringLiteral(
+            "Native connection did not complete in time. You can use the web flow instead.")));
     coordinator->callbackTimeout = std::chrono::seconds(300);
 }
 
@@ -515,9 +504,8 @@ TEST_F(IntegrationsPageComposition, without_a_coordinator_the_page_offers_the_we
     ASSERT_TRUE(waitUntil([&] { return !urls.opened.isEmpty(); }));
     EXPECT_TRUE(urls.opened.last().path().endsWith(QStringLiteral("/oauth-start/oura")))
         << urls.opened.last().toString().toStdString();
-    EXPECT_EQ(toast(),
-        QStringLiteral("Continue in Browser / The Oura web connection flow was opened in your "
-                       "browser."));
+    EXPECT_TRUE(waitForToast(QStringLiteral("Continue in Browser"),
+        QStringLiteral("The Oura web connection flow was opened in your browser.")));
 }
 
 TEST_F(IntegrationsPageComposition, the_manual_sync_range_and_the_one_sync_function)

@@ -10,7 +10,6 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
-#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
@@ -487,10 +486,7 @@ TEST_F(PolarExportImportComposition, the_page_opens_the_dialog_which_imports_the
     EXPECT_EQ(content->progress()->label()->text(), summary);
     EXPECT_EQ(content->closeButton()->text(), QStringLiteral("Close"));
     EXPECT_FALSE(content->startButton()->isVisible());
-    auto toaster = service<VelmoraToaster>();
-    ASSERT_NE(toaster, nullptr);
-    EXPECT_EQ(toaster->title(), QStringLiteral("Import Complete"));
-    EXPECT_EQ(toaster->message(), summary);
+    EXPECT_TRUE(waitForToast(QStringLiteral("Import Complete"), summary));
     EXPECT_EQ(rows(QStringLiteral("training_sessions")), ExportContent::kSessions);
     EXPECT_EQ(rows(QStringLiteral("polar_sleeps")), ExportContent::kNights);
     EXPECT_EQ(sampleRows(QStringLiteral("SELECT COUNT(*) FROM session_mapping")),

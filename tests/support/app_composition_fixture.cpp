@@ -6,6 +6,7 @@
 #include "core/foundation/common/storage/qsettings_preferences_store.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/app/app.h"
 #include "shell/app/startup.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -216,6 +218,13 @@ VelmoraApp *AppCompositionTest::startApp(StartOptions options)
     }
     m_root->setMinimumSize(0, 0);
     m_root->resize(options.size);
+    if (auto toaster = service<VelmoraToaster>()) {
+        QObject::connect(
+            toaster.get(), &VelmoraToaster::toastChanged, m_root, [this, toaster = toaster.get()] {
+                if (toaster->hasToast())
+                    m_toasts << toaster->title() + QStringLiteral(" / ") + toaster->message();
+            });
+    }
     const bool initialized = waitUntil([&] { return m_root->isInitialized(); }, 60000);
     EXPECT_TRUE(initialized) << "start-up did not finish";
     if (!initialized)
@@ -243,6 +252,36 @@ VelmoraApp *AppCompositionTest::startApp(StartOptions options)
     }
     settle();
     return m_root;
+}
+
+bool AppCompositionTest::waitForToast(const QString &title, const QString &message, int timeoutMs)
+{
+    const QString whole = title + QStringLiteral(" / ") + message;
+    const bool shown = waitUntil(
+        [&] {
+            return std::any_of(m_toasts.begin(), m_toasts.end(), [&](const QString &t) {
+                return message.isEmpty() ? t.startsWith(title + QStringLiteral(" / ")) : t == whole;
+            });
+        },
+        timeoutMs);
+    if (!shown)
+        ADD_FAILURE() << "no toast \"" << whole.toStdString()
+                      << "\" among: " << m_toasts.join(QStringLiteral(" | ")).toStdString();
+    return shown;
+}
+
+bool AppCompositionTest::waitForToastContaining(const QString &text, int timeoutMs)
+{
+    const bool shown = waitUntil(
+        [&] {
+            return std::any_of(m_toasts.begin(), m_toasts.end(),
+                [&](const QString &t) { return t.contains(text); });
+        },
+        timeoutMs);
+    if (!shown)
+        ADD_FAILURE() << "no toast holding \"" << text.toStdString()
+                      << "\" among: " << m_toasts.join(QStringLiteral(" | ")).toStdString();
+    return shown;
 }
 
 void AppCompositionTest::stopApp()

@@ -106,6 +106,17 @@ protected:
     /// connected. The sign-in's own sync of them starts afterwards (script their routes first).
     void signIn(const QStringList &integrations);
 
+    /// "<title> / <message>" of every toast the window showed since the program started, oldest
+    /// first: a later toast (the start-up's sign-in check, a sync's) may replace the one a step
+    /// looks for before the step reads the toaster.
+    const QStringList &shownToasts() const { return m_toasts; }
+    /// Waits until a toast of that title (and message, when given) has been shown since the
+    /// last clearShownToasts().
+    bool waitForToast(const QString &title, const QString &message = {}, int timeoutMs = 20000);
+    /// Waits until a toast whose "<title> / <message>" holds the text has been shown.
+    bool waitForToastContaining(const QString &text, int timeoutMs = 20000);
+    void clearShownToasts() { m_toasts.clear(); }
+
     /// The visible widget of that object name in the window (dialogs included), or null.
     QWidget *visibleWidget(const QString &objectName) const;
     /// The visible push button with that text in the window (dialog actions), or null.
@@ -126,6 +137,7 @@ private:
     std::shared_ptr<InMemorySecureStorage> m_keychain;
     QHash<QByteArray, std::optional<QByteArray>> m_savedEnvironment;
     VelmoraApp *m_root = nullptr;
+    QStringList m_toasts;
 };
 
 } // namespace velmora::test
