@@ -257,29 +257,26 @@ VelmoraApp *AppCompositionTest::startApp(StartOptions options)
 bool AppCompositionTest::waitForToast(const QString &title, const QString &message, int timeoutMs)
 {
     const QString whole = title + QStringLiteral(" / ") + message;
-    const bool shown = waitUntil(
-        [&] {
-            return std::any_of(m_toasts.begin(), m_toasts.end(), [&](const QString &t) {
-                return message.isEmpty() ? t.startsWith(title + QStringLiteral(" / ")) : t == whole;
-            });
+    return waitForShownToast(
+        [&](const QString &t) {
+            return message.isEmpty() ? t.startsWith(title + QStringLiteral(" / ")) : t == whole;
         },
-        timeoutMs);
-    if (!shown)
-        ADD_FAILURE() << "no toast \"" << whole.toStdString()
-                      << "\" among: " << m_toasts.join(QStringLiteral(" | ")).toStdString();
-    return shown;
+        whole, timeoutMs);
 }
 
 bool AppCompositionTest::waitForToastContaining(const QString &text, int timeoutMs)
 {
+    return waitForShownToast([&](const QString &t) { return t.contains(text); },
+        QStringLiteral("holding ") + text, timeoutMs);
+}
+
+bool AppCompositionTest::waitForShownToast(
+    const std::function<bool(const QString &)> &matches, const QString &what, int timeoutMs)
+{
     const bool shown = waitUntil(
-        [&] {
-            return std::any_of(m_toasts.begin(), m_toasts.end(),
-                [&](const QString &t) { return t.contains(text); });
-        },
-        timeoutMs);
+        [&] { return std::any_of(m_toasts.begin(), m_toasts.end(), matches); }, timeoutMs);
     if (!shown)
-        ADD_FAILURE() << "no toast holding \"" << text.toStdString()
+        ADD_FAILURE() << "no toast \"" << what.toStdString()
                       << "\" among: " << m_toasts.join(QStringLiteral(" | ")).toStdString();
     return shown;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -132,6 +133,8 @@ protected:
 
 private:
     void setEnvironment(const char *name, const QByteArray &value);
+    bool waitForShownToast(
+        const std::function<bool(const QString &)> &matches, const QString &what, int timeoutMs);
 
     QTemporaryDir m_home;
     std::shared_ptr<InMemorySecureStorage> m_keychain;
