@@ -123,16 +123,10 @@ QLineSeries *SessionSampleChart::anchor(bool rightAxis) const
 
 void SessionSampleChart::buildChart()
 {
-    const AppTheme &theme = m_theme;
-    const QColor text = theme.scheme.onSurface;
-    const QColor grid = withAlpha(theme.outlineColor, 0.2);
     const ChartRows &rows = *m_setup.rows;
 
     m_chart->setPlotAreaBackgroundVisible(true);
     m_chart->setPlotAreaBackgroundBrush(Qt::transparent);
-    m_chart->setPlotAreaBackgroundPen(m_setup.plotBorderWidth > 0
-            ? QPen(withAlpha(theme.outlineColor, 0.5), m_setup.plotBorderWidth)
-            : QPen(Qt::NoPen));
 
     m_fullMin = rows.empty() ? 0 : ms(rows.front().timestamp);
     m_fullMax = rows.empty() ? 1 : ms(rows.back().timestamp);
@@ -149,22 +143,16 @@ void SessionSampleChart::buildChart()
     const double interval = double(xAxisIntervalMinutes(rows)) * 60000.0;
     m_x->setTickInterval(interval);
     m_x->setTickAnchor(std::floor(m_fullMin / interval) * interval);
-    m_x->setGridLinePen(dashedGrid(grid));
     m_x->setGridLineVisible(m_setup.gridLines);
     m_x->setMinorGridLineVisible(false);
-    m_x->setLinePen(QPen(grid, 1));
     m_x->setVisible(m_setup.timeAxisVisible);
     m_chart->addAxis(m_x, Qt::AlignBottom);
 
     auto makeValueAxis = [&](bool right) {
         auto *axis = new QValueAxis;
-        axis->setLabelsColor(text);
         axis->setLabelsFont(pixelFont(m_setup.mobile || m_setup.compactValueAxes ? 9 : 11));
-        axis->setGridLinePen(dashedGrid(grid));
         axis->setGridLineVisible(m_setup.gridLines && !right);
-        axis->setLinePen(QPen(grid, 1));
         axis->setTitleFont(pixelFont(kSmallPx));
-        axis->setTitleBrush(text);
         axis->setTitleText(right ? m_setup.secondaryTitle : m_setup.primaryTitle);
         double lo = 0, hi = 0;
         bool any = false;
@@ -215,7 +203,6 @@ void SessionSampleChart::buildChart()
     if (m_setup.legend) {
         // Above the plot: the time labels take the room below it.
         m_chart->legend()->setAlignment(Qt::AlignTop);
-        m_chart->legend()->setLabelColor(text);
         m_chart->legend()->setFont(pixelFont(kSmallPx));
         std::vector<QString> shown;
         for (QLegendMarker *marker : m_chart->legend()->markers()) {
@@ -245,6 +232,8 @@ void SessionSampleChart::buildChart()
             m_setup.marginPx + (m_setup.rotateTimeLabels ? std::max(0, int(w * 0.7071) - 40) : 0));
         m_chart->setMargins(margins);
     }
+
+    restyleChart();
 
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeOverlays(); });
     connect(m_x, &QValueAxis::rangeChanged, this, [this] {
@@ -806,9 +795,9 @@ void SessionSampleChart::restyleChart()
 {
     const QColor text = m_theme.scheme.onSurface;
     const QColor grid = withAlpha(m_theme.outlineColor, 0.2);
-    if (m_setup.plotBorderWidth > 0)
-        m_chart->setPlotAreaBackgroundPen(
-            QPen(withAlpha(m_theme.outlineColor, 0.5), m_setup.plotBorderWidth));
+    m_chart->setPlotAreaBackgroundPen(m_setup.plotBorderWidth > 0
+            ? QPen(withAlpha(m_theme.outlineColor, 0.5), m_setup.plotBorderWidth)
+            : QPen(Qt::NoPen));
     for (QValueAxis *axis : {m_x, m_y, m_yRight}) {
         if (!axis)
             continue;

@@ -151,7 +151,8 @@ protected:
 
 private:
     void buildChart();
-    /// The axes', legend's and plot border's colours again, after a switch of the look.
+    /// The axes', legend's and plot border's colours in the look of the moment: at the build and
+    /// again after a switch of the look.
     void restyleChart();
     void buildSeries();
     void placeOverlays();

@@ -1,7 +1,5 @@
 #include "views/sleep/screens/details/sleep_details.h"
 
-#include "kit/ui_kit/theme/theme_style.h"
-
 #include "core/foundation/common/run_in_background.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "kit/query_pickers/data_display/display_controls.h"
