@@ -25,8 +25,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <csignal>
-
 using namespace velmora;
 
 namespace {
@@ -376,8 +374,7 @@ TEST_F(
     ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_CHAT_HISTORY_CHILD),
         {data, QStringLiteral("3")}, QStringLiteral("between-conversation-and-index"), err))
         << err.toStdString();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
+    test::killChild(child);
 
     // The file of the first conversation has its new message; the index still says one.
     const auto staleEntry = readJsonFile(file(QStringLiteral("_index.json"))).value();

@@ -17,8 +17,6 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
-#include <signal.h>
-
 #include <map>
 
 namespace velmora {
@@ -97,8 +95,7 @@ protected:
                 QStringList {dir} + files, QStringLiteral("training-save-between-stores"), err);
         EXPECT_TRUE(stopped) << err.toStdString();
         QThread::msleep(50);
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        test::killChild(child);
         return stopped ? files : QStringList();
     }
 

@@ -10,6 +10,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sample_store_services.h"
 #include "stores/training/data/training_session_repository.h"
+#include "support/fault_point_child.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QThread>
-
-#include <signal.h>
 
 #include <map>
 
@@ -114,8 +113,7 @@ protected:
             out += child.readAllStandardOutput();
         }
         QThread::msleep(ms);
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        test::killChild(child);
         return out + child.readAllStandardOutput();
     }
 

@@ -2,6 +2,7 @@
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
+#include "support/fault_point_child.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QThread>
 
 #include <sqlite3.h>
-
-#include <signal.h>
 
 namespace velmora {
 namespace {
@@ -46,8 +45,7 @@ TEST_F(KillAndReopenTest, killed_writer_leaves_both_stores_at_a_whole_write)
         }
         ASSERT_GE(rounds, 1) << child.readAllStandardError().toStdString();
         QThread::msleep(7 * attempt);
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        test::killChild(child);
 
         DuckDBService service(dir);
         ASSERT_TRUE(service.initialize().isSuccess());

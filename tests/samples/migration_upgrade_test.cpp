@@ -17,7 +17,6 @@
 #include <QThread>
 
 #include <duckdb.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <map>
@@ -232,8 +231,7 @@ protected:
             ADD_FAILURE() << "the child did not reach " << faultPoint << ": " << err.toStdString();
             return false;
         }
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        test::killChild(child);
         return true;
     }
 
@@ -347,8 +345,7 @@ TEST_F(MigrationUpgradeTest,
         child.start(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), {dir, QStringLiteral("open")});
         ASSERT_TRUE(child.waitForStarted());
         QThread::msleep(delay);
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        test::killChild(child);
         {
             RawStore store(DuckDBService(dir).getDatabasePath().value());
             ASSERT_TRUE(store.ok());

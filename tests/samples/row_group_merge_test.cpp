@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QThread>
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -216,8 +215,7 @@ TEST_F(RowGroupMergeTest, a_kill_at_the_swap_leaves_the_old_or_the_new_file_with
         ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
             {path(), QStringLiteral("merge")}, QString::fromLatin1(c.point), err))
             << err.toStdString();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        test::killChild(child);
         ASSERT_TRUE(service->initialize().isSuccess());
         EXPECT_EQ(contents(), before);
         EXPECT_FALSE(QFile::exists(file + QStringLiteral(".merging")));

@@ -1,7 +1,7 @@
 #pragma once
 
 // Starts a child process that stops at a named fault point, and waits until it says so on its
-// error output; the caller then kills it there.
+// error output; the caller then kills it there (killChild).
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -29,6 +29,15 @@ inline bool startChildToFaultPoint(QProcess &child, const QString &program, cons
         err += child.readAllStandardError();
     }
     return err.contains("fault point");
+}
+
+/// Kills the child at once (SIGKILL on Unix) and reaps it. Through QProcess, which signals only
+/// while it still holds the child's pid: `kill(processId(), ...)` after the child has ended is
+/// `kill(0, ...)`, which ends the whole process group, the test runner with it.
+inline void killChild(QProcess &child)
+{
+    child.kill();
+    child.waitForFinished();
 }
 
 } // namespace velmora::test
