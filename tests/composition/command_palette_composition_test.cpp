@@ -488,8 +488,11 @@ TEST_F(CommandPaletteComposition, typing_filters_titles_and_adds_hits_from_the_s
     tag.id = QStringLiteral("typed-dash");
     tag.abstractTagId = QStringLiteral("tag-dash");
     tag.sessionId = sessionId;
-    tag.startTime = DateTime::nowLocal().addDays(-1);
-    tag.endTime = DateTime::nowLocal();
+    // The tag spans its own session only: a session that starts inside a tag's span is a hit
+    // too, and a span of the last day took in another run on some days and hours.
+    tag.startTime
+        = DateTime::fromSecondsSinceEpoch(latest.value().front().value(u"start_time").toInt());
+    tag.endTime = tag.startTime.add(Duration::seconds(60));
     tag.startDay = tag.startTime.startOfDay();
     tag.endDay = tag.endTime.startOfDay();
     tag.integration = QStringLiteral("velmora");
