@@ -358,6 +358,10 @@ TEST_F(HomeComposition, a_theme_switch_keeps_the_tiles_headers_and_redraws_their
 {
     ASSERT_NE(startApp({.size = {1400, 900}}), nullptr);
     ASSERT_GT(importReferenceSessions(21), 0);
+    // The dashboard's charts cover the calendar year: in its first days the reference Sundays
+    // hold no ride of it yet.
+    ASSERT_EQ(
+        importReferenceRide(DateTime::fromLocalDate(QDate::currentDate(), QTime(0, 0, 1))), 1);
     addPremadeTrainingDashboards();
     auto home = service<HomePageController>();
     bool switched = false;

@@ -362,6 +362,25 @@ int AppCompositionTest::importReferenceSessions(int days)
             write(QStringLiteral("ride-%1.fit").arg(day.toString(Qt::ISODate)), QTime(18, 0), 5400,
                 true);
     }
+    return importFiles(files);
+}
+
+int AppCompositionTest::importReferenceRide(const DateTime &start)
+{
+    const QString folder = homePath(QStringLiteral("Downloads/reference"));
+    QDir().mkpath(folder);
+    const QString file
+        = QDir(folder).filePath(QStringLiteral("ride-at-%1.fit").arg(start.secondsSinceEpoch()));
+    QFile out(file);
+    const QByteArray bytes = referenceActivityFile(start.toUtc(), 5400, true, 0);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << file.toStdString();
+    out.close();
+    return importFiles({file});
+}
+
+int AppCompositionTest::importFiles(const QStringList &files)
+{
     ManualImportController *importer = manualImportController(registry());
     if (!importer || !m_root) {
         ADD_FAILURE() << "the import is not there";

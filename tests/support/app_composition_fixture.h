@@ -19,6 +19,7 @@ class QPushButton;
 class QWidget;
 
 namespace velmora {
+class DateTime;
 class BaseNavigation;
 class InMemorySecureStorage;
 class MainNavigationController;
@@ -101,6 +102,8 @@ protected:
     /// as FIT files under HOME and imported through the program's "Import Training File…" path.
     /// Returns the number of sessions imported.
     int importReferenceSessions(int days = 21);
+    /// One 90-minute reference ride starting at `start`, imported the same way.
+    int importReferenceRide(const DateTime &start);
 
     /// Signs in through the program's sign-in holder against the backend stand-in, whose
     /// sign-in and "/api/users/me" routes this scripts: the user has these integrations
@@ -135,6 +138,7 @@ private:
     void setEnvironment(const char *name, const QByteArray &value);
     bool waitForShownToast(
         const std::function<bool(const QString &)> &matches, const QString &what, int timeoutMs);
+    int importFiles(const QStringList &files);
 
     QTemporaryDir m_home;
     std::shared_ptr<InMemorySecureStorage> m_keychain;
