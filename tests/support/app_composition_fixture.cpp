@@ -339,22 +339,27 @@ QWidget *AppCompositionTest::currentPage() const
     return frame->pageStack()->page(frame->pageStack()->index());
 }
 
-int AppCompositionTest::importReferenceSessions(int days)
+QString AppCompositionTest::writeReferenceFile(const QString &name, const QByteArray &bytes)
 {
     const QString folder = homePath(QStringLiteral("Downloads/reference"));
     QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << file.toStdString();
+    return file;
+}
+
+int AppCompositionTest::importReferenceSessions(int days)
+{
     QStringList files;
     const QDate today = QDate::currentDate();
     for (int i = days - 1; i >= 0; --i) {
         const QDate day = today.addDays(-i);
         const auto write = [&](const QString &name, const QTime &at, int seconds, bool ride) {
-            const QString file = QDir(folder).filePath(name);
-            QFile out(file);
-            const QByteArray bytes = referenceActivityFile(
-                DateTime::fromLocalDate(day, at).toUtc(), seconds, ride, 2 * M_PI * (i % 7) / 7);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                ADD_FAILURE() << "cannot write " << file.toStdString();
-            files << file;
+            files << writeReferenceFile(name,
+                referenceActivityFile(DateTime::fromLocalDate(day, at).toUtc(), seconds, ride,
+                    2 * M_PI * (i % 7) / 7));
         };
         write(
             QStringLiteral("run-%1.fit").arg(day.toString(Qt::ISODate)), QTime(7, 0), 1800, false);
@@ -367,16 +372,9 @@ int AppCompositionTest::importReferenceSessions(int days)
 
 int AppCompositionTest::importReferenceRide(const DateTime &start)
 {
-    const QString folder = homePath(QStringLiteral("Downloads/reference"));
-    QDir().mkpath(folder);
-    const QString file
-        = QDir(folder).filePath(QStringLiteral("ride-at-%1.fit").arg(start.secondsSinceEpoch()));
-    QFile out(file);
-    const QByteArray bytes = referenceActivityFile(start.toUtc(), 5400, true, 0);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        ADD_FAILURE() << "cannot write " << file.toStdString();
-    out.close();
-    return importFiles({file});
+    return importFiles(
+        {writeReferenceFile(QStringLiteral("ride-at-%1.fit").arg(start.secondsSinceEpoch()),
+            referenceActivityFile(start.toUtc(), 5400, true, 0))});
 }
 
 int AppCompositionTest::importFiles(const QStringList &files)

@@ -138,6 +138,7 @@ private:
     void setEnvironment(const char *name, const QByteArray &value);
     bool waitForShownToast(
         const std::function<bool(const QString &)> &matches, const QString &what, int timeoutMs);
+    QString writeReferenceFile(const QString &name, const QByteArray &bytes);
     int importFiles(const QStringList &files);
 
     QTemporaryDir m_home;
