@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build build-app build-tests run test bench fuzz format clean
 
 deps:
 	@tools/install-deps
@@ -16,14 +16,27 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what each command needs: the program, or the test programs (the benchmarks build with
+# `make build` or `make bench`).
+build-app: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora
+
+build-tests: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target test_programs
+
+run: build-app
 	@$(BUILD_DIR)/host/velmora
 
-test: build
+test: build-tests
 	@cd $(BUILD_DIR) && TZ=Europe/Helsinki QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The FIT decoder's, the script parser's and the script runner's fuzzers for FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+fuzz: build-tests
+	@tools/run-fuzzers $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

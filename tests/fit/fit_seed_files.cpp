@@ -1,0 +1,63 @@
+// Writes a few small FIT files into the folder it is given: the fuzzers' seeds in CI, made by the
+// project's own encoder so that no outside file is needed.
+
+#include "support/fit_ride.h"
+#include "wellness_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+bool write(const QDir &dir, const char *name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "fit_seed_files: cannot write %s\n", name);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fit_seed_files <folder>\n");
+        return 2;
+    }
+    QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "fit_seed_files: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    const int64_t start = localMs("2026-03-29T07:00:00");
+    FitRideShape ride;
+    ride.startMs = start;
+    ride.seconds = 40;
+    ride.lapSeconds = 20;
+    ride.sessionTotals = true;
+    FitRideShape wide = ride;
+    wide.temperatureAndBalance = true;
+    wide.phase = 3;
+
+    WellnessFile sleep;
+    sleep.level(start, 1).level(start + 600000, 2).level(start + 1200000, 3).level(start + 1800000, {});
+    WellnessFile monitoring;
+    monitoring.monitoring(start, 52).monitoring(start + 60000, {}).stress(start, 30).spo2(start, 97)
+        .hrvValue(start, 48.5).beatIntervals({812, 790, 1010})
+        .device(int64_t(1), 1, 3113, 123456);
+
+    bool ok = write(dir, "ride.fit", buildFitRide(ride));
+    ok = write(dir, "ride_with_laps_and_balance.fit", buildFitRide(wide)) && ok;
+    ok = write(dir, "sleep.fit", sleep.bytes()) && ok;
+    ok = write(dir, "monitoring.fit", monitoring.bytes()) && ok;
+    return ok ? 0 : 1;
+}
