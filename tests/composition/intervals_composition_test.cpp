@@ -271,6 +271,37 @@ TEST_F(IntervalsComposition,
     EXPECT_FALSE(LogManager::logFilePath().isEmpty());
 }
 
+TEST_F(IntervalsComposition, a_start_without_a_keychain_service_logs_no_error_for_an_account_never_connected)
+{
+    // A desktop with no keychain service: the check finds nothing stored and says no error; a
+    // keychain that fails otherwise is still an error.
+    const auto errorsOfTheCheck = [] {
+        QFile file(LogManager::logFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        return int(QString::fromUtf8(file.readAll())
+                .split(QLatin1Char('\n'))
+                .filter(QStringLiteral("Error checking Intervals connection status"))
+                .filter(QStringLiteral("ERROR"))
+                .size());
+    };
+    keychain().setNoService(true);
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_NE(controller(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !controller()->isLoading(); }));
+    EXPECT_FALSE(controller()->isConnected());
+    EXPECT_EQ(errorsOfTheCheck(), 0);
+
+    keychain().setNoService(false);
+    keychain().setFailReads(true);
+    bool checked = false;
+    controller()->checkConnectionStatus([&] { checked = true; });
+    ASSERT_TRUE(waitUntil([&] { return checked; }));
+    EXPECT_FALSE(controller()->isConnected());
+    EXPECT_EQ(errorsOfTheCheck(), 1);
+    keychain().setFailReads(false);
+}
+
 TEST_F(IntervalsComposition,
     the_wizard_card_connects_through_the_same_dialog_and_a_restart_keeps_the_connection)
 {

@@ -127,10 +127,12 @@ void HostedAuthClient::initialize()
     std::optional<AuthSession> restored;
     if (m_storage) {
         const auto stored = m_storage->read(QString::fromLatin1(kSessionStorageKey));
-        if (stored.isFailure())
-            getLogger("auth").warning(
-                QStringLiteral("Stored session could not be read"), stored.error().message);
-        else if (stored.value())
+        if (stored.isFailure()) {
+            // No keychain service at all has been said once by the keychain itself.
+            if (stored.error().kind != FailureKind::unavailable)
+                getLogger("auth").warning(
+                    QStringLiteral("Stored session could not be read"), stored.error().message);
+        } else if (stored.value())
             restored = sessionFromStorageText(*stored.value());
     }
     {

@@ -81,8 +81,11 @@ void IntervalsIntegrationInfoController::checkConnectionStatus(std::function<voi
             if (!self)
                 return;
             if (state.isFailure()) {
-                self->m_log.error(QStringLiteral("Error checking Intervals connection status"),
-                    state.error().message);
+                // Without a keychain service nothing can be stored, so nothing is connected; the
+                // keychain has said so once already.
+                if (state.error().kind != FailureKind::unavailable)
+                    self->m_log.error(QStringLiteral("Error checking Intervals connection status"),
+                        state.error().message);
                 self->m_isConnected = false;
             } else {
                 self->m_isConnected = state.value().connected;

@@ -35,9 +35,19 @@ bool InMemoryPreferencesStore::contains(const QString &key) const
     return m_values.contains(key);
 }
 
+namespace {
+Failure noKeychainService()
+{
+    return Failure(QStringLiteral("no keychain service (Secret Service or KWallet) can be reached"),
+        FailureKind::unavailable);
+}
+} // namespace
+
 Result<std::optional<QString>> InMemorySecureStorage::read(const QString &key) const
 {
     std::lock_guard lock(m_mutex);
+    if (m_noService)
+        return noKeychainService();
     if (m_failReads)
         return Failure(QStringLiteral("Keychain cannot be read"), FailureKind::io);
     auto it = m_values.constFind(key);
@@ -47,6 +57,8 @@ Result<std::optional<QString>> InMemorySecureStorage::read(const QString &key) c
 VoidResult InMemorySecureStorage::write(const QString &key, const QString &value)
 {
     std::lock_guard lock(m_mutex);
+    if (m_noService)
+        return noKeychainService();
     if (m_failWrites)
         return Failure(QStringLiteral("Keychain cannot be written"), FailureKind::io);
     m_values.insert(key, value);
@@ -56,6 +68,8 @@ VoidResult InMemorySecureStorage::write(const QString &key, const QString &value
 VoidResult InMemorySecureStorage::remove(const QString &key)
 {
     std::lock_guard lock(m_mutex);
+    if (m_noService)
+        return noKeychainService();
     if (m_failWrites)
         return Failure(QStringLiteral("Keychain cannot be written"), FailureKind::io);
     m_values.remove(key);

@@ -19,12 +19,15 @@ public:
 
     void setFailReads(bool fail) { m_failReads = fail; }
     void setFailWrites(bool fail) { m_failWrites = fail; }
+    /// Every call fails as on a desktop that runs no keychain service at all.
+    void setNoService(bool none) { m_noService = none; }
 
 private:
     mutable std::mutex m_mutex;
     QHash<QString, QString> m_values;
     bool m_failReads = false;
     bool m_failWrites = false;
+    bool m_noService = false;
 };
 
 /// Secrets kept in memory; tests can make reads or writes fail.
@@ -37,12 +40,15 @@ public:
 
     void setFailReads(bool fail) { m_failReads = fail; }
     void setFailWrites(bool fail) { m_failWrites = fail; }
+    /// Every call fails as on a desktop that runs no keychain service at all.
+    void setNoService(bool none) { m_noService = none; }
 
 private:
     mutable std::mutex m_mutex;
     QHash<QString, QString> m_values;
     bool m_failReads = false;
     bool m_failWrites = false;
+    bool m_noService = false;
 };
 
 } // namespace velmora

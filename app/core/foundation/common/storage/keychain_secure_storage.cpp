@@ -1,11 +1,14 @@
 #include "core/foundation/common/storage/keychain_secure_storage.h"
 
+#include "core/foundation/logger.h"
+
 #include <QPointer>
 #include <QThread>
 
 #include <qt6keychain/keychain.h>
 
 #include <future>
+#include <mutex>
 
 namespace velmora {
 namespace {
@@ -17,16 +20,31 @@ struct JobOutcome
     QString text;
 };
 
+// A desktop without a keychain service stays so for the whole run: said once, as a warning, and
+// the callers treat the failure as "nothing stored" without logging it again.
+void warnOnceNoKeychain(const QString &detail)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        getLogger("keychain").warning(
+            QStringLiteral("No keychain service is running (GNOME Keyring or KWallet): sign-ins "
+                           "and keys are not kept between starts"),
+            detail);
+    });
+}
+
 // No Secret Service and no KWallet: many Linux desktops have neither, and the library then
 // answers OtherError "Unknown error" rather than NoBackendAvailable.
 Failure keychainFailure(const JobOutcome &outcome, const QString &what)
 {
-    if (outcome.error == QKeychain::NoBackendAvailable || outcome.error == QKeychain::OtherError)
+    if (outcome.error == QKeychain::NoBackendAvailable || outcome.error == QKeychain::OtherError) {
+        warnOnceNoKeychain(outcome.errorText);
         return Failure(what
                 + QStringLiteral("no keychain service (Secret Service or KWallet) "
                                  "can be reached: ")
                 + outcome.errorText,
             FailureKind::unavailable);
+    }
     return Failure(what + outcome.errorText, FailureKind::io);
 }
 
