@@ -271,7 +271,8 @@ TEST_F(IntervalsComposition,
     EXPECT_FALSE(LogManager::logFilePath().isEmpty());
 }
 
-TEST_F(IntervalsComposition, a_start_without_a_keychain_service_logs_no_error_for_an_account_never_connected)
+TEST_F(IntervalsComposition,
+    a_start_without_a_keychain_service_logs_no_error_for_an_account_never_connected)
 {
     // A desktop with no keychain service: the check finds nothing stored and says no error; a
     // keychain that fails otherwise is still an error.
@@ -280,10 +281,10 @@ TEST_F(IntervalsComposition, a_start_without_a_keychain_service_logs_no_error_fo
         if (!file.open(QIODevice::ReadOnly))
             return -1;
         return int(QString::fromUtf8(file.readAll())
-                .split(QLatin1Char('\n'))
-                .filter(QStringLiteral("Error checking Intervals connection status"))
-                .filter(QStringLiteral("ERROR"))
-                .size());
+                       .split(QLatin1Char('\n'))
+                       .filter(QStringLiteral("Error checking Intervals connection status"))
+                       .filter(QStringLiteral("ERROR"))
+                       .size());
     };
     keychain().setNoService(true);
     ASSERT_NE(startApp(), nullptr);

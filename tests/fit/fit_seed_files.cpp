@@ -49,10 +49,17 @@ int main(int argc, char **argv)
     wide.phase = 3;
 
     WellnessFile sleep;
-    sleep.level(start, 1).level(start + 600000, 2).level(start + 1200000, 3).level(start + 1800000, {});
+    sleep.level(start, 1)
+        .level(start + 600000, 2)
+        .level(start + 1200000, 3)
+        .level(start + 1800000, {});
     WellnessFile monitoring;
-    monitoring.monitoring(start, 52).monitoring(start + 60000, {}).stress(start, 30).spo2(start, 97)
-        .hrvValue(start, 48.5).beatIntervals({812, 790, 1010})
+    monitoring.monitoring(start, 52)
+        .monitoring(start + 60000, {})
+        .stress(start, 30)
+        .spo2(start, 97)
+        .hrvValue(start, 48.5)
+        .beatIntervals({812, 790, 1010})
         .device(int64_t(1), 1, 3113, 123456);
 
     bool ok = write(dir, "ride.fit", buildFitRide(ride));

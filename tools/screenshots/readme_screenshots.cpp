@@ -71,8 +71,8 @@ TEST_F(ReadmeScreenshots, home_ride_details_and_planning)
     auto home = service<HomePageController>();
     const auto premade = getPremadeDashboards(integrationOfTheSessions(), QStringLiteral("oura"));
     bool added = false;
-    home->addDashboards({{QStringLiteral("Cycling Dashboard"), premade[1].second}},
-        [&] { added = true; });
+    home->addDashboards(
+        {{QStringLiteral("Cycling Dashboard"), premade[1].second}}, [&] { added = true; });
     ASSERT_TRUE(waitUntil([&] { return added; }));
     bool switched = false;
     home->switchToDashboard(QStringLiteral("Cycling Dashboard"), false, [&] { switched = true; });

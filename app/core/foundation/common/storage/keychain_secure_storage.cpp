@@ -26,10 +26,11 @@ void warnOnceNoKeychain(const QString &detail)
 {
     static std::once_flag once;
     std::call_once(once, [&] {
-        getLogger("keychain").warning(
-            QStringLiteral("No keychain service is running (GNOME Keyring or KWallet): sign-ins "
-                           "and keys are not kept between starts"),
-            detail);
+        getLogger("keychain")
+            .warning(QStringLiteral(
+                         "No keychain service is running (GNOME Keyring or KWallet): sign-ins "
+                         "and keys are not kept between starts"),
+                detail);
     });
 }
 
