@@ -1,7 +1,10 @@
 #include "database/database_fixture.h"
 
+#include "core/foundation/types/clock.h"
+#include "features/analytics/power_curve/power_curve_comparison_cache.h"
 #include "features/analytics/power_curve/power_curve_cp_model.h"
 #include "features/analytics/power_curve/power_curve_repository.h"
+#include "stores/database/training_session_deletion.h"
 
 #include <map>
 
@@ -109,6 +112,102 @@ TEST_F(PowerCurveStore, a_window_keeps_each_durations_best_ride)
         }
         EXPECT_EQ(curve.value().eftp, reference.eftp);
     }
+}
+
+using Curve = std::map<int, std::pair<QString, double>>; // duration: session, watts
+
+Curve curveOf(const PowerCurveSummary &summary)
+{
+    Curve out;
+    for (const PowerCurvePoint &p : summary.points)
+        out[p.durationSeconds] = {p.sessionId, p.avgPowerW};
+    return out;
+}
+
+class PowerCurveComparisonKept : public PowerCurveStore
+{
+protected:
+    // The cache holds the database as the registry does; the fixture owns it.
+    std::shared_ptr<VelmoraDatabase> shared() { return {db.get(), [](VelmoraDatabase *) { }}; }
+
+    Curve allTime(PowerCurveComparisonCache &cache, const Clock &clock)
+    {
+        auto got = cache.get(shared(), QStringLiteral("cycling"), clock);
+        EXPECT_TRUE(got) << got.error().message.toStdString();
+        return got ? curveOf(got.value().allTime) : Curve {};
+    }
+};
+
+// The curves are read once and kept until a commit changes the best efforts: a save's
+// replacement and a session's delete show at once; a write the database never reported (by
+// another instance over the file) does not, which is how the test sees that the first read was kept.
+TEST_F(PowerCurveComparisonKept, until_a_save_or_a_delete_changes_the_best_efforts)
+{
+    PowerCurveComparisonCache cache;
+    FixedClock clock(DateTime::utc(2025, 2, 1));
+    EXPECT_EQ(allTime(cache, clock)[5], std::pair(QStringLiteral("s2"), 400.0));
+
+    VelmoraDatabase aside(path(QStringLiteral("data")));
+    // s4's 60 s cycling effort (e6) as a 5 s one of 500 W.
+    auto written = aside.execute(QStringLiteral(
+        "INSERT INTO power_best_efforts (id, session_id, sport_type, duration_seconds, "
+        "avg_power_w, effort_start_at, session_start_at, created_at) SELECT 'x', session_id, "
+        "sport_type, 5, 500, effort_start_at, session_start_at, created_at FROM "
+        "power_best_efforts WHERE id = 'e6'"));
+    ASSERT_TRUE(written) << written.error().message.toStdString();
+    EXPECT_EQ(allTime(cache, clock)[5], std::pair(QStringLiteral("s2"), 400.0)) << "kept";
+
+    PowerCurveRepository repository(*db);
+    ASSERT_TRUE(repository.replaceSessionBestEfforts(QStringLiteral("s1"),
+        {{5, 450, QStringLiteral("cycling"), januaryDay(1), QStringLiteral("s1"),
+            januaryDay(1)}}));
+    Curve saved = allTime(cache, clock);
+    EXPECT_EQ(saved[5], std::pair(QStringLiteral("s4"), 500.0)) << "after a save";
+    EXPECT_EQ(saved[60], std::pair(QStringLiteral("s3"), 300 + 1e-10));
+
+    ASSERT_TRUE(deleteTrainingSessionWithDependents(*db, QStringLiteral("s4")));
+    Curve deleted = allTime(cache, clock);
+    EXPECT_EQ(deleted[5], std::pair(QStringLiteral("s1"), 450.0)) << "after a delete";
+    EXPECT_EQ(deleted[1200], std::pair(QStringLiteral("s2"), 250.0));
+
+    // A restore opens a new database: nothing kept for the old one is served for it.
+    VelmoraDatabase restored(path(QStringLiteral("restored")));
+    auto empty = cache.get({&restored, [](VelmoraDatabase *) { }}, QStringLiteral("cycling"), clock);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty.value().allTime.points.empty());
+}
+
+// A kept comparison is the one a fresh read gives at every moment: a best leaves the last 90
+// days at its second, a new year moves the previous season, a clock set back reads again.
+TEST_F(PowerCurveComparisonKept, follows_the_clock_as_a_fresh_read_does)
+{
+    const DateTime s2Leaves = januaryDay(10).add(Duration::days(90)); // s2's 5 s best ages out
+    const DateTime newYear = DateTime::utc(2026);
+    const DateTime moments[] = {s2Leaves.subtract(Duration::minutes(1)),
+        s2Leaves.add(Duration::seconds(30)), s2Leaves.add(Duration::minutes(2)),
+        DateTime::utc(2025, 2, 1), newYear.subtract(Duration::minutes(1)),
+        newYear.add(Duration::minutes(1))};
+    PowerCurveComparisonCache cache;
+    PowerCurveRepository repository(*db);
+    FixedClock clock(moments[0]);
+    for (const DateTime &at : moments) {
+        SCOPED_TRACE(at.toIso8601String().toStdString());
+        clock.set(at);
+        auto kept = cache.get(shared(), QStringLiteral("Cycling"), clock);
+        auto fresh = repository.getComparisonCurves(QStringLiteral("cycling"), clock);
+        ASSERT_TRUE(kept && fresh);
+        EXPECT_EQ(curveOf(kept.value().allTime), curveOf(fresh.value().allTime));
+        EXPECT_EQ(curveOf(kept.value().last90Days), curveOf(fresh.value().last90Days));
+        EXPECT_EQ(curveOf(kept.value().previousYear), curveOf(fresh.value().previousYear));
+    }
+    // The moments did move the curves, so the comparison above saw every change.
+    clock.set(moments[1]);
+    EXPECT_EQ(curveOf(cache.get(shared(), QStringLiteral("cycling"), clock).value().last90Days)[5],
+        std::pair(QStringLiteral("s3"), 390.0));
+    clock.set(moments[5]);
+    EXPECT_EQ(
+        curveOf(cache.get(shared(), QStringLiteral("cycling"), clock).value().previousYear)[5],
+        std::pair(QStringLiteral("s2"), 400.0));
 }
 
 } // namespace

@@ -61,7 +61,8 @@ TEST_F(DatabaseTest, fresh_database_creates_the_35_tables_in_creation_order_then
         QStringList({"idx_training_session_sessions_session_id",
             "idx_training_session_laps_session_id", "idx_section_efforts_section_id",
             "idx_section_efforts_session_id", "idx_route_session_matches_session_id",
-            "idx_power_best_efforts_session_id", "idx_power_best_efforts_sport_duration_start"}));
+            "idx_power_best_efforts_session_id", "idx_power_best_efforts_sport_duration_start",
+            "idx_power_best_efforts_sport_duration_power"}));
     EXPECT_EQ(count("enabled_pro_integrations"), 0);
 }
 

@@ -272,6 +272,7 @@ TEST_F(SchemaUpgradeTest, the_vitals_device_column_is_added_only_when_missing)
         if (c.version == 33) {
             EXPECT_EQ(indexNames(raw),
                 QStringList({"idx_power_best_efforts_session_id",
+                    "idx_power_best_efforts_sport_duration_power",
                     "idx_power_best_efforts_sport_duration_start",
                     "idx_route_session_matches_session_id", "idx_section_efforts_section_id",
                     "idx_section_efforts_session_id", "idx_training_session_laps_session_id",

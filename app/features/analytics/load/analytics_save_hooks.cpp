@@ -3,6 +3,7 @@
 #include "core/foundation/registry/service_registry.h"
 #include "features/analytics/load/session_analytics_inputs.h"
 #include "features/analytics/load/training_load_service.h"
+#include "features/analytics/power_curve/power_curve_comparison_cache.h"
 #include "features/analytics/power_curve/power_curve_service.h"
 #include "stores/database/velmora_database.h"
 #include "stores/training/model/training_session.h"
@@ -133,6 +134,9 @@ void registerTrainingAnalyticsServices(ServiceRegistry &registry)
     // The athlete's settings at the time of each save; none stored leaves the load its fallback.
     auto settings = [&registry] { return TrainingLoadService::findAthleteSettings(registry); };
     registry.replace<TrainingSessionSaveHooks>(std::make_shared<AnalyticsSaveHooks>(settings));
+    // The comparison power curves, kept per sport until the stored best efforts change.
+    if (!registry.isRegistered<PowerCurveComparisonCache>())
+        registry.put(std::make_shared<PowerCurveComparisonCache>());
 }
 
 } // namespace velmora

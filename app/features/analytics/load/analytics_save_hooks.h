@@ -37,7 +37,8 @@ private:
     SettingsProvider m_settings;
 };
 
-/// Replaces the registered save hooks with the analytics ones; call after
+/// Replaces the registered save hooks with the analytics ones and registers the comparison
+/// curves' cache; call after
 /// registerTrainingServices and before the session repository is first found.
 void registerTrainingAnalyticsServices(ServiceRegistry &registry);
 

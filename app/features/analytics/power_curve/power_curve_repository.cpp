@@ -135,17 +135,23 @@ Result<PowerCurveSummary> PowerCurveRepository::getCurve(const QString &sport,
     }
     // Only the rows within a hair of each duration's best come back (the summary picks among
     // them as before): every ride stores a row per duration, and reading all of ten years' rows
-    // held the comparison for a tenth of a second.
+    // held the comparison for a tenth of a second. The bests come from the index by sport,
+    // duration and power alone, and each duration's rows are found from its best in the same
+    // index (the durations without a power, rarely any, apart).
+    const QString columns = QStringLiteral("session_id, sport_type, duration_seconds, "
+                                           "avg_power_w, effort_start_at, session_start_at");
     const QString sql
         = QStringLiteral("WITH best AS (SELECT duration_seconds AS best_duration, "
                          "MAX(avg_power_w) AS best_power FROM power_best_efforts WHERE %1 "
-                         "GROUP BY duration_seconds) ")
-        + kSelectColumns
-        + QStringLiteral("JOIN best ON duration_seconds = best_duration WHERE %1 AND "
-                         "(best_power IS NULL OR avg_power_w >= best_power - 1e-9)");
-    ValueList twice = params;
-    twice.insert(twice.end(), params.begin(), params.end());
-    auto rows = queryRows(sql.arg(filter), twice);
+                         "GROUP BY duration_seconds) SELECT %2 FROM best CROSS JOIN "
+                         "power_best_efforts ON duration_seconds = best_duration AND "
+                         "avg_power_w >= best_power - 1e-9 WHERE %1 UNION ALL SELECT %2 FROM "
+                         "best CROSS JOIN power_best_efforts ON duration_seconds = best_duration "
+                         "WHERE best_power IS NULL AND %1");
+    ValueList thrice = params;
+    for (int i = 0; i < 2; ++i)
+        thrice.insert(thrice.end(), params.begin(), params.end());
+    auto rows = queryRows(sql.arg(filter, columns), thrice);
     if (!rows)
         return rows.error();
     return summarizeBestEfforts(rows.value());

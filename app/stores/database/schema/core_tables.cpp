@@ -15,6 +15,9 @@ const char *const kSectionEffortsSectionIndex
 const char *const kSectionEffortsSessionIndex
     = "CREATE INDEX IF NOT EXISTS idx_section_efforts_session_id "
       "ON section_efforts (session_id)";
+const char *const kPowerBestEffortsBestIndex
+    = "CREATE INDEX IF NOT EXISTS idx_power_best_efforts_sport_duration_power "
+      "ON power_best_efforts (sport_type, duration_seconds, avg_power_w, session_start_at)";
 const char *const kRouteMatchesSessionIndex
     = "CREATE INDEX IF NOT EXISTS idx_route_session_matches_session_id "
       "ON route_session_matches (session_id)";
@@ -405,7 +408,7 @@ std::vector<TableDefinition> coreTableDefinitions()
         },
         .primaryKey = {"id"},
         .uniqueKeys = {{"session_id", "sport_type", "duration_seconds"}},
-        .indexes = {"CREATE INDEX IF NOT EXISTS idx_power_best_efforts_session_id ON power_best_efforts (session_id)", "CREATE INDEX IF NOT EXISTS idx_power_best_efforts_sport_duration_start ON power_best_efforts (sport_type, duration_seconds, session_start_at)"},
+        .indexes = {"CREATE INDEX IF NOT EXISTS idx_power_best_efforts_session_id ON power_best_efforts (session_id)", "CREATE INDEX IF NOT EXISTS idx_power_best_efforts_sport_duration_start ON power_best_efforts (sport_type, duration_seconds, session_start_at)", kPowerBestEffortsBestIndex},
     },
     {
         .sqlName = "capacity_estimates",

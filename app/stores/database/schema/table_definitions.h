@@ -14,6 +14,9 @@ extern const char *const kSessionLapsIndex;
 extern const char *const kSectionEffortsSectionIndex;
 extern const char *const kSectionEffortsSessionIndex;
 extern const char *const kRouteMatchesSessionIndex;
+/// The best efforts of a sport by duration and power, with the session's start: the comparison
+/// curves read a sport's bests from it alone, never the table's rows.
+extern const char *const kPowerBestEffortsBestIndex;
 std::vector<TableDefinition> coreTableDefinitions();
 std::vector<TableDefinition> sleepTableDefinitions();
 std::vector<TableDefinition> dailyTableDefinitions();

@@ -467,7 +467,7 @@ Result<int> SchemaUpgrade::runStep(int version)
 VoidResult addSessionChildIndexes(SqliteConnection &database)
 {
     for (const char *sql : {kSessionSegmentsIndex, kSessionLapsIndex, kSectionEffortsSectionIndex,
-             kSectionEffortsSessionIndex, kRouteMatchesSessionIndex})
+             kSectionEffortsSessionIndex, kRouteMatchesSessionIndex, kPowerBestEffortsBestIndex})
         if (auto done = database.executeScript(QString::fromUtf8(sql)); !done)
             return done;
     return {};

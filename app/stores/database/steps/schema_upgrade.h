@@ -48,7 +48,8 @@ private:
 /// to it. Runs with foreign keys off, outside any transaction.
 VoidResult relaxTrainingSessionDeviceColumn(SqliteConnection &database);
 /// Adds the indexes of a session's segments and laps by session, and of the section efforts and
-/// route matches by session and section, where a file lacks them.
+/// route matches by session and section, and of the best efforts by sport, duration and power,
+/// where a file lacks them.
 VoidResult addSessionChildIndexes(SqliteConnection &database);
 
 } // namespace velmora

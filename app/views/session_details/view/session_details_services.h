@@ -19,6 +19,7 @@ class QWidget;
 namespace velmora {
 
 namespace session_details {
+class PowerCurvesAhead;
 class TrainingLoadAhead;
 }
 
@@ -56,6 +57,8 @@ struct SessionDetailsServices
     std::shared_ptr<const RouteViewServices> routes;
     /// The load history the page opened by id reads beside the session, for its effort section.
     QPointer<session_details::TrainingLoadAhead> loadAhead;
+    /// The sport's comparison power curves, read beside the session the same way.
+    QPointer<session_details::PowerCurvesAhead> powerCurvesAhead;
 
     static SessionDetailsServices fromRegistry(ServiceRegistry &registry);
 };

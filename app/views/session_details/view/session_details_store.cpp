@@ -249,4 +249,26 @@ Result<std::optional<DateTime>> readSessionStart(DatabaseExecutor &db, const QSt
     return std::optional(sessionFromColumns(row).startTime);
 }
 
+Result<std::optional<QString>> readSessionSport(DatabaseExecutor &db, const QString &sessionId)
+{
+    auto segments = db.select(
+        QStringLiteral("SELECT type FROM training_session_sessions WHERE session_id = ? LIMIT 2"),
+        {Value(sessionId)});
+    if (segments.isFailure())
+        return segments.error();
+    // TrainingSession::sessionType: a single segment's type, else the session's own.
+    if (segments.value().size() == 1) {
+        const ValueMap &segment = segments.value().first();
+        return std::optional(segment["type"].toString());
+    }
+    auto rows = db.select(
+        QStringLiteral("SELECT type FROM training_sessions WHERE id = ?"), {Value(sessionId)});
+    if (rows.isFailure())
+        return rows.error();
+    if (rows.value().isEmpty())
+        return std::optional<QString>();
+    const ValueMap &row = rows.value().first();
+    return std::optional(row["type"].toString());
+}
+
 } // namespace velmora::session_details

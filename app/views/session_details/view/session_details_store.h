@@ -62,6 +62,9 @@ Result<TrainingLoadData> loadTrainingLoadAround(
 /// The stored start of the session of the id, read alone (one column of one row), so reads
 /// keyed by it can begin beside the session's own; none when no session has the id.
 Result<std::optional<DateTime>> readSessionStart(DatabaseExecutor &db, const QString &sessionId);
+/// The sport the page of the session shows (its one segment's type, else the session's),
+/// read alone the same way; none when no session has the id.
+Result<std::optional<QString>> readSessionSport(DatabaseExecutor &db, const QString &sessionId);
 
 } // namespace session_details
 

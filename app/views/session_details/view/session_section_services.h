@@ -5,6 +5,7 @@
 namespace velmora {
 
 class DuckDBService;
+class PowerCurveComparisonCache;
 class ServiceRegistry;
 class VelmoraDatabase;
 struct MetricQueryReaders;
@@ -16,6 +17,8 @@ struct SessionSectionServices
     std::shared_ptr<VelmoraDatabase> database;
     std::shared_ptr<DuckDBService> samples;
     std::shared_ptr<const MetricQueryReaders> readers;
+    /// The sports' comparison power curves kept between pages; none reads them every time.
+    std::shared_ptr<PowerCurveComparisonCache> powerCurves;
 
     static SessionSectionServices fromRegistry(ServiceRegistry &registry);
 };

@@ -631,8 +631,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     // they wait hidden until their turn places them.
     QPointer<SessionPowerCurveSection> powerCurve;
     if (s.hasPowerSamples()) {
-        powerCurve = new SessionPowerCurveSection(
-            s.id, s.sessionType(), settings.weightKg, m_services->sections, content);
+        powerCurve = new SessionPowerCurveSection(s.id, s.sessionType(), settings.weightKg,
+            m_services->sections, content, m_services->powerCurvesAhead);
         powerCurve->hide();
     }
     const double effort = TrainingLoadService::getTotalEffortForSession(s);
@@ -1079,6 +1079,10 @@ void TrainingSessionDetailsWithQuery::load()
     // is there about when the page is (after the session, it came last).
     delete m_loadAhead;
     m_loadAhead = new TrainingLoadAhead(m_sessionId, m_services->sections, this);
+    // So are the sport's comparison power curves (the page's slowest read): they need only its
+    // sport.
+    delete m_powerCurvesAhead;
+    m_powerCurvesAhead = new PowerCurvesAhead(m_sessionId, m_services->sections, this);
     runInBackground(this, m_loader, [this](Result<std::optional<TrainingSession>> loaded) {
         if (loaded.isFailure()) {
             auto *page = new QWidget(this);
@@ -1136,6 +1140,7 @@ void TrainingSessionDetailsWithQuery::load()
         }
         SessionDetailsServices services = *m_services;
         services.loadAhead = m_loadAhead;
+        services.powerCurvesAhead = m_powerCurvesAhead;
         m_details = new TrainingSessionDetails(std::move(*loaded.value()), services, this);
         m_details->setObjectName(QStringLiteral("with_query_") + m_sessionId);
         show(m_details, QStringLiteral("details"));

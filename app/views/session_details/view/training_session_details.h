@@ -21,6 +21,7 @@ class GraphSettingsNotifier;
 class SessionSelectionNotifier;
 struct SessionDetailsServices;
 namespace session_details {
+class PowerCurvesAhead;
 class TrainingLoadAhead;
 }
 class TrainingSessionDetailsController;
@@ -163,6 +164,7 @@ private:
     QWidget *m_page = nullptr;
     TrainingSessionDetails *m_details = nullptr;
     session_details::TrainingLoadAhead *m_loadAhead = nullptr;
+    session_details::PowerCurvesAhead *m_powerCurvesAhead = nullptr;
     QString m_state;
 };
 
