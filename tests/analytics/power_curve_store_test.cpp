@@ -128,7 +128,10 @@ class PowerCurveComparisonKept : public PowerCurveStore
 {
 protected:
     // The cache holds the database as the registry does; the fixture owns it.
-    std::shared_ptr<VelmoraDatabase> shared() { return {db.get(), [](VelmoraDatabase *) { }}; }
+    std::shared_ptr<VelmoraDatabase> shared()
+    {
+        return {db.get(), [](VelmoraDatabase *) {}};
+    }
 
     Curve allTime(PowerCurveComparisonCache &cache, const Clock &clock)
     {
@@ -140,7 +143,8 @@ protected:
 
 // The curves are read once and kept until a commit changes the best efforts: a save's
 // replacement and a session's delete show at once; a write the database never reported (by
-// another instance over the file) does not, which is how the test sees that the first read was kept.
+// another instance over the file) does not, which is how the test sees that the first read was
+// kept.
 TEST_F(PowerCurveComparisonKept, until_a_save_or_a_delete_changes_the_best_efforts)
 {
     PowerCurveComparisonCache cache;
@@ -159,8 +163,7 @@ TEST_F(PowerCurveComparisonKept, until_a_save_or_a_delete_changes_the_best_effor
 
     PowerCurveRepository repository(*db);
     ASSERT_TRUE(repository.replaceSessionBestEfforts(QStringLiteral("s1"),
-        {{5, 450, QStringLiteral("cycling"), januaryDay(1), QStringLiteral("s1"),
-            januaryDay(1)}}));
+        {{5, 450, QStringLiteral("cycling"), januaryDay(1), QStringLiteral("s1"), januaryDay(1)}}));
     Curve saved = allTime(cache, clock);
     EXPECT_EQ(saved[5], std::pair(QStringLiteral("s4"), 500.0)) << "after a save";
     EXPECT_EQ(saved[60], std::pair(QStringLiteral("s3"), 300 + 1e-10));
@@ -172,7 +175,7 @@ TEST_F(PowerCurveComparisonKept, until_a_save_or_a_delete_changes_the_best_effor
 
     // A restore opens a new database: nothing kept for the old one is served for it.
     VelmoraDatabase restored(path(QStringLiteral("restored")));
-    auto empty = cache.get({&restored, [](VelmoraDatabase *) { }}, QStringLiteral("cycling"), clock);
+    auto empty = cache.get({&restored, [](VelmoraDatabase *) {}}, QStringLiteral("cycling"), clock);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty.value().allTime.points.empty());
 }
@@ -183,10 +186,10 @@ TEST_F(PowerCurveComparisonKept, follows_the_clock_as_a_fresh_read_does)
 {
     const DateTime s2Leaves = januaryDay(10).add(Duration::days(90)); // s2's 5 s best ages out
     const DateTime newYear = DateTime::utc(2026);
-    const DateTime moments[] = {s2Leaves.subtract(Duration::minutes(1)),
-        s2Leaves.add(Duration::seconds(30)), s2Leaves.add(Duration::minutes(2)),
-        DateTime::utc(2025, 2, 1), newYear.subtract(Duration::minutes(1)),
-        newYear.add(Duration::minutes(1))};
+    const DateTime moments[]
+        = {s2Leaves.subtract(Duration::minutes(1)), s2Leaves.add(Duration::seconds(30)),
+            s2Leaves.add(Duration::minutes(2)), DateTime::utc(2025, 2, 1),
+            newYear.subtract(Duration::minutes(1)), newYear.add(Duration::minutes(1))};
     PowerCurveComparisonCache cache;
     PowerCurveRepository repository(*db);
     FixedClock clock(moments[0]);

@@ -37,7 +37,9 @@ struct PowerCurveComparisonCache::State
     std::map<QString, Kept> curves;
 };
 
-PowerCurveComparisonCache::PowerCurveComparisonCache() : m_state(std::make_shared<State>()) { }
+PowerCurveComparisonCache::PowerCurveComparisonCache() : m_state(std::make_shared<State>())
+{
+}
 
 PowerCurveComparisonCache::~PowerCurveComparisonCache()
 {
@@ -69,14 +71,15 @@ Result<PowerCurveComparisonCache::Read> PowerCurveComparisonCache::read(
     if (!previous)
         return previous.error();
     Read out;
-    out.validUntil = std::min(DateTime::utc(now.year() + 1), now.add(Duration::seconds(kLongestKeepSeconds)));
+    out.validUntil
+        = std::min(DateTime::utc(now.year() + 1), now.add(Duration::seconds(kLongestKeepSeconds)));
     // The recent curve changes when one of its bests leaves the window; the others' leaving
     // changes nothing shown.
     for (const PowerCurvePoint &p : recent.value().points)
         out.validUntil = std::min(
             out.validUntil, p.sessionStartAt.toUtc().add(Duration::seconds(kRecentWindowSeconds)));
-    out.curves = {std::move(allTime.value()), std::move(recent.value()),
-        std::move(previous.value())};
+    out.curves
+        = {std::move(allTime.value()), std::move(recent.value()), std::move(previous.value())};
     return out;
 }
 

@@ -21,7 +21,7 @@ namespace velmora {
 namespace session_details {
 class PowerCurvesAhead;
 class TrainingLoadAhead;
-}
+} // namespace session_details
 
 class AbstractAthleteSettingsRepository;
 struct RouteViewServices;

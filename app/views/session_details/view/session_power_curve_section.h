@@ -65,7 +65,6 @@ private:
     void showWhenRead();
     void showData();
 
-
     QString m_sport;
     std::optional<PowerCurveSummary> m_session;
     std::optional<PowerCurveComparisonResult> m_comparison;

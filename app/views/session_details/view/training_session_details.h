@@ -23,7 +23,7 @@ struct SessionDetailsServices;
 namespace session_details {
 class PowerCurvesAhead;
 class TrainingLoadAhead;
-}
+} // namespace session_details
 class TrainingSessionDetailsController;
 class VelmoraIconButton;
 
