@@ -114,6 +114,32 @@ TEST_F(PowerCurveStore, a_window_keeps_each_durations_best_ride)
     }
 }
 
+// The power tile's sport when none is chosen: the one with the most rows, a tie to the sport
+// stored first, none for an empty table.
+TEST_F(PowerCurveStore, the_primary_sport_has_the_most_rows_and_ties_go_to_the_first_stored)
+{
+    struct Step
+    {
+        const char *deleteWhere;
+        std::optional<QString> expected;
+    };
+    const Step steps[] = {
+        {"0", QStringLiteral("cycling")}, // eight rows against one
+        {"sport_type = 'cycling' AND id <> 'e0'", QStringLiteral("cycling")}, // one each
+        {"id = 'e0'", QStringLiteral("running")},
+        {"1", std::nullopt},
+    };
+    PowerCurveRepository repository(*db);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.deleteWhere);
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM power_best_efforts WHERE ")
+            + QString::fromLatin1(step.deleteWhere)));
+        auto primary = repository.getPrimarySportWithData();
+        ASSERT_TRUE(primary) << primary.error().message.toStdString();
+        EXPECT_EQ(primary.value(), step.expected);
+    }
+}
+
 using Curve = std::map<int, std::pair<QString, double>>; // duration: session, watts
 
 Curve curveOf(const PowerCurveSummary &summary)

@@ -187,29 +187,18 @@ Result<PowerCurveSummary> PowerCurveRepository::getSessionCurve(
 
 Result<std::optional<QString>> PowerCurveRepository::getPrimarySportWithData()
 {
-    auto rows = m_database.select(QStringLiteral("SELECT sport_type FROM power_best_efforts"));
+    // Counted by the store over the sport's index, not row by row here; among sports with as
+    // many rows the one stored first wins.
+    auto rows = m_database.select(
+        QStringLiteral("SELECT sport_type, COUNT(*) AS n, MIN(rowid) AS first FROM "
+                       "power_best_efforts WHERE sport_type IS NOT NULL GROUP BY sport_type "
+                       "ORDER BY n DESC, first ASC LIMIT 1"));
     if (!rows)
         return rows.error();
-    std::vector<std::pair<QString, int>> counts; // first-seen order breaks ties
-    for (const auto &row : rows.value()) {
-        const auto sport = row["sport_type"].asString();
-        if (!sport)
-            continue;
-        auto it = std::find_if(
-            counts.begin(), counts.end(), [&](const auto &c) { return c.first == *sport; });
-        if (it == counts.end())
-            counts.emplace_back(*sport, 1);
-        else
-            ++it->second;
-    }
-    if (counts.empty())
+    if (rows.value().isEmpty())
         return std::optional<QString> {};
-    auto best = counts.begin();
-    for (auto it = counts.begin(); it != counts.end(); ++it) {
-        if (it->second > best->second)
-            best = it;
-    }
-    return std::optional<QString> {best->first};
+    const ValueMap &row = rows.value().first();
+    return row["sport_type"].asString();
 }
 
 } // namespace velmora

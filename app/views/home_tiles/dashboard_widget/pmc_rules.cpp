@@ -2,6 +2,7 @@
 
 #include "core/foundation/registry/service_registry.h"
 #include "features/analytics/load/form_category.h"
+#include "features/analytics/power_curve/power_curve_comparison_cache.h"
 #include "features/analytics/power_curve/power_curve_repository.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -160,7 +161,8 @@ bool PowerCurvePaneData::isEmpty() const
 PerformanceTileServices PerformanceTileServices::fromRegistry(ServiceRegistry &registry)
 {
     return {registry.tryFind<DuckDBService>(), registry.tryFind<VelmoraDatabase>(),
-        registry.tryFind<AbstractAthleteSettingsRepository>()};
+        registry.tryFind<AbstractAthleteSettingsRepository>(),
+        registry.tryFind<PowerCurveComparisonCache>()};
 }
 
 Result<PowerCurvePaneData> loadPowerCurvePaneData(
@@ -185,7 +187,8 @@ Result<PowerCurvePaneData> loadPowerCurvePaneData(
         primary = p.value();
     }
     data.sport = powerCurvePaneSport(chosenSport, primary);
-    auto comparison = repository.getComparisonCurves(data.sport, clock);
+    auto comparison = stores.powerCurves ? stores.powerCurves->get(database, data.sport, clock)
+                                         : repository.getComparisonCurves(data.sport, clock);
     if (comparison.isFailure())
         return Result<PowerCurvePaneData>::failure(comparison.error().message);
     data.comparison = comparison.value();

@@ -16,6 +16,7 @@ namespace velmora {
 
 class AbstractAthleteSettingsRepository;
 class DuckDBService;
+class PowerCurveComparisonCache;
 class ServiceRegistry;
 class VelmoraDatabase;
 
@@ -27,6 +28,8 @@ struct PerformanceTileServices
     std::shared_ptr<VelmoraDatabase> database;
     /// The athlete's weight for W/kg; 70 kg without one.
     std::shared_ptr<AbstractAthleteSettingsRepository> athleteSettings;
+    /// The comparison curves kept per sport (the ride pages read the same); none reads them anew.
+    std::shared_ptr<PowerCurveComparisonCache> powerCurves;
 
     static PerformanceTileServices fromRegistry(ServiceRegistry &registry);
 };
