@@ -153,10 +153,13 @@ Curve curveOf(const PowerCurveSummary &summary)
 class PowerCurveComparisonKept : public PowerCurveStore
 {
 protected:
-    // The cache holds the database as the registry does; the fixture owns it.
+    // The cache is handed the database as the registry hands it, the same owner every time;
+    // the fixture owns it.
     std::shared_ptr<VelmoraDatabase> shared()
     {
-        return {db.get(), [](VelmoraDatabase *) {}};
+        if (!m_shared)
+            m_shared = {db.get(), [](VelmoraDatabase *) {}};
+        return m_shared;
     }
 
     Curve allTime(PowerCurveComparisonCache &cache, const Clock &clock)
@@ -165,6 +168,9 @@ protected:
         EXPECT_TRUE(got) << got.error().message.toStdString();
         return got ? curveOf(got.value().allTime) : Curve {};
     }
+
+private:
+    std::shared_ptr<VelmoraDatabase> m_shared;
 };
 
 // The curves are read once and kept until a commit changes the best efforts: a save's

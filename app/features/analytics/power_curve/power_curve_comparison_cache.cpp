@@ -18,6 +18,11 @@ constexpr qint64 kRecentWindowSeconds = 7'776'000; // 90 days, as the comparison
 // passes; no kept curve outlives this, so such a session shows within the hour.
 constexpr qint64 kLongestKeepSeconds = 3600;
 
+bool sameOwner(const std::weak_ptr<VelmoraDatabase> &a, const std::shared_ptr<VelmoraDatabase> &b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
 } // namespace
 
 struct PowerCurveComparisonCache::State
@@ -31,7 +36,8 @@ struct PowerCurveComparisonCache::State
     // Bumped by every commit that changed the best efforts and by every new listener: a read
     // that began before either is not kept.
     quint64 generation = 0;
-    const VelmoraDatabase *database = nullptr;
+    // Told apart by their owner, not their address: a restored database may take the address
+    // of the one it replaced.
     std::weak_ptr<VelmoraDatabase> databaseAlive;
     int listener = -1;
     std::map<QString, Kept> curves;
@@ -96,12 +102,11 @@ Result<PowerCurveComparisonResult> PowerCurveComparisonCache::get(
     quint64 generation = 0;
     {
         std::lock_guard lock(m_state->mutex);
-        if (m_state->database != database.get()) {
+        if (!sameOwner(m_state->databaseAlive, database)) {
             previous = m_state->databaseAlive.lock();
             previousListener = std::exchange(m_state->listener, -1);
             m_state->curves.clear();
             ++m_state->generation;
-            m_state->database = database.get();
             m_state->databaseAlive = database;
             bind = true;
         } else if (auto it = m_state->curves.find(key); it != m_state->curves.end()) {
@@ -129,7 +134,7 @@ Result<PowerCurveComparisonResult> PowerCurveComparisonCache::get(
         bool kept = false;
         {
             std::lock_guard lock(m_state->mutex);
-            if (m_state->database == database.get() && m_state->listener < 0) {
+            if (sameOwner(m_state->databaseAlive, database) && m_state->listener < 0) {
                 m_state->listener = id;
                 // A commit before the listener went unseen: nothing read before it is kept.
                 generation = ++m_state->generation;
@@ -144,7 +149,7 @@ Result<PowerCurveComparisonResult> PowerCurveComparisonCache::get(
         return read.error();
     std::lock_guard lock(m_state->mutex);
     // A commit during the read may or may not be in it: such a read is shown, never kept.
-    if (m_state->generation == generation && m_state->database == database.get()
+    if (m_state->generation == generation && sameOwner(m_state->databaseAlive, database)
         && m_state->listener >= 0)
         m_state->curves[key] = {read.value(), now};
     return read.value().curves;
