@@ -51,6 +51,7 @@ struct Table
     std::vector<Entry> entries;
     std::vector<uint32_t> slots;
     size_t live = 0;
+    uint32_t mods = 0; // keys added or removed: a loop over the table sees that it changed
 };
 struct MapObj : Obj
 {
@@ -79,6 +80,7 @@ struct ClosureObj : Obj
     const FuncInfo *fn = nullptr;
     std::vector<V> cells;
     V self;
+    bool tearOff = false; // a declared function or method read as a value, not a closure literal
     ClosureObj() : Obj(OK::Closure) { }
 };
 struct BoundObj : Obj
@@ -130,6 +132,7 @@ struct ErrObj : Obj
 {
     std::string type;
     V message;
+    std::string text; // what toString gives, when not made from the message
     ErrObj() : Obj(OK::Error) { }
 };
 struct TraceObj : Obj
@@ -452,7 +455,7 @@ Flow exec(const Node *n, Frame &f);
 V callValue(const V &callee, Args &a);
 V callMember(const V &recv, std::string_view name, Args &a);
 V getMember(const V &recv, std::string_view name);
-void setMember(const V &recv, std::string_view name, V value);
+void setMember(const V &recv, std::string_view name, V value, const Node *source = nullptr);
 V invoke(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a);
 std::u16string toText(const V &v);
 bool equals(const V &a, const V &b);
@@ -612,6 +615,7 @@ bool tablePut(Table &t, const V &key, V value)
     t.entries.push_back({key, std::move(value), h, true});
     tableSlot(t, h, uint32_t(t.entries.size() - 1));
     ++t.live;
+    ++t.mods;
     return true;
 }
 
@@ -626,6 +630,7 @@ bool tableRemove(Table &t, const V &key, V *old = nullptr)
     e->key = V();
     e->value = V();
     --t.live;
+    ++t.mods;
     if (t.entries.size() > 16 && t.live * 2 < t.entries.size())
         tableCompact(t);
     return true;
@@ -791,6 +796,8 @@ std::u16string toText(const V &v)
         return v.as<BufObj>()->s;
     case OK::Error: {
         const ErrObj *e = v.as<ErrObj>();
+        if (!e->text.empty())
+            return utf16(e->text);
         const std::u16string m = e->message.isNull() ? u"" : toText(e->message);
         if (e->type == "Exception")
             return m.empty() ? u"Exception" : u"Exception: " + m;
@@ -845,9 +852,22 @@ bool identicalValues(const V &a, const V &b)
     case VT::Obj:
         if (a.o->kind == OK::String && b.o->kind == OK::String)
             return S(a) == S(b);
+        if (a.o != b.o && a.o->kind == OK::Closure && b.o->kind == OK::Closure) {
+            // A declared top-level or static function is one constant, however often it is read.
+            const ClosureObj *x = a.as<ClosureObj>(), *y = b.as<ClosureObj>();
+            return x->tearOff && y->tearOff && x->fn == y->fn && x->self.isNull()
+                && y->self.isNull();
+        }
         return a.o == b.o;
     }
     return false;
+}
+
+// Two tear-offs of one declared function, or of one method of one receiver.
+bool sameTearOff(const V &a, const V &b)
+{
+    const ClosureObj *x = a.as<ClosureObj>(), *y = b.as<ClosureObj>();
+    return x->tearOff && y->tearOff && x->fn == y->fn && identicalValues(x->self, y->self);
 }
 
 bool equals(const V &a, const V &b)
@@ -857,19 +877,26 @@ bool equals(const V &a, const V &b)
             return a.i == b.i;
         return a.num() == b.num();
     }
-    if (a.t != b.t)
-        return false;
-    if (a.t != VT::Obj)
-        return identicalValues(a, b);
-    if (a.o->kind == OK::String && b.o->kind == OK::String)
-        return S(a) == S(b);
-    if (a.o->kind == OK::Instance) {
+    // A user operator == sees any argument but null.
+    if (a.is(OK::Instance) && !b.isNull()) {
         if (const FuncInfo *op = a.as<InstObj>()->cls->findOperator("==")) {
             Args args;
             args.pos.push_back(b);
             return truthy(invoke(op, nullptr, a, args));
         }
     }
+    if (a.t != b.t)
+        return false;
+    if (a.t != VT::Obj)
+        return identicalValues(a, b);
+    if (a.o->kind == OK::String && b.o->kind == OK::String)
+        return S(a) == S(b);
+    if (a.o->kind == OK::Closure && b.o->kind == OK::Closure)
+        return a.o == b.o || sameTearOff(a, b);
+    if (a.o->kind == OK::Bound && b.o->kind == OK::Bound)
+        return a.o == b.o
+            || (a.as<BoundObj>()->name == b.as<BoundObj>()->name
+                && identicalValues(a.as<BoundObj>()->receiver, b.as<BoundObj>()->receiver));
     if (a.o->kind == OK::Duration && b.o->kind == OK::Duration)
         return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i;
     if (a.o->kind == OK::DateTime && b.o->kind == OK::DateTime)
@@ -910,6 +937,17 @@ uint64_t hashOf(const V &v)
     }
     if (v.o->kind == OK::Duration || v.o->kind == OK::DateTime)
         return mix(uint64_t(v.as<EntryObj>()->key.i));
+    if (v.o->kind == OK::Closure && v.as<ClosureObj>()->tearOff) {
+        const ClosureObj *c = v.as<ClosureObj>();
+        return mix(uint64_t(reinterpret_cast<uintptr_t>(c->fn)) ^ hashOf(c->self));
+    }
+    if (v.o->kind == OK::Bound) {
+        const BoundObj *b = v.as<BoundObj>();
+        uint64_t h = hashOf(b->receiver);
+        for (char c : b->name)
+            h = (h ^ uint8_t(c)) * 1099511628211ULL;
+        return mix(h);
+    }
     if (v.o->kind == OK::Instance) {
         const ClassInfo *c = v.as<InstObj>()->cls;
         if (const FuncInfo *g = c->findGetter("hashCode")) {
@@ -942,6 +980,18 @@ private:
 
 bool iterateInto(const V &v, EachFn each);
 
+[[noreturn]] void concurrentModification(const V &collection)
+{
+    ErrObj *e = make<ErrObj>();
+    V err = V::object(e);
+    e->type = "ConcurrentModificationError";
+    e->message = collection;
+    e->text = collection.is(OK::List) ? "Concurrent modification during iteration: Instance(length:"
+            + std::to_string(collection.as<ListObj>()->items.size()) + ") of '_GrowableList'."
+                                      : "Concurrent modification during iteration.";
+    throwValue(std::move(err), herePos());
+}
+
 template<typename F> void iterate(const V &v, F &&each)
 {
     iterateInto(v, EachFn(each));
@@ -955,21 +1005,27 @@ bool iterateInto(const V &v, EachFn each)
     switch (v.o->kind) {
     case OK::List: {
         ListObj *l = v.as<ListObj>();
-        for (size_t k = 0; k < l->items.size(); ++k) {
+        const size_t length = l->items.size();
+        for (size_t k = 0; k < length; ++k) {
             V e = l->items[k];
             if (!each(e))
                 return false;
+            if (l->items.size() != length)
+                concurrentModification(v);
         }
         return true;
     }
     case OK::Set: {
         Table &t = v.as<MapObj>()->t;
+        const uint32_t mods = t.mods;
         for (size_t k = 0; k < t.entries.size(); ++k) {
             if (!t.entries[k].alive)
                 continue;
             V e = t.entries[k].key;
             if (!each(e))
                 return false;
+            if (t.mods != mods)
+                concurrentModification(v);
         }
         return true;
     }
@@ -980,7 +1036,10 @@ bool iterateInto(const V &v, EachFn each)
         case LazyObj::Values:
         case LazyObj::Entries: {
             Table &t = z->source.as<MapObj>()->t;
+            const uint32_t mods = t.mods;
             for (size_t k = 0; k < t.entries.size(); ++k) {
+                if (t.mods != mods)
+                    concurrentModification(z->source);
                 if (!t.entries[k].alive)
                     continue;
                 V e;
@@ -997,6 +1056,8 @@ bool iterateInto(const V &v, EachFn each)
                 if (!each(e))
                     return false;
             }
+            if (t.mods != mods)
+                concurrentModification(z->source);
             return true;
         }
         case LazyObj::Map: {
@@ -1194,11 +1255,31 @@ bool isIntLiteral(const Node *n)
                 && n->as<Unary>().operand->kind == NodeKind::IntLiteral));
 }
 
+bool namesDouble(const TypeNode *t)
+{
+    return t && t->kind == NodeKind::NamedType && t->as<NamedType>().name == "double";
+}
+
+// The int literals of a list literal whose elements are doubles: [1, 2] as a List<double>.
+void intLiteralsToDoubles(V &list, const ListLiteral &l)
+{
+    auto &items = list.as<ListObj>()->items;
+    if (items.size() != l.elements.size())
+        return;
+    for (uint32_t k = 0; k < l.elements.size(); ++k)
+        if (items[k].t == VT::Int && isIntLiteral(l.elements[k]))
+            items[k] = V::real(double(items[k].i));
+}
+
 // An int written in a double's place is a double, as the language reads literals.
 void checkEntry(V &v, const TypeNode *t, const Node *source)
 {
     if (!t)
         return;
+    if (source && source->kind == NodeKind::ListLiteral && v.is(OK::List)
+        && t->kind == NodeKind::NamedType && t->as<NamedType>().arguments.size() == 1
+        && namesDouble(t->as<NamedType>().arguments[0]))
+        intLiteralsToDoubles(v, source->as<ListLiteral>());
     if (v.t == VT::Int && t->kind == NodeKind::NamedType && t->as<NamedType>().name == "double"
         && isIntLiteral(source)) {
         v = V::real(double(v.i));
@@ -1309,7 +1390,7 @@ V arithmetic(Tok op, const V &a, const V &b)
         case Tok::UShr:
             // A negative count is an error in the language, and undefined in C++.
             if (y < 0)
-                raise("ArgumentError", "Invalid argument(s): " + std::to_string(y));
+                raise("ArgumentError", std::to_string(y));
             break;
         default:
             break;
@@ -1365,6 +1446,12 @@ V arithmetic(Tok op, const V &a, const V &b)
                 s += S(a);
             return str(std::move(s));
         }
+    } else if (a.t == VT::Bool && (op == Tok::Amp || op == Tok::Pipe || op == Tok::Caret)) {
+        if (b.t != VT::Bool)
+            typeError(b, "bool");
+        return V::boolean(op == Tok::Amp ? (a.b && b.b)
+                : op == Tok::Pipe        ? (a.b || b.b)
+                                         : (a.b != b.b));
     } else if (a.is(OK::Duration)) {
         return durationArithmetic(op, a, b);
     } else if (a.is(OK::Instance)) {
@@ -1508,7 +1595,22 @@ V topFunctionValue(const FuncInfo *fi)
 {
     ClosureObj *c = make<ClosureObj>();
     c->fn = fi;
+    c->tearOff = true;
     return V::object(c);
+}
+
+V callAccessor(const Accessor &ac, std::string_view name, const V *value)
+{
+    const FuncInfo *fn = value ? ac.setter : ac.getter;
+    if (!fn)
+        raise("NoSuchMethodError",
+            std::string(value ? "No setter named '" : "No getter named '") + std::string(name)
+                + "'");
+    Args a;
+    if (value)
+        a.pos.push_back(*value);
+    V r = invoke(fn, nullptr, V(), a);
+    return value ? *value : r;
 }
 
 V hostFunction(uint32_t index);
@@ -1549,33 +1651,53 @@ V readRef(const Ref &r, const Node *n, Frame &f)
         t->name = "dynamic";
         return V::object(t);
     }
+    case RK::Accessor:
+        f.pos = n->pos;
+        return callAccessor(gRun->cs.accessors[r.index], n->as<Identifier>().name, nullptr);
     case RK::None:
         break;
     }
     return V();
 }
 
-void writeRef(const Ref &r, const Node *n, Frame &f, V v)
+// A write to a typed variable: what the declared type does not take is a TypeError there, and an
+// int literal in a double's place is a double.
+inline void checkWrite(V &v, const TypeNode *type, const Node *source)
+{
+    if (type)
+        checkEntry(v, type, source);
+}
+
+void writeRef(const Ref &r, const Node *n, Frame &f, V v, const Node *source = nullptr)
 {
     switch (r.kind) {
     case RK::Local:
+        checkWrite(v, static_cast<const TypeNode *>(r.p), source);
         f.slots[r.index] = std::move(v);
         return;
     case RK::LocalCell:
+        checkWrite(v, static_cast<const TypeNode *>(r.p), source);
         cellOf(f.slots[r.index]) = std::move(v);
         return;
     case RK::Capture:
+        checkWrite(v, static_cast<const TypeNode *>(r.p), source);
         cellOf(f.closure->cells[r.index]) = std::move(v);
         return;
     case RK::Global:
+        checkWrite(v, gRun->cs.globals[r.index].type, source);
         gRun->globalState[r.index] = 2;
         gRun->globals[r.index] = std::move(v);
         return;
     case RK::Static:
+        checkWrite(v, gRun->cs.staticTypes[r.index], source);
         staticSlot(static_cast<const ClassInfo *>(r.p), r.index) = std::move(v);
         return;
     case RK::Member:
-        setMember(f.self, n->as<Identifier>().name, std::move(v));
+        setMember(f.self, n->as<Identifier>().name, std::move(v), source);
+        return;
+    case RK::Accessor:
+        f.pos = n->pos;
+        callAccessor(gRun->cs.accessors[r.index], n->as<Identifier>().name, &v);
         return;
     default:
         raise("NoSuchMethodError",
@@ -1777,12 +1899,16 @@ template<typename Body> void runFor(const ForParts &p, Frame &f, Body &&body)
             return body();
         };
         if (src.is(OK::List)) {
-            // A list is read by index, so that adding to it while looping is seen as Dart sees it.
+            // A list whose length changes under the loop ends it with an error, as each step
+            // checks the length the loop began with.
             ListObj *l = src.as<ListObj>();
-            for (size_t k = 0; k < l->items.size(); ++k) {
+            const size_t length = l->items.size();
+            for (size_t k = 0; k < length; ++k) {
                 V x = l->items[k];
                 if (!each(x))
                     return;
+                if (l->items.size() != length)
+                    concurrentModification(src);
             }
             return;
         }
@@ -1821,7 +1947,7 @@ void collectFor(const ForElement &fe, Frame &f, const std::function<void(V, V *)
     });
 }
 
-V evalArgsAndCall(const Call &c, Frame &f);
+V evalArgsAndCall(const Call &c, Frame &f, bool *shorted = nullptr);
 
 V index(const V &target, const V &key)
 {
@@ -1919,6 +2045,133 @@ void assignTo(const Node *target, Frame &f, V v)
 
 __attribute__((tls_model("initial-exec"))) thread_local V *gCascade = nullptr;
 
+// ---- super: members looked up from the class above the one whose code runs
+
+const ClassInfo *superOf(Frame &f)
+{
+    const ClassInfo *c = f.fn ? f.fn->cls : nullptr;
+    if (!c || !c->super)
+        raise("NoSuchMethodError", "The class has no superclass member here");
+    return c->super;
+}
+
+V tearOff(const FuncInfo *m, const V &self)
+{
+    ClosureObj *clo = make<ClosureObj>();
+    clo->fn = m;
+    clo->self = self;
+    clo->tearOff = true;
+    return V::object(clo);
+}
+
+V superGet(Frame &f, std::string_view name)
+{
+    const ClassInfo *sup = superOf(f);
+    if (const FuncInfo *g = sup->findGetter(name)) {
+        Args none;
+        return invoke(g, nullptr, f.self, none);
+    }
+    if (auto it = sup->fieldSlots.find(name); it != sup->fieldSlots.end())
+        return f.self.as<InstObj>()->fields[it->second];
+    if (const FuncInfo *m = sup->findMethod(name))
+        return tearOff(m, f.self);
+    if (name == "hashCode")
+        return V::integer(int64_t(mix(uint64_t(reinterpret_cast<uintptr_t>(f.self.o))) >> 2));
+    if (name == "runtimeType")
+        return typeValue(f.self.as<InstObj>()->cls);
+    noSuchMethod(f.self, name);
+}
+
+void superSet(Frame &f, std::string_view name, V v, const Node *source)
+{
+    const ClassInfo *sup = superOf(f);
+    if (const FuncInfo *s = sup->findSetter(name)) {
+        Args a;
+        a.pos.push_back(std::move(v));
+        invoke(s, nullptr, f.self, a);
+        return;
+    }
+    if (auto it = sup->fieldSlots.find(name); it != sup->fieldSlots.end()) {
+        for (const ClassInfo *k = sup; k; k = k->super)
+            for (const FieldInfo &fd : k->fields)
+                if (fd.slot == it->second) {
+                    if (fd.isFinal)
+                        raise("NoSuchMethodError",
+                            "Class '" + sup->name + "' has no instance setter '" + std::string(name)
+                                + "='.");
+                    checkWrite(v, fd.type, source);
+                }
+        f.self.as<InstObj>()->fields[it->second] = std::move(v);
+        return;
+    }
+    raise("NoSuchMethodError",
+        "Class '" + sup->name + "' has no instance setter '" + std::string(name) + "='.");
+}
+
+V superOperator(Frame &f, std::string_view op, Args &a)
+{
+    const ClassInfo *sup = superOf(f);
+    if (const FuncInfo *m = sup->findOperator(op))
+        return invoke(m, nullptr, f.self, a);
+    if (op == "==")
+        return V::boolean(!a.pos.empty() && a.pos[0].isObj() && a.pos[0].o == f.self.o);
+    noSuchMethod(f.self, op);
+}
+
+V superCall(Frame &f, std::string_view name, Args &a)
+{
+    const ClassInfo *sup = superOf(f);
+    if (const FuncInfo *m = sup->findMethod(name))
+        return invoke(m, nullptr, f.self, a);
+    if (sup->findGetter(name) || sup->fieldSlots.count(name))
+        return callValue(superGet(f, name), a);
+    if (name == "toString")
+        return str(u"Instance of '" + utf16(f.self.as<InstObj>()->cls->name) + u"'");
+    noSuchMethod(f.self, name);
+}
+
+// One link of a chain such as a?.b.c(): when a `?.` on the way met null, `shorted` is set and the
+// rest of the chain is skipped, as the language reads the whole chain as null.
+V evalLink(const Node *n, Frame &f, bool &shorted)
+{
+    switch (n->kind) {
+    case NodeKind::PropertyAccess: {
+        const auto &pa = n->as<PropertyAccess>();
+        if (pa.target->kind == NodeKind::Super)
+            break;
+        V obj = evalLink(pa.target, f, shorted);
+        if (shorted)
+            return V();
+        if (pa.nullAware && obj.isNull()) {
+            shorted = true;
+            return V();
+        }
+        f.pos = pa.pos;
+        return getMember(obj, pa.name);
+    }
+    case NodeKind::Index: {
+        const auto &ix = n->as<Index>();
+        if (ix.target->kind == NodeKind::Super)
+            break;
+        V obj = evalLink(ix.target, f, shorted);
+        if (shorted)
+            return V();
+        if (ix.nullAware && obj.isNull()) {
+            shorted = true;
+            return V();
+        }
+        V key = eval(ix.index, f);
+        f.pos = ix.pos;
+        return index(obj, key);
+    }
+    case NodeKind::Call:
+        return evalArgsAndCall(n->as<Call>(), f, &shorted);
+    default:
+        break;
+    }
+    return eval(n, f);
+}
+
 Tok compoundOp(Tok t)
 {
     switch (t) {
@@ -1953,34 +2206,64 @@ Tok compoundOp(Tok t)
     }
 }
 
-// Reads, combines and writes back a target once: x += 1, a[i]++, o.f ??= v.
-V update(const Node *target, Frame &f, const std::function<V(const V &)> &combine, bool giveOld)
+// Reads, combines and writes back a target once: x += 1, a[i]++, o.f ??= v. `source` is the
+// expression whose value may be written as it is (for ??=), so an int literal may become a double.
+V update(const Node *target, Frame &f, const std::function<V(const V &)> &combine, bool giveOld,
+    const Node *source = nullptr)
 {
     if (target->kind == NodeKind::Identifier) {
         const Ref &r = refOf(target);
         if (r.kind == RK::Local) {
             V old = f.slots[r.index];
             V now = combine(old);
+            if (r.p && !identicalValues(old, now))
+                checkWrite(now, static_cast<const TypeNode *>(r.p), source);
             f.slots[r.index] = now;
             return giveOld ? old : now;
         }
         V old = readRef(r, target, f);
         V now = combine(old);
-        writeRef(r, target, f, now);
+        writeRef(r, target, f, now, identicalValues(old, now) ? nullptr : source);
         return giveOld ? old : now;
     }
     if (target->kind == NodeKind::PropertyAccess) {
         const auto &pa = target->as<PropertyAccess>();
-        V obj = eval(pa.target, f);
+        if (pa.target->kind == NodeKind::Super) {
+            f.pos = pa.pos;
+            V old = superGet(f, pa.name);
+            V now = combine(old);
+            superSet(f, pa.name, now, source);
+            return giveOld ? old : now;
+        }
+        bool shorted = false;
+        V obj = evalLink(pa.target, f, shorted);
+        if (shorted || (pa.nullAware && obj.isNull()))
+            return V();
         f.pos = pa.pos;
         V old = getMember(obj, pa.name);
         V now = combine(old);
-        setMember(obj, pa.name, now);
+        setMember(obj, pa.name, now, identicalValues(old, now) ? nullptr : source);
         return giveOld ? old : now;
     }
     if (target->kind == NodeKind::Index) {
         const auto &ix = target->as<Index>();
-        V obj = eval(ix.target, f);
+        if (ix.target->kind == NodeKind::Super) {
+            V key = eval(ix.index, f);
+            f.pos = ix.pos;
+            Args get;
+            get.pos.push_back(key);
+            V old = superOperator(f, "[]", get);
+            V now = combine(old);
+            Args put;
+            put.pos.push_back(key);
+            put.pos.push_back(now);
+            superOperator(f, "[]=", put);
+            return giveOld ? old : now;
+        }
+        bool shorted = false;
+        V obj = evalLink(ix.target, f, shorted);
+        if (shorted || (ix.nullAware && obj.isNull()))
+            return V();
         V key = eval(ix.index, f);
         f.pos = ix.pos;
         V old = index(obj, key);
@@ -2004,6 +2287,14 @@ V evalBinary(const Binary &b, Frame &f)
     }
     default:
         break;
+    }
+    if (b.left->kind == NodeKind::Super) {
+        Args a;
+        a.pos.push_back(eval(b.right, f));
+        f.pos = b.pos;
+        if (b.op == Tok::BangEq)
+            return V::boolean(!truthy(superOperator(f, "==", a)));
+        return superOperator(f, tokenSpelling(b.op), a);
     }
     V l = evalFast(b.left, f);
     V r = evalFast(b.right, f);
@@ -2033,6 +2324,11 @@ V evalUnary(const Unary &u, Frame &f)
     case Tok::Bang:
         return V::boolean(!truthy(eval(u.operand, f)));
     case Tok::Minus: {
+        if (u.operand->kind == NodeKind::Super) {
+            Args none;
+            f.pos = u.pos;
+            return superOperator(f, "unary-", none);
+        }
         V v = eval(u.operand, f);
         if (v.t == VT::Int)
             return V::integer(wrapSub(0, v.i));
@@ -2135,7 +2431,10 @@ V eval(const Node *n, Frame &f)
             else
                 items.push_back(eval(e, f));
         }
-        return newList(std::move(items));
+        V list = newList(std::move(items));
+        if (l.typeArguments.size() == 1 && namesDouble(l.typeArguments[0]))
+            intLiteralsToDoubles(list, l);
+        return list;
     }
     case NodeKind::SetOrMapLiteral: {
         const auto &l = n->as<SetOrMapLiteral>();
@@ -2193,26 +2492,54 @@ V eval(const Node *n, Frame &f)
         const auto &a = n->as<Assignment>();
         if (a.op == Tok::Eq) {
             if (a.target->kind == NodeKind::Identifier && refOf(a.target).kind == RK::Local) {
+                const Ref &r = refOf(a.target);
                 V v = evalFast(a.value, f);
-                f.slots[refOf(a.target).index] = v;
+                if (r.p) {
+                    f.pos = a.pos;
+                    checkWrite(v, static_cast<const TypeNode *>(r.p), a.value);
+                }
+                f.slots[r.index] = v;
                 return v;
             }
             if (a.target->kind == NodeKind::Identifier) {
                 V v = eval(a.value, f);
-                writeRef(refOf(a.target), a.target, f, v);
+                f.pos = a.pos;
+                writeRef(refOf(a.target), a.target, f, v, a.value);
                 return v;
             }
             // Target's parts first, then the value, as the language orders them.
             if (a.target->kind == NodeKind::PropertyAccess) {
                 const auto &pa = a.target->as<PropertyAccess>();
-                V obj = eval(pa.target, f);
+                if (pa.target->kind == NodeKind::Super) {
+                    V v = eval(a.value, f);
+                    f.pos = pa.pos;
+                    superSet(f, pa.name, v, a.value);
+                    return v;
+                }
+                bool shorted = false;
+                V obj = evalLink(pa.target, f, shorted);
+                if (shorted || (pa.nullAware && obj.isNull()))
+                    return V();
                 V v = eval(a.value, f);
                 f.pos = pa.pos;
-                setMember(obj, pa.name, v);
+                setMember(obj, pa.name, v, a.value);
                 return v;
             }
             const auto &ix = a.target->as<Index>();
-            V obj = eval(ix.target, f);
+            if (ix.target->kind == NodeKind::Super) {
+                V key = eval(ix.index, f);
+                V v = eval(a.value, f);
+                f.pos = ix.pos;
+                Args args;
+                args.pos.push_back(key);
+                args.pos.push_back(v);
+                superOperator(f, "[]=", args);
+                return v;
+            }
+            bool shorted = false;
+            V obj = evalLink(ix.target, f, shorted);
+            if (shorted || (ix.nullAware && obj.isNull()))
+                return V();
             V key = eval(ix.index, f);
             V v = eval(a.value, f);
             f.pos = ix.pos;
@@ -2221,11 +2548,18 @@ V eval(const Node *n, Frame &f)
         }
         if (a.op == Tok::QuestionQuestionEq)
             return update(
-                a.target, f, [&](const V &old) { return old.isNull() ? eval(a.value, f) : old; },
-                false);
+                a.target, f,
+                [&](const V &old) {
+                    if (!old.isNull())
+                        return old;
+                    V v = eval(a.value, f);
+                    return v;
+                },
+                false, a.value);
         const Tok op = compoundOp(a.op);
         if (a.target->kind == NodeKind::Identifier && refOf(a.target).kind == RK::Local) {
-            V &slot = f.slots[refOf(a.target).index];
+            const Ref &ref = refOf(a.target);
+            V &slot = f.slots[ref.index];
             V r = evalFast(a.value, f);
             if (slot.t == VT::Int && r.t == VT::Int && op == Tok::Plus) {
                 slot.i = wrapAdd(slot.i, r.i);
@@ -2233,7 +2567,9 @@ V eval(const Node *n, Frame &f)
             }
             f.pos = a.pos;
             V now = arithmetic(op, slot, r);
-            f.slots[refOf(a.target).index] = now;
+            if (ref.p)
+                checkWrite(now, static_cast<const TypeNode *>(ref.p), nullptr);
+            f.slots[ref.index] = now;
             return now;
         }
         return update(
@@ -2272,20 +2608,23 @@ V eval(const Node *n, Frame &f)
     }
     case NodeKind::PropertyAccess: {
         const auto &pa = n->as<PropertyAccess>();
-        V obj = eval(pa.target, f);
-        if (pa.nullAware && obj.isNull())
-            return V();
-        f.pos = pa.pos;
-        return getMember(obj, pa.name);
+        if (pa.target->kind == NodeKind::Super) {
+            f.pos = pa.pos;
+            return superGet(f, pa.name);
+        }
+        bool shorted = false;
+        return evalLink(n, f, shorted);
     }
     case NodeKind::Index: {
         const auto &ix = n->as<Index>();
-        V obj = eval(ix.target, f);
-        if (ix.nullAware && obj.isNull())
-            return V();
-        V key = eval(ix.index, f);
-        f.pos = ix.pos;
-        return index(obj, key);
+        if (ix.target->kind == NodeKind::Super) {
+            Args a;
+            a.pos.push_back(eval(ix.index, f));
+            f.pos = ix.pos;
+            return superOperator(f, "[]", a);
+        }
+        bool shorted = false;
+        return evalLink(n, f, shorted);
     }
     case NodeKind::Call:
         return evalArgsAndCall(n->as<Call>(), f);
@@ -2330,7 +2669,7 @@ void evalArgs(const NodeList<Node> &args, Frame &f, Args &a)
     }
 }
 
-V evalArgsAndCall(const Call &c, Frame &f)
+V evalArgsAndCall(const Call &c, Frame &f, bool *shorted)
 {
     const Node *callee = c.callee;
     if (callee->kind == NodeKind::Identifier) {
@@ -2359,14 +2698,7 @@ V evalArgsAndCall(const Call &c, Frame &f)
             Args a;
             evalArgs(c.arguments, f, a);
             f.pos = c.pos;
-            const ClassInfo *sup = f.fn && f.fn->cls ? f.fn->cls->super : nullptr;
-            const FuncInfo *m = sup ? sup->findMethod(pa.name) : nullptr;
-            if (!m) {
-                if (pa.name == "toString")
-                    return str(u"Instance of '" + utf16(f.fn->cls->name) + u"'");
-                noSuchMethod(f.self, pa.name);
-            }
-            return invoke(m, nullptr, f.self, a);
+            return superCall(f, pa.name, a);
         }
         if (pa.target->kind == NodeKind::Identifier && refOf(pa.target).kind == RK::HostNamespace) {
             const std::string full
@@ -2380,9 +2712,26 @@ V evalArgsAndCall(const Call &c, Frame &f)
                 return callValue(hostFunction(uint32_t(it - names.begin())), a);
             }
         }
-        V recv = eval(pa.target, f);
-        if (pa.nullAware && recv.isNull())
+        bool s = false;
+        V recv = evalLink(pa.target, f, s);
+        if (s || (pa.nullAware && recv.isNull())) {
+            if (shorted)
+                *shorted = true;
             return V();
+        }
+        if (pa.target->kind == NodeKind::Identifier && refOf(pa.target).kind == RK::Class) {
+            // A static getter's value is called: the getter runs before the arguments.
+            const ClassInfo *cls = static_cast<const ClassInfo *>(refOf(pa.target).p);
+            for (const ClassInfo *k = cls; k; k = k->super)
+                if (auto it = k->staticAccessors.find(pa.name); it != k->staticAccessors.end()) {
+                    f.pos = pa.pos;
+                    V fn = callAccessor(gRun->cs.accessors[it->second], pa.name, nullptr);
+                    Args a;
+                    evalArgs(c.arguments, f, a);
+                    f.pos = c.pos;
+                    return callValue(fn, a);
+                }
+        }
         Args a;
         evalArgs(c.arguments, f, a);
         f.pos = pa.pos;
@@ -2454,6 +2803,41 @@ void bindParameters(const FuncInfo *fi, Frame &f, Args &a)
     }
     if (next < a.pos.size())
         raise("NoSuchMethodError", "Tried calling: " + fi->name + " with too many arguments");
+    for (const auto &[name, value] : a.named) {
+        bool declared = false;
+        for (const Parameter *p : fn.parameters)
+            declared = declared || (p->parameterKind == ParameterKind::Named && p->name == name);
+        if (!declared)
+            raise("NoSuchMethodError",
+                "Tried calling: " + fi->name + " with the unknown named argument '"
+                    + std::string(name) + "'");
+    }
+}
+
+bool declaresDouble(const TypeNode *t)
+{
+    if (!t || t->kind != NodeKind::NamedType)
+        return false;
+    const auto &nt = t->as<NamedType>();
+    if (nt.name == "double")
+        return true;
+    return (nt.name == "Future" || nt.name == "FutureOr") && nt.arguments.size() == 1
+        && declaresDouble(nt.arguments[0]);
+}
+
+// What a return gives: an int literal where a double is declared is a double, and an async body
+// waits for a future it returns, so that the future's error meets the catch around the return.
+void returned(Frame &f, const Node *e)
+{
+    if (!f.fn || !f.fn->node)
+        return;
+    const FunctionNode &fn = *f.fn->node;
+    if (f.returned.t == VT::Int && isIntLiteral(e) && declaresDouble(fn.returnType))
+        f.returned = V::real(double(f.returned.i));
+    if (fn.isAsync && f.returned.is(OK::Future)) {
+        f.pos = e->pos;
+        f.returned = awaitValue(f.returned);
+    }
 }
 
 V runBody(const FuncInfo *fi, Frame &f)
@@ -2461,8 +2845,11 @@ V runBody(const FuncInfo *fi, Frame &f)
     const FunctionNode &fn = *fi->node;
     if (!fn.body)
         return V();
-    if (fn.isArrow)
-        return eval(fn.body, f);
+    if (fn.isArrow) {
+        f.returned = eval(fn.body, f);
+        returned(f, fn.body);
+        return std::move(f.returned);
+    }
     if (exec(fn.body, f) == Flow::Return)
         return std::move(f.returned);
     return V();
@@ -2579,16 +2966,40 @@ void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &
     FrameGuard g(f);
     initFields(c, self);
     bindParameters(k, f, a);
+    // `super.x` parameters go on to the superclass's constructor, positional ones first.
+    auto superArgs = [&](Args &sa) {
+        std::vector<V> given;
+        const FunctionNode &fn = *k->node;
+        for (uint32_t j = 0; j < fn.parameters.size(); ++j) {
+            const Parameter *p = fn.parameters[j];
+            if (!p->isSuper)
+                continue;
+            const uint32_t slot = k->paramSlots[j];
+            V v = k->cellSlots[slot] ? cellOf(f.slots[slot]) : f.slots[slot];
+            if (p->parameterKind == ParameterKind::Named)
+                sa.named.push_back({p->name, std::move(v)});
+            else
+                given.push_back(std::move(v));
+        }
+        sa.pos.insert(sa.pos.begin(), given.begin(), given.end());
+        if (!given.empty())
+            sa.nodes = nullptr;
+    };
     bool superDone = false;
     for (const Node *init : k->ctor->initializers) {
         f.pos = init->pos;
         if (init->kind == NodeKind::FieldInitializer) {
             const auto &fi = init->as<FieldInitializer>();
             V v = eval(fi.value, f);
-            self.as<InstObj>()->fields[c->fieldSlots.at(fi.field)] = std::move(v);
+            const uint32_t slot = c->fieldSlots.at(fi.field);
+            for (const FieldInfo &fd : c->fields)
+                if (fd.slot == slot)
+                    checkEntry(v, fd.type, fi.value);
+            self.as<InstObj>()->fields[slot] = std::move(v);
         } else if (init->kind == NodeKind::SuperInitializer) {
             Args sa;
             evalArgs(init->as<SuperInitializer>().arguments, f, sa);
+            superArgs(sa);
             superConstruct(c, init->as<SuperInitializer>().constructorName, self, sa);
             superDone = true;
         } else if (init->kind == NodeKind::RedirectInitializer) {
@@ -2605,6 +3016,7 @@ void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &
     }
     if (!superDone) {
         Args none;
+        superArgs(none);
         superConstruct(c, "", self, none);
     }
     runBody(k, f);
@@ -2743,22 +3155,36 @@ Flow exec(const Node *n, Frame &f)
     case NodeKind::Switch: {
         const auto &s = n->as<Switch>();
         V v = eval(s.expression, f);
-        bool matched = false;
-        for (const SwitchCase *c : s.cases) {
-            if (!matched) {
-                if (c->isDefault)
-                    matched = true;
-                else
-                    matched = equals(eval(c->expression, f), v);
+        uint32_t k = 0;
+        for (; k < s.cases.size(); ++k) {
+            const SwitchCase *c = s.cases[k];
+            if (c->isDefault || equals(eval(c->expression, f), v))
+                break;
+        }
+        // Empty cases share the body below them; `continue L` to a case label of this switch
+        // goes on at that case.
+        while (k < s.cases.size()) {
+            while (k < s.cases.size() && s.cases[k]->statements.empty())
+                ++k;
+            if (k == s.cases.size())
+                break;
+            const Flow fl = execBlock(s.cases[k]->statements, f);
+            if (fl == Flow::Break && gLabel.empty())
+                return Flow::Normal;
+            if (fl == Flow::Continue && !gLabel.empty()) {
+                uint32_t target = UINT32_MAX;
+                for (uint32_t j = 0; j < s.cases.size() && target == UINT32_MAX; ++j)
+                    for (const Node *label : s.cases[j]->labels)
+                        if (label->as<Identifier>().name == gLabel)
+                            target = j;
+                if (target != UINT32_MAX) {
+                    gLabel = {};
+                    k = target;
+                    tick();
+                    continue;
+                }
             }
-            if (matched && !c->statements.empty()) {
-                const Flow fl = execBlock(c->statements, f);
-                if (fl == Flow::Break && gLabel.empty())
-                    return Flow::Normal;
-                if (fl != Flow::Normal)
-                    return fl;
-                return Flow::Normal; // no fall-through past a non-empty case
-            }
+            return fl == Flow::Normal ? Flow::Normal : fl;
         }
         return Flow::Normal;
     }
@@ -2771,42 +3197,51 @@ Flow exec(const Node *n, Frame &f)
     case NodeKind::Return: {
         const Node *e = n->as<Return>().expression;
         f.returned = e ? eval(e, f) : V();
+        if (e)
+            returned(f, e);
         return Flow::Return;
     }
     case NodeKind::Rethrow: {
-        // A throw without a trace: the catch around it throws what it caught again.
-        throw ScriptThrow {V(), V()};
+        const uint32_t kept = refOf(n).index;
+        throw ScriptThrow {f.slots[kept], f.slots[kept + 1]};
     }
     case NodeKind::Try: {
         const auto &t = n->as<Try>();
         Flow result = Flow::Normal;
         std::optional<ScriptThrow> pending;
+        std::optional<ScriptThrow> caught;
+        // Handlers run outside the C++ catch: an await in one switches stacks, and the caught
+        // exception must not stay the thread's current one meanwhile.
         try {
             result = exec(t.body, f);
         } catch (ScriptThrow &thrown) {
+            caught = std::move(thrown);
+        }
+        if (caught) {
             const CatchClause *handler = nullptr;
             for (const CatchClause *c : t.catches) {
-                if (catchMatches(c, thrown.value)) {
+                if (catchMatches(c, caught->value)) {
                     handler = c;
                     break;
                 }
             }
             if (!handler) {
-                pending = std::move(thrown);
+                pending = std::move(caught);
             } else {
                 const Ref &r = refOf(handler);
                 if (r.index != UINT32_MAX)
-                    declareSlot(f, r.index, thrown.value);
+                    declareSlot(f, r.index, caught->value);
                 const uint32_t st = uint32_t(reinterpret_cast<uintptr_t>(r.p) - 1);
                 if (st != UINT32_MAX)
-                    declareSlot(f, st, thrown.trace);
+                    declareSlot(f, st, caught->trace);
+                const uint32_t kept = refOf(handler->body).index;
+                f.slots[kept] = caught->value;
+                f.slots[kept + 1] = caught->trace;
+                caught.reset();
                 try {
                     result = exec(handler->body, f);
                 } catch (ScriptThrow &again) {
-                    if (again.trace.isNull())
-                        pending = ScriptThrow {thrown.value, thrown.trace}; // rethrow
-                    else
-                        pending = std::move(again);
+                    pending = std::move(again);
                 }
             }
         }
@@ -2828,7 +3263,16 @@ Flow exec(const Node *n, Frame &f)
         if (!truthy(eval(a.condition, f))) {
             V m = a.message ? eval(a.message, f) : V();
             f.pos = a.pos;
-            throwValue(makeError("AssertionError", m.isNull() ? "" : utf8(toText(m))), a.pos);
+            // The message object stays as given; the text says where, as the VM words it.
+            ErrObj *e = make<ErrObj>();
+            V err = V::object(e);
+            e->type = "AssertionError";
+            e->message = m;
+            const SourcePos at = a.condition->pos;
+            e->text = "'" + gRun->cs.program->fileName(at.file) + "': Failed assertion: line "
+                + std::to_string(at.line) + " pos " + std::to_string(at.column) + ": "
+                + (m.isNull() ? std::string("is not true.") : utf8(toText(m)));
+            throwValue(std::move(err), a.pos);
         }
         return Flow::Normal;
     }

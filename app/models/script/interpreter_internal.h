@@ -31,6 +31,7 @@ enum class RK : uint8_t {
     Host,
     HostNamespace,
     TypeParameter,
+    Accessor, // a top-level or static getter and setter pair: an index into the accessors
 };
 
 struct ClassInfo;
@@ -68,6 +69,14 @@ struct FieldInfo
     const Node *initializer = nullptr;
     const TypeNode *type = nullptr;
     uint32_t slot = 0;
+    bool isFinal = false;
+};
+
+// A top-level or static getter and setter of one name; either may be missing.
+struct Accessor
+{
+    const FuncInfo *getter = nullptr;
+    const FuncInfo *setter = nullptr;
 };
 
 struct ClassInfo
@@ -84,6 +93,7 @@ struct ClassInfo
     std::unordered_map<std::string_view, const FuncInfo *> staticMethods;
     std::unordered_map<std::string_view, const FuncInfo *> constructors;
     std::unordered_map<std::string_view, uint32_t> statics; // index into the run's statics
+    std::unordered_map<std::string_view, uint32_t> staticAccessors; // index into the accessors
     std::vector<std::pair<uint32_t, const Node *>> staticInitializers;
     uint32_t index = 0;
     bool isAbstract = false;
@@ -140,6 +150,7 @@ struct GlobalInfo
     const Node *initializer = nullptr;
     const TypeNode *type = nullptr;
     const FuncInfo *context = nullptr; // where the initialiser runs
+    bool isFinal = false;
 };
 
 } // namespace velmora::script::rt
@@ -157,6 +168,8 @@ public:
     std::unordered_map<std::string_view, const rt::ClassInfo *> classByName;
     std::unordered_map<std::string_view, const rt::FuncInfo *> topFunctions;
     std::vector<rt::GlobalInfo> globals;
+    std::vector<rt::Accessor> accessors;
+    std::vector<const TypeNode *> staticTypes; // by static index: the declared type, or null
     std::vector<std::string> hostNames;
     std::vector<std::string> builtinNames;
     std::unordered_map<uint32_t, std::u16string> texts; // StringText node id -> its UTF-16

@@ -230,6 +230,9 @@ private:
     std::vector<uint32_t> orig_; // index of each in the full token list
     std::vector<Role> *roles_;
     std::vector<int> partner_;
+    // While an initializer's value is read: where it starts, since `(...) {` at its top level is
+    // a parenthesised value before the constructor's body, not a function literal.
+    size_t initializerStart_ = SIZE_MAX;
     size_t p_ = 0;
     int splitGt_ = 0; // '>' still to be read from a >> or >>> token
     int depth_ = 0;
@@ -861,6 +864,34 @@ private:
         return fn;
     }
 
+    // `super + x`, `super == o`: the superclass's operator.
+    bool superOperatorFollows() const
+    {
+        switch (peek()) {
+        case Tok::Plus:
+        case Tok::Minus:
+        case Tok::Star:
+        case Tok::Slash:
+        case Tok::TildeSlash:
+        case Tok::Percent:
+        case Tok::Lt:
+        case Tok::Gt:
+        case Tok::LtEq:
+        case Tok::GtEq:
+        case Tok::EqEq:
+        case Tok::BangEq:
+        case Tok::Amp:
+        case Tok::Pipe:
+        case Tok::Caret:
+        case Tok::Shl:
+        case Tok::Shr:
+        case Tok::UShr:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     std::string_view parseOperatorName()
     {
         const Token &t = cur();
@@ -1080,7 +1111,9 @@ private:
             } else if (peek() == Tok::KwFactory && !isFactory) {
                 isFactory = true;
             } else if (peek() == Tok::KwConst && isIdentifierLike(peekAt(1))
-                && textOf(tok(p_ + 1)) == className) {
+                && textOf(tok(p_ + 1)) == className
+                && (peekAt(2) == Tok::LParen || peekAt(2) == Tok::Dot)) {
+                // `const E(` is a constructor; `const E first = ...` a constant of the class.
                 isConst = true;
             } else if (peek() == Tok::KwExternal) {
                 unsupported("external", cur());
@@ -1227,7 +1260,7 @@ private:
                 auto *f = make<FieldInitializer>(NodeKind::FieldInitializer, start);
                 f->field = expectName();
                 expect(Tok::Eq);
-                f->value = parseExpression(false);
+                f->value = parseInitializerValue();
                 return f;
             }
             auto *r = make<RedirectInitializer>(NodeKind::RedirectInitializer, start);
@@ -1241,8 +1274,28 @@ private:
         auto *f = make<FieldInitializer>(NodeKind::FieldInitializer, start);
         f->field = expectName("an initializer");
         expect(Tok::Eq);
-        f->value = parseExpression(false);
+        f->value = parseInitializerValue();
         return f;
+    }
+
+    const Node *parseInitializerValue()
+    {
+        const size_t saved = initializerStart_;
+        initializerStart_ = p_;
+        const Node *e = parseExpression();
+        initializerStart_ = saved;
+        return e;
+    }
+
+    // Whether token k is outside every bracket opened since the initializer began.
+    bool atInitializerTop(size_t k) const
+    {
+        if (initializerStart_ == SIZE_MAX)
+            return false;
+        for (size_t j = initializerStart_; j < k; ++j)
+            if (partner_[j] > int(k))
+                return false;
+        return true;
     }
 
     const Enum *parseEnum(NodeList<Annotation> annotations)
@@ -1957,7 +2010,7 @@ private:
         case Tok::KwSuper:
             advance();
             if (peek() != Tok::Dot && peek() != Tok::LParen && peek() != Tok::QuestionDot
-                && peek() != Tok::LBracket)
+                && peek() != Tok::LBracket && !superOperatorFollows())
                 failAt(start, "Expected a member after 'super'");
             return make<Node>(NodeKind::Super, start);
         case Tok::KwNew:
@@ -2062,7 +2115,8 @@ private:
         const int close = partner_[p_];
         if (close >= 0) {
             const Tok after = tok(size_t(close) + 1).type;
-            if (after == Tok::Arrow || after == Tok::LBrace || after == Tok::KwAsync
+            if (after == Tok::Arrow || (after == Tok::LBrace && !atInitializerTop(p_))
+                || after == Tok::KwAsync
                 || (after == Tok::KwSync && tok(size_t(close) + 2).type == Tok::Star)) {
                 Depth guard(*this);
                 auto *f = make<FunctionExpression>(NodeKind::FunctionExpression, start);
@@ -2226,10 +2280,19 @@ private:
                 std::string_view raw_text
                     = std::string_view(prog_.text).substr(cursor, end - cursor);
                 if (triple && firstText) {
-                    // A triple-quoted string drops a first line that holds only white space.
+                    // A triple-quoted string drops a first line that holds only white space,
+                    // each space optionally after a backslash (raw strings alike).
                     size_t k = 0;
-                    while (k < raw_text.size() && (raw_text[k] == ' ' || raw_text[k] == '\t'))
-                        ++k;
+                    while (k < raw_text.size()) {
+                        if (raw_text[k] == ' ' || raw_text[k] == '\t')
+                            ++k;
+                        else if (raw_text[k] == '\\' && k + 1 < raw_text.size()
+                            && (raw_text[k + 1] == ' ' || raw_text[k + 1] == '\t'
+                                || raw_text[k + 1] == '\n' || raw_text[k + 1] == '\r'))
+                            ++k;
+                        else
+                            break;
+                    }
                     if (k < raw_text.size() && (raw_text[k] == '\n' || raw_text[k] == '\r')) {
                         if (raw_text[k] == '\r' && k + 1 < raw_text.size()
                             && raw_text[k + 1] == '\n')

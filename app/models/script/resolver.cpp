@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace velmora::script {
 
@@ -84,6 +85,121 @@ struct ResolveFailure
     CompileError error;
 };
 
+NamedType plainType(std::string_view name)
+{
+    NamedType t;
+    t.kind = NodeKind::NamedType;
+    t.name = name;
+    return t;
+}
+
+// What `var x = 1` gives x, as the language infers it from a literal.
+const NamedType kIntType = plainType("int");
+const NamedType kDoubleType = plainType("double");
+const NamedType kStringType = plainType("String");
+const NamedType kBoolType = plainType("bool");
+
+// The few types the compiler knows from the text alone; Any is everything else.
+enum class SType : uint8_t { Any, Int, Double, Num, String, Bool, Null };
+
+const char *stypeName(SType t)
+{
+    switch (t) {
+    case SType::Int:
+        return "int";
+    case SType::Double:
+        return "double";
+    case SType::Num:
+        return "num";
+    case SType::String:
+        return "String";
+    case SType::Bool:
+        return "bool";
+    case SType::Null:
+        return "Null";
+    default:
+        return "dynamic";
+    }
+}
+
+// A declared type as one of the plain ones, and whether it takes null.
+std::pair<SType, bool> plainOf(const TypeNode *t)
+{
+    if (!t)
+        return {SType::Any, true};
+    if (t->kind != NodeKind::NamedType || !t->as<NamedType>().prefix.empty())
+        return {SType::Any, true};
+    const std::string_view n = t->as<NamedType>().name;
+    const SType k = n == "int" ? SType::Int
+        : n == "double"        ? SType::Double
+        : n == "num"           ? SType::Num
+        : n == "String"        ? SType::String
+        : n == "bool"          ? SType::Bool
+                               : SType::Any;
+    return {k, t->nullable};
+}
+
+bool isIntLiteralNode(const Node *n)
+{
+    return n
+        && (n->kind == NodeKind::IntLiteral
+            || (n->kind == NodeKind::Unary
+                && n->as<Unary>().operand->kind == NodeKind::IntLiteral));
+}
+
+const TypeNode *declaredOrInferred(const VarDecl &vd, const VarDeclarator *v)
+{
+    if (vd.type)
+        return vd.type;
+    const Node *init = v->initializer;
+    if (!init)
+        return nullptr;
+    const Node *lit = init->kind == NodeKind::Unary ? init->as<Unary>().operand : init;
+    switch (lit->kind) {
+    case NodeKind::IntLiteral:
+        return &kIntType;
+    case NodeKind::DoubleLiteral:
+        return &kDoubleType;
+    case NodeKind::StringLiteral:
+        return init->kind == NodeKind::Unary ? nullptr : &kStringType;
+    case NodeKind::BoolLiteral:
+        return init->kind == NodeKind::Unary ? nullptr : &kBoolType;
+    default:
+        return nullptr;
+    }
+}
+
+// A type worth checking a write against: not dynamic, var or a type parameter.
+const TypeNode *checkedType(const TypeNode *t)
+{
+    if (!t)
+        return nullptr;
+    if (t->kind == NodeKind::NamedType) {
+        const std::string_view n = t->as<NamedType>().name;
+        if (n == "dynamic" || n == "var" || n == "void" || (n == "Object" && t->nullable)
+            || n.size() == 1)
+            return nullptr;
+    }
+    return t;
+}
+
+Accessor &accessorFor(std::vector<Accessor> &all,
+    std::unordered_map<std::string_view, uint32_t> &index, std::string_view name)
+{
+    auto [it, added] = index.try_emplace(name, uint32_t(all.size()));
+    if (added)
+        all.emplace_back();
+    return all[it->second];
+}
+
+// Members a builtin type has as statics; anything else read from it does not compile.
+const std::pair<std::string_view, std::vector<std::string_view>> kBuiltinStatics[] = {
+    {"int", {"parse", "tryParse"}},
+    {"num", {"parse", "tryParse"}},
+    {"double",
+        {"parse", "tryParse", "infinity", "negativeInfinity", "nan", "maxFinite", "minPositive"}},
+};
+
 class Resolver
 {
 public:
@@ -116,20 +232,39 @@ public:
             switch (d->kind) {
             case NodeKind::FunctionDecl: {
                 const auto &f = d->as<FunctionDecl>();
-                if (out_.topFunctions.count(f.name))
+                const bool accessor = f.isGetter || f.isSetter;
+                if (out_.topFunctions.count(f.name) || globalIndex_.count(f.name)
+                    || (!accessor && accessorIndex_.count(f.name)))
                     fail(d, "The name \"" + std::string(f.name) + "\" is already defined", f.name);
                 FuncInfo *fi = newFunction(std::string(f.name), &f.function, nullptr);
                 fi->file = f.pos.file;
                 out_.functionOf[f.id] = fi;
-                out_.topFunctions[f.name] = fi;
-                break;
-            }
-            case NodeKind::VarDecl:
-                for (const VarDeclarator *v : d->as<VarDecl>().variables) {
-                    globalIndex_[v->name] = uint32_t(out_.globals.size());
-                    out_.globals.push_back({v->name, v->initializer, d->as<VarDecl>().type});
+                if (accessor) {
+                    // A getter and a setter of one name are one pair.
+                    Accessor &ac = accessorFor(accessorIndex_, f.name);
+                    const FuncInfo *&slot = f.isGetter ? ac.getter : ac.setter;
+                    if (slot)
+                        fail(d, "The name \"" + std::string(f.name) + "\" is already defined",
+                            f.name);
+                    slot = fi;
+                } else {
+                    out_.topFunctions[f.name] = fi;
                 }
                 break;
+            }
+            case NodeKind::VarDecl: {
+                const auto &vd = d->as<VarDecl>();
+                for (const VarDeclarator *v : vd.variables) {
+                    if (accessorIndex_.count(v->name) || out_.topFunctions.count(v->name))
+                        fail(v, "The name \"" + std::string(v->name) + "\" is already defined",
+                            v->name);
+                    globalIndex_[v->name] = uint32_t(out_.globals.size());
+                    GlobalInfo g {v->name, v->initializer, declaredOrInferred(vd, v)};
+                    g.isFinal = vd.isFinal || vd.isConst;
+                    out_.globals.push_back(g);
+                }
+                break;
+            }
             case NodeKind::Class:
             case NodeKind::Enum: {
                 auto ci = std::make_unique<ClassInfo>();
@@ -188,7 +323,22 @@ private:
         std::vector<std::pair<uint32_t, uint32_t>> localRefs;
         std::map<std::pair<bool, uint32_t>, uint32_t> captureOf;
         std::vector<std::string_view> typeParameters;
+        std::vector<uint32_t> catches; // hidden slots of the catch clauses around, innermost last
     };
+
+    // What the text says of a local: whether it may be written, and its declared type.
+    struct Facts
+    {
+        bool isFinal = false;
+        bool isConst = false;
+        const TypeNode *type = nullptr;
+    };
+
+    Accessor &accessorFor(
+        std::unordered_map<std::string_view, uint32_t> &index, std::string_view name)
+    {
+        return velmora::script::accessorFor(out_.accessors, index, name);
+    }
 
     [[noreturn]] void fail(const Node *at, const std::string &message, std::string_view fragment)
     {
@@ -247,10 +397,15 @@ private:
                     if (vd.isStatic) {
                         c.statics[v->name] = out_.staticCount;
                         c.staticInitializers.push_back({out_.staticCount, v->initializer});
+                        out_.staticTypes.push_back(declaredOrInferred(vd, v));
+                        if (vd.isFinal || vd.isConst)
+                            finalStatics_.insert(out_.staticCount);
                         ++out_.staticCount;
                     } else {
                         c.fieldSlots[v->name] = c.fieldCount;
-                        c.fields.push_back({v->name, v->initializer, vd.type, c.fieldCount});
+                        FieldInfo fd {v->name, v->initializer, vd.type, c.fieldCount};
+                        fd.isFinal = vd.isFinal || vd.isConst;
+                        c.fields.push_back(fd);
                         ++c.fieldCount;
                     }
                 }
@@ -259,14 +414,19 @@ private:
                 FuncInfo *fi = newFunction(c.name + "." + std::string(f.name), &f.function, &c);
                 fi->isStatic = f.isStatic;
                 out_.functionOf[f.id] = fi;
-                if (f.isStatic)
+                if (f.isStatic && (f.isGetter || f.isSetter)) {
+                    Accessor &ac = accessorFor(c.staticAccessors, f.name);
+                    (f.isGetter ? ac.getter : ac.setter) = fi;
+                } else if (f.isStatic)
                     c.staticMethods[f.name] = fi;
                 else if (f.isGetter)
                     c.getters[f.name] = fi;
                 else if (f.isSetter)
                     c.setters[f.name] = fi;
                 else if (f.isOperator)
-                    c.operators[f.name] = fi;
+                    // `operator -()` is negation, beside a binary `operator -(other)`.
+                    c.operators[f.name == "-" && f.function.parameters.empty() ? "unary-" : f.name]
+                        = fi;
                 else
                     c.methods[f.name] = fi;
             } else if (m->kind == NodeKind::Constructor) {
@@ -329,9 +489,15 @@ private:
                 ctx.typeParameters.push_back(tp->name);
         }
         for (const Parameter *p : fn.parameters) {
-            if (p->defaultValue)
+            if (p->defaultValue) {
                 expr(p->defaultValue);
-            fi->paramSlots.push_back(declare(p->name, p));
+                checkAssignable(p->defaultValue, p->type, staticTypeOf(p->defaultValue),
+                    p->defaultValue, p->name);
+            }
+            Facts facts;
+            facts.isFinal = p->isFinal || p->isThis || p->isSuper;
+            facts.type = p->isThis || p->isSuper ? nullptr : p->type;
+            fi->paramSlots.push_back(declare(p->name, p, facts));
         }
         if (fi->ctor) {
             for (const Node *init : fi->ctor->initializers) {
@@ -347,9 +513,21 @@ private:
                 } else if (init->kind == NodeKind::RedirectInitializer) {
                     for (const Node *a : init->as<RedirectInitializer>().arguments)
                         expr(a);
+                } else if (init->kind == NodeKind::Assert) {
+                    stmt(init);
                 } else {
                     expr(init);
                 }
+            }
+            // `this.x` and `super.x` name the parameter in the initializer list only: in the
+            // body, x is the field.
+            auto &params = ctx.scopes.back();
+            for (const Parameter *p : fn.parameters) {
+                if (!p->isThis && !p->isSuper)
+                    continue;
+                params.erase(std::remove_if(params.begin(), params.end(),
+                                 [&](const auto &v) { return v.first == p->name; }),
+                    params.end());
             }
         }
         if (fn.body) {
@@ -372,14 +550,300 @@ private:
         }
     }
 
-    uint32_t declare(std::string_view name, const Node *at)
+    uint32_t declare(std::string_view name, const Node *at) { return declare(name, at, Facts()); }
+
+    uint32_t declare(std::string_view name, const Node *at, Facts facts)
     {
         const uint32_t slot = ctx_->fi->slotCount++;
         ctx_->fi->cellSlots.push_back(0);
         ctx_->scopes.back().push_back({name, slot});
-        out_.refs[at->id] = Ref {RK::Local, slot, nullptr};
+        facts.type = checkedType(facts.type);
+        out_.refs[at->id] = Ref {RK::Local, slot, facts.type};
         ctx_->localRefs.push_back({at->id, slot});
+        if (facts.isFinal || facts.isConst || facts.type)
+            facts_[{ctx_->fi, slot}] = facts;
         return slot;
+    }
+
+    // The facts of the local `name` where it is visible from `ctx`, or null.
+    const Facts *factsOf(Ctx *ctx, std::string_view name)
+    {
+        for (Ctx *c = ctx; c; c = c->parent) {
+            for (auto s = c->scopes.rbegin(); s != c->scopes.rend(); ++s) {
+                for (auto v = s->rbegin(); v != s->rend(); ++v) {
+                    if (v->first == name) {
+                        auto it = facts_.find({c->fi, v->second});
+                        return it == facts_.end() ? nullptr : &it->second;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The type a write to this name is checked against, and whether it may be written.
+    struct Target
+    {
+        const TypeNode *type = nullptr;
+        const char *readOnly = nullptr; // "final" or "const" when it may not be written
+    };
+    Target targetOf(const Identifier &id)
+    {
+        const Ref &r = out_.refs[id.id];
+        Target t;
+        switch (r.kind) {
+        case RK::Local:
+        case RK::LocalCell:
+        case RK::Capture:
+            if (const Facts *f = factsOf(ctx_, id.name)) {
+                t.type = f->type;
+                t.readOnly = f->isConst ? "const" : f->isFinal ? "final" : nullptr;
+            }
+            break;
+        case RK::Global:
+            t.type = checkedType(out_.globals[r.index].type);
+            if (out_.globals[r.index].isFinal)
+                t.readOnly = "final";
+            break;
+        case RK::Static:
+            t.type = checkedType(out_.staticTypes[r.index]);
+            if (finalStatics_.count(r.index))
+                t.readOnly = "final";
+            break;
+        case RK::Member:
+            for (const ClassInfo *c = ctx_->cls; c; c = c->super) {
+                if (c->findSetter(id.name))
+                    break;
+                for (const FieldInfo &fd : c->fields)
+                    if (fd.name == id.name) {
+                        t.type = checkedType(fd.type);
+                        if (fd.isFinal)
+                            t.readOnly = "final";
+                    }
+                if (t.type || t.readOnly)
+                    break;
+            }
+            break;
+        case RK::TopFunction:
+        case RK::StaticMethod:
+        case RK::Class:
+        case RK::Builtin:
+            t.readOnly = "final";
+            break;
+        default:
+            break;
+        }
+        return t;
+    }
+
+    SType staticTypeOf(const Node *e)
+    {
+        if (!e)
+            return SType::Any;
+        switch (e->kind) {
+        case NodeKind::IntLiteral:
+            return SType::Int;
+        case NodeKind::DoubleLiteral:
+            return SType::Double;
+        case NodeKind::StringLiteral:
+            return SType::String;
+        case NodeKind::BoolLiteral:
+            return SType::Bool;
+        case NodeKind::NullLiteral:
+            return SType::Null;
+        case NodeKind::Unary: {
+            const auto &u = e->as<Unary>();
+            const SType o = staticTypeOf(u.operand);
+            if (u.op == Tok::Minus && (o == SType::Int || o == SType::Double))
+                return o;
+            return SType::Any;
+        }
+        case NodeKind::Identifier: {
+            const Ref &r = out_.refs[e->id];
+            if (r.kind != RK::Local && r.kind != RK::LocalCell && r.kind != RK::Capture)
+                return SType::Any;
+            const Facts *f = factsOf(ctx_, e->as<Identifier>().name);
+            if (!f)
+                return SType::Any;
+            auto [k, nullable] = plainOf(f->type);
+            return nullable ? SType::Any : k;
+        }
+        default:
+            return SType::Any;
+        }
+    }
+
+    static SType combined(Tok op, SType a, SType b)
+    {
+        const bool an = a == SType::Int || a == SType::Double || a == SType::Num;
+        const bool bn = b == SType::Int || b == SType::Double || b == SType::Num;
+        if (an && bn) {
+            if (op == Tok::Slash)
+                return SType::Double;
+            if (op == Tok::TildeSlash)
+                return SType::Int;
+            if (op == Tok::Plus || op == Tok::Minus || op == Tok::Star || op == Tok::Percent) {
+                if (a == SType::Int && b == SType::Int)
+                    return SType::Int;
+                if (a == SType::Double || b == SType::Double)
+                    return SType::Double;
+                return SType::Num;
+            }
+        }
+        if (op == Tok::Plus && a == SType::String && b == SType::String)
+            return SType::String;
+        return SType::Any;
+    }
+
+    // A value whose type the text makes plain and that the declared type does not take.
+    void checkAssignable(const Node *at, const TypeNode *declared, SType value,
+        const Node *valueNode, std::string_view fragment)
+    {
+        auto [k, nullable] = plainOf(declared);
+        if (k == SType::Any || value == SType::Any)
+            return;
+        bool ok = k == value || (k == SType::Num && (value == SType::Int || value == SType::Double))
+            || (k == SType::Double && value == SType::Int && isIntLiteralNode(valueNode))
+            || (value == SType::Null && nullable);
+        if (!ok)
+            fail(at,
+                std::string("A value of type '") + stypeName(value)
+                    + "' can't be assigned to a variable of type '"
+                    + std::string(declared->as<NamedType>().name) + (nullable ? "?" : "") + "'",
+                fragment);
+    }
+
+    // `x = v`, `x += v`, `x++`: refused when x may not be written or v plainly does not fit.
+    void checkWrite(const Node *at, const Node *target, Tok op, const Node *value)
+    {
+        if (target->kind == NodeKind::PropertyAccess
+            && target->as<PropertyAccess>().target->kind == NodeKind::This) {
+            const auto &pa = target->as<PropertyAccess>();
+            for (const ClassInfo *c = ctx_->cls; c; c = c->super) {
+                if (c->findSetter(pa.name))
+                    return;
+                for (const FieldInfo &fd : c->fields)
+                    if (fd.name == pa.name && fd.isFinal)
+                        fail(at,
+                            "Can't assign to the final variable '" + std::string(pa.name) + "'",
+                            pa.name);
+            }
+            return;
+        }
+        if (target->kind != NodeKind::Identifier)
+            return;
+        const auto &id = target->as<Identifier>();
+        const Ref &r = out_.refs[id.id];
+        if (r.kind == RK::Accessor) {
+            if (!out_.accessors[r.index].setter)
+                fail(at, "Setter not found: '" + std::string(id.name) + "'", id.name);
+            return;
+        }
+        const Target t = targetOf(id);
+        if (t.readOnly)
+            fail(at,
+                "Can't assign to the " + std::string(t.readOnly) + " variable '"
+                    + std::string(id.name) + "'",
+                id.name);
+        if (!t.type)
+            return;
+        if (op == Tok::Eq) {
+            checkAssignable(at, t.type, staticTypeOf(value), value, id.name);
+        } else if (op != Tok::QuestionQuestionEq) {
+            const Tok binary = compound(op);
+            if (binary != Tok::End)
+                checkAssignable(at, t.type,
+                    combined(
+                        binary, plainOf(t.type).first, value ? staticTypeOf(value) : SType::Int),
+                    nullptr, id.name);
+        }
+    }
+
+    static Tok compound(Tok t)
+    {
+        switch (t) {
+        case Tok::PlusEq:
+        case Tok::PlusPlus:
+            return Tok::Plus;
+        case Tok::MinusEq:
+        case Tok::MinusMinus:
+            return Tok::Minus;
+        case Tok::StarEq:
+            return Tok::Star;
+        case Tok::SlashEq:
+            return Tok::Slash;
+        case Tok::TildeSlashEq:
+            return Tok::TildeSlash;
+        case Tok::PercentEq:
+            return Tok::Percent;
+        default:
+            return Tok::End;
+        }
+    }
+
+    // Named arguments a called function does not declare.
+    void checkNamed(const FunctionNode &fn, const NodeList<Node> &args, const std::string &callee)
+    {
+        for (const Node *a : args) {
+            if (a->kind != NodeKind::NamedArgument)
+                continue;
+            const std::string_view n = a->as<NamedArgument>().name;
+            bool found = false;
+            for (const Parameter *p : fn.parameters)
+                found = found || (p->parameterKind == ParameterKind::Named && p->name == n);
+            if (!found)
+                fail(
+                    a, "No named parameter with the name '" + std::string(n) + "' in " + callee, n);
+        }
+    }
+
+    void checkNamedToClass(const ClassInfo *c, std::string_view ctor, const NodeList<Node> &args)
+    {
+        if (c->enumNode)
+            return;
+        auto it = c->constructors.find(ctor);
+        if (it != c->constructors.end())
+            checkNamed(*it->second->node, args, c->name);
+        else if (ctor.empty() && c->constructors.empty()) {
+            static const FunctionNode none;
+            checkNamed(none, args, c->name);
+        }
+    }
+
+    // `int.x`, `S.x`: a static the type does not have is an error before the run.
+    void checkStaticMember(const PropertyAccess &pa)
+    {
+        if (pa.target->kind != NodeKind::Identifier)
+            return;
+        const Ref &r = out_.refs[pa.target->id];
+        const std::string_view n = pa.name;
+        const std::string_view tn = pa.target->as<Identifier>().name;
+        if (n == "hashCode" || n == "runtimeType" || n == "toString")
+            return;
+        if (r.kind == RK::Builtin) {
+            for (const auto &[type, members] : kBuiltinStatics)
+                if (type == tn && std::find(members.begin(), members.end(), n) == members.end())
+                    fail(&pa, "Member not found: '" + std::string(tn) + "." + std::string(n) + "'",
+                        n);
+            return;
+        }
+        if (r.kind != RK::Class)
+            return;
+        const ClassInfo *c = static_cast<const ClassInfo *>(r.p);
+        if (c->enumNode) {
+            if (n == "values")
+                return;
+            for (const Node *v : c->enumNode->values)
+                if (v->as<Identifier>().name == n)
+                    return;
+        } else {
+            if (c->constructors.count(n))
+                return;
+            for (const ClassInfo *k = c; k; k = k->super)
+                if (k->statics.count(n) || k->staticMethods.count(n) || k->staticAccessors.count(n))
+                    return;
+        }
+        fail(&pa, "Member not found: '" + std::string(tn) + "." + std::string(n) + "'", n);
     }
 
     // A variable of `ctx` or of the functions around it: {in ctx's frame, slot or capture}.
@@ -412,10 +876,12 @@ private:
         Ref &r = out_.refs[id.id];
         if (auto v = lookupVariable(ctx_, name)) {
             if (v->first) {
-                r = {RK::Local, v->second, nullptr};
+                const Facts *facts = factsOf(ctx_, name);
+                r = {RK::Local, v->second, facts ? facts->type : nullptr};
                 ctx_->localRefs.push_back({id.id, v->second});
             } else {
-                r = {RK::Capture, v->second, nullptr};
+                const Facts *facts = factsOf(ctx_, name);
+                r = {RK::Capture, v->second, facts ? facts->type : nullptr};
             }
             return;
         }
@@ -433,6 +899,10 @@ private:
                 r = {RK::StaticMethod, 0, it->second};
                 return;
             }
+            if (auto it = c->staticAccessors.find(name); it != c->staticAccessors.end()) {
+                r = {RK::Accessor, it->second, nullptr};
+                return;
+            }
             if (c->fieldSlots.count(name) || c->methods.count(name) || c->getters.count(name)
                 || c->setters.count(name)) {
                 r = {RK::Member, 0, nullptr};
@@ -441,6 +911,10 @@ private:
         }
         if (auto it = globalIndex_.find(name); it != globalIndex_.end()) {
             r = {RK::Global, it->second, nullptr};
+            return;
+        }
+        if (auto it = accessorIndex_.find(name); it != accessorIndex_.end()) {
+            r = {RK::Accessor, it->second, nullptr};
             return;
         }
         if (auto it = out_.topFunctions.find(name); it != out_.topFunctions.end()) {
@@ -489,7 +963,9 @@ private:
             expr(p.iterable);
             if (p.declaration)
                 for (const VarDeclarator *v : p.declaration->variables)
-                    declare(v->name, v);
+                    declare(v->name, v,
+                        Facts {
+                            p.declaration->isFinal, p.declaration->isConst, p.declaration->type});
             else
                 expr(p.variable);
             return;
@@ -549,9 +1025,13 @@ private:
         }
         case NodeKind::Unary:
             expr(n->as<Unary>().operand);
+            if (n->as<Unary>().op == Tok::PlusPlus || n->as<Unary>().op == Tok::MinusMinus)
+                checkWrite(n, n->as<Unary>().operand, n->as<Unary>().op, nullptr);
             break;
         case NodeKind::Postfix:
             expr(n->as<Postfix>().operand);
+            if (n->as<Postfix>().op != Tok::Bang)
+                checkWrite(n, n->as<Postfix>().operand, n->as<Postfix>().op, nullptr);
             break;
         case NodeKind::Binary:
             expr(n->as<Binary>().left);
@@ -567,6 +1047,8 @@ private:
         case NodeKind::Assignment:
             expr(n->as<Assignment>().target);
             expr(n->as<Assignment>().value);
+            checkWrite(
+                n, n->as<Assignment>().target, n->as<Assignment>().op, n->as<Assignment>().value);
             break;
         case NodeKind::IsTest:
             expr(n->as<IsTest>().expression);
@@ -584,15 +1066,38 @@ private:
             break;
         case NodeKind::PropertyAccess:
             expr(n->as<PropertyAccess>().target);
+            checkStaticMember(n->as<PropertyAccess>());
             break;
         case NodeKind::Index:
             expr(n->as<Index>().target);
             expr(n->as<Index>().index);
             break;
-        case NodeKind::Call:
-            expr(n->as<Call>().callee);
-            list(n->as<Call>().arguments);
+        case NodeKind::Call: {
+            const auto &c = n->as<Call>();
+            expr(c.callee);
+            list(c.arguments);
+            if (c.callee->kind == NodeKind::Identifier) {
+                const Ref &r = out_.refs[c.callee->id];
+                if (r.kind == RK::TopFunction || r.kind == RK::StaticMethod) {
+                    const auto *fi = static_cast<const FuncInfo *>(r.p);
+                    checkNamed(*fi->node, c.arguments, fi->name);
+                } else if (r.kind == RK::Class) {
+                    checkNamedToClass(static_cast<const ClassInfo *>(r.p), "", c.arguments);
+                }
+            } else if (c.callee->kind == NodeKind::PropertyAccess
+                && c.callee->as<PropertyAccess>().target->kind == NodeKind::Identifier) {
+                const auto &pa = c.callee->as<PropertyAccess>();
+                const Ref &r = out_.refs[pa.target->id];
+                if (r.kind == RK::Class) {
+                    const auto *cls = static_cast<const ClassInfo *>(r.p);
+                    if (auto it = cls->staticMethods.find(pa.name); it != cls->staticMethods.end())
+                        checkNamed(*it->second->node, c.arguments, it->second->name);
+                    else if (cls->constructors.count(pa.name))
+                        checkNamedToClass(cls, pa.name, c.arguments);
+                }
+            }
             break;
+        }
         case NodeKind::NamedArgument:
             expr(n->as<NamedArgument>().value);
             break;
@@ -611,6 +1116,15 @@ private:
             const auto &e = n->as<New>();
             type(e.type);
             list(e.arguments);
+            if (e.type->kind == NodeKind::NamedType) {
+                const auto &nt = e.type->as<NamedType>();
+                auto it = out_.classByName.find(nt.name);
+                if (it != out_.classByName.end() && nt.prefix.empty())
+                    checkNamedToClass(it->second, e.constructorName, e.arguments);
+                else if (auto p = out_.classByName.find(nt.prefix);
+                         p != out_.classByName.end() && e.constructorName.empty())
+                    checkNamedToClass(p->second, nt.name, e.arguments);
+            }
             break;
         }
         default:
@@ -645,7 +1159,10 @@ private:
             type(vd.type);
             for (const VarDeclarator *v : vd.variables) {
                 expr(v->initializer);
-                declare(v->name, v);
+                if (v->initializer)
+                    checkAssignable(v->initializer, vd.type, staticTypeOf(v->initializer),
+                        v->initializer, v->name);
+                declare(v->name, v, Facts {vd.isFinal, vd.isConst, declaredOrInferred(vd, v)});
             }
             break;
         }
@@ -711,15 +1228,35 @@ private:
                 r.index = e;
                 r.p = reinterpret_cast<const void *>(uintptr_t(st) + 1);
                 out_.refs[c->id] = r;
+                // Two unnamed slots keep what was caught, for a rethrow, whatever the body
+                // does to its own names; the body block's ref holds where they are.
+                const uint32_t kept = declareHidden("");
+                declareHidden("");
+                out_.refs[c->body->id] = Ref {RK::Local, kept, nullptr};
+                ctx_->catches.push_back(kept);
                 stmt(c->body);
+                ctx_->catches.pop_back();
                 ctx_->scopes.pop_back();
             }
             stmt(s.finallyBlock);
             break;
         }
-        case NodeKind::Assert:
-            expr(n->as<Assert>().condition);
-            expr(n->as<Assert>().message);
+        case NodeKind::Assert: {
+            const auto &a = n->as<Assert>();
+            expr(a.condition);
+            expr(a.message);
+            const SType t = staticTypeOf(a.condition);
+            if (t != SType::Any && t != SType::Bool)
+                fail(a.condition,
+                    std::string("A value of type '") + stypeName(t)
+                        + "' can't be assigned to a variable of type 'bool'",
+                    "assert");
+            break;
+        }
+        case NodeKind::Rethrow:
+            if (ctx_->catches.empty())
+                fail(n, "A rethrow must be inside of a catch clause", "rethrow");
+            out_.refs[n->id] = Ref {RK::Local, ctx_->catches.back(), nullptr};
             break;
         case NodeKind::Labeled:
             stmt(n->as<Labeled>().statement);
@@ -751,6 +1288,9 @@ private:
     std::vector<std::string> libraries_;
     Ctx *ctx_ = nullptr;
     std::unordered_map<std::string_view, uint32_t> globalIndex_;
+    std::unordered_map<std::string_view, uint32_t> accessorIndex_;
+    std::map<std::pair<const FuncInfo *, uint32_t>, Facts> facts_;
+    std::set<uint32_t> finalStatics_;
     std::vector<std::string_view> prefixes_;
     std::map<const ClassInfo *, bool> laidOut_;
 };

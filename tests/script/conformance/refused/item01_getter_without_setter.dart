@@ -1,0 +1,5 @@
+int get only => 1;
+
+void main() {
+  only = 2;
+}

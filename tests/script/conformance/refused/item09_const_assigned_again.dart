@@ -1,0 +1,5 @@
+const c = 1;
+void main() {
+  c = 2;
+  print(c);
+}

@@ -1,0 +1,5 @@
+void main() {
+  int i = 1;
+  i += 0.5;
+  print(i);
+}

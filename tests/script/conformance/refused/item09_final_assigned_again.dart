@@ -1,0 +1,5 @@
+void main() {
+  final f = 1;
+  f = 2;
+  print(f);
+}

@@ -1,0 +1,5 @@
+void main() {
+  var v = 1;
+  v = 'one';
+  print(v);
+}

@@ -1,0 +1,7 @@
+class S {
+  static int a = 1;
+}
+
+void main() {
+  print(S.b);
+}
