@@ -35,6 +35,8 @@ struct StrObj : Obj
 struct ListObj : Obj
 {
     std::vector<V> items;
+    const TypeNode *elementType = nullptr; // what a List<T> takes; null for List<dynamic>
+    bool unmodifiable = false; // a constant
     ListObj() : Obj(OK::List) { }
 };
 
@@ -56,6 +58,7 @@ struct Table
 struct MapObj : Obj
 {
     Table t;
+    bool unmodifiable = false; // a constant
     explicit MapObj(OK k = OK::Map) : Obj(k) { }
 };
 struct InstObj : Obj
@@ -226,6 +229,7 @@ struct Run
     Fiber *fiber = nullptr;
     std::optional<RunStop> stopped;
     std::vector<V> unhandled;
+    std::vector<V> constants; // one object for each distinct constant made
     std::chrono::steady_clock::time_point started;
     uint64_t hostCalls = 0;
     RunCancel *cancel = nullptr;
@@ -1271,11 +1275,43 @@ void intLiteralsToDoubles(V &list, const ListLiteral &l)
             items[k] = V::real(double(items[k].i));
 }
 
+// A list literal's element type, from its type argument or the declared type it is given to.
+const TypeNode *elementTypeOf(const TypeNode *t)
+{
+    if (!t || t->kind != NodeKind::NamedType)
+        return nullptr;
+    const auto &nt = t->as<NamedType>();
+    if (nt.arguments.size() != 1 || nt.arguments[0]->kind != NodeKind::NamedType)
+        return nullptr;
+    const auto &e = nt.arguments[0]->as<NamedType>();
+    if (e.name == "dynamic" || e.name == "Object" || e.name.size() == 1)
+        return nullptr;
+    return nt.arguments[0];
+}
+
+// A typed list refuses an element its type does not take.
+void checkElement(const V &list, const V &e)
+{
+    const TypeNode *t = list.as<ListObj>()->elementType;
+    if (t && !isType(e, t))
+        typeError(e, typeText(t));
+}
+
 // An int written in a double's place is a double, as the language reads literals.
 void checkEntry(V &v, const TypeNode *t, const Node *source)
 {
     if (!t)
         return;
+    if (t->kind == NodeKind::NamedType && (v.t == VT::Int || v.t == VT::Double)) {
+        // The common case of loops: a number into its own type.
+        const std::string_view n = t->as<NamedType>().name;
+        if (n == (v.t == VT::Int ? "int" : "double") || n == "num")
+            return;
+    }
+    if (source && source->kind == NodeKind::ListLiteral && v.is(OK::List)
+        && source->as<ListLiteral>().typeArguments.empty() && !v.as<ListObj>()->unmodifiable
+        && t->kind == NodeKind::NamedType && t->as<NamedType>().name == "List")
+        v.as<ListObj>()->elementType = elementTypeOf(t);
     if (source && source->kind == NodeKind::ListLiteral && v.is(OK::List)
         && t->kind == NodeKind::NamedType && t->as<NamedType>().arguments.size() == 1
         && namesDouble(t->as<NamedType>().arguments[0]))
@@ -1473,6 +1509,87 @@ V arithmetic(Tok op, const V &a, const V &b)
     badOperands(a, std::string(tokenSpelling(op)).c_str(), b);
 }
 
+// ---- Constants: equal constants are one object, and none can be changed
+
+__attribute__((tls_model("initial-exec"))) thread_local int gConstDepth = 0;
+
+struct ConstScope
+{
+    ConstScope() { ++gConstDepth; }
+    ~ConstScope() { --gConstDepth; }
+};
+
+bool sameConstant(const V &a, const V &b)
+{
+    if (!a.isObj() || !b.isObj())
+        return identicalValues(a, b);
+    if (a.o == b.o)
+        return true;
+    if (a.o->kind != b.o->kind)
+        return false;
+    switch (a.o->kind) {
+    case OK::String:
+        return S(a) == S(b);
+    case OK::List: {
+        const auto &x = a.as<ListObj>()->items, &y = b.as<ListObj>()->items;
+        if (x.size() != y.size() || a.as<ListObj>()->elementType != b.as<ListObj>()->elementType)
+            return false;
+        for (size_t k = 0; k < x.size(); ++k)
+            if (!identicalValues(x[k], y[k]))
+                return false;
+        return true;
+    }
+    case OK::Map:
+    case OK::Set: {
+        std::vector<const Table::Entry *> x, y;
+        for (const auto &e : a.as<MapObj>()->t.entries)
+            if (e.alive)
+                x.push_back(&e);
+        for (const auto &e : b.as<MapObj>()->t.entries)
+            if (e.alive)
+                y.push_back(&e);
+        if (x.size() != y.size())
+            return false;
+        for (size_t k = 0; k < x.size(); ++k)
+            if (!identicalValues(x[k]->key, y[k]->key)
+                || !identicalValues(x[k]->value, y[k]->value))
+                return false;
+        return true;
+    }
+    case OK::Instance: {
+        const InstObj *x = a.as<InstObj>(), *y = b.as<InstObj>();
+        if (x->cls != y->cls)
+            return false;
+        for (size_t k = 0; k < x->fields.size(); ++k)
+            if (!identicalValues(x->fields[k], y->fields[k]))
+                return false;
+        return true;
+    }
+    case OK::Duration:
+        return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i;
+    default:
+        return false;
+    }
+}
+
+// The one object of this constant's value: the first made, frozen.
+V canonical(V v)
+{
+    if (!v.isObj())
+        return v;
+    for (const V &c : gRun->constants) {
+        tick(); // constants made from run-time values could be many
+        if (sameConstant(c, v))
+            return c;
+    }
+    if (v.is(OK::List))
+        v.as<ListObj>()->unmodifiable = true;
+    else if (v.is(OK::Map) || v.is(OK::Set))
+        v.as<MapObj>()->unmodifiable = true;
+    gRun->constants.push_back(v);
+    return v;
+}
+
 // ---- Frames and variables
 
 struct FrameGuard
@@ -1553,8 +1670,12 @@ V &staticSlot(const ClassInfo *c, uint32_t index)
     if (r.staticState[index] == 0) {
         r.staticState[index] = 1;
         for (const auto &[slot, init] : c->staticInitializers) {
-            if (slot == index && init)
+            if (slot == index && init) {
+                std::optional<ConstScope> constant;
+                if (r.cs.constStatics.count(index))
+                    constant.emplace();
                 r.statics[index] = runIn(c->initContext, init, V());
+            }
         }
         r.staticState[index] = 2;
     }
@@ -1572,6 +1693,9 @@ V &globalSlot(uint32_t index)
         r.globalState[index] = 1;
         const GlobalInfo &g = r.cs.globals[index];
         if (g.initializer) {
+            std::optional<ConstScope> constant;
+            if (g.isConst)
+                constant.emplace();
             V v = runIn(g.context, g.initializer, V());
             checkEntry(v, g.type, g.initializer);
             r.globals[index] = std::move(v);
@@ -1988,8 +2112,11 @@ V index(const V &target, const V &key)
 void setIndex(const V &target, const V &key, V value)
 {
     if (target.is(OK::List)) {
+        if (target.as<ListObj>()->unmodifiable)
+            raise("UnsupportedError", "Cannot modify an unmodifiable list");
         if (key.t != VT::Int)
             typeError(key, "int");
+        checkElement(target, value);
         auto &items = target.as<ListObj>()->items;
         if (key.i < 0 || uint64_t(key.i) >= items.size())
             raise("RangeError", "Index out of range: " + std::to_string(key.i));
@@ -1997,6 +2124,8 @@ void setIndex(const V &target, const V &key, V value)
         return;
     }
     if (target.is(OK::Map)) {
+        if (target.as<MapObj>()->unmodifiable)
+            raise("UnsupportedError", "Cannot modify unmodifiable map");
         if (tablePut(target.as<MapObj>()->t, key, std::move(value))) {
             target.o->bytes += 48;
             gRun->heapBytes += 48;
@@ -2363,6 +2492,9 @@ V evalUnary(const Unary &u, Frame &f)
 
 V evalNew(const New &n, Frame &f)
 {
+    std::optional<ConstScope> constScope;
+    if (n.isConst)
+        constScope.emplace();
     Args a;
     for (const Node *arg : n.arguments) {
         if (arg->kind == NodeKind::NamedArgument)
@@ -2386,12 +2518,14 @@ V evalNew(const New &n, Frame &f)
         }
     }
     f.pos = n.pos;
-    if (auto it = gRun->cs.classByName.find(name); it != gRun->cs.classByName.end())
-        return construct(it->second, ctor, a);
-    V t = builtinValue(name);
-    if (ctor.empty())
-        return callValue(t, a);
-    return callMember(t, ctor, a);
+    V made;
+    if (auto it = gRun->cs.classByName.find(name); it != gRun->cs.classByName.end()) {
+        made = construct(it->second, ctor, a);
+    } else {
+        V t = builtinValue(name);
+        made = ctor.empty() ? callValue(t, a) : callMember(t, ctor, a);
+    }
+    return n.isConst || gConstDepth > 0 ? canonical(std::move(made)) : made;
 }
 
 V eval(const Node *n, Frame &f)
@@ -2421,6 +2555,10 @@ V eval(const Node *n, Frame &f)
         return eval(n->as<GenericName>().name, f);
     case NodeKind::ListLiteral: {
         const auto &l = n->as<ListLiteral>();
+        const bool isConst = l.isConst || gConstDepth > 0;
+        std::optional<ConstScope> constScope;
+        if (isConst)
+            constScope.emplace();
         std::vector<V> items;
         items.reserve(l.elements.size());
         for (const Node *e : l.elements) {
@@ -2432,13 +2570,34 @@ V eval(const Node *n, Frame &f)
                 items.push_back(eval(e, f));
         }
         V list = newList(std::move(items));
-        if (l.typeArguments.size() == 1 && namesDouble(l.typeArguments[0]))
-            intLiteralsToDoubles(list, l);
-        return list;
+        if (l.typeArguments.size() == 1) {
+            if (namesDouble(l.typeArguments[0]))
+                intLiteralsToDoubles(list, l);
+            if (l.typeArguments[0]->kind == NodeKind::NamedType) {
+                const std::string_view en = l.typeArguments[0]->as<NamedType>().name;
+                if (en != "dynamic" && en != "Object" && en.size() > 1) {
+                    ListObj *lo = list.as<ListObj>();
+                    lo->elementType = l.typeArguments[0];
+                    for (const V &e : lo->items)
+                        checkElement(list, e);
+                }
+            }
+        }
+        return isConst ? canonical(std::move(list)) : list;
     }
     case NodeKind::SetOrMapLiteral: {
         const auto &l = n->as<SetOrMapLiteral>();
+        const bool isConst = l.isConst || gConstDepth > 0;
+        std::optional<ConstScope> constScope;
+        if (isConst)
+            constScope.emplace();
         bool isMap = l.isMap || l.typeArguments.size() == 2;
+        // `{...x}` and `{if (c) ...}` are a map or a set by what their first element gives.
+        bool undecided = l.typeArguments.empty() && !l.elements.empty();
+        for (const Node *e : l.elements)
+            undecided = undecided
+                && (e->kind == NodeKind::Spread || e->kind == NodeKind::IfElement
+                    || e->kind == NodeKind::ForElement);
         if (!isMap && l.typeArguments.empty() && !l.elements.empty())
             isMap = l.elements[0]->kind == NodeKind::MapEntry;
         if (!isMap && l.elements.empty() && l.typeArguments.empty())
@@ -2449,13 +2608,17 @@ V eval(const Node *n, Frame &f)
             collect(
                 e, f,
                 [&](V k, V *v) {
+                    if (undecided) {
+                        m->kind = v ? OK::Map : OK::Set;
+                        undecided = false;
+                    }
                     if (tablePut(m->t, k, v ? *v : V())) {
                         m->bytes += 48;
                         gRun->heapBytes += 48;
                     }
                 },
                 isMap);
-        return result;
+        return isConst ? canonical(std::move(result)) : result;
     }
     case NodeKind::Unary:
         return evalUnary(n->as<Unary>(), f);
@@ -2684,7 +2847,8 @@ V evalArgsAndCall(const Call &c, Frame &f, bool *shorted)
             Args a;
             evalArgs(c.arguments, f, a);
             f.pos = c.pos;
-            return construct(static_cast<const ClassInfo *>(r.p), "", a);
+            V made = construct(static_cast<const ClassInfo *>(r.p), "", a);
+            return gConstDepth > 0 ? canonical(std::move(made)) : made;
         }
         if (r.kind == RK::Member) {
             Args a;
@@ -3119,7 +3283,13 @@ Flow exec(const Node *n, Frame &f)
     case NodeKind::VarDecl: {
         const auto &vd = n->as<VarDecl>();
         for (const VarDeclarator *d : vd.variables) {
-            V v = d->initializer ? eval(d->initializer, f) : V();
+            V v;
+            if (d->initializer && vd.isConst) {
+                ConstScope constant;
+                v = eval(d->initializer, f);
+            } else if (d->initializer) {
+                v = eval(d->initializer, f);
+            }
             if (d->initializer) {
                 f.pos = d->pos;
                 checkEntry(v, vd.type, d->initializer);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora::script::rt {
@@ -151,6 +152,7 @@ struct GlobalInfo
     const TypeNode *type = nullptr;
     const FuncInfo *context = nullptr; // where the initialiser runs
     bool isFinal = false;
+    bool isConst = false;
 };
 
 } // namespace velmora::script::rt
@@ -170,6 +172,7 @@ public:
     std::vector<rt::GlobalInfo> globals;
     std::vector<rt::Accessor> accessors;
     std::vector<const TypeNode *> staticTypes; // by static index: the declared type, or null
+    std::unordered_set<uint32_t> constStatics; // static indexes declared const
     std::vector<std::string> hostNames;
     std::vector<std::string> builtinNames;
     std::unordered_map<uint32_t, std::u16string> texts; // StringText node id -> its UTF-16

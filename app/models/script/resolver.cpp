@@ -261,6 +261,7 @@ public:
                     globalIndex_[v->name] = uint32_t(out_.globals.size());
                     GlobalInfo g {v->name, v->initializer, declaredOrInferred(vd, v)};
                     g.isFinal = vd.isFinal || vd.isConst;
+                    g.isConst = vd.isConst;
                     out_.globals.push_back(g);
                 }
                 break;
@@ -400,6 +401,8 @@ private:
                         out_.staticTypes.push_back(declaredOrInferred(vd, v));
                         if (vd.isFinal || vd.isConst)
                             finalStatics_.insert(out_.staticCount);
+                        if (vd.isConst)
+                            out_.constStatics.insert(out_.staticCount);
                         ++out_.staticCount;
                     } else {
                         c.fieldSlots[v->name] = c.fieldCount;
