@@ -38,6 +38,14 @@ std::shared_ptr<GlobalMenuActionCoordinator> registerMenuActions(
         if (auto navigation = r->tryFind<MainNavigationController>())
             navigation->runDashboardRefreshAction();
     };
+    hooks.canRefreshDashboard = [r] {
+        auto navigation = r->tryFind<MainNavigationController>();
+        return navigation && navigation->selectedIndex() == page::home
+            && !navigation->isDashboardRefreshRunning();
+    };
+    // As the window's own close: the same close event, so whatever the window does on closing
+    // (the stores written and closed) happens once, the same way.
+    hooks.quit = [](QWidget *context) { context->window()->close(); };
     registry.remove<GlobalMenuActionCoordinator>();
     return registry.put(std::make_shared<GlobalMenuActionCoordinator>(std::move(hooks)));
 }

@@ -1,5 +1,6 @@
 #include "shell/navigation/main_navigation_controller.h"
 
+#include "core/foundation/l10n/texts/menu_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
@@ -118,6 +119,10 @@ void MainNavigationController::runDashboardRefreshAction()
         return;
     m_refreshRunning = true;
     QPointer<QWidget> context = m_context;
+    // The refresh may sync for a while: say it started, and say when it is done.
+    const AppLocalizations &texts = AppLocalizations::current();
+    showVelmoraInfoSnackbar(context, texts(l10n::menuRefreshingDashboardTitle),
+        texts(l10n::menuRefreshingDashboardMessage));
     runInBackground(
         this,
         [target]() -> QString {
@@ -141,6 +146,10 @@ void MainNavigationController::runDashboardRefreshAction()
                         navigationText(u"dashboardRefreshTitle", lang),
                         navigationText(u"dashboardRefreshFailed", lang));
                 }
+            } else if (context) {
+                const AppLocalizations &texts = AppLocalizations::current();
+                showVelmoraSuccessSnackbar(context, texts(l10n::menuDashboardRefreshedTitle),
+                    texts(l10n::menuDashboardRefreshedMessage));
             }
             m_refreshRunning = false;
             Q_EMIT dashboardRefreshFinished(error.isNull());

@@ -1,14 +1,19 @@
 #include "views/commands/global_menu_actions.h"
 
+#include "core/foundation/l10n/texts/menu_texts.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <iterator>
@@ -44,6 +49,17 @@ void GlobalMenuActionCoordinator::refreshDashboard() const
         m_hooks.refreshDashboard();
 }
 
+bool GlobalMenuActionCoordinator::canRefreshDashboard() const
+{
+    return !m_hooks.canRefreshDashboard || m_hooks.canRefreshDashboard();
+}
+
+void GlobalMenuActionCoordinator::quit() const
+{
+    if (QWidget *window = root(); window && m_hooks.quit)
+        m_hooks.quit(window);
+}
+
 void GlobalMenuActionCoordinator::openHelpPlaceholder() const
 {
     if (QWidget *window = root())
@@ -51,47 +67,150 @@ void GlobalMenuActionCoordinator::openHelpPlaceholder() const
             QStringLiteral("Help menu integration is coming soon. Use Command Palette for now."));
 }
 
-bool sendEditRequest(const QString &request)
+namespace {
+
+/// The editor behind a focused widget: the widget itself, or the line edit of a spin box or an
+/// editable combo box.
+QWidget *editorOf(QWidget *widget)
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+    if (!widget)
+        return nullptr;
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QTextEdit *>(widget)
+        || qobject_cast<QPlainTextEdit *>(widget))
+        return widget;
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return combo->lineEdit();
+    if (qobject_cast<QAbstractSpinBox *>(widget))
+        return widget->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+
+bool clipboardHasText()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard && !clipboard->text().isEmpty();
+}
+
+template <typename Edit> bool canEditDocument(const Edit *edit, const QString &request)
+{
+    const bool writable = !edit->isReadOnly();
+    const bool selection = edit->textCursor().hasSelection();
+    if (request == QLatin1String("undo"))
+        return writable && edit->document()->isUndoAvailable();
+    if (request == QLatin1String("redo"))
+        return writable && edit->document()->isRedoAvailable();
+    if (request == QLatin1String("cut"))
+        return writable && selection;
+    if (request == QLatin1String("copy"))
+        return selection;
+    if (request == QLatin1String("paste"))
+        return writable && edit->canPaste();
+    if (request == QLatin1String("selectAll"))
+        return !edit->document()->isEmpty();
+    return false;
+}
+
+template <typename Edit> void applyEdit(Edit *edit, const QString &request)
+{
+    if (request == QLatin1String("undo"))
+        edit->undo();
+    else if (request == QLatin1String("redo"))
+        edit->redo();
+    else if (request == QLatin1String("cut"))
+        edit->cut();
+    else if (request == QLatin1String("copy"))
+        edit->copy();
+    else if (request == QLatin1String("paste"))
+        edit->paste();
+    else if (request == QLatin1String("selectAll"))
+        edit->selectAll();
+}
+
+/// The text field the Edit menu acts on: the one that had the focus last in this window. A
+/// menu takes the focus while it is open and the window may not hand it back at once, so the
+/// field is remembered rather than read when an item is chosen; the focus moving to anything
+/// else of the window that is not an editor forgets it.
+class EditTarget : public QObject
+{
+public:
+    explicit EditTarget(QWidget *window) : QObject(window), m_window(window)
+    {
+        connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { follow(now); });
+        follow(QApplication::focusWidget());
+    }
+
+    QWidget *target() const
+    {
+        QWidget *editor = m_target.data();
+        return editor && editor->isVisible() && editor->isEnabled() ? editor : nullptr;
+    }
+
+private:
+    void follow(QWidget *now)
+    {
+        if (!now || qobject_cast<QMenu *>(now) || qobject_cast<QMenuBar *>(now))
+            return;
+        if (now->window() != m_window->window())
+            return;
+        m_target = editorOf(now);
+    }
+
+    QWidget *m_window;
+    QPointer<QWidget> m_target;
+};
+
+} // namespace
+
+bool canSendEditRequest(QWidget *target, const QString &request)
+{
+    QWidget *editor = editorOf(target);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        const bool writable = !line->isReadOnly();
+        // A password's text never leaves the field.
+        const bool readable = line->echoMode() == QLineEdit::Normal;
         if (request == QLatin1String("undo"))
-            line->undo();
-        else if (request == QLatin1String("redo"))
-            line->redo();
-        else if (request == QLatin1String("cut"))
-            line->cut();
-        else if (request == QLatin1String("copy"))
-            line->copy();
-        else if (request == QLatin1String("paste"))
-            line->paste();
-        else if (request == QLatin1String("selectAll"))
-            line->selectAll();
+            return writable && line->isUndoAvailable();
+        if (request == QLatin1String("redo"))
+            return writable && line->isRedoAvailable();
+        if (request == QLatin1String("cut"))
+            return writable && readable && line->hasSelectedText();
+        if (request == QLatin1String("copy"))
+            return readable && line->hasSelectedText();
+        if (request == QLatin1String("paste"))
+            return writable && clipboardHasText();
+        if (request == QLatin1String("selectAll"))
+            return !line->text().isEmpty();
+        return false;
+    }
+    if (auto *text = qobject_cast<QTextEdit *>(editor))
+        return canEditDocument(text, request);
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+        return canEditDocument(plain, request);
+    return false;
+}
+
+bool sendEditRequest(QWidget *target, const QString &request)
+{
+    QWidget *editor = editorOf(target);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        applyEdit(line, request);
         return true;
     }
-    const auto apply = [&request](auto *edit) {
-        if (request == QLatin1String("undo"))
-            edit->undo();
-        else if (request == QLatin1String("redo"))
-            edit->redo();
-        else if (request == QLatin1String("cut"))
-            edit->cut();
-        else if (request == QLatin1String("copy"))
-            edit->copy();
-        else if (request == QLatin1String("paste"))
-            edit->paste();
-        else if (request == QLatin1String("selectAll"))
-            edit->selectAll();
-    };
-    if (auto *text = qobject_cast<QTextEdit *>(focus)) {
-        apply(text);
+    if (auto *text = qobject_cast<QTextEdit *>(editor)) {
+        applyEdit(text, request);
         return true;
     }
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
-        apply(plain);
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
+        applyEdit(plain, request);
         return true;
     }
     return false;
+}
+
+bool sendEditRequest(const QString &request)
+{
+    return sendEditRequest(QApplication::focusWidget(), request);
 }
 
 QMenuBar *createVelmoraMenuBar(QWidget *window,
@@ -119,10 +238,22 @@ QMenuBar *createVelmoraMenuBar(QWidget *window,
     settings->setAutoRepeat(true);
     QObject::connect(
         settings, &QAction::triggered, bar, [coordinator] { coordinator->openSettings(); });
+    file->addSeparator();
+    QAction *quit = file->addAction(AppLocalizations::current()(l10n::menuQuit));
+    quit->setObjectName(QStringLiteral("file_quit"));
+    quit->setMenuRole(QAction::QuitRole);
+    // Control+Q (Command+Q on macOS) wherever the platform names no key of its own for it.
+    const QKeySequence quitKey(QKeySequence::Quit);
+    quit->setShortcut(quitKey.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quitKey);
+    quit->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(quit, &QAction::triggered, bar, [coordinator] { coordinator->quit(); });
+    QObject::connect(file, &QMenu::aboutToShow, quit,
+        [quit] { quit->setText(AppLocalizations::current()(l10n::menuQuit)); });
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
     edit->setObjectName(QStringLiteral("menu_edit"));
-    // The fields handle these keys themselves; the items act on the focused one when chosen.
+    // The fields handle these keys themselves; the items act on the field that had the focus.
+    auto *target = new EditTarget(window);
     const std::pair<const char *, QKeySequence::StandardKey> editItems[]
         = {{"Undo", QKeySequence::Undo}, {"Redo", QKeySequence::Redo}, {"Cut", QKeySequence::Cut},
             {"Copy", QKeySequence::Copy}, {"Paste", QKeySequence::Paste},
@@ -133,7 +264,17 @@ QMenuBar *createVelmoraMenuBar(QWidget *window,
         QAction *item = edit->addAction(
             shownKey(QString::fromLatin1(editItems[i].first), QKeySequence(editItems[i].second)));
         item->setObjectName(QStringLiteral("edit_") + request);
-        QObject::connect(item, &QAction::triggered, bar, [request] { sendEditRequest(request); });
+        QObject::connect(item, &QAction::triggered, bar, [target, request] {
+            QWidget *field = target->target();
+            if (!field)
+                return;
+            // The field takes the focus back, so the next key goes on where the menu left.
+            field->activateWindow();
+            field->setFocus(Qt::OtherFocusReason);
+            sendEditRequest(field, request);
+        });
+        QObject::connect(edit, &QMenu::aboutToShow, item,
+            [item, target, request] { item->setEnabled(canSendEditRequest(target->target(), request)); });
     }
 
     QMenu *view = bar->addMenu(QStringLiteral("View"));
@@ -148,6 +289,8 @@ QMenuBar *createVelmoraMenuBar(QWidget *window,
     refresh->setObjectName(QStringLiteral("view_refresh_dashboard"));
     QObject::connect(
         refresh, &QAction::triggered, bar, [coordinator] { coordinator->refreshDashboard(); });
+    QObject::connect(view, &QMenu::aboutToShow, refresh,
+        [refresh, coordinator] { refresh->setEnabled(coordinator->canRefreshDashboard()); });
 
     QMenu *help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("menu_help"));

@@ -1,0 +1,243 @@
+// The menu bar as a desktop user drives it: the mouse on the bar, keys in the open menu and in
+// the focused field, Quit closing the window, Refresh saying what it did.
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "shell/navigation/base_navigation.h"
+#include "shell/navigation/main_navigation_controller.h"
+#include "shell/navigation/velmora_app.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace velmora::test {
+namespace {
+
+/// Counts the close events the window gets and refuses them, so the test's window stays.
+class CloseWatch : public QObject
+{
+public:
+    int closes = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close) {
+            ++closes;
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+class WindowMenusComposition : public AppCompositionTest
+{
+protected:
+    QMenuBar *menuBar() const
+    {
+        return root()->findChild<QMenuBar *>(QStringLiteral("VelmoraMenuBar"));
+    }
+
+    /// Opens a menu of the bar with a click on its title, as the mouse does.
+    QMenu *openMenu(const QString &objectName)
+    {
+        QMenuBar *bar = menuBar();
+        auto *menu = bar->findChild<QMenu *>(objectName);
+        if (!menu)
+            return nullptr;
+        QTest::mouseClick(
+            bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        waitUntil([&] { return menu->isVisible(); }, 3000);
+        return menu->isVisible() ? menu : nullptr;
+    }
+
+    void clickItem(QMenu *menu, QAction *item)
+    {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        settle();
+        activate();
+    }
+
+    /// Closed as a click outside it does (Escape would leave the bar with the keyboard focus,
+    /// and a line edit drops its selection when the bar takes it).
+    void closeMenu(QMenu *menu)
+    {
+        menu->hide();
+        settle();
+        activate();
+    }
+
+    QAction *item(const QString &objectName) const
+    {
+        return menuBar()->findChild<QAction *>(objectName);
+    }
+
+    /// The enabled flags of the Edit items as the open menu shows them, in menu order.
+    QList<bool> editEnabled()
+    {
+        QMenu *edit = openMenu(QStringLiteral("menu_edit"));
+        QList<bool> flags;
+        if (!edit)
+            return flags;
+        for (const char *name : {"undo", "redo", "cut", "copy", "paste", "selectAll"})
+            flags << item(QStringLiteral("edit_") + QLatin1String(name))->isEnabled();
+        closeMenu(edit);
+        return flags;
+    }
+
+    /// The offscreen platform leaves a closed menu as the active window; a desktop hands the
+    /// activation back to the window.
+    void activate()
+    {
+        window()->activateWindow();
+        waitUntil([&] { return QApplication::activeWindow() == window(); }, 3000);
+        settle();
+    }
+};
+
+TEST_F(WindowMenusComposition, edit_items_act_on_the_focused_field_and_are_disabled_where_it_cannot)
+{
+    ASSERT_NE(startApp(), nullptr);
+    activate();
+    QGuiApplication::clipboard()->clear();
+    auto *field = new QLineEdit(navigation());
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+
+    // An empty field with nothing on the clipboard can do none of it.
+    EXPECT_EQ(editEnabled(), (QList<bool> {false, false, false, false, false, false}));
+
+    // Typed with real keys: the field can be undone and all of it selected.
+    QTest::keyClicks(field, QStringLiteral("tempo run"));
+    EXPECT_EQ(editEnabled(), (QList<bool> {true, false, false, false, false, true}));
+
+    // Select All with the mouse, then Cut with the arrow keys and Enter in the open menu.
+    QMenu *edit = openMenu(QStringLiteral("menu_edit"));
+    ASSERT_NE(edit, nullptr);
+    clickItem(edit, item(QStringLiteral("edit_selectAll")));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("tempo run"));
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); })) << "the field has the focus back";
+    EXPECT_EQ(editEnabled(), (QList<bool> {true, false, true, true, false, true}));
+    edit = openMenu(QStringLiteral("menu_edit"));
+    ASSERT_NE(edit, nullptr);
+    // Down to Undo, down past the disabled Redo to Cut.
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->activeAction(), item(QStringLiteral("edit_cut")));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("tempo run"));
+
+    // Paste twice, each from the menu, then Undo and Redo from it.
+    for (int i = 0; i < 2; ++i) {
+        edit = openMenu(QStringLiteral("menu_edit"));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(item(QStringLiteral("edit_paste"))->isEnabled());
+        clickItem(edit, item(QStringLiteral("edit_paste")));
+    }
+    EXPECT_EQ(field->text(), QStringLiteral("tempo runtempo run"));
+    edit = openMenu(QStringLiteral("menu_edit"));
+    clickItem(edit, item(QStringLiteral("edit_undo")));
+    EXPECT_EQ(field->text(), QStringLiteral("tempo run"));
+    edit = openMenu(QStringLiteral("menu_edit"));
+    ASSERT_TRUE(item(QStringLiteral("edit_redo"))->isEnabled());
+    clickItem(edit, item(QStringLiteral("edit_redo")));
+    EXPECT_EQ(field->text(), QStringLiteral("tempo runtempo run"));
+    // The field's own keys still work after the menu: Ctrl+A and a typed letter.
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    EXPECT_EQ(field->text(), QStringLiteral("x"));
+
+    // A read-only field copies but takes nothing in; a password field gives nothing out.
+    field->setText(QStringLiteral("secret"));
+    field->selectAll();
+    field->setReadOnly(true);
+    EXPECT_EQ(editEnabled(), (QList<bool> {false, false, false, true, false, true}));
+    field->setReadOnly(false);
+    field->setEchoMode(QLineEdit::Password);
+    field->selectAll();
+    EXPECT_EQ(editEnabled().mid(2, 2), (QList<bool> {false, false}));
+
+    // A multi-line field the same way.
+    auto *notes = new QPlainTextEdit(navigation());
+    notes->show();
+    notes->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return notes->hasFocus(); }));
+    QTest::keyClicks(notes, QStringLiteral("easy"));
+    edit = openMenu(QStringLiteral("menu_edit"));
+    clickItem(edit, item(QStringLiteral("edit_selectAll")));
+    EXPECT_EQ(notes->textCursor().selectedText(), QStringLiteral("easy"));
+    edit = openMenu(QStringLiteral("menu_edit"));
+    clickItem(edit, item(QStringLiteral("edit_copy")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("easy"));
+
+    // The focus on a button: no field, nothing enabled.
+    auto *button = new QPushButton(QStringLiteral("Go"), navigation());
+    button->show();
+    button->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return button->hasFocus(); }));
+    EXPECT_EQ(editEnabled(), (QList<bool> {false, false, false, false, false, false}));
+    delete button;
+    delete notes;
+    delete field;
+}
+
+TEST_F(WindowMenusComposition, quit_and_control_q_close_the_window_as_its_close_does)
+{
+    ASSERT_NE(startApp(), nullptr);
+    activate();
+    CloseWatch watch;
+    window()->installEventFilter(&watch);
+
+    QMenu *file = openMenu(QStringLiteral("menu_file"));
+    ASSERT_NE(file, nullptr);
+    QAction *quit = item(QStringLiteral("file_quit"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), QStringLiteral("Quit"));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(file->actions().last(), quit) << "last in File, after a separator";
+    clickItem(file, quit);
+    EXPECT_EQ(watch.closes, 1);
+
+    activate();
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(watch.closes, 2);
+    window()->removeEventFilter(&watch);
+}
+
+TEST_F(WindowMenusComposition, refresh_dashboard_is_offered_on_home_and_says_what_it_did)
+{
+    ASSERT_NE(startApp(), nullptr);
+    activate();
+    showPage(page::settings);
+    QMenu *view = openMenu(QStringLiteral("menu_view"));
+    ASSERT_NE(view, nullptr);
+    QAction *refresh = item(QStringLiteral("view_refresh_dashboard"));
+    EXPECT_FALSE(refresh->isEnabled()) << "off the home page it cannot refresh";
+    closeMenu(view);
+
+    showPage(page::home);
+    ASSERT_TRUE(waitUntil([&] { return navigation() != nullptr; }));
+    clearShownToasts();
+    view = openMenu(QStringLiteral("menu_view"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return refresh->isEnabled(); }, 100));
+    clickItem(view, refresh);
+    EXPECT_TRUE(waitForToast(QStringLiteral("Refreshing dashboard")));
+    EXPECT_TRUE(waitForToast(QStringLiteral("Dashboard refreshed")));
+}
+
+} // namespace
+} // namespace velmora::test
