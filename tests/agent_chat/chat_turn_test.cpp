@@ -66,7 +66,8 @@ struct ChatRig : test::TransportRig
         backend.on(
             "POST", kHydrate, FakeResponse::json(200, R"({"session_id":"s-1","message":"ok"})"));
         backend.on("POST", kResult, FakeResponse::json(200, "{}"));
-        chat = std::make_unique<AgentChatService>(&notifier, 1, AgentChatServiceDeps {session, {}});
+        chat = std::make_unique<AgentChatService>(
+            &notifier, 1, AgentChatServiceDeps {session, {}, {}});
         chat->messageProcessor()->setToolTimeLimit(
             [](const QString &) { return std::chrono::milliseconds(200); });
     }
@@ -337,7 +338,7 @@ TEST(ChatTurn, two_chats_stream_at_once_into_their_own_messages_with_their_own_o
 {
     ChatRig rig;
     AgentChatStateNotifier otherState;
-    AgentChatService other(&otherState, 2, AgentChatServiceDeps {rig.session, {}});
+    AgentChatService other(&otherState, 2, AgentChatServiceDeps {rig.session, {}, {}});
     std::atomic<int> mine {0};
     rig.chat->setToolOverrides({{QStringLiteral("count_rows"), [&](const ValueMap &) {
                                      ++mine;
@@ -380,7 +381,7 @@ TEST(ChatTurn, a_widget_goes_to_the_chat_whose_turn_showed_it)
 {
     ChatRig rig;
     AgentChatStateNotifier otherState;
-    AgentChatService other(&otherState, 2, AgentChatServiceDeps {rig.session, {}});
+    AgentChatService other(&otherState, 2, AgentChatServiceDeps {rig.session, {}, {}});
     rig.notifier.createConversation();
     otherState.createConversation();
     const QString id = rig.notifier.state().currentConversation->id;

@@ -109,5 +109,52 @@ TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_st
     EXPECT_TRUE(service<SettingsNotifier>()->settings().allowAiToolCallsByDefault);
 }
 
+TEST_F(AssistantChatComposition, without_an_account_or_a_network_the_chat_says_so_in_plain_words)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto factory = service<AgentChatServiceFactory>();
+    ASSERT_NE(factory, nullptr);
+    // Nothing answers on the backend's port, as without network.
+    std::shared_ptr<void> offline = backend().refuseConnections();
+
+    AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("offline-chat");
+    AgentChatProvider provider(session.notifier.get(), QStringLiteral("offline-chat"));
+    QObject page;
+    AgentChatService *chat = factory->create(provider, &page);
+    ASSERT_NE(chat, nullptr);
+    AgentChatStateNotifier &state = *session.notifier;
+    const auto send = [&](const QString &text) {
+        std::optional<bool> ended;
+        EXPECT_TRUE(chat->sendMessageWithStreaming({}, text, text, [&](bool ok) { ended = ok; }));
+        EXPECT_TRUE(waitUntil([&] { return ended.has_value(); }, 30000));
+        EXPECT_FALSE(ended.value_or(true));
+        return state.state().currentConversation->messages.last().content;
+    };
+
+    // Signed out, a new conversation (a session is started).
+    QString said = send(QStringLiteral("How many runs?"));
+    EXPECT_TRUE(said.contains(QString::fromUtf8(
+        "The assistant needs a Velmora account. Sign in with “Sign In” at the foot of the "
+        "sidebar, then send the message again.")))
+        << said.toStdString();
+
+    // Signed in, the conversation goes on (its session is hydrated), no network.
+    offline.reset();
+    signIn({});
+    settle();
+    offline = backend().refuseConnections();
+    said = send(QStringLiteral("And now?"));
+    EXPECT_TRUE(said.contains(QStringLiteral(
+        "The assistant's service cannot be reached. Check the network connection and try again.")))
+        << said.toStdString();
+    for (const AgentMessage &message : state.state().currentConversation->messages) {
+        EXPECT_FALSE(message.content.contains(QStringLiteral("connection_error")))
+            << message.content.toStdString();
+        EXPECT_FALSE(message.content.contains(QStringLiteral("MCP")))
+            << message.content.toStdString();
+    }
+    offline.reset();
+}
+
 } // namespace
 } // namespace velmora::test

@@ -26,6 +26,7 @@
 #include "query/engine/queryable_metric_catalogue.h"
 #include "query/engine/queryable_metrics_provider.h"
 #include "shell/navigation/velmora_app.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/recording_logger.h"
@@ -480,6 +481,61 @@ TEST_F(IntegrationsPageComposition, the_native_flow_connects_and_reports_its_fai
         QStringLiteral(
             "Native connection did not complete in time. You can use the web flow instead.")));
     coordinator->callbackTimeout = std::chrono::seconds(300);
+}
+
+TEST_F(IntegrationsPageComposition, connect_without_an_account_or_a_network_says_so_in_plain_words)
+{
+    ASSERT_NE(startApp({.size = QSize(1500, 900)}), nullptr);
+    std::unique_ptr<QWidget> ouraPage(
+        makeIntegrationInfoPage(registry(), OuraIntegration(), {}, window()));
+    ASSERT_NE(ouraPage, nullptr);
+    placeOverWindow(ouraPage.get());
+    auto connect = [&] { return part<VelmoraButton>(ouraPage.get(), "integration_connect"); };
+    ASSERT_NE(connect(), nullptr);
+    const QString connectPath = QStringLiteral("/api/oura/oauth2/connect");
+    backend().clearRequests();
+
+    // Signed out: nothing is asked of the backend, and the toast says how to sign in.
+    clearShownToasts();
+    click(connect());
+    EXPECT_TRUE(waitForToast(QStringLiteral("Sign in needed"),
+        QString::fromUtf8("Connecting Oura needs a Velmora account. Sign in with “Sign In” at "
+                          "the foot of the sidebar, then connect again.")));
+    settle();
+    EXPECT_EQ(backend().requestCount(connectPath), 0);
+    grabBothThemes(window(), QStringLiteral("oura_connect_signed_out"));
+    // In Finnish too.
+    auto locale = service<LocaleProvider>();
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("fi")).isSuccess());
+    settle();
+    ASSERT_NE(connect(), nullptr);
+    click(connect());
+    EXPECT_TRUE(waitForToast(QStringLiteral("Kirjautuminen tarvitaan"),
+        QString::fromUtf8("Palvelun Oura yhdistäminen vaatii Velmora-tilin. Kirjaudu sisään "
+                          "sivupalkin alaosan ”Sign In” -painikkeella ja yhdistä sitten "
+                          "uudelleen.")));
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
+    settle();
+
+    // Signed in, no network: the service cannot be reached, in those words.
+    signIn({});
+    settle();
+    std::shared_ptr<void> offline = backend().refuseConnections();
+    clearShownToasts();
+    const QString unreachable = QStringLiteral(
+        "The Velmora service cannot be reached. Check the network connection and try again.");
+    ASSERT_NE(connect(), nullptr);
+    click(connect());
+    EXPECT_TRUE(waitForToast(QStringLiteral("Connection Failed"), unreachable));
+    settle();
+    auto *box = part<VelmoraTextInfoBox>(ouraPage.get(), "integration_connection_info");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->textLabel()->text().contains(unreachable))
+        << box->textLabel()->text().toStdString();
+    for (const QString &shown : shownToasts())
+        EXPECT_FALSE(shown.contains(QStringLiteral("connection_error"))) << shown.toStdString();
+    grabBothThemes(window(), QStringLiteral("oura_connect_unreachable"));
+    offline.reset();
 }
 
 TEST_F(IntegrationsPageComposition, without_a_coordinator_the_page_offers_the_web_flow)

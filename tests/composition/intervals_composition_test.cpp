@@ -591,5 +591,44 @@ TEST_F(IntervalsComposition, with_the_planning_switch_on_a_sync_exchanges_workou
     }));
 }
 
+TEST_F(IntervalsComposition, a_good_key_without_a_keychain_service_says_what_to_install_or_start)
+{
+    ASSERT_NE(startApp(), nullptr);
+    IntervalsConnectionSection *section = showSection();
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !controller()->isLoading(); }));
+    // As a desktop with neither the Secret Service nor KWallet running.
+    keychain().setNoService(true);
+    click(visibleWidget(QStringLiteral("intervals_connect_account")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    enter(QStringLiteral("i123"), kKey);
+    ASSERT_TRUE(waitUntil([&] { return checks() == 1 && !controller()->isValidating(); }));
+    settle();
+    const QString said = QStringLiteral(
+        "No keychain service is running, so Velmora cannot store the key safely. Install or "
+        "start GNOME Keyring or KWallet, then try again.");
+    EXPECT_EQ(toast(), QStringLiteral("No keychain service / ") + said);
+    ASSERT_NE(dialog(), nullptr) << "the dialog stays with what was typed";
+    EXPECT_EQ(dialog()->errorLabel()->text(), said);
+    EXPECT_FALSE(controller()->isConnected());
+    for (bool dark : {false, true}) {
+        service<ThemeController>()->setDarkMode(dark);
+        settle();
+        saveGrab(window(),
+            dark ? QStringLiteral("intervals_no_keychain_dark")
+                 : QStringLiteral("intervals_no_keychain_light"));
+    }
+    service<ThemeController>()->setDarkMode(false);
+    click(visibleWidget(QStringLiteral("intervals_cancel_button")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+
+    // With a keychain started, the same key connects.
+    keychain().setNoService(false);
+    click(visibleWidget(QStringLiteral("intervals_connect_account")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    enter(QStringLiteral("i123"), kKey);
+    ASSERT_TRUE(waitUntil([&] { return controller()->isConnected(); }));
+}
+
 } // namespace
 } // namespace velmora::test

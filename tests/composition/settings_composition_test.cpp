@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 namespace velmora::test {
 namespace {
@@ -128,6 +130,42 @@ TEST_F(SettingsComposition, the_advanced_page_says_when_the_keychain_keeps_the_a
         EXPECT_EQ(visibleWidget(QStringLiteral("advanced_password_unreadable")) != nullptr,
             c.keychainRefuses);
     }
+}
+
+TEST_F(
+    SettingsComposition, an_api_password_without_a_keychain_service_says_what_to_install_or_start)
+{
+    ASSERT_NE(startApp(), nullptr);
+    keychain().setNoService(true);
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
+    click(visibleWidget(QStringLiteral("settings_advanced")));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_save")); }));
+    if (!visibleWidget(QStringLiteral("advanced_api_username")))
+        click(visibleWidget(QStringLiteral("advanced_api_auth")));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_api_username")); }));
+    for (const char *name : {"advanced_api_username", "advanced_api_password"}) {
+        QWidget *field = visibleWidget(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        auto *edit = field->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("api-user"));
+    }
+    click(visibleWidget(QStringLiteral("advanced_save")));
+    auto *error = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("advanced_error")));
+    ASSERT_TRUE(waitUntil([&] {
+        error = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("advanced_error")));
+        return error != nullptr;
+    }));
+    const QString said = QStringLiteral(
+        "The HTTP API password was not saved: no keychain service is running. Install or start "
+        "GNOME Keyring or KWallet, then save again. The other settings were saved.");
+    EXPECT_EQ(error->text(), said);
+    EXPECT_TRUE(waitForToast(QStringLiteral("No keychain service"), said));
+    for (const QString &toast : shownToasts())
+        EXPECT_FALSE(toast.contains(QStringLiteral("Keychain cannot"))) << toast.toStdString();
+    saveGrab(window(), QStringLiteral("advanced_no_keychain_light"));
 }
 
 } // namespace

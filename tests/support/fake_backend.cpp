@@ -212,6 +212,20 @@ FakeBackend::FakeBackend() : d(std::make_unique<Impl>())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+std::shared_ptr<void> FakeBackend::refuseConnections()
+{
+    d->server.stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    return std::shared_ptr<void>(nullptr, [impl = d.get()](void *) {
+        if (!impl->server.bind_to_port("127.0.0.1", impl->port))
+            throw std::runtime_error("FakeBackend: the loopback port was taken meanwhile");
+        impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+        while (!impl->server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+}
+
 FakeBackend::~FakeBackend()
 {
     {

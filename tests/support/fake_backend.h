@@ -125,6 +125,10 @@ public:
     /// among them); false after timeout or when the server stops.
     bool waitForRequests(const QString &path, int count, std::chrono::milliseconds timeout);
 
+    /// Until the returned guard goes, nothing listens on the port: every connection is
+    /// refused, as by a machine without network. The same port answers again afterwards.
+    [[nodiscard]] std::shared_ptr<void> refuseConnections();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

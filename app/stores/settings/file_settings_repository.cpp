@@ -107,13 +107,13 @@ VoidResult FileSettingsRepository::saveLocked(const SettingsModel &input)
     // The secret goes first: if it cannot be stored while the old text still holds a clear
     // password, that text stays as it is rather than losing the password.
     StoredPassword after = m_storedPassword;
-    std::optional<QString> passwordRefused;
+    std::optional<Failure> passwordRefused;
     if (settings.httpServer.password) {
         if (auto written = m_secureStorage->write(passwordKey(), *settings.httpServer.password);
             written.isFailure()) {
             if (m_clearPasswordInText)
                 return fail(QStringLiteral("secure storage: ") + written.error().message);
-            passwordRefused = written.error().message;
+            passwordRefused = written.error();
         } else {
             after = StoredPassword::present;
         }
@@ -149,9 +149,10 @@ VoidResult FileSettingsRepository::saveLocked(const SettingsModel &input)
         const QString message
             = QStringLiteral("The HTTP API password was not saved because the keychain cannot "
                              "store it (%1); the other settings were saved")
-                  .arg(*passwordRefused);
+                  .arg(passwordRefused->message);
         m_logger.error(QStringLiteral("Error saving settings: ") + message);
-        return VoidResult::failure(message, FailureKind::passwordNotSaved);
+        // The code says why, so the views can say what to do about it.
+        return Failure(message, FailureKind::passwordNotSaved, passwordRefused->code);
     }
     return {};
 }

@@ -1,7 +1,9 @@
 #include "stores/settings/settings_notifier.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/user_errors.h"
 #include "core/foundation/config.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "stores/settings/macos_bookmark_service.h"
 #include "stores/settings/storage_transition_coordinator.h"
 #include "stores/settings/velmora_directories.h"
@@ -110,9 +112,15 @@ VoidResult SettingsNotifier::applySaved(
     loadDatabasePath();
     Q_EMIT changed();
     if (partlySaved) {
-        report(context, QStringLiteral("Error"),
-            QStringLiteral("Failed to save settings: ") + saved.error().message,
-            SnackbarType::error);
+        if (isKeychainUnavailable(saved.error())) {
+            const AppLocalizations &texts = AppLocalizations::current();
+            report(context, texts(l10n::errKeychainUnavailableTitle),
+                texts(l10n::errKeychainPasswordNotSaved), SnackbarType::error);
+        } else {
+            report(context, QStringLiteral("Error"),
+                QStringLiteral("Failed to save settings: ") + saved.error().message,
+                SnackbarType::error);
+        }
         return saved;
     }
     report(context, QStringLiteral("Success"), QStringLiteral("Settings saved successfully"),

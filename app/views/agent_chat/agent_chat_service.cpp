@@ -154,6 +154,11 @@ AgentChatService::AgentChatService(AgentChatStateNotifier *notifier, int inputKe
     }
     boundServices().insert(notifier, this);
     m_processor = new AgentMessageProcessor(notifier, m_deps.mcp, this, log);
+    if (std::weak_ptr<SignInState> signIn = m_deps.signIn; !signIn.expired())
+        m_processor->setSignedIn([signIn] {
+            auto state = signIn.lock();
+            return !state || state->currentUser().has_value();
+        });
     m_progress = new AgentProgressTracker(notifier, this);
     m_widgets = new AgentWidgetManager(notifier, this);
     std::weak_ptr<SettingsNotifier> settings = m_deps.settings;
@@ -337,6 +342,7 @@ AgentChatService *AgentChatServiceFactory::create(
     AgentChatServiceDeps deps;
     deps.mcp = m_registry.tryFind<MCPService>();
     deps.settings = m_registry.tryFind<SettingsNotifier>();
+    deps.signIn = m_registry.tryFind<SignInState>();
     if (!deps.mcp || !provider.notifier()) {
         getLogger("assistant")
             .error(QStringLiteral("MCPService not found, ensure initializeMCP() was called"));

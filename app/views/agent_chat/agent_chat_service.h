@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/common/sign_in_state.h"
 #include "core/foundation/logger.h"
 #include "features/agent/ui/models/agent_message.h"
 #include "features/agent_transport/mcp/mcp.h"
@@ -79,6 +80,7 @@ struct AgentChatServiceDeps
 {
     std::shared_ptr<MCPService> mcp;
     std::shared_ptr<SettingsNotifier> settings; // may be null: approvals still complete
+    std::shared_ptr<SignInState> signIn; // may be null: the chat takes the user as signed in
 };
 
 /// The commands a chat page drives for one chat state: send, cancel, approvals, confirmation

@@ -1,6 +1,8 @@
 #include "views/agent_chat/agent_message_processor.h"
 
+#include "core/foundation/common/user_errors.h"
 #include "core/foundation/http/cancel_token.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
@@ -26,6 +28,7 @@ struct AgentMessageProcessor::Run
     QString displayText;
     QList<AgentToolResultRef> toolResults;
     bool hadError = false;
+    bool signedIn = true; // when the turn started: the backend is the user's account's
     bool cancelled = false;
     std::function<void(bool)> onDone;
 };
@@ -82,7 +85,7 @@ public:
             post([run = run](AgentMessageProcessor &p) { p.removeAssistantMessage(run); });
             const auto binding = mcp->ensureConversationSession(withUserMessage, true);
             if (binding.isFailure()) {
-                post([run = run, failure = binding.error().message](
+                post([run = run, failure = binding.error()](
                          AgentMessageProcessor &p) { p.reportStreamingError(run, failure); });
             } else {
                 post([run = run, binding = binding.value()](AgentMessageProcessor &p) {
@@ -157,8 +160,8 @@ private:
         const QString toolName = event.tool.value_or(QString());
         if (!event.toolCallId) {
             post([run = run, toolName](AgentMessageProcessor &p) {
-                p.reportStreamingError(
-                    run, QStringLiteral("Tool instruction without tool call id: ") + toolName);
+                p.reportStreamingError(run,
+                    Failure(QStringLiteral("Tool instruction without tool call id: ") + toolName));
             });
             return;
         }
@@ -267,6 +270,7 @@ bool AgentMessageProcessor::sendMessageWithStreaming(const QString &backendMessa
     auto run = std::make_shared<Run>();
     run->conversationId = before.id;
     run->displayText = displayText;
+    run->signedIn = !m_isSignedIn || m_isSignedIn();
     run->onDone = std::move(onDone);
     run->turn = std::make_shared<AssistantTurn>(before.id, m_overrides);
 
@@ -326,10 +330,19 @@ void AgentMessageProcessor::updateTurnMessage(const std::shared_ptr<Run> &run,
         }
 }
 
-void AgentMessageProcessor::applyEvent(const std::shared_ptr<Run> &run, const SSEEvent &event)
+void AgentMessageProcessor::applyEvent(const std::shared_ptr<Run> &run, const SSEEvent &given)
 {
     if (run->cancelled)
         return;
+    SSEEvent event = given;
+    // The turn could not reach the backend's session: say why in the user's words.
+    if (event.type == SSEEventType::error
+        && event.rawSseEventData.value(u"source") == Value("mcp_service_exception")) {
+        const bool unreachable = event.rawSseEventData.value(u"reason")
+            == Value(QString::fromLatin1(kUnreachableReason));
+        if (const std::optional<QString> plain = plainReason(run, unreachable))
+            event.message = *plain;
+    }
     if (event.type == SSEEventType::error
         && event.rawSseEventData.value(u"stage") != Value("cancelled_by_user"))
         run->hadError = true;
@@ -429,15 +442,30 @@ void AgentMessageProcessor::beginRetry(
     createAssistantMessage(run);
 }
 
+std::optional<QString> AgentMessageProcessor::plainReason(
+    const std::shared_ptr<Run> &run, bool unreachable) const
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    if (!run->signedIn)
+        return texts(l10n::errAccountNeededAssistant);
+    if (unreachable)
+        return texts(l10n::errAssistantUnreachable);
+    return std::nullopt;
+}
+
 void AgentMessageProcessor::reportStreamingError(
-    const std::shared_ptr<Run> &run, const QString &failure)
+    const std::shared_ptr<Run> &run, const Failure &failure)
 {
     run->hadError = true;
-    m_log.error(QStringLiteral("Error in streaming message processing"), failure);
+    m_log.error(QStringLiteral("Error in streaming message processing"), failure.message);
+    const std::optional<QString> plain = plainReason(run, isUnreachableCode(failure.code));
     m_notifier->addMessage(run->conversationId,
-        AgentMessage::error(QStringLiteral("Failed to process streaming message: ") + failure,
+        AgentMessage::error(plain
+                ? *plain
+                : QStringLiteral("Failed to process streaming message: ") + failure.message,
             ValueMap {{QStringLiteral("originalMessage"), run->displayText}}));
-    m_notifier->setError(QStringLiteral("Failed to send streaming message: ") + failure);
+    m_notifier->setError(
+        plain ? *plain : QStringLiteral("Failed to send streaming message: ") + failure.message);
     m_notifier->setCurrentProcessingMessageId(std::nullopt);
 }
 

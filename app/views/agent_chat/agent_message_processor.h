@@ -43,6 +43,8 @@ public:
     void clearToolOverrides() { m_overrides.clear(); }
     const ToolOverrides &toolOverrides() const { return m_overrides; }
     void setToolTimeLimit(TimeLimit limit) { m_timeLimit = std::move(limit); }
+    /// Whether a user is signed in; read when a turn starts. None: taken as signed in.
+    void setSignedIn(std::function<bool()> isSignedIn) { m_isSignedIn = std::move(isSignedIn); }
 
     /// Starts a turn; onDone(true) once it ended without an error. A send while a turn runs is
     /// refused: false, onDone is not called.
@@ -81,7 +83,10 @@ private:
     void addToolResult(const std::shared_ptr<Run> &run, AgentToolResult result);
     void removeAssistantMessage(const std::shared_ptr<Run> &run);
     void beginRetry(const std::shared_ptr<Run> &run, const QString &sessionId, DateTime boundAt);
-    void reportStreamingError(const std::shared_ptr<Run> &run, const QString &failure);
+    void reportStreamingError(const std::shared_ptr<Run> &run, const Failure &failure);
+    /// What the chat says in place of a technical failure: an account is needed, or the
+    /// service cannot be reached; none when neither is the cause.
+    std::optional<QString> plainReason(const std::shared_ptr<Run> &run, bool unreachable) const;
     void finishTurn(const std::shared_ptr<Run> &run);
     void createAssistantMessage(const std::shared_ptr<Run> &run);
 
@@ -94,6 +99,7 @@ private:
     std::shared_ptr<Poster> m_poster;
     std::shared_ptr<Run> m_active;
     std::unique_ptr<AssistantTurnThread> m_thread;
+    std::function<bool()> m_isSignedIn;
 };
 
 } // namespace velmora

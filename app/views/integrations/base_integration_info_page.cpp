@@ -1,7 +1,9 @@
 #include "views/integrations/base_integration_info_page.h"
 
+#include "core/foundation/common/sign_in_state.h"
 #include "core/foundation/config.h"
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/integrations/oauth/oauth_coordinator.h"
 #include "kit/components/card/platform_cards.h"
@@ -83,6 +85,11 @@ IntegrationPageServices IntegrationPageServices::fromRegistry(ServiceRegistry &r
     s.openWebFlow = [](const QString &service) {
         return QDesktopServices::openUrl(
             webFallbackAddress(QUrl(VelmoraConfig::beta().webBaseUrl), service));
+    };
+    std::weak_ptr<SignInState> signIn = registry.tryFind<SignInState>();
+    s.isSignedIn = [signIn] {
+        auto state = signIn.lock();
+        return !state || state->currentUser().has_value();
     };
     return s;
 }
@@ -373,6 +380,18 @@ QWidget *BaseIntegrationInfoPage::buildConnectionSection(QWidget *parent)
     return section;
 }
 
+bool BaseIntegrationInfoPage::refuseWithoutAccount()
+{
+    if (!m_services.isSignedIn || m_services.isSignedIn())
+        return false;
+    // The connection is made for the user's account: without one the backend could only
+    // refuse, and its words would say nothing of signing in.
+    const AppLocalizations &texts = AppLocalizations::current();
+    showVelmoraErrorSnackbar(this, texts(l10n::errAccountNeededTitle),
+        texts(l10n::errAccountNeededConnect).arg(m_config.title));
+    return true;
+}
+
 void BaseIntegrationInfoPage::startConnectFlow()
 {
     auto coordinator = m_services.coordinator;
@@ -380,6 +399,8 @@ void BaseIntegrationInfoPage::startConnectFlow()
         startWebFallback();
         return;
     }
+    if (refuseWithoutAccount())
+        return;
     QPointer<BaseIntegrationInfoPage> self(this);
     auto controller = m_controller;
     const QString title = m_config.title;

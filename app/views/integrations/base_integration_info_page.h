@@ -43,6 +43,9 @@ struct IntegrationPageServices
     std::function<bool(const QUrl &address)> openUrl;
     /// The web flow without a coordinator: the web application's connection page.
     std::function<bool(const QString &service)> openWebFlow;
+    /// Whether a user is signed in: connecting goes through the user's account. None: not
+    /// checked.
+    std::function<bool()> isSignedIn;
 
     static IntegrationPageServices fromRegistry(ServiceRegistry &registry);
 };
@@ -106,6 +109,8 @@ private:
     void rebuildConnection();
     void rebuildImportProgress();
     void startConnectFlow();
+    /// True, with a toast saying how to sign in, when no user is signed in.
+    bool refuseWithoutAccount();
     void startWebFallback();
     bool isCurrentServiceConnecting() const;
     bool hasCurrentServiceError() const;

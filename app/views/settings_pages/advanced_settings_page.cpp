@@ -1,6 +1,8 @@
 #include "views/settings_pages/advanced_settings_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/user_errors.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/form/settings_forms.h"
@@ -247,7 +249,9 @@ void AdvancedSettingsPage::save()
             return;
         if (saved.isFailure()) {
             // The holder has told the user; the form keeps what was typed.
-            self->setError(QStringLiteral("Failed to save settings: ") + saved.error().message);
+            self->setError(isKeychainUnavailable(saved.error())
+                    ? AppLocalizations::current()(l10n::errKeychainPasswordNotSaved)
+                    : QStringLiteral("Failed to save settings: ") + saved.error().message);
             return self->finish(false);
         }
         const HttpServerSettings applied = holder->settings().httpServer;

@@ -1,5 +1,6 @@
 #include "features/agent_transport/mcp/mcp_service.h"
 
+#include "core/foundation/common/user_errors.h"
 #include "core/foundation/http/cancel_token.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent_transport/api/mcp_api_service.h"
@@ -115,7 +116,7 @@ Result<ConversationSessionBinding> MCPService::ensureConversationSession(
             m_log.error(QStringLiteral("Error starting session"), started.error().message);
             return Failure(
                 QStringLiteral("Failed to start MCP session: ") + started.error().message,
-                started.error().kind);
+                started.error().kind, started.error().code);
         }
         m_log.debug(QStringLiteral("Started session ") + started.value().sessionId
             + QStringLiteral(" for conversation ") + conversation.id);
@@ -130,7 +131,7 @@ Result<ConversationSessionBinding> MCPService::ensureConversationSession(
         m_log.error(QStringLiteral("Error hydrating session from local conversation"),
             hydrated.error().message);
         return Failure(QStringLiteral("Failed to hydrate MCP session: ") + hydrated.error().message,
-            hydrated.error().kind);
+            hydrated.error().kind, hydrated.error().code);
     }
     m_log.debug(QStringLiteral("Hydrated session ") + hydrated.value().sessionId
         + QStringLiteral(" for conversation ") + conversation.id + QStringLiteral(" from ")
@@ -181,33 +182,38 @@ void MCPService::processMessageWithStreaming(AssistantTurn &turn, const QString 
     const std::optional<ValueMap> &context, const AgentConversation &conversation,
     const SSEEventHandler &onEvent)
 {
-    const auto failed = [&](const QString &failure) {
+    const auto failed = [&](const Failure &error) {
+        const QString &failure = error.message;
         m_log.error(QStringLiteral("Error in streaming message processing"), failure);
+        ValueMap raw {{QStringLiteral("source"), "mcp_service_exception"}};
         QString text;
-        if (shouldRecoverSessionFromError(failure))
+        // No answer at all is no lost session: a recovery would only fail the same way.
+        if (isUnreachableCode(error.code)) {
+            text = QStringLiteral("The assistant's service cannot be reached.");
+            raw.insert(QStringLiteral("reason"), Value(QString::fromLatin1(kUnreachableReason)));
+        } else if (shouldRecoverSessionFromError(failure))
             text
                 = QStringLiteral("The chat session expired. Retrying with local history may help.");
         else if (failure.contains(u"404") || failure.contains(u"Not Found"))
             text = QStringLiteral("Streaming service is not available. Please try again later.");
         else
             text = QStringLiteral("An error occurred during streaming. Please try again.");
-        onEvent(SSEEvent::made(SSEEventType::error, text,
-            ValueMap {{QStringLiteral("source"), "mcp_service_exception"}}));
+        onEvent(SSEEvent::made(SSEEventType::error, text, raw));
     };
 
     const auto binding = ensureConversationSession(conversation);
     if (binding.isFailure())
-        return failed(binding.error().message);
+        return failed(binding.error());
     const auto integrations = m_services.integrations
         ? m_services.integrations()
         : Result<QStringList>(Failure(QStringLiteral("No database")));
     if (integrations.isFailure())
-        return failed(integrations.error().message);
+        return failed(integrations.error());
     const auto sportTypes = m_services.sportTypes
         ? m_services.sportTypes()
         : Result<ValueMap>(Failure(QStringLiteral("No database")));
     if (sportTypes.isFailure())
-        return failed(sportTypes.error().message);
+        return failed(sportTypes.error());
 
     turn.setSessionId(binding.value().sessionId);
     StreamingChatRequest request;

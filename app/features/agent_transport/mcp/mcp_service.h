@@ -73,6 +73,9 @@ private:
 /// Whether a failure's text says the backend lost the session: "session" together with
 /// "expired", "missing", "not found" or "invalid", in any letter case.
 bool shouldRecoverSessionFromError(const QString &failureText);
+/// The "reason" of an error event when the backend gave no answer at all (no network, no
+/// host): the chat says so in the user's words.
+inline constexpr auto kUnreachableReason = "unreachable";
 /// An error event with raw "statusCode" 404, 409 or 410, or whose message passes the text rule.
 bool shouldRecoverSessionFromEvent(const SSEEvent &event);
 

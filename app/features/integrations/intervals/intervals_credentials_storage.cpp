@@ -1,5 +1,7 @@
 #include "features/integrations/intervals/intervals_credentials_storage.h"
 
+#include "core/foundation/common/user_errors.h"
+
 #include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/config.h"
 
@@ -23,7 +25,7 @@ QString IntervalsCredentialsStorage::athleteIdEntry()
 Result<std::optional<IntervalsCredentials>> IntervalsCredentialsStorage::getCredentials() const
 {
     if (!m_storage)
-        return Failure(QStringLiteral("The keychain is not available"), FailureKind::unavailable);
+        return keychainUnavailableFailure(QStringLiteral("The keychain is not available"));
     const auto key = m_storage->read(apiKeyEntry());
     if (key.isFailure())
         return key.error();
@@ -39,7 +41,7 @@ VoidResult IntervalsCredentialsStorage::saveCredentials(
     const QString &apiKey, const QString &athleteId)
 {
     if (!m_storage)
-        return Failure(QStringLiteral("The keychain is not available"), FailureKind::unavailable);
+        return keychainUnavailableFailure(QStringLiteral("The keychain is not available"));
     VoidResult key = m_storage->write(apiKeyEntry(), apiKey);
     VoidResult athlete = m_storage->write(athleteIdEntry(), athleteId);
     if (key.isSuccess() && athlete.isSuccess())
@@ -51,7 +53,7 @@ VoidResult IntervalsCredentialsStorage::saveCredentials(
 VoidResult IntervalsCredentialsStorage::clearCredentials()
 {
     if (!m_storage)
-        return Failure(QStringLiteral("The keychain is not available"), FailureKind::unavailable);
+        return keychainUnavailableFailure(QStringLiteral("The keychain is not available"));
     VoidResult key = m_storage->remove(apiKeyEntry());
     VoidResult athlete = m_storage->remove(athleteIdEntry());
     return key.isFailure() ? key : athlete;

@@ -1,6 +1,8 @@
 #include "features/integrations/intervals/intervals_integration_info_controller.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/user_errors.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/logger.h"
 #include "features/integrations/intervals/intervals_api_client.h"
 
@@ -24,7 +26,7 @@ struct StoredState
 
 struct ValidationOutcome
 {
-    enum class Kind { refused, stored, error } kind = Kind::refused;
+    enum class Kind { refused, stored, error, noKeychain } kind = Kind::refused;
     QString error;
 };
 
@@ -132,6 +134,8 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                 log->debug(
                     QStringLiteral("Saving Intervals credentials for athlete: ") + athleteId);
                 const VoidResult saved = storage->saveCredentials(apiKey, athleteId);
+                if (saved.isFailure() && isKeychainUnavailable(saved.error()))
+                    return {ValidationOutcome::Kind::noKeychain, saved.error().message};
                 if (saved.isFailure())
                     return {ValidationOutcome::Kind::error, saved.error().message};
                 log->debug(QStringLiteral("Credentials saved successfully"));
@@ -165,6 +169,16 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                 self->notify(
                     SnackbarType::error, QStringLiteral("Connection Failed"), kConnectFailed);
                 break;
+            case ValidationOutcome::Kind::noKeychain: {
+                // The key is good; only where to keep it is missing, which the user can mend.
+                self->m_log.error(
+                    QStringLiteral("Intervals credentials not stored"), outcome.error);
+                const AppLocalizations &texts = AppLocalizations::current();
+                self->m_errorMessage = texts(l10n::errKeychainUnavailable);
+                self->notify(SnackbarType::error, texts(l10n::errKeychainUnavailableTitle),
+                    texts(l10n::errKeychainUnavailable));
+                break;
+            }
             case ValidationOutcome::Kind::error:
                 self->m_log.error(
                     QStringLiteral("Error validating Intervals credentials"), outcome.error);

@@ -1,7 +1,9 @@
 #include "features/integrations/oauth/oauth_coordinator.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/user_errors.h"
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "features/integrations/oauth/deep_link_handler.h"
 
 #include <QTimer>
@@ -29,6 +31,10 @@ OAuthError exchangeError(const HttpResult &result)
     const HttpResponse *response = result.isSuccess() ? &result.response()
         : result.error().response                     ? &*result.error().response
                                                       : nullptr;
+    if (result.isFailure() && isUnreachable(result.error()))
+        return OAuthError::stateError(QStringLiteral("UNREACHABLE"),
+            AppLocalizations::current()(l10n::errServiceUnreachable)
+                .arg(QStringLiteral("Velmora")));
     ValueMap body;
     if (response) {
         auto json = response->json();
@@ -118,7 +124,16 @@ void OAuthCoordinator::startOAuthFlow(
             return client->post(QStringLiteral("/api/%1/oauth2/connect").arg(service), Value(body));
         },
         [this, flow](HttpResult result) {
-            if (result.isFailure()) { // 5xx or no answer
+            if (result.isFailure() && isUnreachable(result.error())) {
+                m_log.warning(QStringLiteral("[OAuthCoordinator] Backend unreachable: ")
+                    + result.error().toString());
+                finish(flow,
+                    OAuthError::stateError(QStringLiteral("UNREACHABLE"),
+                        AppLocalizations::current()(l10n::errServiceUnreachable)
+                            .arg(QStringLiteral("Velmora"))));
+                return;
+            }
+            if (result.isFailure()) { // 5xx
                 finish(flow, OAuthError::unexpected(result.error().toString()));
                 return;
             }

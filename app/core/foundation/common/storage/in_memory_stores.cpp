@@ -1,5 +1,7 @@
 #include "core/foundation/common/storage/in_memory_stores.h"
 
+#include "core/foundation/common/user_errors.h"
+
 namespace velmora {
 
 Result<std::optional<QString>> InMemoryPreferencesStore::getString(const QString &key) const
@@ -38,8 +40,8 @@ bool InMemoryPreferencesStore::contains(const QString &key) const
 namespace {
 Failure noKeychainService()
 {
-    return Failure(QStringLiteral("no keychain service (Secret Service or KWallet) can be reached"),
-        FailureKind::unavailable);
+    return keychainUnavailableFailure(
+        QStringLiteral("no keychain service (Secret Service or KWallet) can be reached"));
 }
 } // namespace
 

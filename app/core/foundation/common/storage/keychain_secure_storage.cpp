@@ -1,5 +1,6 @@
 #include "core/foundation/common/storage/keychain_secure_storage.h"
 
+#include "core/foundation/common/user_errors.h"
 #include "core/foundation/logger.h"
 
 #include <QPointer>
@@ -40,11 +41,9 @@ Failure keychainFailure(const JobOutcome &outcome, const QString &what)
 {
     if (outcome.error == QKeychain::NoBackendAvailable || outcome.error == QKeychain::OtherError) {
         warnOnceNoKeychain(outcome.errorText);
-        return Failure(what
-                + QStringLiteral("no keychain service (Secret Service or KWallet) "
-                                 "can be reached: ")
-                + outcome.errorText,
-            FailureKind::unavailable);
+        return keychainUnavailableFailure(what
+            + QStringLiteral("no keychain service (Secret Service or KWallet) can be reached: ")
+            + outcome.errorText);
     }
     return Failure(what + outcome.errorText, FailureKind::io);
 }
