@@ -74,7 +74,7 @@ void BM_SwitchPublishesTheStoredDashboard(benchmark::State &state)
     HomePageServices services {f.repository, std::make_shared<SyncDashboardsUseCase>(f.repository),
         std::make_shared<SaveDashboardUseCase>(f.repository),
         std::make_shared<UpdateDashboardUseCase>(f.repository),
-        std::make_shared<DeleteDashboardUseCase>(f.repository)};
+        std::make_shared<DeleteDashboardUseCase>(f.repository), nullptr};
     HomePageController controller(services, registry, &work);
     int i = 0;
     for (auto _ : state) {

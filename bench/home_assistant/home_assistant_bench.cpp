@@ -116,7 +116,7 @@ struct Rig
         HomePageServices services {native, std::make_shared<SyncDashboardsUseCase>(native),
             std::make_shared<SaveDashboardUseCase>(native),
             std::make_shared<UpdateDashboardUseCase>(native),
-            std::make_shared<DeleteDashboardUseCase>(native)};
+            std::make_shared<DeleteDashboardUseCase>(native), nullptr};
         controller = registry.put<HomePageController>(
             std::make_shared<HomePageController>(services, registry, &work));
         HttpClient::Options options;

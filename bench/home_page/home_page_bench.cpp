@@ -68,7 +68,7 @@ struct Bench
         HomePageServices services {native, std::make_shared<SyncDashboardsUseCase>(native),
             std::make_shared<SaveDashboardUseCase>(native),
             std::make_shared<UpdateDashboardUseCase>(native),
-            std::make_shared<DeleteDashboardUseCase>(native)};
+            std::make_shared<DeleteDashboardUseCase>(native), nullptr};
         controller = std::make_unique<HomePageController>(services, registry, &work);
         bool done = false;
         controller->initialize([&] { done = true; });
@@ -235,7 +235,7 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
     HomePageServices services {native, std::make_shared<SyncDashboardsUseCase>(native),
         std::make_shared<SaveDashboardUseCase>(native),
         std::make_shared<UpdateDashboardUseCase>(native),
-        std::make_shared<DeleteDashboardUseCase>(native)};
+        std::make_shared<DeleteDashboardUseCase>(native), nullptr};
     auto controller = registry.put<HomePageController>(
         std::make_shared<HomePageController>(services, registry, &work));
     registerHomeWidgetTiles(registry);

@@ -57,7 +57,7 @@ std::shared_ptr<HomePageController> homePage(ServiceRegistry &registry, const QS
     HomePageServices services {repository, std::make_shared<SyncDashboardsUseCase>(repository),
         std::make_shared<SaveDashboardUseCase>(repository),
         std::make_shared<UpdateDashboardUseCase>(repository),
-        std::make_shared<DeleteDashboardUseCase>(repository)};
+        std::make_shared<DeleteDashboardUseCase>(repository), nullptr};
     auto home = registry.put<HomePageController>(
         std::make_shared<HomePageController>(services, registry));
     runUntil([&] { return !home->isLoading(); }, nullptr);

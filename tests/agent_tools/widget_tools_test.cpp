@@ -166,7 +166,7 @@ protected:
             std::make_shared<SyncDashboardsUseCase>(m_dashboards),
             std::make_shared<SaveDashboardUseCase>(m_dashboards),
             std::make_shared<UpdateDashboardUseCase>(m_dashboards),
-            std::make_shared<DeleteDashboardUseCase>(m_dashboards)};
+            std::make_shared<DeleteDashboardUseCase>(m_dashboards), nullptr};
         m_controller = std::make_shared<HomePageController>(services, m_registry, &m_work);
         m_registry.put<HomePageController>(m_controller); // starts it: the first load
         EXPECT_TRUE(waitUntil([&] { return !m_controller->isLoading(); }));

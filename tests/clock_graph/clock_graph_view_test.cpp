@@ -269,7 +269,7 @@ TEST_P(ClockGraphViews, TheDashboardTileAndTheEditDialog)
     HomePageServices services {repository, std::make_shared<SyncDashboardsUseCase>(repository, log),
         std::make_shared<SaveDashboardUseCase>(repository, log),
         std::make_shared<UpdateDashboardUseCase>(repository, log),
-        std::make_shared<DeleteDashboardUseCase>(repository, log)};
+        std::make_shared<DeleteDashboardUseCase>(repository, log), nullptr};
     auto home = registry.put<HomePageController>(
         std::make_shared<HomePageController>(services, registry, &work, log));
     ASSERT_TRUE(waitUntil([&] { return !home->isLoading(); }));
@@ -359,7 +359,7 @@ TEST_P(ClockGraphViews, TheHomePageShowsClockGraphTilesOfADashboard)
     HomePageServices services {repository, std::make_shared<SyncDashboardsUseCase>(repository, log),
         std::make_shared<SaveDashboardUseCase>(repository, log),
         std::make_shared<UpdateDashboardUseCase>(repository, log),
-        std::make_shared<DeleteDashboardUseCase>(repository, log)};
+        std::make_shared<DeleteDashboardUseCase>(repository, log), nullptr};
     auto home = registry.put<HomePageController>(
         std::make_shared<HomePageController>(services, registry, &work, log));
     bool done = false;

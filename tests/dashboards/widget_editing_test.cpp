@@ -82,7 +82,7 @@ protected:
         services = {repository, std::make_shared<SyncDashboardsUseCase>(repository, log),
             std::make_shared<SaveDashboardUseCase>(repository, log),
             std::make_shared<UpdateDashboardUseCase>(repository, log),
-            std::make_shared<DeleteDashboardUseCase>(repository, log)};
+            std::make_shared<DeleteDashboardUseCase>(repository, log), nullptr};
     }
     void TearDown() override
     {

@@ -80,7 +80,7 @@ protected:
             std::make_shared<SyncDashboardsUseCase>(repository, log),
             std::make_shared<SaveDashboardUseCase>(repository, log),
             std::make_shared<UpdateDashboardUseCase>(repository, log),
-            std::make_shared<DeleteDashboardUseCase>(repository, log)};
+            std::make_shared<DeleteDashboardUseCase>(repository, log), nullptr};
         controller = std::make_unique<HomePageController>(services, registry, &work, log);
         bool done = false;
         controller->initialize([&] { done = true; });

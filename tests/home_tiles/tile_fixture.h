@@ -33,7 +33,7 @@ protected:
             std::make_shared<SyncDashboardsUseCase>(repository, log),
             std::make_shared<SaveDashboardUseCase>(repository, log),
             std::make_shared<UpdateDashboardUseCase>(repository, log),
-            std::make_shared<DeleteDashboardUseCase>(repository, log)};
+            std::make_shared<DeleteDashboardUseCase>(repository, log), nullptr};
         home = registry.put<HomePageController>(
             std::make_shared<HomePageController>(services, registry, &work, log));
         ASSERT_TRUE(waitUntil([&] { return !home->isLoading(); }));

@@ -97,7 +97,7 @@ protected:
             std::make_shared<SyncDashboardsUseCase>(repository, log),
             std::make_shared<SaveDashboardUseCase>(repository, log),
             std::make_shared<UpdateDashboardUseCase>(repository, log),
-            std::make_shared<DeleteDashboardUseCase>(repository, log)};
+            std::make_shared<DeleteDashboardUseCase>(repository, log), nullptr};
         home = m_registry.put<HomePageController>(
             std::make_shared<HomePageController>(services, m_registry, &work, log));
         bool done = false;

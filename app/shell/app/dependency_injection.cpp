@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_on_owner_thread.h"
 #include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/common/shell_services.h"
+#include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/integrations.h"
 #include "features/agent/data/agent_services.h"
@@ -206,7 +207,8 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
     registry.lazyPut<HomePageController>([&registry] {
         HomePageServices services {registry.find<AbstractDashboardRepository>(),
             registry.find<SyncDashboardsUseCase>(), registry.find<SaveDashboardUseCase>(),
-            registry.find<UpdateDashboardUseCase>(), registry.find<DeleteDashboardUseCase>()};
+            registry.find<UpdateDashboardUseCase>(), registry.find<DeleteDashboardUseCase>(),
+            registry.tryFind<PreferencesStore>()};
         return std::make_shared<HomePageController>(std::move(services), registry);
     });
     registry.put<DashboardRefreshTarget>(std::make_shared<HomeDashboardRefreshTarget>(registry));

@@ -1,5 +1,7 @@
 #include "features/dashboards/home/dashboard_list_holder.h"
 
+#include "core/foundation/common/storage/preferences_store.h"
+
 #include "features/dashboards/home/home_task.h"
 
 #include "models/widget_models/uuid_text.h"
@@ -79,6 +81,19 @@ void DashboardListHolder::setSelected(std::optional<Dashboard> dashboard)
 {
     m_selected = std::move(dashboard);
     Q_EMIT selectedDashboardChanged();
+    // The dashboard on screen is the one the next start shows.
+    if (m_selected && m_services.preferences && m_selected->name() != m_rememberedDashboard) {
+        m_rememberedDashboard = m_selected->name();
+        runTask(
+            [preferences = m_services.preferences, name = m_rememberedDashboard] {
+                return preferences->setString(QString::fromLatin1(kSelectedDashboardKey), name);
+            },
+            [this](VoidResult written) {
+                if (written.isFailure())
+                    m_log.warning(QStringLiteral("The selected dashboard was not kept: ")
+                        + written.error().message);
+            });
+    }
 }
 
 QString DashboardListHolder::selectedDashboardName() const
@@ -119,13 +134,20 @@ void DashboardListHolder::loadDashboards(bool preserveEditMode, HomeDone done)
             });
         }
     };
+    auto remembered = std::make_shared<std::optional<QString>>();
     runTask(
-        [sync = m_services.syncDashboards,
-            repository = m_services.repository]() -> Result<std::vector<Dashboard>> {
+        [sync = m_services.syncDashboards, repository = m_services.repository,
+            preferences = m_services.preferences, remembered]() -> Result<std::vector<Dashboard>> {
             (void)sync->call(); // it logs its own outcome
+            if (preferences) {
+                const auto stored
+                    = preferences->getString(QString::fromLatin1(kSelectedDashboardKey));
+                if (stored.isSuccess())
+                    *remembered = stored.value();
+            }
             return repository->tryLoadDashboards();
         },
-        [this, preserveEditMode, finish](Result<std::vector<Dashboard>> loaded) {
+        [this, preserveEditMode, finish, remembered](Result<std::vector<Dashboard>> loaded) {
             if (!loaded) {
                 // The files may well be there: a new "default" would only add to the confusion.
                 m_log.error(QStringLiteral("Error loading dashboards: ") + loaded.error().message);
@@ -141,8 +163,15 @@ void DashboardListHolder::loadDashboards(bool preserveEditMode, HomeDone done)
                 finish();
                 return;
             }
-            const QString wanted = names.contains(m_requestedDashboard) ? m_requestedDashboard
-                                                                        : selectedDashboardName();
+            // Asked for, else on screen, else the one on screen when the program last ran,
+            // else "default": a stored "default" must not hide the dashboard the user chose.
+            if (!m_selected && remembered->has_value() && m_rememberedDashboard.isEmpty())
+                m_rememberedDashboard = **remembered;
+            QString wanted = selectedDashboardName();
+            if (names.contains(m_requestedDashboard))
+                wanted = m_requestedDashboard;
+            else if (!m_selected && remembered->has_value() && names.contains(**remembered))
+                wanted = **remembered;
             switchToDashboard(
                 names.contains(wanted) ? wanted : names.front(), preserveEditMode, finish);
         });

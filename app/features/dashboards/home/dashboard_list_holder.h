@@ -15,6 +15,7 @@
 namespace velmora {
 
 class BackgroundWork;
+class PreferencesStore;
 
 /// The collaborators the home page's controller takes at its start.
 struct HomePageServices
@@ -24,6 +25,8 @@ struct HomePageServices
     std::shared_ptr<SaveDashboardUseCase> saveDashboard;
     std::shared_ptr<UpdateDashboardUseCase> updateDashboard;
     std::shared_ptr<DeleteDashboardUseCase> deleteDashboard;
+    /// Where the name of the dashboard on screen is kept for the next start; none: not kept.
+    std::shared_ptr<PreferencesStore> preferences;
 };
 
 /// The stored dashboards' names and the dashboard on screen with its unsaved widget edits, edit
@@ -32,6 +35,8 @@ class DashboardListHolder : public QObject
 {
     Q_OBJECT
 public:
+    /// The preferences key of the name of the dashboard on screen.
+    static constexpr const char *kSelectedDashboardKey = "home_selected_dashboard";
     /// What the other pieces of the page do when a dashboard comes on screen or is saved.
     struct Hooks
     {
@@ -97,6 +102,7 @@ private:
     uint64_t m_latestSwitch = 0;
     // The dashboard last asked for; a load in flight selects it rather than the one it started on.
     QString m_requestedDashboard;
+    QString m_rememberedDashboard; // as read from or last written to the preferences
     std::vector<HomeDone> m_afterLoad; // showStoredDashboard calls waiting for the running load
 };
 

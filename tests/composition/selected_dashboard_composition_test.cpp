@@ -1,0 +1,73 @@
+// The dashboard on screen is the one the next start shows: the first-run wizard's choice and
+// any dashboard switched to since, even beside a stored "default".
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "shell/navigation/velmora_app.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
+
+namespace velmora::test {
+namespace {
+
+class SelectedDashboardComposition : public AppCompositionTest
+{
+protected:
+    std::shared_ptr<HomePageController> loadedHome()
+    {
+        std::shared_ptr<HomePageController> home;
+        EXPECT_TRUE(waitUntil([&] {
+            home = service<HomePageController>();
+            return home && !home->isLoading() && home->selectedDashboard().has_value();
+        }));
+        return home;
+    }
+};
+
+TEST_F(SelectedDashboardComposition, the_wizard_choice_and_a_later_switch_survive_restarts)
+{
+    ASSERT_NE(startApp({.completeOnboarding = false}), nullptr);
+    auto *wizard = root()->findChild<OnboardingWizardScreen *>();
+    ASSERT_NE(wizard, nullptr);
+    // The home page behind the wizard has loaded already and made its empty "default".
+    wizard->controller()->setSelectedDashboardTemplate(kPremadeRunning);
+    std::optional<bool> completed;
+    wizard->controller()->completeOnboarding(
+        QStringLiteral("en"), [&](VoidResult r) { completed = r.isSuccess(); });
+    ASSERT_TRUE(waitUntil([&] { return completed.has_value(); }, 20000));
+    ASSERT_TRUE(*completed);
+    auto home = loadedHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] { return home->selectedDashboardName() == QStringLiteral("Running Dashboard"); }));
+
+    ASSERT_NE(restartApp(), nullptr);
+    home = loadedHome();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->dashboardNames().contains(QStringLiteral("default")))
+        << home->dashboardNames().join(u',').toStdString();
+    EXPECT_EQ(home->selectedDashboardName(), QStringLiteral("Running Dashboard"));
+
+    // Switched to "default": that one comes back.
+    bool switched = false;
+    home->switchToDashboard(QStringLiteral("default"), false, [&] { switched = true; });
+    ASSERT_TRUE(waitUntil([&] { return switched; }));
+    ASSERT_NE(restartApp(), nullptr);
+    home = loadedHome();
+    EXPECT_EQ(home->selectedDashboardName(), QStringLiteral("default"));
+
+    // A kept name whose dashboard was deleted falls back to the first one.
+    switched = false;
+    home->switchToDashboard(QStringLiteral("Running Dashboard"), false, [&] { switched = true; });
+    ASSERT_TRUE(waitUntil([&] { return switched; }));
+    bool removed = false;
+    home->removeDashboard(QStringLiteral("Running Dashboard"), [&] { removed = true; });
+    ASSERT_TRUE(waitUntil([&] { return removed; }));
+    ASSERT_NE(restartApp(), nullptr);
+    home = loadedHome();
+    EXPECT_EQ(home->selectedDashboardName(), QStringLiteral("default"));
+}
+
+} // namespace
+} // namespace velmora::test
