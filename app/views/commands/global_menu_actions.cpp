@@ -3,8 +3,8 @@
 #include "core/foundation/l10n/texts/menu_texts.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 
-#include <QAction>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -91,7 +91,7 @@ bool clipboardHasText()
     return clipboard && !clipboard->text().isEmpty();
 }
 
-template <typename Edit> bool canEditDocument(const Edit *edit, const QString &request)
+template<typename Edit> bool canEditDocument(const Edit *edit, const QString &request)
 {
     const bool writable = !edit->isReadOnly();
     const bool selection = edit->textCursor().hasSelection();
@@ -110,7 +110,7 @@ template <typename Edit> bool canEditDocument(const Edit *edit, const QString &r
     return false;
 }
 
-template <typename Edit> void applyEdit(Edit *edit, const QString &request)
+template<typename Edit> void applyEdit(Edit *edit, const QString &request)
 {
     if (request == QLatin1String("undo"))
         edit->undo();
@@ -273,8 +273,9 @@ QMenuBar *createVelmoraMenuBar(QWidget *window,
             field->setFocus(Qt::OtherFocusReason);
             sendEditRequest(field, request);
         });
-        QObject::connect(edit, &QMenu::aboutToShow, item,
-            [item, target, request] { item->setEnabled(canSendEditRequest(target->target(), request)); });
+        QObject::connect(edit, &QMenu::aboutToShow, item, [item, target, request] {
+            item->setEnabled(canSendEditRequest(target->target(), request));
+        });
     }
 
     QMenu *view = bar->addMenu(QStringLiteral("View"));
