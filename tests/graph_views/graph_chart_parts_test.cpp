@@ -453,7 +453,7 @@ TEST(GraphEmptyState, IconSideAndThreeLinesAtMost)
     QFont f;
     f.setPixelSize(14);
     const QString text = QStringLiteral(
-        "No data to display. Check your filters, timerange and variable confgurations.");
+        "No data to display. Check your filters, time range and variable configurations.");
     const QStringList narrow = graphEmptyTextLines(text, f, 60);
     ASSERT_EQ(narrow.size(), 3);
     EXPECT_TRUE(narrow.back().endsWith(QChar(0x2026)));

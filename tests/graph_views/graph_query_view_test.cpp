@@ -94,7 +94,7 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     controller->fetchData();
     ASSERT_TRUE(waitUntil([&] { return view.shownState() != QStringLiteral("progress"); }));
     EXPECT_EQ(view.shownState(), QStringLiteral("empty"));
-    EXPECT_EQ(view.shownMessage(), GraphWithDataQueryView::kEmpty);
+    EXPECT_EQ(view.shownMessage(), GraphWithDataQueryView::emptyText());
     *valueless = false;
     controller->fetchData();
     ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("chart"); }));
@@ -103,7 +103,7 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
         controller->graphConfiguration().copyWith({.metrics = std::vector<VelmoraVariable> {}}));
     controller->fetchData();
     EXPECT_EQ(view.shownState(), QStringLiteral("empty"));
-    EXPECT_EQ(view.shownMessage(), GraphWithDataQueryView::kEmpty);
+    EXPECT_EQ(view.shownMessage(), GraphWithDataQueryView::emptyText());
     registry.clear();
 }
 

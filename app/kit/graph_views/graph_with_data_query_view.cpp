@@ -1,6 +1,7 @@
 #include "kit/graph_views/graph_with_data_query_view.h"
 
 #include "core/foundation/common/paced_turns.h"
+#include "core/foundation/l10n/texts/graph_view_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/graphs/basic_graph_widget.h"
 #include "kit/graphs/graph_empty_state.h"
@@ -68,6 +69,11 @@ void GraphWithDataQueryView::clear()
     m_content = nullptr;
     m_graph = nullptr;
     m_multi = nullptr;
+}
+
+QString GraphWithDataQueryView::emptyText()
+{
+    return AppLocalizations::current()(l10n::graphNoDataToDisplay);
 }
 
 QString GraphWithDataQueryView::shownMessage() const
@@ -248,7 +254,7 @@ void GraphWithDataQueryView::render()
     } else if (state == QStringLiteral("error")) {
         m_content = message(m_controller ? m_controller->errorMessage() : kUnavailable, true);
     } else if (state == QStringLiteral("empty")) {
-        m_content = new GraphEmptyState(kEmpty, this);
+        m_content = new GraphEmptyState(emptyText(), this);
     } else {
         m_multi = makeChart();
         m_graph = m_multi->graph();

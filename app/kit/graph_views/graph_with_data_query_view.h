@@ -38,8 +38,8 @@ class GraphWithDataQueryView : public QWidget
     Q_OBJECT
 public:
     static inline const QString kUnavailable = QStringLiteral("Graph state unavailable.");
-    static inline const QString kEmpty = QStringLiteral(
-        "No data to display. Check your filters, timerange and variable confgurations.");
+    /// The empty state's text in the interface language.
+    static QString emptyText();
 
     GraphWithDataQueryView(
         const QString &widgetId, GraphViewServices services, QWidget *parent = nullptr);

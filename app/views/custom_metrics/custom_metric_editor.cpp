@@ -1,6 +1,7 @@
 #include "views/custom_metrics/custom_metric_editor.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/utils/name_validation.h"
@@ -241,7 +242,7 @@ void AddOrUpdateCustomMetricView::rebuild()
         valueType->setObjectName(QStringLiteral("custom_metric_value_type"));
         column->addWidget(valueType, 0, Qt::AlignLeft);
         column->addWidget(wrappedLabel(
-            QStringLiteral("Manual input metrics are either numberic or textual values."), m_body));
+            AppLocalizations::current()(l10n::customMetricManualInputValueKinds), m_body));
     }
     const bool expressionShown = m_form == Form::dialog
         ? m_selectedType != CustomMetricType::manualInput

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/foundation/l10n/app_localizations.h"
+
+// Texts of the chart views over a data query.
+namespace velmora::l10n {
+
+inline constexpr LocalizedText graphNoDataToDisplay {"graphNoDataToDisplay",
+    u"No data to display. Check your filters, time range and variable configurations.",
+    u"Ei näytettäviä tietoja. Tarkista suodattimet, aikaväli ja muuttujien asetukset."};
+
+} // namespace velmora::l10n
