@@ -333,6 +333,7 @@ private:
         bool isFinal = false;
         bool isConst = false;
         const TypeNode *type = nullptr;
+        bool known = false;
     };
 
     Accessor &accessorFor(
@@ -563,9 +564,22 @@ private:
         facts.type = checkedType(facts.type);
         out_.refs[at->id] = Ref {RK::Local, slot, facts.type};
         ctx_->localRefs.push_back({at->id, slot});
-        if (facts.isFinal || facts.isConst || facts.type)
-            facts_[{ctx_->fi, slot}] = facts;
+        if (facts.isFinal || facts.isConst || facts.type) {
+            auto &all = facts_[ctx_->fi];
+            if (all.size() <= slot)
+                all.resize(slot + 1);
+            all[slot] = facts;
+            all[slot].known = true;
+        }
         return slot;
+    }
+
+    const Facts *factsAt(const FuncInfo *fi, uint32_t slot) const
+    {
+        auto it = facts_.find(fi);
+        if (it == facts_.end() || it->second.size() <= slot || !it->second[slot].known)
+            return nullptr;
+        return &it->second[slot];
     }
 
     // The facts of the local `name` where it is visible from `ctx`, or null.
@@ -574,10 +588,8 @@ private:
         for (Ctx *c = ctx; c; c = c->parent) {
             for (auto s = c->scopes.rbegin(); s != c->scopes.rend(); ++s) {
                 for (auto v = s->rbegin(); v != s->rend(); ++v) {
-                    if (v->first == name) {
-                        auto it = facts_.find({c->fi, v->second});
-                        return it == facts_.end() ? nullptr : &it->second;
-                    }
+                    if (v->first == name)
+                        return factsAt(c->fi, v->second);
                 }
             }
         }
@@ -879,7 +891,7 @@ private:
         Ref &r = out_.refs[id.id];
         if (auto v = lookupVariable(ctx_, name)) {
             if (v->first) {
-                const Facts *facts = factsOf(ctx_, name);
+                const Facts *facts = factsAt(ctx_->fi, v->second);
                 r = {RK::Local, v->second, facts ? facts->type : nullptr};
                 ctx_->localRefs.push_back({id.id, v->second});
             } else {
@@ -1292,7 +1304,7 @@ private:
     Ctx *ctx_ = nullptr;
     std::unordered_map<std::string_view, uint32_t> globalIndex_;
     std::unordered_map<std::string_view, uint32_t> accessorIndex_;
-    std::map<std::pair<const FuncInfo *, uint32_t>, Facts> facts_;
+    std::unordered_map<const FuncInfo *, std::vector<Facts>> facts_; // by function, then slot
     std::set<uint32_t> finalStatics_;
     std::vector<std::string_view> prefixes_;
     std::map<const ClassInfo *, bool> laidOut_;
