@@ -1,4 +1,5 @@
-// Static and top-level getters and setters are called, not read as functions.
+// Static and top-level getters and setters are called, not read as functions. A top-level getter
+// called with arguments runs before them; an instance getter after them, as the VM orders it.
 class S {
   static int _v = 1;
   static int get v => _v;
@@ -21,6 +22,15 @@ int Function(int) get g {
   return (int x) => x * 3;
 }
 
+class Holder {
+  int Function(int) get triple {
+    print('instance getter');
+    return (int x) => x * 3;
+  }
+
+  int viaThis() => triple(arg(1));
+}
+
 int arg(int x) {
   print('arg');
   return x;
@@ -38,4 +48,7 @@ void main() {
   top += 1;
   print(top);
   print(g(arg(2)));
+  final h = Holder();
+  print(h.triple(arg(4)));
+  print(h.viaThis());
 }
