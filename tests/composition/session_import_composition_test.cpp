@@ -127,6 +127,29 @@ QByteArray longRide(const DateTime &start, Expected &e)
     return fitBytes(builder);
 }
 
+/// Twenty minutes of riding at a steady power, one lap.
+QByteArray steadyRide(const DateTime &start, int watts)
+{
+    const int64_t startMs = start.millisecondsSinceEpoch();
+    FitFileBuilder builder;
+    fileId(builder, startMs, 3843);
+    const int seconds = 1200;
+    double metres = 0;
+    for (int i = 0; i < seconds; ++i) {
+        metres += 9.0;
+        RecordMessage r;
+        EXPECT_TRUE(r.setValue(253, startMs + int64_t(i) * 1000));
+        EXPECT_TRUE(r.setValue(3, int64_t(140)));
+        EXPECT_TRUE(r.setValue(5, metres));
+        EXPECT_TRUE(r.setValue(6, 9.0));
+        EXPECT_TRUE(r.setValue(7, int64_t(watts)));
+        EXPECT_TRUE(builder.add(r));
+    }
+    addSpan<LapMessage>(builder, startMs, seconds, metres);
+    addSpan<SessionMessage>(builder, startMs, seconds, metres, 2); // cycling
+    return fitBytes(builder);
+}
+
 /// An hour's run at 1 Hz alternating 10 and 15 km/h, standing two minutes in the middle: the
 /// mean of per-second paces is far from distance over time.
 QByteArray run(const DateTime &start, Expected &e)
@@ -587,6 +610,46 @@ TEST_F(SessionImportComposition, an_import_leaves_the_sample_store_its_memory_li
         ASSERT_EQ(import({file}).ids.size(), 1);
         EXPECT_EQ(poolLimit(), before) << file.toStdString();
     }
+}
+
+// The ride pages' comparison curves are kept between pages, and a save of a new ride shows in
+// the next page's all-time curve: the second ride's page shows its own higher best, not the
+// curve the first ride's page read.
+TEST_F(SessionImportComposition, a_new_rides_best_shows_in_the_next_pages_all_time_curve)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    const auto allTimeAt = [](TrainingSessionDetails *details, int duration) -> double {
+        session_details::SessionPowerCurveSection *curve = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                curve = details->findChild<session_details::SessionPowerCurveSection *>();
+                return curve && curve->chart();
+            },
+            60000));
+        if (!curve || !curve->chart())
+            return -1;
+        for (const auto &series : curve->chart()->series())
+            if (series.label == QLatin1String("All-Time"))
+                for (const PowerCurvePoint &p : series.points)
+                    if (p.durationSeconds == duration)
+                        return p.avgPowerW;
+        return -1;
+    };
+    ASSERT_EQ(import({write(QStringLiteral("easy.fit"),
+                         steadyRide(DateTime::utc(2024, 3, 2, 7, 0), 200))})
+                  .ids.size(),
+        1);
+    TrainingSessionDetails *easy = viewSession();
+    ASSERT_NE(easy, nullptr);
+    EXPECT_NEAR(allTimeAt(easy, 300), 200, 1e-6);
+    ASSERT_EQ(import({write(QStringLiteral("hard.fit"),
+                         steadyRide(DateTime::utc(2024, 3, 9, 7, 0), 300))})
+                  .ids.size(),
+        1);
+    TrainingSessionDetails *hard = viewSession();
+    ASSERT_NE(hard, nullptr);
+    EXPECT_NE(hard, easy);
+    EXPECT_NEAR(allTimeAt(hard, 300), 300, 1e-6);
 }
 
 } // namespace velmora::test
