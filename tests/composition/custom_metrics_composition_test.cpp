@@ -4,6 +4,7 @@
 #include "core/foundation/types/json.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
 #include "features/custom_metrics/manual_input_values.h"
+#include "http_api_query.h"
 #include "query/engine/http_api/http_api_server.h"
 #include "query/engine/http_api/http_api_startup.h"
 #include "stores/database/velmora_database.h"
@@ -74,6 +75,53 @@ TEST_F(CustomMetricsComposition, MetricsInTheUsersFilesAreAnsweredByTheQuery)
     EXPECT_DOUBLE_EQ(day->value(u"custom.km").toDouble(), distance / 1000.0);
     EXPECT_DOUBLE_EQ(day->value(u"custom.minutes").toDouble(), duration / 60.0);
     EXPECT_DOUBLE_EQ(day->value(u"custom.weight").toDouble(), 71.5);
+}
+
+// A session script written against the test run's map (the session's keys under its source,
+// "garmin.training.distance") gives its value in the query too, and so does one written against
+// the plain keys the query's rows carry: one set of keys for both.
+TEST_F(CustomMetricsComposition, a_session_script_reads_the_same_keys_in_the_query_as_in_its_test)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(1), 0);
+    auto integration = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT integration FROM training_sessions LIMIT 1"));
+    ASSERT_TRUE(integration.isSuccess() && !integration.value().isEmpty());
+    const QString source = integration.value().front().value(u"integration").toString();
+    const QString prefixed = source + QStringLiteral(".training.distance");
+    auto saveScript = service<SaveCustomScriptUseCase>();
+    ASSERT_NE(saveScript, nullptr);
+    struct Script
+    {
+        QString name;
+        QString key;
+    };
+    for (const Script &script : {Script {QStringLiteral("bysource"), prefixed},
+             Script {QStringLiteral("plain"), QStringLiteral("training.distance")}}) {
+        VelmoraQuerableMetric result;
+        result.variable = QStringLiteral("custom.") + script.name;
+        result.description = script.name;
+        ASSERT_TRUE(saveScript
+                        ->call({script.name,
+                            QStringLiteral("Map<String, dynamic> %1(Map p) => "
+                                           "{'custom.%1': p['%2'] / 1000};")
+                                .arg(script.name, script.key),
+                            ScriptType::session, {script.key}, {result}})
+                        .isSuccess());
+    }
+    const QDate today = QDate::currentDate();
+    const ValueList rows = queryThroughHttpApi(registry(),
+        {QStringLiteral("training.distance"), QStringLiteral("custom.bysource"),
+            QStringLiteral("custom.plain")},
+        today, today.addDays(1));
+    const QString day = today.toString(Qt::ISODate);
+    const double distance = valueOnDay(rows, day, QStringLiteral("training.distance")).toDouble();
+    ASSERT_GT(distance, 0) << toJsonText(Value(rows)).toStdString();
+    EXPECT_DOUBLE_EQ(
+        valueOnDay(rows, day, QStringLiteral("custom.bysource")).toDouble(), distance / 1000.0)
+        << toJsonText(Value(rows)).toStdString();
+    EXPECT_DOUBLE_EQ(
+        valueOnDay(rows, day, QStringLiteral("custom.plain")).toDouble(), distance / 1000.0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "fit/wellness_files.h"
 #include "history_import/export_builder.h"
+#include "http_api_query.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
@@ -435,6 +436,17 @@ TEST_F(GarminExportImportComposition, an_export_picked_as_zip_then_as_folder_is_
     ASSERT_TRUE(ids.isSuccess());
     ASSERT_EQ(ids.value().size(), 3u);
     EXPECT_TRUE(ids.value().at(2).value(u"id").toString().contains(QStringLiteral("1003")));
+    // The stored days are answered by the query that graphs, tiles and the HTTP API read, with
+    // no source named.
+    const ValueList days = queryThroughHttpApi(
+        registry(), {QStringLiteral("activity.steps")}, QDate(2024, 5, 1), QDate(2024, 5, 4));
+    EXPECT_EQ(
+        valueOnDay(days, QStringLiteral("2024-05-01"), QStringLiteral("activity.steps")).toDouble(),
+        8000.0)
+        << toJsonText(Value(days)).toStdString();
+    EXPECT_EQ(
+        valueOnDay(days, QStringLiteral("2024-05-03"), QStringLiteral("activity.steps")).toDouble(),
+        10000.0);
     // The zones went into the athlete profile.
     auto profile = service<AbstractAthleteSettingsRepository>();
     if (profile) {

@@ -16,6 +16,7 @@
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/training_session_template_repository.h"
+#include "http_api_query.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
@@ -388,6 +389,30 @@ TEST_F(IntervalsComposition, the_zones_and_wellness_steps_write_into_the_program
         QStringLiteral("SELECT id FROM intervals_sensing_entities"));
     ASSERT_TRUE(rows.isSuccess());
     EXPECT_EQ(rows.value().size(), 2);
+
+    // The stored wellness days are what graphs, tiles and the HTTP API read, as the catalogue
+    // offers them: vitals, steps, the night and the ratings, with no source named.
+    const ValueList days = queryThroughHttpApi(registry(),
+        {QStringLiteral("sensing.hrv"), QStringLiteral("sensing.rhr"),
+            QStringLiteral("activity.steps"), QStringLiteral("sleep.duration"),
+            QStringLiteral("stress.mood")},
+        QDate(2024, 3, 5), QDate(2024, 3, 7));
+    EXPECT_EQ(
+        valueOnDay(days, QStringLiteral("2024-03-05"), QStringLiteral("sensing.hrv")).toDouble(),
+        60.5);
+    EXPECT_EQ(
+        valueOnDay(days, QStringLiteral("2024-03-06"), QStringLiteral("sensing.rhr")).toDouble(),
+        50.0);
+    EXPECT_EQ(
+        valueOnDay(days, QStringLiteral("2024-03-05"), QStringLiteral("activity.steps")).toDouble(),
+        9000.0);
+    EXPECT_EQ(
+        valueOnDay(days, QStringLiteral("2024-03-05"), QStringLiteral("sleep.duration")).toDouble(),
+        27000.0)
+        << toJsonText(Value(days)).toStdString();
+    EXPECT_FALSE(
+        valueOnDay(days, QStringLiteral("2024-03-05"), QStringLiteral("stress.mood")).isNull())
+        << toJsonText(Value(days)).toStdString();
 }
 
 TEST_F(IntervalsComposition, a_sync_from_the_entry_point_stores_the_activities_as_sessions)

@@ -19,14 +19,36 @@ const QString kDomainType = QStringLiteral("domainType");
 const QString kDate = QStringLiteral("date");
 const QString kSamplePointKey = QStringLiteral("\x01samplePoint");
 
+// "<source>.<domain>.<field>" (a session's own map names its fields so, "garmin.training.
+// distance"): the plain catalogue name of the field, or empty for any other variable.
+QString plainOfSourced(const QString &v)
+{
+    const qsizetype dot = v.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || v.count(QLatin1Char('.')) < 2 || findQueryableMetric(v)
+        || !isKnownQueryVariable(v))
+        return {};
+    return v.mid(dot + 1);
+}
+
 QString domainOfVariable(const QString &v)
 {
     if (v.contains(QLatin1String("custom")))
         return QStringLiteral("custom");
     if (v.startsWith(QLatin1String("wellness.")))
         return QStringLiteral("wellness");
+    if (const QString plain = plainOfSourced(v); !plain.isEmpty())
+        return plain.left(plain.indexOf(QLatin1Char('.')));
     const qsizetype dot = v.indexOf(QLatin1Char('.'));
     return dot < 0 ? v : v.left(dot);
+}
+
+// The source a row came from, as its reader names it.
+QString integrationOfRow(const ValueMap &row, const QString &domain)
+{
+    const Value &own = row.value(u"integration");
+    if (own.isString())
+        return own.toString();
+    return row.value(QString(domain + QStringLiteral(".integration"))).toString();
 }
 
 // The domain of a variable a custom metric reads: the first part of "a" or "a.b", the second of
@@ -327,6 +349,10 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         if (!v.contains(QLatin1String("custom.")) && isKnownQueryVariable(v)
             && !readerVariables.contains(v))
             readerVariables << v;
+        // A source's field is read as the field; the rows name it for the source below.
+        if (const QString plain = plainOfSourced(v);
+            !plain.isEmpty() && !readerVariables.contains(plain))
+            readerVariables << plain;
     };
     for (const QString &v : variables)
         addReaderVariable(v);
@@ -382,6 +408,20 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         }
         if (r.isFailure())
             return r.error();
+    }
+    // The rows of a source also carry its fields under "<source>.<domain>.<field>" where those
+    // names are asked for: a session script written against a session's own map (its test
+    // run) reads the same keys here.
+    for (const QString &v : variables) {
+        const QString plain = plainOfSourced(v);
+        if (plain.isEmpty())
+            continue;
+        const QString source = v.left(v.indexOf(QLatin1Char('.')));
+        const QString domain = plain.left(plain.indexOf(QLatin1Char('.')));
+        for (SourcedRow &r : rows)
+            if (r.source == domain && !r.row.contains(v) && r.row.contains(plain)
+                && integrationOfRow(r.row, domain) == source)
+                r.row.insert(v, r.row.value(plain));
     }
     if (domains.contains(QLatin1String("activity"))
         && integrations.contains(QLatin1String("apple_health"))) {

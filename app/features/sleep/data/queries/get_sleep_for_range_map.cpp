@@ -238,6 +238,36 @@ Result<QueryRows> garminRows(VelmoraDatabase &database, const DateTime &start, c
     return out;
 }
 
+// intervals.icu's wellness days carry a night's length, score and heart rate without its times;
+// the metric availability counts them as sleep, so the query answers them too.
+Result<QueryRows> intervalsRows(
+    VelmoraDatabase &database, const DateTime &start, const DateTime &end)
+{
+    auto rows = database.selectRows(VelmoraDatabase::intervalsSleeps(),
+        Where {QStringLiteral("\"date\" >= ? AND \"date\" <= ?"), {Value(start), Value(end)}},
+        QStringLiteral("\"date\" ASC"));
+    if (rows.isFailure())
+        return rows.error();
+    QueryRows out;
+    for (const TableRow &r : rows.value()) {
+        ValueMap map;
+        map.insert(QStringLiteral("id"), r.value(u"id"));
+        map.insert(QStringLiteral("date"), r.value(u"date"));
+        map.insert(QStringLiteral("integration"), QStringLiteral("intervals"));
+        map.insert(QStringLiteral("sleep.integration"), QStringLiteral("intervals"));
+        map.insert(QStringLiteral("sleep.date"), r.value(u"date"));
+        for (const auto &[column, name] : {std::pair {"sleep_secs", "sleep.duration"},
+                 {"sleep_score", "sleep.sleep_score"}, {"avg_sleeping_h_r", "sleep.hr_average"}}) {
+            // By SQL name: the fields are spelled otherwise ("avgSleepingHR").
+            const int at = r.table().indexOfColumn(QString::fromLatin1(column));
+            if (at >= 0 && !r.values()[size_t(at)].isNull())
+                map.insert(QString::fromLatin1(name), r.values()[size_t(at)]);
+        }
+        out.push_back(std::move(map));
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList extractFieldNamesFromVariables(const QStringList &variables)
@@ -377,6 +407,8 @@ Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime 
                 appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
         else if (source == QLatin1String("garmin"))
             r = append(garminRows(database, start, end), false);
+        else if (source == QLatin1String("intervals"))
+            r = append(intervalsRows(database, start, end), false);
         else if (source.isEmpty()) {
             if ((r = append(
                      ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields),
@@ -385,7 +417,8 @@ Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime 
                 && (r = append(
                         polarSleepForRangeWithSampleFilter(database, start, end, fields), true))
                        .isSuccess()
-                && (r = append(garminRows(database, start, end), false)).isSuccess())
+                && (r = append(garminRows(database, start, end), false)).isSuccess()
+                && (r = append(intervalsRows(database, start, end), false)).isSuccess())
                 r = append(
                     appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
         }
