@@ -107,6 +107,17 @@ TEST_F(CustomMetricPagesComposition, a_calculation_metric_added_on_the_page_is_s
     EXPECT_EQ(std::count_if(options.begin(), options.end(),
                   [&](const VelmoraQuerableMetric &m) { return m.variable == stored; }),
         1);
+
+    // After a restart the holder is loaded by the program itself, so the first picker a user
+    // opens offers the metric at once (nothing here asks the holder for its metrics first).
+    ASSERT_NE(restartApp(), nullptr);
+    auto restarted = service<CustomMetricsNotifier>();
+    ASSERT_NE(restarted, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return restarted->isLoaded(); }));
+    GraphDataSelector first(rowInputs, {}, GraphEditorServices::fromRegistry(registry()));
+    const std::vector<VelmoraQuerableMetric> offered = first.metricOptions();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.back().variable, stored);
 }
 
 } // namespace

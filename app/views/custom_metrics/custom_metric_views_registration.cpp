@@ -13,6 +13,9 @@
 #include "views/custom_metrics/saved_views.h"
 #include "views/custom_metrics/settings_custom_metrics_page.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace velmora {
 
 void registerCustomMetricViews(ServiceRegistry &registry)
@@ -42,6 +45,13 @@ void registerCustomMetricViews(ServiceRegistry &registry)
                 names.push_back(m.name);
         return names;
     }}));
+    // The pickers read the holder without waiting for it: it loads once the program runs (on a
+    // worker), so the first picker opened after a start already offers the user's metrics.
+    if (qApp)
+        QTimer::singleShot(0, qApp, [r] {
+            if (auto notifier = r->tryFind<CustomMetricsNotifier>())
+                notifier->customMetrics();
+        });
     auto pages = registry.tryFind<NavigationPages>();
     if (!pages)
         pages = registry.put(std::make_shared<NavigationPages>());
