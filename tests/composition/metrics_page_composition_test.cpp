@@ -1,6 +1,7 @@
 // The metrics page through the program's start-up: it is the navigation's metrics page, a graph
 // of imported sessions and a calculation metric is queried, a view is saved to the user's
 // saved_views.json and loaded back into the page with fresh graph ids.
+#include "kit/graph_editors/metric_list/graph_data_selector.h"
 #include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
 #include "kit/graphs/basic_graph_widget.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
@@ -13,6 +14,7 @@
 #include "views/custom_metrics/metrics_page_controller.h"
 
 #include <QAbstractAxis>
+#include <QAbstractButton>
 #include <QChart>
 #include <QChartView>
 #include <QFile>
@@ -247,6 +249,64 @@ TEST_F(MetricsPageComposition, series_arriving_after_the_layout_are_drawn_withou
             EXPECT_EQ(axes.front()->labelsColor().lightness() > 128, dark);
         }
     }
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// The user's way to a first graph: "Add metric" in the page's graph, then a metric picked in
+// its row. The graph draws that metric at once, without a change of the time range.
+TEST_F(MetricsPageComposition, a_metric_picked_in_a_new_row_is_drawn_at_once)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    window()->resize(1400, 900);
+    QWidget *shown = showPage(page::metrics);
+    ASSERT_NE(shown, nullptr);
+    auto *page = qobject_cast<MetricsPage *>(shown);
+    if (!page)
+        page = shown->findChild<MetricsPage *>();
+    ASSERT_NE(page, nullptr);
+    MetricsPageController &c = *page->controller();
+    ASSERT_TRUE(waitUntil([&] { return c.pendingFetches() == 0; }));
+    const QString graphId = c.graphConfigurations().front().id;
+
+    auto addButton = [&]() -> QAbstractButton * {
+        QWidget *frame = page->frameFor(graphId);
+        if (!frame)
+            return nullptr;
+        for (auto *b : frame->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->toolTip() == QLatin1String("Add metric"))
+                return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return addButton() != nullptr; }));
+    click(addButton());
+    ASSERT_TRUE(waitUntil([&] { return c.graphConfigurations().front().metrics.size() == 1u; }));
+    GraphDataSelector *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *frame = page->frameFor(graphId);
+        for (auto *s :
+            frame ? frame->findChildren<GraphDataSelector *>() : QList<GraphDataSelector *> {})
+            if (s->isVisible())
+                row = s;
+        return row != nullptr;
+    }));
+    std::optional<VelmoraQuerableMetric> distance;
+    for (const VelmoraQuerableMetric &m : row->metricOptions())
+        if (m.variable == QLatin1String("training.distance"))
+            distance = m;
+    ASSERT_TRUE(distance.has_value());
+    row->chooseMetric(*distance);
+    ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, graphId, 1); }, 20000));
+    settle();
+    QWidget *frame = page->frameFor(graphId);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->findChild<QWidget *>(QStringLiteral("graph_frame_placeholder")), nullptr);
+    grabBothThemes(window(), QStringLiteral("metrics_page_first_metric"));
 }
 
 } // namespace

@@ -334,7 +334,7 @@ void MetricsPageController::finishFetch(const QString &graphId)
             w();
 }
 
-void MetricsPageController::fetchDataForGraph(const QString &graphId, std::function<void()> done)
+void MetricsPageController::fetchDataForGraph(QString graphId, std::function<void()> done)
 {
     const GraphConfiguration *g = findGraph(graphId);
     if (!g) {
@@ -451,7 +451,7 @@ void MetricsPageController::addGraph()
     fetchDataForGraph(id);
 }
 
-void MetricsPageController::removeGraph(const QString &graphId)
+void MetricsPageController::removeGraph(QString graphId)
 {
     if (!findGraph(graphId))
         return;
@@ -514,14 +514,14 @@ Result<QString> MetricsPageController::addGraphFromWidget(const VelmoraWidgetSpe
     return graph.id;
 }
 
-VoidResult MetricsPageController::saveVariables(const QString &graphId,
-    const std::vector<VelmoraVariable> &variables, std::function<void()> done)
+VoidResult MetricsPageController::saveVariables(
+    QString graphId, std::vector<VelmoraVariable> variables, std::function<void()> done)
 {
     auto it = std::find_if(m_graphs.begin(), m_graphs.end(),
         [&](const GraphConfiguration &g) { return g.id == graphId; });
     if (it == m_graphs.end())
         return graphNotFound(graphId);
-    it->metrics = variables;
+    it->metrics = std::move(variables);
     sortGraphs();
     Q_EMIT graphsChanged();
     fetchDataForGraph(graphId, std::move(done));

@@ -84,19 +84,21 @@ public:
     Result<std::vector<VelmoraFilter>> getEffectiveFiltersForVariable(
         const QString &graphId, const QString &key) const;
 
-    void fetchDataForGraph(const QString &graphId, std::function<void()> done = {});
+    // The graph operations take the id by value: a frame's callback passes one it holds, and
+    // the page rebuilds that frame (freeing the callback) while the operation still runs.
+    void fetchDataForGraph(QString graphId, std::function<void()> done = {});
     void updateData(std::function<void()> done = {});
     void setDashboardWidgetTimeRange(const VelmoraTimeRange &range);
 
     void addGraph();
-    void removeGraph(const QString &graphId);
+    void removeGraph(QString graphId);
     void onChangeGraphChanged(const GraphConfiguration &configuration);
     /// Adds the chart a widget document describes as a new graph after the others (the
     /// document's filters and range stand in for the query's missing ones) and fetches it. Fails
     /// for a document that is not a chart over an analytics query; else gives the new graph's id.
     Result<QString> addGraphFromWidget(const VelmoraWidgetSpecV2 &widget);
-    VoidResult saveVariables(const QString &graphId, const std::vector<VelmoraVariable> &variables,
-        std::function<void()> done = {});
+    VoidResult saveVariables(
+        QString graphId, std::vector<VelmoraVariable> variables, std::function<void()> done = {});
     VoidResult setGraphSpecificTimeRange(const QString &graphId, const VelmoraTimeRange &range);
     VoidResult clearGraphSpecificTimeRange(const QString &graphId);
     VoidResult setGraphSpecificFilters(

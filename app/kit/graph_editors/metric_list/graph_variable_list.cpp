@@ -96,7 +96,10 @@ GraphDataSelectorCallbacks GraphVariableList::rowCallbacks(const VelmoraVariable
         for (VelmoraVariable &x : out)
             if (x.key == key)
                 x = changed;
-        self->m_cb.onVariablesChanged(out);
+        // A copy is called: the page answers by giving the list new callbacks, which frees
+        // the one held while it still runs.
+        const auto report = self->m_cb.onVariablesChanged;
+        report(out);
     };
     cb.onRemove = [self, key](const VelmoraVariable &) {
         if (!self || !self->m_cb.onVariablesChanged)
@@ -105,11 +108,14 @@ GraphDataSelectorCallbacks GraphVariableList::rowCallbacks(const VelmoraVariable
         for (const VelmoraVariable &x : self->m_in.variables)
             if (x.key != key)
                 out.push_back(x);
-        self->m_cb.onVariablesChanged(out);
+        const auto report = self->m_cb.onVariablesChanged;
+        report(out);
     };
     cb.onCopy = [self](const VelmoraVariable &x) {
-        if (self && self->m_cb.onCopyVariable)
-            self->m_cb.onCopyVariable(x);
+        if (self && self->m_cb.onCopyVariable) {
+            const auto copy = self->m_cb.onCopyVariable;
+            copy(x);
+        }
     };
     auto current = [self, key]() -> std::optional<VelmoraVariable> {
         if (self)
@@ -119,16 +125,22 @@ GraphDataSelectorCallbacks GraphVariableList::rowCallbacks(const VelmoraVariable
         return std::nullopt;
     };
     cb.onMoveUp = [self, current] {
-        if (auto x = current(); x && self->m_cb.onMoveVariableUp)
-            self->m_cb.onMoveVariableUp(*x);
+        if (auto x = current(); x && self->m_cb.onMoveVariableUp) {
+            const auto move = self->m_cb.onMoveVariableUp;
+            move(*x);
+        }
     };
     cb.onMoveDown = [self, current] {
-        if (auto x = current(); x && self->m_cb.onMoveVariableDown)
-            self->m_cb.onMoveVariableDown(*x);
+        if (auto x = current(); x && self->m_cb.onMoveVariableDown) {
+            const auto move = self->m_cb.onMoveVariableDown;
+            move(*x);
+        }
     };
     cb.onClearTimeRange = [self, key] {
-        if (self && self->m_cb.onClearVariableTimeRange)
-            self->m_cb.onClearVariableTimeRange(key);
+        if (self && self->m_cb.onClearVariableTimeRange) {
+            const auto clear = self->m_cb.onClearVariableTimeRange;
+            clear(key);
+        }
     };
     return cb;
 }
