@@ -524,4 +524,50 @@ TEST_F(PolarExportImportComposition, the_page_opens_the_dialog_which_imports_the
     service<ThemeController>()->setDarkMode(false);
 }
 
+// An export folder whose files are of no kind the import reads: the run ends with "no new data"
+// and the dialog says so in its finished state, not its last progress line.
+TEST_F(PolarExportImportComposition, a_run_that_finds_no_new_data_ends_the_dialog)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    auto c = service<PolarIntegrationInfoController>();
+    ASSERT_NE(c, nullptr);
+    const QString folder = homePath(QStringLiteral("polar-nothing"));
+    writeFile(folder + QStringLiteral("/account-profile.json"), QByteArray(R"({"a": 1})"));
+    setPolarExportPickers([]() -> std::optional<QString> { return std::nullopt; },
+        [folder] { return std::optional(folder); });
+    for (const bool dark : {false, true}) {
+        service<ThemeController>()->setDarkMode(dark);
+        window()->resize(800, 900);
+        settle();
+        PolarHistoryImportDialogContent *content = openFromThePage();
+        ASSERT_NE(content, nullptr);
+        click(content->selectButton());
+        EXPECT_EQ(c->selectedPath, folder);
+        if (!content->allDatesCheckbox()->isChecked())
+            content->allDatesCheckbox()->click();
+        settle();
+        bool finished = false;
+        QObject guard;
+        QObject::connect(c.get(), &PolarIntegrationInfoController::importFinished, &guard,
+            [&finished] { finished = true; });
+        click(content->startButton());
+        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+        settle();
+        const QString none = QStringLiteral("Import completed with no new data found");
+        EXPECT_FALSE(c->isImporting());
+        EXPECT_EQ(c->importStatusText(), none);
+        EXPECT_TRUE(content->progress()->isVisible());
+        EXPECT_EQ(content->progress()->label()->text(), none);
+        EXPECT_EQ(content->closeButton()->text(), QStringLiteral("Close"));
+        EXPECT_TRUE(content->closeButton()->isEnabled());
+        EXPECT_FALSE(content->startButton()->isVisible());
+        EXPECT_TRUE(waitForToast(QStringLiteral("Import Complete"), none));
+        EXPECT_FALSE(service<SyncLoadingController>()->syncingIntegrations().contains(
+            QStringLiteral("polar")));
+        grab(QStringLiteral("no_new_data_800"), dark);
+        dismissDialog(content);
+    }
+    service<ThemeController>()->setDarkMode(false);
+}
+
 } // namespace velmora::test::polar_export

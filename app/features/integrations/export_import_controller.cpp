@@ -180,6 +180,13 @@ void ExportImportController::finishWithStatus(const QString &statusText)
     }
 }
 
+void ExportImportController::finishWithoutSyncEntry(const QString &statusText)
+{
+    m_isImporting = false;
+    m_importProgress = 1.0;
+    m_importStatusText = statusText;
+}
+
 void ExportImportController::endRun()
 {
     m_isImporting = false;

@@ -107,6 +107,9 @@ protected:
     void finishFailed(const QString &why);
     /// The run ended with this status; the sync entry is finished under it.
     void finishWithStatus(const QString &statusText);
+    /// The run ended with this status after the driver finished its own sync entry: the bar
+    /// is full, so the dialog reads as finished rather than at its last progress line.
+    void finishWithoutSyncEntry(const QString &statusText);
     /// The run ended, whatever the outcome: redraws and tells the listeners.
     void endRun();
 

@@ -129,9 +129,11 @@ void PolarIntegrationInfoController::importHistoricalData()
             if (result.isFailure()) {
                 finishFailed(result.error().message);
             } else if (const std::optional<QString> summary = summaryOf(result.value()); !summary) {
-                // The status keeps the driver's last line; the driver closed its sync entry.
-                notify(SnackbarType::info, QStringLiteral("Import Complete"),
-                    QStringLiteral("Import completed with no new data found"));
+                // The driver closed its sync entry. The dialog says the run ended: its last
+                // progress line ("Processing files...") would read as a run still going.
+                const QString none = QStringLiteral("Import completed with no new data found");
+                finishWithoutSyncEntry(none);
+                notify(SnackbarType::info, QStringLiteral("Import Complete"), none);
             } else {
                 finishWithStatus(*summary);
                 notify(SnackbarType::success, QStringLiteral("Import Complete"),
