@@ -527,6 +527,52 @@ TEST_F(IntervalsComposition, a_sync_from_the_entry_point_stores_the_activities_a
     EXPECT_EQ(count.value().size(), 3);
 }
 
+// An answer past the client's bound (a listing of many megabytes from a runaway server) is
+// refused while it arrives: the sync ends with an error naming the bound, nothing is stored
+// and the program goes on.
+TEST_F(IntervalsComposition, an_answer_past_the_bound_is_refused_as_it_arrives)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
+    ASSERT_TRUE(keychain()
+                    .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
+                    .isSuccess());
+    // A listing that goes on past the bound, sent in pieces without a length as a runaway
+    // server sends it (and not compressed by the stand-in, so it is that large on the wire).
+    const QByteArray one = R"({"id":"a1","type":"Ride","name":"padding padding padding"},)";
+    QByteArray piece;
+    while (piece.size() < 1024 * 1024)
+        piece += one;
+    QList<QByteArray> pieces {"[" + piece};
+    for (qint64 sent = piece.size(); sent <= kIntervalsMaxAnswerBytes; sent += piece.size())
+        pieces << piece;
+    pieces << R"({"id":"a2"}])";
+    FakeResponse listing;
+    listing.contentType = "application/octet-stream";
+    listing.chunks = pieces;
+    backend().on("GET", kAthletePath + QStringLiteral("/activities"), listing);
+    backend().on(
+        "GET", kAthletePath + QStringLiteral("/sport-settings"), FakeResponse::json(200, R"([])"));
+    backend().on("GET", kAthletePath + QStringLiteral("/wellness"), FakeResponse::json(200, "[]"));
+
+    auto sync = service<SyncFunction>(kSyncFunctionTag);
+    ASSERT_NE(sync, nullptr);
+    const DateTimeRange range {DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 3, 23)};
+    std::optional<SyncOutcome> outcome;
+    QObject context;
+    runInBackground(
+        &context, [sync, range] { return (*sync)(IntervalsIntegration(), range); },
+        [&outcome](SyncOutcome o) { outcome = std::move(o); });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 60000));
+    EXPECT_TRUE(waitForToastContaining(QStringLiteral("larger than")))
+        << shownToasts().join(QStringLiteral(" | ")).toStdString();
+    const auto count = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT id FROM training_sessions WHERE id LIKE 'intervals_%'"));
+    ASSERT_TRUE(count.isSuccess());
+    EXPECT_EQ(count.value().size(), 0);
+    EXPECT_FALSE(sync->isSyncing(IntervalsIntegration()));
+}
+
 TEST_F(IntervalsComposition, with_the_planning_switch_on_a_sync_exchanges_workouts_and_events)
 {
     ASSERT_NE(startApp(), nullptr);

@@ -44,6 +44,10 @@ struct HttpRequest
     std::shared_ptr<CancelToken> cancelToken;
     /// Unset: the client's rule.
     StatusRule statusRule;
+    /// The most bytes of a reply's body kept in memory; a longer reply fails with badData
+    /// ("The reply is larger than ...") as soon as it passes the bound. Unset: no bound. Not
+    /// for streamed calls, whose pieces go to their handler.
+    std::optional<qint64> maxResponseBytes;
 
     /// Encodes the value as JSON text and sets "Content-Type: application/json".
     void setJsonBody(const Value &value);

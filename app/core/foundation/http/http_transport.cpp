@@ -63,7 +63,14 @@ struct Flight
     QString cancelReason;
     HttpTimeouts timeouts;
     StatusRule statusRule;
+    std::optional<qint64> maxBodyBytes; // of a body kept whole
+    bool overBound = false;
 };
+
+QString overBoundMessage(qint64 bound)
+{
+    return QStringLiteral("The reply is larger than %1 MB").arg(double(bound) / 1e6, 0, 'f', 1);
+}
 
 bool isHttpStatusError(QNetworkReply::NetworkError error)
 {
@@ -298,11 +305,33 @@ void HttpTransport::Impl::start(
             f->exchange->total = length.toLongLong();
         }
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, received);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [f, received] {
-        received();
-        if (!f->streamingBody)
+    // A body kept whole is dropped as soon as it passes its bound, announced or not: a runaway
+    // answer must not fill the memory before it could be refused.
+    auto overBound = [f](qint64 bytes) {
+        if (f->streamingBody || !f->maxBodyBytes || bytes <= *f->maxBodyBytes || f->abortedFor)
             return;
+        f->overBound = true;
+        f->abortedFor = HttpErrorKind::badData;
+        if (f->reply)
+            f->reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [f, overBound] {
+        const QVariant length = f->reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            overBound(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+        [received, overBound](qint64 bytes, qint64) {
+            received();
+            overBound(bytes);
+        });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [f, received, overBound] {
+        received();
+        // What is buffered is the body as it will be kept (a compressed reply unpacked).
+        if (!f->streamingBody) {
+            overBound(f->reply->bytesAvailable());
+            return;
+        }
         QByteArray chunk = f->reply->readAll();
         if (chunk.isEmpty())
             return;
@@ -363,6 +392,10 @@ void HttpTransport::Impl::complete(const std::shared_ptr<Flight> &flight)
             fail(HttpErrorKind::cancelled, flight->cancelReason);
         return;
     }
+    if (flight->overBound) {
+        fail(HttpErrorKind::badData, overBoundMessage(*flight->maxBodyBytes));
+        return;
+    }
     if (flight->abortedFor) {
         fail(*flight->abortedFor, timeoutMessage(*flight->abortedFor, limitOf(*flight)));
         return;
@@ -402,6 +435,7 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
     flight->timeouts = timeouts;
     flight->statusRule = statusRule;
     flight->streaming = onLine != nullptr || onChunk != nullptr;
+    flight->maxBodyBytes = request.maxResponseBytes;
     auto exchange = flight->exchange;
 
     QPointer<QObject> context = d->context;

@@ -234,6 +234,7 @@ Result<Value> IntervalsApiClient::exchange(const Operation &op, const QByteArray
         request.method = method;
         request.url = path;
         request.cancelToken = m_cancel;
+        request.maxResponseBytes = kIntervalsMaxAnswerBytes;
         if (body)
             request.setJsonBody(Value(*body));
         HttpResult result = m_http->send(std::move(request));

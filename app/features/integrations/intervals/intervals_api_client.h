@@ -31,6 +31,10 @@ QByteArray intervalsAuthorization(const QString &apiKey);
 QString formatIntervalsLocalDate(const DateTime &dateTime);
 
 /// How a client reaches the service; the defaults are the program's.
+/// The most bytes of one intervals.icu answer the client keeps: a listing or a stream set past
+/// it is refused as it arrives instead of being read whole into memory.
+inline constexpr qint64 kIntervalsMaxAnswerBytes = 64LL * 1024 * 1024;
+
 struct IntervalsClientOptions
 {
     /// Empty: intervalsApiBaseUrl().
