@@ -1,5 +1,7 @@
 #include "features/integrations/base_sync.h"
 
+#include "core/foundation/common/stored_data_changes.h"
+
 #include "core/foundation/logger.h"
 #include "core/foundation/types/clock.h"
 
@@ -52,6 +54,8 @@ SyncOutcome SyncFunction::operator()(
         std::lock_guard lock(m_mutex);
         m_guard[integration] = false;
     }
+    // Also after a failure: what the run stored before it stopped is kept.
+    StoredDataChanges::instance().announce();
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "features/integrations/export_import_controller.h"
 
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/common/stored_data_changes.h"
 #include "features/integrations/sync_progress.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,8 @@ void ExportImportController::finishWithoutSyncEntry(const QString &statusText)
 void ExportImportController::endRun()
 {
     m_isImporting = false;
+    // Whatever the outcome: a failed run keeps what it stored before it stopped.
+    StoredDataChanges::instance().announce();
     Q_EMIT changed();
     Q_EMIT importFinished();
 }

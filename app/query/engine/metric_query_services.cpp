@@ -1,9 +1,12 @@
 #include "query/engine/metric_query_services.h"
 
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/common/stored_data_changes.h"
 #include "core/foundation/registry/service_registry.h"
 #include "query/engine/metric_value_suggestions_provider.h"
 #include "query/engine/queryable_metrics_provider.h"
+
+#include <QCoreApplication>
 
 namespace velmora {
 
@@ -25,6 +28,22 @@ void initializeQueryableMetricsInBackground()
     // Owned by the application's background work, so quitting waits for it before the stores
     // it reads close.
     BackgroundWork::instance().start([] { QueryableMetricsProvider::instance().initialize(); });
+    // New data makes new metrics queryable (a first import into an empty store): the catalogue
+    // loads again after each change the program made, on a worker.
+    static bool following = false;
+    if (!following && QCoreApplication::instance()) {
+        following = true;
+        QObject::connect(&StoredDataChanges::instance(), &StoredDataChanges::changed,
+            QCoreApplication::instance(), [] {
+                BackgroundWork::instance().start([] {
+                    QueryableMetricsProvider &provider = QueryableMetricsProvider::instance();
+                    if (provider.isInitialized())
+                        provider.refresh();
+                    else
+                        provider.initialize();
+                });
+            });
+    }
 }
 
 MetricQueryReaders metricQueryReadersFromRegistry(ServiceRegistry &registry)

@@ -146,6 +146,21 @@ SessionExplorerState::SessionExplorerState(SessionExplorerServices services, QOb
                     self->notify();
             });
     }
+    // The catalogue loads again after new data came (a first import): the default columns and
+    // the column picker follow it. Announced from the worker that loaded it.
+    if (QueryableMetricsProvider *metrics = m_services.metrics)
+        connect(
+            metrics, &QueryableMetricsProvider::changed, this,
+            [this, metrics] {
+                if (metrics->isLoading() || !metrics->isInitialized()
+                    || availableTrainingVariables() == m_catalogueSeen)
+                    return;
+                if (m_selectedMetrics.empty() && !m_hasCustomColumns)
+                    loadTrainingSessions();
+                else
+                    notify();
+            },
+            Qt::QueuedConnection);
     loadTrainingSessions();
 }
 
@@ -156,8 +171,17 @@ QObject *SessionExplorerState::oneOff()
     return new QObject(this);
 }
 
+QStringList SessionExplorerState::availableTrainingVariables() const
+{
+    QStringList out;
+    for (const VelmoraQuerableMetric &m : getAvailableTrainingMetrics())
+        out << m.variable;
+    return out;
+}
+
 void SessionExplorerState::loadTrainingSessions()
 {
+    m_catalogueSeen = availableTrainingVariables();
     m_isLoading = true;
     notify();
     QStringList variables = (!m_selectedMetrics.empty() || m_hasCustomColumns)

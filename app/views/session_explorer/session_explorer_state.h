@@ -126,6 +126,8 @@ public:
     QStringList selectedVariables() const;
     QStringList selectedColumns() const;
     std::vector<VelmoraQuerableMetric> getAvailableTrainingMetrics() const;
+    /// The variables of getAvailableTrainingMetrics, in order.
+    QStringList availableTrainingVariables() const;
     void updateSelectedColumns(const QStringList &columns);
     void setShowTags(bool value);
     void setTimeRange(const VelmoraTimeRange &range);
@@ -172,6 +174,8 @@ private:
     bool m_isLoading = false;
     std::vector<VelmoraQuerableMetric> m_selectedMetrics;
     bool m_hasCustomColumns = false;
+    // The catalogue's training metrics the last load knew of.
+    QStringList m_catalogueSeen;
     VelmoraTimeRange m_timeRange;
     std::vector<VelmoraFilter> m_filters;
     QString m_filterQuery;

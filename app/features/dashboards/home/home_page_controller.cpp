@@ -4,6 +4,7 @@
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/error_guard.h"
+#include "core/foundation/common/stored_data_changes.h"
 #include "features/dashboards/home/dashboard_widget_scroller.h"
 #include "features/dashboards/home/use_cases/add_widget_to_dashboard_use_case.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
@@ -49,6 +50,12 @@ HomePageController::HomePageController(HomePageServices services, ServiceRegistr
         &HomePageController::widgetRefreshCounterChanged);
     connect(m_refresh, &DashboardWidgetRefresh::widgetRefreshFailed, this,
         &HomePageController::widgetRefreshFailed);
+    // An import, a sync or a delete changed what the tiles show: they read again, as the
+    // refresh has them do. A dashboard still loading reloads its tiles when it is there.
+    connect(&StoredDataChanges::instance(), &StoredDataChanges::changed, this, [this] {
+        if (m_started && !isLoading())
+            m_refresh->reloadWidgetQueries();
+    });
 }
 
 HomePageController::~HomePageController() = default;

@@ -1,5 +1,6 @@
 #include "features/import/usecases/manual_import_controller.h"
 
+#include "core/foundation/common/stored_data_changes.h"
 #include "features/import/usecases/manual_import_training_session.h"
 
 #include "core/foundation/common/run_in_background.h"
@@ -50,6 +51,8 @@ bool ManualImportController::start(const QStringList &paths)
                     messages << f.message;
             }
             m_running = false;
+            if (!ids.isEmpty())
+                StoredDataChanges::instance().announce();
             Q_EMIT runningChanged(false);
             Q_EMIT finished(report.count(ManualImportOutcome::imported),
                 report.count(ManualImportOutcome::skipped),

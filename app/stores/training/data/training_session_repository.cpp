@@ -1,5 +1,6 @@
 #include "stores/training/data/training_session_repository.h"
 
+#include "core/foundation/common/stored_data_changes.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "stores/database/quick_commits.h"
@@ -703,6 +704,8 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
 {
     if (auto r = deleteTrainingSessionWithDependents(m_database, id); r.isFailure())
         return r;
+    // The session is gone from every list and sum from here on, whatever its samples do.
+    StoredDataChanges::instance().announce();
     if (!sampleStoreReady(m_samples))
         return {};
     // The samples and the id mapping go together, so no mapping row outlives its session.
