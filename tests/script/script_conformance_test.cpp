@@ -94,6 +94,49 @@ TEST_P(Refused, is_a_compile_error_naming_the_fault)
 INSTANTIATE_TEST_SUITE_P(
     Corpus, Refused, ::testing::ValuesIn(programsIn(kRoot / "refused")), caseName);
 
+// The constructs these semantics added, used to spin or pile up: each run ends at a limit.
+struct Hostile
+{
+    const char *name;
+    const char *program;
+    RunStatus status;
+};
+
+const Hostile kHostile[] = {
+    {"cases continuing to each other",
+        "void main() { switch (0) { a: case 0: continue b; b: case 1: continue a; } }",
+        RunStatus::StepLimit},
+    {"a constant per loop turn",
+        "class P { final int x; const P(this.x); }\n"
+        "void main() { for (var i = 0; ; i++) { const P(i); } }",
+        RunStatus::StepLimit},
+    {"a getter reading itself", "int get x => x;\nvoid main() { print(x); }", RunStatus::CallDepth},
+    {"a static setter writing itself",
+        "class S { static set v(int n) { S.v = n; } }\nvoid main() { S.v = 1; }",
+        RunStatus::CallDepth},
+    {"super reading a getter that calls back down",
+        "class A { int get g => (this as B).h; }\n"
+        "class B extends A { int get h => super.g; }\nvoid main() { print(B().h); }",
+        RunStatus::CallDepth},
+    {"a typed list grown by itself",
+        "void main() { final l = <int>[1]; while (true) { l.addAll(l); } }", RunStatus::HeapLimit},
+};
+
+TEST(ConformanceCorpus, hostile_uses_end_at_a_limit)
+{
+    for (const Hostile &h : kHostile) {
+        RunOptions options;
+        options.limits.maxSteps = 200000;
+        options.limits.maxCallDepth = 200;
+        options.limits.maxHeapBytes = size_t(8) << 20;
+        options.limits.timeoutMs = 20000;
+        const velmora::script::testing::Printed out
+            = velmora::script::testing::runPrinting(h.program, options);
+        EXPECT_TRUE(out.compiled) << h.name << ": " << out.result.error;
+        EXPECT_EQ(out.result.status, h.status) << h.name << ": " << out.result.error;
+    }
+}
+
 TEST(ConformanceCorpus, every_program_has_its_expected_output)
 {
     for (const std::string &n : programsIn(kRoot))

@@ -3,6 +3,7 @@
 
 #include "models/script/interpreter.h"
 #include "models/script/interpreter_internal.h"
+#include "models/script/lexer.h"
 
 #include <algorithm>
 #include <map>
