@@ -179,6 +179,39 @@ TEST(SlippyMapTiles, build_templates_must_be_https_with_placeholders)
     EXPECT_TRUE(TileSource::offline().isOffline());
 }
 
+TEST(SlippyMapTiles, a_basemap_server_gives_both_styles_and_must_be_https_or_loopback)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"https://{s}.basemaps.cartocdn.com", "https://{s}.basemaps.cartocdn.com"},
+        {"  https://{s}.basemaps.cartocdn.com/ ", "https://{s}.basemaps.cartocdn.com"},
+        {"tiles.example", "https://tiles.example"},
+        {"http://127.0.0.1:8123", "http://127.0.0.1:8123"},
+        {"http://localhost:8123", "http://localhost:8123"},
+        {"http://tiles.example", ""},
+        {"file:///etc", ""},
+        {"https://tiles.example/?key=1", ""},
+        {"https://user:pw@tiles.example", ""},
+        {"", ""},
+    };
+    for (const auto &[setting, taken] : cases)
+        EXPECT_EQ(TileSource::acceptedServer(QString::fromUtf8(setting)), QString::fromUtf8(taken))
+            << setting;
+    const TileSource carto = TileSource::fromServer(QString::fromLatin1(kDefaultTileServer));
+    EXPECT_EQ(carto.lightUrlTemplate,
+        QStringLiteral("https://{s}.basemaps.cartocdn.com/light_all/{z}/{x}/{y}{r}.png"));
+    EXPECT_EQ(carto.darkUrlTemplate,
+        QStringLiteral("https://{s}.basemaps.cartocdn.com/dark_all/{z}/{x}/{y}{r}.png"));
+    EXPECT_EQ(carto.attributionText, QString::fromUtf8("OpenStreetMap contributors © CARTO"));
+    EXPECT_EQ(
+        carto.attributionUrl, QUrl(QStringLiteral("https://www.openstreetmap.org/copyright")));
+    EXPECT_EQ(tileUrl(carto.lightUrlTemplate, {12, 2330, 1185}),
+        QStringLiteral("https://c.basemaps.cartocdn.com/light_all/12/2330/1185.png"));
+    const TileSource own = TileSource::fromServer(QStringLiteral("https://tiles.example"));
+    EXPECT_EQ(own.attributionText, QStringLiteral("OpenStreetMap contributors"));
+    EXPECT_TRUE(TileSource::fromServer(QString()).isOffline());
+    EXPECT_TRUE(TileSource::fromServer(QStringLiteral("http://tiles.example")).isOffline());
+}
+
 std::vector<QPointF> zigzag(int n, double amplitudePx)
 {
     std::vector<QPointF> pts;

@@ -1,5 +1,7 @@
 #include "support/app_composition_fixture.h"
 
+#include "kit/ui_kit/slippy_map/map_tile_setting.h"
+
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/start_arguments.h"
 #include "core/foundation/common/storage/in_memory_stores.h"
@@ -200,6 +202,10 @@ VelmoraApp *AppCompositionTest::startApp(StartOptions options)
     stores.preferences = std::make_shared<QSettingsPreferencesStore>(
         homePath(QStringLiteral(".config/Velmora/Velmora.conf")));
     stores.secureStorage = m_keychain;
+    // Tests never reach the public tile service.
+    const QString tileKey = QString::fromLatin1(kMapTileServerKey);
+    if (!options.publicMapTiles && !stores.preferences->contains(tileKey))
+        (void)stores.preferences->setString(tileKey, QString());
     auto initialization = std::make_shared<StartupInitializationSteps>(std::move(stores));
 
     CompositionStartupSteps steps(m_keychain);

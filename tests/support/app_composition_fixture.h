@@ -48,6 +48,10 @@ public:
         /// Finishes the first-run wizard the way it ends (a completed athlete profile) so the
         /// main navigation shows; false leaves the wizard up.
         bool completeOnboarding = true;
+        /// Leaves the map tile server unset, so the public basemap service is the program's
+        /// default; otherwise a home without one gets none, and maps fetch nothing unless a
+        /// test names its loopback tile server.
+        bool publicMapTiles = false;
     };
 
     /// The one backend stand-in of the process: the addresses the program reads once per

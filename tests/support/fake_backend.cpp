@@ -126,6 +126,11 @@ struct FakeBackend::Impl
             requests.append(recorded);
             arrived.notify_all();
             auto it = scripts.find({recorded.method, recorded.path});
+            if (it == scripts.end())
+                for (auto p = scripts.begin(); p != scripts.end(); ++p)
+                    if (p->first.first == recorded.method && p->first.second.endsWith(u'*')
+                        && recorded.path.startsWith(p->first.second.chopped(1)))
+                        it = p;
             if (it != scripts.end()) {
                 Script &script = it->second;
                 if (script.handler) {

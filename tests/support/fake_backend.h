@@ -114,7 +114,8 @@ public:
     void on(const QString &method, const QString &path, FakeResponse response);
     /// Answers with the responses in turn; the last one repeats.
     void onSequence(const QString &method, const QString &path, QList<FakeResponse> responses);
-    /// Answers with what handler returns; it runs on a server thread.
+    /// Answers with what handler returns; it runs on a server thread. A path ending in "*"
+    /// answers every path that starts with what comes before it, where no exact one does.
     void onRequest(const QString &method, const QString &path, Handler handler);
 
     QList<RecordedRequest> requests() const;

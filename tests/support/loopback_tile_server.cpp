@@ -11,10 +11,33 @@ namespace velmora::test {
 
 LoopbackTileServer::LoopbackTileServer()
 {
-    for (const QString &style : {QStringLiteral("dark"), QStringLiteral("light")})
+    for (const QString &style : {QStringLiteral("dark"), QStringLiteral("light")}) {
         m_backend.onRequest(QStringLiteral("GET"), QStringLiteral("/tiles/") + style,
             [this, style](const RecordedRequest &request) { return answer(style, request); });
+        m_backend.onRequest(QStringLiteral("GET"),
+            QLatin1Char('/') + style + QStringLiteral("_all/*"),
+            [this, style](const RecordedRequest &request) { return answer(style, request); });
+    }
 }
+
+namespace {
+
+// z, x and y of "?z=&x=&y=" or of "/<style>_all/z/x/y.png".
+LoopbackTileServer::Key keyOf(const RecordedRequest &request)
+{
+    const QUrlQuery query(request.query);
+    if (query.hasQueryItem(QStringLiteral("z")))
+        return {query.queryItemValue(QStringLiteral("z")).toInt(),
+            query.queryItemValue(QStringLiteral("x")).toInt(),
+            query.queryItemValue(QStringLiteral("y")).toInt()};
+    QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return {-1, -1, -1};
+    parts[3].chop(4); // ".png"
+    return {parts[1].toInt(), parts[2].toInt(), parts[3].toInt()};
+}
+
+} // namespace
 
 QString LoopbackTileServer::urlTemplate(const QString &style) const
 {
@@ -39,10 +62,7 @@ void LoopbackTileServer::setNotAnImage(const Key &key)
 
 FakeResponse LoopbackTileServer::answer(const QString &style, const RecordedRequest &request)
 {
-    const QUrlQuery query(request.query);
-    const Key key {query.queryItemValue(QStringLiteral("z")).toInt(),
-        query.queryItemValue(QStringLiteral("x")).toInt(),
-        query.queryItemValue(QStringLiteral("y")).toInt()};
+    const Key key = keyOf(request);
     const std::chrono::milliseconds delay(m_delayMs.load());
     {
         std::lock_guard lock(m_mutex);
@@ -70,12 +90,10 @@ FakeResponse LoopbackTileServer::answer(const QString &style, const RecordedRequ
 std::set<LoopbackTileServer::Key> LoopbackTileServer::requestedTiles(const QString &style) const
 {
     std::set<Key> keys;
-    for (const RecordedRequest &r : m_backend.requestsTo(QStringLiteral("/tiles/") + style)) {
-        const QUrlQuery query(r.query);
-        keys.insert({query.queryItemValue(QStringLiteral("z")).toInt(),
-            query.queryItemValue(QStringLiteral("x")).toInt(),
-            query.queryItemValue(QStringLiteral("y")).toInt()});
-    }
+    for (const RecordedRequest &r : m_backend.requests())
+        if (r.path == QStringLiteral("/tiles/") + style
+            || r.path.startsWith(QLatin1Char('/') + style + QStringLiteral("_all/")))
+            keys.insert(keyOf(r));
     return keys;
 }
 

@@ -28,6 +28,9 @@ public:
 
     /// The URL template of a style ("dark" or "light").
     QString urlTemplate(const QString &style) const;
+    /// The address to give as a basemap server: its "/dark_all/{z}/{x}/{y}.png" and
+    /// "/light_all/…" answer as the templates do.
+    QString serverAddress() const { return m_backend.baseUrl(); }
     static QColor colorOf(const QString &style);
 
     void setDelay(std::chrono::milliseconds delay);

@@ -30,6 +30,7 @@
 #include "features/training_queries/queries/training_metric_reader.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/slippy_map/map_tile_setting.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "query/engine/metric_query_services.h"
 #include "shell/navigation/dashboard_refresh_target.h"
@@ -204,6 +205,8 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
     registry.put(std::make_shared<UpdateDashboardUseCase>(repository));
     registry.put(std::make_shared<DeleteDashboardUseCase>(repository));
     registry.put(std::make_shared<SyncDashboardsUseCase>(repository));
+    // The maps' tiles from the user's tile server setting.
+    registerTileSource(registry);
     registry.lazyPut<HomePageController>([&registry] {
         HomePageServices services {registry.find<AbstractDashboardRepository>(),
             registry.find<SyncDashboardsUseCase>(), registry.find<SaveDashboardUseCase>(),

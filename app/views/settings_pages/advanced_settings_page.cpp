@@ -3,10 +3,12 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/user_errors.h"
 #include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/map_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/slippy_map/tile_source.h"
 #include "stores/settings/settings_notifier.h"
 #include "views/settings_pages/advanced_settings_controller.h"
 #include "views/settings_pages/settings_page_parts.h"
@@ -70,6 +72,39 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     m_llmUrl->setObjectName(QStringLiteral("advanced_llm_url"));
     assistant->addWidget(m_llmUrl);
     column->addWidget(assistantCard);
+
+    const AppLocalizations &texts = AppLocalizations::current();
+    QVBoxLayout *maps = nullptr;
+    QWidget *mapsCard = settingsCard(body, &maps);
+    maps->addWidget(
+        settingsLabel(texts(l10n::mapTilesTitle), QStringLiteral("titleMedium"), mapsCard));
+    QLabel *mapsHelp = settingsLabel(
+        texts(l10n::mapTilesHelp), QStringLiteral("bodySmall"), mapsCard, theme.iconColor);
+    mapsHelp->setWordWrap(true);
+    maps->addWidget(mapsHelp);
+    TextInputOptions tiles;
+    tiles.label = texts(l10n::mapTilesServerLabel);
+    tiles.hint = QString::fromLatin1(kDefaultTileServer);
+    m_tileServer = new VelmoraTextField(tiles, mapsCard);
+    m_tileServer->setObjectName(QStringLiteral("advanced_map_tile_server"));
+    m_tileServer->setEnabled(false); // until the stored value is read
+    maps->addWidget(m_tileServer);
+    auto *useDefault = new VelmoraTextButton(
+        texts(l10n::mapTilesUseDefault),
+        [this] { m_tileServer->setText(QString::fromLatin1(kDefaultTileServer)); }, mapsCard);
+    useDefault->setObjectName(QStringLiteral("advanced_map_tile_default"));
+    maps->addWidget(useDefault, 0, Qt::AlignLeft);
+    column->addWidget(mapsCard);
+    if (m_services.mapTileServer) {
+        QPointer<AdvancedSettingsPage> self(this);
+        runInBackground(this, m_services.mapTileServer, [self](const QString &server) {
+            if (!self)
+                return;
+            self->m_tileServer->setText(server);
+            self->m_tileServer->setEnabled(true);
+            self->m_tileServerLoaded = true;
+        });
+    }
 
     QVBoxLayout *api = nullptr;
     QWidget *apiCard = settingsCard(body, &api);
@@ -209,6 +244,26 @@ void AdvancedSettingsPage::finish(bool ok)
     Q_EMIT saveFinished(ok);
 }
 
+void AdvancedSettingsPage::saveTileServer(const QString &server)
+{
+    if (!m_tileServerLoaded || !m_services.saveMapTileServer)
+        return;
+    QPointer<AdvancedSettingsPage> self(this);
+    auto store = m_services.saveMapTileServer;
+    auto apply = m_services.applyMapTileServer;
+    runInBackground(
+        this, [store, server] { return store(server); },
+        [self, apply](VoidResult stored) {
+            if (stored.isFailure()) {
+                if (self)
+                    self->setError(stored.error().message);
+                return;
+            }
+            if (apply)
+                apply();
+        });
+}
+
 void AdvancedSettingsPage::save()
 {
     if (m_saving)
@@ -225,7 +280,13 @@ void AdvancedSettingsPage::save()
         setError(QStringLiteral("Enter a user name and a password, or turn off the sign-in"));
         return Q_EMIT saveFinished(false);
     }
+    const QString tileServer = m_tileServer->text().trimmed();
+    if (!tileServer.isEmpty() && TileSource::acceptedServer(tileServer).isEmpty()) {
+        setError(AppLocalizations::current()(l10n::mapTilesRefused));
+        return Q_EMIT saveFinished(false);
+    }
     setError({});
+    saveTileServer(tileServer);
 
     const std::shared_ptr<SettingsNotifier> &holder = m_controller->settingsNotifier();
     if (!holder) {

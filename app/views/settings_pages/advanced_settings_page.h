@@ -25,6 +25,12 @@ struct AdvancedSettingsPageServices
     /// Restarts the local HTTP API on the saved settings (stops it when they disable it). Runs
     /// on a worker.
     std::function<VoidResult(const HttpServerSettings &settings)> restartServer;
+    /// The stored map tile server ("" when cleared); runs on a worker.
+    std::function<QString()> mapTileServer;
+    /// Stores the map tile server ("" for none); runs on a worker.
+    std::function<VoidResult(const QString &server)> saveMapTileServer;
+    /// Hands the stored server to the maps made from now on; on the interface thread.
+    std::function<void()> applyMapTileServer;
 };
 
 /// The advanced settings: the custom assistant address and the local HTTP API (switch, port,
@@ -62,11 +68,14 @@ private:
     void loadTexts();
     void setError(const QString &text);
     void finish(bool ok);
+    void saveTileServer(const QString &server);
 
     std::shared_ptr<AdvancedSettingsController> m_controller;
     AdvancedSettingsPageServices m_services;
     std::unique_ptr<WidgetSettingsContext> m_context;
     VelmoraTextField *m_llmUrl;
+    VelmoraTextField *m_tileServer;
+    bool m_tileServerLoaded = false;
     VelmoraSwitch *m_enabledSwitch;
     VelmoraTextField *m_port;
     VelmoraSwitch *m_authSwitch;

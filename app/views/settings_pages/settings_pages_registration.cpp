@@ -1,8 +1,10 @@
 #include "views/settings_pages/settings_pages_registration.h"
 
+#include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/integrations.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
+#include "kit/ui_kit/slippy_map/map_tile_setting.h"
 #include "query/engine/http_api/http_api_startup.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
@@ -80,6 +82,17 @@ void registerSettingsPages(ServiceRegistry &registry)
             services.restartServer = [r](const HttpServerSettings &settings) {
                 return restartHttpApiServerFromSettings(settings, httpApiServicesFromRegistry(*r));
             };
+            std::weak_ptr<PreferencesStore> preferences = r->tryFind<PreferencesStore>();
+            services.mapTileServer
+                = [preferences] { return storedMapTileServer(preferences.lock().get()); };
+            services.saveMapTileServer = [preferences](const QString &server) -> VoidResult {
+                auto store = preferences.lock();
+                if (!store)
+                    return Failure(QStringLiteral("The preferences are not available"));
+                return store->setString(QString::fromLatin1(kMapTileServerKey), server);
+            };
+            services.applyMapTileServer
+                = [r] { registerTileSource(*r, TileRegistration::replace); };
             return new AdvancedSettingsPage(r->find<AdvancedSettingsController>(), services, p);
         };
         auto *page = new SettingsPage(deps, parent);

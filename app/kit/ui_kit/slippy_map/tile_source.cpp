@@ -50,6 +50,43 @@ TileSource TileSource::fromBuildSettings()
     return source;
 }
 
+QString TileSource::acceptedServer(const QString &server)
+{
+    QString address = server.trimmed();
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    if (address.isEmpty())
+        return {};
+    if (!address.contains(QLatin1String("://")))
+        address.prepend(QStringLiteral("https://"));
+    const QUrl url(tileUrl(address, {}));
+    const QString host = url.host();
+    const bool loopback = host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost")
+        || host == QLatin1String("::1");
+    const bool secure = url.scheme() == QLatin1String("https");
+    if (!url.isValid() || host.isEmpty() || (!secure && !(loopback && url.scheme() == "http"))
+        || !url.query().isEmpty() || !url.fragment().isEmpty() || !url.userInfo().isEmpty()) {
+        getLogger("map").warning("Map tile server refused (an https address is needed)");
+        return {};
+    }
+    return address;
+}
+
+TileSource TileSource::fromServer(const QString &server)
+{
+    const QString address = acceptedServer(server);
+    if (address.isEmpty())
+        return offline();
+    TileSource source;
+    source.darkUrlTemplate = address + QStringLiteral("/dark_all/{z}/{x}/{y}{r}.png");
+    source.lightUrlTemplate = address + QStringLiteral("/light_all/{z}/{x}/{y}{r}.png");
+    source.attributionUrl = QUrl(QStringLiteral("https://www.openstreetmap.org/copyright"));
+    // The public service's terms ask for its own name beside the map data's.
+    if (QUrl(tileUrl(address, {})).host().endsWith(QLatin1String(".basemaps.cartocdn.com")))
+        source.attributionText = QStringLiteral("OpenStreetMap contributors © CARTO");
+    return source;
+}
+
 QString tileUrl(const QString &urlTemplate, const TileKey &key)
 {
     QString url = urlTemplate;

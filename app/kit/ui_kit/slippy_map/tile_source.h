@@ -7,6 +7,10 @@
 
 namespace velmora {
 
+/// The public raster basemap service the maps draw on unless the user names another: its
+/// "light_all" and "dark_all" styles under the lettered hosts a, b and c.
+inline constexpr auto kDefaultTileServer = "https://{s}.basemaps.cartocdn.com";
+
 /// The two looks of the raster tiles.
 enum class TileStyle { dark, light };
 
@@ -34,6 +38,13 @@ struct TileSource
     static TileSource fromBuildSettings();
     /// The setting as given when it is an https address with the three placeholders, else "".
     static QString acceptedBuildTemplate(const QString &setting);
+    /// The tiles of a basemap server ("https://{s}.host" or a plain host name): its
+    /// "/dark_all/{z}/{x}/{y}{r}.png" and "/light_all/…" styles, the OpenStreetMap attribution
+    /// (with the service's own where it asks for one). Empty or refused: offline.
+    static TileSource fromServer(const QString &server);
+    /// The server's address as taken ("https://" put before a bare host name, the trailing "/"
+    /// dropped), or "" when refused: https only, but for plain http on the loopback host.
+    static QString acceptedServer(const QString &server);
 };
 
 /// The template with the tile's zoom, column and row filled in; "{s}" becomes one of the

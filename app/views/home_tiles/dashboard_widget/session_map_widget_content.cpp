@@ -7,6 +7,7 @@
 #include "core/foundation/registry/service_registry.h"
 #include "features/training_queries/queries/get_sessions_with_routes_for_map.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/slippy_map/map_tile_setting.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
@@ -271,8 +272,8 @@ void MultiSessionMapWithQuery::makeMap()
     m_routes = sessionRoutesOf(m_controller->sessions());
     if (!m_map) {
         // Made without routes (hidden, as the stack shows another page): the lines come next.
-        m_map = new SessionMapWidget(
-            SessionMapParameters {}, TileSource::fromBuildSettings(), nullptr, nullptr, this);
+        m_map = new SessionMapWidget(SessionMapParameters {},
+            registeredTileSource(ServiceRegistry::instance()), nullptr, nullptr, this);
         // Long routes take tens of milliseconds to stroke.
         m_map->map()->setLineLayerWork(&m_controller->work());
         m_stack->addWidget(m_map);

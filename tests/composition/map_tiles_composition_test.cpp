@@ -1,0 +1,136 @@
+// The maps' background as a user gets it: the public basemap service on a fresh install, a
+// tile server of one's own named in the advanced settings (the loopback one here), and none.
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "kit/ui_kit/slippy_map/map_tile_setting.h"
+#include "kit/ui_kit/slippy_map/tile_source.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "stores/database/velmora_database.h"
+#include "support/app_composition_fixture.h"
+#include "support/loopback_tile_server.h"
+#include "support/wait_until.h"
+#include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace velmora::test {
+namespace {
+
+class MapTilesComposition : public AppCompositionTest
+{
+protected:
+    QLineEdit *openServerField()
+    {
+        EXPECT_NE(showPage(6), nullptr);
+        EXPECT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
+        click(visibleWidget(QStringLiteral("settings_advanced")));
+        QWidget *field = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            field = visibleWidget(QStringLiteral("advanced_map_tile_server"));
+            return field && field->isEnabled();
+        }));
+        // The API's sign-in is on with no credentials on a fresh home, which no save passes.
+        if (visibleWidget(QStringLiteral("advanced_api_username")))
+            click(visibleWidget(QStringLiteral("advanced_api_auth")));
+        return field ? field->findChild<QLineEdit *>() : nullptr;
+    }
+    void typeServer(QLineEdit *edit, const QString &server)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, server);
+        click(visibleWidget(QStringLiteral("advanced_save")));
+    }
+    void grabBothThemes(const QString &name)
+    {
+        for (bool dark : {false, true}) {
+            service<ThemeController>()->setDarkMode(dark);
+            settle();
+            saveGrab(window(), name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        }
+        service<ThemeController>()->setDarkMode(false);
+        settle();
+    }
+};
+
+TEST_F(MapTilesComposition, the_public_basemap_by_default_a_server_of_ones_own_and_none)
+{
+    // A fresh install: the public service, with the attribution it asks for. No map is shown
+    // here, so nothing is fetched from it.
+    ASSERT_NE(startApp({.publicMapTiles = true}), nullptr);
+    auto tiles = service<TileSource>();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->lightUrlTemplate,
+        QStringLiteral("https://{s}.basemaps.cartocdn.com/light_all/{z}/{x}/{y}{r}.png"));
+    EXPECT_EQ(tiles->darkUrlTemplate,
+        QStringLiteral("https://{s}.basemaps.cartocdn.com/dark_all/{z}/{x}/{y}{r}.png"));
+    EXPECT_EQ(tiles->attributionText, QString::fromUtf8("OpenStreetMap contributors © CARTO"));
+    QLineEdit *edit = openServerField();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("https://{s}.basemaps.cartocdn.com"));
+    grabBothThemes(QStringLiteral("advanced_map_tiles"));
+
+    // A plain-http server elsewhere than this machine is refused and changes nothing.
+    typeServer(edit, QStringLiteral("http://tiles.example"));
+    QLabel *error = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        error = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("advanced_error")));
+        return error != nullptr;
+    }));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(),
+        QStringLiteral("The map tile server must be an https address, such as "
+                       "https://{s}.basemaps.cartocdn.com."));
+    EXPECT_EQ(service<TileSource>()->lightUrlTemplate, tiles->lightUrlTemplate);
+
+    // The loopback server named in the settings: the map tile draws its tiles.
+    LoopbackTileServer server;
+    typeServer(edit, server.serverAddress());
+    ASSERT_TRUE(waitUntil([&] {
+        return service<TileSource>()->lightUrlTemplate.startsWith(server.serverAddress());
+    }));
+    EXPECT_EQ(service<TileSource>()->attributionText, QStringLiteral("OpenStreetMap contributors"));
+    ASSERT_GT(importReferenceSessions(3), 0);
+    auto home = service<HomePageController>();
+    auto rows = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT DISTINCT integration FROM training_sessions"));
+    ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty());
+    const auto premade
+        = getPremadeDashboards(rows.value().first().value(QStringLiteral("integration")).toString(),
+            QStringLiteral("oura"));
+    bool added = false;
+    home->addDashboards(
+        {{QStringLiteral("Running Dashboard"), premade[0].second}}, [&] { added = true; });
+    ASSERT_TRUE(waitUntil([&] { return added; }));
+    ASSERT_NE(showPage(0), nullptr);
+    // The tile's map opens in its dark style.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !server.requestedTiles(QStringLiteral("dark")).empty()
+                || !server.requestedTiles(QStringLiteral("light")).empty();
+        },
+        20000))
+        << "the map asks the named server for its tiles";
+    settle();
+    saveGrab(window(), QStringLiteral("home_map_tiles_loopback"));
+
+    // Cleared: no tiles, and it stays so after a restart.
+    edit = openServerField();
+    ASSERT_NE(edit, nullptr);
+    typeServer(edit, QString());
+    ASSERT_TRUE(waitUntil([&] { return service<TileSource>()->isOffline(); }));
+    ASSERT_NE(restartApp({.publicMapTiles = true}), nullptr);
+    EXPECT_TRUE(service<TileSource>()->isOffline());
+    edit = openServerField();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QString());
+    // "Use the public basemap service" puts the default back in the field.
+    click(visibleWidget(QStringLiteral("advanced_map_tile_default")));
+    EXPECT_EQ(edit->text(), QStringLiteral("https://{s}.basemaps.cartocdn.com"));
+}
+
+} // namespace
+} // namespace velmora::test
