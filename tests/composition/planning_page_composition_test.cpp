@@ -1,6 +1,7 @@
 // The planning page through the program's start-up over the real stores: the sidebar's search
 // and empty states, the refresh button while loading, the FIT export folder, a dragged card
 // scheduling on the calendar, the editor in place of the page and back, and a confirmed delete.
+#include "core/foundation/common/platform_capabilities.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_state.h"
@@ -401,9 +402,13 @@ TEST_F(PlanningPageComposition, the_settings_dialog_saves_switches_and_only_the_
     PlanningSettingsContent *dialog = openSettings(page);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->fitSwitch(), nullptr);
-    for (VelmoraSwitch *sw :
-        {dialog->fitSwitch(), dialog->watchSwitch(), dialog->intervalsSwitch()})
+    for (VelmoraSwitch *sw : {dialog->fitSwitch(), dialog->intervalsSwitch()})
         EXPECT_FALSE(sw->isChecked());
+    // No Apple health store here, so no watch to export to.
+    EXPECT_EQ(dialog->watchSwitch(), nullptr);
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Apple Watch")))
+            << label->text().toStdString();
     click(dialog->fitSwitch());
     settle();
     EXPECT_TRUE(dialog->working().garminExportEnabled);
@@ -423,12 +428,10 @@ TEST_F(PlanningPageComposition, the_settings_dialog_saves_switches_and_only_the_
         return changed;
     }));
 
-    // Save with FIT and the watch on: the file and the reload.
+    // Save with FIT on: the file and the reload.
     dialog = openSettings(page);
     ASSERT_NE(dialog, nullptr);
     click(dialog->fitSwitch());
-    settle();
-    click(dialog->watchSwitch());
     settle();
     // The saving state is read before the event loop turns: the save's answer comes through it,
     // and once it has, the dialog closes.
@@ -436,7 +439,7 @@ TEST_F(PlanningPageComposition, the_settings_dialog_saves_switches_and_only_the_
     EXPECT_TRUE(dialog->isSaving());
     ASSERT_TRUE(waitUntil([&] { return !shownDialog<PlanningSettingsContent>(); }));
     ASSERT_TRUE(waitUntil([&] { return state->settings().garminExportEnabled; }));
-    EXPECT_TRUE(state->settings().appleWatchAutoExportEnabled);
+    EXPECT_FALSE(state->settings().appleWatchAutoExportEnabled);
     EXPECT_FALSE(state->settings().intervalsPlannedSessionSyncEnabled);
     const PlanningSettings first = service<PlanningSettingsRepository>()->loadPlanningSettings();
     ASSERT_TRUE(first.createdAt && first.updatedAt);
@@ -450,7 +453,7 @@ TEST_F(PlanningPageComposition, the_settings_dialog_saves_switches_and_only_the_
     QTest::qWait(5);
     dialog = openSettings(page);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->watchSwitch()->isChecked());
+    EXPECT_TRUE(dialog->fitSwitch()->isChecked());
     click(dialog->intervalsSwitch());
     settle();
     click(dialog->saveButton());
@@ -462,6 +465,8 @@ TEST_F(PlanningPageComposition, the_settings_dialog_saves_switches_and_only_the_
 
 TEST_F(PlanningPageComposition, the_watch_catch_up_is_logged_once_when_the_switch_turns_on)
 {
+    if (!platformHasAppleHealthStore())
+        GTEST_SKIP() << "no Apple watch to export to on this platform";
     ASSERT_NE(startApp(), nullptr);
     RecordingLogger log;
     PlanningSettingsServices services = PlanningSettingsServices::fromRegistry(registry());
@@ -732,7 +737,8 @@ TEST_F(PlanningPageComposition, a_narrow_window_navigates_from_its_header_in_wee
         return sheet && !sheet->isLoading();
     }));
     EXPECT_EQ(sheet->fitSwitch(), nullptr);
-    EXPECT_NE(sheet->watchSwitch(), nullptr);
+    EXPECT_NE(sheet->intervalsSwitch(), nullptr);
+    EXPECT_EQ(sheet->watchSwitch() != nullptr, platformHasAppleHealthStore());
 
     // Wide again: the sidebar and the calendar.
     window()->resize(1400, 900);

@@ -1,5 +1,6 @@
 #include "views/planning_page/planning_settings_dialog.h"
 
+#include "core/foundation/common/platform_capabilities.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -262,19 +263,23 @@ void PlanningSettingsContent::rebuildBody()
         dialog ? &m_fitSwitch : nullptr, &m_garminExportEnabled,
         QStringLiteral("Export FIT files for manual upload"),
         QStringLiteral("Create FIT files in your Velmora directory"), fitBoxes);
-    QWidget *watch = card(QStringLiteral("Apple Watch"),
-        dialog ? QStringLiteral("Export training templates and planned sessions to Apple Watch")
-               : QString(),
-        &m_watchSwitch, &m_appleWatchAutoExportEnabled,
-        QStringLiteral("Auto-export to Apple Watch"),
-        QStringLiteral("Training templates and planned sessions sync to WorkoutKit"),
-        [host](QVBoxLayout *column) {
-            column->addWidget(infoBox(QStringLiteral("Sync Details"),
-                {QStringLiteral("• Workout templates sync to Apple Watch as structured workouts"),
-                    QStringLiteral("• Scheduled sessions appear on your Apple Watch calendar"),
-                    QStringLiteral("• Requires iOS 17+ and a paired Apple Watch")},
-                host));
-        });
+    // The watch export is offered only where there is a watch to send to.
+    QWidget *watch = !platformHasAppleHealthStore()
+        ? nullptr
+        : card(QStringLiteral("Apple Watch"),
+            dialog ? QStringLiteral("Export training templates and planned sessions to Apple Watch")
+                   : QString(),
+            &m_watchSwitch, &m_appleWatchAutoExportEnabled,
+            QStringLiteral("Auto-export to Apple Watch"),
+            QStringLiteral("Training templates and planned sessions sync to WorkoutKit"),
+            [host](QVBoxLayout *column) {
+                column->addWidget(infoBox(QStringLiteral("Sync Details"),
+                    {QStringLiteral(
+                         "• Workout templates sync to Apple Watch as structured workouts"),
+                        QStringLiteral("• Scheduled sessions appear on your Apple Watch calendar"),
+                        QStringLiteral("• Requires iOS 17+ and a paired Apple Watch")},
+                    host));
+            });
     QWidget *intervals = card(
         dialog ? QStringLiteral("Intervals.icu Planned Sessions") : QStringLiteral("Intervals.icu"),
         dialog ? QStringLiteral("Sync planned training sessions with Intervals.icu") : QString(),
@@ -289,6 +294,8 @@ void PlanningSettingsContent::rebuildBody()
                 host));
         });
     for (QWidget *c : {garmin, watch, intervals}) {
+        if (!c)
+            continue;
         c->setParent(host);
         m_cards->addWidget(c);
     }

@@ -1,3 +1,4 @@
+#include "core/foundation/common/platform_capabilities.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "kit/ui_kit/form/settings_forms.h"
@@ -98,8 +99,10 @@ void IntegrationsStep::rebuild()
     column->addWidget(centred(m_texts(l10n::onbIntegrationsTitle), m_content, 1.0, true));
     column->addWidget(centred(m_texts(l10n::onbIntegrationsSubtitle), m_content, 0.7));
     if (!m_controller->isSignedIn()) {
-        auto *info
-            = new VelmoraTextInfoBox(m_texts(l10n::onbIntegrationsSignInInfo), {}, m_content);
+        auto *info = new VelmoraTextInfoBox(
+            m_texts(platformHasAppleHealthStore() ? l10n::onbIntegrationsSignInInfo
+                                                  : l10n::onbIntegrationsSignInInfoWithoutHealth),
+            {}, m_content);
         info->setObjectName(QStringLiteral("onboarding_integrations_sign_in_info"));
         column->addWidget(info);
     }

@@ -144,6 +144,12 @@ inline constexpr LocalizedText onbIntegrationsSignInInfo {"onboardingIntegration
     u"be connected without signing in.",
     u"Kirjaudu sisään ottaaksesi pilvi-integraatiot käyttöön. Intervals.icu ja Apple Health "
     u"voidaan yhdistää ilman kirjautumista."};
+inline constexpr LocalizedText onbIntegrationsSignInInfoWithoutHealth {
+    "onboardingIntegrationsSignInInfoWithoutHealth",
+    u"Sign in to enable cloud integrations during onboarding. Intervals.icu can be connected "
+    u"without signing in.",
+    u"Kirjaudu sisään ottaaksesi pilvi-integraatiot käyttöön. Intervals.icu voidaan yhdistää "
+    u"ilman kirjautumista."};
 inline constexpr LocalizedText onbIntegrationsLater {"onboardingIntegrationsLater",
     u"You can add integrations later from Settings",
     u"Voit lisätä integraatioita myöhemmin asetuksista"};
