@@ -5,6 +5,7 @@
 #include "models/script/interpreter_internal.h"
 #include "models/script/lexer.h"
 
+#include <pthread.h>
 #include <ucontext.h>
 
 #include <algorithm>
@@ -214,6 +215,7 @@ struct Run
     size_t heapBytes = 0;
     std::unordered_set<void *> fibers; // Fiber objects not yet finished
     uint64_t steps = 0;
+    uint64_t work = 0; // units of native work, for the clock
     std::chrono::steady_clock::time_point deadline;
     bool hasDeadline = false;
     std::vector<V> globals;
@@ -240,6 +242,10 @@ struct Run
     std::unordered_map<const Obj *, std::string> keysOut; // during one toHost
     const Obj *entry = nullptr; // the entry call's future, while the loop runs for it
     bool entryReturned = false; // a plain value: nothing is waited for
+    // Objects whose count reached zero while another was being deleted, chained through
+    // `next`: a release never recurses, however deep the value.
+    Obj *released = nullptr;
+    bool releasing = false;
 
     Run(const CompiledScript &c, const RunOptions &o) : cs(c), opt(o)
     {
@@ -261,7 +267,16 @@ void releaseObject(Obj *o)
     o->prev->next = o->next;
     o->next->prev = o->prev;
     r->heapBytes -= o->bytes;
-    delete o;
+    o->next = r->released;
+    r->released = o;
+    if (r->releasing)
+        return; // the loop below deletes it
+    r->releasing = true;
+    while (Obj *d = r->released) {
+        r->released = d->next;
+        delete d;
+    }
+    r->releasing = false;
 }
 
 std::u16string utf16(std::string_view s)
@@ -359,6 +374,59 @@ inline void tick()
         stop(RunStatus::StepLimit);
     if ((r.steps & 1023) == 0)
         checkClock(r);
+}
+
+// ---- The native stack
+
+// The evaluator and the natives that walk values recurse on the native stack. Each checks that
+// the stack it runs on (the thread's or an async body's fiber) keeps a margin for what runs
+// between two checks, so that deep nesting ends the run as "Stack overflow" long before the
+// stack does, whatever the call depth.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStackMargin = size_t(512) << 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kStackMargin = size_t(512) << 10;
+#else
+constexpr size_t kStackMargin = size_t(256) << 10;
+#endif
+#else
+constexpr size_t kStackMargin = size_t(256) << 10;
+#endif
+
+// The lowest address the current stack may reach; 0 outside a run.
+__attribute__((tls_model("initial-exec"))) thread_local uintptr_t gStackFloor = 0;
+
+[[noreturn]] __attribute__((noinline, cold)) void stackOverflow()
+{
+    throw RunStop {RunStatus::CallDepth, "Stack overflow"};
+}
+
+__attribute__((always_inline)) inline void guardStack()
+{
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < gStackFloor)
+        stackOverflow();
+}
+
+uintptr_t floorOf(uintptr_t lowest, size_t size)
+{
+    return lowest + std::min(kStackMargin, size / 4);
+}
+
+// This thread's stack, read once per thread: it never moves.
+uintptr_t threadStackFloor()
+{
+    thread_local const uintptr_t floor = [] {
+        pthread_attr_t attr;
+        void *lowest = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstack(&attr, &lowest, &size);
+            pthread_attr_destroy(&attr);
+        }
+        return lowest ? floorOf(reinterpret_cast<uintptr_t>(lowest), size) : uintptr_t(0);
+    }();
+    return floor;
 }
 
 // ---- Strings
@@ -579,15 +647,42 @@ void tableReindex(Table &t, size_t forEntries)
 
 Table::Entry *tableFind(Table &t, const V &key, uint64_t h)
 {
-    if (t.slots.empty())
-        return nullptr;
-    const size_t mask = t.slots.size() - 1;
-    for (size_t i = size_t(h) & mask; t.slots[i]; i = (i + 1) & mask) {
-        Table::Entry &en = t.entries[t.slots[i] - 1];
-        if (en.alive && en.hash == h && equals(en.key, key))
-            return &en;
+    for (;;) {
+        if (t.slots.empty())
+            return nullptr;
+        const size_t mask = t.slots.size() - 1;
+        bool changed = false;
+        for (size_t i = size_t(h) & mask; t.slots[i]; i = (i + 1) & mask) {
+            const uint32_t k = t.slots[i] - 1;
+            Table::Entry &en = t.entries[k];
+            if (!en.alive || en.hash != h)
+                continue;
+            if (!en.key.is(OK::Instance)) {
+                if (equals(en.key, key))
+                    return &en;
+                continue;
+            }
+            // The script's == may change this very table: look again when it did.
+            const uint32_t mods = t.mods;
+            const V held = en.key;
+            const bool same = equals(held, key);
+            if (t.mods != mods) {
+                changed = true;
+                break;
+            }
+            if (same)
+                return &t.entries[k];
+        }
+        if (!changed)
+            return nullptr;
     }
-    return nullptr;
+}
+
+void tableClear(Table &t)
+{
+    Table emptied;
+    emptied.mods = t.mods + 1;
+    std::swap(t, emptied);
 }
 
 Table::Entry *tableFind(Table &t, const V &key)
@@ -725,18 +820,209 @@ std::u16string intText(int64_t i)
 
 template<typename F> void iterate(const V &v, F &&each);
 
-std::u16string joined(const V &v, const char16_t *open, const char16_t *close)
+// Long natives look at the clock as they go, without counting steps.
+inline void progress(uint64_t units = 1)
 {
-    std::u16string s = open;
+    Run &r = *gRun;
+    const uint64_t before = r.work;
+    r.work += units;
+    if ((before >> 12) != (r.work >> 12))
+        checkClock(r);
+}
+
+// Bytes a native holds outside the heap's objects while it works, counted with the heap before
+// they are taken, and given back when it is done.
+struct Scratch
+{
+    size_t bytes = 0;
+    Scratch() = default;
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    ~Scratch() { gRun->heapBytes -= bytes; }
+    void hold(size_t total)
+    {
+        if (total <= bytes)
+            return;
+        Run &r = *gRun;
+        r.heapBytes += total - bytes;
+        bytes = total;
+        if (r.heapBytes > r.opt.limits.maxHeapBytes)
+            stop(RunStatus::HeapLimit);
+    }
+};
+
+// Room for `extra` more items in `v`, counted before the vector grows.
+template<typename T> void roomFor(std::vector<T> &v, size_t extra, Scratch &scratch)
+{
+    const size_t need = v.size() + extra;
+    if (need <= v.capacity())
+        return;
+    const size_t want = std::max(need, v.capacity() * 2);
+    scratch.hold(want * sizeof(T));
+    v.reserve(want);
+}
+
+struct TextFull
+{
+};
+
+// A text a native builds: its length against the string cap and its buffer against the heap,
+// both before it grows. A cut sink keeps what fits and ends the text instead of the run.
+struct TextSink
+{
+    std::u16string &out;
+    size_t cap;
+    bool cut;
+    int depth = 0; // containers open; a cut text shows only the outer ones
+    Scratch scratch;
+
+    explicit TextSink(std::u16string &o, size_t limit = gRun->opt.limits.maxStringLength,
+        bool cutOff = false)
+        : out(o), cap(limit), cut(cutOff)
+    {
+    }
+    void reserve(size_t extra)
+    {
+        const size_t need = out.size() + extra;
+        if (need <= out.capacity())
+            return;
+        const size_t want = std::max(need, std::min(out.capacity() * 2, cap));
+        scratch.hold((want + 1) * sizeof(char16_t));
+        out.reserve(want);
+    }
+    void append(std::u16string_view piece)
+    {
+        if (out.size() + piece.size() > cap) {
+            if (!cut)
+                stop(RunStatus::StringLimit);
+            piece = piece.substr(0, cap - out.size());
+            reserve(piece.size());
+            out.append(piece);
+            throw TextFull {};
+        }
+        reserve(piece.size());
+        out.append(piece);
+        progress(1 + (piece.size() >> 6));
+    }
+};
+
+// Marks an object while a native walks it, so that a value holding itself is seen.
+struct Mark
+{
+    Obj *o;
+    uint8_t bit;
+    Mark(Obj *obj, uint8_t b) : o(obj), bit(b) { o->marks |= bit; }
+    ~Mark() { o->marks &= uint8_t(~bit); }
+};
+
+void textInto(const V &v, TextSink &out);
+
+// One container level of a text; a cut text ends past a few dozen of them.
+struct Nest
+{
+    TextSink &sink;
+    explicit Nest(TextSink &s) : sink(s)
+    {
+        if (sink.cut && ++sink.depth > 64) {
+            sink.append(u"...");
+            throw TextFull {};
+        }
+    }
+    ~Nest()
+    {
+        if (sink.cut)
+            --sink.depth;
+    }
+};
+
+void joinedInto(const V &v, TextSink &out, const char16_t *open, const char16_t *close)
+{
+    Nest nest(out);
+    out.append(open);
+    if (v.o->marks & kPrinting) {
+        // Printed already further out: the language shows the cycle as "[...]".
+        out.append(u"...");
+        out.append(close);
+        return;
+    }
+    Mark mark(v.o, kPrinting);
     bool first = true;
     iterate(v, [&](const V &e) {
         if (!first)
-            s += u", ";
+            out.append(u", ");
         first = false;
-        s += toText(e);
+        textInto(e, out);
         return true;
     });
-    return s + close;
+    out.append(close);
+}
+
+std::u16string toText(const V &v);
+
+void textInto(const V &v, TextSink &out)
+{
+    guardStack();
+    if (!v.isObj()) {
+        out.append(toText(v));
+        return;
+    }
+    switch (v.o->kind) {
+    case OK::String:
+        out.append(S(v));
+        return;
+    case OK::List:
+        joinedInto(v, out, u"[", u"]");
+        return;
+    case OK::Set:
+        joinedInto(v, out, u"{", u"}");
+        return;
+    case OK::Lazy:
+        joinedInto(v, out, u"(", u")");
+        return;
+    case OK::Map: {
+        Nest nest(out);
+        out.append(u"{");
+        if (v.o->marks & kPrinting) {
+            out.append(u"...}");
+            return;
+        }
+        Mark mark(v.o, kPrinting);
+        // By index, with the entry copied: a key's toString may change the map.
+        const Table &t = v.as<MapObj>()->t;
+        bool first = true;
+        for (size_t k = 0; k < t.entries.size(); ++k) {
+            if (!t.entries[k].alive)
+                continue;
+            const V key = t.entries[k].key;
+            const V value = t.entries[k].value;
+            if (!first)
+                out.append(u", ");
+            first = false;
+            textInto(key, out);
+            out.append(u": ");
+            textInto(value, out);
+        }
+        out.append(u"}");
+        return;
+    }
+    case OK::Entry: {
+        const V key = v.as<EntryObj>()->key;
+        const V value = v.as<EntryObj>()->value;
+        Nest nest(out);
+        out.append(u"MapEntry(");
+        textInto(key, out);
+        out.append(u": ");
+        textInto(value, out);
+        out.append(u")");
+        return;
+    }
+    case OK::Buffer:
+        out.append(v.as<BufObj>()->s);
+        return;
+    default:
+        out.append(toText(v));
+        return;
+    }
 }
 
 std::u16string toText(const V &v)
@@ -757,27 +1043,17 @@ std::u16string toText(const V &v)
     case OK::String:
         return S(v);
     case OK::List:
-        return joined(v, u"[", u"]");
     case OK::Set:
-        return joined(v, u"{", u"}");
     case OK::Lazy:
-        return joined(v, u"(", u")");
-    case OK::Map: {
-        std::u16string s = u"{";
-        bool first = true;
-        for (const auto &e : v.as<MapObj>()->t.entries) {
-            if (!e.alive)
-                continue;
-            if (!first)
-                s += u", ";
-            first = false;
-            s += toText(e.key) + u": " + toText(e.value);
+    case OK::Map:
+    case OK::Entry: {
+        std::u16string s;
+        {
+            TextSink sink(s);
+            textInto(v, sink);
         }
-        return s + u"}";
+        return s;
     }
-    case OK::Entry:
-        return u"MapEntry(" + toText(v.as<EntryObj>()->key) + u": "
-            + toText(v.as<EntryObj>()->value) + u")";
     case OK::Instance: {
         const InstObj *in = v.as<InstObj>();
         if (const FuncInfo *m = in->cls->findMethod("toString")) {
@@ -787,8 +1063,6 @@ std::u16string toText(const V &v)
                 typeError(r, "String");
             return S(r);
         }
-        if (in->cls->isSubclassOf("Exception") && !in->cls->findMethod("toString"))
-            return u"Instance of '" + utf16(in->cls->name) + u"'";
         return u"Instance of '" + utf16(in->cls->name) + u"'";
     }
     case OK::EnumValue: {
@@ -838,6 +1112,24 @@ std::u16string toText(const V &v)
     default:
         return u"Instance of '" + utf16(typeName(v)) + u"'";
     }
+}
+
+// At most `units` of a value's text, with a note when it goes on: texts that leave the run
+// (errors) stay small whatever the script threw.
+std::u16string toTextCut(const V &v, size_t units)
+{
+    std::u16string s;
+    try {
+        TextSink sink(s, units, true);
+        if (v.isObj() && v.o->kind != OK::String && v.o->kind != OK::Buffer)
+            textInto(v, sink);
+        else
+            sink.append(v.isObj() ? std::u16string_view(v.is(OK::String) ? S(v) : v.as<BufObj>()->s)
+                                  : std::u16string_view(toText(v)));
+    } catch (TextFull &) {
+        s += u" … [cut]";
+    }
+    return s;
 }
 
 bool identicalValues(const V &a, const V &b)
@@ -911,6 +1203,7 @@ bool equals(const V &a, const V &b)
 
 uint64_t hashOf(const V &v)
 {
+    guardStack();
     switch (v.t) {
     case VT::Null:
         return 0;
@@ -1004,6 +1297,7 @@ template<typename F> void iterate(const V &v, F &&each)
 // Calls each(element) until it returns false; false when stopped early.
 bool iterateInto(const V &v, EachFn each)
 {
+    guardStack();
     if (!v.isObj())
         typeError(v, "Iterable<dynamic>");
     switch (v.o->kind) {
@@ -1870,11 +2164,14 @@ void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bo
         if (src.isNull() && sp.nullAware)
             return;
         if (src.is(OK::Map)) {
-            for (const auto &en : src.as<MapObj>()->t.entries) {
-                if (!en.alive)
+            // By index, with the entry copied: a key's hashCode may change the map.
+            const Table &t = src.as<MapObj>()->t;
+            for (size_t k = 0; k < t.entries.size(); ++k) {
+                if (!t.entries[k].alive)
                     continue;
-                V val = en.value;
-                add(en.key, &val);
+                V key = t.entries[k].key;
+                V val = t.entries[k].value;
+                add(std::move(key), &val);
             }
             return;
         }
@@ -2530,6 +2827,7 @@ V evalNew(const New &n, Frame &f)
 
 V eval(const Node *n, Frame &f)
 {
+    guardStack();
     switch (n->kind) {
     case NodeKind::IntLiteral:
         return V::integer(n->as<IntLiteral>().value);
@@ -3047,6 +3345,7 @@ V invokeSync(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a)
 
 V invoke(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a)
 {
+    guardStack();
     tick();
     if (fi->node->isAsync)
         return runAsync(fi, clo, self, a);
@@ -3273,6 +3572,7 @@ bool catchMatches(const CatchClause *c, const V &v)
 
 Flow exec(const Node *n, Frame &f)
 {
+    guardStack();
     switch (n->kind) {
     case NodeKind::Block:
         return execBlock(n->as<Block>().statements, f);

@@ -41,6 +41,8 @@ enum class OK : uint8_t {
 
 struct Obj;
 void releaseObject(Obj *o);
+inline constexpr uint8_t kPrinting = 1;
+inline constexpr uint8_t kEncoding = 2;
 // Set while a run's heap is dropped as a whole, when counts no longer matter.
 inline __attribute__((tls_model("initial-exec"))) thread_local bool tTearingDown = false;
 
@@ -120,6 +122,7 @@ struct Obj
 {
     uint32_t rc = 0;
     OK kind;
+    uint8_t marks = 0; // kPrinting, kEncoding: while a native walks it, so cycles are seen
     uint32_t bytes = 0;
     Obj *prev = nullptr;
     Obj *next = nullptr;

@@ -1,0 +1,147 @@
+#pragma once
+
+// Hostile programs, each in the smallest form that once took the process down, froze a worker
+// or took the machine's memory. The same table runs through the interpreter itself (here, also
+// under the sanitizers), the assistant's code runner and the custom-metric script runner: each
+// must end by itself, with its own error or value, close to its deadline.
+
+#include <string>
+#include <vector>
+
+namespace velmora::script::testing {
+
+struct HostileCase
+{
+    std::string name;
+    std::string declarations; // top-level code
+    std::string body; // the entry function's statements; it returns what it returns
+    std::string error; // a part of the error text; empty when the run gives a value
+    std::string value = {}; // the returned value's text, when it matters
+    // Deep enough to stop on one build, shallow enough to finish on another: either the
+    // error or a value.
+    bool mayFinish = false;
+    int deadlineMs = 1000;
+};
+
+inline std::string repeated(const std::string &piece, int times)
+{
+    std::string out;
+    for (int k = 0; k < times; ++k)
+        out += piece;
+    return out;
+}
+
+// A recursive function whose every call nests `expression` (holding "f(n - 1)") once.
+inline std::string recursive(const std::string &expression)
+{
+    return "dynamic f(int n) {\n  if (n == 0) return 0;\n  return " + expression + ";\n}\n";
+}
+
+inline const std::vector<HostileCase> &hostileCases()
+{
+    static const std::vector<HostileCase> cases = [] {
+        std::vector<HostileCase> c;
+        const std::string subtype = "is not a subtype of type";
+        // Comparisons across types recursed in the natives until the stack ended.
+        c.push_back({"int compareTo null", "", "return 5.compareTo(null);",
+            "type 'Null' is not a subtype of type 'num'"});
+        c.push_back({"String compareTo int", "", "return 'a'.compareTo(1);",
+            "type 'int' is not a subtype of type 'String'"});
+        c.push_back({"sort of null and int", "", "final l = [null, 1];\nl.sort();\nreturn l;",
+            subtype});
+        c.push_back({"sort of int and String", "", "final l = [1, 'a'];\nl.sort();\nreturn l;",
+            subtype});
+        c.push_back({"enum compareTo int", "enum C { a, b }\n", "return C.a.compareTo(12345);",
+            "type 'int' is not a subtype of type 'C'"});
+        c.push_back({"enum compareTo enum", "enum C { a, b }\n", "return C.b.compareTo(C.a);", "",
+            "1"});
+
+        // Values that hold themselves, or nest deeper than the native stack.
+        c.push_back({"a list holding itself prints as the language prints it", "",
+            "final l = [];\nl.add(l);\nreturn '$l';", "", "[[...]]"});
+        c.push_back({"a map holding itself", "", "final m = {};\nm['a'] = m;\nreturn m.toString();",
+            "", "{a: {...}}"});
+        c.push_back({"a set and a list holding each other", "",
+            "final s = <dynamic>{};\nfinal l = [s];\ns.add(l);\nreturn l.join(',');", "",
+            "{[{...}]}"});
+        c.push_back({"jsonEncode of a list holding itself", "",
+            "final l = [];\nl.add(l);\nreturn jsonEncode(l);", "Cyclic error in JSON stringify"});
+        c.push_back({"jsonEncode of a list holding itself twice", "",
+            "final l = [];\nl.add(l);\nl.add(l);\nreturn jsonEncode(l);",
+            "Cyclic error in JSON stringify"});
+        c.push_back({"printing a value 20,000 deep", "",
+            "var l = [];\nfor (var i = 0; i < 20000; i++) { l = [l]; }\nreturn l.toString().length;",
+            "Stack overflow", "40002", true});
+        c.push_back({"interpolating a value 20,000 deep", "",
+            "var m = {};\nfor (var i = 0; i < 20000; i++) { m = {'a': m}; }\nreturn '$m'.length;",
+            "Stack overflow", "", true});
+        c.push_back({"jsonEncode of a value 20,000 deep", "",
+            "var l = [];\nfor (var i = 0; i < 20000; i++) { l = [l]; }\nreturn jsonEncode(l);",
+            "Cyclic error in JSON stringify"});
+        c.push_back({"releasing a list 300,000 deep", "",
+            "var l = [];\nfor (var i = 0; i < 300000; i++) { l = [l]; }\nl = [];\nreturn 1;", "",
+            "1", false, 20000});
+        c.push_back({"releasing a chain of 1,000,000 instances",
+            "class Chain {\n  final Chain? next;\n  Chain(this.next);\n}\n",
+            "Chain? head;\nfor (var i = 0; i < 1000000; i++) { head = Chain(head); }\nhead = null;\n"
+            "return 2;",
+            "", "2", false, 20000});
+        c.push_back({"throwing a value 300,000 deep", "",
+            "var l = [];\nfor (var i = 0; i < 300000; i++) { l = [l]; }\nthrow l;", "[[[[[[[[",
+            "", false, 20000});
+        c.push_back({"throwing a list holding itself", "", "final l = [];\nl.add(l);\nthrow l;",
+            "[[...]]"});
+
+        // Expressions nested in a recursive function: the native stack ends before the call
+        // depth does, on the thread as on an async body's stack.
+        c.push_back({"nested list literals in recursion",
+            recursive(repeated("[", 200) + "f(n - 1)" + repeated("]", 200)), "return f(510);",
+            "Stack overflow"});
+        c.push_back({"index chains in recursion",
+            recursive(repeated("[", 120) + "f(n - 1)" + repeated("][0]", 120)), "return f(510);",
+            "Stack overflow"});
+        c.push_back({"nested interpolations in recursion",
+            recursive(repeated("'${", 100) + "f(n - 1)" + repeated("}'", 100)), "return f(510);",
+            "Stack overflow"});
+        c.push_back({"! chains in recursion",
+            "dynamic f(int n) {\n  if (n == 0) return true;\n  return " + repeated("!", 200)
+                + "(f(n - 1) as bool);\n}\n",
+            "return f(510);", "Stack overflow"});
+        c.push_back({"toString calling itself",
+            "class A {\n  @override\n  String toString() => 'A' + toString();\n}\n",
+            "return A().toString();", "Stack overflow"});
+        c.push_back({"interpolation calling toString calling itself",
+            "class A {\n  @override\n  String toString() => '${this}';\n}\n", "return '${A()}';",
+            "Stack overflow"});
+        c.push_back({"a lazy chain 100,000 deep", "",
+            "Iterable<dynamic> it = [1];\nfor (var i = 0; i < 100000; i++) { it = it.map((e) => e); }\n"
+            "return it.toList();",
+            "Stack overflow"});
+
+        // Natives that iterate what a script's callback changes.
+        c.push_back({"Set intersection while a lazy iterable grows the set", "",
+            "final s = {1, 2, 3};\n"
+            "final grow = [1, 2, 3].map((e) { for (var i = 0; i < 1000; i++) { s.add(i + 10); } "
+            "return e; });\n"
+            "return s.intersection(grow.toSet()).length + s.difference({1}).length + "
+            "s.union(<int>{}).length + s.intersection(grow as dynamic).length;",
+            ""});
+        c.push_back({"a map key whose toString changes the map while it prints",
+            "class K {\n  final Map<dynamic, dynamic> m;\n  K(this.m);\n  @override\n"
+            "  String toString() {\n    for (var i = 0; i < 1000; i++) { m[i] = i; }\n"
+            "    return 'k';\n  }\n}\n",
+            "final m = <dynamic, dynamic>{};\nm[K(m)] = 1;\nreturn m.toString().length > 0;", "",
+            "true"});
+        c.push_back({"a key whose == changes the map while it is looked up",
+            "class K {\n  final Map<dynamic, dynamic> m;\n  K(this.m);\n"
+            "  @override\n  int get hashCode => 1;\n  @override\n"
+            "  bool operator ==(Object o) {\n    for (var i = 0; i < 100; i++) { m['x$i'] = i; }\n"
+            "    return false;\n  }\n}\n",
+            "final m = <dynamic, dynamic>{};\nm[K(m)] = 1;\nm[K(m)] = 2;\nreturn m.length > 0;", "",
+            "true"});
+        return c;
+    }();
+    return cases;
+}
+
+} // namespace velmora::script::testing

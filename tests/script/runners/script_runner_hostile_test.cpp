@@ -1,0 +1,154 @@
+// The hostile table through the entries the program runs scripts by: the assistant's code runner
+// (its program's main on an async body's stack) and the custom-metric script runner (a session
+// script on the worker's own stack). Each ends by itself with its error or its value, close to
+// its deadline, with the process's memory under the run's heap cap plus a margin.
+
+#include "features/agent_transport/mcp/mcp.h"
+#include "features/custom_metrics/custom_script_evaluator.h"
+#include "hostile_programs.h"
+#include "views/agent_tools/code_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+using script::testing::HostileCase;
+using script::testing::hostileCases;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMeasured = false; // the sanitizer keeps freed memory for itself
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMeasured = false;
+#else
+constexpr bool kResidentMeasured = true;
+#endif
+#else
+constexpr bool kResidentMeasured = true;
+#endif
+
+constexpr int64_t kHeapCapBytes = int64_t(256) << 20; // the runners' heap
+constexpr int64_t kMarginBytes = int64_t(64) << 20;
+
+int64_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4096;
+}
+
+// The highest resident size while `work` runs, above what the process held before.
+template<typename F> int64_t residentGrowth(F &&work)
+{
+    const int64_t before = residentBytes();
+    std::atomic<bool> done {false};
+    std::atomic<int64_t> peak {before};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), residentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    work();
+    done = true;
+    sampler.join();
+    return std::max(peak.load(), residentBytes()) - before;
+}
+
+struct Ended
+{
+    bool ok = false;
+    QString value; // the returned value's text
+    QString error; // all error texts
+    int64_t ms = 0;
+    int64_t grownBytes = 0;
+};
+
+void expectEnded(const HostileCase &c, const Ended &e)
+{
+    const bool errorSeen = !c.error.empty() && !e.ok
+        && e.error.contains(QString::fromStdString(c.error));
+    if (c.mayFinish) {
+        EXPECT_TRUE(errorSeen || e.ok) << e.error.left(300).toStdString();
+    } else if (c.error.empty()) {
+        EXPECT_TRUE(e.ok) << e.error.left(300).toStdString();
+        if (!c.value.empty() && e.ok) {
+            EXPECT_EQ(e.value.toStdString(), c.value);
+        }
+    } else {
+        EXPECT_TRUE(errorSeen) << e.error.left(300).toStdString();
+    }
+    EXPECT_LE(e.error.size(), 64 * 1024 + 1024);
+    // Generous under load; a run that ignored its deadline would not end at all.
+    EXPECT_LE(e.ms, c.deadlineMs + 1500);
+    if (kResidentMeasured) {
+        EXPECT_LT(e.grownBytes, kHeapCapBytes + kMarginBytes);
+    }
+}
+
+QString valueText(const Value &v)
+{
+    return v.isString() ? v.toString() : v.toDisplayString();
+}
+
+TEST(HostileThroughTheRunners, the_code_runner_ends_every_program_with_its_error)
+{
+    MCP mcp;
+    for (const HostileCase &c : hostileCases()) {
+        SCOPED_TRACE(c.name);
+        const QString code = QString::fromStdString(
+            c.declarations + "dynamic main() {\n" + c.body + "\n}\n");
+        CodeRunLimits limits;
+        limits.deadline = std::chrono::milliseconds(c.deadlineMs);
+        Ended e;
+        const auto started = std::chrono::steady_clock::now();
+        e.grownBytes = residentGrowth([&] {
+            SandboxedCodeExecutor executor(mcp, nullptr, std::nullopt, limits);
+            const CodeExecutionResult result = executor.execute(code);
+            e.ok = result.errors.isEmpty();
+            e.value = valueText(result.returnValue);
+            e.error = result.errors.join(QLatin1Char('\n'));
+        });
+        e.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started)
+                   .count();
+        expectEnded(c, e);
+    }
+}
+
+TEST(HostileThroughTheRunners, the_custom_metric_runner_ends_every_program_with_its_error)
+{
+    for (const HostileCase &c : hostileCases()) {
+        SCOPED_TRACE(c.name);
+        CustomVelmoraScript script;
+        script.id = QStringLiteral("hostile");
+        script.name = QStringLiteral("hostile");
+        script.scriptType = ScriptType::session;
+        script.script = QString::fromStdString(
+            c.declarations + "dynamic hostile(dynamic args) {\n" + c.body + "\n}\n");
+        Ended e;
+        const auto started = std::chrono::steady_clock::now();
+        e.grownBytes = residentGrowth([&] {
+            const CustomScriptEvaluateResult result = IsolatedScriptEvaluator::evaluateWithTimeout(
+                customScriptRunSource(script), QStringLiteral("hostile_with_logs"),
+                Value(ValueMap {{QStringLiteral("x"), 1}}), Duration::milliseconds(c.deadlineMs));
+            e.ok = result.errors.isEmpty();
+            e.value = valueText(result.originalResult.toMap().value(u"result"));
+            e.error = result.errors.join(QLatin1Char('\n'));
+        });
+        e.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started)
+                   .count();
+        expectEnded(c, e);
+    }
+}
+
+} // namespace
+} // namespace velmora
