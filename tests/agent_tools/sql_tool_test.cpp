@@ -147,6 +147,50 @@ TEST_F(SqlToolTest, an_endless_query_is_stopped_and_the_writer_saves_meanwhile)
     EXPECT_EQ(rows("SELECT id FROM training_sessions").size(), 3);
 }
 
+TEST_F(SqlToolTest, answers_are_bounded_per_value_and_as_a_whole)
+{
+    // A value past the connection's length limit is the library's error, made by nothing.
+    ToolExecutionResult result = sql("SELECT zeroblob(900000000) AS z");
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(*result.error, "string or blob too big");
+    result = sql("SELECT length(hex(zeroblob(600000))) AS n");
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(*result.error, "string or blob too big");
+
+    // Rows of a megabyte each: the answer stops at its size, as it stops at its row count.
+    result = sql("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000) "
+                 "SELECT x, zeroblob(1000000) AS b FROM c");
+    ASSERT_TRUE(result.isSuccess()) << result.error->toStdString();
+    EXPECT_EQ((*result.metadata)[u"truncated"], Value(true));
+    const size_t kept = result.data.toList().size();
+    EXPECT_GT(kept, size_t(0));
+    EXPECT_LE(qsizetype(kept) * 1000000 * 8 / 3, sqlToolLimits().maxAnswerBytes);
+
+    // fts3_tokenizer hands back a pointer into the library: refused in every form.
+    for (const QString &call : {QStringLiteral("SELECT fts3_tokenizer('simple')"),
+             QStringLiteral("SELECT fts3_tokenizer('x', X'0000000000000000')")}) {
+        SCOPED_TRACE(call.toStdString());
+        result = sql(call);
+        ASSERT_FALSE(result.isSuccess());
+        EXPECT_TRUE(result.error->contains("not authorized") || result.error->contains("no such"))
+            << result.error->toStdString();
+    }
+}
+
+TEST(ToolAnswers, an_answer_over_the_cap_is_a_failure_not_a_copy)
+{
+    MCP mcp;
+    mcp.registerTool("huge", [](const ValueMap &) {
+        return Value(ValueList(size_t(20), Value(QString(512 * 1024, QLatin1Char('x')))));
+    });
+    mcp.registerTool("fine", [](const ValueMap &) { return Value(QStringLiteral("ok")); });
+    const ToolExecutionResult huge = mcp.execute(ToolCall {"huge", {}});
+    ASSERT_FALSE(huge.isSuccess());
+    EXPECT_TRUE(huge.error->contains("the answer is over")) << huge.error->toStdString();
+    EXPECT_TRUE(huge.data.isNull());
+    EXPECT_TRUE(mcp.execute(ToolCall {"fine", {}}).isSuccess());
+}
+
 TEST(SqlColumnCheck, columns_are_looked_up_in_the_tables_the_statement_names)
 {
     struct Case

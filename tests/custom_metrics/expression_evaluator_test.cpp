@@ -34,6 +34,12 @@ TEST(CustomMetricEvaluator, ExpressionsEvaluateAsTheLanguageSays)
     const QString deepPowers = QStringLiteral("2") + QStringLiteral("^1").repeated(300);
     const QString longSum = QStringLiteral("1") + QStringLiteral("+1").repeated(20000);
     const QString manyMinus = QString(20000, QLatin1Char('-')) + QStringLiteral("2");
+    // A number past the largest double is an error of the expression; a tiny one reads as 0.
+    const std::string hugeNumber
+        = (QString(400, QLatin1Char('9')) + QStringLiteral(" + 1")).toStdString();
+    const std::string tinyNumber
+        = (QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1"))
+              .toStdString();
     const std::string deepText = deep.toStdString(), allowedText = allowed.toStdString(),
                       powersText = powers.toStdString(), sumText = longSum.toStdString(),
                       minusText = manyMinus.toStdString(),
@@ -80,6 +86,8 @@ TEST(CustomMetricEvaluator, ExpressionsEvaluateAsTheLanguageSays)
         {"1 ) ", {}, 0, "Invalid expression: end of input expected"},
         {"1 # 2", {}, 0, "Invalid expression: end of input expected"},
         {deepText.c_str(), {}, 0, "Invalid expression: nesting too deep"},
+        {hugeNumber.c_str(), {}, 0, "Invalid expression: number out of range"},
+        {tinyNumber.c_str(), {}, 0, nullptr},
         {deepPowersText.c_str(), {}, 0, "Invalid expression: nesting too deep"},
     };
     const CustomMetricEvaluator evaluator;

@@ -1,5 +1,6 @@
 // The script runner: what a script sees and gives back, its logger, its failures and its time
 // limit.
+#include "core/foundation/types/clock.h"
 #include "features/custom_metrics/custom_script_evaluator.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,67 @@ TEST(ScriptRunner, LogLinesAreCappedPerRun)
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(";").toStdString();
     EXPECT_EQ(run.logs.size(), IsolatedScriptEvaluator::kMaxLogLines);
     EXPECT_EQ(run.logs.first(), "0");
+}
+
+TEST(ScriptRunner, LogBytesAreCappedWithANote)
+{
+    CustomScriptEvaluator evaluator;
+    const auto loud = script("loud",
+        "Map<String, dynamic> loud(Map p) {\n  final line = 'x' * 1000000;\n"
+        "  for (int i = 0; i < 50; i++) { logger.log(line); }\n  return {'done': true};\n}\n");
+    const auto run = evaluator.evaluateSingle(loud, ValueMap {});
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(";").toStdString();
+    qsizetype bytes = 0;
+    for (const QString &line : run.logs)
+        bytes += line.toUtf8().size();
+    EXPECT_LE(bytes, qsizetype(IsolatedScriptEvaluator::kMaxLogBytes) + 100);
+    ASSERT_FALSE(run.logs.isEmpty());
+    EXPECT_EQ(run.logs.last(), "… the rest of the log is cut");
+}
+
+TEST(ScriptRunner, TheScriptSeesTheProgramsClockAndItsOwnImportsAndFutures)
+{
+    struct Case
+    {
+        const char *name;
+        QString source;
+        Value result; // "result" of the output; null when an error is expected
+        const char *error;
+    };
+    const qint64 now = Clock::system().now().microsecondsSinceEpoch();
+    const Case cases[] = {
+        {"an import of the core libraries before the prelude",
+            "import 'dart:math';\nimport 'dart:convert';\n"
+            "dynamic f(Map p) => jsonEncode([max(1, 2)]);\n",
+            Value("[2]"), nullptr},
+        {"a forbidden import is refused by its rule", "import 'dart:io';\ndynamic f(Map p) => 1;\n",
+            Value(), "Import not allowed: dart:io"},
+        {"an async script's value", "Future<int> f(Map p) async {\n  await null;\n  return 7;\n}\n",
+            Value(7), nullptr},
+        {"an async script's map", "Future<Map<String, dynamic>> f(Map p) async => {'result': 8};\n",
+            Value(8), nullptr},
+        {"1e400 is Infinity", "dynamic f(Map p) => 1e400.toString();\n", Value("Infinity"),
+            nullptr},
+        {"DateTime.now() is near the program's clock",
+            "dynamic f(Map p) => DateTime.now().microsecondsSinceEpoch;\n", Value(), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = CustomScriptEvaluator().evaluateSingle(script("f", c.source), ValueMap {});
+        if (c.error) {
+            ASSERT_FALSE(run.errors.isEmpty());
+            EXPECT_TRUE(run.errors[0].contains(QString::fromUtf8(c.error)))
+                << run.errors[0].toStdString();
+            continue;
+        }
+        ASSERT_TRUE(run.errors.isEmpty()) << run.errors.join(";").toStdString();
+        const Value result = run.originalResult.toMap().value(u"result");
+        if (c.result.isNull()) {
+            EXPECT_LT(std::abs(result.toInt() - now), qint64(60) * 1000 * 1000);
+        } else {
+            EXPECT_EQ(result, c.result);
+        }
+    }
 }
 
 } // namespace

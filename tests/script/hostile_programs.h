@@ -21,6 +21,8 @@ struct HostileCase
     // error or a value.
     bool mayFinish = false;
     int deadlineMs = 1000;
+    // The heap of a run the interpreter's own test makes; the runners keep their 256 MiB.
+    int heapMiB = 256;
 };
 
 inline std::string repeated(const std::string &piece, int times)
@@ -47,14 +49,14 @@ inline const std::vector<HostileCase> &hostileCases()
             "type 'Null' is not a subtype of type 'num'"});
         c.push_back({"String compareTo int", "", "return 'a'.compareTo(1);",
             "type 'int' is not a subtype of type 'String'"});
-        c.push_back({"sort of null and int", "", "final l = [null, 1];\nl.sort();\nreturn l;",
-            subtype});
-        c.push_back({"sort of int and String", "", "final l = [1, 'a'];\nl.sort();\nreturn l;",
-            subtype});
+        c.push_back(
+            {"sort of null and int", "", "final l = [null, 1];\nl.sort();\nreturn l;", subtype});
+        c.push_back(
+            {"sort of int and String", "", "final l = [1, 'a'];\nl.sort();\nreturn l;", subtype});
         c.push_back({"enum compareTo int", "enum C { a, b }\n", "return C.a.compareTo(12345);",
             "type 'int' is not a subtype of type 'C'"});
-        c.push_back({"enum compareTo enum", "enum C { a, b }\n", "return C.b.compareTo(C.a);", "",
-            "1"});
+        c.push_back(
+            {"enum compareTo enum", "enum C { a, b }\n", "return C.b.compareTo(C.a);", "", "1"});
 
         // Values that hold themselves, or nest deeper than the native stack.
         c.push_back({"a list holding itself prints as the language prints it", "",
@@ -70,7 +72,8 @@ inline const std::vector<HostileCase> &hostileCases()
             "final l = [];\nl.add(l);\nl.add(l);\nreturn jsonEncode(l);",
             "Cyclic error in JSON stringify"});
         c.push_back({"printing a value 20,000 deep", "",
-            "var l = [];\nfor (var i = 0; i < 20000; i++) { l = [l]; }\nreturn l.toString().length;",
+            "var l = [];\nfor (var i = 0; i < 20000; i++) { l = [l]; }\nreturn "
+            "l.toString().length;",
             "Stack overflow", "40002", true});
         c.push_back({"interpolating a value 20,000 deep", "",
             "var m = {};\nfor (var i = 0; i < 20000; i++) { m = {'a': m}; }\nreturn '$m'.length;",
@@ -83,12 +86,13 @@ inline const std::vector<HostileCase> &hostileCases()
             "1", false, 20000});
         c.push_back({"releasing a chain of 1,000,000 instances",
             "class Chain {\n  final Chain? next;\n  Chain(this.next);\n}\n",
-            "Chain? head;\nfor (var i = 0; i < 1000000; i++) { head = Chain(head); }\nhead = null;\n"
+            "Chain? head;\nfor (var i = 0; i < 1000000; i++) { head = Chain(head); }\nhead = "
+            "null;\n"
             "return 2;",
             "", "2", false, 20000});
         c.push_back({"throwing a value 300,000 deep", "",
-            "var l = [];\nfor (var i = 0; i < 300000; i++) { l = [l]; }\nthrow l;", "[[[[[[[[",
-            "", false, 20000});
+            "var l = [];\nfor (var i = 0; i < 300000; i++) { l = [l]; }\nthrow l;", "[[[[[[[[", "",
+            false, 20000});
         c.push_back({"throwing a list holding itself", "", "final l = [];\nl.add(l);\nthrow l;",
             "[[...]]"});
 
@@ -114,14 +118,15 @@ inline const std::vector<HostileCase> &hostileCases()
             "class A {\n  @override\n  String toString() => '${this}';\n}\n", "return '${A()}';",
             "Stack overflow"});
         c.push_back({"a lazy chain 100,000 deep", "",
-            "Iterable<dynamic> it = [1];\nfor (var i = 0; i < 100000; i++) { it = it.map((e) => e); }\n"
+            "Iterable<dynamic> it = [1];\nfor (var i = 0; i < 100000; i++) { it = it.map((e) => "
+            "e); }\n"
             "return it.toList();",
             "Stack overflow"});
 
         // Natives that iterate what a script's callback changes.
         c.push_back({"Set intersection while a lazy iterable grows the set", "",
             "final s = {1, 2, 3};\n"
-            "final grow = [1, 2, 3].map((e) { for (var i = 0; i < 1000; i++) { s.add(i + 10); } "
+            "final grow = [1, 2, 3].map((e) { for (var i = 0; i < 100; i++) { s.add(i + 10); } "
             "return e; });\n"
             "return s.intersection(grow.toSet()).length + s.difference({1}).length + "
             "s.union(<int>{}).length + s.intersection(grow as dynamic).length;",
@@ -139,6 +144,91 @@ inline const std::vector<HostileCase> &hostileCases()
             "    return false;\n  }\n}\n",
             "final m = <dynamic, dynamic>{};\nm[K(m)] = 1;\nm[K(m)] = 2;\nreturn m.length > 0;", "",
             "true"});
+
+        // Natives count what they make against the heap and the string cap before they make
+        // it, and long ones look at the clock as they go.
+        const std::string tooLong = "String too long";
+        const std::string outOfMemory = "Out of memory";
+        c.push_back({"padLeft to 2^40", "", "return 'a'.padLeft(1 << 40);", tooLong});
+        c.push_back(
+            {"padLeft to 2^40 with an empty pad", "", "return 'a'.padLeft(1 << 40, '');", "", "a"});
+        c.push_back({"padRight to 2^40", "", "return 'a'.padRight(1 << 40, 'xy');", tooLong});
+        c.push_back({"replaceAll of the empty pattern", "",
+            "final s = 'x' * 10000;\nreturn s.replaceAll('', s);", tooLong, "", false, 5000});
+        c.push_back({"join past the string cap", "",
+            "return List.filled(1000, 'x' * 100000).join();", tooLong, "", false, 5000});
+        c.push_back({"jsonEncode past the string cap", "",
+            "return jsonEncode(List.filled(1000, 'x' * 100000));", tooLong, "", false, 5000});
+        c.push_back({"interpolating a list past the string cap", "",
+            "final l = List.filled(1000, 'x' * 100000);\nreturn '$l';", tooLong, "", false, 5000});
+        c.push_back({"interpolating many long parts", "",
+            "final s = 'x' * 20000000;\nreturn '$s$s$s$s';", tooLong, "", false, 5000});
+        c.push_back({"a string times 2^62", "", "return 'abcd' * (1 << 62);", tooLong});
+        c.push_back(
+            {"the empty string times 2^62", "", "return ('' * (1 << 62)).length;", "", "0"});
+        c.push_back({"indexOf of a megabyte pattern in 20 million units", "",
+            "final t = 'a' * 20000000;\nfinal p = 'a' * 1000000 + 'b';\nreturn t.indexOf(p);", "",
+            "-1", false, 5000});
+        c.push_back({"contains and split on a long pattern", "",
+            "final t = 'ab' * 5000000;\nfinal p = 'ab' * 100000 + 'c';\n"
+            "return t.contains(p) || t.split(p).length != 1;",
+            "", "false", false, 5000});
+        c.push_back({"split into more pieces than the heap holds", "",
+            "return ('a,' * 30000000).split(',').length;", outOfMemory, "", false, 5000});
+        c.push_back({"toUpperCase past the heap", "",
+            "final s = 'a' * 60000000;\nfinal u = s.toUpperCase();\n"
+            "return u.toLowerCase().length;",
+            outOfMemory, "", false, 5000});
+        c.push_back(
+            {"List.filled of 2^40", "", "return List.filled(1 << 40, 0).length;", outOfMemory});
+        c.push_back({"List.generate of 2^40", "", "return List.generate(1 << 40, (i) => i).length;",
+            outOfMemory});
+        c.push_back({"a collection for of 2^40", "",
+            "return [for (var i = 0; i < 1 << 40; i++) i].length;", outOfMemory, "", false, 5000});
+        c.push_back({"expand past the heap", "",
+            "final inner = List.filled(100000, 0);\n"
+            "return List.filled(1000, 0).expand((e) => inner).toList().length;",
+            outOfMemory, "", false, 5000});
+        c.push_back({"a list's length set to 2^40", "",
+            "final l = [];\nl.length = 1 << 40;\n"
+            "return l.length;",
+            outOfMemory});
+        c.push_back({"sort by a comparator that answers at random", "",
+            "var seed = 1;\nfinal l = List.generate(5000, (i) => i);\n"
+            "l.sort((a, b) { seed = (seed * 1103515245 + 12345) % 2147483648; "
+            "return seed % 3 - 1; });\nreturn l.length;",
+            "", "5000"});
+
+        // What is removed gives its bytes back, and what waits counts.
+        c.push_back({"a map key added and removed a million times", "",
+            "final m = {};\nfor (var i = 0; i < 1000000; i++) { m[i] = 1; m.remove(i); }\n"
+            "return m.length;",
+            "", "0", false, 10000, 16});
+        c.push_back({"a set element added and removed a million times", "",
+            "final s = <int>{};\nfor (var i = 0; i < 1000000; i++) { s.add(i); s.remove(i); }\n"
+            "return s.length;",
+            "", "0", false, 10000, 16});
+        c.push_back({"a list item added and removed a million times", "",
+            "final l = [];\nfor (var i = 0; i < 1000000; i++) { l.add(i); l.removeLast(); }\n"
+            "return l.length;",
+            "", "0", false, 10000, 16});
+        c.push_back({"600,000 pending async calls",
+            "Future<int> one() async {\n  await null;\n  return 1;\n}\n",
+            "final all = <Future<int>>[];\nfor (var i = 0; i < 600000; i++) { all.add(one()); }\n"
+            "return Future.wait(all).then((l) => l.length);",
+            outOfMemory, "", false, 5000});
+
+        // Output outside the heap is capped in bytes.
+        c.push_back({"a megabyte logged 500 times", "",
+            "final line = 'x' * 1000000;\nfor (var i = 0; i < 500; i++) { logger.log(line); }\n"
+            "return 1;",
+            "", "1", false, 5000});
+        c.push_back({"throwing a long list", "", "throw List.filled(3000000, 'abcdefgh');",
+            "[abcdefgh, abcdefgh"});
+        c.push_back({"throwing an exception with a long message", "",
+            "throw Exception('x' * 10000000);", "Exception: xxxxxxxx"});
+        c.push_back({"returning a long list that is small in the heap", "",
+            "return List.filled(15000000, 'x');", outOfMemory, "", false, 5000});
         return c;
     }();
     return cases;

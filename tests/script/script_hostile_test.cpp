@@ -44,7 +44,8 @@ Outcome run(const HostileCase &c, bool async)
         ? "Future<dynamic> main() async {\nawait null;\n" + c.body + "\n}\n"
         : "dynamic main() {\n" + c.body + "\n}\n";
     const std::string text = c.declarations + entry;
-    const CompileResult compiled = compileScript({SourceSegment {text, "main.dart", 1}});
+    const CompileResult compiled
+        = compileScript({SourceSegment {text, "main.dart", 1}}, {"logger.log"});
     Outcome out;
     if (!compiled.script) {
         ADD_FAILURE() << "does not compile: " << compiled.error->text() << "\n" << text;
@@ -52,7 +53,9 @@ Outcome run(const HostileCase &c, bool async)
     }
     RunOptions options;
     options.limits.timeoutMs = c.deadlineMs;
+    options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
     options.print = [](const std::string &) {};
+    options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
     const auto started = std::chrono::steady_clock::now();
     out.result = runScript(*compiled.script, "main", {}, options);
     out.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -64,8 +67,8 @@ Outcome run(const HostileCase &c, bool async)
 void expectOutcome(const HostileCase &c, const Outcome &o)
 {
     const RunResult &r = o.result;
-    const bool errorSeen
-        = !c.error.empty() && r.status != RunStatus::Ok && r.error.find(c.error) != std::string::npos;
+    const bool errorSeen = !c.error.empty() && r.status != RunStatus::Ok
+        && r.error.find(c.error) != std::string::npos;
     if (c.mayFinish) {
         EXPECT_TRUE(errorSeen || r.status == RunStatus::Ok) << r.error;
     } else if (c.error.empty()) {

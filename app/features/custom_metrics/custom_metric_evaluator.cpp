@@ -2,7 +2,9 @@
 
 #include <tao/pegtl.hpp>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace velmora {
@@ -124,7 +126,12 @@ template<> struct action<number_text>
     {
         ExpressionNode node;
         node.kind = ExpressionNodeKind::number;
-        node.number = std::stod(in.string());
+        // A number past the largest double is an error of the expression, not an exception.
+        const std::string text = in.string();
+        errno = 0;
+        node.number = std::strtod(text.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(node.number))
+            throw pegtl::parse_error("number out of range", in);
         s.nodes.push_back(std::move(node));
     }
 };

@@ -39,11 +39,10 @@ public:
             map.insert(QStringLiteral("_script_processing_error_general"), scripts.error().message);
             return map;
         }
-        CustomScriptEvaluator evaluator;
         for (const CustomVelmoraScript &script : scripts.value()) {
             if (script.scriptType != ScriptType::session)
                 continue;
-            CustomScriptEvaluateResult run = evaluator.evaluateSingle(script, map);
+            CustomScriptEvaluateResult run = m_evaluator.evaluateSingle(script, map);
             if (!run.errors.isEmpty()) {
                 map.insert(QStringLiteral("_script_processing_errors_") + script.name,
                     run.errors.join(QStringLiteral("; ")));
@@ -56,6 +55,9 @@ public:
 
 private:
     std::function<std::shared_ptr<AbstractCustomScriptRepository>()> m_scripts;
+    // One evaluator for every session: a script that timed out is not run again for each
+    // (until its text changes), and its programs stay compiled.
+    CustomScriptEvaluator m_evaluator;
 };
 
 template<typename Record> ConfigRecordCodec recordCodec()

@@ -1,5 +1,6 @@
 #include "features/custom_metrics/custom_script_evaluator.h"
 
+#include "core/foundation/types/clock.h"
 #include "models/script/interpreter.h"
 #include "models/widget_models/query_row_helpers.h"
 
@@ -199,9 +200,34 @@ QString IsolatedScriptEvaluator::timeoutText(Duration limit)
         .arg(clampedLimit(limit).inSeconds());
 }
 
+namespace {
+CustomScriptEvaluateResult evaluateOnThisWorker(
+    const QString &source, const QString &entry, const Value &argument, Duration limit);
+}
+
 CustomScriptEvaluateResult IsolatedScriptEvaluator::evaluateWithTimeout(
     const QString &source, const QString &entry, const Value &argument, Duration limit)
 {
+    // Bringing values in or out may fail on the process's own memory: the run fails, not the
+    // worker.
+    try {
+        return evaluateOnThisWorker(source, entry, argument, limit);
+    } catch (const std::exception &e) {
+        getLogger("custom_metrics").error(QStringLiteral("Script execution error: ") + e.what());
+        CustomScriptEvaluateResult failed;
+        failed.originalResult = Value(ValueMap {});
+        failed.errors << QStringLiteral("Script execution failed: ") + QString::fromUtf8(e.what());
+        return failed;
+    }
+}
+
+namespace {
+CustomScriptEvaluateResult evaluateOnThisWorker(
+    const QString &source, const QString &entry, const Value &argument, Duration limit)
+{
+    using E = IsolatedScriptEvaluator;
+    constexpr int kMaxLogLines = E::kMaxLogLines;
+    constexpr size_t kMaxLogBytes = E::kMaxLogBytes;
     CustomScriptEvaluateResult result;
     result.originalResult = Value(ValueMap {});
     auto logs = std::make_shared<QStringList>();
@@ -224,19 +250,40 @@ CustomScriptEvaluateResult IsolatedScriptEvaluator::evaluateWithTimeout(
     if (!program.program)
         return fail(QString::fromStdString(program.error));
 
-    s::HostFunction send = [logs](const s::HostCall &call) -> s::HostValue {
+    // Lines and bytes are both capped; past the bytes, one line says the rest is cut.
+    auto logBytes = std::make_shared<size_t>(0);
+    s::HostFunction send
+        = [logs, logBytes, kMaxLogLines, kMaxLogBytes](const s::HostCall &call) -> s::HostValue {
         if (call.positional.empty() || call.positional[0].isNull())
             return {};
-        if (logs->size() < kMaxLogLines)
-            logs->append(QString::fromStdString(hostText(call.positional[0])));
+        if (logs->size() >= kMaxLogLines || *logBytes > kMaxLogBytes)
+            return {};
+        std::string text = hostText(call.positional[0]);
+        const size_t left = kMaxLogBytes - *logBytes;
+        const bool cut = text.size() > left;
+        if (text.size() > left) {
+            size_t end = left;
+            while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+                --end;
+            text.resize(end);
+        }
+        *logBytes += text.size();
+        if (!cut || !text.empty())
+            logs->append(QString::fromStdString(text));
+        if (cut) {
+            *logBytes = kMaxLogBytes + 1;
+            logs->append(QStringLiteral("… the rest of the log is cut"));
+        }
         return {};
     };
     s::RunOptions options;
-    options.limits.timeoutMs = clampedLimit(limit).inMilliseconds();
+    options.limits.timeoutMs = E::clampedLimit(limit).inMilliseconds();
+    // DateTime.now() in a script is the program's clock.
+    options.nowMicroseconds = [] { return Clock::system().now().microsecondsSinceEpoch(); };
     const s::RunResult run = s::runScript(*program.program, entry.toStdString(),
         {s::HostValue(std::move(send)), toHost(argument)}, options);
     if (run.status == s::RunStatus::Timeout) {
-        result.errors << timeoutText(limit);
+        result.errors << E::timeoutText(limit);
         return result;
     }
     if (run.status != s::RunStatus::Ok)
@@ -248,15 +295,46 @@ CustomScriptEvaluateResult IsolatedScriptEvaluator::evaluateWithTimeout(
     result.logs = *logs;
     return result;
 }
+} // namespace
 
-QString customScriptRunSource(const CustomVelmoraScript &script)
+namespace {
+
+// The script's import lines, which must come before the prelude, and its text with those lines
+// left empty, so that its line numbers stay.
+struct SplitScript
+{
+    QString imports;
+    QString rest;
+};
+SplitScript splitImports(const QString &script)
+{
+    static const QRegularExpression directive(
+        QStringLiteral("^\\s*(import|export|library|part)\\s[^;]*;\\s*$"));
+    QStringList lines = script.split(QLatin1Char('\n'));
+    SplitScript out;
+    for (QString &line : lines) {
+        if (!directive.match(line).hasMatch())
+            continue;
+        out.imports += line + QLatin1Char('\n');
+        line.clear();
+    }
+    out.rest = lines.join(QLatin1Char('\n'));
+    return out;
+}
+
+QString entryOf(const CustomVelmoraScript &script)
 {
     const QString n = script.name;
     QString entry;
     if (script.scriptType == ScriptType::session)
+        // An async script's Future is awaited by the run; its value is wrapped the same way.
         entry = QStringLiteral("\ndynamic %1_with_logs(dynamic send, dynamic args) {\n"
                                "  logger = Logger(send);\n"
                                "  final dynamic result = %1(args);\n"
+                               "  if (result is Future) {\n"
+                               "    return result.then((dynamic value) => value is Map\n"
+                               "        ? value : <String, dynamic>{'result': value});\n"
+                               "  }\n"
                                "  if (result is Map) return result;\n"
                                "  return <String, dynamic>{'result': result};\n}\n")
                     .arg(n);
@@ -265,20 +343,32 @@ QString customScriptRunSource(const CustomVelmoraScript &script)
                                "  logger = Logger(send);\n"
                                "  return %1(args);\n}\n")
                     .arg(n);
-    return QString::fromUtf8(kPrelude) + script.script + entry;
+    return entry;
+}
+
+} // namespace
+
+QString customScriptRunSource(const CustomVelmoraScript &script)
+{
+    // The user's imports come first, so that they are read (or refused) by their own rule.
+    const SplitScript split = splitImports(script.script);
+    return split.imports + QString::fromUtf8(kPrelude) + split.rest + entryOf(script);
 }
 
 std::optional<CustomScriptCompileProblem> customScriptCompileProblem(
     const CustomVelmoraScript &script)
 {
     static const QRegularExpression functionName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    const QString full = customScriptRunSource(script);
-    const QString prelude = QString::fromUtf8(kPrelude);
-    const std::string preludeText = prelude.toStdString();
-    const std::string userText = script.script.toStdString();
-    const std::string entryText = full.mid(prelude.size() + script.script.size()).toStdString();
-    std::vector<s::SourceSegment> segments {s::SourceSegment {preludeText, "prelude.dart", 1},
-        s::SourceSegment {userText, "script.dart", 1}};
+    const SplitScript split = splitImports(script.script);
+    const std::string importText = split.imports.toStdString();
+    const std::string preludeText = QString::fromUtf8(kPrelude).toStdString();
+    const std::string userText = split.rest.toStdString();
+    const std::string entryText = entryOf(script).toStdString();
+    std::vector<s::SourceSegment> segments;
+    if (!importText.empty())
+        segments.push_back(s::SourceSegment {importText, "imports.dart", 1});
+    segments.push_back(s::SourceSegment {preludeText, "prelude.dart", 1});
+    segments.push_back(s::SourceSegment {userText, "script.dart", 1});
     if (functionName.match(script.name).hasMatch())
         segments.push_back(s::SourceSegment {entryText, "entry.dart", 1});
     const s::CompileResult compiled = s::compileScript(segments);
@@ -297,16 +387,26 @@ CustomScriptEvaluator::CustomScriptEvaluator(Logger &logger) : m_logger(logger)
 {
 }
 
+namespace {
+// A script that timed out is known by its text as well: once edited, it runs again.
+QString timeoutKey(const CustomVelmoraScript &script)
+{
+    return script.id + QLatin1Char('/') + script.name + QLatin1Char('/')
+        + QString::number(qHash(script.script)) + QLatin1Char('/')
+        + QString::number(script.executionTimeout.inMilliseconds());
+}
+} // namespace
+
 bool CustomScriptEvaluator::hasTimedOut(const CustomVelmoraScript &script) const
 {
     std::lock_guard lock(m_mutex);
-    return m_timedOut.contains(script.id + QLatin1Char('/') + script.name);
+    return m_timedOut.contains(timeoutKey(script));
 }
 
 CustomScriptEvaluateResult CustomScriptEvaluator::run(
     const CustomVelmoraScript &script, const Value &argument)
 {
-    const QString key = script.id + QLatin1Char('/') + script.name;
+    const QString key = timeoutKey(script);
     {
         std::lock_guard lock(m_mutex);
         if (m_timedOut.contains(key)) {

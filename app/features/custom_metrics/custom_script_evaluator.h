@@ -33,6 +33,7 @@ public:
         const QString &source, const QString &entry, const Value &argument, Duration limit);
 
     static constexpr int kMaxLogLines = 10000;
+    static constexpr size_t kMaxLogBytes = size_t(1) << 20;
     static Duration clampedLimit(Duration limit);
     /// "Script execution timed out after <seconds> seconds. Please optimize your script."
     static QString timeoutText(Duration limit);

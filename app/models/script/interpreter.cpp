@@ -346,7 +346,7 @@ template<typename T> T *make(size_t extra = 0)
 {
     Run &r = *gRun;
     T *o = new T();
-    o->bytes = uint32_t(sizeof(T) + extra);
+    o->bytes = sizeof(T) + extra;
     r.heapBytes += o->bytes;
     o->next = &r.head;
     o->prev = r.head.prev;
@@ -862,6 +862,94 @@ template<typename T> void roomFor(std::vector<T> &v, size_t extra, Scratch &scra
     v.reserve(want);
 }
 
+// An object's share of the heap after it grew or shrank; growing past the cap stops the run.
+void setBytes(Obj *o, size_t bytes)
+{
+    Run &r = *gRun;
+    if (bytes >= o->bytes) {
+        r.heapBytes += bytes - o->bytes;
+        o->bytes = bytes;
+        if (r.heapBytes > r.opt.limits.maxHeapBytes)
+            stop(RunStatus::HeapLimit);
+    } else {
+        r.heapBytes -= o->bytes - bytes;
+        o->bytes = bytes;
+    }
+}
+
+// Stops the run when `bytes` more would not fit the heap: checked before they are taken.
+void needBytes(size_t bytes)
+{
+    const Run &r = *gRun;
+    if (bytes > r.opt.limits.maxHeapBytes || r.heapBytes > r.opt.limits.maxHeapBytes - bytes)
+        stop(RunStatus::HeapLimit);
+}
+
+// A text of `units` code units about to be made: the string cap and the heap, before it is.
+void needText(uint64_t units)
+{
+    if (units > gRun->opt.limits.maxStringLength)
+        stop(RunStatus::StringLimit);
+    needBytes(size_t(units) * sizeof(char16_t) + sizeof(StrObj));
+}
+
+size_t listBytes(const ListObj *l)
+{
+    return sizeof(ListObj) + l->items.capacity() * sizeof(V);
+}
+
+// Room for `extra` more items in a list, counted before it grows; the old buffer lives until
+// the new one is filled.
+void listRoom(ListObj *l, size_t extra)
+{
+    auto &items = l->items;
+    if (extra > gRun->opt.limits.maxHeapBytes / sizeof(V))
+        stop(RunStatus::HeapLimit);
+    const size_t need = items.size() + extra;
+    if (need <= items.capacity())
+        return;
+    const size_t want = std::max(need, items.capacity() * 2);
+    needBytes(want * sizeof(V));
+    items.reserve(want);
+    setBytes(l, listBytes(l));
+}
+
+size_t tableBytes(const MapObj *m)
+{
+    return sizeof(MapObj) + m->t.entries.capacity() * sizeof(Table::Entry)
+        + m->t.slots.capacity() * sizeof(uint32_t);
+}
+
+bool tablePut(Table &t, const V &key, V value);
+bool tableRemove(Table &t, const V &key, V *old);
+
+// Inserts or replaces in a map or set, its growth counted before it is taken; true when new.
+bool mapPut(MapObj *m, const V &key, V value)
+{
+    const Table &t = m->t;
+    if (t.entries.size() == t.entries.capacity() || (t.entries.size() + 1) * 2 > t.slots.size())
+        needBytes(std::max<size_t>(t.entries.capacity() * 2, 8) * sizeof(Table::Entry)
+            + std::max<size_t>(t.slots.size() * 2, 16) * sizeof(uint32_t));
+    const bool added = tablePut(m->t, key, std::move(value));
+    setBytes(m, tableBytes(m));
+    return added;
+}
+
+bool mapRemove(MapObj *m, const V &key, V *old = nullptr)
+{
+    const bool removed = tableRemove(m->t, key, old);
+    setBytes(m, tableBytes(m));
+    return removed;
+}
+
+void tableClear(Table &t);
+
+void mapClear(MapObj *m)
+{
+    tableClear(m->t);
+    setBytes(m, tableBytes(m));
+}
+
 struct TextFull
 {
 };
@@ -876,8 +964,8 @@ struct TextSink
     int depth = 0; // containers open; a cut text shows only the outer ones
     Scratch scratch;
 
-    explicit TextSink(std::u16string &o, size_t limit = gRun->opt.limits.maxStringLength,
-        bool cutOff = false)
+    explicit TextSink(
+        std::u16string &o, size_t limit = gRun->opt.limits.maxStringLength, bool cutOff = false)
         : out(o), cap(limit), cut(cutOff)
     {
     }
@@ -1415,11 +1503,16 @@ bool iterateInto(const V &v, EachFn each)
 
 std::vector<V> toVector(const V &v)
 {
-    if (v.is(OK::List))
+    if (v.is(OK::List)) {
+        needBytes(v.as<ListObj>()->items.size() * sizeof(V));
         return v.as<ListObj>()->items;
+    }
     std::vector<V> out;
+    Scratch scratch; // a lazy expand may yield far more than its source holds
     iterate(v, [&](const V &e) {
+        roomFor(out, 1, scratch);
         out.push_back(e);
+        progress();
         return true;
     });
     return out;
@@ -1427,7 +1520,7 @@ std::vector<V> toVector(const V &v)
 
 V newList(std::vector<V> items)
 {
-    ListObj *l = make<ListObj>(items.size() * sizeof(V));
+    ListObj *l = make<ListObj>(items.capacity() * sizeof(V));
     l->items = std::move(items);
     return V::object(l);
 }
@@ -1762,18 +1855,28 @@ V arithmetic(Tok op, const V &a, const V &b)
         if (op == Tok::Plus) {
             if (!b.is(OK::String))
                 typeError(b, "String");
-            if (S(a).size() + S(b).size() > gRun->opt.limits.maxStringLength)
-                stop(RunStatus::StringLimit);
+            needText(uint64_t(S(a).size()) + S(b).size());
             return str(S(a) + S(b));
         }
         if (op == Tok::Star) {
             if (b.t != VT::Int)
                 typeError(b, "int");
-            if (b.i > 0 && S(a).size() * size_t(b.i) > gRun->opt.limits.maxStringLength)
+            const std::u16string &unit = S(a);
+            if (b.i <= 0 || unit.empty())
+                return str(std::u16string());
+            if (uint64_t(b.i) > gRun->opt.limits.maxStringLength / unit.size())
                 stop(RunStatus::StringLimit);
+            needText(uint64_t(b.i) * unit.size());
+            // Doubling: a few large copies rather than one small one per repeat.
+            const size_t total = size_t(b.i) * unit.size();
             std::u16string s;
-            for (int64_t k = 0; k < b.i; ++k)
-                s += S(a);
+            s.reserve(total);
+            s = unit;
+            while (s.size() * 2 <= total) {
+                s.append(s);
+                progress(s.size() >> 6);
+            }
+            s.append(s, 0, total - s.size());
             return str(std::move(s));
         }
     } else if (a.t == VT::Bool && (op == Tok::Amp || op == Tok::Pipe || op == Tok::Caret)) {
@@ -1793,6 +1896,7 @@ V arithmetic(Tok op, const V &a, const V &b)
         }
         badOperands(a, sym, b);
     } else if (a.is(OK::List) && op == Tok::Plus && b.is(OK::List)) {
+        needBytes((a.as<ListObj>()->items.size() + b.as<ListObj>()->items.size()) * sizeof(V));
         std::vector<V> items = a.as<ListObj>()->items;
         for (const V &e : b.as<ListObj>()->items)
             items.push_back(e);
@@ -2132,20 +2236,35 @@ V evalString(const StringLiteral &s, Frame &f)
     std::u16string out;
     out.reserve(64);
     const auto &texts = gRun->cs.texts;
+    Scratch scratch;
+    // Each piece is checked against the string cap, and a large text against the heap, before
+    // it is added: many parts of long texts would otherwise grow past both.
+    auto add = [&](std::u16string_view piece) {
+        const size_t need = out.size() + piece.size();
+        if (need > out.capacity()) {
+            if (need > gRun->opt.limits.maxStringLength)
+                stop(RunStatus::StringLimit);
+            scratch.hold(std::max(need, out.capacity() * 2) * sizeof(char16_t));
+        }
+        out.append(piece);
+    };
     for (const Node *p : s.parts) {
         if (p->kind == NodeKind::StringText) {
-            out += texts.at(p->id);
+            add(texts.at(p->id));
             continue;
         }
         V v = eval(p, f);
         if (v.t == VT::Int) {
-            char buf[24];
-            auto r = std::to_chars(buf, buf + 24, v.i);
-            out.append(buf, r.ptr);
+            char16_t buf[24];
+            char digits[24];
+            auto r = std::to_chars(digits, digits + 24, v.i);
+            for (char *c = digits; c < r.ptr; ++c)
+                buf[c - digits] = char16_t(*c);
+            add(std::u16string_view(buf, size_t(r.ptr - digits)));
         } else if (v.is(OK::String)) {
-            out += S(v);
+            add(S(v));
         } else {
-            out += toText(v);
+            add(toText(v));
         }
     }
     return str(std::move(out));
@@ -2423,12 +2542,7 @@ void setIndex(const V &target, const V &key, V value)
     if (target.is(OK::Map)) {
         if (target.as<MapObj>()->unmodifiable)
             raise("UnsupportedError", "Cannot modify unmodifiable map");
-        if (tablePut(target.as<MapObj>()->t, key, std::move(value))) {
-            target.o->bytes += 48;
-            gRun->heapBytes += 48;
-            if (gRun->heapBytes > gRun->opt.limits.maxHeapBytes)
-                stop(RunStatus::HeapLimit);
-        }
+        mapPut(target.as<MapObj>(), key, std::move(value));
         return;
     }
     if (target.is(OK::Instance)) {
@@ -2859,11 +2973,17 @@ V eval(const Node *n, Frame &f)
             constScope.emplace();
         std::vector<V> items;
         items.reserve(l.elements.size());
+        Scratch scratch; // a collection `for` may add without end
         for (const Node *e : l.elements) {
             if (e->kind == NodeKind::Spread || e->kind == NodeKind::IfElement
                 || e->kind == NodeKind::ForElement)
                 collect(
-                    e, f, [&](V v, V *) { items.push_back(std::move(v)); }, false);
+                    e, f,
+                    [&](V v, V *) {
+                        roomFor(items, 1, scratch);
+                        items.push_back(std::move(v));
+                    },
+                    false);
             else
                 items.push_back(eval(e, f));
         }
@@ -2910,10 +3030,7 @@ V eval(const Node *n, Frame &f)
                         m->kind = v ? OK::Map : OK::Set;
                         undecided = false;
                     }
-                    if (tablePut(m->t, k, v ? *v : V())) {
-                        m->bytes += 48;
-                        gRun->heapBytes += 48;
-                    }
+                    mapPut(m, k, v ? *v : V());
                 },
                 isMap);
         return isConst ? canonical(std::move(result)) : result;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -2061,7 +2062,12 @@ private:
         const bool hex = s.size() > 1 && (s[1] == 'x' || s[1] == 'X');
         if (!hex && s.find_first_of(".eE") != std::string_view::npos) {
             auto *d = make<DoubleLiteral>(NodeKind::DoubleLiteral, t);
-            std::from_chars(s.data(), s.data() + s.size(), d->value);
+            const auto read = std::from_chars(s.data(), s.data() + s.size(), d->value);
+            if (read.ec == std::errc::result_out_of_range) {
+                // Past the largest double the literal is Infinity, below the smallest 0.0.
+                const std::string text(s);
+                d->value = std::strtod(text.c_str(), nullptr);
+            }
             return d;
         }
         auto *n = make<IntLiteral>(NodeKind::IntLiteral, t);

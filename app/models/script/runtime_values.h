@@ -123,7 +123,7 @@ struct Obj
     uint32_t rc = 0;
     OK kind;
     uint8_t marks = 0; // kPrinting, kEncoding: while a native walks it, so cycles are seen
-    uint32_t bytes = 0;
+    size_t bytes = 0; // its share of the run's heap
     Obj *prev = nullptr;
     Obj *next = nullptr;
     explicit Obj(OK k) : kind(k) { }

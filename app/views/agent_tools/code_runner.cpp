@@ -199,11 +199,27 @@ QString textOf(const script::HostValue &value)
 
 // ---- one run's shared state ---------------------------------------------------------------
 
+// What a program logs is kept up to this many bytes; past it one line says the rest is cut.
+constexpr qsizetype kMaxLogBytes = qsizetype(1) << 20;
+
+// At most `maxBytes` of a UTF-8 text, cut before a character that would not fit.
+std::string cutUtf8(const std::string &text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    size_t end = maxBytes;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 struct RunState
 {
     std::mutex mutex;
     std::condition_variable changed;
     QStringList logs;
+    qsizetype logBytes = 0;
+    bool logsCut = false;
     std::vector<ToolCallRecord> calls;
     QStringList errors;
     std::vector<StructuredError> structured;
@@ -480,7 +496,24 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         if (call.positional.empty() || call.positional[0].isNull())
             return script::HostValue();
         std::lock_guard lock(state->mutex);
-        state->logs << textOf(call.positional[0]);
+        if (state->logsCut)
+            return script::HostValue();
+        const script::HostValue &message = call.positional[0];
+        const qsizetype left = kMaxLogBytes - state->logBytes;
+        QString line = message.kind() == script::HostValue::String ? QString::fromStdString(cutUtf8(
+                           std::get<std::string>(message.v), size_t(std::max<qsizetype>(left, 0))))
+                                                                   : textOf(message).left(left);
+        const bool cut = message.kind() == script::HostValue::String
+            ? qsizetype(std::get<std::string>(message.v).size()) > left
+            : line.size() >= left;
+        state->logBytes += line.toUtf8().size();
+        if (!line.isEmpty() || !cut)
+            state->logs << line;
+        if (cut) {
+            state->logsCut = true;
+            state->logs << QStringLiteral("… the rest of the log is cut: over %1 bytes logged")
+                               .arg(kMaxLogBytes);
+        }
         return script::HostValue();
     };
     script::HostFunction tool = [state, mcp, gate, conversation, maxCalls](
@@ -507,48 +540,54 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
             ++state->outstanding;
         }
         std::thread([state, mcp, gate, conversation, name, arguments, pending] {
-            ToolCallRecord record;
-            record.toolName = name;
-            record.arguments = arguments;
-            const auto started = steady_clock::now();
-            auto fail = [&](const QString &error, const std::optional<ValueMap> &metadata) {
-                record.executionTime = duration_cast<microseconds>(steady_clock::now() - started);
-                QString text
-                    = QStringLiteral("Tool ") + name + QStringLiteral(" failed.\nError: ") + error;
-                if (metadata && !metadata->isEmpty())
-                    text += QStringLiteral("\nMetadata: ") + Value(*metadata).toDisplayString();
-                text += QStringLiteral("\nArguments: ") + Value(arguments).toDisplayString();
-                recordFailure(
-                    *state, record, text, ErrorParser::parseToolError(name, error, metadata));
-                pending->fail(text.toStdString());
-            };
-            toolLog().debug(QStringLiteral("Executing tool from code: ") + name);
-            if (normalizedToolName(name) == QLatin1String("run_code")) {
-                fail(QStringLiteral("run_code cannot be called from code"), std::nullopt);
-            } else if (gate && gate->approve && !gate->approve(name, arguments)) {
-                fail(QStringLiteral("The user rejected the call"), std::nullopt);
-            } else {
-                ToolCall toolCall {name, arguments};
-                toolCall.conversationId = conversation;
-                toolCall.gate = gate;
-                const ToolExecutionResult answer = mcp->execute(toolCall);
-                if (answer.isSuccess()) {
+            try {
+                ToolCallRecord record;
+                record.toolName = name;
+                record.arguments = arguments;
+                const auto started = steady_clock::now();
+                auto fail = [&](const QString &error, const std::optional<ValueMap> &metadata) {
                     record.executionTime
                         = duration_cast<microseconds>(steady_clock::now() - started);
-                    record.result = answer.data;
-                    {
-                        std::lock_guard lock(state->mutex);
-                        state->calls.push_back(record);
-                    }
-                    pending->complete(toHost(answer.data));
+                    QString text = QStringLiteral("Tool ") + name
+                        + QStringLiteral(" failed.\nError: ") + error;
+                    if (metadata && !metadata->isEmpty())
+                        text += QStringLiteral("\nMetadata: ") + Value(*metadata).toDisplayString();
+                    text += QStringLiteral("\nArguments: ") + Value(arguments).toDisplayString();
+                    recordFailure(
+                        *state, record, text, ErrorParser::parseToolError(name, error, metadata));
+                    pending->fail(text.toStdString());
+                };
+                toolLog().debug(QStringLiteral("Executing tool from code: ") + name);
+                if (normalizedToolName(name) == QLatin1String("run_code")) {
+                    fail(QStringLiteral("run_code cannot be called from code"), std::nullopt);
+                } else if (gate && gate->approve && !gate->approve(name, arguments)) {
+                    fail(QStringLiteral("The user rejected the call"), std::nullopt);
                 } else {
-                    fail(*answer.error, answer.metadata);
+                    ToolCall toolCall {name, arguments};
+                    toolCall.conversationId = conversation;
+                    toolCall.gate = gate;
+                    const ToolExecutionResult answer = mcp->execute(toolCall);
+                    if (answer.isSuccess()) {
+                        record.executionTime
+                            = duration_cast<microseconds>(steady_clock::now() - started);
+                        record.result = answer.data;
+                        {
+                            std::lock_guard lock(state->mutex);
+                            state->calls.push_back(record);
+                        }
+                        pending->complete(toHost(answer.data));
+                    } else {
+                        fail(*answer.error, answer.metadata);
+                    }
                 }
+                toolLog().debug(
+                    QStringLiteral("Tool from code done: %1 in %2 ms")
+                        .arg(name)
+                        .arg(duration_cast<milliseconds>(steady_clock::now() - started).count()));
+            } catch (...) {
+                // Nothing may leave the thread's first frame; the program sees the call fail.
+                pending->fail("Tool call failed: out of memory");
             }
-            toolLog().debug(
-                QStringLiteral("Tool from code done: %1 in %2 ms")
-                    .arg(name)
-                    .arg(duration_cast<milliseconds>(steady_clock::now() - started).count()));
             std::lock_guard lock(state->mutex);
             --state->outstanding;
             state->changed.notify_all();
@@ -578,8 +617,19 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
     script::RunResult run;
     const auto started = steady_clock::now();
     std::thread runner([&] {
-        run = script::callFunction(*compiled.script, "package:sandbox/main.dart", "runMain",
-            {script::HostValue(log), script::HostValue(tool)}, options);
+        // Nothing may leave a thread's first frame: an exception there ends the process.
+        try {
+            run = script::callFunction(*compiled.script, "package:sandbox/main.dart", "runMain",
+                {script::HostValue(log), script::HostValue(tool)}, options);
+        } catch (const std::exception &e) {
+            run = script::RunResult();
+            run.status = script::RunStatus::HeapLimit;
+            run.error = std::string("Out of memory: ") + e.what();
+        } catch (...) {
+            run = script::RunResult();
+            run.status = script::RunStatus::Uncaught;
+            run.error = "Internal error";
+        }
     });
     runner.join();
     {

@@ -347,8 +347,12 @@ int readOnlyAuthorizer(
     case SQLITE_READ:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        return second && QByteArray(second).toLower() == "load_extension" ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_FUNCTION: {
+        // fts3_tokenizer hands back (and takes) a pointer into the library.
+        const QByteArray function = QByteArray(second ? second : "").toLower();
+        return function == "load_extension" || function == "fts3_tokenizer" ? SQLITE_DENY
+                                                                            : SQLITE_OK;
+    }
     case SQLITE_PRAGMA: {
         const QString pragma = QString::fromUtf8(first ? first : "").toLower();
         if (kDescribingPragmas.contains(pragma))
@@ -439,6 +443,8 @@ public:
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, 0);
+        // No value the statement makes may be larger than an answer may hold of it.
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxSqlValueBytes);
         sqlite3_exec(m_db, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
         sqlite3_set_authorizer(m_db, &readOnlyAuthorizer, nullptr);
     }
@@ -479,11 +485,33 @@ public:
         SqlAnswer answer;
         const int columns = sqlite3_column_count(statement);
         int step = SQLITE_ROW;
+        qsizetype bytes = 0;
         while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
             if (int(answer.rows.size()) >= limits.maxRows) {
                 answer.truncated = true;
                 break;
             }
+            // The time limit covers turning values into the answer, and the answer's size is
+            // bounded as a whole, not only per value.
+            if (std::chrono::steady_clock::now() >= deadline.end) {
+                deadline.passed = true;
+                break;
+            }
+            // Counted as the answer holds them: text in UTF-16, blobs in base64 of UTF-16.
+            qsizetype rowBytes = 0;
+            for (int c = 0; c < columns; ++c) {
+                const int type = sqlite3_column_type(statement, c);
+                const qsizetype bytes = sqlite3_column_bytes(statement, c);
+                rowBytes += 16
+                    + (type == SQLITE_BLOB        ? bytes * 8 / 3
+                            : type == SQLITE_TEXT ? bytes * 2
+                                                  : 0);
+            }
+            if (bytes + rowBytes > limits.maxAnswerBytes) {
+                answer.truncated = true;
+                break;
+            }
+            bytes += rowBytes;
             ValueMap row;
             for (int c = 0; c < columns; ++c)
                 row.insert(QString::fromUtf8(sqlite3_column_name(statement, c)),

@@ -24,7 +24,10 @@ struct SqlToolLimits
 {
     int maxRows = 1000;
     std::chrono::milliseconds maxDuration {5000};
+    qsizetype maxAnswerBytes = qsizetype(8) << 20; // rows past it are cut, as past maxRows
 };
+/// The longest text or blob a statement of the tool may make or read.
+constexpr int kMaxSqlValueBytes = 1 << 20;
 /// The limits sqliteQueryTool runs under (tests shorten them).
 SqlToolLimits &sqlToolLimits();
 

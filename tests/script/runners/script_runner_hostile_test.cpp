@@ -73,8 +73,8 @@ struct Ended
 
 void expectEnded(const HostileCase &c, const Ended &e)
 {
-    const bool errorSeen = !c.error.empty() && !e.ok
-        && e.error.contains(QString::fromStdString(c.error));
+    const bool errorSeen
+        = !c.error.empty() && !e.ok && e.error.contains(QString::fromStdString(c.error));
     if (c.mayFinish) {
         EXPECT_TRUE(errorSeen || e.ok) << e.error.left(300).toStdString();
     } else if (c.error.empty()) {
@@ -103,8 +103,8 @@ TEST(HostileThroughTheRunners, the_code_runner_ends_every_program_with_its_error
     MCP mcp;
     for (const HostileCase &c : hostileCases()) {
         SCOPED_TRACE(c.name);
-        const QString code = QString::fromStdString(
-            c.declarations + "dynamic main() {\n" + c.body + "\n}\n");
+        const QString code
+            = QString::fromStdString(c.declarations + "dynamic main() {\n" + c.body + "\n}\n");
         CodeRunLimits limits;
         limits.deadline = std::chrono::milliseconds(c.deadlineMs);
         Ended e;

@@ -176,6 +176,30 @@ QStringList MCP::toolNames() const
     return names;
 }
 
+namespace {
+// The size of a value as an answer, counted until it passes `budget`.
+qsizetype answerBytes(const Value &value, qsizetype budget)
+{
+    qsizetype bytes = 16;
+    if (value.isString()) {
+        bytes += value.toString().size() * 2;
+    } else if (value.isList()) {
+        for (const Value &item : value.toList()) {
+            if (bytes > budget)
+                break;
+            bytes += answerBytes(item, budget - bytes);
+        }
+    } else if (value.isMap()) {
+        for (const auto &[key, item] : value.toMap()) {
+            if (bytes > budget)
+                break;
+            bytes += key.size() * 2 + answerBytes(item, budget - bytes);
+        }
+    }
+    return bytes;
+}
+} // namespace
+
 ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *toolOverrides,
     std::optional<std::chrono::milliseconds> timeLimit) const
 {
@@ -256,6 +280,16 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
         result.data = map.contains(u"data") ? map.value(u"data") : reply;
     } else {
         result.data = reply;
+    }
+    // What goes back to the model or to a program is bounded as a whole.
+    if (answerBytes(result.data, kMaxToolAnswerBytes) > kMaxToolAnswerBytes) {
+        result.data = Value();
+        result.error = QStringLiteral("Error executing tool %1: the answer is over %2 bytes")
+                           .arg(call.toolName)
+                           .arg(kMaxToolAnswerBytes);
+        m_log.error(
+            QStringLiteral("MCP tool %1 answered too much, toolCallId: %2").arg(call.toolName, id));
+        return result;
     }
     m_log.debug(
         QStringLiteral("MCP tool %1 executed successfully, result created with arguments: [%2]")

@@ -85,6 +85,9 @@ std::shared_ptr<const ToolCallGate> currentToolCallGate();
 
 /// The tool registry: runs a named local tool and always ends in a result. Register every tool
 /// before the first call; execute is thread-safe afterwards.
+/// The most a tool's answer may hold, counted as its texts' UTF-16 bytes and a little per value.
+inline constexpr qsizetype kMaxToolAnswerBytes = qsizetype(16) << 20;
+
 class MCP
 {
 public:
