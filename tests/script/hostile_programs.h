@@ -218,6 +218,11 @@ inline const std::vector<HostileCase> &hostileCases()
             "return Future.wait(all).then((l) => l.length);",
             outOfMemory, "", false, 5000});
 
+        c.push_back({"async bodies still waiting at the end hold lists being built",
+            "Future<dynamic> never() => Completer<dynamic>().future;\n"
+            "Future<dynamic> g(int n) async => [n, await never(), n];\n",
+            "for (var i = 0; i < 100; i++) { g(i); }\nreturn 3;", "", "3"});
+
         // Output outside the heap is capped in bytes.
         c.push_back({"a megabyte logged 500 times", "",
             "final line = 'x' * 1000000;\nfor (var i = 0; i < 500; i++) { logger.log(line); }\n"

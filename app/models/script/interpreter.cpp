@@ -927,11 +927,13 @@ bool tableRemove(Table &t, const V &key, V *old);
 bool mapPut(MapObj *m, const V &key, V value)
 {
     const Table &t = m->t;
-    if (t.entries.size() == t.entries.capacity() || (t.entries.size() + 1) * 2 > t.slots.size())
-        needBytes(std::max<size_t>(t.entries.capacity() * 2, 8) * sizeof(Table::Entry)
+    const size_t entries = t.entries.capacity(), slots = t.slots.capacity();
+    if (t.entries.size() == entries || (t.entries.size() + 1) * 2 > t.slots.size())
+        needBytes(std::max<size_t>(entries * 2, 8) * sizeof(Table::Entry)
             + std::max<size_t>(t.slots.size() * 2, 16) * sizeof(uint32_t));
     const bool added = tablePut(m->t, key, std::move(value));
-    setBytes(m, tableBytes(m));
+    if (t.entries.capacity() != entries || t.slots.capacity() != slots)
+        setBytes(m, tableBytes(m));
     return added;
 }
 
@@ -1291,7 +1293,6 @@ bool equals(const V &a, const V &b)
 
 uint64_t hashOf(const V &v)
 {
-    guardStack();
     switch (v.t) {
     case VT::Null:
         return 0;
