@@ -438,6 +438,9 @@ std::string utf8(const std::u16string &s)
         return std::string(s.begin(), s.end()); // most keys and texts
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
+        // A long text leaving the run (print, a host call, the result) keeps to the deadline.
+        if ((i & 0xffff) == 0xffff && gRun)
+            checkClock(*gRun);
         uint32_t c = s[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00
             && s[i + 1] < 0xE000) {
