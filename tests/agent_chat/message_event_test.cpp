@@ -240,6 +240,14 @@ TEST(ToolApproval, is_decided_on_the_normalised_name)
         QStringLiteral("mcp.delete_planned_session"), {}, false, overrides));
     EXPECT_FALSE(toolCallRequiresApproval(QStringLiteral("create_training_template"),
         ValueMap {{QStringLiteral("editor_mode"), true}}, false, {}));
+    // Decided on what the handler gets: a wrapper's outer "editor_mode" does not count.
+    EXPECT_TRUE(toolCallRequiresApproval(QStringLiteral("create_training_template"),
+        ValueMap {{"editor_mode", true}, {"arguments", ValueMap {{"name", "Tempo"}}}}, false, {}));
+    EXPECT_FALSE(toolCallRequiresApproval(QStringLiteral("create_training_template"),
+        ValueMap {{"arguments", ValueMap {{"editor_mode", true}}}}, false, {}));
+    // An override counts only under the name the registry would serve it by.
+    EXPECT_TRUE(toolCallRequiresApproval(
+        QStringLiteral("Delete_Planned_Session"), {}, true, overrides));
     EXPECT_EQ(pendingToolCallDescription(QStringLiteral("velmora_query")),
         QStringLiteral("Query your fitness data"));
     EXPECT_EQ(pendingToolCallDescription(QStringLiteral("create_training_template")),

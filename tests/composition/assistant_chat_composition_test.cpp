@@ -61,8 +61,8 @@ TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_st
 
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("composition-chat");
     AgentChatProvider provider(session.notifier.get(), QStringLiteral("composition-chat"));
-    QObject page;
-    AgentChatService *chat = factory->create(provider, &page);
+    std::shared_ptr<AgentChatService> held = factory->create(provider);
+    AgentChatService *chat = held.get();
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(provider.chatService(), chat);
     AgentChatStateNotifier &state = *session.notifier;
@@ -102,7 +102,7 @@ TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_st
     // Stored, not only held: it is there after a restart.
     ASSERT_TRUE(waitUntil(
         [&] { return service<SettingsNotifier>()->settings().allowAiToolCallsByDefault; }));
-    delete chat;
+    held.reset();
     AgentChatSessionStore::instance().clear(QStringLiteral("composition-chat"));
     settle();
     ASSERT_NE(restartApp(), nullptr);

@@ -276,8 +276,8 @@ TEST_F(
 
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("messages-chat");
     AgentChatProvider provider(session.notifier.get(), QStringLiteral("messages-chat"));
-    QObject page;
-    AgentChatService *chat = factory->create(provider, &page);
+    std::shared_ptr<AgentChatService> held = factory->create(provider);
+    AgentChatService *chat = held.get();
     ASSERT_NE(chat, nullptr);
     AgentChatStateNotifier &state = *session.notifier;
     auto widgets = service<MarkdownWidgetRegistry>();
@@ -444,7 +444,7 @@ TEST_F(
         },
         20000));
 
-    delete chat;
+    held.reset();
     AgentChatSessionStore::instance().clear(QStringLiteral("messages-chat"));
     settle();
 }
@@ -509,8 +509,8 @@ TEST_F(AssistantMessagesComposition,
     auto factory = service<AgentChatServiceFactory>();
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("messages-cards");
     AgentChatProvider provider(session.notifier.get(), QStringLiteral("messages-cards"));
-    QObject page;
-    AgentChatService *chat = factory->create(provider, &page);
+    std::shared_ptr<AgentChatService> held = factory->create(provider);
+    AgentChatService *chat = held.get();
     ASSERT_NE(chat, nullptr);
     AgentChatStateNotifier &state = *session.notifier;
     state.createConversation();
@@ -568,7 +568,7 @@ TEST_F(AssistantMessagesComposition,
     ASSERT_NE(approveAll, nullptr);
     click(approveAll);
     settle();
-    delete chat;
+    held.reset();
     AgentChatSessionStore::instance().clear(QStringLiteral("messages-cards"));
     settle();
 }

@@ -93,8 +93,8 @@ TEST_F(AssistantToolsComposition, a_turns_tools_tag_a_day_and_show_a_widget_in_i
 
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("tools-chat");
     AgentChatProvider provider(session.notifier.get(), QStringLiteral("tools-chat"));
-    QObject page;
-    AgentChatService *chat = service<AgentChatServiceFactory>()->create(provider, &page);
+    std::shared_ptr<AgentChatService> held = service<AgentChatServiceFactory>()->create(provider);
+    AgentChatService *chat = held.get();
     ASSERT_NE(chat, nullptr);
     std::optional<bool> ended;
     ASSERT_TRUE(chat->sendMessageWithStreaming({}, QStringLiteral("Tag June 1st"),
@@ -129,7 +129,7 @@ TEST_F(AssistantToolsComposition, a_turns_tools_tag_a_day_and_show_a_widget_in_i
     EXPECT_EQ(widget->maximumHeight(), 200);
     (void)answer;
 
-    delete chat;
+    held.reset();
     AgentChatSessionStore::instance().clear(QStringLiteral("tools-chat"));
     settle();
 }
@@ -173,8 +173,8 @@ TEST_F(AssistantToolsComposition, a_turns_code_schedules_a_session_once_the_user
 
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("code-chat");
     AgentChatProvider provider(session.notifier.get(), QStringLiteral("code-chat"));
-    QObject page;
-    AgentChatService *chat = service<AgentChatServiceFactory>()->create(provider, &page);
+    std::shared_ptr<AgentChatService> held = service<AgentChatServiceFactory>()->create(provider);
+    AgentChatService *chat = held.get();
     ASSERT_NE(chat, nullptr);
     const auto last = [&]() -> AgentMessage {
         return session.notifier->state().currentConversation->messages.last();
@@ -209,7 +209,7 @@ TEST_F(AssistantToolsComposition, a_turns_code_schedules_a_session_once_the_user
     EXPECT_TRUE(posted[0].body.contains(stored.id.toUtf8())) << posted[0].body.toStdString();
     EXPECT_TRUE(posted[0].body.contains("scheduled"));
 
-    delete chat;
+    held.reset();
     AgentChatSessionStore::instance().clear(QStringLiteral("code-chat"));
     settle();
 }

@@ -109,8 +109,8 @@ TEST_F(MetricChipsComposition, a_query_call_on_the_approval_card_shows_its_metri
     ASSERT_NE(factory, nullptr);
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("chips-chat");
     AgentChatProvider provider(session.notifier.get(), QStringLiteral("chips-chat"));
-    QObject chatOwner;
-    ASSERT_NE(factory->create(provider, &chatOwner), nullptr);
+    const std::shared_ptr<AgentChatService> held = factory->create(provider);
+    ASSERT_NE(held, nullptr);
     auto call = std::make_shared<PendingToolCall>();
     call->id = QStringLiteral("q1");
     call->toolName = QStringLiteral("velmora_query");

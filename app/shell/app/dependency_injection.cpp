@@ -418,6 +418,7 @@ void initializeDependencies(ServiceRegistry &registry)
             params.forceNewConversation = true;
             params.keepSession = false;
             params.showAppBar = true;
+            params.mentionConfig = AgentMentionConfig::chatDefault();
             if (!query.trimmed().isEmpty()) {
                 params.initialMessage = query;
                 params.autoSendInitialMessage = true;

@@ -18,9 +18,10 @@
 namespace velmora {
 namespace {
 
-QHash<const AgentChatStateNotifier *, QPointer<AgentChatService>> &boundServices()
+// The one service of each chat state, shared by every view of it.
+QHash<const AgentChatStateNotifier *, std::weak_ptr<AgentChatService>> &sharedServices()
 {
-    static QHash<const AgentChatStateNotifier *, QPointer<AgentChatService>> services;
+    static QHash<const AgentChatStateNotifier *, std::weak_ptr<AgentChatService>> services;
     return services;
 }
 
@@ -152,7 +153,6 @@ AgentChatService::AgentChatService(AgentChatStateNotifier *notifier, int inputKe
         m_log.error(QStringLiteral("MCPService not found, ensure initializeMCP() was called"));
         throw std::runtime_error("MCPService not found");
     }
-    boundServices().insert(notifier, this);
     m_processor = new AgentMessageProcessor(notifier, m_deps.mcp, this, log);
     if (std::weak_ptr<SignInState> signIn = m_deps.signIn; !signIn.expired())
         m_processor->setSignedIn([signIn] {
@@ -196,7 +196,11 @@ AgentChatService::~AgentChatService()
 
 AgentChatService *AgentChatService::boundTo(const AgentChatStateNotifier *notifier)
 {
-    return boundServices().value(notifier).data();
+    const auto it = sharedServices().constFind(notifier);
+    if (it == sharedServices().constEnd())
+        return nullptr;
+    const std::shared_ptr<AgentChatService> service = it->lock();
+    return service && !service->m_disposed ? service.get() : nullptr;
 }
 
 bool AgentChatService::sendMessageWithStreaming(const QList<AgentAttachmentRef> &attachments,
@@ -336,19 +340,36 @@ AgentChatService *AgentChatProvider::chatService() const
     return m_notifier ? AgentChatService::boundTo(m_notifier) : nullptr;
 }
 
-AgentChatService *AgentChatServiceFactory::create(
-    const AgentChatProvider &provider, QObject *parent) const
+std::shared_ptr<AgentChatService> AgentChatServiceFactory::create(
+    const AgentChatProvider &provider) const
 {
+    AgentChatStateNotifier *notifier = provider.notifier();
+    if (notifier)
+        if (std::shared_ptr<AgentChatService> shared = sharedServices().value(notifier).lock();
+            shared && !shared->m_disposed)
+            return shared;
     AgentChatServiceDeps deps;
     deps.mcp = m_registry.tryFind<MCPService>();
     deps.settings = m_registry.tryFind<SettingsNotifier>();
     deps.signIn = m_registry.tryFind<SignInState>();
-    if (!deps.mcp || !provider.notifier()) {
+    if (!deps.mcp || !notifier) {
         getLogger("assistant")
             .error(QStringLiteral("MCPService not found, ensure initializeMCP() was called"));
         return nullptr;
     }
-    return new AgentChatService(provider.notifier(), provider.identity(), std::move(deps), parent);
+    // The last view to let go ends the service: its waiting calls are rejected, its turn
+    // stopped.
+    std::shared_ptr<AgentChatService> service(
+        new AgentChatService(notifier, provider.identity(), std::move(deps)),
+        [](AgentChatService *ending) {
+            ending->dispose();
+            delete ending;
+        });
+    sharedServices().insert(notifier, service);
+    // A later notifier may take the address: it gets a service of its own.
+    QObject::connect(notifier, &QObject::destroyed, service.get(),
+        [notifier] { sharedServices().remove(notifier); });
+    return service;
 }
 
 void registerAgentChatServices(ServiceRegistry &registry)

@@ -91,12 +91,13 @@ class AgentChatService : public QObject
 {
     Q_OBJECT
 public:
-    /// Binds itself as the notifier's chat service. Throws when the session service is missing.
+    /// Throws when the session service is missing. A chat's views share the one service the
+    /// factory makes for its notifier.
     AgentChatService(AgentChatStateNotifier *notifier, int inputKeyId, AgentChatServiceDeps deps,
         QObject *parent = nullptr, Logger &log = getLogger("assistant"));
     ~AgentChatService() override;
 
-    /// The service last made for the notifier, while it lives.
+    /// The factory's service of the notifier, while a view holds it.
     static AgentChatService *boundTo(const AgentChatStateNotifier *notifier);
 
     AgentChatStateNotifier *notifier() const { return m_notifier; }
@@ -132,6 +133,7 @@ public:
     void dispose();
 
 private:
+    friend class AgentChatServiceFactory;
     QList<PendingToolCallRef> pendingCallsOf(const QString &messageId) const;
 
     AgentChatStateNotifier *m_notifier;
@@ -168,8 +170,11 @@ class AgentChatServiceFactory
 {
 public:
     explicit AgentChatServiceFactory(ServiceRegistry &registry) : m_registry(registry) { }
-    /// Null (logged) when the assistant is not initialised.
-    AgentChatService *create(const AgentChatProvider &provider, QObject *parent) const;
+    /// The one service of the provider's chat state: every view of a chat gets the same, so an
+    /// approval or a stop on any of them reaches its turn, and one turn runs at a time. Made
+    /// on the first call; disposed when its last holder lets go. Null (logged) when the
+    /// assistant is not initialised.
+    std::shared_ptr<AgentChatService> create(const AgentChatProvider &provider) const;
 
 private:
     ServiceRegistry &m_registry;

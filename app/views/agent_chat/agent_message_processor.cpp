@@ -125,6 +125,7 @@ private:
             return answer.approved && !turn->cancelToken()->isCancelled();
         };
         gate->isCancelled = [turn = turn] { return turn->cancelToken()->isCancelled(); };
+        gate->overrides = turn->toolOverrides();
         return gate;
     }
 
@@ -224,7 +225,8 @@ int AgentMessageProcessor::turnsStillEnding()
 
 AgentMessageProcessor::AgentMessageProcessor(
     AgentChatStateNotifier *notifier, std::shared_ptr<MCPService> mcp, QObject *parent, Logger &log)
-    : QObject(parent), m_notifier(notifier), m_mcp(std::move(mcp)), m_timeLimit(&toolCallTimeLimit),
+    : QObject(parent), m_notifier(notifier), m_notifierGuard(notifier), m_mcp(std::move(mcp)),
+      m_timeLimit(&toolCallTimeLimit),
       m_log(log), m_poster(std::make_shared<Poster>(this))
 {
     if (!m_mcp) {
@@ -236,8 +238,19 @@ AgentMessageProcessor::AgentMessageProcessor(
 AgentMessageProcessor::~AgentMessageProcessor()
 {
     m_poster->detach();
-    if (m_active)
+    if (m_active) {
         m_mcp->cancelCurrentStreamingRequest(*m_active->turn);
+        // The chat's last view went with its turn still running: the held conversation shows it
+        // stopped, as a later load of the stored one would.
+        if (m_notifierGuard && !m_notifierGuard->isDisposed()) {
+            updateTurnMessage(m_active, [](const AgentMessage &message) {
+                return std::optional<AgentMessage>(message.markInterrupted());
+            });
+            if (m_notifier->state().currentProcessingMessageId == m_active->messageId)
+                m_notifier->setCurrentProcessingMessageId(std::nullopt);
+            m_notifier->setLoading(false);
+        }
+    }
     retire(std::move(m_thread));
 }
 

@@ -6,6 +6,7 @@
 #include "features/agent_transport/mcp/mcp.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -91,6 +92,7 @@ private:
     void createAssistantMessage(const std::shared_ptr<Run> &run);
 
     AgentChatStateNotifier *m_notifier;
+    QPointer<AgentChatStateNotifier> m_notifierGuard; // the notifier may go first at shutdown
     std::shared_ptr<MCPService> m_mcp;
     ToolApprovalManager *m_approvals = nullptr;
     ToolOverrides m_overrides;

@@ -69,11 +69,12 @@ bool toolCallRequiresApproval(const QString &toolName, const ValueMap &arguments
     bool allowByDefault, const ToolOverrides &overrides)
 {
     const QString name = normalizedToolName(toolName);
-    for (const auto &[overridden, handler] : overrides)
-        if (handler && normalizedToolName(overridden) == name)
-            return false;
+    // Decided on what will serve the call and on the arguments its handler gets, exactly as
+    // MCP::execute picks them: a wrapper's outer keys never count.
+    if (servedToolOverride(toolName, &overrides))
+        return false;
     if (name == QLatin1String("create_training_template")
-        && arguments.value(u"editor_mode").toBool())
+        && servedToolArguments(arguments).value(u"editor_mode").toBool())
         return false;
     if (kAlwaysAsked.contains(name))
         return true;

@@ -8,11 +8,9 @@
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
-#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/utils/width_classes.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QTimer>
@@ -28,6 +26,14 @@ std::map<QString, QPointer<ChatHistoryProvider>> &historyProviders()
     return providers;
 }
 
+/// Every live window's provider by key, so that a closing window hands its notifier to another
+/// window of the key rather than to none.
+std::multimap<QString, QPointer<ChatHistoryProvider>> &liveProviders()
+{
+    static std::multimap<QString, QPointer<ChatHistoryProvider>> providers;
+    return providers;
+}
+
 } // namespace
 
 AgentChatApp::AgentChatApp(AgentChatAppParams params, ServiceRegistry &registry, QWidget *parent)
@@ -37,6 +43,7 @@ AgentChatApp::AgentChatApp(AgentChatAppParams params, ServiceRegistry &registry,
     auto repository = registry.tryFind<ChatHistoryRepository>();
     m_history = new ChatHistoryProvider(repository, this);
     historyProviders()[m_params.sessionKey] = m_history;
+    liveProviders().emplace(m_params.sessionKey, m_history);
 
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate(m_params.sessionKey);
     m_notifier = session.notifier;
@@ -62,10 +69,24 @@ AgentChatApp::~AgentChatApp()
     // Either of two windows on one key removes the entry.
     if (it != providers.end())
         providers.erase(it);
+    ChatHistoryProvider *heir = nullptr;
+    auto &live = liveProviders();
+    for (auto [at, end] = live.equal_range(m_params.sessionKey); at != end;) {
+        if (at->second == m_history || !at->second) {
+            at = live.erase(at);
+            continue;
+        }
+        heir = at->second.data();
+        ++at;
+    }
     delete m_page;
     m_page = nullptr;
-    if (m_notifier && m_notifier->historyProvider() == m_history)
-        m_notifier->setHistoryProvider(nullptr);
+    if (m_notifier && m_notifier->historyProvider() == m_history) {
+        // What this window changed last is written before its provider goes; later saves go
+        // through another window of the key, or straight to the files.
+        m_notifier->flushPendingSaves();
+        m_notifier->setHistoryProvider(heir);
+    }
     if (!m_params.keepSession)
         AgentChatSessionStore::instance().clear(m_params.sessionKey);
     m_history->dispose();
@@ -129,29 +150,6 @@ AgentChatApp *AgentChatApp::of(QWidget *widget)
     return nullptr;
 }
 
-AgentChatApp *openAgentChatWindow(QWidget *context)
-{
-    AgentChatAppParams params;
-    params.sessionKey = QStringLiteral("agent_chat_%1").arg(QDateTime::currentMSecsSinceEpoch());
-    params.forceNewConversation = true;
-    params.keepSession = false;
-    params.showAppBar = true;
-    params.showSuggestions = true;
-    auto *window = new QWidget(context ? context->window() : nullptr, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setObjectName(QStringLiteral("VelmoraPage"));
-    window->setAttribute(Qt::WA_StyledBackground);
-    window->setWindowTitle(QStringLiteral("Assistant"));
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *chat = new AgentChatApp(params, ServiceRegistry::instance(), window);
-    layout->addWidget(chat);
-    installToaster(window, ServiceRegistry::instance().tryFind<VelmoraToaster>());
-    window->resize(520, 720);
-    window->show();
-    return chat;
-}
-
 namespace {
 
 /// The main navigation's chat page: its app bar stands in the page on wide windows and in the
@@ -179,9 +177,11 @@ protected:
             return;
         AgentChatAppParams params;
         params.sessionKey = QString::fromLatin1(kGlobalChatSessionKey);
+        params.widgetMode = QStringLiteral("embed");
         params.keepSession = true;
         params.showAppBar = true;
         params.showSuggestions = true;
+        params.mentionConfig = AgentMentionConfig::chatDefault();
         chat = new AgentChatApp(params, m_registry, this);
         if (auto global = m_registry.tryFind<GlobalAgentChat>())
             global->chat = chat;
@@ -265,6 +265,7 @@ void registerAgentChatApp(ServiceRegistry &registry)
             params.inputPlaceholder = request.inputPlaceholder;
             params.messageDecorator = std::move(request.messageDecorator);
             params.header = std::move(request.header);
+            params.mentionConfig = AgentMentionConfig::chatDefault();
             return new AgentChatApp(std::move(params), *r, parent);
         }}));
 }

@@ -126,7 +126,7 @@ public:
     void removeAttachment(const QString &id);
 
     const std::vector<AgentAttachmentRef> &pendingAttachments() const { return m_pending; }
-    AgentChatService *chatService() const { return m_service; }
+    AgentChatService *chatService() const { return m_service.get(); }
     AgentChatInputWidget *composer() const { return m_composer; }
     const std::shared_ptr<AgentChatInputKey> &inputKey() const { return m_key; }
     QScrollArea *messageList() const { return m_scroll; }
@@ -181,7 +181,7 @@ private:
     AgentChatProvider m_provider;
     ServiceRegistry &m_registry;
     AgentMessageServices m_messageServices;
-    QPointer<AgentChatService> m_service;
+    std::shared_ptr<AgentChatService> m_service; // shared with every view of the chat
     MessageChangeTracker m_tracker;
     std::shared_ptr<AgentChatInputKey> m_key;
     std::vector<AgentAttachmentRef> m_pending;
@@ -299,9 +299,6 @@ struct GlobalAgentChat
 {
     QPointer<AgentChatApp> chat;
 };
-
-/// Opens a standalone chat ("agent_chat_<milliseconds>") in a floating window.
-AgentChatApp *openAgentChatWindow(QWidget *context = nullptr);
 
 /// The main navigation's assistant page (under "agent_chat_global") and its actions.
 void registerAgentChatApp(ServiceRegistry &registry);

@@ -323,30 +323,10 @@ void AgentChatAppBarActions::clearAllConversations()
     AgentChatApp *app = m_chat();
     if (!app)
         return;
-    AgentChatStateNotifier *notifier = app->notifier();
-    ChatHistoryProvider *history = app->historyProvider();
-    QPointer<AgentChatStateNotifier> guard(notifier);
-    QStringList ids;
-    for (const AgentConversation &c : notifier->state().conversations)
-        ids << c.id;
-    if (notifier->state().currentConversation)
-        ids << notifier->state().currentConversation->id;
-    if (AgentChatService *service = serviceOf(app))
-        service->clearAllConversations();
-    else
-        notifier->clearAllConversations();
     // The confirmation promises what cannot be undone: the stored files and the index go too,
-    // read afresh so that conversations of other windows are not missed.
-    history->refresh([guard, history, ids] {
-        if (!guard)
-            return;
-        QStringList all = ids;
-        for (const ConversationMetadata &m : history->conversations())
-            all << m.id;
-        all.removeDuplicates();
-        for (const QString &id : all)
-            guard->deleteConversationFromHistory(id);
-    });
+    // as the writer finds them (other windows' conversations included), even while this
+    // window's list is still being read.
+    app->notifier()->clearAllConversationsFromHistory();
 }
 
 void AgentChatAppBarActions::openConversation(const QString &id)

@@ -353,9 +353,9 @@ AgentChatPage::AgentChatPage(AgentChatAppParams params, AgentChatProvider provid
             jumpToBottom();
     });
 
-    // The page's chat service, made once for the provider's notifier.
+    // The chat's one service, shared with its other views.
     if (auto factory = registry.tryFind<AgentChatServiceFactory>())
-        m_service = factory->create(m_provider, this);
+        m_service = factory->create(m_provider);
     if (m_service && !m_params.toolOverrides.empty())
         m_service->setToolOverrides(m_params.toolOverrides);
     for (const AgentAttachmentRef &a : m_params.incomingAttachments)
@@ -383,10 +383,11 @@ AgentChatPage::~AgentChatPage()
 {
     m_firstRetry->stop();
     m_secondRetry->stop();
-    if (m_service) {
-        m_service->dispose();
-        delete m_service.data();
-    }
+    // Letting go of the last hold stops a running turn, which changes the state: this page no
+    // longer follows it.
+    if (m_provider.notifier())
+        disconnect(m_provider.notifier(), nullptr, this, nullptr);
+    m_service.reset();
 }
 
 void AgentChatPage::updateParams(const AgentChatAppParams &params)

@@ -566,7 +566,9 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
                     ToolCall toolCall {name, arguments};
                     toolCall.conversationId = conversation;
                     toolCall.gate = gate;
-                    const ToolExecutionResult answer = mcp->execute(toolCall);
+                    // The turn's overrides serve code's calls too, as its gate decided on them.
+                    const ToolExecutionResult answer
+                        = mcp->execute(toolCall, gate ? &gate->overrides : nullptr);
                     if (answer.isSuccess()) {
                         record.executionTime
                             = duration_cast<microseconds>(steady_clock::now() - started);

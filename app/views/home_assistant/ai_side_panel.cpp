@@ -439,6 +439,7 @@ AiSidePanel::AiSidePanel(ServiceRegistry &registry, HomePageController &controll
     params.showSuggestions = false;
     params.pinInputToBottom = true;
     params.inputPlaceholder = QStringLiteral("Ask about anything...");
+    params.mentionConfig = AgentMentionConfig::chatDefault();
     m_chat = new AgentChatApp(std::move(params), registry, this);
     m_chat->setObjectName(QStringLiteral("ai_side_panel_chat"));
     column->addWidget(m_chat, 1);

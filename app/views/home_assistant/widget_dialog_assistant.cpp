@@ -228,6 +228,7 @@ QWidget *makeWidgetDialogChatPane(
     };
     params.showAppBar = false;
     params.showSuggestions = false;
+    params.mentionConfig = AgentMentionConfig::chatDefault();
     params.pinInputToBottom = true;
     params.header = [](QWidget *p) { return new QWidget(p); };
     // The tool runs on the turn's thread; the working copy lives on the interface thread.

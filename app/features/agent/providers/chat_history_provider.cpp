@@ -130,6 +130,36 @@ void ChatHistoryProvider::deleteConversation(
         });
 }
 
+void ChatHistoryProvider::deleteAllConversations(
+    const QStringList &alsoIds, std::function<void()> onDone)
+{
+    using R = QStringList; // the ids that could not be deleted
+    inOrder<R>(
+        [alsoIds](ChatHistoryRepository &repo) {
+            QStringList ids = alsoIds;
+            if (auto stored = repo.getAllMetadata(); stored.isSuccess())
+                for (const ConversationMetadata &m : stored.value())
+                    ids << m.id;
+            ids.removeDuplicates();
+            QStringList failed;
+            for (const QString &id : ids)
+                if (repo.deleteConversation(id).isFailure())
+                    failed << id;
+            return failed;
+        },
+        [this, onDone = std::move(onDone)](R failed) {
+            if (!failed.isEmpty())
+                m_logger.debug(QStringLiteral("ChatHistoryProvider.deleteAllConversations: %1 "
+                                              "not deleted")
+                                   .arg(failed.size()));
+            std::erase_if(m_conversations,
+                [&](const ConversationMetadata &m) { return !failed.contains(m.id); });
+            notify();
+            if (onDone)
+                onDone();
+        });
+}
+
 void ChatHistoryProvider::dispose()
 {
     m_disposed = true;

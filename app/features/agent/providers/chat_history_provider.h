@@ -46,6 +46,9 @@ public:
     void saveConversation(
         const AgentConversation &conversation, std::function<void(VoidResult)> onDone = {});
     void deleteConversation(const QString &id, std::function<void(VoidResult)> onDone = {});
+    /// Deletes every stored conversation (the index as the writer reads it when its turn comes,
+    /// and alsoIds), whether or not a load of the list is running; the list ends empty.
+    void deleteAllConversations(const QStringList &alsoIds, std::function<void()> onDone = {});
 
     void dispose();
 

@@ -100,6 +100,25 @@ std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler
 
 } // namespace
 
+QString servedToolName(const QString &toolName)
+{
+    return toolName.startsWith(QLatin1String("mcp.")) ? toolName.sliced(4) : toolName;
+}
+
+const ValueMap &servedToolArguments(const ValueMap &arguments)
+{
+    const Value &inner = arguments.value(u"arguments");
+    return inner.isMap() ? inner.toMap() : arguments;
+}
+
+ToolHandler servedToolOverride(const QString &toolName, const ToolOverrides *overrides)
+{
+    if (!overrides)
+        return {};
+    const auto it = overrides->find(servedToolName(toolName));
+    return it == overrides->end() ? ToolHandler() : it->second;
+}
+
 std::optional<QString> currentToolCallConversation()
 {
     return t_conversation;
@@ -214,20 +233,14 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
     result.arguments = call.arguments;
     result.toolCallId = call.toolCallId;
 
-    QString name = call.toolName;
-    if (name.startsWith(QLatin1String("mcp."))) {
-        name = name.sliced(4);
+    const QString name = servedToolName(call.toolName);
+    if (name != call.toolName)
         m_log.debug(QStringLiteral("Removed mcp. prefix from tool name: ") + call.toolName
             + QStringLiteral(" -> ") + name);
-    }
-    ToolHandler handler;
-    if (toolOverrides) {
-        if (auto it = toolOverrides->find(name); it != toolOverrides->end()) {
-            m_log.debug(QStringLiteral("Using override for tool: ") + name);
-            handler = it->second;
-        }
-    }
-    if (!handler)
+    ToolHandler handler = servedToolOverride(call.toolName, toolOverrides);
+    if (handler)
+        m_log.debug(QStringLiteral("Using override for tool: ") + name);
+    else
         handler = getTool(name);
     if (!handler) {
         result.error = QStringLiteral("Unknown tool: ") + call.toolName;
@@ -236,8 +249,7 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
         return result;
     }
 
-    const Value &inner = call.arguments.value(u"arguments");
-    const ValueMap &arguments = inner.isMap() ? inner.toMap() : call.arguments;
+    const ValueMap &arguments = servedToolArguments(call.arguments);
     const auto outcome = runHandler(handler, arguments, timeLimit, call.conversationId, call.gate);
     result.timestamp = DateTime::nowLocal();
     if (!outcome) {

@@ -33,6 +33,14 @@ using ToolHandler = std::function<Value(const ValueMap &arguments)>;
 /// Handlers that take the place of registered ones for the calls of one chat.
 using ToolOverrides = std::map<QString, ToolHandler>;
 
+/// The name a call is served under: a leading "mcp." dropped.
+QString servedToolName(const QString &toolName);
+/// The arguments the handler gets: an inner "arguments" map when the call wraps one, else the
+/// call's own. Whatever decides on a call reads these, never the wrapper.
+const ValueMap &servedToolArguments(const ValueMap &arguments);
+/// The override that serves a call of that name, or an empty function.
+ToolHandler servedToolOverride(const QString &toolName, const ToolOverrides *overrides);
+
 /// What the turn of a served call lets the calls a tool makes itself (the code runner's) do:
 /// ask the user exactly as the turn asks, and learn that the turn was cancelled.
 struct ToolCallGate
@@ -40,6 +48,8 @@ struct ToolCallGate
     /// Blocks until decided; false when the user rejects the call or the turn ends.
     std::function<bool(const QString &toolName, const ValueMap &arguments)> approve;
     std::function<bool()> isCancelled;
+    /// The turn's own handlers: a call from code is served by them as the turn's calls are.
+    ToolOverrides overrides;
 };
 
 /// One requested tool call.

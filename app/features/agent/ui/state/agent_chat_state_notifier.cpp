@@ -1,5 +1,6 @@
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 
+#include "core/foundation/common/background_work.h"
 #include "features/agent/data/chat_history_repository.h"
 #include "features/agent/data/conversation_id.h"
 #include "features/agent/providers/chat_history_provider.h"
@@ -7,6 +8,17 @@
 #include <QTimer>
 
 namespace velmora {
+namespace {
+
+bool hasUnfinishedTurn(const AgentConversation &conversation)
+{
+    for (const AgentMessage &message : conversation.messages)
+        if (message.needsInterruptionMarker())
+            return true;
+    return false;
+}
+
+} // namespace
 
 AgentChatStateNotifier::AgentChatStateNotifier(QObject *parent, Logger &logger)
     : QObject(parent), m_logger(logger)
@@ -21,7 +33,10 @@ AgentChatStateNotifier::~AgentChatStateNotifier()
 void AgentChatStateNotifier::setHistoryProvider(ChatHistoryProvider *provider)
 {
     m_provider = provider;
-    m_repository = provider ? provider->repository() : nullptr;
+    // Without a window's provider the saves still go to the files the last one wrote to: a
+    // session kept after its window closed, or a save still pending when it closed, is kept.
+    if (provider)
+        m_repository = provider->repository();
 }
 
 void AgentChatStateNotifier::publish(AgentChatState next)
@@ -60,6 +75,15 @@ void AgentChatStateNotifier::loadConversationFromHistory(
         m_logger.debug(QStringLiteral("Failed to load conversation: ")
             + QString::fromLatin1(kInvalidConversationId));
         return finish(false);
+    }
+    // A conversation whose answer is still coming, or whose last change is not written yet, is
+    // shown as it is held: the stored copy would be older, its turn marked interrupted.
+    if (const std::optional<AgentConversation> held = conversation(id);
+        held && (m_pendingSaves.contains(id) || hasUnfinishedTurn(*held))) {
+        AgentChatState next = m_state;
+        next.currentConversation = held;
+        publish(std::move(next));
+        return finish(true);
     }
     ++m_loading[id];
     QPointer<AgentChatStateNotifier> self(this);
@@ -135,6 +159,37 @@ void AgentChatStateNotifier::clearAllConversations()
     next.conversations.clear();
     next.currentConversation.reset();
     publish(std::move(next));
+}
+
+void AgentChatStateNotifier::clearAllConversationsFromHistory(std::function<void()> onDone)
+{
+    QStringList ids;
+    for (const AgentConversation &c : m_state.conversations)
+        ids << c.id;
+    if (m_state.currentConversation)
+        ids << m_state.currentConversation->id;
+    ids << m_pendingSaves.keys();
+    for (const QString &id : m_pendingSaves.keys())
+        cancelSave(id);
+    clearAllConversations();
+    if (m_provider) {
+        m_provider->deleteAllConversations(ids, std::move(onDone));
+        return;
+    }
+    if (m_repository) {
+        ChatHistoryRepository *repository = m_repository.get();
+        repository->runInOrder([repository, ids] {
+            QStringList all = ids;
+            if (auto stored = repository->getAllMetadata(); stored.isSuccess())
+                for (const ConversationMetadata &m : stored.value())
+                    all << m.id;
+            all.removeDuplicates();
+            for (const QString &id : all)
+                (void)repository->deleteConversation(id);
+        });
+    }
+    if (onDone)
+        onDone();
 }
 
 void AgentChatStateNotifier::changeConversation(const QString &conversationId,
@@ -247,7 +302,7 @@ void AgentChatStateNotifier::updateCurrentTokenUsage(TokenUsageRef usage)
 
 void AgentChatStateNotifier::scheduleSave(const AgentConversation &conversation)
 {
-    if (m_disposed || !m_provider || m_loading.contains(conversation.id))
+    if (m_disposed || !canSave() || m_loading.contains(conversation.id))
         return;
     PendingSave &pending = m_pendingSaves[conversation.id];
     pending.conversation = conversation;
@@ -278,6 +333,20 @@ void AgentChatStateNotifier::cancelSave(const QString &conversationId)
     m_pendingSaves.erase(it);
 }
 
+bool AgentChatStateNotifier::canSave() const
+{
+    return m_provider || m_repository;
+}
+
+void AgentChatStateNotifier::flushPendingSaves()
+{
+    const auto pending = std::exchange(m_pendingSaves, {});
+    for (const PendingSave &save : pending) {
+        delete save.timer;
+        saveNow(save.conversation, {});
+    }
+}
+
 void AgentChatStateNotifier::saveNow(
     const AgentConversation &conversation, std::function<void(VoidResult)> onDone)
 {
@@ -289,13 +358,21 @@ void AgentChatStateNotifier::saveNow(
     if (!m_repository)
         return;
     ChatHistoryRepository *repository = m_repository.get(); // see ChatHistoryProvider
-    repository->runInOrder(
-        [repository, conversation] { (void)repository->saveConversation(conversation); });
+    // The answer comes back here while this notifier lives, as a provider's would.
+    QPointer<AgentChatStateNotifier> self(this);
+    repository->runInOrder([repository, conversation, self, onDone = std::move(onDone)] {
+        auto saved = std::make_shared<VoidResult>(repository->saveConversation(conversation));
+        if (onDone)
+            BackgroundWork::instance().deliver([self, onDone, saved] {
+                if (self)
+                    onDone(*saved);
+            });
+    });
 }
 
 void AgentChatStateNotifier::persistCurrentConversationNow(std::function<void()> onDone)
 {
-    if (!m_state.currentConversation || !m_provider) {
+    if (!m_state.currentConversation || !canSave()) {
         if (onDone)
             onDone();
         return;
@@ -310,7 +387,7 @@ void AgentChatStateNotifier::persistCurrentConversationNow(std::function<void()>
 void AgentChatStateNotifier::persistConversationNow(const QString &conversationId)
 {
     const std::optional<AgentConversation> found = conversation(conversationId);
-    if (!found || !m_provider)
+    if (!found || !canSave())
         return;
     cancelSave(conversationId);
     saveNow(*found, {});
@@ -321,11 +398,7 @@ void AgentChatStateNotifier::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    const auto pending = std::exchange(m_pendingSaves, {});
-    for (const PendingSave &save : pending) {
-        delete save.timer;
-        saveNow(save.conversation, {});
-    }
+    flushPendingSaves();
 }
 
 } // namespace velmora

@@ -33,7 +33,8 @@ public:
 
     const AgentChatState &state() const { return m_state; }
 
-    /// Attached by the chat window; without it nothing is saved or loaded.
+    /// Attached by the chat window; without it nothing is loaded, and saves go straight to the
+    /// repository the last provider wrote to (none before the first).
     void setHistoryProvider(ChatHistoryProvider *provider);
     ChatHistoryProvider *historyProvider() const { return m_provider; }
 
@@ -46,6 +47,8 @@ public:
     void deleteConversation(const QString &id);
     void deleteConversationFromHistory(const QString &id, std::function<void()> onDone = {});
     void clearAllConversations();
+    /// Clears the memory, drops the pending saves and deletes every stored conversation.
+    void clearAllConversationsFromHistory(std::function<void()> onDone = {});
 
     // The message operations name their conversation: an answer that streams in after the user
     // opened another conversation still lands in its own. The current conversation stays.
@@ -71,6 +74,8 @@ public:
     /// The same for a conversation that may no longer be current.
     void persistConversationNow(const QString &conversationId);
 
+    /// Hands every pending save to the history now (a window going away calls it first).
+    void flushPendingSaves();
     /// Writes the pending saves (a change made just before a window closes is kept), then stops
     /// signalling. Called by the destructor too.
     void dispose();
@@ -93,6 +98,7 @@ private:
         const std::function<AgentConversation(const AgentConversation &)> &change);
     void scheduleSave(const AgentConversation &conversation);
     void cancelSave(const QString &conversationId);
+    bool canSave() const;
     void saveNow(const AgentConversation &conversation, std::function<void(VoidResult)> onDone);
 
     Logger &m_logger;
