@@ -416,7 +416,9 @@ TEST(ComposerMentions, AFailingSearchIsLoggedAndShowsNoHits)
     LogManager::reset();
     EXPECT_TRUE(logged.contains("[AgentChatInputMention] item search failed"))
         << logged.toStdString();
-    EXPECT_TRUE(logged.contains("search index unreadable"));
+    // The failure's kind, not its text: a store's text may quote what it read.
+    EXPECT_TRUE(logged.contains(failureKindName(FailureKind::io)));
+    EXPECT_FALSE(logged.contains("search index unreadable"));
     EXPECT_FALSE(logged.contains("privatequery")); // no typed text in the log
 }
 

@@ -185,6 +185,30 @@ TEST(ToolRegistry, a_time_limit_ends_an_overrunning_handler_in_a_result)
     EXPECT_EQ(quick.data, Value(3));
 }
 
+TEST(ToolRegistry, a_handler_knows_the_conversation_and_message_of_the_call_it_serves)
+{
+    Registry registry;
+    std::optional<QString> conversation;
+    std::optional<QString> message;
+    registry.mcp.registerTool(QStringLiteral("where"), [&](const ValueMap &) {
+        conversation = currentToolCallConversation();
+        message = currentToolCallMessage();
+        return Value(1);
+    });
+    for (const std::optional<std::chrono::milliseconds> limit :
+        {std::optional<std::chrono::milliseconds>(), std::optional(2000ms)}) {
+        conversation.reset();
+        message.reset();
+        ToolCall call {QStringLiteral("where"), {}, QStringLiteral("c1"), QStringLiteral("conv-1")};
+        call.messageId = QStringLiteral("msg-1");
+        EXPECT_TRUE(registry.mcp.execute(call, nullptr, limit).isSuccess());
+        EXPECT_EQ(conversation, QStringLiteral("conv-1"));
+        EXPECT_EQ(message, QStringLiteral("msg-1"));
+    }
+    // Outside a served call there is none.
+    EXPECT_FALSE(currentToolCallMessage().has_value());
+}
+
 TEST(ToolRegistry, logs_name_keys_and_ids_but_no_argument_value_or_result)
 {
     Registry registry;

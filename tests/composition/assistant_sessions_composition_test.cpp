@@ -31,9 +31,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 #include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -164,8 +166,8 @@ TEST_F(AssistantSessionsComposition, two_views_of_the_global_chat_approve_and_st
                 {"tool_call_id", QStringLiteral("q%1").arg(n)}, {"arguments", ValueMap {}}}));
             if (!server.waitForRequests(result, n, 30s))
                 return false;
-            write(line(ValueMap {{"type", "assistant_text_delta"},
-                {"delta", QStringLiteral("Answer %1.").arg(n)}}));
+            write(line(ValueMap {
+                {"type", "assistant_text_delta"}, {"delta", QStringLiteral("Answer %1.").arg(n)}}));
             return write(line(R"({"type":"done"})"));
         }));
 
@@ -226,8 +228,8 @@ TEST_F(AssistantSessionsComposition, two_views_of_the_global_chat_approve_and_st
     ToolCallApprovalWidget *card = cardOf(page, QStringLiteral("q4"));
     ASSERT_NE(card, nullptr);
     card->approve(QStringLiteral("q4"));
-    ASSERT_TRUE(waitUntil(
-        [&] { return last(page).content == QStringLiteral("Answer 4."); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return last(page).content == QStringLiteral("Answer 4."); }, 20000));
     EXPECT_EQ(queries.load(), 3);
     if (auto *metrics = window()->findChild<MetricsPage *>())
         metrics->controller()->setChatVisible(false);
@@ -267,18 +269,17 @@ TEST_F(AssistantSessionsComposition, a_wrapped_arguments_map_is_decided_on_what_
     };
     std::atomic<int> streams {0};
     server.on("POST", kStream,
-        FakeResponse::scriptedEventStream(
-            [&server, &streams, &cases, result](const ChunkWriter &write) {
-                const int n = ++streams;
-                write(line(R"({"type":"assistant_message_start"})"));
-                write(line(ValueMap {{"type", "tool_instruction"},
-                    {"tool", "create_training_template"},
-                    {"tool_call_id", QStringLiteral("t%1").arg(n)},
-                    {"arguments", cases[n - 1].arguments}}));
-                if (!server.waitForRequests(result, n, 30s))
-                    return false;
-                return write(line(R"({"type":"done"})"));
-            }));
+        FakeResponse::scriptedEventStream([&server, &streams, &cases, result](
+                                              const ChunkWriter &write) {
+            const int n = ++streams;
+            write(line(R"({"type":"assistant_message_start"})"));
+            write(line(ValueMap {{"type", "tool_instruction"}, {"tool", "create_training_template"},
+                {"tool_call_id", QStringLiteral("t%1").arg(n)},
+                {"arguments", cases[n - 1].arguments}}));
+            if (!server.waitForRequests(result, n, 30s))
+                return false;
+            return write(line(R"({"type":"done"})"));
+        }));
 
     AgentChatApp *chat = assistantPage();
     ASSERT_NE(chat, nullptr);
@@ -296,8 +297,7 @@ TEST_F(AssistantSessionsComposition, a_wrapped_arguments_map_is_decided_on_what_
             // Rejected: the tool never runs.
             chat->page()->chatService()->rejectToolCall(last(chat).id, callId);
         }
-        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(result).size() == n; },
-            20000));
+        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(result).size() == n; }, 20000));
         ASSERT_TRUE(waitUntil([&] { return !chat->notifier()->state().isLoading; }, 20000));
         std::lock_guard lock(servedMutex);
         EXPECT_EQ(served.size(), servedBefore + (c.asks ? 0 : 1));
@@ -314,11 +314,12 @@ TEST_F(AssistantSessionsComposition, a_program_in_the_side_panel_meets_the_panel
     ASSERT_NE(home, nullptr);
     auto c = service<HomePageController>();
     bool added = false;
-    c->addDashboard(QStringLiteral("From code"), {}, DashboardLayoutType::grid,
-        [&] { added = true; });
+    c->addDashboard(
+        QStringLiteral("From code"), {}, DashboardLayoutType::grid, [&] { added = true; });
     ASSERT_TRUE(waitUntil([&] { return added; }));
-    ASSERT_TRUE(waitUntil(
-        [&] { return c->selectedDashboardName() == QStringLiteral("From code") && !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return c->selectedDashboardName() == QStringLiteral("From code") && !c->isLoading();
+    }));
     settle();
     const auto dashboardFile = [&] {
         auto native = std::dynamic_pointer_cast<NativeDashboardRepository>(
@@ -464,16 +465,17 @@ TEST_F(AssistantSessionsComposition, a_streaming_conversation_picked_from_recent
     });
     const QString result = startSessions(QStringLiteral("recent-1"));
     FakeBackend &server = backend();
-    server.on("POST", kStream, FakeResponse::scriptedEventStream([&server, result](const ChunkWriter &write) {
-        write(line(R"({"type":"assistant_message_start"})"));
-        write(line(R"({"type":"assistant_text_delta","delta":"Looking. "})"));
-        write(line(
-            R"({"type":"tool_instruction","tool":"velmora_query","tool_call_id":"r1","arguments":{}})"));
-        if (!server.waitForRequests(result, 1, 30s))
-            return false;
-        write(line(R"({"type":"assistant_text_delta","delta":"Seven rides."})"));
-        return write(line(R"({"type":"done"})"));
-    }));
+    server.on("POST", kStream,
+        FakeResponse::scriptedEventStream([&server, result](const ChunkWriter &write) {
+            write(line(R"({"type":"assistant_message_start"})"));
+            write(line(R"({"type":"assistant_text_delta","delta":"Looking. "})"));
+            write(line(
+                R"({"type":"tool_instruction","tool":"velmora_query","tool_call_id":"r1","arguments":{}})"));
+            if (!server.waitForRequests(result, 1, 30s))
+                return false;
+            write(line(R"({"type":"assistant_text_delta","delta":"Seven rides."})"));
+            return write(line(R"({"type":"done"})"));
+        }));
 
     AgentChatApp *chat = assistantPage();
     ASSERT_NE(chat, nullptr);
@@ -485,8 +487,8 @@ TEST_F(AssistantSessionsComposition, a_streaming_conversation_picked_from_recent
     auto *actions = chat->findChild<AgentChatAppBarActions *>();
     ASSERT_NE(actions, nullptr);
     actions->startNewConversation();
-    ASSERT_TRUE(waitUntil(
-        [&] { return chat->notifier()->state().currentConversation->id != streaming; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return chat->notifier()->state().currentConversation->id != streaming; }));
     chat->historyProvider()->refresh();
     std::function<void()> pick;
     ASSERT_TRUE(waitUntil(
@@ -498,8 +500,8 @@ TEST_F(AssistantSessionsComposition, a_streaming_conversation_picked_from_recent
         },
         20000));
     pick();
-    ASSERT_TRUE(waitUntil(
-        [&] { return chat->notifier()->state().currentConversation->id == streaming; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return chat->notifier()->state().currentConversation->id == streaming; }));
     settle();
     // The live answer, its card shown and answered; no interruption marker.
     EXPECT_FALSE(last(chat).metadata.value_or(ValueMap()).value(u"wasInterrupted").toBool());
@@ -579,7 +581,9 @@ TEST_F(AssistantSessionsComposition, at_training_on_the_assistant_page_offers_th
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(chat->params().mentionConfig.has_value());
     // Its conversations are embedded widgets' chats.
-    EXPECT_EQ(chat->notifier()->state().currentConversation->context.value_or(ValueMap())
+    EXPECT_EQ(chat->notifier()
+                  ->state()
+                  .currentConversation->context.value_or(ValueMap())
                   .value(u"widget_mode"),
         Value("embed"));
 
@@ -596,6 +600,63 @@ TEST_F(AssistantSessionsComposition, at_training_on_the_assistant_page_offers_th
     ASSERT_EQ(chat->page()->pendingAttachments().size(), 1u);
     EXPECT_EQ(chat->page()->pendingAttachments()[0]->type(), AgentAttachmentType::trainingSession);
     EXPECT_TRUE(input->text().startsWith(QStringLiteral("Compare @training/")));
+}
+
+TEST_F(AssistantSessionsComposition, texts_from_the_backend_are_shown_as_written)
+{
+    ASSERT_NE(startApp(), nullptr);
+    service<MCP>()->registerTool(QStringLiteral("markup_probe"), [](const ValueMap &) {
+        return Value(ValueMap {{"success", false}, {"error", "<i>broken</i> at <b>row</b>"}});
+    });
+    const QString result = startSessions(QStringLiteral("markup-1"));
+    FakeBackend &server = backend();
+    // The answer stays open, its plan running, until the test has looked.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server.on("POST", kStream,
+        FakeResponse::scriptedEventStream([&server, result, release](const ChunkWriter &write) {
+            write(line(R"({"type":"assistant_message_start"})"));
+            write(line(
+                R"({"type":"workflow_start","plan":{"steps":[{"id":"s1","title":"<b>Bold</b> step","status":"in_progress"}]}})"));
+            write(line(
+                R"({"type":"tool_instruction","tool":"markup_probe","tool_call_id":"m1","arguments":{}})"));
+            if (!server.waitForRequests(result, 1, 30s))
+                return false;
+            for (int i = 0; i < 3000 && !*release; ++i)
+                std::this_thread::sleep_for(10ms);
+            return write(line(R"({"type":"done"})"));
+        }));
+    AgentChatApp *chat = assistantPage();
+    ASSERT_NE(chat, nullptr);
+    chat->page()->sendMessage(QStringLiteral("Probe"));
+    const auto shown = [&](const QString &text) {
+        QList<QLabel *> found;
+        for (QLabel *label : chat->findChildren<QLabel *>())
+            if (label->text().contains(text))
+                found << label;
+        return found;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !shown(QStringLiteral("<b>Bold</b> step")).isEmpty()
+                && !chat->findChildren<ToolResultDisplay *>().isEmpty();
+        },
+        20000))
+        << shown(QStringLiteral("Bold")).size() << " "
+        << chat->findChildren<ToolResultDisplay *>().size() << " "
+        << toJsonText(last(chat).toJson()).toStdString();
+    // The failed call's error stands in its details.
+    for (ToolResultDisplay *display : chat->findChildren<ToolResultDisplay *>())
+        if (!display->showsToolCallDetails())
+            display->toggleToolCallDetails();
+    ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("<i>broken</i>")).isEmpty(); }));
+    for (const QString &text :
+        {QStringLiteral("<b>Bold</b> step"), QStringLiteral("<i>broken</i>")})
+        for (QLabel *label : shown(text))
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << text.toStdString();
+    settle();
+    EXPECT_FALSE(saveGrab(window(), QStringLiteral("assistant_page_markup_as_text")).isEmpty());
+    *release = true;
+    ASSERT_TRUE(waitUntil([&] { return !chat->notifier()->state().isLoading; }));
 }
 
 } // namespace assistant_sessions

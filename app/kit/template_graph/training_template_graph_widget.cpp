@@ -501,7 +501,8 @@ void TrainingTemplateGraphWidget::rebuildControls()
 void TrainingTemplateGraphWidget::rebuildLegend()
 {
     auto *legend = new PreviewLegend(previewLegendEntries(m_steps), m_body);
-    static_cast<QVBoxLayout *>(m_body->layout())->replaceWidget(m_legend, legend);
+    // The layout hands back the old widget's item: ours to free.
+    delete static_cast<QVBoxLayout *>(m_body->layout())->replaceWidget(m_legend, legend);
     delete m_legend;
     m_legend = legend;
     legend->show();

@@ -226,8 +226,7 @@ int AgentMessageProcessor::turnsStillEnding()
 AgentMessageProcessor::AgentMessageProcessor(
     AgentChatStateNotifier *notifier, std::shared_ptr<MCPService> mcp, QObject *parent, Logger &log)
     : QObject(parent), m_notifier(notifier), m_notifierGuard(notifier), m_mcp(std::move(mcp)),
-      m_timeLimit(&toolCallTimeLimit),
-      m_log(log), m_poster(std::make_shared<Poster>(this))
+      m_timeLimit(&toolCallTimeLimit), m_log(log), m_poster(std::make_shared<Poster>(this))
 {
     if (!m_mcp) {
         m_log.error(QStringLiteral("MCPService not found, ensure initializeMCP() was called"));
@@ -321,6 +320,7 @@ void AgentMessageProcessor::createAssistantMessage(const std::shared_ptr<Run> &r
 {
     const AgentMessage assistant = AgentMessage::assistant();
     run->messageId = assistant.id;
+    run->turn->setMessageId(assistant.id); // what its tools show lands on it
     m_notifier->addMessage(run->conversationId, assistant);
     m_notifier->setCurrentProcessingMessageId(assistant.id);
     m_notifier->persistConversationNow(run->conversationId);
@@ -470,6 +470,9 @@ void AgentMessageProcessor::reportStreamingError(
     const std::shared_ptr<Run> &run, const Failure &failure)
 {
     run->hadError = true;
+    // A stopped turn's late failure is not this chat's error any more.
+    if (run->cancelled || run->turn->cancelToken()->isCancelled())
+        return;
     m_log.error(QStringLiteral("Error in streaming message processing"), failure.message);
     const std::optional<QString> plain = plainReason(run, isUnreachableCode(failure.code));
     m_notifier->addMessage(run->conversationId,

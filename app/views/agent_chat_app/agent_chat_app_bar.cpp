@@ -90,6 +90,7 @@ public:
         f.setWeight(QFont::Weight(weight));
         setFont(f);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText); // a title or preview of the user's own words
         setToolTip(m_full);
         setText(m_full);
     }
@@ -441,6 +442,9 @@ void AgentChatAppBarActions::showHistoryDialog()
         column->addWidget(frame, 1);
         const QColor faint = fadedBy(theme.scheme.onSurface, 0.5);
         auto rebuild = std::make_shared<std::function<void()>>();
+        // Held by the search field's connection; the rows reach it weakly, so the closure does
+        // not hold itself.
+        const std::weak_ptr<std::function<void()>> again = rebuild;
         *rebuild = [=] {
             while (QLayoutItem *item = rows->takeAt(0)) {
                 delete item->widget();
@@ -505,7 +509,7 @@ void AgentChatAppBarActions::showHistoryDialog()
                         glyph::trash, {}, QStringLiteral("Delete"), 14, row);
                     remove->setObjectName(QStringLiteral("ChatHistoryDelete"));
                     QPointer<QWidget> guard(box);
-                    remove->setOnPressed([notifier, guard, id = m.id, title, rebuild] {
+                    remove->setOnPressed([notifier, guard, id = m.id, title, again] {
                         if (!guard)
                             return;
                         VelmoraDialog::confirmDestructive(guard,
@@ -513,12 +517,12 @@ void AgentChatAppBarActions::showHistoryDialog()
                                            "cannot be undone.")
                                 .arg(title),
                             QStringLiteral("Delete Conversation"),
-                            [notifier, guard, id, rebuild](std::optional<bool> yes) {
+                            [notifier, guard, id, again](std::optional<bool> yes) {
                                 if (!yes.value_or(false) || !notifier)
                                     return;
-                                notifier->deleteConversationFromHistory(id, [guard, rebuild] {
-                                    if (guard)
-                                        (*rebuild)();
+                                notifier->deleteConversationFromHistory(id, [guard, again] {
+                                    if (const auto refill = again.lock(); guard && refill)
+                                        (*refill)();
                                 });
                             });
                     });

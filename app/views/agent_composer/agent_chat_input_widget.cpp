@@ -575,8 +575,9 @@ void AgentChatInputWidget::loadDataInfo()
         },
         [this](Lists lists) {
             if (!lists) {
-                getLogger("agent").error(
-                    QStringLiteral("Composer information failed to load"), lists.error().message);
+                // Kinds only: a failure's text may quote stored names or the typed search.
+                getLogger("agent").error(QStringLiteral("Composer information failed to load"),
+                    lists.error().kindText());
                 return;
             }
             m_integrations = lists.value().first;
@@ -790,7 +791,7 @@ void AgentChatInputWidget::loadMentionOptions()
             if (!hits) {
                 getLogger("agent").error(
                     QStringLiteral("[AgentChatInputMention] item search failed"),
-                    hits.error().message);
+                    hits.error().kindText());
                 m_options.clear();
             } else {
                 m_options = hits.value();
@@ -848,7 +849,7 @@ void AgentChatInputWidget::handleRecordSelection(const domain_search::SearchResu
     auto attachment = domain_search::AttachmentConverter::searchResultToAttachment(*hit);
     if (!attachment) {
         getLogger("agent").error(
-            QStringLiteral("[AgentChatInputMention] unusable hit"), attachment.error().message);
+            QStringLiteral("[AgentChatInputMention] unusable hit"), attachment.error().kindText());
         return;
     }
     const TextEdit edit = applyRecordChoice(text(), context, hit->id);

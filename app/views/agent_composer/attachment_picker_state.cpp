@@ -312,9 +312,9 @@ void AttachmentPickerState::load(bool reset, const std::optional<QString> &query
         [this, reset](Loaded loaded) {
             m_loading = false;
             if (!loaded) {
+                // The kind only: the failure's text may quote the typed search or stored values.
                 getLogger("agent").error(
-                    QStringLiteral("Error loading domain data: %1").arg(loaded.error().message),
-                    loaded.error().message);
+                    QStringLiteral("Error loading domain data"), loaded.error().kindText());
                 m_error = QStringLiteral("Failed to load data");
                 Q_EMIT changed();
                 return;

@@ -95,6 +95,9 @@ QLabel *makeLabel(
     const QString &text, double sizePt, int weight, std::optional<QColor> color, QWidget *parent)
 {
     auto *label = color ? new ColouredLabel(text, *color, parent) : new QLabel(text, parent);
+    // These texts come from the backend and the user's data (tool errors, call descriptions,
+    // plan titles, prompts): shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPointSizeF(sizePt);
     font.setWeight(QFont::Weight(weight));
@@ -510,7 +513,7 @@ void StreamingTextBlock::setText(const QString &text, bool isStreaming)
             auto *body = new VelmoraMarkdownBody(next[i], false, m_sheet);
             ++m_lastRebuilt;
             if (size_t(i) < m_bodies.size()) {
-                m_bodyLayout->replaceWidget(m_bodies[size_t(i)], body);
+                delete m_bodyLayout->replaceWidget(m_bodies[size_t(i)], body); // its old item
                 delete m_bodies[size_t(i)];
                 m_bodies[size_t(i)] = body;
             } else {

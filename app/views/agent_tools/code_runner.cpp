@@ -490,6 +490,8 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
     const MCP *mcp = &m_mcp;
     const auto gate = m_gate;
     const auto conversation = m_conversationId;
+    // The run_code call's message, taken on the thread that serves it.
+    const auto turnMessage = currentToolCallMessage();
     const int maxCalls = m_limits.maxToolCalls;
 
     script::HostFunction log = [state](const script::HostCall &call) {
@@ -516,7 +518,7 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         }
         return script::HostValue();
     };
-    script::HostFunction tool = [state, mcp, gate, conversation, maxCalls](
+    script::HostFunction tool = [state, mcp, gate, conversation, turnMessage, maxCalls](
                                     const script::HostCall &call) -> script::HostValue {
         auto pending = script::HostFuture::create();
         if (call.positional.size() < 2) {
@@ -539,7 +541,7 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
             }
             ++state->outstanding;
         }
-        std::thread([state, mcp, gate, conversation, name, arguments, pending] {
+        std::thread([state, mcp, gate, conversation, turnMessage, name, arguments, pending] {
             try {
                 ToolCallRecord record;
                 record.toolName = name;
@@ -565,6 +567,7 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
                 } else {
                     ToolCall toolCall {name, arguments};
                     toolCall.conversationId = conversation;
+                    toolCall.messageId = turnMessage;
                     toolCall.gate = gate;
                     // The turn's overrides serve code's calls too, as its gate decided on them.
                     const ToolExecutionResult answer

@@ -70,9 +70,9 @@ ValueMap refusal(const QString &text)
 // Inside a catch: the failure's text, logged at error level first.
 QString caughtFailure(const char *logText)
 {
-    const QString text = toolFailureText(std::current_exception());
-    toolLog().error(QString::fromLatin1(logText), text);
-    return text;
+    // The text may quote the call's arguments and stored titles: it goes to the assistant only.
+    toolLog().error(QString::fromLatin1(logText));
+    return toolFailureText(std::current_exception());
 }
 
 // The failed reply of a reader: its list empty and a zero count.
@@ -225,7 +225,7 @@ ValueList deleteEach(const QStringList &ids, const std::vector<R> &records, cons
         } catch (...) {
             const QString text = toolFailureText(std::current_exception());
             failed.push_back(Value(ValueMap {{idKey, id}, {"error", text}}));
-            toolLog().warning(failureLog + id + QStringLiteral(" - ") + text);
+            toolLog().warning(failureLog + id);
         }
     }
     return failed;
@@ -307,8 +307,7 @@ Value scheduleTrainingSessionTool(ServiceRegistry &registry, const ValueMap &arg
             = DateTime::nowUtc().subtract(Duration::microseconds(kPastGraceUs));
         for (const DateTime &date : dates)
             if (date.isBefore(pastLimit))
-                toolLog().warning(
-                    QStringLiteral("Scheduling session for past date: ") + date.toIso8601String());
+                toolLog().warning(QStringLiteral("Scheduling a session for a past date"));
         const QString statusText = optionalText(arguments, QStringLiteral("status"))
                                        .value_or(QStringLiteral("scheduled"));
         const auto status = statusNamed(statusText);
@@ -348,8 +347,8 @@ Value scheduleTrainingSessionTool(ServiceRegistry &registry, const ValueMap &arg
             const VoidResult saved = save->call(session);
             if (saved) {
                 entries.push_back(Value(scheduledEntry(session, templateId, notes)));
-                toolLog().info(QStringLiteral("Successfully scheduled training session: ")
-                    + session.id + QStringLiteral(" for ") + date.toIso8601String());
+                toolLog().info(
+                    QStringLiteral("Successfully scheduled training session: ") + session.id);
             } else {
                 toolLog().error(
                     QStringLiteral("Failed to save planned session: ") + saved.error().message);
@@ -424,9 +423,7 @@ Value updatePlannedSessionTool(ServiceRegistry &registry, const ValueMap &argume
         if (!updated)
             return toolFailureReply(
                 updated.error().message, QStringLiteral("Failed to update planned session: "));
-        toolLog().info(QStringLiteral("Successfully updated planned session: ") + sessionId
-            + QStringLiteral(" (scheduled for ") + session.scheduledDate.toIso8601String()
-            + QStringLiteral(")"));
+        toolLog().info(QStringLiteral("Successfully updated planned session: ") + sessionId);
         return ValueMap {{"success", true}, {"sessionId", sessionId},
             {"templateId", session.templateId},
             {"scheduledDate", session.scheduledDate.toIso8601String()},
@@ -562,8 +559,7 @@ Value listScheduledSessionsTool(ServiceRegistry &registry, const ValueMap &argum
                 return valueName(s.status).compare(*filter, Qt::CaseInsensitive) != 0;
             });
             toolLog().info(
-                QStringLiteral("Filtered to %1 sessions with status: ").arg(sessions.size())
-                + *filter);
+                QStringLiteral("Filtered to %1 sessions by status").arg(sessions.size()));
         }
         std::stable_sort(sessions.begin(), sessions.end(),
             [&](const PlannedTrainingSession &a, const PlannedTrainingSession &b) {
@@ -620,9 +616,7 @@ void convertMinutes(ValueList &steps, bool logIt)
             const double minutes = length.toMap().value(u"value").asNumber().value_or(0.0);
             const auto seconds = int64_t(std::round(minutes * 60.0));
             if (logIt)
-                toolLog().debug(QStringLiteral("Converted %1 minutes to %2 seconds")
-                                    .arg(minutes, 0, 'f', 1)
-                                    .arg(seconds));
+                toolLog().debug(QStringLiteral("Converted a step length from minutes to seconds"));
             step[QStringLiteral("length")]
                 = Value(ValueMap {{"unit", "second"}, {"value", seconds}});
         }

@@ -145,10 +145,11 @@ Value showWidget(ServiceRegistry &registry, const ValueMap &given)
             QStringLiteral("message_to_user"));
     }
     const std::optional<QString> conversation = currentToolCallConversation();
-    postToInterfaceThread([&registry, document, conversation] {
+    const std::optional<QString> message = currentToolCallMessage();
+    postToInterfaceThread([&registry, document, conversation, message] {
         QWidget *built = buildWidgetFromVelmoraWidget(registry, document);
         Q_EMIT WidgetRenderController::instance().widgetRendered(WidgetWithSchema {
-            holdWidget(built), document, conversation.value_or(QString()), std::nullopt});
+            holdWidget(built), document, conversation.value_or(QString()), message});
     });
     return ValueMap {{QStringLiteral("success"), true},
         {QStringLiteral("message_to_user"), QStringLiteral("Widget displayed successfully")}};

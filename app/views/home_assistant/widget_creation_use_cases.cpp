@@ -26,8 +26,8 @@ std::variant<VelmoraWidgetSpecV2, WidgetCreationFailure> readReplyWidget(
 {
     using K = WidgetCreationFailureKind;
     if (reply.isError()) {
-        log.warning(prefix + QStringLiteral("API returned error - ")
-            + reply.message.value_or(QStringLiteral("null")));
+        // The server's text may repeat the user's words: the user sees it, the log does not.
+        log.warning(prefix + QStringLiteral("API returned an error"));
         return fail(K::apiError, reply.message.value_or(QStringLiteral("Unknown API error")));
     }
     if (!reply.isToolInstruction()) {

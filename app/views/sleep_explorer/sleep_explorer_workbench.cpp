@@ -255,7 +255,7 @@ void SleepExplorerWorkbenchWidget::rebuildGraphArea()
         if (!withNights && oldGraph) {
             auto *slot = oldGraph->parentWidget();
             auto *box = new SleepGraphPlaceholder(slot);
-            slot->layout()->replaceWidget(oldGraph, box);
+            delete slot->layout()->replaceWidget(oldGraph, box); // the old item is ours
             delete oldGraph;
             box->show();
         }

@@ -29,25 +29,29 @@ QString exceptionText(const std::exception_ptr &failure)
 }
 
 thread_local std::optional<QString> t_conversation;
+thread_local std::optional<QString> t_message;
 thread_local std::shared_ptr<const ToolCallGate> t_gate;
 
-// Sets the served call's conversation and gate for the handler's thread while it runs.
+// Sets the served call's conversation, message and gate for the handler's thread while it runs.
 class ConversationScope
 {
 public:
-    ConversationScope(std::optional<QString> conversation, std::shared_ptr<const ToolCallGate> gate)
-        : m_previous(std::exchange(t_conversation, std::move(conversation))),
-          m_previousGate(std::exchange(t_gate, std::move(gate)))
+    explicit ConversationScope(const ToolCall &call)
+        : m_previous(std::exchange(t_conversation, call.conversationId)),
+          m_previousMessage(std::exchange(t_message, call.messageId)),
+          m_previousGate(std::exchange(t_gate, call.gate))
     {
     }
     ~ConversationScope()
     {
         t_conversation = std::move(m_previous);
+        t_message = std::move(m_previousMessage);
         t_gate = std::move(m_previousGate);
     }
 
 private:
     std::optional<QString> m_previous;
+    std::optional<QString> m_previousMessage;
     std::shared_ptr<const ToolCallGate> m_previousGate;
 };
 
@@ -64,10 +68,10 @@ struct HandlerRun
 // Runs the handler; with a limit on its own thread, which may outlive this call.
 std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler &handler,
     const ValueMap &arguments, std::optional<std::chrono::milliseconds> timeLimit,
-    const std::optional<QString> &conversation, const std::shared_ptr<const ToolCallGate> &gate)
+    const ToolCall &call)
 {
     if (!timeLimit) {
-        ConversationScope scope(conversation, gate);
+        ConversationScope scope(call);
         try {
             return std::pair {handler(arguments), std::exception_ptr()};
         } catch (...) {
@@ -75,8 +79,10 @@ std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler
         }
     }
     auto run = std::make_shared<HandlerRun>();
-    std::thread([run, handler, arguments, conversation, gate] {
-        ConversationScope scope(conversation, gate);
+    ToolCall served {
+        call.toolName, {}, call.toolCallId, call.conversationId, call.gate, call.messageId};
+    std::thread([run, handler, arguments, served] {
+        ConversationScope scope(served);
         Value reply;
         std::exception_ptr failure;
         try {
@@ -122,6 +128,11 @@ ToolHandler servedToolOverride(const QString &toolName, const ToolOverrides *ove
 std::optional<QString> currentToolCallConversation()
 {
     return t_conversation;
+}
+
+std::optional<QString> currentToolCallMessage()
+{
+    return t_message;
 }
 
 std::shared_ptr<const ToolCallGate> currentToolCallGate()
@@ -250,7 +261,7 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
     }
 
     const ValueMap &arguments = servedToolArguments(call.arguments);
-    const auto outcome = runHandler(handler, arguments, timeLimit, call.conversationId, call.gate);
+    const auto outcome = runHandler(handler, arguments, timeLimit, call);
     result.timestamp = DateTime::nowLocal();
     if (!outcome) {
         result.error = QStringLiteral("Tool %1 timed out after %2 s")

@@ -62,6 +62,8 @@ struct ToolCall
     std::optional<QString> conversationId = {};
     /// The turn's gate, handed to the handler; none outside a turn.
     std::shared_ptr<const ToolCallGate> gate = {};
+    /// The assistant message the turn fills; none outside a turn.
+    std::optional<QString> messageId = {};
 
     ValueMap toJson() const;
     /// "ToolCall(toolName: <name>, arguments: <arguments>)"; holds argument values, never for
@@ -90,6 +92,8 @@ struct ToolExecutionResult
 /// The conversation of the call the current thread's handler serves, so a tool can address
 /// what it shows to that chat; none outside a handler or for a call without one.
 std::optional<QString> currentToolCallConversation();
+/// The assistant message of that call's turn, so what it shows lands on that message.
+std::optional<QString> currentToolCallMessage();
 /// The gate of the call the current thread's handler serves; none outside a turn.
 std::shared_ptr<const ToolCallGate> currentToolCallGate();
 

@@ -37,6 +37,18 @@ void AssistantTurn::setSessionId(const QString &sessionId)
     m_sessionId = sessionId;
 }
 
+std::optional<QString> AssistantTurn::messageId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_messageId;
+}
+
+void AssistantTurn::setMessageId(const QString &messageId)
+{
+    std::lock_guard lock(m_mutex);
+    m_messageId = messageId;
+}
+
 AssistantTurnThread::AssistantTurnThread(
     std::shared_ptr<AssistantTurn> turn, std::function<void()> work)
     : m_turn(std::move(turn)), m_thread(std::move(work))
@@ -247,9 +259,9 @@ ToolExecutionResult MCPService::executeApprovedTool(const AssistantTurn &turn,
         result.toolCallId = toolCallId;
         return result;
     }
-    const ToolExecutionResult result
-        = m_mcp->execute(ToolCall {toolName, arguments, toolCallId, turn.conversationId(), gate},
-            &turn.toolOverrides(), timeLimit);
+    const ToolExecutionResult result = m_mcp->execute(
+        ToolCall {toolName, arguments, toolCallId, turn.conversationId(), gate, turn.messageId()},
+        &turn.toolOverrides(), timeLimit);
     const QString status = result.isSuccess() ? QStringLiteral("success") : QStringLiteral("error");
     if (!m_services.streaming->sendToolResult(result.toJson(), *sessionId, status, toolCallId))
         m_log.warning(QStringLiteral("Failed to send tool result back to streaming backend"));

@@ -43,6 +43,9 @@ public:
     /// The session the turn streams on; none until it is bound.
     std::optional<QString> sessionId() const;
     void setSessionId(const QString &sessionId);
+    /// The assistant message the turn fills (a recovery's new one once it is made).
+    std::optional<QString> messageId() const;
+    void setMessageId(const QString &messageId);
 
 private:
     QString m_conversationId;
@@ -50,6 +53,7 @@ private:
     ToolOverrides m_toolOverrides;
     mutable std::mutex m_mutex;
     std::optional<QString> m_sessionId;
+    std::optional<QString> m_messageId;
 };
 
 /// Runs one turn's blocking work on a thread of its own, never on the shared pool: the stream

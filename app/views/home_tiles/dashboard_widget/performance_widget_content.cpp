@@ -500,7 +500,7 @@ void PerformanceWidgetContent::setShowsPower(bool power)
     QWidget *next = power
         ? static_cast<QWidget *>(new PowerCurveDashboardPane(m_services, m_clock, this))
         : new PmcWidgetContent(m_services, m_clock, this);
-    layout()->replaceWidget(m_pane, next);
+    delete layout()->replaceWidget(m_pane, next); // the old item is ours to free
     m_pane->hide();
     m_pane->deleteLater();
     m_pane = next;
