@@ -246,8 +246,8 @@ TEST(ToolApproval, is_decided_on_the_normalised_name)
     EXPECT_FALSE(toolCallRequiresApproval(QStringLiteral("create_training_template"),
         ValueMap {{"arguments", ValueMap {{"editor_mode", true}}}}, false, {}));
     // An override counts only under the name the registry would serve it by.
-    EXPECT_TRUE(toolCallRequiresApproval(
-        QStringLiteral("Delete_Planned_Session"), {}, true, overrides));
+    EXPECT_TRUE(
+        toolCallRequiresApproval(QStringLiteral("Delete_Planned_Session"), {}, true, overrides));
     EXPECT_EQ(pendingToolCallDescription(QStringLiteral("velmora_query")),
         QStringLiteral("Query your fitness data"));
     EXPECT_EQ(pendingToolCallDescription(QStringLiteral("create_training_template")),
