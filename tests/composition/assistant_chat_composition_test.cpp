@@ -119,8 +119,8 @@ TEST_F(AssistantChatComposition, without_an_account_or_a_network_the_chat_says_s
 
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("offline-chat");
     AgentChatProvider provider(session.notifier.get(), QStringLiteral("offline-chat"));
-    QObject page;
-    AgentChatService *chat = factory->create(provider, &page);
+    const std::shared_ptr<AgentChatService> held = factory->create(provider);
+    AgentChatService *chat = held.get();
     ASSERT_NE(chat, nullptr);
     AgentChatStateNotifier &state = *session.notifier;
     const auto send = [&](const QString &text) {
