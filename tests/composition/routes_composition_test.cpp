@@ -292,6 +292,165 @@ TEST_F(RoutesComposition, with_garmin_linked_the_route_page_exports_then_updates
         waitUntil([&] { return backend().requestCount(create + "/course 7") == 1; }, 20000));
     EXPECT_EQ(backend().requestCount(create), 1);
     grabBoth(window(), QStringLiteral("routes_detail_exported"));
+
+    // Closed and opened again with the record read before the export (as My Routes and the
+    // details' badge hand it): the export still updates the course the row names.
+    service<VelmoraWindowManagerController>()->closeTopDetailView();
+    ASSERT_TRUE(waitUntil([&] { return window()->findChild<RouteDetailPage *>() == nullptr; }));
+    ASSERT_FALSE(saved.value().garminCourseId.has_value());
+    openRouteDetailPage(services, saved.value());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = window()->findChild<RouteDetailPage *>();
+            return page && !page->isLoading()
+                && visibleWidget(QStringLiteral("exportToGarminButton")) != nullptr;
+        },
+        20000));
+    click(visibleWidget(QStringLiteral("exportToGarminButton")));
+    ASSERT_TRUE(waitUntil(
+        [&] { return backend().requestCount(create + "/course 7") == 2 && !page->isExporting(); },
+        20000));
+    EXPECT_EQ(backend().requestCount(create), 1) << "a second course was created";
+    auto stored = getSavedRouteById(*db, saved.value().id).value();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->garminCourseId, QStringLiteral("course 7"));
+    EXPECT_EQ(stored->name, QStringLiteral("Loop"));
+}
+
+// Every tap and button that rebuilds the route screens from inside its own click: the tiles of
+// My Routes (the tapped id is read after the rebuild), "Add section", its "Cancel" and the
+// export. Run under AddressSanitizer these freed the widget whose event was running.
+TEST_F(RoutesComposition, taps_that_rebuild_the_route_screens_keep_their_widgets_alive)
+{
+    ASSERT_NE(startApp(), nullptr);
+    useLoopbackTiles();
+    ASSERT_GT(importReferenceSessions(2), 0);
+    auto db = service<VelmoraDatabase>();
+    auto services
+        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
+    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
+    ASSERT_TRUE(ids.isSuccess() && ids.value().size() >= 2);
+    QStringList routeIds;
+    for (int i = 0; i < 2; ++i) {
+        auto session = service<TrainingSessionRepository>()->getById(
+            ids.value()[i].value(u"id").toString(), true);
+        ASSERT_TRUE(session.isSuccess() && session.value());
+        auto saved = saveRouteFromSession(*db, *services->samples,
+            i == 0 ? QStringLiteral("Older") : QStringLiteral("Newer"), *session.value());
+        ASSERT_TRUE(saved.isSuccess());
+        routeIds << saved.value().id;
+    }
+    auto *list = new MyRoutesListPage(services);
+    list->resize(900, 700);
+    list->show();
+    MyRoutesController *c = list->controller();
+    ASSERT_TRUE(waitUntil(
+        [&] { return c->routes().size() == 2 && !c->selectedRoutePoints().empty(); }, 20000));
+    auto tileOf = [&](const QString &id) -> QWidget * {
+        for (QWidget *tile : list->findChildren<QWidget *>(QStringLiteral("routeListTile")))
+            if (tile->property("routeId").toString() == id && tile->isVisible())
+                return tile;
+        return nullptr;
+    };
+    // Back and forth: a tap on the tile's body (its name) previews that route.
+    for (int round = 0; round < 2; ++round)
+        for (const QString &id : {routeIds[0], routeIds[1]}) {
+            QWidget *tile = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (tile = tileOf(id)) != nullptr; }))
+                << list->findChildren<QWidget *>(QStringLiteral("routeListTile")).size();
+            click(tile->findChild<QWidget *>(QStringLiteral("routeName")));
+            ASSERT_TRUE(waitUntil([&] {
+                return c->selectedRouteId() == id && !c->selectedRoutePoints().empty();
+            }));
+            ASSERT_TRUE(waitUntil([&] { return tileOf(id) != nullptr; }));
+            EXPECT_TRUE(tileOf(id)->property("selected").toBool());
+        }
+    EXPECT_EQ(c->pointReads(), 2) << "each route's points are read once";
+    grabBoth(list, QStringLiteral("routes_my_routes_tapped"));
+    delete list;
+
+    // The route page: "Add section" and its "Cancel" rebuild the page they are on.
+    auto route = getSavedRouteById(*db, routeIds[0]).value();
+    ASSERT_TRUE(route.has_value());
+    openRouteDetailPage(services, *route);
+    RouteDetailPage *page = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = window()->findChild<RouteDetailPage *>();
+            return page && !page->isLoading();
+        },
+        20000));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(
+            waitUntil([&] { return visibleWidget(QStringLiteral("addSectionButton")) != nullptr; }));
+        click(visibleWidget(QStringLiteral("addSectionButton")));
+        ASSERT_TRUE(waitUntil(
+            [&] { return visibleWidget(QStringLiteral("sectionCreationCancel")) != nullptr; }));
+        EXPECT_EQ(visibleWidget(QStringLiteral("addSectionButton")), nullptr);
+        click(visibleWidget(QStringLiteral("sectionCreationCancel")));
+        settle();
+    }
+    EXPECT_EQ(visibleWidget(QStringLiteral("sectionCreationBanner")), nullptr);
+}
+
+// Deleting sections one after another: each delete's answer arrives, also when the next
+// delete (or a read) started before it came back.
+TEST_F(RoutesComposition, each_section_delete_reports_its_own_failure)
+{
+    ASSERT_NE(startApp(), nullptr);
+    useLoopbackTiles();
+    ASSERT_GT(importReferenceSessions(1), 0);
+    auto db = service<VelmoraDatabase>();
+    auto services
+        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
+    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
+    auto session = service<TrainingSessionRepository>()->getById(
+        ids.value().front().value(u"id").toString(), true);
+    ASSERT_TRUE(session.isSuccess() && session.value());
+    auto saved
+        = saveRouteFromSession(*db, *services->samples, QStringLiteral("Pier"), *session.value());
+    ASSERT_TRUE(saved.isSuccess());
+    for (int i = 0; i < 2; ++i) {
+        RouteSection s;
+        s.id = QStringLiteral("part_%1").arg(i);
+        s.routeId = saved.value().id;
+        s.name = QStringLiteral("Part %1").arg(i + 1);
+        s.startIndex = 2 + i * 10;
+        s.endIndex = 8 + i * 10;
+        s.sortOrder = i;
+        s.createdAt = DateTime::nowLocal();
+        ASSERT_TRUE(insertRouteSection(*db, s).isSuccess());
+    }
+    openRouteDetailPage(services, saved.value());
+    RouteDetailPage *page = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = window()->findChild<RouteDetailPage *>();
+            return page && !page->isLoading() && page->sections().size() == 2;
+        },
+        20000));
+    ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER keep_sections BEFORE DELETE ON "
+                                           "route_sections BEGIN SELECT RAISE(ABORT, 'disk "
+                                           "busy'); END"))
+                    .isSuccess());
+    clearShownToasts();
+    // Both deletes are on their way before either answers.
+    for (const char *tile : {"sectionTile_0", "sectionTile_1"})
+        click(page->findChild<QWidget *>(QString::fromLatin1(tile))
+                  ->findChild<QWidget *>(QStringLiteral("deleteSectionButton")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return shownToasts().filter(QStringLiteral("Could not delete section: ")).size() == 2;
+        },
+        20000))
+        << shownToasts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(page->sections().size(), 2u);
+    ASSERT_TRUE(db->execute(QStringLiteral("DROP TRIGGER keep_sections")).isSuccess());
+    for (const char *tile : {"sectionTile_0", "sectionTile_1"})
+        click(page->findChild<QWidget *>(QString::fromLatin1(tile))
+                  ->findChild<QWidget *>(QStringLiteral("deleteSectionButton")));
+    ASSERT_TRUE(waitUntil([&] { return page->sections().empty(); }, 20000));
+    EXPECT_TRUE(getSectionsForRoute(*db, saved.value().id).value().empty());
 }
 
 // The first visible label with exactly this text, anywhere in the window's dialogs and pages.

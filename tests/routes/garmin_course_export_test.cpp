@@ -105,6 +105,8 @@ TEST_F(GarminCourseExportTest, create_statuses_give_their_messages)
         {FakeResponse::json(500, "{}"), false, "Network error while creating course"},
     };
     for (const Case &c : cases) {
+        // Each case a first export: the row holds no course yet.
+        ASSERT_TRUE(insertSavedRoute(*m_db, m_route).isSuccess());
         m_backend.on("POST", kCreate, c.reply);
         const auto result = exportNow(m_route);
         EXPECT_EQ(result.success, c.success) << c.reply.status;
@@ -114,6 +116,7 @@ TEST_F(GarminCourseExportTest, create_statuses_give_their_messages)
     FakeResponse dropped = FakeResponse::json(200, {});
     dropped.script = [](const ChunkWriter &) { return false; };
     m_backend.on("POST", kCreate, dropped);
+    ASSERT_TRUE(insertSavedRoute(*m_db, m_route).isSuccess());
     EXPECT_EQ(exportNow(m_route).errorMessage, "Network error while creating course");
 }
 
@@ -162,6 +165,15 @@ TEST_F(GarminCourseExportTest, a_stored_course_is_updated_and_recreated_when_gon
     EXPECT_EQ(recreated.garminCourseId, "new-1");
     EXPECT_EQ(stored().garminCourseId, "new-1");
     EXPECT_NE(stored().updatedAt, exported.updatedAt);
+
+    // A caller's record older than the row (read before that export) updates the row's course.
+    m_backend.on("PUT", kCreate + "/new-1", FakeResponse::json(204, {}));
+    const int created = int(m_backend.requestsTo(kCreate).size());
+    const auto again = exportNow(m_route);
+    ASSERT_TRUE(again.success);
+    EXPECT_EQ(again.garminCourseId, "new-1");
+    EXPECT_EQ(m_backend.requestsTo(kCreate + "/new-1").size(), 1);
+    EXPECT_EQ(int(m_backend.requestsTo(kCreate).size()), created);
 }
 
 TEST_F(GarminCourseExportTest, refusals_and_a_failed_id_store)

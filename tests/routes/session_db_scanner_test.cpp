@@ -56,6 +56,12 @@ TEST(SessionDBScannerTest, groups_around_seeds)
         {"400 m away does not", {entry("a", course), entry("b", north(course, 400))}, 2, {},
             {"a", "b"}},
         {"an equal session counts once", {entry("a", course), entry("a", course)}, 2, {}, {"a"}},
+        // One point is no route: near to every track through it, it would gather them all.
+        {"a single point takes no part",
+            {entry("dot", {course[5]}), entry("a", course), entry("b", north(course, 5))}, 2,
+            {{"a", "b"}}, {}},
+        {"two points are a route", {entry("a", {course[0], course[1]}), entry("b", course)}, 2,
+            {{"a", "b"}}, {}},
     };
     for (const Case &c : cases) {
         const DBScanResult result

@@ -5,6 +5,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/utils/retire_widget.h"
 #include "stores/database/database_executor.h"
 #include "stores/database/velmora_database.h"
 #include "stores/database/watched_select.h"
@@ -118,7 +119,7 @@ void MyRoutesController::applyRows(const QList<ValueMap> &rows)
     Q_EMIT changed();
 }
 
-void MyRoutesController::selectRoute(const QString &routeId)
+void MyRoutesController::selectRoute(QString routeId)
 {
     if (m_selected == routeId && !m_selectedPoints.empty())
         return;
@@ -232,8 +233,11 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && m_onTap)
-            m_onTap();
+        // The tap may rebuild the list this tile is in: the callback runs from a copy.
+        if (event->button() == Qt::LeftButton && m_onTap) {
+            const std::function<void()> tap = m_onTap;
+            tap();
+        }
     }
 
 private:
@@ -256,9 +260,12 @@ MyRoutesListPage::MyRoutesListPage(std::shared_ptr<const RouteViewServices> serv
 
 void MyRoutesListPage::rebuild()
 {
-    if (m_preview)
+    if (m_preview) {
+        m_preview->hide();
         m_preview->setParent(this);
-    delete m_body;
+    }
+    // A tap on a tile or the Retry button rebuilds the page from inside its own event.
+    retireWidget(m_body);
     m_body = new QWidget(this);
     m_layout->addWidget(m_body);
     auto *column = new QVBoxLayout(m_body);

@@ -42,7 +42,7 @@ public:
 
     /// Reads the list again (the "Retry" of a failed load).
     void loadRoutes();
-    void selectRoute(const QString &routeId);
+    void selectRoute(QString routeId);
 
 Q_SIGNALS:
     void changed();

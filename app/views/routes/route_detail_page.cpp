@@ -11,6 +11,7 @@
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/utils/retire_widget.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "views/routes/matched_sessions_table.h"
@@ -257,7 +258,8 @@ void RouteDetailPage::rebuild()
     if (m_body) {
         m_column->removeWidget(m_map);
         m_map->setParent(m_column->parentWidget());
-        delete m_body;
+        // The add, export and cancel buttons rebuild the page from inside their own click.
+        retireWidget(m_body);
         m_body = nullptr;
     }
     QWidget *content = m_column->parentWidget();
@@ -508,14 +510,17 @@ void RouteDetailPage::saveSection(const QString &name)
     const int order = int(m_sections.size());
     auto points = std::make_shared<const std::vector<RoutePoint>>(*m_routePoints);
     QPointer<RouteDetailPage> self(this);
+    // A write is a stream of its own: a read started meanwhile must not drop its answer.
+    auto *write = new QObject(this);
     runInBackground(
-        m_sectionReads,
+        write,
         [database, routeId, name, start, end, points, order]() -> Result<RouteSection> {
             if (!database)
                 return Failure(QStringLiteral("The database is not open"), FailureKind::state);
             return createSection(*database, routeId, name, start, end, *points, order);
         },
-        [self, name, routeName](Result<RouteSection> created) {
+        [self, write, name, routeName](Result<RouteSection> created) {
+            write->deleteLater();
             if (!self)
                 return;
             if (created.isFailure()) {
@@ -540,14 +545,17 @@ void RouteDetailPage::deleteSection(const RouteSection &section)
             return;
         auto database = self->m_services->database;
         const QString id = section.id;
+        // Its own stream, so a reload or another delete started meanwhile keeps this answer.
+        auto *write = new QObject(self);
         runInBackground(
-            self->m_sectionReads,
+            write,
             [database, id]() -> VoidResult {
                 if (!database)
                     return Failure(QStringLiteral("The database is not open"), FailureKind::state);
                 return deleteSectionWithEfforts(*database, id);
             },
-            [self, id](VoidResult done) {
+            [self, write, id](VoidResult done) {
+                write->deleteLater();
                 if (!self)
                     return;
                 if (done.isFailure()) {

@@ -127,7 +127,8 @@ const TrainingSessionWithTags *MultiSessionMap::sessionOf(const QString &id) con
     for (const TrainingSessionWithTags &s : *m_input.sessions)
         if (s.trainingSession.id == id)
             return &s;
-    return &m_input.sessions->front();
+    // Another session's tags or menu would be shown for this route.
+    return nullptr;
 }
 
 QColor MultiSessionMap::routeColor(const SessionRoute &route, int index) const

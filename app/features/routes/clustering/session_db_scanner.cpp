@@ -105,7 +105,8 @@ DBScanResult SessionDBScanner::scanUsingRouteSimilarity() const
             continue;
         std::vector<GeoPosition> sample
             = sampleRoutePoints(route_geometry::sessionPositions(s.trainingSession));
-        if (sample.empty())
+        // One point is no route: it would be as near to every track passing it.
+        if (sample.size() < 2)
             continue;
         auto &bucket = byHash[s.hash()];
         auto same = std::find_if(

@@ -243,11 +243,19 @@ GarminCourseExportResult exportRouteToGarmin(DatabaseExecutor &database, HttpCli
     if (!canExportRoute(route, points))
         return GarminCourseExportResult::failed(
             QStringLiteral("Route cannot be exported: missing GPS points, name, or sport type"));
+    // The caller's record may be older than the row: a page opened before an earlier export
+    // would otherwise create a second course.
+    SavedRoute current = route;
+    if (auto stored = getSavedRouteById(database, route.id); stored.isFailure()) {
+        return GarminCourseExportResult::failed(stored.error().message);
+    } else if (stored.value()) {
+        current = *stored.value();
+    }
     const GarminCourse course = routeToGarminCourse(route, points);
     // Not owned: the client outlives the call.
     GarminCourseApiService api(std::shared_ptr<HttpClient>(&backend, [](HttpClient *) {}));
     QString resultId;
-    const QString stored = route.garminCourseId.value_or(QString());
+    const QString stored = current.garminCourseId.value_or(QString());
     if (!stored.isEmpty()) {
         log.debug(QStringLiteral("Updating existing Garmin course %1").arg(stored));
         auto updated = api.updateCourse(stored, course);
@@ -285,7 +293,7 @@ GarminCourseExportResult exportRouteToGarmin(DatabaseExecutor &database, HttpCli
         resultId = *id;
     }
     if (resultId != stored) {
-        SavedRoute changed = route;
+        SavedRoute changed = current;
         changed.garminCourseId = resultId;
         changed.updatedAt = routeStoreNow();
         if (auto r = insertSavedRoute(database, changed); r.isFailure()) {
