@@ -1,5 +1,6 @@
 // Backups as the user makes them: the settings page's switch to iCloud Drive, "Backup Now", the
 // backup after a sync, and a restore through the dialog the settings page opens.
+#include "core/foundation/types/json.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "shell/navigation/main_navigation_controller.h"
 #include "shell/navigation/velmora_app.h"
@@ -13,6 +14,7 @@
 #include "support/wait_until.h"
 #include "views/settings_pages/settings_page_parts.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QGuiApplication>
@@ -294,6 +296,74 @@ TEST_F(BackupComposition,
         })) << "the refresh did not sync Polar";
         EXPECT_EQ(backupSets().size(), sets + c.newSets);
     }
+}
+
+// A set written while the sample store was closed holds the relational file alone. Restoring
+// it would pair its sessions with the live store's samples: the dialog refuses it, says why,
+// and both stores stay as they were.
+TEST_F(BackupComposition, a_set_without_its_sample_store_is_refused_and_both_stores_stay)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(7), 0);
+    auto settings = service<SettingsNotifier>();
+    moveStorageToICloudDrive();
+    ASSERT_EQ(backupSets().size(), 1);
+    const QString backups = container + QStringLiteral("/Documents/Backups/");
+    const QString meta = backups + backupSets().front();
+    const QString stem = backupSets().front().chopped(int(strlen(".meta.json")));
+    {
+        QFile file(meta);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto json = parseJson(QString::fromUtf8(file.readAll()));
+        ASSERT_TRUE(json.isSuccess());
+        ValueMap map = json.value().toMap();
+        ASSERT_TRUE(map.value(u"hasDuckDB").toBool());
+        map.insert(QStringLiteral("hasDuckDB"), Value(false));
+        map.remove(QStringLiteral("duckDbChecksum"));
+        map.remove(QStringLiteral("duckDbSizeBytes"));
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(toJsonText(Value(map)).toUtf8());
+    }
+    ASSERT_TRUE(QFile::remove(backups + stem + QStringLiteral(".duckdb")));
+
+    // Sessions deleted after the backup: a restore of the relational file alone would bring
+    // them back without their samples.
+    auto db = service<VelmoraDatabase>();
+    ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM training_sessions WHERE type = 'cycling'"))
+                    .isSuccess());
+    const StoreFingerprint live = fingerprint();
+
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Local Storage")) != nullptr; }));
+    choiceRow(QStringLiteral("Local Storage"))->choose();
+    ASSERT_TRUE(waitUntil([&] {
+        return settings->settings().storageLocation == StorageLocation::defaultLocation
+            && choiceRow(QStringLiteral("iCloud Drive"));
+    }));
+    switchToICloudDrive(QStringLiteral("storage_transition_use_backup"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("restore_backup_content")); }));
+    click(visibleWidget(QStringLiteral("restore_confirm")));
+    ASSERT_TRUE(waitUntil([&] { return visibleButton(QStringLiteral("Restore")) != nullptr; }));
+    visibleButton(QStringLiteral("Restore"))->click();
+    const QString said = QStringLiteral("The backup holds no sample store");
+    QLabel *message = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QLabel *l : root()->window()->findChildren<QLabel *>())
+                if (l->isVisible() && l->text().contains(said))
+                    message = l;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (QLabel *l : top->findChildren<QLabel *>())
+                    if (l->isVisible() && l->text().contains(said))
+                        message = l;
+            return message != nullptr;
+        },
+        60000))
+        << "the refusal was not shown";
+    EXPECT_EQ(visibleButton(QStringLiteral("Close App")), nullptr);
+    saveGrab(message->window(), QStringLiteral("backup_restore_without_sample_store"));
+    EXPECT_EQ(fingerprint(), live);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <duckdb.h>
 #include <sqlite3.h>
 
 namespace velmora {
@@ -184,6 +185,60 @@ TEST_F(KillAndReopenTest, an_open_after_a_kill_keeps_one_copy_of_every_sample_st
     auto read = getSessionSamplesFromDuckDB(again, {"twice"}, {SampleColumn::hr});
     ASSERT_TRUE(read.isSuccess());
     EXPECT_EQ(read.value().at("twice").hrSamples.size(), 600u);
+}
+
+// The same doubled store after its log was folded into the file somewhere else (a backup's
+// copy, another program): the file alone, copied or restored, arrives without a log, and its
+// first open here repairs it all the same. A store this program closed itself is not searched.
+TEST_F(KillAndReopenTest, a_store_copied_without_its_log_is_repaired_at_its_first_open_here)
+{
+    const QString killed = path(QStringLiteral("folded"));
+    QDir().mkpath(killed);
+    ASSERT_EQ(QProcess::execute(QStringLiteral(VELMORA_DOUBLED_SAMPLES_CHILD), {killed}), 0);
+    const QString store = QDir(killed).filePath(QStringLiteral("beta-velmora-duckdb.duckdb"));
+    {
+        duckdb_database db = nullptr;
+        duckdb_connection con = nullptr;
+        ASSERT_EQ(duckdb_open(QFile::encodeName(store).constData(), &db), DuckDBSuccess);
+        ASSERT_EQ(duckdb_connect(db, &con), DuckDBSuccess);
+        duckdb_result res;
+        ASSERT_EQ(duckdb_query(con, "CHECKPOINT", &res), DuckDBSuccess);
+        duckdb_destroy_result(&res);
+        duckdb_disconnect(&con);
+        duckdb_close(&db);
+    }
+    const QString copy = path(QStringLiteral("restored"));
+    QDir().mkpath(copy);
+    ASSERT_TRUE(QFile::copy(store, QDir(copy).filePath(QStringLiteral("beta-velmora-duckdb.duckdb"))));
+    ASSERT_FALSE(QFileInfo::exists(QDir(copy).filePath(QStringLiteral("beta-velmora-duckdb.duckdb.wal"))));
+    const auto count = [](DuckDBService &service, const QString &sql) -> int64_t {
+        auto r = service.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql); });
+        return r.isSuccess() && !r.value().rows.empty() ? r.value().rows.front().front().toInt() : -1;
+    };
+    const QString samples = QStringLiteral("SELECT count(*) FROM training_samples");
+    const QString heartRate = QStringLiteral("SELECT count(*) FROM hr_samples");
+    {
+        DuckDBService service(copy);
+        ASSERT_TRUE(service.initialize().isSuccess());
+        EXPECT_EQ(count(service, samples), 1200);
+        EXPECT_EQ(count(service, heartRate), 60);
+        auto read = getSessionSamplesFromDuckDB(service, {"twice"}, {SampleColumn::hr});
+        ASSERT_TRUE(read.isSuccess());
+        for (const auto &[t, hr] : read.value().at("twice").hrSamples)
+            ASSERT_EQ(hr, 121) << "the copy written last is kept";
+        // Rows stored twice again while open are left to the next unknown file or kill.
+        ASSERT_TRUE(service
+                        .executeInTransaction([](DuckDBConnection &c) {
+                            return c.execute(QStringLiteral(
+                                "INSERT INTO hr_samples (source, timestamp, hr) SELECT source, "
+                                "timestamp, hr FROM hr_samples LIMIT 5"));
+                        })
+                        .isSuccess());
+        service.close();
+    }
+    DuckDBService again(copy);
+    ASSERT_TRUE(again.initialize().isSuccess());
+    EXPECT_EQ(count(again, heartRate), 65) << "a store closed here is opened without a search";
 }
 
 } // namespace

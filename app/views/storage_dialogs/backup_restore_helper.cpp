@@ -53,6 +53,10 @@ QString restoreFailedMessage(RestoreRefusal cause)
     case RestoreRefusal::incomplete:
         return failed
             + QStringLiteral("\nThe backup is incomplete: some of its files are missing.");
+    case RestoreRefusal::noSampleStore:
+        return failed
+            + QStringLiteral("\nThe backup holds no sample store, so your sessions and their "
+                             "samples would no longer match. Nothing was changed.");
     case RestoreRefusal::none:
     case RestoreRefusal::failed:
         break;

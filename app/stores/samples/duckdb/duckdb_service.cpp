@@ -287,12 +287,52 @@ VoidResult DuckDBService::initialize()
     return {};
 }
 
+namespace {
+
+// Beside the store: its size and modification time as this program last closed it with an
+// empty log. A store that does not match was copied, restored or left by an unclean end, and
+// may hold rows a wrongly replayed log doubled before it got here.
+QString closedMarkPath(const QString &store)
+{
+    return store + QStringLiteral(".closed");
+}
+
+QByteArray storeMark(const QString &store)
+{
+    const QFileInfo info(store);
+    if (!info.exists())
+        return {};
+    return QByteArray::number(info.size()) + ' '
+        + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+bool closedHereLast(const QString &store)
+{
+    QFile mark(closedMarkPath(store));
+    if (!mark.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray expected = storeMark(store);
+    return !expected.isEmpty() && mark.read(64).trimmed() == expected;
+}
+
+void markClosed(const QString &store)
+{
+    QFile mark(closedMarkPath(store));
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        mark.write(storeMark(store));
+}
+
+} // namespace
+
 VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
 {
     duckdb_database db = nullptr;
     char *openError = nullptr;
     QByteArray file = path.toUtf8();
     const bool logReplayed = QFileInfo(path + QStringLiteral(".wal")).size() > 0;
+    // Asked before the open touches the file; the mark holds only until the next write.
+    const bool closedHere = closedHereLast(path);
+    QFile::remove(closedMarkPath(path));
     if (duckdb_open_ext(file.constData(), &db, nullptr, &openError) != DuckDBSuccess) {
         // The file and its write-ahead log are kept as they are: deleting the log would throw
         // away committed samples, and the user can still restore the latest backup.
@@ -312,7 +352,7 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     configureDatabase(*con.value());
     if (VoidResult migrated = runMigrations(*con.value(), 1 << 30, rebuilt); migrated.isFailure())
         return migrated;
-    if (logReplayed) {
+    if (logReplayed || !closedHere) {
         removeDuplicateTrainingSamples(*con.value());
         removeDuplicateHeartRate(*con.value());
     }
@@ -492,6 +532,9 @@ void DuckDBService::closeDatabase()
     if (m_database) {
         duckdb_database db = m_database;
         duckdb_close(&db);
+        // Closed with everything folded into the file: the next open needs no repair.
+        if (!m_walPath.isEmpty() && QFileInfo(m_walPath).size() <= 0)
+            markClosed(m_walPath.chopped(4));
     }
     m_database = nullptr;
     m_isConnectionValid = false;

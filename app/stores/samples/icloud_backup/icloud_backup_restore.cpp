@@ -170,6 +170,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
     bool duckMerged = false; // the closed store merged in the background; the reopened one does
     bool swapped = false;
     bool duckStaged = false;
+    bool noSampleStore = false;
     QStringList journalFiles;
     QList<bool> journalKept;
     std::unique_ptr<QTemporaryDir> staging;
@@ -245,6 +246,16 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
                     .arg(meta.schemaVersion)
                     .arg(VelmoraDatabase::kSchemaVersion),
                 FailureKind::unsupportedSchemaVersion);
+
+        // The sample store holds the samples of the sessions the relational file lists: a set
+        // without one would put back records whose samples are another set's, or none.
+        if (!meta.hasDuckDB) {
+            noSampleStore = true;
+            return Failure(QStringLiteral("Backup holds no sample store; restoring the "
+                                          "relational file alone would leave the stores out of "
+                                          "step"),
+                FailureKind::missing);
+        }
 
         // Locate.
         auto docs = documentsPath();
@@ -456,7 +467,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
         return true;
 
     if (cause)
-        *cause = refusalOf(result.error());
+        *cause = noSampleStore ? RestoreRefusal::noSampleStore : refusalOf(result.error());
     log.error(QStringLiteral("Error restoring backup"), result.error().message);
     if (swapped) {
         // Both previous files go back, whatever step failed after the swap; the journal stands

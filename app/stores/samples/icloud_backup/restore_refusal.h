@@ -8,6 +8,7 @@ enum class RestoreRefusal {
     damaged, // a file fails its checksum or its checks, or is not this program's database
     newerVersion, // made by a newer version of the program
     incomplete, // a file the set names is missing
+    noSampleStore, // the set holds the relational file alone: the two stores would disagree
     failed, // anything else (a copy, the swap, reopening the stores)
 };
 
