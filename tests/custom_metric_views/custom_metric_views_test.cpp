@@ -340,12 +340,15 @@ struct ManualHarness
         };
         s.readMetrics
             = [] { return Result<std::vector<CustomMetric>>(std::vector<CustomMetric> {}); };
-        s.saveValue = [this](const DateTime &at, const QString &name, const QString &type,
-                          const QString &value, const std::optional<QString> &session) {
+        // All rows of a pass or none, as the database's transaction stores them.
+        s.saveValues = [this](const std::vector<ManualInputRow> &rows) {
             std::lock_guard lock(mutex);
-            if (failFor && *failFor == name)
-                return VoidResult::failure(QStringLiteral("locked"));
-            written.push_back({at, name, type, value, session});
+            for (const ManualInputRow &row : rows)
+                if (failFor && *failFor == row.metricName)
+                    return VoidResult::failure(QStringLiteral("locked"));
+            for (const ManualInputRow &row : rows)
+                written.push_back(
+                    {row.datetime, row.metricName, row.type, row.value, row.sessionId});
             return VoidResult();
         };
         return s;

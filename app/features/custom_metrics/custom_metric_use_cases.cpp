@@ -1,5 +1,7 @@
 #include "features/custom_metrics/custom_metric_use_cases.h"
 
+#include "stores/database/database_executor.h"
+
 namespace velmora {
 
 namespace {
@@ -70,8 +72,8 @@ VoidResult SaveCustomMetricUseCase::call(const SaveCustomMetricParams &p) const
 
 UpdateCustomMetricUseCase::UpdateCustomMetricUseCase(
     std::shared_ptr<AbstractCustomMetricRepository> local,
-    std::shared_ptr<AbstractCustomMetricRepository> cloud)
-    : m_local(std::move(local)), m_cloud(std::move(cloud))
+    std::shared_ptr<AbstractCustomMetricRepository> cloud, DatabaseLookup database)
+    : m_local(std::move(local)), m_cloud(std::move(cloud)), m_database(std::move(database))
 {
 }
 
@@ -79,13 +81,43 @@ VoidResult UpdateCustomMetricUseCase::call(const UpdateCustomMetricParams &p) co
 {
     if (auto taken = nameTaken(m_local, p.updated, p.stored.name))
         return *taken;
-    return runWrite(m_local, m_cloud, QStringLiteral("UpdateCustomMetricUseCase"), p.updated.name,
+    // The values move first and move back when the metric's own write fails, so they stay
+    // under the name the stored metric has.
+    const bool renamed = p.stored.type == CustomMetricType::manualInput
+        && p.stored.name != p.updated.name && !p.stored.name.isEmpty();
+    std::shared_ptr<DatabaseExecutor> database
+        = renamed && m_database ? m_database() : std::shared_ptr<DatabaseExecutor>();
+    auto moveValues = [&](const QString &from, const QString &to) -> VoidResult {
+        if (!database)
+            return {};
+        auto moved = database->execute(
+            QStringLiteral("UPDATE custom_metric_manual_input_values SET metric_name = ? WHERE "
+                           "metric_name = ?"),
+            {to, from});
+        if (!moved)
+            return moved.error();
+        return {};
+    };
+    if (VoidResult moved = moveValues(p.stored.name, p.updated.name); !moved) {
+        log().error(QStringLiteral("UpdateCustomMetricUseCase: Failed to move the values of ")
+                + p.stored.name,
+            moved.error().message);
+        return Failure(QStringLiteral("Failed to update metric: ") + moved.error().message,
+            moved.error().kind);
+    }
+    VoidResult written = runWrite(m_local, m_cloud, QStringLiteral("UpdateCustomMetricUseCase"), p.updated.name,
         QStringLiteral(": Updated metric in local: "),
         QStringLiteral(": Synced metric update to cloud: "),
         QStringLiteral(": Cloud sync failed for "), QStringLiteral(": Failed to update metric "),
         QStringLiteral("Failed to update metric: "), [&](AbstractCustomMetricRepository &s) {
             return s.updateCustomMetric(p.stored, p.updated);
         });
+    if (!written && database)
+        if (VoidResult back = moveValues(p.updated.name, p.stored.name); !back)
+            log().error(QStringLiteral("UpdateCustomMetricUseCase: Failed to move the values of ")
+                    + p.updated.name + QStringLiteral(" back"),
+                back.error().message);
+    return written;
 }
 
 DeleteCustomMetricUseCase::DeleteCustomMetricUseCase(

@@ -2,9 +2,12 @@
 
 #include "features/custom_metrics/custom_script_repository.h"
 
+#include <functional>
 #include <memory>
 
 namespace velmora {
+
+class DatabaseExecutor;
 
 struct SaveCustomMetricParams
 {
@@ -52,15 +55,21 @@ private:
     std::shared_ptr<AbstractCustomMetricRepository> m_local, m_cloud;
 };
 
+/// A manual-input metric renamed takes its typed-in values along: they are stored under the
+/// metric's name, and would otherwise belong to no metric.
 class UpdateCustomMetricUseCase
 {
 public:
+    /// The database the manual-input values are in, asked at each update (a restore replaces it).
+    using DatabaseLookup = std::function<std::shared_ptr<DatabaseExecutor>()>;
+
     UpdateCustomMetricUseCase(std::shared_ptr<AbstractCustomMetricRepository> local,
-        std::shared_ptr<AbstractCustomMetricRepository> cloud);
+        std::shared_ptr<AbstractCustomMetricRepository> cloud, DatabaseLookup database = {});
     VoidResult call(const UpdateCustomMetricParams &params) const;
 
 private:
     std::shared_ptr<AbstractCustomMetricRepository> m_local, m_cloud;
+    DatabaseLookup m_database;
 };
 
 class DeleteCustomMetricUseCase

@@ -52,8 +52,17 @@ public:
             if (it != m_programs.end())
                 return it->second;
         }
+        // The prelude is a file of its own, so the user's lines keep their numbers in errors.
         const std::string text = source.toStdString();
-        s::CompileResult compiled = s::compileScript({s::SourceSegment {text, "script.dart", 1}});
+        const std::string_view whole(text);
+        const std::string_view prelude(kPrelude);
+        std::vector<s::SourceSegment> segments;
+        if (whole.starts_with(prelude))
+            segments = {s::SourceSegment {whole.substr(0, prelude.size()), "prelude.dart", 1},
+                s::SourceSegment {whole.substr(prelude.size()), "script.dart", 1}};
+        else
+            segments = {s::SourceSegment {whole, "script.dart", 1}};
+        s::CompileResult compiled = s::compileScript(segments);
         Entry entry {compiled.script, compiled.error ? compiled.error->text() : std::string()};
         std::lock_guard lock(m_mutex);
         if (m_programs.size() >= kCapacity)
@@ -250,18 +259,15 @@ CustomScriptEvaluateResult evaluateOnThisWorker(
     if (!program.program)
         return fail(QString::fromStdString(program.error));
 
-    // Lines and bytes are both capped; past the bytes, one line says the rest is cut.
+    // The logger's lines and print's lines, in the order the script wrote them. Lines and bytes
+    // are both capped; past the bytes, one line says the rest is cut.
     auto logBytes = std::make_shared<size_t>(0);
-    s::HostFunction send
-        = [logs, logBytes, kMaxLogLines, kMaxLogBytes](const s::HostCall &call) -> s::HostValue {
-        if (call.positional.empty() || call.positional[0].isNull())
-            return {};
+    auto addLine = [logs, logBytes, kMaxLogLines, kMaxLogBytes](std::string text) {
         if (logs->size() >= kMaxLogLines || *logBytes > kMaxLogBytes)
-            return {};
-        std::string text = hostText(call.positional[0]);
+            return;
         const size_t left = kMaxLogBytes - *logBytes;
         const bool cut = text.size() > left;
-        if (text.size() > left) {
+        if (cut) {
             size_t end = left;
             while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
                 --end;
@@ -274,9 +280,15 @@ CustomScriptEvaluateResult evaluateOnThisWorker(
             *logBytes = kMaxLogBytes + 1;
             logs->append(QStringLiteral("… the rest of the log is cut"));
         }
+    };
+    s::HostFunction send = [addLine](const s::HostCall &call) -> s::HostValue {
+        if (call.positional.empty() || call.positional[0].isNull())
+            return {};
+        addLine(hostText(call.positional[0]));
         return {};
     };
     s::RunOptions options;
+    options.print = [addLine](const std::string &line) { addLine(line); };
     options.limits.timeoutMs = E::clampedLimit(limit).inMilliseconds();
     // DateTime.now() in a script is the program's clock.
     options.nowMicroseconds = [] { return Clock::system().now().microsecondsSinceEpoch(); };

@@ -90,13 +90,19 @@ ManualInputServices ManualInputServices::fromRegistry(ServiceRegistry &registry)
             return Result<std::vector<CustomMetric>>::failure(QStringLiteral("no store"));
         return store->getCustomMetrics();
     };
-    services.saveValue
-        = [r](const DateTime &datetime, const QString &name, const QString &type,
-              const QString &value, const std::optional<QString> &session) -> VoidResult {
+    services.saveValues = [r](const std::vector<ManualInputRow> &rows) -> VoidResult {
         auto database = r->tryFind<VelmoraDatabase>();
         if (!database)
             return VoidResult::failure(QStringLiteral("no database"));
-        return saveCustomMetricManualInputValue(*database, datetime, name, type, value, session);
+        // One transaction: a failed row leaves none of the pass, so saving again doubles none.
+        return database->transaction([&rows](DatabaseExecutor &tx) -> VoidResult {
+            for (const ManualInputRow &row : rows)
+                if (VoidResult done = saveCustomMetricManualInputValue(tx, row.datetime,
+                        row.metricName, row.type, row.value, row.sessionId);
+                    !done.isSuccess())
+                    return done;
+            return {};
+        });
     };
     services.readValues
         = [r](const QStringList &names) -> Result<std::vector<CustomMetricManualInputValueModel>> {
@@ -315,25 +321,24 @@ void CustomMetricAddManualInputController::saveMultipleValues(std::function<void
             targets.emplace_back(session.id);
     else
         targets.emplace_back(std::nullopt);
-    auto save = m_services.saveValue;
+    std::vector<ManualInputRow> rows;
+    for (const Planned &item : planned) {
+        const QString type = item.metric.valueType.value_or(QStringLiteral("text"));
+        for (const auto &session : targets)
+            rows.push_back({when, item.metric.name, type, item.text, session});
+    }
+    auto save = m_services.saveValues;
     auto *context = new QObject(this);
     runInBackground(
         context,
-        [save, planned, when, targets] {
-            // One message per metric whose write failed; its later sessions are not written.
+        [save, rows] {
             QStringList failures;
-            for (const Planned &item : planned) {
-                const QString type = item.metric.valueType.value_or(QStringLiteral("text"));
-                for (const auto &session : targets) {
-                    const VoidResult written = save
-                        ? save(when, item.metric.name, type, item.text, session)
-                        : VoidResult::failure(QStringLiteral("no store"));
-                    if (!written.isSuccess()) {
-                        failures << written.error().message;
-                        break;
-                    }
-                }
-            }
+            if (rows.empty())
+                return failures;
+            const VoidResult written
+                = save ? save(rows) : VoidResult::failure(QStringLiteral("no store"));
+            if (!written.isSuccess())
+                failures << written.error().message;
             return failures;
         },
         [this, context, leftOut, onDone](QStringList failures) {

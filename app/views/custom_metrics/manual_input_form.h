@@ -34,13 +34,22 @@ struct ManualInputSession
 };
 
 /// What the manual-input views read and write; every call runs on a worker.
+/// One value a save pass writes.
+struct ManualInputRow
+{
+    DateTime datetime;
+    QString metricName;
+    QString type;
+    QString value;
+    std::optional<QString> sessionId;
+};
+
 struct ManualInputServices
 {
     std::function<Result<std::vector<ManualInputSession>>()> readSessions;
     std::function<Result<std::vector<CustomMetric>>()> readMetrics;
-    std::function<VoidResult(const DateTime &datetime, const QString &metricName,
-        const QString &type, const QString &value, const std::optional<QString> &sessionId)>
-        saveValue;
+    /// Stores every row of one save pass, or none of them.
+    std::function<VoidResult(const std::vector<ManualInputRow> &rows)> saveValues;
     std::function<Result<std::vector<CustomMetricManualInputValueModel>>(const QStringList &names)>
         readValues;
     std::function<VoidResult(const QString &id)> deleteValue;
