@@ -135,8 +135,8 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
     }
     const QString user = text.left(colon);
     if (!auth.isValidCredentials(user, text.mid(colon + 1))) {
-        getLogger("http_api")
-            .warning(QStringLiteral("HTTP API: Invalid credentials for user \"%1\"").arg(user));
+        // The name stays out of the log: a mistyped password is often typed into the name.
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Login failed: invalid credentials"));
         return unauthorized(QStringLiteral("Invalid username or password"));
     }
     return std::nullopt;
