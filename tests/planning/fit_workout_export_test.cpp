@@ -169,6 +169,67 @@ TEST(FitWorkoutExport, nested_and_empty_repetitions)
             {4, 6, 0, 0, -1, 3}, {5, 29, 10, 3}});
 }
 
+TEST(FitWorkoutExport, a_repetition_of_empty_repetitions_writes_nothing)
+{
+    // Its repeat step would point at its own index.
+    const TrainingSessionTemplate t = templ({step(IntensityClass::warmUp, LengthUnit::second, 60),
+        repetition({repetition({}), repetition({repetition({})})}),
+        step(IntensityClass::coolDown, LengthUnit::second, 60)});
+    EXPECT_EQ(GarminFitWorkoutExporter::validStepCount(t.structure), 2);
+    const FitFile file = decoded(session(), &t);
+    EXPECT_EQ(file.messages<WorkoutMessage>()[0].integerValue(6), 2);
+    expectSteps(file, {{0, 0, 60000, 2}, {1, 0, 60000, 3}});
+}
+
+// Texts over a FIT string's 254 bytes are cut at the last whole character that fits, so the
+// file is still written: a long description, a long step name, a title in a three-byte script.
+TEST(FitWorkoutExport, long_texts_are_cut_to_whole_characters_within_254_bytes)
+{
+    const QString sentence = QStringLiteral("Warm up easily, then hold the tempo for ten "
+                                            "minutes before the hill repeats. ");
+    const struct
+    {
+        const char *name;
+        QString title, description, stepName;
+    } cases[] = {
+        {"a description of a few sentences", QStringLiteral("Tempo"), sentence.repeated(5),
+            QStringLiteral("Run")},
+        {"a long step name", QStringLiteral("Tempo"), QString(), QString(300, QLatin1Char('x'))},
+        {"a title of 100 three-byte characters", QString(100, QChar(0x3042)), QString(),
+            QStringLiteral("Run")},
+        {"two-byte letters across the edge", QStringLiteral("Tempo"),
+            QStringLiteral("a") + QString(200, QChar(0x00E4)), QString(255, QChar(0x00F6))},
+        {"four-byte characters", QStringLiteral("Tempo"),
+            QStringLiteral("ab") + QString::fromUcs4(U"\U0001F3C3").repeated(80),
+            QStringLiteral("Run")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TrainingSessionTemplate t
+            = templ({step(IntensityClass::active, LengthUnit::second, 60, c.stepName)});
+        t.title = c.title;
+        if (!c.description.isEmpty())
+            t.description = c.description;
+        const FitFile file = decoded(session(), &t);
+        const WorkoutMessage workout = file.messages<WorkoutMessage>()[0];
+        const WorkoutStepMessage written = file.messages<WorkoutStepMessage>()[0];
+        const auto check = [](const QString &shown, const QString &given) {
+            EXPECT_LE(shown.toUtf8().size(), 254);
+            EXPECT_TRUE(given.startsWith(shown)) << shown.toStdString();
+            // Nothing more of the text would have fitted.
+            if (shown.size() < given.size()) {
+                const int next = given.at(shown.size()).isHighSurrogate() ? 2 : 1;
+                EXPECT_GT((shown + given.mid(shown.size(), next)).toUtf8().size(), 254);
+            }
+        };
+        check(workout.textValue(8).value_or(QString()), c.title.left(100));
+        if (!c.description.isEmpty())
+            check(workout.textValue(17).value_or(QString()), c.description);
+        check(written.textValue(0).value_or(QString()), c.stepName);
+        check(written.notes().value_or(QString()), c.stepName);
+    }
+}
+
 TEST(FitWorkoutExport, targets_of_a_plain_step)
 {
     struct Case

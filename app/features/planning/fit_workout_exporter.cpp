@@ -27,6 +27,37 @@ struct BuildError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// A FIT string field holds at most 255 bytes with its terminator: longer texts are cut at the
+// last whole character that fits, so a long description or a title in a three-byte script
+// still gives a file.
+constexpr qsizetype kFitTextBytes = 254;
+
+QString fitText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= kFitTextBytes)
+        return text;
+    qsizetype end = kFitTextBytes;
+    // Back over continuation bytes to the start of the character that does not fit.
+    while (end > 0 && (uchar(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    return QString::fromUtf8(utf8.left(end));
+}
+
+// The first hundred characters, never half of a surrogate pair.
+QString titleText(const QString &title)
+{
+    QString cut = title.left(kTitleLimit);
+    if (!cut.isEmpty() && cut.size() < title.size() && cut.back().isHighSurrogate())
+        cut.chop(1);
+    return cut;
+}
+
+std::optional<QString> fitText(const std::optional<QString> &text)
+{
+    return text ? std::optional<QString>(fitText(*text)) : std::nullopt;
+}
+
 void must(const VoidResult &r)
 {
     if (!r)
@@ -171,9 +202,16 @@ void setTarget(WorkoutStepMessage &m, const WorkoutStep &step)
     }
 }
 
+// A repetition writes its repeat step only when one of its steps writes something: one holding
+// only empty repetitions would repeat from its own index.
 bool writesMessages(const WorkoutStep &step)
 {
-    return !step.isRepetition() || !step.steps->empty();
+    if (!step.isRepetition())
+        return true;
+    for (const WorkoutStep &inner : *step.steps)
+        if (writesMessages(inner))
+            return true;
+    return false;
 }
 
 int indexAfter(const WorkoutStep &step, int index);
@@ -213,7 +251,7 @@ void addStep(FitFileBuilder &builder, const WorkoutStep &step, int index)
             ? *step.repeatCondition
             : RepeatCondition::stepCount(double(step.steps->size()));
         must(m.setMessageIndex(indexAfterList(*step.steps, index)));
-        must(m.setWorkoutStepName(step.name));
+        must(m.setWorkoutStepName(fitText(step.name)));
         must(m.setIntensity(intensityOf(step.intensityClass)));
         const double v = std::trunc(condition.value);
         switch (condition.type) {
@@ -243,7 +281,7 @@ void addStep(FitFileBuilder &builder, const WorkoutStep &step, int index)
         return;
     }
     must(m.setMessageIndex(index));
-    must(m.setWorkoutStepName(step.name));
+    must(m.setWorkoutStepName(fitText(step.name)));
     switch (step.length.unit) {
     case LengthUnit::second:
         must(m.setDurationType(0));
@@ -259,7 +297,7 @@ void addStep(FitFileBuilder &builder, const WorkoutStep &step, int index)
     }
     must(m.setIntensity(intensityOf(step.intensityClass)));
     if (!step.name.isEmpty())
-        must(m.setNotes(step.name));
+        must(m.setNotes(fitText(step.name)));
     setTarget(m, step);
     must(builder.add(m));
 }
@@ -289,8 +327,8 @@ void addHeader(FitFileBuilder &builder, const PlannedTrainingSession &session,
     must(workout.setSport(sportOf(t)));
     must(workout.setNumValidSteps(steps));
     must(workout.setWorkoutName(
-        t ? t->title.left(kTitleLimit) : QStringLiteral("Planned Training Session")));
-    must(workout.setWorkoutDescription(description));
+        fitText(t ? titleText(t->title) : QStringLiteral("Planned Training Session"))));
+    must(workout.setWorkoutDescription(fitText(description)));
     must(builder.add(workout));
 
     // The wall-clock time of the session, counted as if it were UTC: a FIT local date-time.
@@ -344,7 +382,7 @@ Result<QByteArray> GarminFitWorkoutExporter::workoutFile(
             WorkoutStepMessage step;
             must(step.setMessageIndex(0));
             must(step.setWorkoutStepName(
-                t ? t->title.left(kTitleLimit) : QStringLiteral("Training Session")));
+                fitText(t ? titleText(t->title) : QStringLiteral("Training Session"))));
             must(step.setDurationType(5));
             must(step.setDurationValue(0));
             must(step.setIntensity(2));
@@ -378,7 +416,7 @@ QString GarminFitWorkoutExporter::fileName(
 
 Result<std::map<QString, QString>> GarminFitWorkoutExporter::exportPlannedSessions(
     const QString &folder, const std::vector<PlannedTrainingSession> &sessions,
-    const std::vector<TrainingSessionTemplate> &templates)
+    const std::vector<TrainingSessionTemplate> &templates, std::map<QString, QString> *failures)
 {
     if (!QDir().mkpath(folder))
         return Failure(
@@ -399,6 +437,8 @@ Result<std::map<QString, QString>> GarminFitWorkoutExporter::exportPlannedSessio
             getLogger("fit_workouts")
                 .error(QStringLiteral("Failed to export session %1: %2")
                            .arg(session.id, stored.error().message));
+            if (failures)
+                (*failures)[session.id] = stored.error().message;
             continue;
         }
         written[session.id] = path;

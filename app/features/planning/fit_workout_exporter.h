@@ -21,10 +21,12 @@ class GarminFitWorkoutExporter
 {
 public:
     /// One file per session into the folder (created when missing); session id to file path.
-    /// Fails only when the folder cannot be made; a session that fails is logged and skipped.
+    /// Fails only when the folder cannot be made; a session that fails is logged and skipped,
+    /// and its reason goes into `failures` (session id to message) when given.
     static Result<std::map<QString, QString>> exportPlannedSessions(const QString &folder,
         const std::vector<PlannedTrainingSession> &sessions,
-        const std::vector<TrainingSessionTemplate> &templates);
+        const std::vector<TrainingSessionTemplate> &templates,
+        std::map<QString, QString> *failures = nullptr);
 
     /// The file's bytes; a template without steps (or none) gives the basic file.
     static Result<QByteArray> workoutFile(

@@ -24,7 +24,18 @@ VoidResult FilePlannedTrainingSessionRepository::savePlannedSession(const Planne
 VoidResult FilePlannedTrainingSessionRepository::updatePlannedSession(
     const PlannedTrainingSession &s)
 {
-    return updateIn(m_file, s);
+    // A copy read before an export stored the schedule id would otherwise drop it.
+    return updateKeepingIn(
+        m_file, s, [](const PlannedTrainingSession &stored, PlannedTrainingSession &next) {
+            next.garminScheduleId = stored.garminScheduleId;
+        });
+}
+
+Result<bool> FilePlannedTrainingSessionRepository::setGarminScheduleId(
+    const QString &sessionId, const std::optional<QString> &scheduleId)
+{
+    return modifyIn(m_file, sessionId,
+        [&scheduleId](PlannedTrainingSession &s) { s.garminScheduleId = scheduleId; });
 }
 
 VoidResult FilePlannedTrainingSessionRepository::savePlannedSessions(

@@ -17,8 +17,23 @@ public:
     virtual std::vector<PlannedTrainingSession> getPlannedSessions() = 0;
     /// An empty id gets a new UUID and createdDate now; a stored id replaces that record.
     virtual VoidResult savePlannedSession(const PlannedTrainingSession &s) = 0;
-    /// Sets modifiedDate now and moves the record to the end.
+    /// Sets modifiedDate now and moves the record to the end. The Garmin schedule id stays the
+    /// stored one: only setGarminScheduleId changes it.
     virtual VoidResult updatePlannedSession(const PlannedTrainingSession &s) = 0;
+    /// Stores (none clears) the Garmin schedule id on the stored session in one step; false
+    /// when it is gone.
+    virtual Result<bool> setGarminScheduleId(
+        const QString &sessionId, const std::optional<QString> &scheduleId)
+    {
+        for (PlannedTrainingSession s : getPlannedSessions())
+            if (s.id == sessionId) {
+                s.garminScheduleId = scheduleId;
+                if (VoidResult done = updatePlannedSession(s); !done)
+                    return done.error();
+                return true;
+            }
+        return false;
+    }
     /// The saves and updates in their order as one write, published once: all or none. An
     /// empty list writes nothing.
     virtual VoidResult savePlannedSessions(
@@ -50,6 +65,8 @@ public:
     std::vector<PlannedTrainingSession> getPlannedSessions() override;
     VoidResult savePlannedSession(const PlannedTrainingSession &s) override;
     VoidResult updatePlannedSession(const PlannedTrainingSession &s) override;
+    Result<bool> setGarminScheduleId(
+        const QString &sessionId, const std::optional<QString> &scheduleId) override;
     VoidResult savePlannedSessions(
         const std::vector<RecordWrite<PlannedTrainingSession>> &writes) override;
     VoidResult deletePlannedSession(const QString &id) override;

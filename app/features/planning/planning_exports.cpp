@@ -24,49 +24,33 @@ std::optional<TrainingSessionTemplate> storedTemplate(
     return std::nullopt;
 }
 
-std::optional<PlannedTrainingSession> storedSession(
-    AbstractPlannedTrainingSessionRepository &store, const QString &id)
-{
-    for (PlannedTrainingSession &s : store.getPlannedSessions())
-        if (s.id == id)
-            return std::move(s);
-    return std::nullopt;
-}
-
-// Writes the workout id onto the template as it is stored now.
+// Writes the workout id onto the template as it is stored now, in one step of the store.
 void storeWorkoutId(AbstractTrainingSessionTemplateRepository &store, const QString &templateId,
     const QString &workoutId)
 {
-    auto current = storedTemplate(store, templateId);
-    if (!current) {
-        exportLog().warning(QStringLiteral("Template %1 is gone; Garmin workout ID %2 not stored")
-                                .arg(templateId, workoutId));
-        return;
-    }
-    current->garminWorkoutId = workoutId;
-    current->modifiedDate = DateTime::nowLocal();
-    if (auto done = store.updateTemplate(*current); !done)
+    auto stored = store.setGarminWorkoutId(templateId, workoutId);
+    if (!stored)
         exportLog().error(
             QStringLiteral("Failed to store Garmin workout ID for template %1").arg(templateId),
-            done.error().message);
+            stored.error().message);
+    else if (!stored.value())
+        exportLog().warning(QStringLiteral("Template %1 is gone; Garmin workout ID %2 not stored")
+                                .arg(templateId, workoutId));
 }
 
-// Writes the schedule id (none clears it) onto the session as it is stored now.
+// Writes the schedule id (none clears it) onto the session as it is stored now; a deleted
+// session is not brought back.
 void storeScheduleId(AbstractPlannedTrainingSessionRepository &store, const QString &sessionId,
     const std::optional<QString> &scheduleId)
 {
-    auto current = storedSession(store, sessionId);
-    if (!current) {
-        // Written back it would bring a deleted session back.
-        exportLog().warning(
-            QStringLiteral("Session %1 is gone; Garmin schedule ID not stored").arg(sessionId));
-        return;
-    }
-    current->garminScheduleId = scheduleId;
-    if (auto done = store.updatePlannedSession(*current); !done)
+    auto stored = store.setGarminScheduleId(sessionId, scheduleId);
+    if (!stored)
         exportLog().error(
             QStringLiteral("Failed to store Garmin schedule ID for session %1").arg(sessionId),
-            done.error().message);
+            stored.error().message);
+    else if (!stored.value())
+        exportLog().warning(
+            QStringLiteral("Session %1 is gone; Garmin schedule ID not stored").arg(sessionId));
 }
 
 std::optional<QString> appDirectoryOf(const PlanningExportContext &context)
@@ -113,6 +97,20 @@ PlanningNotice garminErrorNotice(const QString &error, std::optional<int> status
     }
     return PlanningNotice {QStringLiteral("Garmin Sync Failed"), error, SnackbarType::error};
 }
+
+namespace {
+
+// A workout file that was not written is said, not only logged: the user expects it on disk.
+PlanningNotice fitFailureNotice(const QString &title, const QString &error)
+{
+    return {QStringLiteral("FIT export failed"),
+        (title.isEmpty() ? QStringLiteral("The workout file could not be written")
+                         : QStringLiteral("The workout file of %1 could not be written").arg(title))
+            + (error.isEmpty() ? QString() : QStringLiteral(": ") + error),
+        SnackbarType::error};
+}
+
+} // namespace
 
 std::vector<PlanningNotice> exportPlannedSessionIfEnabled(const PlanningExportContext &context,
     const PlannedTrainingSession &session, GarminScheduleAction action,
@@ -206,14 +204,19 @@ std::vector<PlanningNotice> exportPlannedSessionIfEnabled(const PlanningExportCo
                 std::vector<TrainingSessionTemplate> templates;
                 if (found)
                     templates.push_back(*found);
+                std::map<QString, QString> failures;
                 const auto written = GarminFitWorkoutExporter::exportPlannedSessions(
-                    PlanningSettings::getGarminExportPath(*directory), {session}, templates);
-                if (written && written.value().count(session.id))
+                    PlanningSettings::getGarminExportPath(*directory), {session}, templates,
+                    &failures);
+                if (written && written.value().count(session.id)) {
                     log.info(QStringLiteral("Successfully exported session %1 to FIT file: %2")
                                  .arg(session.id, written.value().at(session.id)));
-                else
+                } else {
                     log.warning(
                         QStringLiteral("Failed to export session %1 to FIT file").arg(session.id));
+                    notices.push_back(fitFailureNotice(found ? found->title : QString(),
+                        written ? failures[session.id] : written.error().message));
+                }
             }
         }
     } catch (const std::exception &e) {
@@ -223,9 +226,11 @@ std::vector<PlanningNotice> exportPlannedSessionIfEnabled(const PlanningExportCo
     return notices;
 }
 
-void syncAndExportTemplate(const PlanningExportContext &context, const TrainingSessionTemplate &t)
+std::vector<PlanningNotice> syncAndExportTemplate(
+    const PlanningExportContext &context, const TrainingSessionTemplate &t)
 {
     Logger &log = exportLog();
+    std::vector<PlanningNotice> notices;
     try {
         if (context.settings.garminApiExportEnabled && context.backend) {
             log.debug(QStringLiteral("Syncing template %1 to Garmin API").arg(t.id));
@@ -239,24 +244,29 @@ void syncAndExportTemplate(const PlanningExportContext &context, const TrainingS
         if (context.settings.garminExportEnabled) {
             const auto directory = appDirectoryOf(context);
             if (!directory)
-                return;
+                return notices;
             PlannedTrainingSession temporary;
             temporary.id = QStringLiteral("temp-") + t.id;
             temporary.templateId = t.id;
             temporary.scheduledDate = DateTime::nowLocal();
             temporary.createdDate = temporary.scheduledDate;
+            std::map<QString, QString> failures;
             const auto written = GarminFitWorkoutExporter::exportPlannedSessions(
-                PlanningSettings::getGarminExportPath(*directory), {temporary}, {t});
-            if (written && written.value().count(temporary.id))
+                PlanningSettings::getGarminExportPath(*directory), {temporary}, {t}, &failures);
+            if (written && written.value().count(temporary.id)) {
                 log.info(QStringLiteral("Successfully exported template %1 to FIT file: %2")
                              .arg(t.id, written.value().at(temporary.id)));
-            else
+            } else {
                 log.warning(QStringLiteral("Failed to export template %1 to FIT file").arg(t.id));
+                notices.push_back(fitFailureNotice(
+                    t.title, written ? failures[temporary.id] : written.error().message));
+            }
         }
     } catch (const std::exception &e) {
         log.error(QStringLiteral("Error during template sync/export for template %1: %2")
                       .arg(t.id, QString::fromUtf8(e.what())));
     }
+    return notices;
 }
 
 } // namespace velmora

@@ -61,6 +61,8 @@ std::vector<PlanningNotice> exportPlannedSessionIfEnabled(const PlanningExportCo
     const std::optional<QString> &previousScheduleId);
 
 /// The template's Garmin workout and FIT file, as the settings switch them on. Blocking.
-void syncAndExportTemplate(const PlanningExportContext &context, const TrainingSessionTemplate &t);
+/// The notices to show: a workout file that could not be written.
+std::vector<PlanningNotice> syncAndExportTemplate(
+    const PlanningExportContext &context, const TrainingSessionTemplate &t);
 
 } // namespace velmora

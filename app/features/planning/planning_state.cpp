@@ -464,8 +464,10 @@ void PlanningState::saveTemplate(TrainingSessionTemplate t, std::function<void(b
                 return callDone(done, false);
             }
             fillExport(slot, [this, t, done](std::function<void()> finished) {
-                inBackground([context = exportContext(), t] { syncAndExportTemplate(context, t); },
-                    [done, finished] {
+                inBackground(
+                    [context = exportContext(), t] { return syncAndExportTemplate(context, t); },
+                    [this, done, finished](std::vector<PlanningNotice> notices) {
+                        emitNotices(notices);
                         finished();
                         callDone(done, true);
                     });
@@ -486,8 +488,10 @@ void PlanningState::updateTemplate(TrainingSessionTemplate t, std::function<void
                 return callDone(done, false);
             }
             fillExport(slot, [this, t, done](std::function<void()> finished) {
-                inBackground([context = exportContext(), t] { syncAndExportTemplate(context, t); },
-                    [this, done, finished] {
+                inBackground(
+                    [context = exportContext(), t] { return syncAndExportTemplate(context, t); },
+                    [this, done, finished](std::vector<PlanningNotice> notices) {
+                        emitNotices(notices);
                         removeFromAppleWatch();
                         finished();
                         callDone(done, true);

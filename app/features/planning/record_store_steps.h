@@ -59,6 +59,47 @@ template<typename T> VoidResult updateIn(JsonRecordFile<T> &file, const T &recor
     });
 }
 
+/// An update that first lets `keep` copy from the stored record of the same id what another
+/// writer owns (the Garmin ids the export stores), under the file's one lock: a copy read before
+/// that writer stored its part does not take it back.
+template<typename T, typename Keep>
+VoidResult updateKeepingIn(JsonRecordFile<T> &file, const T &record, Keep keep)
+{
+    return file.change([&record, &keep](std::vector<T> &records, bool exists) {
+        T next = record;
+        for (const T &stored : records)
+            if (stored.id == next.id)
+                keep(stored, next);
+        if (exists)
+            updateRecord(records, std::move(next));
+        else
+            saveRecord(records, std::move(next));
+        return true;
+    });
+}
+
+/// Changes the stored record of that id as an update would, read and written in one step, so a
+/// write from elsewhere between the two is not lost. False (nothing written) when there is none.
+template<typename T, typename Edit>
+Result<bool> modifyIn(JsonRecordFile<T> &file, const QString &id, Edit edit)
+{
+    bool found = false;
+    VoidResult done = file.change([&](std::vector<T> &records, bool) {
+        for (const T &stored : records)
+            if (stored.id == id) {
+                T next = stored;
+                edit(next);
+                updateRecord(records, std::move(next));
+                found = true;
+                return true;
+            }
+        return false;
+    });
+    if (!done)
+        return done.error();
+    return found;
+}
+
 template<typename T> VoidResult deleteIn(JsonRecordFile<T> &file, const QString &id)
 {
     return file.change([&id](std::vector<T> &records, bool exists) {

@@ -27,7 +27,19 @@ VoidResult FileTrainingSessionTemplateRepository::saveTemplate(const TrainingSes
 
 VoidResult FileTrainingSessionTemplateRepository::updateTemplate(const TrainingSessionTemplate &t)
 {
-    return updateIn(m_file, t);
+    // An editor's copy read before an export stored the workout id would otherwise drop it, and
+    // the next export would create a second workout on Garmin Connect.
+    return updateKeepingIn(
+        m_file, t, [](const TrainingSessionTemplate &stored, TrainingSessionTemplate &next) {
+            next.garminWorkoutId = stored.garminWorkoutId;
+        });
+}
+
+Result<bool> FileTrainingSessionTemplateRepository::setGarminWorkoutId(
+    const QString &templateId, const QString &workoutId)
+{
+    return modifyIn(m_file, templateId,
+        [&workoutId](TrainingSessionTemplate &t) { t.garminWorkoutId = workoutId; });
 }
 
 VoidResult FileTrainingSessionTemplateRepository::saveTemplates(

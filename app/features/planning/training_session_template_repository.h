@@ -17,8 +17,21 @@ public:
     virtual std::vector<TrainingSessionTemplate> getTemplates() = 0;
     /// An empty id gets a new UUID and createdDate now; a stored id replaces that record.
     virtual VoidResult saveTemplate(const TrainingSessionTemplate &t) = 0;
-    /// Sets modifiedDate now and moves the record to the end.
+    /// Sets modifiedDate now and moves the record to the end. The Garmin workout id stays the
+    /// stored one: only setGarminWorkoutId changes it.
     virtual VoidResult updateTemplate(const TrainingSessionTemplate &t) = 0;
+    /// Stores the Garmin workout id on the stored template in one step; false when it is gone.
+    virtual Result<bool> setGarminWorkoutId(const QString &templateId, const QString &workoutId)
+    {
+        for (TrainingSessionTemplate t : getTemplates())
+            if (t.id == templateId) {
+                t.garminWorkoutId = workoutId;
+                if (VoidResult done = updateTemplate(t); !done)
+                    return done.error();
+                return true;
+            }
+        return false;
+    }
     /// The saves and updates in their order as one write, published once: all or none. An
     /// empty list writes nothing.
     virtual VoidResult saveTemplates(
@@ -46,6 +59,7 @@ public:
     std::vector<TrainingSessionTemplate> getTemplates() override;
     VoidResult saveTemplate(const TrainingSessionTemplate &t) override;
     VoidResult updateTemplate(const TrainingSessionTemplate &t) override;
+    Result<bool> setGarminWorkoutId(const QString &templateId, const QString &workoutId) override;
     VoidResult saveTemplates(
         const std::vector<RecordWrite<TrainingSessionTemplate>> &writes) override;
     VoidResult deleteTemplate(const QString &id) override;
