@@ -390,6 +390,25 @@ TEST_F(PlanningCalendarComposition, the_month_shows_badges_takes_templates_and_l
     items[1].onTap();
     ASSERT_TRUE(waitUntil([&] { return calendar->weekView() != nullptr; }));
     EXPECT_EQ(cs->currentWeek(), calendarMondayOnOrBefore(may14));
+
+    // With the week view loaded once, the month's "Go to Week View" for another week reads
+    // that week: its session shows at once, not after leaving the page.
+    const QDate july10(today.year(), 7, 10);
+    plan(QStringLiteral("p-july"), tempo, DateTime::fromLocalDate(july10, QTime(9, 0)));
+    ASSERT_TRUE(waitUntil([&] { return !cs->cache(CalendarViewMode::week).isLoading; }));
+    cs->setViewMode(CalendarViewMode::month);
+    ASSERT_TRUE(showDate(cs, DateTime::fromLocalDate(july10)));
+    ASSERT_TRUE(waitUntil(
+        [&] { return calendar->monthView() && calendar->monthView()->dayWidget(july10); }));
+    auto julyItems = calendar->monthView()->dayWidget(july10)->menuItems();
+    ASSERT_EQ(julyItems.size(), 2u);
+    julyItems[1].onTap();
+    ASSERT_TRUE(waitUntil([&] {
+        return calendar->weekView() != nullptr && cs->plannedSessionsForDate(july10).size() == 1;
+    })) << "the week view showed the week it had loaded before";
+    EXPECT_EQ(cs->currentWeek(), calendarMondayOnOrBefore(july10));
+    settle();
+    saveGrab(window(), QStringLiteral("planning_go_to_week_view"));
 }
 
 TEST_F(PlanningCalendarComposition, the_week_moves_taps_hovers_and_deletes)

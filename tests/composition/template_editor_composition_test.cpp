@@ -26,11 +26,13 @@
 #include "views/template_editor/phase_editor.h"
 #include "views/template_editor/template_list_items.h"
 
+#include <QChartView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QValueAxis>
 
 namespace velmora::test {
 namespace {
@@ -441,11 +443,35 @@ TEST_F(TemplateEditorComposition, a_linked_session_shows_and_hides_its_planned_s
     auto *chart = details->findChild<TrainingTemplateGraphWidget *>();
     ASSERT_NE(chart, nullptr);
     EXPECT_FALSE(chart->points().empty());
+    // The 30 minutes are ticked every 5 minutes from 0, never at fractions.
+    auto *view = chart->findChild<QChartView *>();
+    ASSERT_NE(view, nullptr);
+    const auto horizontal = view->chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(horizontal.size(), 1);
+    auto *minutes = qobject_cast<QValueAxis *>(horizontal.front());
+    ASSERT_NE(minutes, nullptr);
+    EXPECT_EQ(minutes->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_DOUBLE_EQ(minutes->tickAnchor(), 0);
+    EXPECT_DOUBLE_EQ(minutes->tickInterval(), 5);
+    EXPECT_DOUBLE_EQ(minutes->max(), 30);
+    settle();
+    saveGrab(chart, QStringLiteral("template_preview_minute_ticks"));
     linked->toggleTemplateGraph();
     ASSERT_TRUE(waitUntil([&] {
         settle();
         return plannedTitle() == nullptr;
     }));
+
+    // Unlinked while its chart shows: the chart goes with the link.
+    linked->toggleTemplateGraph();
+    ASSERT_TRUE(waitUntil([&] { return plannedTitle() != nullptr; }));
+    QWidget *unlink = details->findChild<QWidget *>(QStringLiteral("linked_plan_unlink"));
+    ASSERT_NE(unlink, nullptr);
+    click(unlink);
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return plannedTitle() == nullptr && !linked->showsPanel();
+    })) << "the PLANNED SESSION block stayed after the unlink";
     delete details;
 }
 

@@ -601,6 +601,17 @@ void TrainingTemplateGraphWidget::rebuild()
     // After the series: attaching one fits the axis to its points.
     const double end = m_points.empty() ? 1 : std::max(1.0, m_points.back().timeMinutes);
     xAxis->setRange(0, end);
+    // Ticks at whole, round minutes from 0: a fixed count over an odd length put them at
+    // fractions, labelled 0, 1, 3, 4, 5.
+    double step = 120;
+    for (const double candidate : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0})
+        if (end / candidate <= 8) {
+            step = candidate;
+            break;
+        }
+    xAxis->setTickType(QValueAxis::TicksDynamic);
+    xAxis->setTickAnchor(0);
+    xAxis->setTickInterval(step);
     if (m_range)
         yAxis->setRange(m_range->minimum, m_range->maximum);
     m_chart->unitColour = colour;

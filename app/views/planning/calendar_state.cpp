@@ -80,8 +80,10 @@ QString CalendarState::displayTitle() const
 
 bool CalendarState::needsDataLoad() const
 {
+    // The cache of a mode holds the range it was last loaded for; a date set while another
+    // mode was shown ("Go to Week View" from the month) needs the range of that date.
     const Cache &c = m_caches[size_t(m_mode)];
-    return !c.isLoading && !c.loadedRange;
+    return !c.isLoading && (!c.loadedRange || *c.loadedRange != visibleDateRange());
 }
 
 void CalendarState::setCurrentDate(const DateTime &date)

@@ -11,6 +11,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/utils/retire_widget.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "stores/settings/settings_notifier.h"
 #include "views/planning/planning_dialogs.h"
@@ -166,8 +167,26 @@ void TemplateDragRow::mouseMoveEvent(QMouseEvent *event)
     auto *faded = new QGraphicsOpacityEffect(this);
     faded->setOpacity(0.5);
     setGraphicsEffect(faded);
+    m_dragging = true;
     drag->exec(Qt::CopyAction);
+    m_dragging = false;
+    if (m_retired) {
+        deleteLater();
+        return;
+    }
     setGraphicsEffect(nullptr);
+}
+
+void TemplateDragRow::retire()
+{
+    if (m_dragging) {
+        m_retired = true;
+        hide();
+        if (auto *holder = parentWidget(); holder && holder->layout())
+            holder->layout()->removeWidget(this);
+        return;
+    }
+    retireWidget(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,20 +330,22 @@ void TemplateSidebar::rebuildList()
     std::vector<TrainingSessionTemplate> shown = planning
         ? filterPlanningTemplates(planning->templates(), m_query)
         : std::vector<TrainingSessionTemplate> {};
-    // The same templates in the same order keep their rows (and their loaded tags).
+    // The same templates in the same order, unchanged, keep their rows (and their loaded tags);
+    // an edited one (its steps, its Garmin id) is drawn again.
     std::vector<QString> ids;
     ids.reserve(shown.size());
     for (const auto &t : shown)
         ids.push_back(t.id);
     bool same = ids == m_shownIds && (m_empty != nullptr) == shown.empty();
     for (size_t i = 0; same && i < m_rows.size(); ++i)
-        same = m_rows[i]->templateShown() == shown[i];
+        same = m_rows[i]->templateShown().toMap() == shown[i].toMap();
     m_shown = std::move(shown);
     if (same && (!m_rows.empty() || m_empty))
         return;
     m_shownIds = std::move(ids);
+    // A row may be inside its own drag (a drop that schedules it changes the list).
     for (TemplateDragRow *row : m_rows)
-        delete row;
+        row->retire();
     m_rows.clear();
     delete m_empty;
     m_empty = nullptr;

@@ -73,6 +73,9 @@ public:
     TemplateListItem *card() const { return m_card; }
     /// The payload a drag of this row carries.
     QMimeData *dragData() const;
+    /// Takes the row out of its list and deletes it; a row whose drag is running (a drop that
+    /// schedules it rebuilds the list) goes once the drag has returned.
+    void retire();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -83,6 +86,8 @@ private:
     TemplateListItem *m_card;
     QPoint m_pressAt;
     bool m_pressed = false;
+    bool m_dragging = false;
+    bool m_retired = false;
 };
 
 /// The desktop sidebar: "Templates" with new, refresh and settings buttons, the search field,

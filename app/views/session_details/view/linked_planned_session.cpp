@@ -9,6 +9,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/retire_widget.h"
 #include "views/session_details/view/session_details_rules.h"
 
 #include <QHBoxLayout>
@@ -176,7 +177,12 @@ void LinkedPlannedSessionWidget::unlinkSession()
             m_plan.reset();
             m_template.reset();
             m_linkTypeLabel.clear();
+            // The plan's chart goes with the link it belonged to.
+            const bool graphShown = m_showTemplateGraph;
+            m_showTemplateGraph = false;
             rebuild();
+            if (graphShown && m_onToggled)
+                m_onToggled(std::nullopt);
             if (m_onUnlinked)
                 m_onUnlinked();
         });
@@ -184,7 +190,8 @@ void LinkedPlannedSessionWidget::unlinkSession()
 
 void LinkedPlannedSessionWidget::rebuild()
 {
-    delete m_content;
+    // The unlink and chart buttons rebuild the panel they sit on from inside their click.
+    retireWidget(m_content);
     m_content = nullptr;
     if (m_loading) {
         m_content = new QLabel(QStringLiteral("…"), this);
