@@ -1,5 +1,7 @@
 #include "core/foundation/types/value.h"
 
+#include "core/foundation/types/whole_number.h"
+
 #include "core/foundation/types/number_text.h"
 
 #include <QHashFunctions>
@@ -56,7 +58,7 @@ int64_t Value::toInt(int64_t fallback) const
     if (auto i = std::get_if<int64_t>(&m_data))
         return *i;
     if (auto d = std::get_if<double>(&m_data))
-        return (*d == *d) ? static_cast<int64_t>(*d) : fallback;
+        return wholeInt64(*d).value_or(fallback);
     return fallback;
 }
 

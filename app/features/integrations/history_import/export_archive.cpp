@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -27,6 +29,67 @@
 namespace velmora {
 
 namespace {
+
+// The extraction folders this process keeps, each with the lock that tells other processes
+// it is in use. The lock lives beside the folder, so removing the folder leaves it whole.
+struct OwnedExtractions
+{
+    std::mutex mutex;
+    std::map<QString, std::unique_ptr<QLockFile>> locks;
+};
+
+OwnedExtractions &ownedExtractions()
+{
+    static OwnedExtractions owned;
+    return owned;
+}
+
+QString extractionLockPath(const QString &folder)
+{
+    return QDir::cleanPath(folder) + QStringLiteral(".lock");
+}
+
+// Held until release: a live holder's lock is never taken, a dead one's is stale and taken.
+std::unique_ptr<QLockFile> lockExtraction(const QString &folder)
+{
+    auto lock = std::make_unique<QLockFile>(extractionLockPath(folder));
+    lock->setStaleLockTime(0); // stale only when its process is gone, however long it runs
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+void claimExtraction(const QString &folder)
+{
+    auto lock = lockExtraction(folder);
+    if (!lock)
+        return;
+    OwnedExtractions &owned = ownedExtractions();
+    std::lock_guard guard(owned.mutex);
+    owned.locks[QDir::cleanPath(folder)] = std::move(lock);
+}
+
+void releaseExtraction(const QString &folder)
+{
+    std::unique_ptr<QLockFile> lock;
+    {
+        OwnedExtractions &owned = ownedExtractions();
+        std::lock_guard guard(owned.mutex);
+        auto found = owned.locks.find(QDir::cleanPath(folder));
+        if (found == owned.locks.end())
+            return;
+        lock = std::move(found->second);
+        owned.locks.erase(found);
+    }
+    lock->unlock();
+}
+
+bool ownedHere(const QString &folder)
+{
+    OwnedExtractions &owned = ownedExtractions();
+    std::lock_guard guard(owned.mutex);
+    return owned.locks.contains(QDir::cleanPath(folder));
+}
 
 // Small entries compress far better than any limit on the ratio allows (a megabyte of zeros packs
 // to a kilobyte); the ratio counts only past this many unpacked bytes.
@@ -164,12 +227,14 @@ Result<ZipExtractionResult> ExportArchiveUtils::extractZipToTemp(
             QStringLiteral("Cannot create a folder in %1: %2").arg(m_root, made.errorString()));
     made.setAutoRemove(false);
     const QString folder = made.path();
+    claimExtraction(folder);
     m_logger.debug(QStringLiteral("Extracting %1 to %2").arg(zipPath, folder));
 
     const auto unpacked = unpack(zipPath, bytesOf(zipPath), folder, progress);
     if (unpacked.isFailure()) {
         // The caller never learns of the folder, so it goes now.
         QDir(folder).removeRecursively();
+        releaseExtraction(folder);
         return fail(unpacked.error().message, unpacked.error().kind);
     }
     m_logger.info(
@@ -441,14 +506,50 @@ void ExportArchiveUtils::cleanupTempDirectories(const QStringList &folders) cons
 void ExportArchiveUtils::cleanupTempDirectory(const QString &folder) const
 {
     const QFileInfo info(folder);
-    if (!info.exists() && !info.isSymLink())
+    if (!info.exists() && !info.isSymLink()) {
+        releaseExtraction(folder);
         return;
+    }
     // removeRecursively does not follow links, so nothing outside the folder goes with it.
     if (QDir(folder).removeRecursively())
         m_logger.debug(QStringLiteral("Cleaned up temporary directory: %1").arg(folder));
     else
         m_logger.warning(QStringLiteral("Failed to clean up temporary directory: %1").arg(folder),
             QStringLiteral("some entries could not be removed"));
+    releaseExtraction(folder);
+}
+
+int ExportArchiveUtils::removeUnownedExtractions(
+    const QString &extractionRoot, const QString &prefix, Logger &logger)
+{
+    QDir root(extractionRoot);
+    if (!root.exists())
+        return 0;
+    const QStringList left = root.entryList({prefix + QLatin1Char('*')},
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    int removed = 0;
+    for (const QString &name : left) {
+        const QString folder = root.filePath(name);
+        if (ownedHere(folder))
+            continue;
+        // Taken only from a program that is gone; a live one keeps its folder.
+        auto lock = lockExtraction(folder);
+        if (!lock) {
+            logger.debug(
+                QStringLiteral("Extraction folder in use by another import: %1").arg(folder));
+            continue;
+        }
+        if (QDir(folder).removeRecursively())
+            ++removed;
+        else
+            logger.warning(QStringLiteral("Failed to clean up temporary directory: %1").arg(folder),
+                QStringLiteral("some entries could not be removed"));
+        lock->unlock();
+    }
+    if (removed > 0)
+        logger.info(
+            QStringLiteral("Removed %1 extraction folders of an earlier import").arg(removed));
+    return removed;
 }
 
 } // namespace velmora

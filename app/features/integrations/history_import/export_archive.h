@@ -69,6 +69,13 @@ public:
     void cleanupTempDirectories(const QStringList &folders) const;
     void cleanupTempDirectory(const QString &folder) const;
 
+    /// Removes the folders named "<prefix>*" under the root that no running import owns: an
+    /// import owns its folders through a lock file beside each ("<folder>.lock") for as long as
+    /// it keeps them, so a second running program's live folders stay and those of a program
+    /// that ended without cleaning up go. Gives the number removed.
+    static int removeUnownedExtractions(
+        const QString &extractionRoot, const QString &prefix, Logger &logger);
+
     const QString &extractionRoot() const { return m_root; }
     const ExtractionLimits &limits() const { return m_limits; }
     qint64 entriesSeen() const { return m_entries; }

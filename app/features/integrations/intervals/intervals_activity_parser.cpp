@@ -1,6 +1,7 @@
 #include "features/integrations/intervals/intervals_activity_parser.h"
 
 #include "core/foundation/logger.h"
+#include "core/foundation/types/whole_number.h"
 #include "core/foundation/utils/number_stats.h"
 #include "features/integrations/intervals/intervals_activity_type_mapper.h"
 
@@ -111,7 +112,7 @@ void describe(Level &x, const IntervalsActivity &a, const Shared &sh, const QStr
     const int64_t strides = sh.strides;
     const double strideLength = sh.strideLength;
     x.totalDistance = a.distance.value_or(0);
-    x.caloriesTotal = int64_t(std::trunc(a.calories.value_or(0)));
+    x.caloriesTotal = wholeInt64(a.calories.value_or(0)).value_or(0);
     x.cadenceAverage = a.averageCadence.value_or(0);
     x.cadenceMax = a.maxCadence.value_or(0);
     x.speedAvg = a.averageSpeed.value_or(0);

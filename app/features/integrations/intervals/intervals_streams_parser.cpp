@@ -1,6 +1,7 @@
 #include "features/integrations/intervals/intervals_streams_parser.h"
 
 #include "core/foundation/logger.h"
+#include "core/foundation/types/whole_number.h"
 
 #include <cmath>
 
@@ -67,7 +68,9 @@ IntervalsStreamSamples parseIntervalsStreams(const Value &response, const DateTi
             const DateTime at = start.add(Duration::seconds(int64_t(i)));
             switch (kind) {
             case Kind::hr:
-                out.hrSamples[at] = int64_t(std::trunc(*v));
+                // A heart rate no int64_t holds is no reading.
+                if (const auto whole = wholeInt64(*v))
+                    out.hrSamples[at] = *whole;
                 break;
             case Kind::power:
                 out.powerSamples[at] = *v;

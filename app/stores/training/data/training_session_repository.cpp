@@ -843,6 +843,14 @@ VoidResult TrainingSessionSaveBatch::commit()
     return {};
 }
 
+void TrainingSessionSaveBatch::forgetSince(size_t kept)
+{
+    while (m_pending.size() > kept) {
+        m_rows -= std::min(m_rows, m_pending.back().samples.rowCount());
+        m_pending.pop_back();
+    }
+}
+
 void TrainingSessionSaveBatch::putBackAll()
 {
     // Newest first, so a session saved twice in the batch ends as it was before the first.

@@ -114,6 +114,10 @@ public:
     /// Stores the pending samples, then writes what is derived from them. On failure no
     /// pending session stays stored.
     VoidResult commit();
+    /// Drops the saves after the first `kept` pending ones, putting nothing back: the caller's
+    /// relational transaction that held their rows (and what was derived from them) was rolled
+    /// back. The earlier saves keep their samples for the commit.
+    void forgetSince(size_t kept);
 
 private:
     struct Pending;

@@ -224,20 +224,8 @@ GarminHistoryDataParseAndSave::GarminHistoryDataParseAndSave(
 void GarminHistoryDataParseAndSave::removeLeftoverExtractions(
     const QString &extractionRoot, Logger &logger)
 {
-    QDir root(extractionRoot);
-    if (!root.exists())
-        return;
-    const QStringList left = root.entryList({QStringLiteral("garmin_extract_*")},
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
-    if (left.isEmpty())
-        return;
-    logger.info(
-        QStringLiteral("Removing %1 extraction folders of an earlier import").arg(left.size()));
-    GarminArchiveUtils archives(extractionRoot, {}, logger);
-    QStringList folders;
-    for (const QString &name : left)
-        folders.push_back(root.filePath(name));
-    archives.cleanupTempDirectories(folders);
+    ExportArchiveUtils::removeUnownedExtractions(
+        extractionRoot, QStringLiteral("garmin_extract_"), logger);
 }
 
 Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryData(

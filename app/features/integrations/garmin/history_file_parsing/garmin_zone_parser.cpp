@@ -1,6 +1,7 @@
 #include "features/integrations/garmin/history_file_parsing/garmin_zone_parser.h"
 
 #include "core/foundation/types/json.h"
+#include "core/foundation/types/whole_number.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -145,9 +146,15 @@ std::optional<GarminPowerZonesResult> parseGarminPowerZones(const GarminFile &fi
                 continue;
             }
             const QString sport = sportValue.toString();
-            const int64_t candidate = !selectedFtp || sport == QLatin1String("CYCLING")
-                ? int64_t(std::trunc(*ftp))
-                : *selectedFtp;
+            // An FTP no int64_t holds is no threshold: the entry is skipped.
+            const std::optional<int64_t> wholeFtp = wholeInt64(*ftp);
+            if (!wholeFtp) {
+                logger.warning(QStringLiteral("Skipping entry with an FTP out of range: %1")
+                                   .arg(toJsonText(element)));
+                continue;
+            }
+            const int64_t candidate
+                = !selectedFtp || sport == QLatin1String("CYCLING") ? *wholeFtp : *selectedFtp;
 
             std::optional<double> floors[7];
             bool complete = true;

@@ -174,19 +174,8 @@ PolarHistoryDataParseAndSave::~PolarHistoryDataParseAndSave() = default;
 void PolarHistoryDataParseAndSave::removeLeftoverExtractions(
     const QString &extractionRoot, Logger &logger)
 {
-    QDir root(extractionRoot);
-    if (!root.exists())
-        return;
-    const QStringList left = root.entryList({QStringLiteral("polar_extract_*")},
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
-    if (left.isEmpty())
-        return;
-    logger.info(
-        QStringLiteral("Removing %1 extraction folders of an earlier import").arg(left.size()));
-    QStringList folders;
-    for (const QString &name : left)
-        folders.push_back(root.filePath(name));
-    PolarArchiveUtils(extractionRoot, {}, logger).cleanupTempDirectories(folders);
+    ExportArchiveUtils::removeUnownedExtractions(
+        extractionRoot, QStringLiteral("polar_extract_"), logger);
 }
 
 Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
@@ -499,6 +488,7 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                 bool batchFull = false;
                 std::vector<QString> saved;
                 int64_t added = 0;
+                const size_t before = batch->pendingCount();
                 const VoidResult rows = database.transaction([&](DatabaseExecutor &) -> VoidResult {
                     while (!queuedSessions.empty()) {
                         auto &[path, session] = queuedSessions.front();
@@ -526,14 +516,13 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                     return {};
                 });
                 if (rows.isFailure()) {
-                    // The rows went back with the transaction; so do the batch's waiting
-                    // samples, and its earlier sessions with them.
-                    m_logger.warning(QStringLiteral("Failed to save %1 training sessions")
-                                         .arg(int64_t(saved.size()) + pendingSessions),
+                    // The rows of this transaction went back with it, so its sessions leave
+                    // the batch; the sessions of earlier transactions keep their rows and their
+                    // waiting samples.
+                    m_logger.warning(
+                        QStringLiteral("Failed to save %1 training sessions").arg(saved.size()),
                         rows.error().message);
-                    batch.reset();
-                    batch.emplace(*m_services.sessions);
-                    pendingSessions = 0;
+                    batch->forgetSince(before);
                     continue;
                 }
                 pendingSessions += added;

@@ -1,6 +1,7 @@
 #include "features/integrations/polar/history_file_parsing/polar_training_parser.h"
 
 #include "core/foundation/types/json.h"
+#include "core/foundation/types/whole_number.h"
 #include "core/foundation/utils/iso8601_duration.h"
 #include "features/import/polar/map_polar_session_type_to_fit_session_type.h"
 #include "features/integrations/polar/history_file_parsing/polar_history_file_type.h"
@@ -14,6 +15,14 @@
 namespace velmora {
 
 namespace {
+
+constexpr int64_t kMaxIntervalMillis = 86'400'000;
+
+// A number of the file as a whole number; 0 (not given) for one no int64_t holds.
+int64_t wholeOrZero(double value)
+{
+    return wholeInt64(value).value_or(0);
+}
 
 using PolarHistoryDataParser::parseNumeric;
 
@@ -63,7 +72,8 @@ Duration durationValue(const Value &v)
         return Duration::milliseconds(*v.asInt());
     if (v.isDouble()) {
         const double ms = v.toDouble();
-        return std::isfinite(ms) ? Duration::milliseconds(int64_t(std::trunc(ms))) : Duration();
+        const auto whole = wholeInt64(ms);
+        return whole ? Duration::milliseconds(*whole) : Duration();
     }
     if (v.isString()) {
         const auto parsed = parseIso8601Duration(v.toString());
@@ -154,7 +164,7 @@ struct ExerciseSamples
 void putSample(ExerciseSamples &s, const QString &kind, const DateTime &t, const Value &value)
 {
     if (kind == u"heartRate" || kind == u"HEART_RATE")
-        s.maps.hrSamples.insert_or_assign(t, int64_t(parseNumeric(value)));
+        s.maps.hrSamples.insert_or_assign(t, wholeOrZero(parseNumeric(value)));
     else if (kind == u"speed" || kind == u"SPEED") {
         const double speed = parseNumeric(value);
         s.maps.speedSamples.insert_or_assign(t, speed);
@@ -216,7 +226,8 @@ void readNewFormat(const ValueList &seriesList, const DateTime &exerciseStart, E
             throw ReadError(QStringLiteral("a series \"type\" is not a text"));
         if (!interval.isInt())
             throw ReadError(QStringLiteral("\"intervalMillis\" is not an integer"));
-        if (*interval.asInt() < 1 || !values.isList())
+        // A step past a day is no sample rate; its products would overflow the time.
+        if (*interval.asInt() < 1 || *interval.asInt() > kMaxIntervalMillis || !values.isList())
             continue;
         const int64_t step = *interval.asInt();
         const Value &startValue = series.value(u"startTime");
@@ -381,8 +392,8 @@ void recalculate(Lap &lap)
 
 void fillLapStats(Lap &lap, const ValueMap &source)
 {
-    lap.hrAverage = int64_t(statValue(source, u"heartRate", u"avg", u"HEART_RATE"));
-    lap.hrMax = int64_t(statValue(source, u"heartRate", u"max", u"HEART_RATE"));
+    lap.hrAverage = wholeOrZero(statValue(source, u"heartRate", u"avg", u"HEART_RATE"));
+    lap.hrMax = wholeOrZero(statValue(source, u"heartRate", u"max", u"HEART_RATE"));
     lap.cadenceAverage = statValue(source, u"cadence", u"avg", u"CADENCE");
     lap.cadenceMax = statValue(source, u"cadence", u"max", u"CADENCE");
     lap.powerAverage = statValue(source, u"power", u"avg", u"POWER");
@@ -407,7 +418,7 @@ std::vector<TrainingSubSession> subSessions(const ValueList &exercises, const QS
         TrainingSubSession sub(subId, start, end, end.difference(start));
         sub.sessionId = sessionId;
         sub.totalDistance = parseNumeric(either(ex, u"distanceMeters", u"distance"));
-        sub.caloriesTotal = int64_t(parseNumeric(ex.value(u"calories")));
+        sub.caloriesTotal = wholeOrZero(parseNumeric(ex.value(u"calories")));
         sub.cadenceAverage = statValue(ex, u"cadence", u"avg", u"CADENCE");
         sub.cadenceMax = statValue(ex, u"cadence", u"max", u"CADENCE");
         sub.altitudeAverage = statValue(ex, u"altitude", u"avg", u"ALTITUDE");
@@ -417,8 +428,8 @@ std::vector<TrainingSubSession> subSessions(const ValueList &exercises, const QS
         sub.speedMax = statValue(ex, u"speed", u"max", u"SPEED");
         sub.powerAverage = statValue(ex, u"power", u"avg", u"POWER");
         sub.powerMax = statValue(ex, u"power", u"max", u"POWER");
-        sub.hrAverage = int64_t(statValue(ex, u"heartRate", u"avg", u"HEART_RATE"));
-        sub.hrMax = int64_t(statValue(ex, u"heartRate", u"max", u"HEART_RATE"));
+        sub.hrAverage = wholeOrZero(statValue(ex, u"heartRate", u"avg", u"HEART_RATE"));
+        sub.hrMax = wholeOrZero(statValue(ex, u"heartRate", u"max", u"HEART_RATE"));
 
         const Value *autoLaps = &ex.value(u"autoLaps");
         if (autoLaps->isNull() && ex.value(u"laps").isMap())
@@ -487,9 +498,9 @@ TrainingSession readSession(
     TrainingSession session(id, {}, kPolar, DateTime::fromLocalDate(start.toLocal().date()), start,
         stop, durationValue(either(file, u"durationMillis", u"duration")));
     session.totalDistance = parseNumeric(either(file, u"distanceMeters", u"distance"));
-    session.caloriesTotal = int64_t(parseNumeric(either(file, u"calories", u"kiloCalories")));
-    session.hrAverage = int64_t(parseNumeric(either(file, u"hrAvg", u"averageHeartRate")));
-    session.hrMax = int64_t(parseNumeric(either(file, u"hrMax", u"maximumHeartRate")));
+    session.caloriesTotal = wholeOrZero(parseNumeric(either(file, u"calories", u"kiloCalories")));
+    session.hrAverage = wholeOrZero(parseNumeric(either(file, u"hrAvg", u"averageHeartRate")));
+    session.hrMax = wholeOrZero(parseNumeric(either(file, u"hrMax", u"maximumHeartRate")));
     // The model keeps the offset in seconds.
     session.startTimeUtcOffset = offset.isNull() ? 0 : *offset.asInt() * 60;
 
