@@ -113,6 +113,15 @@ TEST_F(SessionExplorerComposition, page_one_lists_sessions_and_ticked_rows_fill_
     EXPECT_EQ(state.workbenchSessionMaps().size(), 3u);
     EXPECT_TRUE(state.workbenchSessions().front().hasPositionSamples());
     EXPECT_EQ(state.sessionColors().size(), 3u);
+    // Each session its own colour on the map and the graph: hues at least 30 degrees apart.
+    for (const auto &[one, first] : state.sessionColors())
+        for (const auto &[other, second] : state.sessionColors()) {
+            if (one == other)
+                continue;
+            const float gap = std::abs(first.hslHueF() - second.hslHueF());
+            EXPECT_GE(std::min(gap, 1.0f - gap) * 360.0f, 29.9f)
+                << one.toStdString() << " " << other.toStdString();
+        }
     // "Clear Workbench" leads with its glyph, both in the theme's error colour.
     auto *clear = view->findChild<VelmoraButtonBase *>(QStringLiteral("clearWorkbench"));
     ASSERT_NE(clear, nullptr);

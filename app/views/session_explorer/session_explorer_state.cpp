@@ -22,11 +22,41 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace velmora {
 
 namespace {
+
+// The colour generated from the session's id, turned on around the hue circle while it lies
+// within 30 degrees of a colour the workbench already shows: two sessions whose ids hash
+// alike were drawn in one colour on the map and the graph.
+QColor distinctWorkbenchColor(const QString &id, const std::map<QString, QColor> &taken)
+{
+    const QColor seeded = generateSeededColor(id);
+    float hue = 0, saturation = 0, lightness = 0, alpha = 1;
+    seeded.getHslF(&hue, &saturation, &lightness, &alpha);
+    const auto closeToTaken = [&](float h) {
+        for (const auto &[other, colour] : taken) {
+            const float o = colour.hslHueF();
+            if (o < 0)
+                continue;
+            float gap = std::abs(h - o);
+            gap = std::min(gap, 1.0f - gap);
+            if (gap * 360.0f < 30.0f)
+                return true;
+        }
+        return false;
+    };
+    // Steps of 137.5 degrees visit the circle evenly; twelve colours fit 30 degrees apart.
+    for (int step = 0; step < 12; ++step) {
+        const float h = std::fmod(std::max(hue, 0.0f) + float(step) * 137.5f / 360.0f, 1.0f);
+        if (!closeToTaken(h))
+            return QColor::fromHslF(h, saturation, lightness, alpha).toRgb();
+    }
+    return seeded;
+}
 
 /// A row load's answer: the state's rows and the table's copy.
 struct LoadedRows
@@ -442,7 +472,7 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
                         [&d](const TrainingSessionWorkbenchData &w) { return w.id == d.id; }))
                     continue;
                 if (!self->m_colors.count(d.id))
-                    self->m_colors[d.id] = generateSeededColor(d.id);
+                    self->m_colors[d.id] = distinctWorkbenchColor(d.id, self->m_colors);
                 self->m_workbench.push_back(std::move(d));
                 self->m_workbenchMaps.push_back(std::move(map));
                 tracks->push_back(std::move(track));
