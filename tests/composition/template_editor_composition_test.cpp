@@ -259,14 +259,16 @@ TEST_F(TemplateEditorComposition, an_update_keeps_what_the_page_does_not_edit_an
     ComplexTemplateEditor *editor = page.library->editor();
     ASSERT_NE(editor, nullptr);
 
-    // Meanwhile an export stores the Garmin id and the integration on the record.
+    // Meanwhile an export stores the integration and, in its own step, the Garmin id.
     TrainingSessionTemplate exported = t;
-    exported.garminWorkoutId = QStringLiteral("4711");
     IntegrationMetadata integration;
     integration.source = QStringLiteral("garmin");
     integration.externalId = QStringLiteral("4711");
     exported.integration = integration;
-    ASSERT_TRUE(service<AbstractTrainingSessionTemplateRepository>()->updateTemplate(exported));
+    auto templates = service<AbstractTrainingSessionTemplateRepository>();
+    ASSERT_TRUE(templates->updateTemplate(exported));
+    auto idStored = templates->setGarminWorkoutId(t.id, QStringLiteral("4711"));
+    ASSERT_TRUE(idStored.isSuccess() && idStored.value());
 
     editor->reorderPhase(0, 3);
     ASSERT_TRUE(waitUntil([&] { return editor->phaseEditors().size() == 3; }));

@@ -107,10 +107,11 @@ TEST_F(ExportArchiveTest, SkipsEntriesThatWouldLandOutsideTheFolderAndLinks)
     // Only the two harmless entries were written; nothing appeared beside or above the folder.
     EXPECT_EQ(test::treeOf(folder), (QStringList {"a", "a/b.fit", "ok", "ok/day.fit"}));
     EXPECT_EQ(test::treeOf(path(QStringLiteral("hostile"))), QStringList {"export.zip"});
+    // Beside the folder only its owner's lock, which other programs' clean-ups respect.
     EXPECT_EQ(test::treeOf(root()),
         QStringList({QFileInfo(folder).fileName(), QFileInfo(folder).fileName() + "/a",
             QFileInfo(folder).fileName() + "/a/b.fit", QFileInfo(folder).fileName() + "/ok",
-            QFileInfo(folder).fileName() + "/ok/day.fit"}));
+            QFileInfo(folder).fileName() + "/ok/day.fit", QFileInfo(folder).fileName() + ".lock"}));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.fit"))));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs/x.fit")));
     EXPECT_EQ(log.count(Logger::Level::Warning), 7);
