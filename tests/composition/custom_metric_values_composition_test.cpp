@@ -72,9 +72,9 @@ protected:
 TEST_F(CustomMetricValuesComposition, a_renamed_manual_input_metric_keeps_its_values)
 {
     ASSERT_NE(startApp(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(writeMetrics(
-        R"([{"id":"mood","name":"mood","type":"CustomMetricType.manualInput",)"
-        R"("valueType":"number"}])"));
+    ASSERT_NO_FATAL_FAILURE(
+        writeMetrics(R"([{"id":"mood","name":"mood","type":"CustomMetricType.manualInput",)"
+                     R"("valueType":"number"}])"));
     const std::optional<CustomMetric> mood = stored(QStringLiteral("custom.mood"));
     ASSERT_TRUE(mood.has_value());
     auto db = service<VelmoraDatabase>();
@@ -128,11 +128,11 @@ TEST_F(CustomMetricValuesComposition, a_renamed_manual_input_metric_keeps_its_va
 TEST_F(CustomMetricValuesComposition, a_save_pass_stores_all_of_its_values_or_none)
 {
     ASSERT_NE(startApp(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(writeMetrics(
-        R"([{"id":"mood","name":"mood","type":"CustomMetricType.manualInput",)"
-        R"("valueType":"number"},)"
-        R"({"id":"energy","name":"energy","type":"CustomMetricType.manualInput",)"
-        R"("valueType":"number"}])"));
+    ASSERT_NO_FATAL_FAILURE(
+        writeMetrics(R"([{"id":"mood","name":"mood","type":"CustomMetricType.manualInput",)"
+                     R"("valueType":"number"},)"
+                     R"({"id":"energy","name":"energy","type":"CustomMetricType.manualInput",)"
+                     R"("valueType":"number"}])"));
     const std::optional<CustomMetric> mood = stored(QStringLiteral("custom.mood"));
     const std::optional<CustomMetric> energy = stored(QStringLiteral("custom.energy"));
     ASSERT_TRUE(mood && energy);
@@ -148,12 +148,12 @@ TEST_F(CustomMetricValuesComposition, a_save_pass_stores_all_of_its_values_or_no
     }));
 
     // The second row of a pass fails: the first goes back with it.
-    ASSERT_TRUE(db->execute(QStringLiteral(
-                                "CREATE TRIGGER one_value_only BEFORE INSERT ON "
-                                "custom_metric_manual_input_values WHEN (SELECT COUNT(*) FROM "
-                                "custom_metric_manual_input_values) >= 1 BEGIN SELECT "
-                                "RAISE(ABORT, 'disk full'); END"))
-                    .isSuccess());
+    ASSERT_TRUE(
+        db->execute(QStringLiteral("CREATE TRIGGER one_value_only BEFORE INSERT ON "
+                                   "custom_metric_manual_input_values WHEN (SELECT COUNT(*) FROM "
+                                   "custom_metric_manual_input_values) >= 1 BEGIN SELECT "
+                                   "RAISE(ABORT, 'disk full'); END"))
+            .isSuccess());
     const auto savePass = [&]() -> CustomMetricAddManualInputController * {
         if (dialog->view() != CustomMetricView::manualInput)
             dialog->addManualInput(*mood);

@@ -88,7 +88,8 @@ TEST_F(CustomScriptOutputComposition, a_test_run_shows_printed_lines_and_errors_
         for (QLabel *l : page->findChildren<QLabel *>())
             if (l->isVisible())
                 shownTexts << l->text();
-        for (QPlainTextEdit *e : page->findChildren<QPlainTextEdit *>(QStringLiteral("script_log_lines")))
+        for (QPlainTextEdit *e :
+            page->findChildren<QPlainTextEdit *>(QStringLiteral("script_log_lines")))
             if (e->isVisible())
                 shownTexts << e->toPlainText();
         const QString all = shownTexts.join(QLatin1Char('\n'));

@@ -3,9 +3,9 @@
 // texts have no Finnish form and stay English.
 #include "../sleep_explorer/sleep_explorer_nights.h"
 #include "core/foundation/l10n/app_localizations.h"
-#include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
 #include "query/engine/queryable_metrics_provider.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"

@@ -42,10 +42,10 @@ TEST_F(HttpApiLoginComposition, a_failed_login_is_logged_without_the_name_tried)
     };
     for (const auto &t : tries) {
         SCOPED_TRACE(t.name);
-        const std::string basic
-            = "Basic " + QByteArray(std::string(t.user).append(":").append(t.password).c_str())
-                             .toBase64()
-                             .toStdString();
+        const std::string basic = "Basic "
+            + QByteArray(std::string(t.user).append(":").append(t.password).c_str())
+                  .toBase64()
+                  .toStdString();
         const auto answer = client.Get("/health", {{"Authorization", basic}});
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 401);

@@ -359,9 +359,8 @@ TEST_F(RoutesComposition, taps_that_rebuild_the_route_screens_keep_their_widgets
             ASSERT_TRUE(waitUntil([&] { return (tile = tileOf(id)) != nullptr; }))
                 << list->findChildren<QWidget *>(QStringLiteral("routeListTile")).size();
             click(tile->findChild<QWidget *>(QStringLiteral("routeName")));
-            ASSERT_TRUE(waitUntil([&] {
-                return c->selectedRouteId() == id && !c->selectedRoutePoints().empty();
-            }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return c->selectedRouteId() == id && !c->selectedRoutePoints().empty(); }));
             ASSERT_TRUE(waitUntil([&] { return tileOf(id) != nullptr; }));
             EXPECT_TRUE(tileOf(id)->property("selected").toBool());
         }
@@ -381,8 +380,8 @@ TEST_F(RoutesComposition, taps_that_rebuild_the_route_screens_keep_their_widgets
         },
         20000));
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(
-            waitUntil([&] { return visibleWidget(QStringLiteral("addSectionButton")) != nullptr; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return visibleWidget(QStringLiteral("addSectionButton")) != nullptr; }));
         click(visibleWidget(QStringLiteral("addSectionButton")));
         ASSERT_TRUE(waitUntil(
             [&] { return visibleWidget(QStringLiteral("sectionCreationCancel")) != nullptr; }));

@@ -209,11 +209,14 @@ TEST_F(KillAndReopenTest, a_store_copied_without_its_log_is_repaired_at_its_firs
     }
     const QString copy = path(QStringLiteral("restored"));
     QDir().mkpath(copy);
-    ASSERT_TRUE(QFile::copy(store, QDir(copy).filePath(QStringLiteral("beta-velmora-duckdb.duckdb"))));
-    ASSERT_FALSE(QFileInfo::exists(QDir(copy).filePath(QStringLiteral("beta-velmora-duckdb.duckdb.wal"))));
+    ASSERT_TRUE(
+        QFile::copy(store, QDir(copy).filePath(QStringLiteral("beta-velmora-duckdb.duckdb"))));
+    ASSERT_FALSE(
+        QFileInfo::exists(QDir(copy).filePath(QStringLiteral("beta-velmora-duckdb.duckdb.wal"))));
     const auto count = [](DuckDBService &service, const QString &sql) -> int64_t {
         auto r = service.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql); });
-        return r.isSuccess() && !r.value().rows.empty() ? r.value().rows.front().front().toInt() : -1;
+        return r.isSuccess() && !r.value().rows.empty() ? r.value().rows.front().front().toInt()
+                                                        : -1;
     };
     const QString samples = QStringLiteral("SELECT count(*) FROM training_samples");
     const QString heartRate = QStringLiteral("SELECT count(*) FROM hr_samples");

@@ -234,8 +234,8 @@ void registerCustomMetricServices(ServiceRegistry &registry)
         },
         kLocalOnly);
     registry.put(std::make_shared<SaveCustomMetricUseCase>(metrics, metrics));
-    registry.put(std::make_shared<UpdateCustomMetricUseCase>(metrics, metrics,
-        [&registry]() -> std::shared_ptr<DatabaseExecutor> {
+    registry.put(std::make_shared<UpdateCustomMetricUseCase>(
+        metrics, metrics, [&registry]() -> std::shared_ptr<DatabaseExecutor> {
             return registry.tryFind<VelmoraDatabase>();
         }));
     registry.put(std::make_shared<DeleteCustomMetricUseCase>(metrics, metrics));

@@ -105,8 +105,8 @@ VoidResult UpdateCustomMetricUseCase::call(const UpdateCustomMetricParams &p) co
         return Failure(QStringLiteral("Failed to update metric: ") + moved.error().message,
             moved.error().kind);
     }
-    VoidResult written = runWrite(m_local, m_cloud, QStringLiteral("UpdateCustomMetricUseCase"), p.updated.name,
-        QStringLiteral(": Updated metric in local: "),
+    VoidResult written = runWrite(m_local, m_cloud, QStringLiteral("UpdateCustomMetricUseCase"),
+        p.updated.name, QStringLiteral(": Updated metric in local: "),
         QStringLiteral(": Synced metric update to cloud: "),
         QStringLiteral(": Cloud sync failed for "), QStringLiteral(": Failed to update metric "),
         QStringLiteral("Failed to update metric: "), [&](AbstractCustomMetricRepository &s) {

@@ -97,8 +97,8 @@ ManualInputServices ManualInputServices::fromRegistry(ServiceRegistry &registry)
         // One transaction: a failed row leaves none of the pass, so saving again doubles none.
         return database->transaction([&rows](DatabaseExecutor &tx) -> VoidResult {
             for (const ManualInputRow &row : rows)
-                if (VoidResult done = saveCustomMetricManualInputValue(tx, row.datetime,
-                        row.metricName, row.type, row.value, row.sessionId);
+                if (VoidResult done = saveCustomMetricManualInputValue(
+                        tx, row.datetime, row.metricName, row.type, row.value, row.sessionId);
                     !done.isSuccess())
                     return done;
             return {};

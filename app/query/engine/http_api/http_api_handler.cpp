@@ -136,7 +136,8 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
     const QString user = text.left(colon);
     if (!auth.isValidCredentials(user, text.mid(colon + 1))) {
         // The name stays out of the log: a mistyped password is often typed into the name.
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Login failed: invalid credentials"));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: Login failed: invalid credentials"));
         return unauthorized(QStringLiteral("Invalid username or password"));
     }
     return std::nullopt;
