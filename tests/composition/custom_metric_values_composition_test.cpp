@@ -46,8 +46,12 @@ protected:
         auto notifier = service<CustomMetricsNotifier>();
         if (!notifier)
             return std::nullopt;
-        notifier->customMetrics();
+        // The program loads the holder at its start; the file may have been written behind its
+        // back since, so the holder reads it again.
         waitUntil([&] { return notifier->isLoaded(); });
+        bool read = false;
+        notifier->refreshCustomMetrics([&read] { read = true; });
+        waitUntil([&] { return read; });
         for (const CustomMetric &m : notifier->customMetrics())
             if (m.name == name)
                 return m;
