@@ -2,6 +2,7 @@
 // compact settings row, a script saved, loaded and deleted in the user's files, and test runs on
 // a session picked in the search and over a date range.
 #include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
