@@ -3,7 +3,12 @@
 // the sample store for their positions, besides the state's one read of the graph variables:
 // however many sessions are added, never one statement per session. Counted on the program's
 // own connections: every SQLite connection it opens is traced, and the sample store logs its
-// queries.
+// queries. A session script that never ends costs one time limit for the whole load, and the
+// scripts file is read once for it.
+#include "core/foundation/logger.h"
+#include "core/foundation/types/json_file.h"
+#include "features/custom_metrics/custom_script_evaluator.h"
+#include "features/custom_metrics/custom_script_repository.h"
 #include "query/engine/queryable_metrics_provider.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "support/app_composition_fixture.h"
@@ -11,6 +16,8 @@
 #include "views/session_explorer/explorer_page.h"
 #include "views/session_explorer/session_explorer_state.h"
 #include "views/session_explorer/session_explorer_workbench.h"
+
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -56,6 +63,32 @@ int countContaining(const QStringList &lines, const QString &fragment)
         n += line.contains(fragment, Qt::CaseInsensitive);
     return n;
 }
+
+/// The program's scripts, counting how often they are read.
+class CountingScripts final : public AbstractCustomScriptRepository
+{
+public:
+    explicit CountingScripts(std::shared_ptr<AbstractCustomScriptRepository> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+    Result<std::vector<CustomVelmoraScript>> getScripts() override
+    {
+        ++reads;
+        return m_inner->getScripts();
+    }
+    VoidResult saveScript(const QString &name, const QString &source, ScriptType type,
+        const QStringList &usedMetrics, const std::vector<VelmoraQuerableMetric> &results) override
+    {
+        return m_inner->saveScript(name, source, type, usedMetrics, results);
+    }
+    VoidResult deleteScript(const QString &id) override { return m_inner->deleteScript(id); }
+
+    std::atomic<int> reads {0};
+
+private:
+    std::shared_ptr<AbstractCustomScriptRepository> m_inner;
+};
 
 class SessionWorkbenchLoad : public AppCompositionTest
 {
@@ -134,6 +167,55 @@ TEST_F(SessionWorkbenchLoad, twenty_sessions_load_with_one_statement_per_table_a
     // Positions for the map, then the six graph variables: each one query over all twenty.
     EXPECT_EQ(countContaining(samples, QStringLiteral("FROM training_samples")), 2)
         << samples.join(u'\n').toStdString();
+}
+
+TEST_F(SessionWorkbenchLoad, an_endless_session_script_costs_one_time_limit_for_the_whole_load)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GE(importReferenceSessions(6), 6);
+    auto stored = std::dynamic_pointer_cast<FileCustomScriptRepository>(
+        service<AbstractCustomScriptRepository>());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored
+                    ->saveScript(QStringLiteral("spin"),
+                        QStringLiteral("Map<String, dynamic> spin(Map p) { while (true) {} }"),
+                        ScriptType::session, {}, {})
+                    .isSuccess());
+    // One second instead of five.
+    {
+        ValueList file;
+        for (CustomVelmoraScript s : stored->getScripts().value()) {
+            s.executionTimeout = Duration::seconds(1);
+            file.push_back(Value(s.toMap()));
+        }
+        ASSERT_TRUE(writeJsonFileAtomically(stored->filePath(), Value(file)).isSuccess());
+    }
+    auto counting = std::make_shared<CountingScripts>(stored);
+    registry().replace<AbstractCustomScriptRepository>(counting);
+
+    auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
+    ASSERT_NE(explorer, nullptr);
+    SessionExplorerState &state = *explorer->state();
+    state.loadTrainingSessions();
+    ASSERT_TRUE(
+        waitUntil([&] { return !state.isLoading() && state.sessionRows().size() >= 6; }, 20000));
+    settle();
+    const int readsBefore = counting->reads;
+
+    SessionExplorerWorkbenchWidget *view = explorer->sessions();
+    for (int i = 0; i < 6; ++i)
+        view->toggleSessionSelection(SessionExplorerState::sessionIdOfRow(state.sessionRows()[i]));
+    ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 6; }, 60000));
+
+    // Every session's map tells of the limit; the script ran once, the file was read once.
+    const QString limit = IsolatedScriptEvaluator::timeoutText(Duration::seconds(1));
+    ASSERT_EQ(state.workbenchSessionMaps().size(), size_t(6));
+    for (const ValueMap &map : state.workbenchSessionMaps())
+        EXPECT_EQ(map.value(u"_script_processing_errors_spin").toString(), limit);
+    EXPECT_EQ(counting->reads - readsBefore, 1);
+    QFile log(LogManager::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << LogManager::logFilePath().toStdString();
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("Script spin timed out")), 1);
 }
 
 } // namespace

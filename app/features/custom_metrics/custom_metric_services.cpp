@@ -31,15 +31,32 @@ public:
     }
     ValueMap applySessionScripts(ValueMap map) override
     {
+        std::vector<ValueMap> one;
+        one.push_back(std::move(map));
+        return std::move(applySessionScriptsToAll(std::move(one)).front());
+    }
+
+    std::vector<ValueMap> applySessionScriptsToAll(std::vector<ValueMap> maps) override
+    {
         auto store = m_scripts ? m_scripts() : nullptr;
-        if (!store)
-            return map;
+        if (!store || maps.empty())
+            return maps;
         auto scripts = store->getScripts();
         if (!scripts) {
-            map.insert(QStringLiteral("_script_processing_error_general"), scripts.error().message);
-            return map;
+            for (ValueMap &map : maps)
+                map.insert(
+                    QStringLiteral("_script_processing_error_general"), scripts.error().message);
+            return maps;
         }
-        for (const CustomVelmoraScript &script : scripts.value()) {
+        for (ValueMap &map : maps)
+            map = applyAll(scripts.value(), std::move(map));
+        return maps;
+    }
+
+private:
+    ValueMap applyAll(const std::vector<CustomVelmoraScript> &scripts, ValueMap map)
+    {
+        for (const CustomVelmoraScript &script : scripts) {
             if (script.scriptType != ScriptType::session)
                 continue;
             CustomScriptEvaluateResult run = m_evaluator.evaluateSingle(script, map);
@@ -53,7 +70,6 @@ public:
         return map;
     }
 
-private:
     std::function<std::shared_ptr<AbstractCustomScriptRepository>()> m_scripts;
     // One evaluator for every session: a script that timed out is not run again for each
     // (until its text changes), and its programs stay compiled.

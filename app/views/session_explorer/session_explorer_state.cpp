@@ -445,16 +445,22 @@ void SessionExplorerState::addMultipleToWorkbench(const QStringList &ids, Done d
                 loadedIds << d.id;
             auto variables = getMultipleSessionsSamplesByVariable(
                 samples.get(), loadedIds, workbenchSampleVariables());
-            std::vector<LoadedWorkbenchSession> out;
-            out.reserve(loaded.size());
+            // The graph's maps are built here, once, not on the interface thread; the session
+            // scripts are read once for the whole load.
+            std::vector<ValueMap> maps;
+            maps.reserve(loaded.size());
             for (auto &d : loaded) {
                 if (auto it = variables.find(d.id); it != variables.end())
                     d.cachedSamples = std::move(it->second);
-                // The graph's map is built here, once, not on the interface thread.
-                ValueMap map = scripts ? scripts->applySessionScripts(d.toMapDomainPrefixed())
-                                       : d.toMapDomainPrefixed();
-                TrainingSessionWithTags track {d.toTrainingSession(), {}};
-                out.push_back({std::move(d), std::move(map), std::move(track)});
+                maps.push_back(d.toMapDomainPrefixed());
+            }
+            if (scripts)
+                maps = scripts->applySessionScriptsToAll(std::move(maps));
+            std::vector<LoadedWorkbenchSession> out;
+            out.reserve(loaded.size());
+            for (size_t i = 0; i < loaded.size(); ++i) {
+                TrainingSessionWithTags track {loaded[i].toTrainingSession(), {}};
+                out.push_back({std::move(loaded[i]), std::move(maps[i]), std::move(track)});
             }
             return out;
         },

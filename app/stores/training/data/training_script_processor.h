@@ -3,6 +3,8 @@
 
 #include "core/foundation/types/value.h"
 
+#include <vector>
+
 namespace velmora {
 
 /// Runs the user's session scripts on a session's domain-prefixed map. The default keeps the
@@ -14,6 +16,13 @@ public:
     /// The map after every session script ran; script errors are recorded in the map under
     /// "_script_processing_errors_<name>" / "_script_processing_error_general".
     virtual ValueMap applySessionScripts(ValueMap sessionMap) { return sessionMap; }
+    /// The same for many sessions at once: the scripts are read once for all of them.
+    virtual std::vector<ValueMap> applySessionScriptsToAll(std::vector<ValueMap> sessionMaps)
+    {
+        for (ValueMap &map : sessionMaps)
+            map = applySessionScripts(std::move(map));
+        return sessionMaps;
+    }
 };
 
 } // namespace velmora
