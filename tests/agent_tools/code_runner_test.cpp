@@ -29,11 +29,12 @@ protected:
         registerAssistantCodeRunner(m_mcp, m_registry);
         m_registry.put(std::shared_ptr<MCP>(&m_mcp, [](MCP *) {}));
         m_gate = std::make_shared<ToolCallGate>();
-        m_gate->approve = [this](const QString &tool, const ValueMap &) {
-            m_askedOffInterface = m_askedOffInterface && !isInterfaceThread();
-            m_asked << tool;
-            return !tool.startsWith("delete_") && tool != "schedule_training_session";
-        };
+        m_gate->approve
+            = [this](const QString &tool, const ValueMap &, const std::function<bool()> &) {
+                  m_askedOffInterface = m_askedOffInterface && !isInterfaceThread();
+                  m_asked << tool;
+                  return !tool.startsWith("delete_") && tool != "schedule_training_session";
+              };
         m_gate->isCancelled = [this] { return m_cancelled.load(); };
     }
 
@@ -241,6 +242,29 @@ TEST_F(CodeRunnerTest, a_cancelled_turn_stops_the_run_with_what_it_did)
     EXPECT_EQ(r.errors[0], "Execution stopped: the turn was cancelled");
     EXPECT_EQ(r.logs, QStringList {"before"});
     EXPECT_EQ(r.toolCalls.size(), 1u);
+}
+
+TEST_F(CodeRunnerTest, a_call_still_waiting_when_the_program_stops_is_withdrawn_and_never_runs)
+{
+    // The user answers only after the program hit its deadline, and says yes.
+    std::atomic<bool> withdrawnSeen {false};
+    m_gate->approve
+        = [&](const QString &, const ValueMap &, const std::function<bool()> &withdrawn) {
+              for (int i = 0; i < 500 && !(withdrawn && withdrawn()); ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              withdrawnSeen = withdrawn && withdrawn();
+              return true;
+          };
+    CodeRunLimits limits;
+    limits.deadline = std::chrono::milliseconds(300);
+    const CodeExecutionResult r = runCode(
+        "void main() {\n  _toolExecutor('wait_ms', {'ms': 1});\n  while (true) {}\n}\n", limits);
+    EXPECT_TRUE(withdrawnSeen);
+    EXPECT_FALSE(m_reached);
+    ASSERT_EQ(r.toolCalls.size(), 1u);
+    EXPECT_TRUE(r.toolCalls[0].error.value_or("").contains("The program stopped before the call"))
+        << r.toolCalls[0].error.value_or("").toStdString();
+    EXPECT_TRUE(r.errors.join('\n').contains("timed out")) << r.errors.join('\n').toStdString();
 }
 
 TEST_F(CodeRunnerTest, the_tool_reply)

@@ -20,6 +20,7 @@
 #include "support/wait_until.h"
 #include "views/activity/activity/activity_details_with_query.h"
 #include "views/agent_chat/agent_chat_service.h"
+#include "views/agent_chat/agent_message_processor.h"
 #include "views/session_details/view/training_session_details.h"
 
 #include <QLabel>
@@ -212,6 +213,111 @@ TEST_F(AssistantToolsComposition, a_turns_code_schedules_a_session_once_the_user
     held.reset();
     AgentChatSessionStore::instance().clear(QStringLiteral("code-chat"));
     settle();
+}
+
+TEST_F(AssistantToolsComposition, a_programs_waiting_call_is_withdrawn_when_the_program_stops)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto templates = service<AbstractTrainingSessionTemplateRepository>();
+    auto planned = service<AbstractPlannedTrainingSessionRepository>();
+    ASSERT_NE(templates, nullptr);
+    ASSERT_NE(planned, nullptr);
+    TrainingSessionTemplate easy;
+    easy.id = QStringLiteral("tpl-easy");
+    easy.title = QStringLiteral("Easy run");
+    easy.workoutType = WorkoutType::run;
+    easy.createdDate = DateTime::local(2025, 1, 1);
+    ASSERT_TRUE(templates->saveTemplate(easy).isSuccess());
+    const std::size_t before = planned->getPlannedSessions().size();
+    ASSERT_FALSE(service<SettingsNotifier>()->settings().allowAiToolCallsByDefault);
+
+    const QString schedule
+        = QStringLiteral("schedule_training_session({'templateId': 'tpl-easy', 'scheduledDate': "
+                         "'2030-05-01T07:00:00'})");
+    struct Case
+    {
+        const char *name;
+        QString code;
+        bool stopTurn; // the user stops the turn while the card waits
+        bool cardShows; // the card is up long enough to be seen
+    };
+    const Case cases[] = {
+        {"the program ends without waiting for its call",
+            QStringLiteral("void main() {\n  ") + schedule + QStringLiteral(";\n}\n"), false,
+            false},
+        {"the program runs into its deadline",
+            QStringLiteral("void main() {\n  ") + schedule
+                + QStringLiteral(";\n  while (true) {}\n}\n"),
+            false, true},
+        {"the user stops the turn",
+            QStringLiteral("Future<dynamic> main() async {\n  return await ") + schedule
+                + QStringLiteral(";\n}\n"),
+            true, true},
+    };
+    const QString result = QStringLiteral("/api/agentic/tool-result/withdraw-session-1");
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("withdraw-chat-%1").arg(++n);
+        FakeBackend &server = backend();
+        server.clearRequests();
+        server.on("POST", kToolsChatStart,
+            FakeResponse::json(200, R"({"session_id":"withdraw-session-1","message":"started"})"));
+        server.on("POST", result, FakeResponse::json(200, "{}"));
+        const QByteArray instruction
+            = toJsonBytes(Value(ValueMap {{"type", "tool_instruction"}, {"tool", "run_code"},
+                {"tool_call_id", "rc1"}, {"arguments", Value(ValueMap {{"code", c.code}})}}));
+        const bool stopTurn = c.stopTurn;
+        server.on("POST", kToolsChatStream,
+            FakeResponse::scriptedEventStream(
+                [&server, result, instruction, stopTurn](const ChunkWriter &write) {
+                    write(toolsChatLine(R"({"type":"assistant_message_start"})"));
+                    write(toolsChatLine(instruction));
+                    if (!server.waitForRequests(result, 1, stopTurn ? 5s : 60s))
+                        return false;
+                    write(toolsChatLine(R"({"type":"assistant_text_delta","delta":"Done."})"));
+                    return write(toolsChatLine(R"({"type":"done"})"));
+                }));
+
+        AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate(key);
+        AgentChatProvider provider(session.notifier.get(), key);
+        std::shared_ptr<AgentChatService> held
+            = service<AgentChatServiceFactory>()->create(provider);
+        AgentChatService *chat = held.get();
+        ASSERT_NE(chat, nullptr);
+        const auto last = [&]() -> AgentMessage {
+            return session.notifier->state().currentConversation->messages.last();
+        };
+        std::optional<bool> ended;
+        ASSERT_TRUE(chat->sendMessageWithStreaming({}, QStringLiteral("Plan an easy run"),
+            QStringLiteral("Plan an easy run"), [&](bool ok) { ended = ok; }));
+        if (c.cardShows) {
+            ASSERT_TRUE(waitUntil([&] { return !last().pendingToolCalls.isEmpty(); }, 30000));
+            EXPECT_EQ(last().pendingToolCalls[0]->id, QStringLiteral("rc1_code_1"));
+        }
+        if (c.stopTurn)
+            chat->cancelCurrentStreamingRequest();
+        ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 90000));
+
+        // The card went with the program, and an approval given now runs nothing.
+        const QString messageId = last().id;
+        EXPECT_TRUE(last().pendingToolCalls.isEmpty());
+        chat->approveToolCall(messageId, QStringLiteral("rc1_code_1"));
+        settle();
+        EXPECT_TRUE(waitUntil([] { return AgentMessageProcessor::turnsStillEnding() == 0; }));
+        EXPECT_EQ(planned->getPlannedSessions().size(), before);
+        if (!c.stopTurn) {
+            // The program's answer reached the backend: the call was refused, not left open.
+            const auto posted = server.requestsTo(result);
+            ASSERT_EQ(posted.size(), 1);
+            EXPECT_TRUE(posted[0].body.contains("The program stopped before the call"))
+                << posted[0].body.toStdString();
+        }
+
+        held.reset();
+        AgentChatSessionStore::instance().clear(key);
+        settle();
+    }
 }
 
 TEST_F(AssistantToolsComposition, open_tools_show_a_window_when_wide_and_a_page_when_narrow)

@@ -107,7 +107,8 @@ private:
         auto gate = std::make_shared<ToolCallGate>();
         auto nested = std::make_shared<std::atomic<int>>(0);
         gate->approve = [run = run, turn = turn, poster = poster, parentId, nested](
-                            const QString &toolName, const ValueMap &arguments) {
+                            const QString &toolName, const ValueMap &arguments,
+                            const std::function<bool()> &withdrawn) {
             if (turn->cancelToken()->isCancelled())
                 return false;
             SSEEvent event;
@@ -119,10 +120,13 @@ private:
             auto decision = std::make_shared<ToolDecision>();
             poster->post([run, event, decision](
                              AgentMessageProcessor &p) { p.beginToolCall(run, event, decision); });
-            const ToolApprovalResult answer = decision->wait(*turn->cancelToken());
+            // A program that stopped takes its question back: the card goes, and an answer
+            // given later finds nothing to run.
+            const ToolApprovalResult answer = decision->wait(*turn->cancelToken(), withdrawn);
             if (answer.askedUser)
                 poster->post([run, id](AgentMessageProcessor &p) { p.removePendingCall(run, id); });
-            return answer.approved && !turn->cancelToken()->isCancelled();
+            return answer.approved && !turn->cancelToken()->isCancelled()
+                && !(withdrawn && withdrawn());
         };
         gate->isCancelled = [turn = turn] { return turn->cancelToken()->isCancelled(); };
         gate->overrides = turn->toolOverrides();
@@ -402,6 +406,8 @@ void AgentMessageProcessor::beginToolCall(const std::shared_ptr<Run> &run, const
 void AgentMessageProcessor::removePendingCall(
     const std::shared_ptr<Run> &run, const QString &toolCallId)
 {
+    if (m_approvals)
+        m_approvals->forgetDecided(toolCallId);
     updateTurnMessage(run, [&](const AgentMessage &message) -> std::optional<AgentMessage> {
         QList<PendingToolCallRef> remaining;
         for (const PendingToolCallRef &call : message.pendingToolCalls)

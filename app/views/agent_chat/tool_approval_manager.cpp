@@ -46,12 +46,22 @@ bool ToolDecision::complete(ToolApprovalResult result)
     return true;
 }
 
-ToolApprovalResult ToolDecision::wait(const CancelToken &cancel)
+bool ToolDecision::isDecided() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_result.has_value();
+}
+
+ToolApprovalResult ToolDecision::wait(
+    const CancelToken &cancel, const std::function<bool()> &withdrawn)
 {
     std::unique_lock lock(m_mutex);
     while (!m_result) {
-        if (cancel.isCancelled())
-            return {};
+        if (cancel.isCancelled() || (withdrawn && withdrawn())) {
+            m_result = ToolApprovalResult {};
+            m_decided.notify_all();
+            break;
+        }
         m_decided.wait_for(lock, std::chrono::milliseconds(50));
     }
     return *m_result;
@@ -178,6 +188,12 @@ void ToolApprovalManager::approveAndDontAskAgain(const QString &id)
             m_writer(*settings);
     }
     approveToolCall(id);
+}
+
+void ToolApprovalManager::forgetDecided(const QString &id)
+{
+    if (auto it = m_pending.find(id); it != m_pending.end() && (*it)->isDecided())
+        m_pending.erase(it);
 }
 
 void ToolApprovalManager::clearAllPending()

@@ -34,11 +34,13 @@ class ToolDecision
 public:
     /// False when it was already decided.
     bool complete(ToolApprovalResult result);
-    /// Blocks until decided; a cancelled turn counts as a rejection.
-    ToolApprovalResult wait(const CancelToken &cancel);
+    bool isDecided() const;
+    /// Blocks until decided; a cancelled turn, or a caller that withdrew the call, counts as a
+    /// rejection and decides it, so a later answer finds it decided.
+    ToolApprovalResult wait(const CancelToken &cancel, const std::function<bool()> &withdrawn = {});
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_decided;
     std::optional<ToolApprovalResult> m_result;
 };
@@ -81,6 +83,9 @@ public:
     /// Approves and switches allowAiToolCallsByDefault on (the writer stores it); the calls after
     /// it run without asking at once, before the stored settings say so.
     void approveAndDontAskAgain(const QString &id);
+    /// Forgets a call whose decision was made elsewhere (a withdrawn or cancelled call), so a
+    /// later answer to it finds nothing.
+    void forgetDecided(const QString &id);
     /// Rejects every waiting call and forgets them.
     void clearAllPending();
 

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -226,6 +227,9 @@ struct RunState
     int toolCalls = 0;
     int outstanding = 0; // tool calls not answered yet
     bool runOver = false;
+    // The program no longer waits for its calls (it ended, hit its deadline or was stopped):
+    // a call still waiting for the user is withdrawn.
+    std::atomic<bool> stopped {false};
     QString stopReason;
     std::shared_ptr<script::RunCancel> cancel = std::make_shared<script::RunCancel>();
 
@@ -562,8 +566,15 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
                 toolLog().debug(QStringLiteral("Executing tool from code: ") + name);
                 if (normalizedToolName(name) == QLatin1String("run_code")) {
                     fail(QStringLiteral("run_code cannot be called from code"), std::nullopt);
-                } else if (gate && gate->approve && !gate->approve(name, arguments)) {
-                    fail(QStringLiteral("The user rejected the call"), std::nullopt);
+                } else if (gate && gate->approve && !gate->approve(name, arguments, [state] {
+                               return state->stopped.load() || state->cancel->isCancelled();
+                           })) {
+                    fail(state->stopped.load() || state->cancel->isCancelled()
+                            ? QStringLiteral("The program stopped before the call was approved")
+                            : QStringLiteral("The user rejected the call"),
+                        std::nullopt);
+                } else if (state->stopped.load() || state->cancel->isCancelled()) {
+                    fail(QStringLiteral("The program stopped before the call ran"), std::nullopt);
                 } else {
                     ToolCall toolCall {name, arguments};
                     toolCall.conversationId = conversation;
@@ -637,6 +648,7 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         }
     });
     runner.join();
+    state->stopped = true;
     {
         std::unique_lock lock(state->mutex);
         state->runOver = true;

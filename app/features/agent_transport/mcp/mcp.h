@@ -45,8 +45,12 @@ ToolHandler servedToolOverride(const QString &toolName, const ToolOverrides *ove
 /// ask the user exactly as the turn asks, and learn that the turn was cancelled.
 struct ToolCallGate
 {
-    /// Blocks until decided; false when the user rejects the call or the turn ends.
-    std::function<bool(const QString &toolName, const ValueMap &arguments)> approve;
+    /// Blocks until decided; false when the user rejects the call or the turn ends. `withdrawn`
+    /// turns true once the caller no longer waits for the answer (its program stopped): the
+    /// question is taken back and the call refused.
+    std::function<bool(
+        const QString &toolName, const ValueMap &arguments, const std::function<bool()> &withdrawn)>
+        approve;
     std::function<bool()> isCancelled;
     /// The turn's own handlers: a call from code is served by them as the turn's calls are.
     ToolOverrides overrides;
