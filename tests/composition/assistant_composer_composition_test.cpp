@@ -6,6 +6,7 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
+#include "support/statement_trace.h"
 #include "support/wait_until.h"
 #include "views/agent_composer/agent_chat_input_widget.h"
 #include "views/agent_composer/attachment_chips.h"
@@ -190,6 +191,56 @@ TEST_F(AssistantComposerComposition, picker_and_mentions_attach_stored_sessions)
         }
     }
     service<ThemeController>()->setDarkMode(false);
+}
+
+TEST_F(AssistantComposerComposition, picker_searches_read_each_domain_in_a_transaction_of_its_own)
+{
+    StatementTrace trace;
+    ASSERT_NE(startApp(), nullptr);
+    const int imported = importReferenceSessions(4);
+    ASSERT_GT(imported, 0);
+    const AgentComposerServices services = AgentComposerServices::fromRegistry(registry());
+    AgentAttachmentPopupContent popup(
+        services, [](const std::vector<AgentAttachmentRef> &) {}, [] {});
+    popup.resize(420, 480);
+    popup.show();
+    popup.state()->setType(AgentAttachmentType::trainingSession);
+    ASSERT_TRUE(waitUntil([&] { return !popup.state()->isLoading(); }));
+    ASSERT_EQ(int(popup.state()->loadedItems().size()), imported);
+
+    // The typed text's "%" is a wildcard of the store's LIKE, bound as a parameter: "r%n"
+    // finds the runs ("running").
+    const int before = popup.state()->queryCount();
+    trace.start();
+    popup.searchField()->setText("r%n");
+    ASSERT_TRUE(waitUntil(
+        [&] { return popup.state()->queryCount() == before + 1 && !popup.state()->isLoading(); }));
+    EXPECT_FALSE(popup.state()->displayedItems().empty());
+    popup.state()->setType(AgentAttachmentType::sleepData);
+    ASSERT_TRUE(waitUntil([&] { return !popup.state()->isLoading(); }));
+    popup.state()->setType(AgentAttachmentType::dailyActivity);
+    ASSERT_TRUE(waitUntil([&] { return !popup.state()->isLoading(); }));
+    trace.stop();
+
+    const QStringList statements = trace.statements();
+    // The domain search's own reads, by their columns.
+    const QStringList tables {QStringLiteral("ts.integration FROM training_sessions ts"),
+        QStringLiteral("s.sleep_score FROM polar_sleeps s"),
+        QStringLiteral("s.sleep_score FROM oura_sleeps s"),
+        QStringLiteral("d.total_calories FROM oura_activity_summary d"),
+        QStringLiteral("a.active_steps FROM polar_activity_summary a")};
+    for (const QString &table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        QStringList reads;
+        for (const QString &line : statements)
+            if (line.contains(table))
+                reads << line;
+        ASSERT_FALSE(reads.isEmpty()) << statements.join(u'\n').toStdString();
+        for (const QString &read : reads)
+            EXPECT_TRUE(read.startsWith(QStringLiteral("tx "))) << read.toStdString();
+    }
+    // One transaction per query: training, then two for the nights and two for the days.
+    EXPECT_GE(StatementTrace::countContaining(statements, QStringLiteral("BEGIN IMMEDIATE")), 5);
 }
 
 TEST_F(AssistantComposerComposition, the_attach_chip_and_the_badges_follow_the_window_width)

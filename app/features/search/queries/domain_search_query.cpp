@@ -157,7 +157,25 @@ std::optional<TagRows> queryTags(
     return TagRows::of(std::move(found.value()));
 }
 
-Result<SearchResultList> TrainingQuery::query(DatabaseExecutor &db,
+namespace {
+
+// Reads in a transaction of its own, so the statements of one query see one state of the store.
+Result<SearchResultList> inOwnTransaction(
+    DatabaseExecutor &db, const std::function<Result<SearchResultList>(DatabaseExecutor &)> &work)
+{
+    std::optional<Result<SearchResultList>> out;
+    const VoidResult done = db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        out = work(tx);
+        if (out->isFailure())
+            return out->error();
+        return {};
+    });
+    if (done.isFailure())
+        return done.error();
+    return std::move(*out);
+}
+
+Result<SearchResultList> trainingRows(DatabaseExecutor &db,
     const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
     std::optional<int> limit, int offset)
 {
@@ -195,7 +213,7 @@ Result<SearchResultList> TrainingQuery::query(DatabaseExecutor &db,
     return out;
 }
 
-Result<SearchResultList> SleepQuery::queryPolar(DatabaseExecutor &db,
+Result<SearchResultList> polarSleepRows(DatabaseExecutor &db,
     const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
     std::optional<int> limit, int offset)
 {
@@ -228,7 +246,7 @@ Result<SearchResultList> SleepQuery::queryPolar(DatabaseExecutor &db,
     return out;
 }
 
-Result<SearchResultList> SleepQuery::queryOura(DatabaseExecutor &db,
+Result<SearchResultList> ouraSleepRows(DatabaseExecutor &db,
     const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
     std::optional<int> limit, int offset)
 {
@@ -261,7 +279,7 @@ Result<SearchResultList> SleepQuery::queryOura(DatabaseExecutor &db,
     return out;
 }
 
-Result<SearchResultList> ActivityQuery::queryOura(DatabaseExecutor &db,
+Result<SearchResultList> ouraActivityRows(DatabaseExecutor &db,
     const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
     std::optional<int> limit, int offset)
 {
@@ -290,7 +308,7 @@ Result<SearchResultList> ActivityQuery::queryOura(DatabaseExecutor &db,
     return out;
 }
 
-Result<SearchResultList> ActivityQuery::queryPolar(DatabaseExecutor &db,
+Result<SearchResultList> polarActivityRows(DatabaseExecutor &db,
     const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
     std::optional<int> limit, int offset)
 {
@@ -323,6 +341,48 @@ Result<SearchResultList> ActivityQuery::queryPolar(DatabaseExecutor &db,
             ActivityData {storedDateTime(row["date"]), calories, steps, QStringLiteral("polar")}));
     }
     return out;
+}
+
+} // namespace
+
+Result<SearchResultList> TrainingQuery::query(DatabaseExecutor &db,
+    const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
+    std::optional<int> limit, int offset)
+{
+    return inOwnTransaction(
+        db, [&](DatabaseExecutor &tx) { return trainingRows(tx, patterns, tags, limit, offset); });
+}
+
+Result<SearchResultList> SleepQuery::queryPolar(DatabaseExecutor &db,
+    const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
+    std::optional<int> limit, int offset)
+{
+    return inOwnTransaction(db,
+        [&](DatabaseExecutor &tx) { return polarSleepRows(tx, patterns, tags, limit, offset); });
+}
+
+Result<SearchResultList> SleepQuery::queryOura(DatabaseExecutor &db,
+    const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
+    std::optional<int> limit, int offset)
+{
+    return inOwnTransaction(
+        db, [&](DatabaseExecutor &tx) { return ouraSleepRows(tx, patterns, tags, limit, offset); });
+}
+
+Result<SearchResultList> ActivityQuery::queryOura(DatabaseExecutor &db,
+    const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
+    std::optional<int> limit, int offset)
+{
+    return inOwnTransaction(db,
+        [&](DatabaseExecutor &tx) { return ouraActivityRows(tx, patterns, tags, limit, offset); });
+}
+
+Result<SearchResultList> ActivityQuery::queryPolar(DatabaseExecutor &db,
+    const std::optional<QStringList> &patterns, const std::optional<TagRows> &tags,
+    std::optional<int> limit, int offset)
+{
+    return inOwnTransaction(db,
+        [&](DatabaseExecutor &tx) { return polarActivityRows(tx, patterns, tags, limit, offset); });
 }
 
 SearchResultList WidgetQuery::search(AbstractDashboardRepository &store, std::optional<int> limit,
