@@ -196,6 +196,7 @@ TEST_F(SessionWorkbenchLoad, an_endless_session_script_costs_one_time_limit_for_
     auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
     ASSERT_NE(explorer, nullptr);
     SessionExplorerState &state = *explorer->state();
+    QueryableMetricsProvider::instance().refresh();
     state.loadTrainingSessions();
     ASSERT_TRUE(
         waitUntil([&] { return !state.isLoading() && state.sessionRows().size() >= 6; }, 20000));
