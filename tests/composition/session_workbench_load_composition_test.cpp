@@ -184,7 +184,9 @@ TEST_F(SessionWorkbenchLoad, an_endless_session_script_costs_one_time_limit_for_
     // One second instead of five.
     {
         ValueList file;
-        for (CustomVelmoraScript s : stored->getScripts().value()) {
+        const auto scripts = stored->getScripts();
+        ASSERT_TRUE(scripts.isSuccess());
+        for (CustomVelmoraScript s : scripts.value()) {
             s.executionTimeout = Duration::seconds(1);
             file.push_back(Value(s.toMap()));
         }
