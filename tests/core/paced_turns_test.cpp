@@ -97,5 +97,56 @@ TEST(PacedTurns, AJobPostedByAJobWaitsForTheNextTurn)
     EXPECT_EQ(pacedTurns::pendingCount(), 0);
 }
 
+// The parts of two views and small jobs share one queue: a part runs alone in its turn (never
+// beside another view's part or the small jobs), each later turn comes after the low-priority
+// events of the one before (the window's paint), and a view's parts end with its `finished`
+// once, also when the view starts its parts again while one waits.
+TEST(PacedTurns, APartTakesATurnOfItsOwnAcrossViews)
+{
+    std::vector<int> ran;
+    std::vector<std::vector<int>> turns;
+    int finishedA = 0, finishedB = 0;
+    QObject owner;
+    PartsByTurn a([&] { ++finishedA; }, &owner);
+    PartsByTurn b([&] { ++finishedB; }, &owner);
+    LowPriorityProbe paints;
+    paints.order = &ran;
+    const auto part = [&](int id) {
+        return [&ran, &paints, id] {
+            ran.push_back(id);
+            QCoreApplication::postEvent(&paints, new QEvent(QEvent::User), Qt::LowEventPriority);
+        };
+    };
+    a.add(part(10));
+    a.add(part(11));
+    b.add(part(20));
+    a.next();
+    a.next(); // asked twice: still one chain
+    b.next();
+    pacedTurns::post(&owner, [&] { ran.push_back(1); });
+    pacedTurns::post(&owner, [&] { ran.push_back(2); });
+    for (int pass = 0; pass < 16 && (pacedTurns::pendingCount() > 0 || finishedA + finishedB < 2);
+         ++pass) {
+        const size_t before = ran.size();
+        onePass();
+        std::vector<int> turn;
+        for (size_t i = before; i < ran.size(); ++i)
+            if (ran[i] >= 0)
+                turn.push_back(ran[i]);
+        if (!turn.empty())
+            turns.push_back(turn);
+    }
+    onePass();
+    // Each part alone; the small jobs together in a turn of their own.
+    EXPECT_EQ(turns, (std::vector<std::vector<int>> {{10}, {20}, {1, 2}, {11}}));
+    // A paint between one part and the next turn.
+    for (size_t i = 0; i + 1 < ran.size(); ++i)
+        if (ran[i] >= 10 && ran[i + 1] >= 0)
+            ADD_FAILURE() << "the turn after part " << ran[i] << " came before its paint";
+    EXPECT_EQ(finishedA, 1);
+    EXPECT_EQ(finishedB, 1);
+    EXPECT_TRUE(a.empty() && b.empty());
+}
+
 } // namespace
 } // namespace velmora

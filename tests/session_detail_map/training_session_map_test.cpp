@@ -458,6 +458,8 @@ TEST_F(TrainingSessionMapTest, the_elevation_profile_reports_the_time_under_the_
     EXPECT_TRUE(profile->isVisible());
     EXPECT_EQ(profile->geometry(), QRect(0, 380, 800, 120));
 
+    // The area is drawn on a worker and shown once it lands.
+    ASSERT_TRUE(waitUntil([&] { return profile->isAreaCurrent(); }));
     // The drawn area follows the samples' pixels: filled just under each, clear a little above
     // the highest sample of its column (the gaps between laps included).
     const QImage drawn = profile->grab().toImage();
@@ -537,6 +539,7 @@ TEST_F(TrainingSessionMapTest, the_elevation_profile_of_a_long_ride_fills_what_e
         window.show();
         settle();
         ASSERT_EQ(profile->size(), QSize(981, 120));
+        ASSERT_TRUE(waitUntil([&] { return profile->isAreaCurrent(); }));
         const QImage drawn
             = profile->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
@@ -614,6 +617,7 @@ TEST_F(TrainingSessionMapTest, pictures)
             map->setCurrentTime(timeAt(400), positionAt(400));
             QTest::mouseMove(map->elevationProfile(), QPoint(450, 60));
             settle();
+            ASSERT_TRUE(waitUntil([&] { return map->elevationProfile()->isAreaCurrent(); }));
             ASSERT_TRUE(waitUntil([&] {
                 for (const VisibleTile &t : map->map()->visibleTileList())
                     if (!map->map()->tileLoader()->tile(t.key))

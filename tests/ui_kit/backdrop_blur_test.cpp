@@ -1,5 +1,7 @@
 #include "kit/ui_kit/utils/backdrop_blur.h"
 
+#include "support/wait_until.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +52,9 @@ protected:
         else
             paintFrostedBackdrop(p, this, shape, 5, QColor(0, 0, 0, 77));
     }
+
+public:
+    bool isBlurPending() const { return m_frost.isBlurPending(); }
 
 private:
     FrostedBackdrop m_frost;
@@ -124,7 +129,20 @@ TEST(BackdropBlur, a_panel_that_keeps_its_backdrop_looks_as_one_made_anew_and_fo
         step.change(fresh.root, *fresh.ground, fresh.panels);
         step.change(keeping.root, *keeping.ground, keeping.panels);
         const QImage expected = fresh.root.grab().toImage();
-        const QImage shown = keeping.root.grab().toImage();
+        // The kept blurs are made on a worker: the row as it shows once they have landed (a
+        // panel's blur that lands changes its neighbour's backdrop, which blurs once more).
+        QImage shown;
+        for (int round = 0; round < 8; ++round) {
+            shown = keeping.root.grab().toImage();
+            const auto pending = [&] {
+                return std::any_of(keeping.panels.begin(), keeping.panels.end(), [](QWidget *w) {
+                    return static_cast<KeepingFrostedPanel *>(w)->isBlurPending();
+                });
+            };
+            if (!pending())
+                break;
+            ASSERT_TRUE(test::waitUntil([&] { return !pending(); })) << step.what;
+        }
         EXPECT_EQ(shown, expected) << step.what;
         // Only the neighbours' own paints differ from a lone panel's, so the row must match
         // as a whole, the second panel (which holds the first in its backdrop) included.

@@ -1,11 +1,13 @@
 #include "views/session_map/elevation_profile_graph.h"
 
+#include "core/foundation/common/run_in_background.h"
 #include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <array>
@@ -68,6 +70,14 @@ QString elevationLabel(double altitude)
     return QString::number(std::llround(altitude)) + QStringLiteral("m");
 }
 
+struct ElevationProfileGraph::AreaTrack
+{
+    std::vector<double> offsetsUs;
+    std::vector<double> altitudes;
+    double spanUs = 0;
+    std::pair<double, double> range;
+};
+
 ElevationProfileGraph::ElevationProfileGraph(std::shared_ptr<const TrainingSession> session,
     std::function<void(std::optional<DateTime>)> onHover, QWidget *parent)
     : QWidget(parent), m_onHover(std::move(onHover))
@@ -97,6 +107,19 @@ void ElevationProfileGraph::setSession(std::shared_ptr<const TrainingSession> se
     m_hoverPixel.reset();
     m_hoverElevation.reset();
     m_area = QImage();
+    ++m_version;
+    m_areaRequested.reset();
+    m_track.reset();
+    if (m_range) {
+        auto track = std::make_shared<AreaTrack>();
+        track->offsetsUs = m_offsetsUs;
+        track->altitudes.reserve(m_points.size());
+        for (const ElevationPoint &point : m_points)
+            track->altitudes.push_back(point.altitude);
+        track->spanUs = m_spanUs;
+        track->range = *m_range;
+        m_track = std::move(track);
+    }
     setFixedHeight(m_points.empty() ? 0 : kHeightPx);
     update();
 }
@@ -134,93 +157,155 @@ std::optional<QPointF> ElevationProfileGraph::pixelAt(double offsetUs, double al
     return QPointF(x, y);
 }
 
+namespace {
+
+/// The filled area of the track at a size (logical pixels) and pixel ratio; any thread.
+QImage drawElevationArea(const std::vector<double> &offsetsUs, const std::vector<double> &altitudes,
+    double spanUs, std::pair<double, double> range, QSize size, qreal ratio, bool dark)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    if (size.isEmpty() || offsetsUs.empty())
+        return image;
+    const double width = size.width();
+    const double height = size.height();
+    const double ySpan = range.second - range.first;
+    const auto pixelAt = [&](size_t i) -> std::optional<QPointF> {
+        const double x = spanUs > 0 ? offsetsUs[i] / spanUs * width : width / 2.0;
+        // An empty range draws the line through the middle.
+        const double y
+            = ySpan > 0 ? height - (altitudes[i] - range.first) / ySpan * height : height / 2.0;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return std::nullopt;
+        return QPointF(x, y);
+    };
+    QPainter layer(&image);
+    layer.setRenderHint(QPainter::Antialiasing);
+    // A long ride has many samples to each pixel column. Each column gives its first and last
+    // sample and its highest and lowest with their neighbours, in time order: the pixels every
+    // sample would fill, for a fraction of the rasterizer's work.
+    QPainterPath area;
+    bool started = false;
+    std::optional<int> column;
+    size_t first = 0, last = 0, high = 0, low = 0;
+    double highY = 0, lowY = 0;
+    const auto flush = [&] {
+        if (!column)
+            return;
+        std::array<size_t, 8> picks {first, high, low, last, first, first, first, first};
+        size_t n = 4;
+        for (const size_t extreme : {high, low}) {
+            if (extreme > first)
+                picks[n++] = extreme - 1;
+            if (extreme < last)
+                picks[n++] = extreme + 1;
+        }
+        // At most eight: an insertion sort, and each sample once.
+        for (size_t i = 1; i < n; ++i)
+            for (size_t j = i; j > 0 && picks[j - 1] > picks[j]; --j)
+                std::swap(picks[j - 1], picks[j]);
+        for (size_t i = 0; i < n; ++i) {
+            if (i > 0 && picks[i] == picks[i - 1])
+                continue;
+            const auto px = pixelAt(picks[i]);
+            if (!px)
+                continue;
+            if (!started) {
+                area.moveTo(px->x(), height);
+                started = true;
+            }
+            area.lineTo(*px);
+        }
+    };
+    for (size_t i = 0; i < offsetsUs.size(); ++i) {
+        const auto px = pixelAt(i);
+        if (!px)
+            continue;
+        const int at = int(std::floor(px->x() * ratio));
+        if (column != at) {
+            flush();
+            column = at;
+            first = last = high = low = i;
+            highY = lowY = px->y();
+            continue;
+        }
+        last = i;
+        // Screen y grows downwards: the highest sample has the smallest y.
+        if (px->y() < highY) {
+            high = i;
+            highY = px->y();
+        }
+        if (px->y() > lowY) {
+            low = i;
+            lowY = px->y();
+        }
+    }
+    flush();
+    if (started) {
+        area.lineTo(area.currentPosition().x(), height);
+        area.closeSubpath();
+        QColor fill = QColor::fromRgba(0xFF2196F3);
+        fill.setAlphaF(dark ? 0.2f : 0.15f);
+        layer.fillPath(area, fill);
+    }
+    return image;
+}
+
+} // namespace
+
+bool ElevationProfileGraph::isAreaCurrent() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return m_areaDrawn
+        == AreaInputs {size() * ratio, ratio, brightnessOf(this) == Brightness::Dark, m_version};
+}
+
+void ElevationProfileGraph::requestArea(bool dark)
+{
+    const qreal ratio = devicePixelRatioF();
+    const AreaInputs wanted {size() * ratio, ratio, dark, m_version};
+    if (m_areaDrawn == wanted || m_areaRequested == wanted || !m_track)
+        return;
+    m_areaRequested = wanted;
+    if (!m_areaWork)
+        m_areaWork = new QObject(this);
+    const QSize logical = size();
+    runInBackground(
+        m_areaWork,
+        [track = m_track, logical, ratio, dark] {
+            return drawElevationArea(track->offsetsUs, track->altitudes, track->spanUs,
+                track->range, logical, ratio, dark);
+        },
+        [this, wanted](QImage image) {
+            m_areaRequested.reset();
+            m_area = std::move(image);
+            m_areaDrawn = wanted;
+            update();
+        });
+}
+
+void ElevationProfileGraph::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Drawn from the size on, so that the area is there by the first paint or soon after.
+    if (!m_points.empty() && !size().isEmpty())
+        requestArea(brightnessOf(this) == Brightness::Dark);
+}
+
 void ElevationProfileGraph::paintEvent(QPaintEvent *)
 {
     if (m_points.empty())
         return;
     const bool dark = brightnessOf(this) == Brightness::Dark;
-    const qreal ratio = devicePixelRatioF();
-    if (m_area.isNull() || m_area.size() != size() * ratio || m_area.devicePixelRatio() != ratio
-        || m_areaDark != dark) {
-        m_area = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        m_area.setDevicePixelRatio(ratio);
-        m_area.fill(Qt::transparent);
-        m_areaDark = dark;
-        QPainter layer(&m_area);
-        layer.setRenderHint(QPainter::Antialiasing);
-        // A long ride has many samples to each pixel column. Each column gives its first and
-        // last sample and its highest and lowest with their neighbours, in time order: the
-        // pixels every sample would fill, for a fraction of the rasterizer's work.
-        QPainterPath area;
-        bool started = false;
-        std::optional<int> column;
-        size_t first = 0, last = 0, high = 0, low = 0;
-        double highY = 0, lowY = 0;
-        const auto flush = [&] {
-            if (!column)
-                return;
-            std::array<size_t, 8> picks {first, high, low, last, first, first, first, first};
-            size_t n = 4;
-            for (const size_t extreme : {high, low}) {
-                if (extreme > first)
-                    picks[n++] = extreme - 1;
-                if (extreme < last)
-                    picks[n++] = extreme + 1;
-            }
-            // At most eight: an insertion sort, and each sample once.
-            for (size_t i = 1; i < n; ++i)
-                for (size_t j = i; j > 0 && picks[j - 1] > picks[j]; --j)
-                    std::swap(picks[j - 1], picks[j]);
-            for (size_t i = 0; i < n; ++i) {
-                if (i > 0 && picks[i] == picks[i - 1])
-                    continue;
-                const size_t at = picks[i];
-                const auto px = pixelAt(m_offsetsUs[at], m_points[at].altitude);
-                if (!px)
-                    continue;
-                if (!started) {
-                    area.moveTo(px->x(), height());
-                    started = true;
-                }
-                area.lineTo(*px);
-            }
-        };
-        for (size_t i = 0; i < m_points.size(); ++i) {
-            const auto px = pixelAt(m_offsetsUs[i], m_points[i].altitude);
-            if (!px)
-                continue;
-            const int at = int(std::floor(px->x() * ratio));
-            if (column != at) {
-                flush();
-                column = at;
-                first = last = high = low = i;
-                highY = lowY = px->y();
-                continue;
-            }
-            last = i;
-            // Screen y grows downwards: the highest sample has the smallest y.
-            if (px->y() < highY) {
-                high = i;
-                highY = px->y();
-            }
-            if (px->y() > lowY) {
-                low = i;
-                lowY = px->y();
-            }
-        }
-        flush();
-        if (started) {
-            area.lineTo(area.currentPosition().x(), height());
-            area.closeSubpath();
-            QColor fill = QColor::fromRgba(0xFF2196F3);
-            fill.setAlphaF(dark ? 0.2f : 0.15f);
-            layer.fillPath(area, fill);
-        }
-    }
+    // The last area drawn shows until the one for this size and look lands.
+    requestArea(dark);
     QPainter p(this);
     // In bands: an image this tall drawn under the paint's clip region is split onto Qt's pool,
     // and the painting thread waits for it.
-    paintInBands(p, rect(), BandedStyle::kBandRows, [&] { p.drawImage(QPointF(0, 0), m_area); });
+    if (!m_area.isNull())
+        paintInBands(
+            p, rect(), BandedStyle::kBandRows, [&] { p.drawImage(QPointF(0, 0), m_area); });
     p.setRenderHint(QPainter::Antialiasing);
     if (m_hoverPixel && m_hoverElevation) {
         QFont font = p.font();

@@ -57,12 +57,18 @@ public:
     std::optional<DateTime> timeAtX(double x) const;
     std::optional<QPointF> pixelOf(const DateTime &time, double altitude) const;
     const std::optional<double> &hoverElevation() const { return m_hoverElevation; }
+    /// True once the filled area shown was drawn for the view's size and look (it is drawn on a
+    /// worker, and the last one drawn shows until the new one lands).
+    bool isAreaCurrent() const;
+    /// True while an area is being drawn on a worker.
+    bool isAreaPending() const { return m_areaRequested.has_value(); }
     const std::optional<QPointF> &hoverPixel() const { return m_hoverPixel; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -76,16 +82,34 @@ private:
     /// Each point's time after the start in microseconds, worked out once rather than for every
     /// sample at each size the area is drawn at.
     std::vector<double> m_offsetsUs;
+    /// What the worker draws the area from, shared with it.
+    struct AreaTrack;
+    std::shared_ptr<const AreaTrack> m_track;
     double m_spanUs = 0;
     std::optional<std::pair<double, double>> m_range;
     DateTime m_start;
     DateTime m_end;
     std::optional<QPointF> m_hoverPixel;
     std::optional<double> m_hoverElevation;
-    /// The filled profile as last drawn, for its size, pixel ratio and look: filling a path of
-    /// every sample at each repaint of the map under it took milliseconds.
+    /// The area for the view's size and look, drawn on a worker: filling the path of a long
+    /// ride in the map band's paint held the interface thread for milliseconds.
+    void requestArea(bool dark);
+
+    /// The filled profile as last drawn, and what it was drawn for.
     QImage m_area;
-    bool m_areaDark = false;
+    struct AreaInputs
+    {
+        QSize sizePx;
+        qreal ratio = 1;
+        bool dark = false;
+        int version = 0;
+        bool operator==(const AreaInputs &) const = default;
+    };
+    AreaInputs m_areaDrawn;
+    std::optional<AreaInputs> m_areaRequested;
+    /// Counts the sessions shown, so an area drawn for an older one is drawn again.
+    int m_version = 0;
+    QObject *m_areaWork = nullptr;
 };
 
 } // namespace velmora

@@ -16,6 +16,7 @@ struct Job
 {
     QPointer<QObject> context;
     std::function<void()> run;
+    bool ownTurn = false;
 };
 
 class Runner : public QObject
@@ -29,9 +30,9 @@ public:
         m_turn.setInterval(0);
         connect(&m_turn, &QTimer::timeout, this, [this] { runSome(); });
     }
-    void post(QObject *context, std::function<void()> job)
+    void post(QObject *context, std::function<void()> job, bool ownTurn)
     {
-        m_jobs.push_back({context, std::move(job)});
+        m_jobs.push_back({context, std::move(job), ownTurn});
         // Posted by a job of the turn: the turn runs it or schedules the rest when it ends.
         if (!m_running)
             schedule();
@@ -74,12 +75,21 @@ private:
         spent.start();
         // Jobs posted by this turn's jobs wait for the next turn: a job that stops short of the
         // budget and posts its rest would otherwise start a second share in the same turn.
+        // A part takes a turn of its own: it runs first in a turn and ends it. Jobs whose
+        // context is gone are dropped on the way and take no time.
+        bool ranAny = false;
         for (size_t queued = m_jobs.size(); queued > 0 && !m_jobs.empty(); --queued) {
+            if (!m_jobs.front().context) {
+                m_jobs.pop_front();
+                continue;
+            }
+            if (ranAny && m_jobs.front().ownTurn)
+                break;
             Job job = std::move(m_jobs.front());
             m_jobs.pop_front();
-            if (job.context)
-                ErrorGuard::runVoid(job.run);
-            if (spent.elapsed() >= kBudgetMs)
+            ErrorGuard::runVoid(job.run);
+            ranAny = true;
+            if (job.ownTurn || spent.elapsed() >= kBudgetMs)
                 break;
         }
         m_running = false;
@@ -106,7 +116,14 @@ void post(QObject *context, std::function<void()> job)
 {
     if (!context || !job)
         return;
-    runner().post(context, std::move(job));
+    runner().post(context, std::move(job), false);
+}
+
+void postPart(QObject *context, std::function<void()> part)
+{
+    if (!context || !part)
+        return;
+    runner().post(context, std::move(part), true);
 }
 
 int pendingCount()
@@ -130,20 +147,21 @@ void PartsByTurn::next()
             m_finished();
         return;
     }
-    if (!m_timer) {
-        m_timer = new QTimer(this);
-        m_timer->setSingleShot(true);
-        m_timer->setInterval(0);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            if (m_parts.empty())
-                return;
-            std::function<void()> part = std::move(m_parts.front());
-            m_parts.pop_front();
-            part();
-            next();
-        });
-    }
-    m_timer->start();
+    // One part waits in the queue at a time: a part that asks for the next, and a rebuild that
+    // starts again meanwhile, do not start a second chain.
+    if (m_posted)
+        return;
+    m_posted = true;
+    pacedTurns::postPart(this, [this] {
+        m_posted = false;
+        // Cleared since: the view being replaced starts its own parts.
+        if (m_parts.empty())
+            return;
+        std::function<void()> part = std::move(m_parts.front());
+        m_parts.pop_front();
+        part();
+        next();
+    });
 }
 
 } // namespace velmora

@@ -25,15 +25,19 @@ inline constexpr int kBudgetMs = 4;
 /// Call on the interface thread.
 void post(QObject *context, std::function<void()> job);
 
+/// As post, for a part that takes a turn of its own (a page's section): no other job runs in its
+/// turn, so two parts, or a part and small jobs, never add up in one pass of the event loop.
+void postPart(QObject *context, std::function<void()> part);
+
 /// Jobs waiting for their turn; tests read it.
 int pendingCount();
 
 } // namespace pacedTurns
 
 /// A view's parts built one a turn of the event loop, in order, so painting and input go on
-/// between them. Started by a zero-interval timer, not a posted call: calls posted while the
-/// loop hands out posted events run in that same pass, so the parts, their layouts and the
-/// results they set off would run together in one turn.
+/// between them. Each part is a paced part (`pacedTurns::postPart`): the parts of every view
+/// share one queue with the paced jobs, a turn runs one part, and the next turn waits for the
+/// paint of what the part changed.
 class PartsByTurn : public QObject
 {
 public:
@@ -50,7 +54,7 @@ public:
 private:
     std::deque<std::function<void()>> m_parts;
     std::function<void()> m_finished;
-    QTimer *m_timer = nullptr;
+    bool m_posted = false;
 };
 
 } // namespace velmora

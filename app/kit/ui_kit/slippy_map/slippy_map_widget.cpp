@@ -217,17 +217,6 @@ void SlippyMapWidget::refreshTiles()
 
 void SlippyMapWidget::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), m_background);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const VisibleTile &tile : m_visible) {
-        if (const QImage *image = m_loader->tile(tile.key)) {
-            painter.drawImage(tile.screenRect, *image);
-            m_paintedTiles.insert(tile.key);
-        }
-    }
-
-    painter.setRenderHint(QPainter::Antialiasing);
     const QPointF origin = viewOriginWorldPx(m_camera, size());
     const QRectF viewWorld(origin, QSizeF(size()));
     // The lines are drawn once into a layer half a view larger on every side; a pan frame then
@@ -242,6 +231,29 @@ void SlippyMapWidget::paintEvent(QPaintEvent *)
             paintLineLayer();
         }
     }
+    QPainter painter(this);
+    paintLayers(painter, &m_paintedTiles);
+}
+
+void SlippyMapWidget::paintBackdrop(QPainter &painter) const
+{
+    paintLayers(painter, nullptr);
+}
+
+void SlippyMapWidget::paintLayers(QPainter &painter, std::set<TileKey> *painted) const
+{
+    painter.fillRect(rect(), m_background);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const VisibleTile &tile : m_visible) {
+        if (const QImage *image = m_loader->tile(tile.key)) {
+            painter.drawImage(tile.screenRect, *image);
+            if (painted)
+                painted->insert(tile.key);
+        }
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF origin = viewOriginWorldPx(m_camera, size());
     // A layer of another zoom would sit in the wrong place.
     if (!m_lineLayer.isNull() && m_lineLayerZoom == m_camera.zoom)
         painter.drawImage(m_lineLayerRectWorld.topLeft() - origin, m_lineLayer);

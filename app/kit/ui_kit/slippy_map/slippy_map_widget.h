@@ -2,6 +2,7 @@
 
 #include "kit/ui_kit/slippy_map/map_layers.h"
 #include "kit/ui_kit/slippy_map/slippy_map_geometry.h"
+#include "kit/ui_kit/utils/backdrop_blur.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ private:
 /// release flings on; the wheel, a pinch (trackpad or two fingers) and a double click zoom. Tiles
 /// come through TileLoader; with no URL template nothing is fetched and the background shows under
 /// the layers.
-class SlippyMapWidget : public QWidget
+class SlippyMapWidget : public QWidget, public BackdropSource
 {
     Q_OBJECT
     Q_PROPERTY(double zoom READ zoom NOTIFY cameraChanged)
@@ -102,6 +103,10 @@ public:
     /// Clears the remembered painted tiles (tests of a fresh view).
     void forgetPaintedTiles() { m_paintedTiles.clear(); }
 
+    /// The tiles, line layer, markers and attribution as last drawn, for a frosted control's
+    /// backdrop (no new line layer is asked for).
+    void paintBackdrop(QPainter &painter) const override;
+
 Q_SIGNALS:
     void cameraChanged();
     /// A tap (press and release without a drag) on no marker and not on the attribution.
@@ -129,6 +134,8 @@ private:
     void setCamera(const MapCamera &camera);
     void resimplify();
     void paintLineLayer();
+    /// What paintEvent draws; `painted` collects the tiles drawn.
+    void paintLayers(QPainter &painter, std::set<TileKey> *painted) const;
     void requestLineLayer(const QRectF &rectWorld);
     void refreshTiles();
     void reportHit(const QPointF &screenPx);

@@ -1,5 +1,7 @@
 #include "kit/ui_kit/utils/backdrop_blur.h"
 
+#include "core/foundation/common/run_in_background.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -301,9 +303,22 @@ QImage backdropOf(const QWidget *widget, int marginPx)
         for (const QWidget *sibling : siblingsBelow(ancestor, below, wanted)) {
             if (cover && sibling != cover)
                 continue;
+            const bool covering = sibling == cover;
             cover = nullptr;
-            draw(sibling, sibling->geometry().intersected(wanted).translated(-sibling->pos()),
-                QWidget::DrawChildren);
+            const QRect part = sibling->geometry().intersected(wanted).translated(-sibling->pos());
+            if (const auto *source = dynamic_cast<const BackdropSource *>(sibling);
+                source && covering) {
+                // The covering sibling paints its own picture: no render() of the window.
+                const QPoint at = sibling->mapTo(widget->window(), QPoint())
+                    - widget->mapTo(widget->window(), QPoint()) - area.topLeft();
+                painter.save();
+                painter.translate(at);
+                painter.setClipRect(part, Qt::IntersectClip);
+                source->paintBackdrop(painter);
+                painter.restore();
+                continue;
+            }
+            draw(sibling, part, QWidget::DrawChildren);
         }
     }
     return image;
@@ -318,6 +333,11 @@ void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPaint
     drawFrosted(painter, blurred, margin, shape, tint);
 }
 
+FrostedBackdrop::~FrostedBackdrop()
+{
+    delete m_work;
+}
+
 void FrostedBackdrop::paint(QPainter &painter, const QWidget *widget, const QPainterPath &shape,
     double sigma, const QColor &tint)
 {
@@ -327,14 +347,42 @@ void FrostedBackdrop::paint(QPainter &painter, const QWidget *widget, const QPai
     // Inside a neighbour's backdrop: what this widget last showed is what lies there.
     const bool kept
         = !m_blurred.isNull() && m_blurred.size() == size && m_blurred.devicePixelRatio() == ratio;
-    if (!(g_backdropRenders > 0 && kept)) {
-        QImage under = backdropOf(widget, margin);
-        if (!kept || under != m_under) {
-            m_blurred = blurredImage(under, sigma * ratio);
-            m_under = std::move(under);
-        }
+    if (g_backdropRenders > 0 && kept) {
+        drawFrosted(painter, m_blurred, margin, shape, tint);
+        return;
     }
-    drawFrosted(painter, m_blurred, margin, shape, tint);
+    QImage under = backdropOf(widget, margin);
+    if (kept && under == m_under) {
+        drawFrosted(painter, m_blurred, margin, shape, tint);
+        return;
+    }
+    if (under != m_pending) {
+        // The blur on a worker; a newer backdrop asked for meanwhile drops the older blur.
+        m_pending = under;
+        if (!m_work)
+            m_work = new QObject(const_cast<QWidget *>(widget));
+        QPointer<QWidget> target(const_cast<QWidget *>(widget));
+        runInBackground(
+            m_work, [under, sigma, ratio] { return blurredImage(under, sigma * ratio); },
+            [this, target, under](QImage blurred) {
+                m_blurred = std::move(blurred);
+                m_under = under;
+                m_pending = QImage();
+                if (target)
+                    target->update();
+            });
+    }
+    if (kept) {
+        // The last blur of this size until the new one lands: it differs by what moved.
+        drawFrosted(painter, m_blurred, margin, shape, tint);
+        return;
+    }
+    // No blur of this size yet: a coarse one (shrunk and drawn back smoothly) for the frame.
+    const QSize small = (under.size() / std::max(2.0, sigma * ratio)).expandedTo(QSize(1, 1));
+    QImage coarse = under.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .scaled(under.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    coarse.setDevicePixelRatio(ratio);
+    drawFrosted(painter, coarse, margin, shape, tint);
 }
 
 } // namespace velmora

@@ -9,6 +9,16 @@ class QWidget;
 
 namespace velmora {
 
+/// A widget that paints what it shows into a frosted panel's backdrop itself (a map under its
+/// controls), in its own coordinates: Qt's render() of it first delivers the pending moves and
+/// resizes of the whole window, and its children, which lie above it, are left out.
+class BackdropSource
+{
+public:
+    virtual ~BackdropSource() = default;
+    virtual void paintBackdrop(QPainter &painter) const = 0;
+};
+
 /// A Gaussian blur of the given sigma, approximated by three box blurs in each direction. The
 /// image's edge pixels extend outwards, so a frosted panel's border does not darken.
 QImage blurredImage(const QImage &image, double sigma);
@@ -28,15 +38,27 @@ void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPaint
 /// blur is not made again, and inside a neighbour's backdrop the widget draws what it shows on
 /// screen instead of rendering and blurring what lies under it once more (neighbours within
 /// the blur's reach would otherwise render each other over and over).
+///
+/// The blur is made on a worker, once for each backdrop of a size: until it lands the widget
+/// shows the last blur of that size, or a quick coarse one, and paints again when it is there.
 class FrostedBackdrop
 {
 public:
+    FrostedBackdrop() = default;
+    ~FrostedBackdrop();
+    FrostedBackdrop(const FrostedBackdrop &) = delete;
+    FrostedBackdrop &operator=(const FrostedBackdrop &) = delete;
+
     void paint(QPainter &painter, const QWidget *widget, const QPainterPath &shape, double sigma,
         const QColor &tint);
+    /// True while a blur is being made on a worker.
+    bool isBlurPending() const { return !m_pending.isNull(); }
 
 private:
-    QImage m_under;
+    QImage m_under; ///< the backdrop m_blurred was made of
     QImage m_blurred;
+    QImage m_pending; ///< the backdrop being blurred on a worker
+    QObject *m_work = nullptr;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "views/session_details/view/training_session_details.h"
 
+#include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/clock.h"
@@ -20,6 +21,7 @@
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/tags/tag_chip_squared.h"
 #include "kit/ui_kit/utils/width_classes.h"
@@ -39,6 +41,7 @@
 #include "views/session_graph/controller/training_session_details_controller.h"
 #include "views/session_graph/graph/graph_settings_notifier.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
+#include "views/session_map/elevation_profile_graph.h"
 #include "views/session_map/training_session_map.h"
 #include "views/session_map/training_session_map_rules.h"
 #include "views/tags/assign_tag_dialog.h"
@@ -291,6 +294,13 @@ bool TrainingSessionDetails::isLoadingParts() const
     for (auto *g : findChildren<TrainingMultiValueGraph *>())
         if (!g->rowsReady() || !g->isSetUp())
             return true;
+    // The map band's layers drawn on workers.
+    for (auto *map : findChildren<SlippyMapWidget *>())
+        if (map->isLineLayerPending())
+            return true;
+    for (auto *profile : findChildren<ElevationProfileGraph *>())
+        if (profile->isAreaPending())
+            return true;
     return false;
 }
 
@@ -385,6 +395,9 @@ void TrainingSessionDetails::buildMap(QWidget *band, QVBoxLayout *layout)
 {
     auto session = m_shared;
     auto *map = new TrainingSessionMap(m_services->map, session, band);
+    // The track of a long ride is drawn on a worker and blitted: drawn in the band's first
+    // paint, it held the interface thread for milliseconds.
+    map->map()->setLineLayerWork(&BackgroundWork::instance());
     map->setSelectionNotifier(m_selection);
     map->setLapColors(m_controller->lapColors());
     map->setMapHeight(400);
