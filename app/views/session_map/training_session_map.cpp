@@ -520,6 +520,7 @@ void TrainingSessionMap::showLapTooltip(const LapChangeMarker &marker)
 {
     if (!m_lapTooltip) {
         m_lapTooltip = new QLabel(this);
+        m_lapTooltip->setTextFormat(Qt::PlainText);
         m_lapTooltip->setObjectName(QStringLiteral("lapChangeTooltip"));
         m_lapTooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_lapTooltip->setStyleSheet(

@@ -34,6 +34,7 @@ QLabel *textLabel(const QString &text, QWidget *parent, int px,
     QFont::Weight weight = QFont::Normal, std::optional<QColor> color = std::nullopt)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setPixelSize(px);
     f.setWeight(weight);

@@ -6,11 +6,15 @@
 #include "kit/ui_kit/utils/wrapped_label.h"
 #include "views/session_details/view/session_section_style.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace velmora::session_details {
 
@@ -31,6 +35,8 @@ QLabel *label(const QString &text, QWidget *parent, int pixelSize, QFont::Weight
 {
     // Wrapped, a label is asked its height for the same widths many times over.
     auto *l = new WrappedLabel(text, parent);
+    // Never rich text: a label left to guess checks every text it is given.
+    l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
@@ -48,7 +54,50 @@ void tint(QLabel *l, const QColor &color)
                          .arg(cssColor(color)));
 }
 
-/// A box with a tinted fill and an optional border, drawn by the style sheet.
+namespace {
+
+/// The tinted fill and border of a box, painted under its children: a sheet of the box's own
+/// restyled it and everything in it at every polish. The colours are read at each paint.
+class BoxTint final : public QObject
+{
+public:
+    using Colors = std::function<std::pair<QColor, std::optional<QColor>>()>;
+    explicit BoxTint(QWidget *box) : QObject(box) { box->installEventFilter(this); }
+    Colors colors;
+    int radius = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && colors) {
+            auto *box = static_cast<QWidget *>(watched);
+            const auto [fill, border] = colors();
+            QPainter p(box);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(box->rect()), radius, radius);
+            p.fillPath(shape, fill);
+            if (border) {
+                // A one-pixel line inside the edge, as the sheet's border was drawn.
+                p.setPen(QPen(*border, 1));
+                p.setBrush(Qt::NoBrush);
+                const qreal r = std::max(0.0, radius - 0.5);
+                p.drawRoundedRect(QRectF(box->rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+            }
+        }
+        return false;
+    }
+};
+
+BoxTint *boxTintOf(QWidget *box)
+{
+    auto *tint = box->findChild<BoxTint *>(QString(), Qt::FindDirectChildrenOnly);
+    return tint ? tint : new BoxTint(box);
+}
+
+} // namespace
+
+/// A box with a tinted fill and an optional border.
 QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> border, int radius,
     const QString &name)
 {
@@ -61,26 +110,26 @@ void tintBox(
     QWidget *box, const QColor &fill, std::optional<QColor> border, int radius, const QString &name)
 {
     box->setObjectName(name);
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-        QStringLiteral("#%1 { background: %2; border-radius: %3px; %4 }")
-            .arg(name, cssColor(fill))
-            .arg(radius)
-            .arg(border ? QStringLiteral("border: 1px solid %1;").arg(cssColor(*border))
-                        : QString()));
+    BoxTint *tint = boxTintOf(box);
+    tint->radius = radius;
+    tint->colors = [fill, border] { return std::pair {fill, border}; };
+    box->update();
 }
 
 void tintBoxFromPalette(QWidget *box, double fillAlpha, std::optional<double> borderAlpha,
     int radius, const QString &name)
 {
-    followLook(box, [box, fillAlpha, borderAlpha, radius, name] {
-        // The parent's colours: the box's own sheet sets its palette.
+    box->setObjectName(name);
+    BoxTint *tint = boxTintOf(box);
+    tint->radius = radius;
+    // The parent's colours in the look of the moment.
+    tint->colors = [box, fillAlpha, borderAlpha] {
         const QPalette &palette = (box->parentWidget() ? box->parentWidget() : box)->palette();
-        tintBox(box, withAlpha(palette.color(QPalette::Base), fillAlpha),
+        return std::pair {withAlpha(palette.color(QPalette::Base), fillAlpha),
             borderAlpha ? std::optional(withAlpha(palette.color(QPalette::Mid), *borderAlpha))
-                        : std::nullopt,
-            radius, name);
-    });
+                        : std::nullopt};
+    };
+    box->update();
 }
 
 } // namespace style

@@ -37,6 +37,7 @@
 #include "views/session_details/view/session_details_sections.h"
 #include "views/session_details/view/session_details_services.h"
 #include "views/session_details/view/session_details_store.h"
+#include "views/session_details/view/session_section_style.h"
 #include "views/session_graph/controller/session_selection_notifier.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
 #include "views/session_graph/graph/graph_settings_notifier.h"
@@ -67,6 +68,8 @@ QLabel *text(
     const QString &value, QWidget *parent, int px = 13, QFont::Weight weight = QFont::Normal)
 {
     auto *l = new WrappedLabel(value, parent);
+    // Never rich text: a label left to guess checks every text it is given.
+    l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setPixelSize(px);
     f.setWeight(weight);
@@ -478,11 +481,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 
     // The saved route the session ran, when it has one.
     m_routeBadge = new QWidget(content);
-    m_routeBadge->setObjectName(QStringLiteral("route_badge"));
-    m_routeBadge->setAttribute(Qt::WA_StyledBackground);
-    m_routeBadge->setStyleSheet(QStringLiteral("#route_badge { background: rgba(16, 185, 129, 26); "
-                                               "border: 1px solid rgba(16, 185, 129, 77); "
-                                               "border-radius: 4px; }"));
+    style::tintBox(m_routeBadge, QColor(16, 185, 129, 26), QColor(16, 185, 129, 77), 4,
+        QStringLiteral("route_badge"));
     {
         auto *badgeRow = new QHBoxLayout(m_routeBadge);
         badgeRow->setContentsMargins(8, 4, 8, 4);
@@ -490,6 +490,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         badgeRow->addWidget(
             new VelmoraGlyph(glyph::route, 14, QColor::fromRgba(0xFF10B981), m_routeBadge));
         m_routeBadgeText = new QLabel(m_routeBadge);
+        m_routeBadgeText->setTextFormat(Qt::PlainText);
         m_routeBadgeText->setObjectName(QStringLiteral("route_badge_text"));
         m_routeBadgeText->setStyleSheet(QStringLiteral("color: #10B981;"));
         badgeRow->addWidget(m_routeBadgeText);
@@ -618,6 +619,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         if (!t)
             return;
         auto *title = new QLabel(QStringLiteral("PLANNED SESSION: ") + t->title.toUpper(), planned);
+        title->setTextFormat(Qt::PlainText);
         title->setObjectName(QStringLiteral("planned_session_title"));
         QFont f = title->font();
         f.setBold(true);
