@@ -219,6 +219,8 @@ void SessionPowerCurveSection::showData()
         m_pills << name + QStringLiteral(": ") + value;
         auto *pill
             = label(name + QStringLiteral(": <b>") + value + QStringLiteral("</b>"), pills, 12);
+        // The one rich text of the sections: the value in bold.
+        pill->setTextFormat(Qt::RichText);
         wrap->addWidget(pill);
     }
     m_layout->addWidget(pills);
