@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -496,10 +495,9 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
         [&] {
             legend.clear();
             for (auto *chart : details->findChildren<session_graph::SessionSampleChart *>())
-                for (QLegendMarker *marker : chart->chart()->legend()->markers())
-                    if (marker->isVisible() && chart->chart()->legend()->isVisible()
-                        && !legend.contains(marker->label()))
-                        legend << marker->label();
+                for (const QString &name : chart->legendNames())
+                    if (!legend.contains(name))
+                        legend << name;
             return legend.contains(QStringLiteral("Heart Rate"));
         },
         30000);

@@ -2,16 +2,12 @@
 #include "kit/graph_views/simple/simple_graph.h"
 #include "kit/graph_views/simple/simple_graph_geometry.h"
 #include "kit/graph_views/simple/simple_graph_with_query.h"
+#include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/theme/app_theme.h"
 #include "support/wait_until.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QElapsedTimer>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
-#include <QLineSeries>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -203,17 +199,17 @@ TEST_P(SimpleGraphView, messages_rebuilds_columns_and_trackball)
 
     int columns = 0;
     QRectF last;
-    for (QGraphicsItem *item : graph.chart()->scene()->items())
-        if (item->data(0).toString() == u"column") {
-            ++columns;
-            if (item->sceneBoundingRect().x() > last.x())
-                last = item->sceneBoundingRect();
-        }
+    for (const SimpleGraphMark &column : graph.marks(QStringLiteral("column"))) {
+        ++columns;
+        if (column.rect.x() > last.x())
+            last = column.rect;
+    }
     EXPECT_EQ(columns, 6);
     // A pixel inside a column has the metric's colour, in either theme.
-    auto *view = graph.findChild<QChartView *>();
+    auto *view = graph.chartView();
+    ASSERT_TRUE(waitUntil([&] { return view->isPictureCurrent(); }));
     const QImage image = view->grab().toImage();
-    const QPoint inside = view->mapFromScene(last.center());
+    const QPoint inside = last.center().toPoint();
     const QColor seen = image.pixelColor(inside * image.devicePixelRatio());
     const QColor want = generateSeededColor("training.distance");
     EXPECT_LT(std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green())
@@ -222,7 +218,7 @@ TEST_P(SimpleGraphView, messages_rebuilds_columns_and_trackball)
 
     // A click over the last column shows its day and value.
     EXPECT_EQ(graph.categoryAt(last.center()), 5);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inside);
+    QTest::mouseClick(view, Qt::LeftButton, {}, inside);
     EXPECT_TRUE(graph.trackballText().startsWith(QStringLiteral("2024-03-06 00:00:00.000: ")))
         << graph.trackballText().toStdString();
 
@@ -231,10 +227,7 @@ TEST_P(SimpleGraphView, messages_rebuilds_columns_and_trackball)
     gap[2].y = Value("-");
     SimpleGraphSettings line = settingsOf(dataOf(gap));
     graph.update(line);
-    int lines = 0;
-    for (QAbstractSeries *s : graph.chart()->series())
-        lines += s->type() == QAbstractSeries::SeriesTypeLine;
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(graph.marks(QStringLiteral("line")).size(), 2u);
 }
 
 // The style sheet's polish hands the graph a palette of the same look: the chart stays. A palette
@@ -250,26 +243,20 @@ TEST(SimpleGraphLook, redrawn_only_for_a_palette_of_the_other_look)
         points.push_back({Value(DateTime::local(2024, 3, 1 + i)), Value(10 + i)});
     SimpleGraph graph(settingsOf(dataOf(points)), &host);
     ASSERT_EQ(graph.shownState(), QStringLiteral("chart"));
-    ASSERT_EQ(graph.chart()->axes(Qt::Vertical).size(), 1);
-    graph.chart()->axes(Qt::Vertical).front()->setObjectName(QStringLiteral("kept"));
+    const int pictures = graph.picturesMade();
 
     QPalette sameLook = host.palette();
     sameLook.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
     host.setPalette(sameLook);
-    ASSERT_EQ(graph.chart()->axes(Qt::Vertical).size(), 1);
-    EXPECT_EQ(graph.chart()->axes(Qt::Vertical).front()->objectName(), QStringLiteral("kept"));
+    EXPECT_EQ(graph.picturesMade(), pictures);
 
     host.setPalette(QPalette(dark.scheme.onSurface, dark.scaffoldBackground));
-    ASSERT_EQ(graph.chart()->axes(Qt::Vertical).size(), 1);
-    QAbstractAxis *y = graph.chart()->axes(Qt::Vertical).front();
-    EXPECT_TRUE(y->objectName().isEmpty());
+    EXPECT_GT(graph.picturesMade(), pictures);
     int valueLabels = 0;
-    for (QGraphicsItem *item : graph.chart()->scene()->items())
-        if (item->data(0).toString() == u"y_label") {
-            ++valueLabels;
-            EXPECT_EQ(static_cast<QGraphicsSimpleTextItem *>(item)->brush().color(),
-                dark.scheme.onSurface);
-        }
+    for (const SimpleGraphMark &label : graph.marks(QStringLiteral("y_label"))) {
+        ++valueLabels;
+        EXPECT_EQ(label.color, dark.scheme.onSurface);
+    }
     EXPECT_GT(valueLabels, 0);
 }
 

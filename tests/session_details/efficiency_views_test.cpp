@@ -1,21 +1,18 @@
 // The efficiency section's charts: their pure rules in tables, and the views drawn over handed
 // values in both themes.
 #include "kit/graph_views/simple/simple_graph.h"
+#include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "support/wait_until.h"
 #include "views/session_details/view/efficiency_view_rules.h"
 #include "views/session_details/view/efficiency_views.h"
 #include "views/session_details/view/session_details_sections.h"
 
 #include <QApplication>
-#include <QCategoryAxis>
-#include <QChart>
 #include <QDir>
 #include <QFontMetricsF>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
 #include <QLabel>
-#include <QLineSeries>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -123,6 +120,13 @@ protected:
     {
         const QString folder = qEnvironmentVariable("VELMORA_PNG_DIR");
         QApplication::processEvents();
+        // The charts' pictures come from workers.
+        EXPECT_TRUE(test::waitUntil([this] {
+            for (auto *view : page.findChildren<chart::ChartPictureView *>())
+                if (view->isVisible() && !view->isPictureCurrent())
+                    return false;
+            return true;
+        }));
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             page.grab().save(
@@ -168,18 +172,15 @@ TEST_P(EfficiencyViewsTest, TheChartsDrawWhatTheyAreGiven)
         << "dates without time";
     // Its value labels stay whole and clear of each other at that height, beside the plot.
     std::vector<QRectF> valueLabels;
-    const QRectF plot = trendChart->graph()->chart()->plotArea();
-    for (QGraphicsItem *item : trendChart->graph()->chart()->scene()->items())
-        if (item->data(0).toString() == u"y_label") {
-            const auto *label = static_cast<QGraphicsSimpleTextItem *>(item);
-            EXPECT_FALSE(label->text().contains(QStringLiteral("...")))
-                << label->text().toStdString();
-            EXPECT_LE(label->sceneBoundingRect().right(), plot.left());
-            EXPECT_GE(label->sceneBoundingRect().left(), 0);
-            for (const QRectF &other : valueLabels)
-                EXPECT_FALSE(other.intersects(label->sceneBoundingRect()));
-            valueLabels.push_back(label->sceneBoundingRect());
-        }
+    const QRectF plot = trendChart->graph()->plotArea();
+    for (const SimpleGraphMark &label : trendChart->graph()->marks(QStringLiteral("y_label"))) {
+        EXPECT_FALSE(label.text.contains(QStringLiteral("..."))) << label.text.toStdString();
+        EXPECT_LE(label.rect.right(), plot.left());
+        EXPECT_GE(label.rect.left(), 0);
+        for (const QRectF &other : valueLabels)
+            EXPECT_FALSE(other.intersects(label.rect));
+        valueLabels.push_back(label.rect);
+    }
     EXPECT_GE(valueLabels.size(), 2u);
     // The bands with a value become bars; the optimal one is green.
     ASSERT_TRUE(bandChart->graph());
@@ -194,19 +195,20 @@ TEST_P(EfficiencyViewsTest, TheChartsDrawWhatTheyAreGiven)
     EXPECT_EQ(decoupling->findChild<QLabel *>("relative_drift_text")->text(),
         "Drift: 12.5 percentage points (significant cardiac drift)");
     ASSERT_TRUE(decoupling->chart());
-    const auto lines = decoupling->chart()->chart()->series();
-    ASSERT_EQ(lines.size(), 2);
-    for (auto *series : lines)
-        EXPECT_EQ(static_cast<QLineSeries *>(series)->count(), 101);
-    EXPECT_EQ(static_cast<QLineSeries *>(lines[0])->name(), "Power % FTP");
+    const auto lines = decoupling->chart()->lines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto &line : lines)
+        EXPECT_EQ(line.values.size(), 101u);
+    EXPECT_EQ(lines[0].name, "Power % FTP");
+    EXPECT_EQ(decoupling->chart()->legendNames(), (QStringList {"Power % FTP", "HR % Max"}));
     EXPECT_EQ(decoupling->chart()->shownLabels().front(), "0:00");
     EXPECT_EQ(decoupling->chart()->shownLabels().back(), "4:09");
     // The last label, centred on the plot's right edge, stays inside the chart.
     QFont small;
     small.setPixelSize(10);
-    const QRectF dualPlot = decoupling->chart()->chart()->plotArea();
+    const QRectF dualPlot = decoupling->chart()->plotArea();
     EXPECT_LE(dualPlot.right() + QFontMetricsF(small).horizontalAdvance("4:09") / 2.0,
-        decoupling->chart()->chart()->size().width());
+        decoupling->chart()->chartView()->width());
     grab(QStringLiteral("efficiency_charts"));
 
     // Nothing to draw: the views take no room.

@@ -610,9 +610,8 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
         ASSERT_TRUE(trendView && trendView->graph());
         SimpleGraph *trendChart = trendView->graph();
         QStringList valueLabels;
-        for (QGraphicsItem *item : trendChart->chart()->scene()->items())
-            if (item->data(0).toString() == u"y_label")
-                valueLabels << static_cast<QGraphicsSimpleTextItem *>(item)->text();
+        for (const SimpleGraphMark &label : trendChart->marks(QStringLiteral("y_label")))
+            valueLabels << label.text;
         EXPECT_GE(valueLabels.size(), 2) << valueLabels.join(' ').toStdString();
         for (const QString &label : valueLabels)
             EXPECT_FALSE(label.contains(QStringLiteral("..."))) << label.toStdString();

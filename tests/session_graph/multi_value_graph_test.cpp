@@ -1,6 +1,7 @@
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "kit/ui_kit/snackbar/toast_timer.h"
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -16,15 +17,10 @@
 #include "views/session_graph/graph/training_session_samples_graph.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
 #include <QEnterEvent>
-#include <QGraphicsItem>
-#include <QLineSeries>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -139,8 +135,21 @@ protected:
             QApplication::processEvents();
     }
 
+    /// Waits for every chart's picture from its worker.
+    void settlePictures()
+    {
+        settle();
+        EXPECT_TRUE(test::waitUntil([this] {
+            for (auto *c : window->findChildren<SessionSampleChart *>())
+                if (c->isVisible() && !c->isPictureCurrent())
+                    return false;
+            return true;
+        }));
+    }
+
     void savePng(const QString &name)
     {
+        settlePictures();
         QDir().mkpath(kPngDir);
         window->grab().save(kPngDir + u'/' + name
             + (m_dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
@@ -149,19 +158,18 @@ protected:
 
     static QPoint viewPoint(SessionSampleChart *chart, double fraction)
     {
-        const QRectF plot = chart->chart()->plotArea();
-        const QPointF scene = chart->chart()->mapToScene(
-            QPointF(plot.left() + plot.width() * fraction, plot.center().y()));
-        return chart->chartView()->mapFromScene(scene);
+        const QRectF plot = chart->plotArea();
+        return QPointF(plot.left() + plot.width() * fraction, plot.center().y()).toPoint();
     }
 
-    /// The time the chart's own mapping gives under a view point.
+    /// The time under a view point: the visible range spread over the plot's width.
     static DateTime timeUnder(SessionSampleChart *chart, const QPoint &viewPos)
     {
-        const QPointF inChart
-            = chart->chart()->mapFromScene(chart->chartView()->mapToScene(viewPos));
-        const QPointF value = chart->chart()->mapToValue(inChart, chart->chart()->series().front());
-        return DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(value.x())));
+        const QRectF plot = chart->plotArea();
+        const auto [lo, hi] = chart->visibleTimeRange();
+        const double f = (std::clamp(double(viewPos.x()), plot.left(), plot.right()) - plot.left())
+            / plot.width();
+        return DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(lo + f * (hi - lo))));
     }
 
     static void enter(QWidget *viewport)
@@ -186,29 +194,23 @@ protected:
     /// first lap's among them, and every time label inside the chart's view.
     static void expectReadableAnnotations(SessionSampleChart *chart)
     {
-        QGraphicsView *view = chart->chartView();
         std::vector<QRectF> badges;
         bool firstLap = false;
-        for (QGraphicsItem *item : chart->overlayItems(QStringLiteral("lap_label"))) {
-            badges.push_back(item->sceneBoundingRect());
-            for (QGraphicsItem *child : item->childItems())
-                if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(child))
-                    firstLap = firstLap || text->text() == u"Lap 1";
+        for (const ChartMark &mark : chart->overlayItems(QStringLiteral("lap_label"))) {
+            badges.push_back(mark.rect);
+            firstLap = firstLap || mark.text == u"Lap 1";
         }
         for (std::size_t i = 0; i < badges.size(); ++i)
             for (std::size_t j = i + 1; j < badges.size(); ++j)
                 EXPECT_FALSE(badges[i].intersects(badges[j]))
                     << "badges " << i << " and " << j << " overlap";
         EXPECT_TRUE(badges.empty() || firstLap);
-        const QRect inView = view->viewport()->rect();
+        const QRect inView = chart->chartView()->rect();
         int labels = 0;
-        for (QGraphicsItem *item : view->scene()->items()) {
-            if (item->data(0).toString() != u"time_label")
-                continue;
+        for (const ChartMark &mark : chart->overlayItems(QStringLiteral("time_label"))) {
             ++labels;
-            const QRect r = view->mapFromScene(item->sceneBoundingRect()).boundingRect();
-            EXPECT_GE(r.left(), inView.left())
-                << static_cast<QGraphicsSimpleTextItem *>(item)->text().toStdString();
+            const QRect r = mark.rect.toAlignedRect();
+            EXPECT_GE(r.left(), inView.left()) << mark.text.toStdString();
             EXPECT_LE(r.right(), inView.right() + 1);
         }
         EXPECT_GT(labels, 1);
@@ -251,25 +253,36 @@ TEST_P(SixHourRideTest, SingleAndMultipleModesDrawTheirSeriesBandsAndZones)
     SessionSampleChart *chart = graph->charts().front();
     // Default selection: heart rate and speed, speed on the right.
     EXPECT_EQ(settings->selectedMetrics(), (QStringList {"hr", "speed"}));
-    ASSERT_FALSE(chart->seriesFor("hr").empty());
-    ASSERT_FALSE(chart->seriesFor("speed").empty());
-    EXPECT_TRUE(chart->seriesFor("power").empty());
+    ASSERT_TRUE(chart->hasSeries("hr"));
+    ASSERT_TRUE(chart->hasSeries("speed"));
+    EXPECT_FALSE(chart->hasSeries("power"));
     ASSERT_NE(chart->secondaryAxis(), nullptr);
-    EXPECT_TRUE(chart->seriesFor("speed").front()->attachedAxes().contains(chart->secondaryAxis()));
-    EXPECT_TRUE(chart->seriesFor("hr").front()->attachedAxes().contains(chart->primaryAxis()));
-    // The line keeps the extremes of the rows.
+    EXPECT_EQ(chart->seriesOnRightAxis("speed"), true);
+    EXPECT_EQ(chart->seriesOnRightAxis("hr"), false);
+    // The line keeps the extremes of the rows, in at most four points per pixel column.
     int points = 0;
-    double top = 0, rowsTop = 0;
-    for (QLineSeries *s : chart->seriesFor("hr")) {
-        points += int(s->count());
-        for (const QPointF &p : s->points())
+    double top = 0, bottom = 1e9, rowsTop = 0, rowsBottom = 1e9;
+    for (const chart::Polyline &piece : chart->drawnPoints("hr")) {
+        points += int(piece.size());
+        for (const QPointF &p : piece) {
             top = std::max(top, p.y());
+            bottom = std::min(bottom, p.y());
+        }
     }
     for (const ChartRow &r : *graph->rows())
-        rowsTop = std::max(rowsTop, r.value("hr").value_or(0));
+        if (const auto v = r.value("hr")) {
+            rowsTop = std::max(rowsTop, *v);
+            rowsBottom = std::min(rowsBottom, *v);
+        }
     EXPECT_GT(points, 1000);
-    EXPECT_LE(points, 4002);
+    EXPECT_LE(points, 4 * int(std::ceil(chart->plotArea().width())) + 2);
     EXPECT_DOUBLE_EQ(top, rowsTop);
+    EXPECT_DOUBLE_EQ(bottom, rowsBottom);
+    // Value ticks at round steps, labelled as whole numbers.
+    EXPECT_GE(chart->primaryAxis().scale.ticks.size(), 3u);
+    EXPECT_EQ(
+        chart->primaryAxis().labels.size(), qsizetype(chart->primaryAxis().scale.ticks.size()));
+    EXPECT_FALSE(chart->primaryAxis().labels.front().contains(u'.'));
 
     // 30 lap lines and 2 trim bands, 30 labels, 2 trim lines.
     EXPECT_EQ(countOf(chart, "time_band"), 32);
@@ -279,6 +292,7 @@ TEST_P(SixHourRideTest, SingleAndMultipleModesDrawTheirSeriesBandsAndZones)
     EXPECT_EQ(countOf(chart, "value_band"), 0);
 
     auto pixelAt = [&](double time, double value, bool right) {
+        settlePictures();
         const auto p = chart->viewPositionOf(
             DateTime::fromMillisecondsSinceEpoch(qint64(time)), value, right);
         return chart->chartView()->grab().toImage().pixelColor(p->toPoint());
@@ -320,6 +334,7 @@ TEST_P(SixHourRideTest, SingleAndMultipleModesDrawTheirSeriesBandsAndZones)
     const auto lineAt
         = chart->viewPositionOf(DateTime::fromMillisecondsSinceEpoch(qint64(mid)), 110);
     ASSERT_TRUE(lineAt.has_value());
+    settlePictures();
     const QImage image = chart->chartView()->grab().toImage();
     int best = 1000;
     for (int dx = 0; dx < 40; dx += 4)
@@ -377,7 +392,7 @@ TEST_P(SmallSessionGraphTest, DragOnAZoomedPannedChartSelectsWhatIsUnderThePoint
     EXPECT_TRUE(chart->isZoomed());
     EXPECT_TRUE(graph->isZoomed()); // by gesture, with the level still 1.0
 
-    QWidget *viewport = chart->chartView()->viewport();
+    QWidget *viewport = chart->chartView();
     const QPoint from = viewPoint(chart, 0.8), to = viewPoint(chart, 0.2);
     const DateTime expectedStart = timeUnder(chart, from), expectedEnd = timeUnder(chart, to);
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
@@ -436,7 +451,7 @@ TEST_P(SmallSessionGraphTest, ViewInDetailOpensTheSamplesGraphAndClosingRemovesI
 {
     openSmall(GetParam().widthPx, GetParam().dark);
     SessionSampleChart *chart = graph->charts().front();
-    QWidget *viewport = chart->chartView()->viewport();
+    QWidget *viewport = chart->chartView();
     QTest::mousePress(viewport, Qt::LeftButton, {}, viewPoint(chart, 0.2));
     QTest::mouseMove(viewport, viewPoint(chart, 0.4));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewPoint(chart, 0.4));
@@ -479,8 +494,8 @@ TEST_P(SmallSessionGraphTest, StackedTrackballsFollowAndHideAfterTheLastChartIsL
     settle();
     const auto charts = graph->charts();
     ASSERT_EQ(charts.size(), 3u);
-    QWidget *a = charts[0]->chartView()->viewport();
-    QWidget *b = charts[1]->chartView()->viewport();
+    QWidget *a = charts[0]->chartView();
+    QWidget *b = charts[1]->chartView();
     enter(a);
     QTest::mouseMove(a, viewPoint(charts[0], 0.5));
     settle();
@@ -529,8 +544,7 @@ TEST_P(SmallSessionGraphTest, MenusChangeTheOneSettingsNotifierAndZoomEveryChart
     tap("Variables/Power/Right");
     EXPECT_TRUE(settings->isSelected("power"));
     EXPECT_EQ(graph->axisSides()["power"], YAxisSide::right);
-    EXPECT_TRUE(graph->charts().front()->seriesFor("power").front()->attachedAxes().contains(
-        graph->charts().front()->secondaryAxis()));
+    EXPECT_EQ(graph->charts().front()->seriesOnRightAxis("power"), true);
     tap("Variables/Power/None");
     tap("Variables/Speed/None");
     EXPECT_EQ(settings->selectedMetrics(), QStringList {"hr"});
@@ -659,7 +673,7 @@ TEST_P(CompactGraphTest, BelowTheShellWidthTheCompactModesHaveNoDragSelection)
     openSmall(GetParam().widthPx, GetParam().dark);
     EXPECT_EQ(graph->modeName(), "single_compact");
     SessionSampleChart *chart = graph->charts().front();
-    QWidget *viewport = chart->chartView()->viewport();
+    QWidget *viewport = chart->chartView();
     QTest::mousePress(viewport, Qt::LeftButton, {}, viewPoint(chart, 0.2));
     QTest::mouseMove(viewport, viewPoint(chart, 0.6));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewPoint(chart, 0.6));

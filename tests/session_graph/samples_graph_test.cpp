@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineSeries>
-#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -62,9 +60,8 @@ TEST_P(SamplesGraphTest, ChipsMoveAndHideSeriesAndTheAxisTitlesFollow)
     controller->setVariableAxisSide("speed", YAxisSide::right);
     QApplication::processEvents();
     ASSERT_NE(graph->chart()->secondaryAxis(), nullptr);
-    EXPECT_EQ(graph->chart()->secondaryAxis()->titleText(), "Speed (km/h)");
-    EXPECT_TRUE(graph->chart()->seriesFor("speed").front()->attachedAxes().contains(
-        graph->chart()->secondaryAxis()));
+    EXPECT_EQ(graph->chart()->secondaryAxis()->title, "Speed (km/h)");
+    EXPECT_EQ(graph->chart()->seriesOnRightAxis("speed"), true);
     QDir().mkpath("/work/notes/png/session-graph");
     graph->grab().save(QStringLiteral("/work/notes/png/session-graph/samples_graph_%1_900.png")
                            .arg(GetParam() ? "dark" : "light"));
@@ -72,9 +69,9 @@ TEST_P(SamplesGraphTest, ChipsMoveAndHideSeriesAndTheAxisTitlesFollow)
     // Hiding speed while it is on the right keeps the right axis, titled "Right Axis".
     controller->toggleVariable("speed");
     QApplication::processEvents();
-    EXPECT_TRUE(graph->chart()->seriesFor("speed").empty());
+    EXPECT_FALSE(graph->chart()->hasSeries("speed"));
     ASSERT_NE(graph->chart()->secondaryAxis(), nullptr);
-    EXPECT_EQ(graph->chart()->secondaryAxis()->titleText(), "Right Axis");
+    EXPECT_EQ(graph->chart()->secondaryAxis()->title, "Right Axis");
     const Statistics stats = graph->statistics();
     ASSERT_EQ(stats.size(), 4u); // three heart-rate entries and the duration
     EXPECT_EQ(stats.back(), (Statistic {"Duration", "01:05:09", ""}));

@@ -4,25 +4,26 @@
 #include "kit/query_pickers/datetime/variable_data_format.h"
 #include "kit/ui_kit/theme/app_theme.h"
 
-#include <QChart>
-#include <QChartView>
+#include "kit/ui_kit/chart_painter/chart_picture_view.h"
+
 #include <QEvent>
-#include <QGraphicsEllipseItem>
-#include <QGraphicsPathItem>
-#include <QGraphicsSimpleTextItem>
+#include <QFontMetrics>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMouseEvent>
-#include <QPainterPath>
-#include <QScatterSeries>
+#include <QPainter>
 #include <QStackedLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace velmora {
+
+using chart::EllipseItem;
+using chart::LineItem;
+using chart::RectItem;
+using chart::TextItem;
 
 namespace {
 
@@ -57,19 +58,13 @@ SimpleGraph::SimpleGraph(SimpleGraphSettings settings, QWidget *parent)
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setObjectName(QStringLiteral("simple_graph_message"));
-    m_chart = new QChart;
-    m_chart->legend()->hide();
-    m_chart->setMargins(QMargins(10, 10, 10, 10));
-    m_chart->setBackgroundVisible(false);
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    m_view = new QChartView(m_chart, this);
-    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view = new chart::ChartPictureView(this);
     m_view->setObjectName(QStringLiteral("simple_graph_chart"));
-    m_view->viewport()->installEventFilter(this);
-    m_view->setStyleSheet(QStringLiteral("background: transparent"));
+    m_view->installEventFilter(this);
+    m_view->setOverOverlay([this](QPainter &p) { paintTrackball(p); });
     m_stack->addWidget(m_message);
     m_stack->addWidget(m_view);
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeItems(); });
+    connect(m_view, &chart::ChartPictureView::resized, this, [this] { placeItems(); });
     rebuildSeries();
     render();
 }
@@ -99,6 +94,15 @@ bool SimpleGraph::isDark() const
     return palette().color(QPalette::Window).lightness() < 128;
 }
 
+std::vector<SimpleGraphMark> SimpleGraph::marks(const QString &kind) const
+{
+    std::vector<SimpleGraphMark> out;
+    for (const SimpleGraphMark &mark : m_marks)
+        if (mark.kind == kind)
+            out.push_back(mark);
+    return out;
+}
+
 void SimpleGraph::render()
 {
     setFixedHeight(m_settings.heightPx);
@@ -108,6 +112,7 @@ void SimpleGraph::render()
     if (m_message->styleSheet() != messageSheet)
         m_message->setStyleSheet(messageSheet);
     auto showMessage = [this](const QString &text) {
+        m_assembled = false;
         m_message->setText(text);
         m_stack->setCurrentWidget(m_message);
         m_state = QStringLiteral("message");
@@ -127,28 +132,10 @@ void SimpleGraph::render()
 
 void SimpleGraph::assembleChart()
 {
-    clearPlacedItems();
-    m_chart->removeAllSeries();
-    for (QAbstractAxis *axis : m_chart->axes()) {
-        m_chart->removeAxis(axis);
-        delete axis;
-    }
-    m_xAxis = nullptr;
+    m_assembled = false;
     if (m_series.empty())
         throw std::runtime_error("no series");
     const SimpleGraphSeries &series = m_series.front();
-    const AppTheme theme = isDark() ? velmoraThemeDark() : velmoraThemeLight();
-    const QColor text = theme.scheme.onSurface;
-    const QColor grid = withAlphaF(theme.outlineColor, 0.25);
-
-    m_chart->setTitle(m_settings.title);
-    QFont titleFont(theme.labelLarge.family);
-    titleFont.setPointSizeF(theme.labelLarge.sizePt);
-    titleFont.setWeight(QFont::Weight(theme.labelLarge.weight));
-    m_chart->setTitleFont(titleFont);
-    m_chart->setTitleBrush(text);
-
-    const int n = int(series.points.size());
     double lo = 0, hi = 0;
     bool any = false;
     for (const SimpleGraphSeriesPoint &p : series.points) {
@@ -162,141 +149,120 @@ void SimpleGraph::assembleChart()
         lo = std::min(lo, 0.0);
         hi = std::max(hi, 0.0);
     }
-    const std::vector<double> ticks = any
-        ? simpleGraphValueTicks(lo, hi, simpleGraphValueIntervals(m_settings.heightPx))
-        : std::vector<double> {0.0, 1.0};
-
-    m_xAxis = new QValueAxis;
-    m_xAxis->setRange(-0.5, n - 0.5);
-    m_xAxis->setTickType(QValueAxis::TicksDynamic);
-    m_xAxis->setTickAnchor(-0.5);
-    m_xAxis->setTickInterval(1);
-    m_xAxis->setLabelsVisible(false);
-    // Hidden labels are still made and measured (as rich text) at every layout; a format
-    // without a number makes them empty, and empty ones are not measured.
-    m_xAxis->setLabelFormat(QStringLiteral(" "));
-    m_xAxis->setGridLinePen(QPen(grid, 0.7));
-    m_xAxis->setMinorGridLinePen(QPen(grid, 0.5));
-    m_xAxis->setLinePen(QPen(grid, 1));
-    // The value labels are our own items (placeItems): the chart's own share the axis height
-    // out among all its labels and elide each to "..." on a low chart.
-    auto *yAxis = new QValueAxis;
-    yAxis->setRange(ticks.front(), ticks.back());
-    yAxis->setTickType(QValueAxis::TicksDynamic);
-    yAxis->setTickAnchor(ticks.front());
-    yAxis->setTickInterval(ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0);
-    yAxis->setLabelsVisible(false);
-    yAxis->setLabelFormat(QStringLiteral(" "));
-    yAxis->setGridLinePen(QPen(grid, 0.7));
-    yAxis->setMinorGridLinePen(QPen(grid, 0.5));
-    yAxis->setLinePen(QPen(grid, 1));
-    m_yTicks = ticks;
+    m_yTicks = any ? simpleGraphValueTicks(lo, hi, simpleGraphValueIntervals(m_settings.heightPx))
+                   : std::vector<double> {0.0, 1.0};
     m_yLabels.clear();
     const QFontMetrics valueMetrics(pixelFont(10));
-    int widestValue = 0;
-    for (double t : ticks) {
+    m_widestValue = 0;
+    for (double t : m_yTicks) {
         m_yLabels << display::attemptToFormatVariableData(m_settings.data.yField, Value(t));
-        widestValue = std::max(widestValue, valueMetrics.horizontalAdvance(m_yLabels.back()));
+        m_widestValue = std::max(m_widestValue, valueMetrics.horizontalAdvance(m_yLabels.back()));
     }
-    m_chart->addAxis(m_xAxis, Qt::AlignBottom);
-    m_chart->addAxis(yAxis, Qt::AlignLeft);
-
-    // Room under the plot for the rotated labels, which are our own items.
-    QFontMetrics fm(pixelFont(10));
+    // Room under the plot for the rotated labels.
     int widest = 0;
     for (const SimpleGraphSeriesPoint &p : series.points)
-        widest = std::max(widest, fm.horizontalAdvance(p.xLabel));
-    const int band = std::min(kMaxLabelBandPx, int(std::ceil(widest * 0.7071 + fm.height())) + 4);
-    // Left of the plot: the value labels (and the title "Values" beside them); the first
-    // rotated x label reaches left of the plot by about its own length.
-    const int titleBand = m_settings.showValuesTitle ? valueMetrics.height() + 4 : 0;
-    m_chart->setMargins(QMargins(
-        10 + std::max(titleBand + widestValue + kValueLabelGapPx, band - 40), 10, 10, 10 + band));
-
-    // An invisible anchor keeps both axes in use, also for columns.
-    auto *anchor = new QScatterSeries;
-    anchor->setMarkerSize(0.1);
-    anchor->setColor(Qt::transparent);
-    anchor->setBorderColor(Qt::transparent);
-    anchor->append(-0.5, ticks.front());
-    anchor->append(n - 0.5, ticks.back());
-    m_chart->addSeries(anchor);
-    anchor->attachAxis(m_xAxis);
-    anchor->attachAxis(yAxis);
-
-    if (m_settings.type == SimpleGraphType::line) {
-        QLineSeries *segment = nullptr;
-        for (int i = 0; i < n; ++i) {
-            const SimpleGraphSeriesPoint &p = series.points[size_t(i)];
-            if (!p.y) {
-                segment = nullptr; // a missing value leaves a gap
-                continue;
-            }
-            if (!segment) {
-                segment = new QLineSeries;
-                segment->setName(series.name);
-                segment->setPen(QPen(series.color, 2));
-                segment->setPointsVisible(true);
-                segment->setMarkerSize(kMarkerPx);
-                m_chart->addSeries(segment);
-                segment->attachAxis(m_xAxis);
-                segment->attachAxis(yAxis);
-            }
-            segment->append(i, *p.y);
-            if (p.color != series.color)
-                segment->setPointConfiguration(
-                    segment->count() - 1, {{QXYSeries::PointConfiguration::Color, p.color}});
-        }
-    }
+        widest = std::max(widest, valueMetrics.horizontalAdvance(p.xLabel));
+    m_labelBand
+        = std::min(kMaxLabelBandPx, int(std::ceil(widest * 0.7071 + valueMetrics.height())) + 4);
+    m_assembled = true;
+    ++m_pictures;
     placeItems();
-}
-
-void SimpleGraph::clearPlacedItems()
-{
-    for (QGraphicsItem *item : m_placed)
-        delete item;
-    m_placed.clear();
-    for (QGraphicsItem *item : m_trackball)
-        delete item;
-    m_trackball.clear();
 }
 
 void SimpleGraph::placeItems()
 {
-    if (!m_xAxis || m_series.empty())
+    m_marks.clear();
+    // Before its first layout the view fills the graph: the graph's size stands for it.
+    const QSizeF size = m_view->size().isEmpty() ? QSizeF(this->size()) : QSizeF(m_view->size());
+    if (!m_assembled || m_series.empty() || size.isEmpty())
         return;
     const int keepTrackball = m_trackballCategory;
-    clearPlacedItems();
     const SimpleGraphSeries &series = m_series.front();
-    QAbstractSeries *anchor = m_chart->series().value(0);
-    if (!anchor)
-        return;
-    const QRectF plot = m_chart->plotArea();
-    const int n = int(series.points.size());
-    const double categoryWidth = n > 0 ? plot.width() / n : 0;
     const AppTheme theme = isDark() ? velmoraThemeDark() : velmoraThemeLight();
+    const QColor text = theme.scheme.onSurface;
+    const QColor grid = withAlphaF(theme.outlineColor, 0.25);
     const QFont font = pixelFont(10);
     const QFontMetrics fm(font);
+    const int n = int(series.points.size());
 
+    // Left of the plot: the value labels (and the title "Values" beside them); the first
+    // rotated x label reaches left of the plot by about its own length.
+    QFont titleFont(theme.labelLarge.family);
+    titleFont.setPointSizeF(theme.labelLarge.sizePt);
+    titleFont.setWeight(QFont::Weight(theme.labelLarge.weight));
+    const double titleHeight = m_settings.title.isEmpty()
+        ? 0
+        : chart::textSize(titleFont, m_settings.title).height() + 6;
+    const int titleBand = m_settings.showValuesTitle ? fm.height() + 4 : 0;
+    const double left
+        = 10 + std::max(titleBand + m_widestValue + kValueLabelGapPx, m_labelBand - 40);
+    m_plot = QRectF(QPointF(left, 10 + titleHeight),
+        QPointF(std::max(left + 1, size.width() - 10),
+            std::max(11 + titleHeight, size.height() - 10 - m_labelBand)));
+    const QRectF plot = m_plot;
+    m_mapping = chart::ChartMapping {plot, -0.5, n - 0.5, m_yTicks.front(), m_yTicks.back()};
+    const chart::ChartMapping &m = m_mapping;
+
+    chart::ChartPicture picture;
+    picture.size = size.toSize();
+    picture.devicePixelRatio = m_view->devicePixelRatioF();
+    picture.mappings = {m};
+    if (!m_settings.title.isEmpty())
+        picture.under.push_back(TextItem {m_settings.title, QPointF(size.width() / 2, 10),
+            titleFont, text, Qt::AlignHCenter | Qt::AlignTop});
+    for (int i = 0; i <= n; ++i) {
+        const double x = m.xToPx(i - 0.5);
+        picture.under.push_back(
+            LineItem {QLineF(x, plot.top(), x, plot.bottom()), QPen(grid, 0.7)});
+    }
+    for (double t : m_yTicks) {
+        const double y = m.yToPx(t);
+        picture.under.push_back(
+            LineItem {QLineF(plot.left(), y, plot.right(), y), QPen(grid, 0.7)});
+    }
+    picture.under.push_back(
+        LineItem {QLineF(plot.bottomLeft(), plot.bottomRight()), QPen(grid, 1)});
+    picture.under.push_back(LineItem {QLineF(plot.topLeft(), plot.bottomLeft()), QPen(grid, 1)});
+
+    const double categoryWidth = n > 0 ? plot.width() / n : 0;
     if (m_settings.type == SimpleGraphType::bar) {
-        const double baseY = m_chart->mapToPosition(QPointF(0, 0), anchor).y();
-        const double clampedBase = std::clamp(baseY, plot.top(), plot.bottom());
+        const double base = std::clamp(m.yToPx(0), plot.top(), plot.bottom());
         for (int i = 0; i < n; ++i) {
             const SimpleGraphSeriesPoint &p = series.points[size_t(i)];
             if (!p.y)
                 continue;
-            const QPointF top = m_chart->mapToPosition(QPointF(i, *p.y), anchor);
-            QPainterPath path;
-            path.addRoundedRect(
-                simpleGraphColumnRect(top.x(), categoryWidth, clampedBase, top.y()), 4, 4);
-            auto *column = new QGraphicsPathItem(path);
-            column->setBrush(p.color);
-            column->setPen(Qt::NoPen);
-            column->setZValue(5);
-            column->setData(0, QStringLiteral("column"));
-            m_chart->scene()->addItem(column);
-            m_placed.push_back(column);
+            const QRectF r = simpleGraphColumnRect(m.xToPx(i), categoryWidth, base, m.yToPx(*p.y));
+            picture.over.push_back(RectItem {r, p.color, QPen(Qt::NoPen), 4});
+            m_marks.push_back({QStringLiteral("column"), r, {}, p.color});
         }
+    } else {
+        auto data = std::make_shared<chart::SeriesData>();
+        QRectF run;
+        bool inRun = false;
+        for (int i = 0; i < n; ++i) {
+            const SimpleGraphSeriesPoint &p = series.points[size_t(i)];
+            data->x.push_back(i);
+            data->y.push_back(p.y ? *p.y : std::numeric_limits<double>::quiet_NaN());
+            if (!p.y) {
+                if (inRun)
+                    m_marks.push_back({QStringLiteral("line"), run, {}, series.color});
+                inRun = false;
+                continue;
+            }
+            const QPointF at = m.toPx(i, *p.y);
+            const QRectF dot(
+                at.x() - kMarkerPx / 2.0, at.y() - kMarkerPx / 2.0, kMarkerPx, kMarkerPx);
+            run = inRun ? run.united(dot) : dot;
+            inRun = true;
+            // Outlined in the line's width, as the points of a line series are.
+            picture.over.push_back(EllipseItem {dot, p.color, QPen(p.color, 2)});
+        }
+        if (inRun)
+            m_marks.push_back({QStringLiteral("line"), run, {}, series.color});
+        chart::SeriesItem line;
+        line.data = std::move(data);
+        line.pen = QPen(series.color, 2);
+        picture.series.push_back(std::move(line));
     }
 
     // Labels turned 45 degrees keep clear of each other when their centres are a label's height
@@ -304,67 +270,53 @@ void SimpleGraph::placeItems()
     const double labelExtent = (fm.height() + 2) * std::sqrt(2.0);
     const int step = simpleGraphLabelStep(n, plot.width(), labelExtent, m_settings.showAllXLabels);
     for (int i = 0; i < n; i += step) {
-        auto *label = new QGraphicsSimpleTextItem(series.points[size_t(i)].xLabel);
-        label->setFont(font);
-        label->setBrush(theme.scheme.onSurface);
-        label->setRotation(kLabelAngle);
-        // Rotated about its top-left corner: its end sits under the category's centre.
-        const double w = fm.horizontalAdvance(label->text());
-        const double x = m_chart->mapToPosition(QPointF(i, 0), anchor).x();
-        label->setPos(x - w * 0.7071, plot.bottom() + 4 + w * 0.7071);
-        label->setData(0, QStringLiteral("x_label"));
-        m_chart->scene()->addItem(label);
-        m_placed.push_back(label);
+        // Turned up by 45°, its end under the category's centre.
+        TextItem label {series.points[size_t(i)].xLabel, QPointF(m.xToPx(i), plot.bottom() + 4),
+            font, text, Qt::AlignRight | Qt::AlignTop, kLabelAngle};
+        m_marks.push_back(
+            {QStringLiteral("x_label"), chart::drawnTextBox(label), label.text, text});
+        picture.under.push_back(std::move(label));
     }
     // Value labels right-aligned beside the plot on their ticks, from the bottom up; one that
     // would touch the last one shown is left out.
     std::vector<double> centres;
     for (double t : m_yTicks)
-        centres.push_back(m_chart->mapToPosition(QPointF(0, t), anchor).y());
+        centres.push_back(m.yToPx(t));
     for (size_t i : simpleGraphShownValueLabels(centres, fm.height())) {
-        auto *label = new QGraphicsSimpleTextItem(m_yLabels.value(qsizetype(i)));
-        label->setFont(font);
-        label->setBrush(theme.scheme.onSurface);
-        const double w = fm.horizontalAdvance(label->text());
-        label->setPos(plot.left() - kValueLabelGapPx - w, centres[i] - fm.height() / 2.0);
-        label->setData(0, QStringLiteral("y_label"));
-        m_chart->scene()->addItem(label);
-        m_placed.push_back(label);
+        TextItem label {m_yLabels.value(qsizetype(i)),
+            QPointF(plot.left() - kValueLabelGapPx, centres[i]), font, text,
+            Qt::AlignRight | Qt::AlignVCenter};
+        m_marks.push_back({QStringLiteral("y_label"), chart::textBox(label), label.text, text});
+        picture.under.push_back(std::move(label));
     }
     if (m_settings.showValuesTitle) {
-        auto *title = new QGraphicsSimpleTextItem(QStringLiteral("Values"));
-        title->setFont(font);
-        title->setBrush(theme.scheme.onSurface);
-        title->setRotation(-90);
-        const double w = fm.horizontalAdvance(title->text());
-        // Turned about its top-left corner: it reads upwards from the chart's margin.
-        title->setPos(10, plot.center().y() + w / 2.0);
-        title->setData(0, QStringLiteral("y_title"));
-        m_chart->scene()->addItem(title);
-        m_placed.push_back(title);
+        // It reads upwards from the chart's margin.
+        TextItem title {QStringLiteral("Values"),
+            QPointF(10 + fm.height() / 2.0, plot.center().y()), font, text, Qt::AlignCenter, -90};
+        m_marks.push_back(
+            {QStringLiteral("y_title"), chart::drawnTextBox(title), title.text, text});
+        picture.under.push_back(std::move(title));
     }
+    m_view->setPicture(std::move(picture));
     if (keepTrackball >= 0)
         showTrackball(keepTrackball);
 }
 
-int SimpleGraph::categoryAt(const QPointF &scenePos) const
+int SimpleGraph::categoryAt(const QPointF &viewPos) const
 {
-    QAbstractSeries *anchor = m_chart->series().value(0);
-    if (m_series.empty() || !anchor || !m_chart->plotArea().contains(scenePos))
+    if (m_series.empty() || !m_assembled || !m_plot.contains(viewPos))
         return -1;
-    const int i = int(std::lround(m_chart->mapToValue(scenePos, anchor).x()));
+    const int i = int(std::lround(m_mapping.pxToX(viewPos.x())));
     return i >= 0 && i < int(m_series.front().points.size()) ? i : -1;
 }
 
 void SimpleGraph::showTrackball(int category)
 {
-    for (QGraphicsItem *item : m_trackball)
-        delete item;
     m_trackball.clear();
     m_trackballText.clear();
     m_trackballCategory = -1;
-    QAbstractSeries *anchor = m_chart->series().value(0);
-    if (m_series.empty() || !anchor || category < 0
+    m_view->update();
+    if (m_series.empty() || !m_assembled || category < 0
         || category >= int(m_series.front().points.size()))
         return;
     const SimpleGraphSeriesPoint &p = m_series.front().points[size_t(category)];
@@ -373,46 +325,39 @@ void SimpleGraph::showTrackball(int category)
     m_trackballCategory = category;
     const bool dark = isDark();
     const AppTheme theme = dark ? velmoraThemeDark() : velmoraThemeLight();
-    const QPointF at = m_chart->mapToPosition(QPointF(category, *p.y), anchor);
-    auto *marker = new QGraphicsEllipseItem(at.x() - kTrackballMarkerPx / 2.0,
-        at.y() - kTrackballMarkerPx / 2.0, kTrackballMarkerPx, kTrackballMarkerPx);
-    marker->setPen(QPen(p.color, 2));
-    marker->setBrush(theme.cardColor);
-    marker->setZValue(20);
-    m_chart->scene()->addItem(marker);
-    m_trackball.push_back(marker);
+    const QPointF at = m_mapping.toPx(category, *p.y);
+    m_trackball.push_back(
+        EllipseItem {QRectF(at.x() - kTrackballMarkerPx / 2.0, at.y() - kTrackballMarkerPx / 2.0,
+                         kTrackballMarkerPx, kTrackballMarkerPx),
+            theme.cardColor, QPen(p.color, 2)});
 
     const SimpleGraphDataPoint &source = m_settings.data.points->at(size_t(category));
     m_trackballText = simpleGraphXLabel(source.x, m_settings.xLabelFormatter) + QStringLiteral(": ")
         + display::attemptToFormatVariableData(m_settings.data.yField, Value(*p.y));
-    auto *label = new QGraphicsSimpleTextItem(m_trackballText);
-    label->setFont(pixelFont(12, QFont::Bold));
-    label->setBrush(dark ? Qt::white : Qt::black);
-    const QRectF textRect = label->boundingRect();
-    QRectF box(0, 0, textRect.width() + 12, textRect.height() + 8);
-    const QRectF plot = m_chart->plotArea();
+    const QFont font = pixelFont(12, QFont::Bold);
+    const QSizeF textRect = chart::textSize(font, m_trackballText);
+    const QSizeF box(textRect.width() + 12, textRect.height() + 8);
+    const QRectF plot = m_plot;
     QPointF boxPos(at.x() + 10, at.y() - box.height() - 10);
     boxPos.setX(std::min(boxPos.x(), plot.right() - box.width()));
     boxPos.setX(std::max(boxPos.x(), plot.left()));
     boxPos.setY(std::max(boxPos.y(), plot.top()));
-    QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
-    auto *frame = new QGraphicsPathItem(path);
-    frame->setBrush(withAlphaF(theme.cardColor, 0.95));
-    frame->setPen(QPen(withAlphaF(theme.outlineColor, 0.3), 1));
-    frame->setPos(boxPos);
-    frame->setZValue(21);
-    label->setParentItem(frame);
-    label->setPos(6, 4);
-    m_chart->scene()->addItem(frame);
-    m_trackball.push_back(frame);
+    m_trackball.push_back(RectItem {QRectF(boxPos, box), withAlphaF(theme.cardColor, 0.95),
+        QPen(withAlphaF(theme.outlineColor, 0.3), 1), 4});
+    m_trackball.push_back(TextItem {m_trackballText, boxPos + QPointF(6, 4), font,
+        dark ? QColor(Qt::white) : QColor(Qt::black)});
+}
+
+void SimpleGraph::paintTrackball(QPainter &painter) const
+{
+    chart::paintItems(painter, m_trackball);
 }
 
 bool SimpleGraph::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_view && event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);
-        showTrackball(categoryAt(m_view->mapToScene(press->position().toPoint())));
+        showTrackball(categoryAt(press->position()));
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -422,7 +367,7 @@ void SimpleGraph::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // The chart takes only the light or dark look from the palette; the style sheet's polish
-    // sets a palette of the same look, and a rebuild then would be wasted.
+    // sets a palette of the same look, and a redraw then would be wasted.
     if (event->type() == QEvent::PaletteChange && m_renderedDark != isDark())
         render();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/graph_views/simple/simple_graph_data.h"
+#include "kit/ui_kit/chart_painter/chart_picture.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -8,14 +9,24 @@
 #include <optional>
 #include <vector>
 
-class QChart;
-class QChartView;
-class QGraphicsItem;
 class QLabel;
 class QStackedLayout;
-class QValueAxis;
 
 namespace velmora {
+
+namespace chart {
+class ChartPictureView;
+}
+
+/// Something the simple graph drew, in its view's coordinates: "x_label", "y_label",
+/// "y_title", "column", "line" (one per unbroken run of the line).
+struct SimpleGraphMark
+{
+    QString kind;
+    QRectF rect;
+    QString text;
+    QColor color;
+};
 
 struct SimpleGraphSettings
 {
@@ -29,7 +40,8 @@ struct SimpleGraphSettings
 };
 
 /// One series of ready-made points on a category axis, as a line or as columns, with a
-/// trackball that a click moves. No legend, zoom or menu.
+/// trackball that a click moves. No legend, zoom or menu. Drawn by our own chart painter: the
+/// picture is painted into an image on a worker, the trackball over it.
 class SimpleGraph : public QWidget
 {
     Q_OBJECT
@@ -48,9 +60,15 @@ public:
     const std::vector<SimpleGraphSeries> &series() const { return m_series; }
     /// Counts series builds, so a caller can tell a rebuild from a reuse.
     int seriesBuilds() const { return m_seriesBuilds; }
-    QChart *chart() const { return m_chart; }
-    /// The category under a plot x, or -1; then the trackball shows it.
-    int categoryAt(const QPointF &scenePos) const;
+    /// The painted view that takes the clicks.
+    chart::ChartPictureView *chartView() const { return m_view; }
+    QRectF plotArea() const { return m_plot; }
+    /// What is drawn of a kind (see SimpleGraphMark).
+    std::vector<SimpleGraphMark> marks(const QString &kind) const;
+    /// Counts the chart's builds, so a caller can tell a redraw from a reuse.
+    int picturesMade() const { return m_pictures; }
+    /// The category under a view position inside the plot, or -1.
+    int categoryAt(const QPointF &viewPos) const;
     void showTrackball(int category);
     /// "<x>: <y>" of the trackball's point; empty when it shows none.
     QString trackballText() const { return m_trackballText; }
@@ -64,7 +82,7 @@ private:
     void render();
     void assembleChart();
     void placeItems();
-    void clearPlacedItems();
+    void paintTrackball(QPainter &painter) const;
     bool isDark() const;
 
     SimpleGraphSettings m_settings;
@@ -73,15 +91,19 @@ private:
     QString m_state;
     QStackedLayout *m_stack;
     QLabel *m_message;
-    QChartView *m_view;
-    QChart *m_chart;
-    QValueAxis *m_xAxis = nullptr;
+    chart::ChartPictureView *m_view;
+    bool m_assembled = false;
     /// The value ticks and their labels, placed beside the plot at each layout.
     std::vector<double> m_yTicks;
     QStringList m_yLabels;
-    std::vector<QGraphicsItem *> m_placed;
-    std::vector<QGraphicsItem *> m_trackball;
+    int m_widestValue = 0;
+    int m_labelBand = 0;
+    QRectF m_plot;
+    chart::ChartMapping m_mapping;
+    std::vector<SimpleGraphMark> m_marks;
+    std::vector<chart::ChartItem> m_trackball;
     int m_trackballCategory = -1;
+    int m_pictures = 0;
     /// The look the chart was last rendered in.
     std::optional<bool> m_renderedDark;
     QString m_trackballText;

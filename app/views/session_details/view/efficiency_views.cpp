@@ -1,23 +1,18 @@
 #include "views/session_details/view/efficiency_views.h"
 
 #include "kit/graph_views/simple/simple_graph.h"
+#include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "views/session_details/view/efficiency_view_rules.h"
 #include "views/session_details/view/session_details_parts.h"
 
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegend>
-#include <QLineSeries>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -118,7 +113,8 @@ ZoneDistributionChart::ZoneDistributionChart(
 DualLineChart::DualLineChart(QStringList xLabels, Line first, Line second,
     std::function<QString(const QString &)> formatLabel, int height, QWidget *parent)
     : QWidget(parent), m_xLabels(std::move(xLabels)), m_first(std::move(first)),
-      m_second(std::move(second)), m_format(std::move(formatLabel)), m_chart(new QChart)
+      m_second(std::move(second)), m_format(std::move(formatLabel)),
+      m_view(new chart::ChartPictureView(this))
 {
     setObjectName(QStringLiteral("dual_line_chart"));
     // Both lines share the x labels, cut to the shorter one.
@@ -127,15 +123,10 @@ DualLineChart::DualLineChart(QStringList xLabels, Line first, Line second,
     m_xLabels = m_xLabels.mid(0, qsizetype(n));
     m_first.values.resize(n);
     m_second.values.resize(n);
-    m_chart->setBackgroundVisible(false);
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    m_chart->legend()->setAlignment(Qt::AlignBottom);
-    auto *view = new QChartView(m_chart, this);
-    view->setObjectName(QStringLiteral("dual_line_chart_view"));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setStyleSheet(QStringLiteral("background: transparent"));
+    m_view->setObjectName(QStringLiteral("dual_line_chart_view"));
+    connect(m_view, &chart::ChartPictureView::resized, this, [this] { build(); });
     auto *layout = column(this);
-    layout->addWidget(view);
+    layout->addWidget(m_view);
     setFixedHeight(height);
     build();
 }
@@ -151,11 +142,9 @@ void DualLineChart::changeEvent(QEvent *event)
 
 void DualLineChart::build()
 {
-    m_chart->removeAllSeries();
-    for (QAbstractAxis *axis : m_chart->axes()) {
-        m_chart->removeAxis(axis);
-        delete axis;
-    }
+    using chart::LineItem;
+    using chart::RectItem;
+    using chart::TextItem;
     m_builtFor = brightnessOf(this);
     const AppTheme theme
         = *m_builtFor == Brightness::Dark ? velmoraThemeDark() : velmoraThemeLight();
@@ -164,57 +153,95 @@ void DualLineChart::build()
     grid.setAlphaF(0.25);
     QFont small;
     small.setPixelSize(10);
-    m_chart->legend()->setLabelColor(text);
-    m_chart->legend()->setFont(small);
     const int n = int(m_xLabels.size());
     double top = 0;
     for (const Line *line : {&m_first, &m_second})
         for (double v : line->values)
             top = std::max(top, v);
-    auto *x = new QCategoryAxis;
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    x->setRange(0, std::max(1, n - 1));
     m_shown.clear();
+    std::vector<int> shownAt;
     // About six labels across, the last point among them.
     const int every = std::max(1, int(std::ceil(n / 6.0)));
     for (int i = 0; i < n; ++i) {
         if (i % every != 0 && i != n - 1)
             continue;
-        QString label = m_format ? m_format(m_xLabels[i]) : m_xLabels[i];
-        while (m_shown.contains(label))
-            label += QChar(0x200B); // the axis keys its labels by text
-        m_shown << label;
-        x->append(label, i);
+        m_shown << (m_format ? m_format(m_xLabels[i]) : m_xLabels[i]);
+        shownAt.push_back(i);
     }
-    x->setStartValue(0);
-    // The last label is centred on the last point at the plot's right edge: room for its half.
-    const int lastHalf = m_shown.isEmpty()
-        ? 0
-        : int(std::ceil(QFontMetricsF(small).horizontalAdvance(m_shown.back()) / 2.0));
-    m_chart->setMargins(QMargins(4, 4, 4 + lastHalf, 4));
-    auto *y = new QValueAxis;
     // A top of whole twenties: the four steps between the five ticks are round.
-    y->setRange(0, top > 0 ? std::ceil(top * 1.1 / 20.0) * 20.0 : 100.0);
-    y->setLabelFormat(QStringLiteral("%.0f%%"));
-    y->setTickCount(5);
-    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(x), static_cast<QAbstractAxis *>(y)}) {
-        axis->setLabelsColor(text);
-        axis->setLabelsFont(small);
-        axis->setGridLinePen(QPen(grid, 0.7));
-        axis->setLinePen(QPen(grid, 1));
+    const double yMax = top > 0 ? std::ceil(top * 1.1 / 20.0) * 20.0 : 100.0;
+    std::vector<double> ticks;
+    QStringList yLabels;
+    double widest = 0;
+    for (int i = 0; i < 5; ++i) {
+        ticks.push_back(yMax * i / 4);
+        yLabels << QString::number(ticks.back(), 'f', 0) + QLatin1Char('%');
+        widest = std::max(widest, chart::textSize(small, yLabels.back()).width());
     }
-    m_chart->addAxis(x, Qt::AlignBottom);
-    m_chart->addAxis(y, Qt::AlignLeft);
+    m_legend = {m_first.name, m_second.name};
+
+    // The last label is centred on the last point at the plot's right edge: room for its half.
+    const double lastHalf
+        = m_shown.isEmpty() ? 0 : std::ceil(chart::textSize(small, m_shown.back()).width() / 2.0);
+    const double lineHeight = chart::textSize(small, QStringLiteral("0")).height();
+    const QSizeF size = m_view->size();
+    const double legendHeight = lineHeight + 8;
+    const QRectF plot(QPointF(4 + widest + 6, 4 + lineHeight / 2),
+        QPointF(std::max(4 + widest + 7, size.width() - 4 - lastHalf),
+            std::max(5 + lineHeight, size.height() - 4 - legendHeight - lineHeight - 6)));
+    m_plot = plot;
+    if (size.isEmpty())
+        return;
+    const chart::ChartMapping m {plot, 0, double(std::max(1, n - 1)), 0, yMax};
+
+    chart::ChartPicture picture;
+    picture.size = m_view->size();
+    picture.devicePixelRatio = m_view->devicePixelRatioF();
+    picture.mappings = {m};
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double y = m.yToPx(ticks[i]);
+        picture.under.push_back(
+            LineItem {QLineF(plot.left(), y, plot.right(), y), QPen(grid, 0.7)});
+        picture.under.push_back(TextItem {yLabels[qsizetype(i)], QPointF(plot.left() - 6, y), small,
+            text, Qt::AlignRight | Qt::AlignVCenter});
+    }
+    for (std::size_t k = 0; k < shownAt.size(); ++k) {
+        const double x = m.xToPx(shownAt[k]);
+        picture.under.push_back(
+            LineItem {QLineF(x, plot.top(), x, plot.bottom()), QPen(grid, 0.7)});
+        picture.under.push_back(TextItem {m_shown[qsizetype(k)], QPointF(x, plot.bottom() + 4),
+            small, text, Qt::AlignHCenter | Qt::AlignTop});
+    }
+    picture.under.push_back(
+        LineItem {QLineF(plot.bottomLeft(), plot.bottomRight()), QPen(grid, 1)});
+    picture.under.push_back(LineItem {QLineF(plot.topLeft(), plot.bottomLeft()), QPen(grid, 1)});
     for (const Line *line : {&m_first, &m_second}) {
-        auto *series = new QLineSeries;
-        series->setName(line->name);
-        series->setPen(QPen(line->color, 2));
-        for (int i = 0; i < n; ++i)
-            series->append(i, line->values[size_t(i)]);
-        m_chart->addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(y);
+        auto data = std::make_shared<chart::SeriesData>();
+        for (int i = 0; i < n; ++i) {
+            data->x.push_back(i);
+            data->y.push_back(line->values[size_t(i)]);
+        }
+        chart::SeriesItem series;
+        series.data = std::move(data);
+        series.pen = QPen(line->color, 2);
+        picture.series.push_back(std::move(series));
     }
+    // The legend under the axis, centred: a marker and the name of each line.
+    double total = 0;
+    for (const Line *line : {&m_first, &m_second})
+        total += 10 + 4 + chart::textSize(small, line->name).width() + 12;
+    total -= 12;
+    double x = std::max(0.0, size.width() / 2 - total / 2);
+    const double cy = size.height() - 4 - legendHeight / 2;
+    for (const Line *line : {&m_first, &m_second}) {
+        picture.over.push_back(
+            RectItem {QRectF(x, cy - 5, 10, 10), line->color, QPen(Qt::NoPen), 2});
+        TextItem name {
+            line->name, QPointF(x + 14, cy), small, text, Qt::AlignLeft | Qt::AlignVCenter};
+        x = chart::textBox(name).right() + 12;
+        picture.over.push_back(std::move(name));
+    }
+    m_view->setPicture(std::move(picture));
 }
 
 RelativeDecouplingWidget::RelativeDecouplingWidget(

@@ -11,11 +11,13 @@
 #include <optional>
 #include <vector>
 
-class QChart;
-
 namespace velmora {
 
 class SimpleGraph;
+
+namespace chart {
+class ChartPictureView;
+}
 
 namespace session_details {
 
@@ -47,7 +49,8 @@ private:
     SimpleGraph *m_graph = nullptr;
 };
 
-/// Two lines over the same x labels, with a legend; the labels go through the formatter.
+/// Two lines over the same x labels, with a legend; the labels go through the formatter. Drawn
+/// by our own chart painter into an image on a worker.
 class DualLineChart : public QWidget
 {
     Q_OBJECT
@@ -60,9 +63,14 @@ public:
     };
     DualLineChart(QStringList xLabels, Line first, Line second,
         std::function<QString(const QString &)> formatLabel, int height, QWidget *parent = nullptr);
-    QChart *chart() const { return m_chart; }
+    chart::ChartPictureView *chartView() const { return m_view; }
+    QRectF plotArea() const { return m_plot; }
+    /// The two lines as drawn (cut to the shorter one).
+    std::vector<Line> lines() const { return {m_first, m_second}; }
     /// The x labels as the axis shows them.
     QStringList shownLabels() const { return m_shown; }
+    /// The legend's entries as shown.
+    QStringList legendNames() const { return m_legend; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -74,8 +82,10 @@ private:
     Line m_first;
     Line m_second;
     std::function<QString(const QString &)> m_format;
-    QChart *m_chart;
+    chart::ChartPictureView *m_view;
+    QRectF m_plot;
     QStringList m_shown;
+    QStringList m_legend;
     /// The look the chart was last built in.
     std::optional<Brightness> m_builtFor;
 };

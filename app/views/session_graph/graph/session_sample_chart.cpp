@@ -1,73 +1,35 @@
 #include "views/session_graph/graph/session_sample_chart.h"
 
+#include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "kit/ui_kit/snackbar/toast_timer.h"
 #include "views/session_graph/graph/session_graph_style.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QEvent>
-#include <QGraphicsEllipseItem>
-#include <QGraphicsLineItem>
-#include <QGraphicsPathItem>
-#include <QGraphicsRectItem>
-#include <QGraphicsSimpleTextItem>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QMouseEvent>
-#include <QPainterPath>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora::session_graph {
 
+using chart::ChartItem;
+using chart::EllipseItem;
+using chart::LineItem;
+using chart::RectItem;
+using chart::TextItem;
+
 namespace {
 
-// Qt Charts draws its grid at z 2, axes at 3 and series from 4 on.
-constexpr double kBandZ = 2.5;
-constexpr double kBandLabelZ = 2.7;
 constexpr double kTimeLabelInsetPx = 2;
-constexpr double kAnnotationZ = 10;
-constexpr double kTrackballZ = 20;
-constexpr double kTooltipZ = 30;
 constexpr double kMinVisibleFraction = 0.1; // the deepest zoom shows a tenth of the session
-// Beyond this many pieces a line is drawn over its gaps: thousands of one-sample pieces would
-// cost more than the gaps tell.
-constexpr size_t kMaxSegments = 400;
-constexpr qsizetype kMaxMarkerPoints = 3000;
-// A line longer than this is drawn from the minimum and maximum of each of this many slices:
-// a screen shows no more, and the extremes stay exact (values come from the rows).
-constexpr qsizetype kMaxLinePoints = 4000;
-
-QList<QPointF> decimated(const QList<QPointF> &points)
-{
-    if (points.size() <= kMaxLinePoints)
-        return points;
-    const qsizetype slices = kMaxLinePoints / 2;
-    const qsizetype per = (points.size() + slices - 1) / slices;
-    QList<QPointF> out;
-    out.reserve(slices * 2 + 2);
-    for (qsizetype i = 0; i < points.size(); i += per) {
-        const qsizetype end = std::min(points.size(), i + per);
-        qsizetype lo = i, hi = i;
-        for (qsizetype j = i + 1; j < end; ++j) {
-            if (points[j].y() < points[lo].y())
-                lo = j;
-            if (points[j].y() > points[hi].y())
-                hi = j;
-        }
-        out.append(points[std::min(lo, hi)]);
-        if (lo != hi)
-            out.append(points[std::max(lo, hi)]);
-    }
-    if (out.back() != points.back())
-        out.append(points.back());
-    return out;
-}
+constexpr std::size_t kMaxMarkerPoints = 3000;
+constexpr double kAxisLabelGapPx = 6;
+constexpr double kAxisTitleGapPx = 4;
+constexpr double kLegendMarkerPx = 10;
 
 double ms(const DateTime &t)
 {
@@ -81,6 +43,16 @@ QPen dashedGrid(const QColor &color)
     return pen;
 }
 
+QFont valueLabelFont(const SampleChartSetup &setup)
+{
+    return pixelFont(setup.mobile || setup.compactValueAxes ? 9 : 11);
+}
+
+QFont timeLabelFont(const SampleChartSetup &setup)
+{
+    return pixelFont(setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono"));
+}
+
 } // namespace
 
 SessionSampleChart::SessionSampleChart(SampleChartSetup setup, TimerFactory timers, QWidget *parent)
@@ -91,75 +63,49 @@ SessionSampleChart::SessionSampleChart(SampleChartSetup setup, TimerFactory time
         m_setup.rows = std::make_shared<const ChartRows>();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_chart = new QChart;
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    m_chart->setBackgroundVisible(false);
-    m_chart->setMargins(
-        QMargins(m_setup.marginPx, m_setup.marginPx, m_setup.marginPx, m_setup.marginPx));
-    m_view = new QChartView(m_chart, this);
+    m_view = new chart::ChartPictureView(this);
     m_view->setObjectName(QStringLiteral("session_chart_view"));
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setStyleSheet(QStringLiteral("background: transparent"));
     m_view->setMouseTracking(true);
-    m_view->viewport()->setMouseTracking(true);
-    m_view->viewport()->installEventFilter(this);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->installEventFilter(this);
+    m_view->setCursor(Qt::PointingHandCursor);
+    m_view->setBetweenOverlay([this](QPainter &p) { paintBetween(p); });
+    m_view->setOverOverlay([this](QPainter &p) { paintOver(p); });
     layout->addWidget(m_view);
     if (m_timers && m_setup.exitDelayMs > 0)
         m_exitTimer = m_timers();
     m_theme = themeFor(this); // read once: building a theme derives its colours
     m_trackball = std::make_shared<WidgetChartTrackball<SessionSampleChart>>(this);
     m_controller = std::make_shared<WidgetChartSeriesController<SessionSampleChart>>(this);
-    buildChart();
+    buildAxesAndSeries();
+    connect(m_view, &chart::ChartPictureView::resized, this, [this] { rebuildPicture(); });
+    invalidate();
 }
 
 SessionSampleChart::~SessionSampleChart() = default;
 
-QLineSeries *SessionSampleChart::anchor(bool rightAxis) const
-{
-    return rightAxis && m_anchorRight ? m_anchorRight : m_anchor;
-}
-
-void SessionSampleChart::buildChart()
+void SessionSampleChart::buildAxesAndSeries()
 {
     const ChartRows &rows = *m_setup.rows;
-
-    m_chart->setPlotAreaBackgroundVisible(true);
-    m_chart->setPlotAreaBackgroundBrush(Qt::transparent);
-
     m_fullMin = rows.empty() ? 0 : ms(rows.front().timestamp);
     m_fullMax = rows.empty() ? 1 : ms(rows.back().timestamp);
     if (m_fullMax <= m_fullMin)
         m_fullMax = m_fullMin + 1000;
+    m_xMin = m_fullMin;
+    m_xMax = m_fullMax;
+    m_tickInterval = double(xAxisIntervalMinutes(rows)) * 60000.0;
+    m_tickAnchor = std::floor(m_fullMin / m_tickInterval) * m_tickInterval;
 
-    m_x = new QValueAxis;
-    m_x->setRange(m_fullMin, m_fullMax);
-    m_x->setLabelsVisible(false);
-    // Hidden labels are still made and measured (as rich text) at every layout; a format
-    // without a number makes them empty, and empty ones are not measured.
-    m_x->setLabelFormat(QStringLiteral(" "));
-    m_x->setTickType(QValueAxis::TicksDynamic);
-    const double interval = double(xAxisIntervalMinutes(rows)) * 60000.0;
-    m_x->setTickInterval(interval);
-    m_x->setTickAnchor(std::floor(m_fullMin / interval) * interval);
-    m_x->setGridLineVisible(m_setup.gridLines);
-    m_x->setMinorGridLineVisible(false);
-    m_x->setVisible(m_setup.timeAxisVisible);
-    m_chart->addAxis(m_x, Qt::AlignBottom);
-
-    auto makeValueAxis = [&](bool right) {
-        auto *axis = new QValueAxis;
-        axis->setLabelsFont(pixelFont(m_setup.mobile || m_setup.compactValueAxes ? 9 : 11));
-        axis->setGridLineVisible(m_setup.gridLines && !right);
-        axis->setTitleFont(pixelFont(kSmallPx));
-        axis->setTitleText(right ? m_setup.secondaryTitle : m_setup.primaryTitle);
+    auto makeAxis = [&](bool right) {
+        SampleAxis axis;
+        axis.title = right ? m_setup.secondaryTitle : m_setup.primaryTitle;
         double lo = 0, hi = 0;
         bool any = false;
         for (const SampleSeriesLine &s : m_setup.series) {
             if (s.rightAxis != right)
                 continue;
             const int index = variableIndex(s.key);
+            if (index < 0)
+                continue;
             for (const ChartRow &row : rows)
                 if (const auto v = row.value(index); v && std::isfinite(*v)) {
                     lo = any ? std::min(lo, *v) : *v;
@@ -167,142 +113,103 @@ void SessionSampleChart::buildChart()
                     any = true;
                 }
         }
+        const int ticks = m_setup.compactValueAxes ? 3 : 5;
         if (!right && m_setup.primaryRange) {
-            lo = m_setup.primaryRange->first;
-            hi = m_setup.primaryRange->second;
-            axis->setRange(lo, hi);
+            axis.scale
+                = chart::fixedScale(m_setup.primaryRange->first, m_setup.primaryRange->second, 5);
         } else {
             if (!any) {
                 lo = 0;
                 hi = 1;
             }
             const double pad = std::max((hi - lo) * 0.05, 0.5);
-            axis->setRange(lo - pad, hi + pad);
-            axis->setTickCount(m_setup.compactValueAxes ? 3 : 5);
-            axis->applyNiceNumbers();
+            axis.scale = chart::niceScale(lo - pad, hi + pad, ticks);
         }
-        axis->setReverse(!right && m_setup.primaryInverted);
-        axis->setLabelFormat(
-            !right && m_setup.paceLabels ? QStringLiteral("%.0f:00") : QStringLiteral("%.0f"));
-        m_chart->addAxis(axis, right ? Qt::AlignRight : Qt::AlignLeft);
-        auto *anchorSeries = new QLineSeries;
-        anchorSeries->setPen(Qt::NoPen);
-        anchorSeries->append(m_fullMin, axis->min());
-        m_chart->addSeries(anchorSeries);
-        anchorSeries->attachAxis(m_x);
-        anchorSeries->attachAxis(axis);
-        return std::make_pair(axis, anchorSeries);
+        axis.inverted = !right && m_setup.primaryInverted;
+        const bool pace = !right && m_setup.paceLabels;
+        for (double v : axis.scale.ticks) {
+            // Whole numbers when the step is whole; one more digit per decade below one.
+            const int decimals = axis.scale.step >= 1
+                ? 0
+                : std::min(3, int(std::ceil(-std::log10(axis.scale.step) - 1e-9)));
+            const QString text = QString::number(v, 'f', pace ? 0 : decimals);
+            axis.labels << (pace ? text + QStringLiteral(":00") : text);
+        }
+        return axis;
     };
-    std::tie(m_y, m_anchor) = makeValueAxis(false);
+    m_primary = makeAxis(false);
     if (m_setup.secondaryAxis)
-        std::tie(m_yRight, m_anchorRight) = makeValueAxis(true);
+        m_secondary = makeAxis(true);
 
-    buildSeries();
-
-    m_chart->legend()->setVisible(m_setup.legend);
-    if (m_setup.legend) {
-        // Above the plot: the time labels take the room below it.
-        m_chart->legend()->setAlignment(Qt::AlignTop);
-        m_chart->legend()->setFont(pixelFont(kSmallPx));
-        std::vector<QString> shown;
-        for (QLegendMarker *marker : m_chart->legend()->markers()) {
-            const QString name = marker->series()->name();
-            const bool first
-                = !name.isEmpty() && std::find(shown.begin(), shown.end(), name) == shown.end();
-            marker->setVisible(first);
-            if (first)
-                shown.push_back(name);
-        }
-    }
-
-    // Room under the plot for our own time labels.
-    if (m_setup.timeAxisVisible) {
-        const QFontMetrics fm(
-            pixelFont(m_setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono")));
-        const QString sample
-            = timeAxisLabel(DateTime::fromMillisecondsSinceEpoch(qint64(m_fullMax)),
-                m_setup.startTime, m_setup.mobile && !m_setup.longTimeLabels);
-        const int w = fm.horizontalAdvance(sample);
-        const int band = m_setup.rotateTimeLabels
-            ? int(std::ceil(w * 0.7071 + fm.height() * 0.7071)) + 6
-            : fm.height() + 6;
-        QMargins margins = m_chart->margins();
-        margins.setBottom(m_setup.marginPx + band);
-        margins.setLeft(
-            m_setup.marginPx + (m_setup.rotateTimeLabels ? std::max(0, int(w * 0.7071) - 40) : 0));
-        m_chart->setMargins(margins);
-    }
-
-    restyleChart();
-
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeOverlays(); });
-    connect(m_x, &QValueAxis::rangeChanged, this, [this] {
-        placeOverlays();
-        Q_EMIT zoomChanged();
-    });
-}
-
-void SessionSampleChart::buildSeries()
-{
-    const ChartRows &rows = *m_setup.rows;
     for (const SampleSeriesLine &s : m_setup.series) {
         const int index = variableIndex(s.key);
         if (index < 0)
             continue;
-        std::vector<QList<QPointF>> segments(1);
+        auto data = std::make_shared<chart::SeriesData>();
+        data->x.reserve(rows.size());
+        data->y.reserve(rows.size());
         for (const ChartRow &row : rows) {
             const auto v = row.value(index);
-            if (!v || !std::isfinite(*v)) {
-                if (!segments.back().isEmpty())
-                    segments.emplace_back();
-                continue;
-            }
-            segments.back().append(QPointF(ms(row.timestamp), *v));
-        }
-        if (segments.back().isEmpty())
-            segments.pop_back();
-        if (segments.size() > kMaxSegments) {
-            QList<QPointF> joined;
-            for (auto &segment : segments)
-                joined.append(segment);
-            segments.assign(1, std::move(joined));
+            data->x.push_back(ms(row.timestamp));
+            data->y.push_back(v ? *v : std::numeric_limits<double>::quiet_NaN());
         }
         QColor color = s.color;
         color.setAlphaF(float(s.opacity));
-        for (auto &points : segments) {
-            auto *series = new QLineSeries;
-            series->setName(variableDisplayName(s.key)); // the legend shows it
-            QPen pen(color, 2);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            series->setPen(pen);
-            if (s.markers && points.size() <= kMaxMarkerPoints) {
-                series->setPointsVisible(true);
-                series->setMarkerSize(2);
-            }
-            series->replace(decimated(points));
-            m_chart->addSeries(series);
-            series->attachAxis(m_x);
-            series->attachAxis(s.rightAxis && m_yRight ? m_yRight : m_y);
-            m_series.emplace_back(s.key, series);
-        }
+        m_lines.push_back(Line {s.key, variableDisplayName(s.key), color,
+            s.rightAxis && m_secondary.has_value(), s.markers, std::move(data)});
     }
 }
 
-std::vector<QLineSeries *> SessionSampleChart::seriesFor(const QString &key) const
+bool SessionSampleChart::isPictureCurrent() const
 {
-    std::vector<QLineSeries *> out;
-    for (const auto &[k, s] : m_series)
-        if (k == key)
-            out.push_back(s);
+    return m_view->isPictureCurrent();
+}
+
+bool SessionSampleChart::hasSeries(const QString &key) const
+{
+    return seriesOnRightAxis(key).has_value();
+}
+
+std::optional<bool> SessionSampleChart::seriesOnRightAxis(const QString &key) const
+{
+    for (const Line &line : m_lines)
+        if (line.key == key)
+            return line.rightAxis;
+    return std::nullopt;
+}
+
+std::vector<chart::Polyline> SessionSampleChart::drawnPoints(const QString &key) const
+{
+    ensureBuilt();
+    for (const Line &line : m_lines) {
+        if (line.key != key)
+            continue;
+        const chart::ChartMapping &m = mappingFor(line.rightAxis);
+        const int columns = std::max(
+            1, int(std::ceil(m.plot.width() * std::max<qreal>(1, m_view->devicePixelRatioF()))));
+        return chart::decimateToColumns(line.data->x, line.data->y, m_xMin, m_xMax, columns);
+    }
+    return {};
+}
+
+QStringList SessionSampleChart::legendNames() const
+{
+    ensureBuilt();
+    QStringList out;
+    for (const ChartMark &mark : m_marks)
+        if (mark.kind == u"legend")
+            out << mark.text;
     return out;
 }
 
-void SessionSampleChart::clearItems(std::vector<QGraphicsItem *> &items)
+const chart::ChartMapping &SessionSampleChart::mappingFor(bool rightAxis) const
 {
-    for (QGraphicsItem *item : items)
-        delete item;
-    items.clear();
+    return rightAxis && m_secondary ? m_right : m_left;
+}
+
+double SessionSampleChart::xOf(const DateTime &t) const
+{
+    return m_left.xToPx(ms(t));
 }
 
 void SessionSampleChart::setTimeBands(std::vector<TimeBand> bands)
@@ -315,13 +222,13 @@ void SessionSampleChart::setTimeBands(std::vector<TimeBand> bands)
         else
             m_timeBands.push_back(std::move(band));
     }
-    placeOverlays();
+    invalidate();
 }
 
 void SessionSampleChart::setSelectionBand(std::optional<TimeBand> band)
 {
     m_selectionBand = std::move(band);
-    placeSelection();
+    m_view->update();
 }
 
 void SessionSampleChart::setValueBands(
@@ -329,57 +236,199 @@ void SessionSampleChart::setValueBands(
 {
     m_valueBands = std::move(primary);
     m_valueBandsRight = std::move(secondary);
-    placeOverlays();
+    invalidate();
 }
 
 void SessionSampleChart::setLapLabels(std::vector<LapLabel> labels)
 {
     m_lapLabels = std::move(labels);
-    placeOverlays();
+    invalidate();
 }
 
 void SessionSampleChart::setTrimLines(std::vector<DateTime> lines, QColor color)
 {
     m_trimLines = std::move(lines);
     m_trimColor = color;
-    placeOverlays();
+    invalidate();
 }
 
-std::vector<QGraphicsItem *> SessionSampleChart::overlayItems(const QString &kind) const
+std::vector<ChartMark> SessionSampleChart::overlayItems(const QString &kind) const
 {
-    std::vector<QGraphicsItem *> out;
-    for (const auto *list : {&m_overlay, &m_selectionItems})
-        for (QGraphicsItem *item : *list)
-            if (item->data(0).toString() == kind)
-                out.push_back(item);
+    ensureBuilt();
+    std::vector<ChartMark> out;
+    for (const ChartMark &mark : m_marks)
+        if (mark.kind == kind)
+            out.push_back(mark);
+    if (kind == u"selection_band" && m_selectionBand && m_plot.width() > 0) {
+        double x0 = xOf(m_selectionBand->start), x1 = xOf(m_selectionBand->end);
+        if (x1 < x0)
+            std::swap(x0, x1);
+        if (x1 >= m_plot.left() && x0 <= m_plot.right())
+            out.push_back({kind,
+                QRectF(QPointF(std::max(x0, m_plot.left()), m_plot.top()),
+                    QPointF(std::min(x1, m_plot.right()), m_plot.bottom())),
+                {}});
+    }
     return out;
 }
 
-void SessionSampleChart::placeOverlays()
+void SessionSampleChart::layOut()
 {
-    clearItems(m_overlay);
-    if (!m_chart->scene() || !m_anchor)
+    const QSizeF size = m_view->size();
+    const double margin = m_setup.marginPx;
+    double top = margin, bottom = margin, left = margin, right = margin;
+    if (m_setup.legend && !m_lines.empty())
+        top += std::max(kLegendMarkerPx,
+                   chart::textSize(pixelFont(kSmallPx), QStringLiteral("Hg")).height())
+            + 6;
+    const QFont valueFont = valueLabelFont(m_setup);
+    auto axisWidth = [&](const SampleAxis &axis) {
+        double w = 0;
+        for (const QString &label : axis.labels)
+            w = std::max(w, chart::textSize(valueFont, label).width());
+        if (!axis.title.isEmpty())
+            w += chart::textSize(pixelFont(kSmallPx), axis.title).height() + kAxisTitleGapPx;
+        return w + kAxisLabelGapPx;
+    };
+    left += axisWidth(m_primary);
+    if (m_secondary)
+        right += axisWidth(*m_secondary);
+    if (m_setup.timeAxisVisible) {
+        const QFont font = timeLabelFont(m_setup);
+        const QString sample
+            = timeAxisLabel(DateTime::fromMillisecondsSinceEpoch(qint64(m_fullMax)),
+                m_setup.startTime, m_setup.mobile && !m_setup.longTimeLabels);
+        const QSizeF s = chart::textSize(font, sample);
+        bottom += m_setup.rotateTimeLabels ? std::ceil(s.width() * 0.7071 + s.height() * 0.7071) + 6
+                                           : s.height() + 6;
+    }
+    // The end ticks' labels are centred on the plot's edges: room for their halves.
+    const double halfLabel = chart::textSize(valueFont, QStringLiteral("0")).height() / 2;
+    top = std::max(top, halfLabel);
+    bottom = std::max(bottom, halfLabel);
+    left += m_extraLeft;
+    m_plot = QRectF(QPointF(left, top), QPointF(size.width() - right, size.height() - bottom));
+    if (m_plot.width() < 1 || m_plot.height() < 1)
+        m_plot = QRectF(m_plot.topLeft(),
+            QSizeF(std::max(1.0, m_plot.width()), std::max(1.0, m_plot.height())));
+    m_left = chart::ChartMapping {
+        m_plot, m_xMin, m_xMax, m_primary.scale.min, m_primary.scale.max, m_primary.inverted};
+    if (m_secondary)
+        m_right = chart::ChartMapping {m_plot, m_xMin, m_xMax, m_secondary->scale.min,
+            m_secondary->scale.max, m_secondary->inverted};
+    else
+        m_right = m_left;
+}
+
+void SessionSampleChart::invalidate()
+{
+    // Bands, labels and lines arrive one setter after another: one layout for them all.
+    if (m_dirty)
         return;
-    // The chart's own items (lines, axes, grid) are painted once into a cache; a trackball or
-    // band move over them then costs a blit, not a new stroke of every line. The kit makes
-    // some of them only at its first layout, so this runs at every placement.
-    for (QGraphicsItem *item : m_chart->scene()->items())
-        if (item != m_chart && item->data(0).toString().isEmpty())
-            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-    const QRectF plot = m_chart->plotArea();
-    if (plot.width() <= 0 || plot.height() <= 0)
+    m_dirty = true;
+    QPointer<SessionSampleChart> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->ensureBuilt();
+        },
+        Qt::QueuedConnection);
+}
+
+void SessionSampleChart::ensureBuilt() const
+{
+    if (m_dirty)
+        const_cast<SessionSampleChart *>(this)->rebuildPicture();
+}
+
+void SessionSampleChart::rebuildPicture()
+{
+    m_dirty = false;
+    m_marks.clear();
+    if (m_view->width() <= 0 || m_view->height() <= 0)
         return;
+    layOut();
+    // A rotated time label reaches left of its tick by most of its width; beside a narrow
+    // value axis the room is too small, so the plot moves right by what is missing.
+    if (m_setup.timeAxisVisible && m_setup.rotateTimeLabels) {
+        const QFont font = timeLabelFont(m_setup);
+        const bool shortForm = m_setup.mobile && !m_setup.longTimeLabels;
+        const auto ticks = chart::ticksWithin(m_xMin, m_xMax + 1, m_tickInterval, m_tickAnchor);
+        if (!ticks.empty()) {
+            const QString text = timeAxisLabel(
+                DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(ticks.front()))),
+                m_setup.startTime, shortForm);
+            const double reach
+                = m_left.xToPx(ticks.front()) - chart::textSize(font, text).width() * 0.7071;
+            if (reach < kTimeLabelInsetPx) {
+                m_extraLeft += int(std::ceil(kTimeLabelInsetPx - reach));
+                layOut();
+            }
+        }
+    }
     const AppTheme &theme = m_theme;
-    auto xOf = [&](const DateTime &t) {
-        return m_chart->mapToPosition(QPointF(ms(t), m_y->min()), m_anchor).x();
+    const QRectF plot = m_plot;
+    chart::ChartPicture picture;
+    picture.size = m_view->size();
+    picture.devicePixelRatio = m_view->devicePixelRatioF();
+    picture.mappings = {m_left, m_right};
+    picture.split = true;
+    auto mark = [&](const char *kind, const QRectF &rect, const QString &text = {}) {
+        m_marks.push_back({QString::fromLatin1(kind), rect, text});
     };
-    auto add = [&](QGraphicsItem *item, const char *kind, double z) {
-        item->setData(0, QString::fromLatin1(kind));
-        item->setZValue(z);
-        m_chart->scene()->addItem(item);
-        item->setPos(m_chart->mapToScene(item->pos()));
-        m_overlay.push_back(item);
+
+    const QColor text = theme.scheme.onSurface;
+    const QColor grid = withAlpha(theme.outlineColor, 0.2);
+    // Grid lines and the axis lines.
+    if (m_setup.timeAxisVisible && m_setup.gridLines)
+        for (double v : chart::ticksWithin(m_xMin, m_xMax, m_tickInterval, m_tickAnchor)) {
+            const double x = m_left.xToPx(v);
+            picture.under.push_back(
+                LineItem {QLineF(x, plot.top(), x, plot.bottom()), dashedGrid(grid)});
+        }
+    if (m_setup.gridLines)
+        for (double v : m_primary.scale.ticks) {
+            const double y = m_left.yToPx(v);
+            picture.under.push_back(
+                LineItem {QLineF(plot.left(), y, plot.right(), y), dashedGrid(grid)});
+        }
+    if (m_setup.plotBorderWidth > 0)
+        picture.under.push_back(RectItem {
+            plot, Qt::NoBrush, QPen(withAlpha(theme.outlineColor, 0.5), m_setup.plotBorderWidth)});
+
+    // Value labels beside the plot (thinned where they would touch) and the axis titles.
+    const QFont valueFont = valueLabelFont(m_setup);
+    auto addAxis = [&](const SampleAxis &axis, const chart::ChartMapping &m, bool right) {
+        const double h = chart::textSize(valueFont, QStringLiteral("0")).height();
+        const double spacing = axis.scale.ticks.size() > 1
+            ? std::abs(m.yToPx(axis.scale.ticks[1]) - m.yToPx(axis.scale.ticks[0]))
+            : h * 2;
+        const int every = std::max(1, int(std::ceil(h / std::max(spacing, 1.0))));
+        double widest = 0;
+        for (std::size_t i = 0; i < axis.scale.ticks.size(); ++i) {
+            widest
+                = std::max(widest, chart::textSize(valueFont, axis.labels[qsizetype(i)]).width());
+            if (i % std::size_t(every))
+                continue;
+            const double y = m.yToPx(axis.scale.ticks[i]);
+            picture.under.push_back(TextItem {axis.labels[qsizetype(i)],
+                QPointF(right ? plot.right() + kAxisLabelGapPx : plot.left() - kAxisLabelGapPx, y),
+                valueFont, text, (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter});
+        }
+        if (!axis.title.isEmpty()) {
+            const QFont titleFont = pixelFont(kSmallPx);
+            const double th = chart::textSize(titleFont, axis.title).height();
+            const double x = right
+                ? plot.right() + kAxisLabelGapPx + widest + kAxisTitleGapPx + th / 2
+                : plot.left() - kAxisLabelGapPx - widest - kAxisTitleGapPx - th / 2;
+            picture.under.push_back(TextItem {axis.title, QPointF(x, plot.center().y()), titleFont,
+                text, Qt::AlignCenter, right ? 90.0 : -90.0});
+        }
     };
+    addAxis(m_primary, m_left, false);
+    if (m_secondary)
+        addAxis(*m_secondary, m_right, true);
 
     for (const TimeBand &band : m_timeBands) {
         double x0 = xOf(band.start), x1 = xOf(band.end);
@@ -389,208 +438,185 @@ void SessionSampleChart::placeOverlays()
             continue;
         x0 = std::max(x0, plot.left());
         x1 = std::min(x1, plot.right());
-        auto *rect = new QGraphicsRectItem(QRectF(x0, plot.top(), x1 - x0, plot.height()));
-        rect->setBrush(band.fill);
-        rect->setPen(band.borderWidth > 0 ? QPen(band.border, band.borderWidth) : QPen(Qt::NoPen));
-        add(rect, "time_band", kBandZ);
+        const QRectF r(x0, plot.top(), x1 - x0, plot.height());
+        picture.under.push_back(RectItem {r, band.fill,
+            band.borderWidth > 0 ? QPen(band.border, band.borderWidth) : QPen(Qt::NoPen)});
+        mark("time_band", r);
     }
 
     auto placeValueBands = [&](const std::vector<ValueBand> &bands, bool right) {
-        QLineSeries *a = anchor(right);
+        const chart::ChartMapping &m = mappingFor(right);
         for (const ValueBand &band : bands) {
-            double y0 = m_chart->mapToPosition(QPointF(m_fullMin, band.start), a).y();
-            double y1 = m_chart->mapToPosition(QPointF(m_fullMin, band.end), a).y();
+            double y0 = m.yToPx(band.start), y1 = m.yToPx(band.end);
             if (y1 < y0)
                 std::swap(y0, y1);
             if (y1 < plot.top() || y0 > plot.bottom())
                 continue;
             y0 = std::max(y0, plot.top());
             y1 = std::min(y1, plot.bottom());
-            auto *rect = new QGraphicsRectItem(QRectF(plot.left(), y0, plot.width(), y1 - y0));
-            rect->setBrush(band.fill);
+            const QRectF r(plot.left(), y0, plot.width(), y1 - y0);
             QPen pen(band.border, band.borderWidth);
             if (!band.dash.isEmpty())
                 pen.setDashPattern(band.dash);
-            rect->setPen(band.borderWidth > 0 && band.border.alpha() > 0 ? pen : QPen(Qt::NoPen));
-            add(rect, "value_band", kBandZ);
+            picture.under.push_back(RectItem {r, band.fill,
+                band.borderWidth > 0 && band.border.alpha() > 0 ? pen : QPen(Qt::NoPen)});
+            mark("value_band", r);
             if (!band.label.isEmpty()) {
-                auto *label = new QGraphicsSimpleTextItem(band.label);
-                label->setFont(pixelFont(band.labelPx > 0 ? band.labelPx : kSmallPx,
-                    band.labelWeight, band.labelFamily));
-                label->setBrush(
-                    band.labelColor.isValid() ? band.labelColor : theme.scheme.onSurface);
-                const QRectF r = label->boundingRect();
-                const double x = band.labelAtEnd ? plot.right() - r.width() - 4 : plot.left() + 4;
-                label->setPos(
-                    x, std::max(plot.top(), y0 - (y1 - y0 < r.height() ? r.height() : 0)));
-                add(label, "value_band_label", kBandLabelZ);
+                const QFont font = pixelFont(
+                    band.labelPx > 0 ? band.labelPx : kSmallPx, band.labelWeight, band.labelFamily);
+                const QSizeF s = chart::textSize(font, band.label);
+                const double x = band.labelAtEnd ? plot.right() - s.width() - 4 : plot.left() + 4;
+                const double y = std::max(plot.top(), y0 - (y1 - y0 < s.height() ? s.height() : 0));
+                TextItem label {band.label, QPointF(x, y), font,
+                    band.labelColor.isValid() ? band.labelColor : theme.scheme.onSurface};
+                mark("value_band_label", chart::textBox(label), band.label);
+                picture.under.push_back(std::move(label));
             }
         }
     };
     placeValueBands(m_valueBands, false);
     placeValueBands(m_valueBandsRight, true);
 
-    // Badges are built first and placed after: those that would overlap a kept one are skipped.
-    std::vector<std::pair<QGraphicsPathItem *, double>> badges;
-    std::vector<std::pair<double, double>> spans;
-    for (const LapLabel &lap : m_lapLabels) {
-        const double x = xOf(lap.time);
-        if (x < plot.left() - 1 || x > plot.right() + 1)
-            continue;
-        auto *text = new QGraphicsSimpleTextItem(lap.text);
-        text->setFont(pixelFont(10));
-        text->setBrush(Qt::white);
-        const QRectF r = text->boundingRect();
-        QPainterPath path;
-        const QRectF box(0, 0, r.width() + 8, r.height() + 4);
-        path.addRoundedRect(box, 4, 4);
-        auto *frame = new QGraphicsPathItem(path);
-        frame->setBrush(lap.fill);
-        frame->setPen(Qt::NoPen);
-        text->setParentItem(frame);
-        text->setPos(4, 2);
-        badges.emplace_back(frame, x);
-        spans.emplace_back(x - box.width() / 2, x + box.width() / 2);
-    }
-    const std::vector<std::size_t> kept = spacedBadges(spans, 2);
-    for (std::size_t i = 0, k = 0; i < badges.size(); ++i) {
-        auto [frame, x] = badges[i];
-        if (k >= kept.size() || kept[k] != i) {
-            delete frame;
-            continue;
+    // Badges that would overlap a kept one are left out.
+    {
+        const QFont font = pixelFont(10);
+        std::vector<std::pair<double, double>> spans;
+        std::vector<std::pair<const LapLabel *, QSizeF>> badges;
+        for (const LapLabel &lap : m_lapLabels) {
+            const double x = xOf(lap.time);
+            if (x < plot.left() - 1 || x > plot.right() + 1)
+                continue;
+            const QSizeF s = chart::textSize(font, lap.text);
+            const QSizeF box(s.width() + 8, s.height() + 4);
+            badges.emplace_back(&lap, box);
+            spans.emplace_back(x - box.width() / 2, x + box.width() / 2);
         }
-        ++k;
-        const QRectF box = frame->path().boundingRect();
+        const std::vector<std::size_t> kept = spacedBadges(spans, 2);
         // Anchored at value 0 of the primary axis, held inside the plot.
-        double y = m_chart->mapToPosition(QPointF(m_fullMin, 0), m_anchor).y();
-        y = std::clamp(y, plot.top() + box.height() / 2, plot.bottom() - box.height() / 2);
-        frame->setPos(x - box.width() / 2, y - box.height() / 2);
-        add(frame, "lap_label", kAnnotationZ);
+        const double zeroY = m_left.yToPx(0);
+        for (std::size_t i : kept) {
+            const auto [lap, box] = badges[i];
+            const double x = xOf(lap->time);
+            const double y = std::clamp(
+                zeroY, plot.top() + box.height() / 2, plot.bottom() - box.height() / 2);
+            const QRectF r(QPointF(x - box.width() / 2, y - box.height() / 2), box);
+            picture.over.push_back(RectItem {r, lap->fill, QPen(Qt::NoPen), 4});
+            picture.over.push_back(
+                TextItem {lap->text, r.topLeft() + QPointF(4, 2), font, QColor(Qt::white)});
+            mark("lap_label", r, lap->text);
+        }
     }
 
     for (const DateTime &t : m_trimLines) {
         const double x = xOf(t);
         if (x < plot.left() || x > plot.right())
             continue;
-        auto *line = new QGraphicsRectItem(QRectF(x - 1, plot.top(), 2, plot.height()));
-        line->setBrush(withAlpha(m_trimColor, 0.8));
-        line->setPen(Qt::NoPen);
-        add(line, "trim_line", kAnnotationZ);
+        const QRectF r(x - 1, plot.top(), 2, plot.height());
+        picture.over.push_back(RectItem {r, withAlpha(m_trimColor, 0.8)});
+        mark("trim_line", r);
     }
-    placeTimeLabels();
-    placeSelection();
+
+    for (const Line &line : m_lines) {
+        QPen pen(line.color, 2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        chart::SeriesItem item;
+        item.data = line.data;
+        item.axis = line.rightAxis ? 1 : 0;
+        item.pen = pen;
+        item.markerDiameter = line.markers ? 2 : 0;
+        item.maxMarkerPoints = kMaxMarkerPoints;
+        picture.series.push_back(std::move(item));
+    }
+
+    // The legend above the plot (the time labels take the room below it), each name once.
+    if (m_setup.legend && !m_lines.empty()) {
+        const QFont font = pixelFont(kSmallPx);
+        std::vector<std::pair<QString, QColor>> entries;
+        for (const Line &line : m_lines)
+            if (!line.name.isEmpty()
+                && std::none_of(entries.begin(), entries.end(),
+                    [&](const auto &e) { return e.first == line.name; }))
+                entries.emplace_back(line.name, line.color);
+        double total = 0;
+        for (const auto &[name, color] : entries)
+            total += kLegendMarkerPx + 4 + chart::textSize(font, name).width() + 12;
+        total -= 12;
+        double x = std::max(0.0, plot.center().x() - total / 2);
+        const double cy = m_setup.marginPx + (plot.top() - m_setup.marginPx - 6) / 2;
+        for (const auto &[name, color] : entries) {
+            const QRectF box(x, cy - kLegendMarkerPx / 2, kLegendMarkerPx, kLegendMarkerPx);
+            picture.over.push_back(RectItem {box, color, QPen(Qt::NoPen), 2});
+            TextItem label {
+                name, QPointF(box.right() + 4, cy), font, text, Qt::AlignLeft | Qt::AlignVCenter};
+            const QRectF r = chart::textBox(label);
+            mark("legend", box.united(r), name);
+            picture.over.push_back(std::move(label));
+            x = r.right() + 12;
+        }
+    }
+
+    addTimeLabels(picture);
     placeTrackball();
+    m_view->setPicture(std::move(picture));
 }
 
-void SessionSampleChart::placeTimeLabels()
+void SessionSampleChart::addTimeLabels(chart::ChartPicture &picture)
 {
-    clearItems(m_timeLabels);
-    if (!m_setup.timeAxisVisible || !m_chart->scene())
+    if (!m_setup.timeAxisVisible || !(m_tickInterval > 0))
         return;
-    const QRectF plot = m_chart->plotArea();
-    const AppTheme &theme = m_theme;
-    const double interval = m_x->tickInterval();
-    if (!(interval > 0))
-        return;
-    const QFont font
-        = pixelFont(m_setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono"));
-    const QFontMetrics fm(font);
+    const QRectF plot = m_plot;
+    const QFont font = timeLabelFont(m_setup);
     const bool shortForm = m_setup.mobile && !m_setup.longTimeLabels;
-    double first
-        = m_x->tickAnchor() + std::ceil((m_x->min() - m_x->tickAnchor()) / interval) * interval;
     // Horizontal labels that would collide are thinned by a step.
     int step = 1;
     if (!m_setup.rotateTimeLabels) {
-        const double px = plot.width() * interval / std::max(1.0, m_x->max() - m_x->min());
-        const int w
-            = fm.horizontalAdvance(timeAxisLabel(m_setup.startTime, m_setup.startTime, shortForm))
+        const double px = plot.width() * m_tickInterval / std::max(1.0, m_xMax - m_xMin);
+        const double w
+            = chart::textSize(font, timeAxisLabel(m_setup.startTime, m_setup.startTime, shortForm))
+                  .width()
             + 12;
         step = std::max(1, int(std::ceil(w / std::max(px, 1.0))));
     }
-    double leftmost = plot.left();
+    const QColor color = withAlpha(m_theme.scheme.onSurface, 0.8);
     int k = 0;
-    for (double v = first; v <= m_x->max() + 1; v += interval, ++k) {
-        if (k % step)
+    for (double v : chart::ticksWithin(m_xMin, m_xMax + 1, m_tickInterval, m_tickAnchor)) {
+        if (k++ % step)
             continue;
         const DateTime t = DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(v)));
-        auto *label = new QGraphicsSimpleTextItem(timeAxisLabel(t, m_setup.startTime, shortForm));
-        label->setFont(font);
-        label->setBrush(withAlpha(theme.scheme.onSurface, 0.8));
-        const double x = m_chart->mapToPosition(QPointF(v, m_y->min()), m_anchor).x();
-        const double w = fm.horizontalAdvance(label->text());
+        const double x = m_left.xToPx(v);
+        TextItem label {timeAxisLabel(t, m_setup.startTime, shortForm),
+            QPointF(x, plot.bottom() + 4), font, color, Qt::AlignHCenter | Qt::AlignTop};
         if (m_setup.rotateTimeLabels) {
-            label->setRotation(-45);
-            label->setPos(x - w * 0.7071, plot.bottom() + 4 + w * 0.7071);
-            leftmost = std::min(leftmost, x - w * 0.7071);
-        } else {
-            label->setPos(x - w / 2, plot.bottom() + 4);
+            // Turned up by 45°, ending under its tick.
+            label.align = Qt::AlignRight | Qt::AlignTop;
+            label.rotation = -45;
         }
-        label->setData(0, QStringLiteral("time_label"));
-        label->setZValue(kBandLabelZ);
-        m_chart->scene()->addItem(label);
-        label->setPos(m_chart->mapToScene(label->pos()));
-        m_timeLabels.push_back(label);
+        m_marks.push_back({QStringLiteral("time_label"), chart::drawnTextBox(label), label.text});
+        picture.under.push_back(std::move(label));
     }
-    // A rotated label reaches left of its tick by most of its width; beside a narrow value axis
-    // the set-up margin is too small, so it grows by what is missing (the next layout fits).
-    if (leftmost < kTimeLabelInsetPx) {
-        QMargins margins = m_chart->margins();
-        margins.setLeft(margins.left() + int(std::ceil(kTimeLabelInsetPx - leftmost)));
-        m_chart->setMargins(margins);
-    }
-}
-
-void SessionSampleChart::placeSelection()
-{
-    clearItems(m_selectionItems);
-    if (!m_selectionBand || !m_chart->scene() || !m_anchor)
-        return;
-    const QRectF plot = m_chart->plotArea();
-    double x0
-        = m_chart->mapToPosition(QPointF(ms(m_selectionBand->start), m_y->min()), m_anchor).x();
-    double x1 = m_chart->mapToPosition(QPointF(ms(m_selectionBand->end), m_y->min()), m_anchor).x();
-    if (x1 < x0)
-        std::swap(x0, x1);
-    if (x1 < plot.left() || x0 > plot.right())
-        return;
-    x0 = std::max(x0, plot.left());
-    x1 = std::min(x1, plot.right());
-    auto *rect = new QGraphicsRectItem(QRectF(x0, plot.top(), x1 - x0, plot.height()));
-    rect->setBrush(m_selectionBand->fill);
-    rect->setPen(QPen(m_selectionBand->border, m_selectionBand->borderWidth));
-    rect->setData(0, QStringLiteral("selection_band"));
-    rect->setZValue(kBandZ + 0.1);
-    m_chart->scene()->addItem(rect);
-    rect->setPos(m_chart->mapToScene(QPointF()));
-    m_selectionItems.push_back(rect);
 }
 
 std::optional<DateTime> SessionSampleChart::timeAtViewPosition(const QPointF &viewPos) const
 {
-    if (m_setup.rows->empty() || !m_anchor)
-        return std::nullopt;
-    const QRectF plot = m_chart->plotArea();
-    if (plot.width() <= 0)
+    ensureBuilt();
+    if (m_setup.rows->empty() || !(m_plot.width() > 0))
         return std::nullopt;
     // Sub-pixel positions: a time handed between charts as a pixel comes back the same.
-    QPointF chartPos = m_chart->mapFromScene(m_view->viewportTransform().inverted().map(viewPos));
-    chartPos.setX(std::clamp(chartPos.x(), plot.left(), plot.right()));
-    chartPos.setY(std::clamp(chartPos.y(), plot.top(), plot.bottom()));
-    const QPointF value = m_chart->mapToValue(chartPos, m_anchor);
-    return DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(value.x())));
+    return DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(m_left.pxToX(viewPos.x()))));
 }
 
 std::optional<QPointF> SessionSampleChart::viewPositionOf(
     const DateTime &t, double value, bool rightAxis) const
 {
-    const QRectF plot = m_chart->plotArea();
-    if (plot.width() <= 0 || !m_anchor)
+    ensureBuilt();
+    if (!(m_plot.width() > 0))
         return std::nullopt;
-    QPointF p = m_chart->mapToPosition(QPointF(ms(t), value), anchor(rightAxis));
+    QPointF p = mappingFor(rightAxis).toPx(ms(t), value);
     // Only the time has to carry over between charts: a value beyond this chart's range still
     // gives a point on its plot.
-    p.setY(std::clamp(p.y(), plot.top(), plot.bottom()));
-    return m_view->viewportTransform().map(m_chart->mapToScene(p));
+    p.setY(std::clamp(p.y(), m_plot.top(), m_plot.bottom()));
+    return p;
 }
 
 void SessionSampleChart::showTrackballAt(const DateTime &t)
@@ -607,9 +633,12 @@ void SessionSampleChart::showTrackballAtPixel(const QPointF &viewPos)
 
 void SessionSampleChart::hideTrackball()
 {
+    const bool shown = m_trackballRow.has_value();
     m_trackballRow.reset();
     m_tooltip.clear();
-    clearItems(m_trackballItems);
+    m_trackballItems.clear();
+    if (shown)
+        m_view->update();
 }
 
 std::optional<DateTime> SessionSampleChart::trackballTime() const
@@ -632,49 +661,40 @@ double SessionSampleChart::rowValueForAxis(const ChartRow &row) const
     for (const SampleSeriesLine &s : m_setup.series)
         if (const auto v = row.value(s.key); v && !s.rightAxis)
             return *v;
-    return m_y ? m_y->min() : 0.0;
+    return m_primary.scale.min;
 }
 
 void SessionSampleChart::placeTrackball()
 {
-    clearItems(m_trackballItems);
-    if (!m_trackballRow || !m_chart->scene() || *m_trackballRow >= m_setup.rows->size())
+    ensureBuilt();
+    m_trackballItems.clear();
+    m_view->update();
+    if (!m_trackballRow || *m_trackballRow >= m_setup.rows->size() || !(m_plot.width() > 0))
         return;
     const ChartRow &row = (*m_setup.rows)[*m_trackballRow];
-    const QRectF plot = m_chart->plotArea();
-    const double x = m_chart->mapToPosition(QPointF(ms(row.timestamp), m_y->min()), m_anchor).x();
+    const QRectF plot = m_plot;
+    const double x = xOf(row.timestamp);
     if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
         return;
     const AppTheme &theme = m_theme;
-    auto add = [&](QGraphicsItem *item, const char *kind, double z) {
-        item->setData(0, QString::fromLatin1(kind));
-        item->setZValue(z);
-        m_chart->scene()->addItem(item);
-        item->setPos(m_chart->mapToScene(item->pos()));
-        m_trackballItems.push_back(item);
-    };
-    auto *line = new QGraphicsLineItem(x, plot.top(), x, plot.bottom());
-    line->setPen(QPen(withAlpha(theme.scheme.onSurface, 0.5), 1));
-    add(line, "trackball_line", kTrackballZ);
+    m_trackballItems.push_back(LineItem {
+        QLineF(x, plot.top(), x, plot.bottom()), QPen(withAlpha(theme.scheme.onSurface, 0.5), 1)});
     const double r = m_setup.trackballMarkerPx / 2.0;
     for (const SampleSeriesLine &s : m_setup.series) {
         const auto v = row.value(s.key);
         if (!v)
             continue;
-        const QPointF p
-            = m_chart->mapToPosition(QPointF(ms(row.timestamp), *v), anchor(s.rightAxis));
+        const QPointF p = mappingFor(s.rightAxis).toPx(ms(row.timestamp), *v);
         if (!plot.adjusted(-1, -1, 1, 1).contains(p))
             continue;
-        auto *marker = new QGraphicsEllipseItem(p.x() - r, p.y() - r, 2 * r, 2 * r);
-        marker->setBrush(theme.cardColor);
-        marker->setPen(QPen(s.color, 1));
-        add(marker, "trackball_marker", kTrackballZ + 1);
+        m_trackballItems.push_back(EllipseItem {
+            QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r), theme.cardColor, QPen(s.color, 1)});
     }
     m_tooltip = m_setup.tooltip ? m_setup.tooltip(row) : Tooltip {};
     if (m_tooltip.empty())
         return;
     // The tooltip frame: padding 8, card colour at 0.9, a thin divider-coloured border.
-    auto *frame = new QGraphicsPathItem;
+    std::vector<ChartItem> content;
     double y = 8, width = 0;
     for (const TooltipLine &l : m_tooltip) {
         const bool bold
@@ -683,66 +703,98 @@ void SessionSampleChart::placeTrackball()
             = l.style == TooltipLine::Style::label || l.style == TooltipLine::Style::labelBold;
         double xPos = 8, lineHeight = 0;
         if (l.dot) {
-            auto *dot = new QGraphicsEllipseItem(xPos, y + 2, 10, 10, frame);
-            dot->setBrush(*l.dot);
-            dot->setPen(Qt::NoPen);
+            content.push_back(EllipseItem {QRectF(xPos, y + 2, 10, 10), *l.dot});
             xPos += 18;
             lineHeight = 14;
         }
-        auto *label = new QGraphicsSimpleTextItem(l.label, frame);
-        label->setFont(pixelFont(labelStyle ? kLabelPx : kSmallPx,
-            bold && l.value.isEmpty() ? QFont::Bold : QFont::Normal));
-        label->setBrush(l.color.value_or(theme.scheme.onSurface));
-        label->setPos(xPos, y);
-        xPos += label->boundingRect().width();
-        lineHeight = std::max(lineHeight, label->boundingRect().height());
+        const QFont labelFont = pixelFont(labelStyle ? kLabelPx : kSmallPx,
+            bold && l.value.isEmpty() ? QFont::Bold : QFont::Normal);
+        const QSizeF ls = chart::textSize(labelFont, l.label);
+        content.push_back(TextItem {
+            l.label, QPointF(xPos, y), labelFont, l.color.value_or(theme.scheme.onSurface)});
+        xPos += ls.width();
+        lineHeight = std::max(lineHeight, ls.height());
         if (!l.value.isEmpty()) {
             xPos += 8;
-            auto *value = new QGraphicsSimpleTextItem(l.value, frame);
-            value->setFont(pixelFont(kMediumLabelPx, bold ? QFont::Bold : QFont::DemiBold));
-            value->setBrush(theme.scheme.onSurface);
-            value->setPos(xPos, y);
-            xPos += value->boundingRect().width();
-            lineHeight = std::max(lineHeight, value->boundingRect().height());
+            const QFont valueFont = pixelFont(kMediumLabelPx, bold ? QFont::Bold : QFont::DemiBold);
+            const QSizeF vs = chart::textSize(valueFont, l.value);
+            content.push_back(
+                TextItem {l.value, QPointF(xPos, y), valueFont, theme.scheme.onSurface});
+            xPos += vs.width();
+            lineHeight = std::max(lineHeight, vs.height());
         }
         width = std::max(width, xPos);
         y += lineHeight + 2;
     }
-    const QRectF box(0, 0, width + 8, y + 6);
-    QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
-    frame->setPath(path);
-    frame->setBrush(withAlpha(theme.cardColor, 0.9));
-    frame->setPen(QPen(withAlpha(theme.outlineColor, 0.6), 0.6));
+    const QSizeF box(width + 8, y + 6);
     double left = x + 12;
     if (left + box.width() > plot.right())
         left = x - 12 - box.width();
     left = std::max(left, 0.0);
-    frame->setPos(left, plot.top() + 4);
-    add(frame, "tooltip", kTooltipZ);
+    const QPointF origin(left, plot.top() + 4);
+    m_trackballItems.push_back(RectItem {QRectF(origin, box), withAlpha(theme.cardColor, 0.9),
+        QPen(withAlpha(theme.outlineColor, 0.6), 0.6), 4});
+    for (ChartItem &item : content) {
+        std::visit(
+            [&](auto &i) {
+                using T = std::decay_t<decltype(i)>;
+                if constexpr (std::is_same_v<T, TextItem>)
+                    i.at += origin;
+                else if constexpr (std::is_same_v<T, LineItem>)
+                    i.line.translate(origin);
+                else
+                    i.rect.translate(origin);
+            },
+            item);
+        m_trackballItems.push_back(std::move(item));
+    }
+}
+
+void SessionSampleChart::paintBetween(QPainter &painter) const
+{
+    if (!m_selectionBand)
+        return;
+    for (const ChartMark &band : overlayItems(QStringLiteral("selection_band")))
+        chart::paintItem(painter,
+            RectItem {band.rect, m_selectionBand->fill,
+                QPen(m_selectionBand->border, m_selectionBand->borderWidth)});
+}
+
+void SessionSampleChart::paintOver(QPainter &painter) const
+{
+    chart::paintItems(painter, m_trackballItems);
+    if (m_rubber)
+        chart::paintItem(painter,
+            RectItem {*m_rubber, withAlpha(QColor::fromRgba(0xFF9E9E9E), 0.1),
+                QPen(withAlpha(QColor::fromRgba(0xFF9E9E9E), 0.5), 1)});
 }
 
 bool SessionSampleChart::isZoomed() const
 {
     const double full = m_fullMax - m_fullMin;
-    return m_x && (m_x->min() > m_fullMin + full * 1e-6 || m_x->max() < m_fullMax - full * 1e-6);
+    return m_xMin > m_fullMin + full * 1e-6 || m_xMax < m_fullMax - full * 1e-6;
+}
+
+void SessionSampleChart::setRange(double lo, double hi)
+{
+    if (lo == m_xMin && hi == m_xMax)
+        return;
+    m_xMin = lo;
+    m_xMax = hi;
+    rebuildPicture();
+    Q_EMIT zoomChanged();
 }
 
 void SessionSampleChart::resetZoom()
 {
     hideTrackball();
-    m_x->setRange(m_fullMin, m_fullMax);
+    setRange(m_fullMin, m_fullMax);
 }
 
 void SessionSampleChart::applyZoomLevel(double level)
 {
-    const auto [lo, hi] = zoomedRange(m_fullMin, m_fullMax, m_x->min(), m_x->max(), level);
-    m_x->setRange(lo, hi);
-}
-
-std::pair<double, double> SessionSampleChart::visibleTimeRange() const
-{
-    return {m_x->min(), m_x->max()};
+    const auto [lo, hi] = zoomedRange(m_fullMin, m_fullMax, m_xMin, m_xMax, level);
+    setRange(lo, hi);
 }
 
 void SessionSampleChart::zoomToViewRange(double x0, double x1)
@@ -765,18 +817,18 @@ void SessionSampleChart::zoomToViewRange(double x0, double x1)
     hi = std::min(hi, m_fullMax);
     if (hi - lo < minWidth)
         lo < m_fullMin + 1 ? hi = lo + minWidth : lo = hi - minWidth;
-    m_x->setRange(lo, hi);
+    setRange(lo, hi);
 }
 
 void SessionSampleChart::panBy(double dxPx)
 {
-    const QRectF plot = m_chart->plotArea();
-    if (plot.width() <= 0)
+    ensureBuilt();
+    if (!(m_plot.width() > 0))
         return;
-    const double width = m_x->max() - m_x->min();
-    double shift = -dxPx / plot.width() * width;
-    shift = std::clamp(shift, m_fullMin - m_x->min(), m_fullMax - m_x->max());
-    m_x->setRange(m_x->min() + shift, m_x->max() + shift);
+    const double width = m_xMax - m_xMin;
+    double shift = -dxPx / m_plot.width() * width;
+    shift = std::clamp(shift, m_fullMin - m_xMin, m_fullMax - m_xMax);
+    setRange(m_xMin + shift, m_xMax + shift);
 }
 
 void SessionSampleChart::changeEvent(QEvent *event)
@@ -786,35 +838,13 @@ void SessionSampleChart::changeEvent(QEvent *event)
         const bool wasDark = m_theme.scheme.brightness == Brightness::Dark;
         m_theme = themeFor(this);
         if ((m_theme.scheme.brightness == Brightness::Dark) != wasDark)
-            restyleChart();
-        placeOverlays();
+            rebuildPicture();
     }
-}
-
-void SessionSampleChart::restyleChart()
-{
-    const QColor text = m_theme.scheme.onSurface;
-    const QColor grid = withAlpha(m_theme.outlineColor, 0.2);
-    m_chart->setPlotAreaBackgroundPen(m_setup.plotBorderWidth > 0
-            ? QPen(withAlpha(m_theme.outlineColor, 0.5), m_setup.plotBorderWidth)
-            : QPen(Qt::NoPen));
-    for (QValueAxis *axis : {m_x, m_y, m_yRight}) {
-        if (!axis)
-            continue;
-        axis->setGridLinePen(dashedGrid(grid));
-        axis->setLinePen(QPen(grid, 1));
-        if (axis != m_x) {
-            axis->setLabelsColor(text);
-            axis->setTitleBrush(text);
-        }
-    }
-    if (m_setup.legend)
-        m_chart->legend()->setLabelColor(text);
 }
 
 bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view->viewport())
+    if (watched != m_view)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:
@@ -857,18 +887,10 @@ bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (m_rubberBand) {
-            const QRectF plot = m_chart->plotArea();
-            if (!m_rubberItem) {
-                m_rubberItem = new QGraphicsRectItem;
-                m_rubberItem->setBrush(withAlpha(QColor::fromRgba(0xFF9E9E9E), 0.1));
-                m_rubberItem->setPen(QPen(withAlpha(QColor::fromRgba(0xFF9E9E9E), 0.5), 1));
-                m_rubberItem->setZValue(kTooltipZ);
-                m_chart->scene()->addItem(m_rubberItem);
-            }
-            const QPointF a = m_view->mapToScene(m_dragOrigin.toPoint());
-            const QPointF b = m_view->mapToScene(e->position().toPoint());
-            m_rubberItem->setRect(QRectF(QPointF(std::min(a.x(), b.x()), plot.top()),
-                QPointF(std::max(a.x(), b.x()), plot.bottom())));
+            const double a = m_dragOrigin.x(), b = e->position().x();
+            m_rubber = QRectF(
+                QPointF(std::min(a, b), m_plot.top()), QPointF(std::max(a, b), m_plot.bottom()));
+            m_view->update();
             return true;
         }
         if (m_panning) {
@@ -891,8 +913,8 @@ bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QMouseEvent *>(event);
         if (m_rubberBand) {
             m_rubberBand = false;
-            delete m_rubberItem;
-            m_rubberItem = nullptr;
+            m_rubber.reset();
+            m_view->update();
             if (std::abs(e->position().x() - m_dragOrigin.x()) > 4)
                 zoomToViewRange(m_dragOrigin.x(), e->position().x());
             return true;
@@ -911,7 +933,7 @@ bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
         if (!m_setup.zoomPan)
             break;
         auto *e = static_cast<QMouseEvent *>(event);
-        const double half = m_chart->plotArea().width() / 4;
+        const double half = m_plot.width() / 4;
         zoomToViewRange(e->position().x() - half, e->position().x() + half);
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/common/charts/chart_hover_bus.h"
+#include "kit/ui_kit/chart_painter/chart_picture.h"
 #include "kit/ui_kit/theme/app_theme.h"
 #include "views/session_graph/graph/session_graph_rules.h"
 
@@ -11,17 +12,13 @@
 #include <optional>
 #include <vector>
 
-class QChart;
-class QChartView;
-class QGraphicsItem;
-class QGraphicsLineItem;
-class QGraphicsRectItem;
-class QLineSeries;
-class QValueAxis;
-
 namespace velmora {
 
 class ToastTimer;
+
+namespace chart {
+class ChartPictureView;
+}
 
 namespace session_graph {
 
@@ -69,11 +66,30 @@ struct SampleChartSetup
     std::function<Tooltip(const ChartRow &)> tooltip;
 };
 
-/// One chart of the session sample graphs on Qt Charts: the line series are built once from the
-/// setup; bands, labels, the trackball and its tooltip are the chart's own items, placed through
-/// the chart's value mapping and re-placed when the plot area or the visible range changes.
-/// Pointer positions become times through the same mapping, so zoom, pan and a right axis never
-/// move a selection off the place the user pointed at.
+/// A value axis as drawn: its title, range, ticks and their labels.
+struct SampleAxis
+{
+    QString title;
+    chart::AxisScale scale;
+    QStringList labels;
+    bool inverted = false;
+};
+
+/// Something the chart drew, in the chart view's coordinates, for tests: "time_band",
+/// "value_band", "value_band_label", "lap_label", "trim_line", "time_label", "legend",
+/// "selection_band".
+struct ChartMark
+{
+    QString kind;
+    QRectF rect;
+    QString text;
+};
+
+/// One chart of the session sample graphs, drawn by our own painter: the series are thinned to
+/// the plot's pixel columns and painted with the axes, bands and labels into images on a
+/// worker; the selection, the trackball and its tooltip are painted over them at each paint.
+/// Pointer positions become times through the plot's own mapping, so zoom, pan and a right axis
+/// never move a selection off the place the user pointed at.
 class SessionSampleChart : public QWidget
 {
     Q_OBJECT
@@ -86,16 +102,29 @@ public:
 
     const SampleChartSetup &setup() const { return m_setup; }
     QString chartId() const { return m_setup.chartId; }
-    QChart *chart() const { return m_chart; }
-    QChartView *chartView() const { return m_view; }
-    /// Line pieces per variable key (a missing value breaks the line).
-    std::vector<QLineSeries *> seriesFor(const QString &key) const;
-    QValueAxis *timeAxis() const { return m_x; }
-    QValueAxis *primaryAxis() const { return m_y; }
-    QValueAxis *secondaryAxis() const { return m_yRight; }
+    /// The painted view that takes the pointer.
+    chart::ChartPictureView *chartView() const { return m_view; }
+    /// The plot rectangle in the view's coordinates.
+    QRectF plotArea() const
+    {
+        ensureBuilt();
+        return m_plot;
+    }
+    /// The images shown are those of the chart as it is now.
+    bool isPictureCurrent() const;
+
+    bool hasSeries(const QString &key) const;
+    /// The axis side of a variable's line: none without the line.
+    std::optional<bool> seriesOnRightAxis(const QString &key) const;
+    /// The points of a variable's line the plot draws now (thinned to its pixel columns).
+    std::vector<chart::Polyline> drawnPoints(const QString &key) const;
+    const SampleAxis &primaryAxis() const { return m_primary; }
+    const SampleAxis *secondaryAxis() const { return m_secondary ? &*m_secondary : nullptr; }
+    /// The legend's entries as shown.
+    QStringList legendNames() const;
 
     void setTimeBands(std::vector<TimeBand> bands);
-    /// Only the selection band: a drag moves one item and rebuilds nothing else.
+    /// Only the selection band: a drag repaints the view and rebuilds nothing else.
     void setSelectionBand(std::optional<TimeBand> band);
     void setValueBands(std::vector<ValueBand> primary, std::vector<ValueBand> secondary = {});
     void setLapLabels(std::vector<LapLabel> labels);
@@ -104,7 +133,7 @@ public:
     void setSelecting(bool selecting) { m_selecting = selecting; }
     bool isSelecting() const { return m_selecting; }
 
-    /// The time under a position of the chart view, through the chart's own value mapping; the
+    /// The time under a position of the chart view, through the plot's value mapping; the
     /// position is held inside the plot area first. None without rows.
     std::optional<DateTime> timeAtViewPosition(const QPointF &viewPos) const;
     /// The view position of a time and value; none before layout.
@@ -130,11 +159,10 @@ public:
     /// Zooms to the time range between two view x positions.
     void zoomToViewRange(double x0, double x1);
     void panBy(double dxPx);
-    std::pair<double, double> visibleTimeRange() const;
+    std::pair<double, double> visibleTimeRange() const { return {m_xMin, m_xMax}; }
 
-    /// Scene items drawn for the bands, labels and lines, for tests: "time_band", "value_band",
-    /// "lap_label", "trim_line", "selection_band".
-    std::vector<QGraphicsItem *> overlayItems(const QString &kind) const;
+    /// What the chart drew of a kind (see ChartMark).
+    std::vector<ChartMark> overlayItems(const QString &kind) const;
 
 Q_SIGNALS:
     void trackballMoved(const QString &chartId, const DateTime &time, double value);
@@ -150,33 +178,52 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void buildChart();
-    /// The axes', legend's and plot border's colours in the look of the moment: at the build and
-    /// again after a switch of the look.
-    void restyleChart();
-    void buildSeries();
-    void placeOverlays();
-    void placeSelection();
-    void placeTimeLabels();
+    struct Line
+    {
+        QString key;
+        QString name;
+        QColor color;
+        bool rightAxis = false;
+        bool markers = false;
+        std::shared_ptr<const chart::SeriesData> data;
+    };
+
+    void buildAxesAndSeries();
+    /// Lays out again at the next turn (or at the next question that needs the layout).
+    void invalidate();
+    void ensureBuilt() const;
+    /// Lays the chart out for the view's size and the visible range and hands the view a new
+    /// picture.
+    void rebuildPicture();
+    void layOut();
+    void addTimeLabels(chart::ChartPicture &picture);
     void placeTrackball();
-    void clearItems(std::vector<QGraphicsItem *> &items);
+    void setRange(double lo, double hi);
+    void paintBetween(QPainter &painter) const;
+    void paintOver(QPainter &painter) const;
     double rowValueForAxis(const ChartRow &row) const;
-    QLineSeries *anchor(bool rightAxis) const;
+    const chart::ChartMapping &mappingFor(bool rightAxis) const;
+    double xOf(const DateTime &t) const;
 
     SampleChartSetup m_setup;
     AppTheme m_theme;
     TimerFactory m_timers;
     std::unique_ptr<ToastTimer> m_exitTimer;
-    QChart *m_chart = nullptr;
-    QChartView *m_view = nullptr;
-    QValueAxis *m_x = nullptr;
-    QValueAxis *m_y = nullptr;
-    QValueAxis *m_yRight = nullptr;
-    QLineSeries *m_anchor = nullptr;
-    QLineSeries *m_anchorRight = nullptr;
-    std::vector<std::pair<QString, QLineSeries *>> m_series;
+    chart::ChartPictureView *m_view = nullptr;
+    std::vector<Line> m_lines;
+    SampleAxis m_primary;
+    std::optional<SampleAxis> m_secondary;
     double m_fullMin = 0;
     double m_fullMax = 1;
+    double m_xMin = 0;
+    double m_xMax = 1;
+    double m_tickInterval = 60000;
+    double m_tickAnchor = 0;
+    QRectF m_plot;
+    chart::ChartMapping m_left;
+    chart::ChartMapping m_right;
+    int m_extraLeft = 0;
+    bool m_dirty = false;
 
     std::vector<TimeBand> m_timeBands;
     std::optional<TimeBand> m_selectionBand;
@@ -186,10 +233,8 @@ private:
     std::vector<DateTime> m_trimLines;
     QColor m_trimColor;
 
-    std::vector<QGraphicsItem *> m_overlay;
-    std::vector<QGraphicsItem *> m_selectionItems;
-    std::vector<QGraphicsItem *> m_timeLabels;
-    std::vector<QGraphicsItem *> m_trackballItems;
+    std::vector<ChartMark> m_marks;
+    std::vector<chart::ChartItem> m_trackballItems;
     std::optional<size_t> m_trackballRow;
     Tooltip m_tooltip;
 
@@ -197,7 +242,7 @@ private:
     bool m_rubberBand = false;
     bool m_panning = false;
     QPointF m_dragOrigin;
-    QGraphicsRectItem *m_rubberItem = nullptr;
+    std::optional<QRectF> m_rubber;
 
     std::shared_ptr<ChartTrackball> m_trackball;
     std::shared_ptr<ChartSeriesController> m_controller;

@@ -19,7 +19,6 @@
 #include "views/session_graph/graph/threshold_line_dialog.h"
 #include "views/session_graph/graph/training_session_samples_graph.h"
 
-#include <QChart>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>

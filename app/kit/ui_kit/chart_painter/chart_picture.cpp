@@ -1,0 +1,185 @@
+#include "kit/ui_kit/chart_painter/chart_picture.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::chart {
+
+QSizeF textSize(const QFont &font, const QString &text)
+{
+    const QFontMetricsF fm(font);
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+namespace {
+
+QRectF boxAtOrigin(const TextItem &item)
+{
+    const QSizeF size = textSize(item.font, item.text);
+    double left = 0, top = 0;
+    if (item.align & Qt::AlignRight)
+        left = -size.width();
+    else if (item.align & Qt::AlignHCenter)
+        left = -size.width() / 2;
+    if (item.align & Qt::AlignBottom)
+        top = -size.height();
+    else if (item.align & Qt::AlignVCenter)
+        top = -size.height() / 2;
+    return QRectF(QPointF(left, top), size);
+}
+
+struct ItemPainter
+{
+    QPainter &p;
+    void operator()(const RectItem &r) const
+    {
+        p.setPen(r.pen);
+        p.setBrush(r.brush);
+        if (r.radius > 0)
+            p.drawRoundedRect(r.rect, r.radius, r.radius);
+        else
+            p.drawRect(r.rect);
+    }
+    void operator()(const LineItem &l) const
+    {
+        p.setPen(l.pen);
+        p.drawLine(l.line);
+    }
+    void operator()(const EllipseItem &e) const
+    {
+        p.setPen(e.pen);
+        p.setBrush(e.brush);
+        p.drawEllipse(e.rect);
+    }
+    void operator()(const TextItem &t) const
+    {
+        if (t.text.isEmpty())
+            return;
+        p.save();
+        p.translate(t.at);
+        if (t.rotation != 0)
+            p.rotate(t.rotation);
+        p.setFont(t.font);
+        p.setPen(t.color);
+        const QRectF box = boxAtOrigin(t);
+        p.drawText(QPointF(box.left(), box.top() + QFontMetricsF(t.font).ascent()), t.text);
+        p.restore();
+    }
+};
+
+} // namespace
+
+QRectF textBox(const TextItem &item)
+{
+    return boxAtOrigin(item).translated(item.at);
+}
+
+QRectF drawnTextBox(const TextItem &item)
+{
+    QTransform turn;
+    turn.translate(item.at.x(), item.at.y());
+    turn.rotate(item.rotation);
+    return turn.mapRect(boxAtOrigin(item));
+}
+
+void paintItem(QPainter &painter, const ChartItem &item)
+{
+    std::visit(ItemPainter {painter}, item);
+}
+
+void paintItems(QPainter &painter, const std::vector<ChartItem> &items)
+{
+    for (const ChartItem &item : items)
+        paintItem(painter, item);
+}
+
+void paintSeries(QPainter &painter, const ChartPicture &picture, const SeriesItem &series)
+{
+    if (!series.data || series.axis < 0 || std::size_t(series.axis) >= picture.mappings.size())
+        return;
+    const ChartMapping &m = picture.mappings[std::size_t(series.axis)];
+    if (!m.isValid())
+        return;
+    const SeriesData &d = *series.data;
+    const int columns = std::max(
+        1, int(std::ceil(m.plot.width() * std::max<qreal>(1, picture.devicePixelRatio))));
+    const std::vector<Polyline> pieces
+        = decimateToColumns(d.x, d.y, m.xMin, m.xMax, columns, series.maxPieces);
+    painter.save();
+    // A little room beyond the plot for the pen's round ends at the edges.
+    painter.setClipRect(m.plot.adjusted(-1, -1, 1, 1));
+    painter.setPen(series.pen);
+    painter.setBrush(Qt::NoBrush);
+    QPolygonF polygon;
+    for (const Polyline &piece : pieces) {
+        polygon.resize(qsizetype(piece.size()));
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            polygon[qsizetype(i)] = m.toPx(piece[i].x(), piece[i].y());
+        if (polygon.size() == 1)
+            painter.drawPoint(polygon.front());
+        else
+            painter.drawPolyline(polygon);
+    }
+    if (series.markerDiameter > 0) {
+        // Markers only while the points in view are few enough to tell apart.
+        const auto lo = std::lower_bound(d.x.begin(), d.x.end(), m.xMin);
+        const auto hi = std::upper_bound(d.x.begin(), d.x.end(), m.xMax);
+        if (std::size_t(hi - lo) <= series.maxMarkerPoints) {
+            const double r = series.markerDiameter / 2;
+            QPen pen(series.pen.color(), 1);
+            painter.setPen(pen);
+            painter.setBrush(series.pen.color());
+            for (auto it = lo; it != hi; ++it) {
+                const double y = d.y[std::size_t(it - d.x.begin())];
+                if (!std::isfinite(y))
+                    continue;
+                painter.drawEllipse(m.toPx(*it, y), r, r);
+            }
+        }
+    }
+    painter.restore();
+}
+
+ChartImages renderChartPicture(const ChartPicture &picture)
+{
+    ChartImages images;
+    const qreal dpr = std::max<qreal>(1, picture.devicePixelRatio);
+    const QSize pixels(std::max(1, int(std::ceil(picture.size.width() * dpr))),
+        std::max(1, int(std::ceil(picture.size.height() * dpr))));
+    auto blank = [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    images.under = blank();
+    {
+        QPainter p(&images.under);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintItems(p, picture.under);
+        if (!picture.split) {
+            for (const SeriesItem &s : picture.series)
+                paintSeries(p, picture, s);
+            paintItems(p, picture.over);
+        }
+    }
+    if (picture.split) {
+        images.over = blank();
+        QPainter p(&images.over);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        for (const SeriesItem &s : picture.series)
+            paintSeries(p, picture, s);
+        paintItems(p, picture.over);
+    }
+    return images;
+}
+
+} // namespace velmora::chart
