@@ -333,6 +333,7 @@ TEST_F(SessionDetailsComposition, an_open_page_takes_a_switched_look_as_a_page_o
         QStringLiteral("details_divider"), QStringLiteral("graph_charts"),
         QStringLiteral("CompactLabeledData")};
     const auto pictures = [&](TrainingSessionDetails *details) {
+        EXPECT_TRUE(waitForChartPictures(details));
         std::map<QString, QImage> out;
         for (const QString &name : named) {
             int n = 0;

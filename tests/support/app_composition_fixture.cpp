@@ -2,6 +2,8 @@
 
 #include "kit/ui_kit/slippy_map/map_tile_setting.h"
 
+#include "kit/ui_kit/chart_painter/chart_picture_view.h"
+
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/start_arguments.h"
 #include "core/foundation/common/storage/in_memory_stores.h"
@@ -492,10 +494,25 @@ void AppCompositionTest::settle()
     }
 }
 
+bool AppCompositionTest::waitForChartPictures(QWidget *widget, int timeoutMs)
+{
+    if (!widget)
+        return true;
+    return waitUntil(
+        [widget] {
+            for (auto *view : widget->findChildren<chart::ChartPictureView *>())
+                if (view->isVisible() && !view->isPictureCurrent())
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
 QString AppCompositionTest::saveGrab(QWidget *widget, const QString &name)
 {
     if (!widget)
         return {};
+    waitForChartPictures(widget);
     QString folder = qEnvironmentVariable("VELMORA_TEST_GRABS");
     if (folder.isEmpty())
         folder = QDir::temp().filePath(QStringLiteral("velmora-test-grabs"));

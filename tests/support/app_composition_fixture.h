@@ -134,8 +134,11 @@ protected:
 
     /// Runs the event loop (and deferred deletes) a few turns.
     static void settle();
-    /// Grabs the widget to "<VELMORA_TEST_GRABS or /tmp/velmora-test-grabs>/<name>.png" and
-    /// returns the file's path, for a person to look at; empty when it could not be written.
+    /// Waits until every shown chart under the widget shows the picture its worker paints.
+    static bool waitForChartPictures(QWidget *widget, int timeoutMs = 20000);
+    /// Grabs the widget to "<VELMORA_TEST_GRABS or /tmp/velmora-test-grabs>/<name>.png" (its
+    /// charts' pictures landed first) and returns the file's path, for a person to look at;
+    /// empty when it could not be written.
     static QString saveGrab(QWidget *widget, const QString &name);
 
 private:

@@ -146,6 +146,29 @@ void paintSeries(QPainter &painter, const ChartPicture &picture, const SeriesIte
     painter.restore();
 }
 
+ChartPicture withOwnFonts(const ChartPicture &picture)
+{
+    ChartPicture out = picture;
+    std::vector<std::pair<QString, QFont>> made;
+    auto own = [&](QFont &font) {
+        const QString key = font.toString();
+        for (const auto &[k, f] : made)
+            if (k == key) {
+                font = f;
+                return;
+            }
+        QFont fresh;
+        fresh.fromString(key);
+        made.emplace_back(key, fresh);
+        font = fresh;
+    };
+    for (auto *items : {&out.under, &out.over})
+        for (ChartItem &item : *items)
+            if (auto *text = std::get_if<TextItem>(&item))
+                own(text->font);
+    return out;
+}
+
 ChartImages renderChartPicture(const ChartPicture &picture)
 {
     ChartImages images;

@@ -109,7 +109,10 @@ void paintItem(QPainter &painter, const ChartItem &item);
 void paintItems(QPainter &painter, const std::vector<ChartItem> &items);
 /// The series thinned to the plot's pixel columns and stroked inside the plot.
 void paintSeries(QPainter &painter, const ChartPicture &picture, const SeriesItem &series);
-/// The whole picture; safe on any thread (it holds values only).
+/// The picture with fonts of its own: a font shared with the interface thread keeps caches that
+/// both threads would write.
+ChartPicture withOwnFonts(const ChartPicture &picture);
+/// The whole picture; safe on any thread for a picture whose fonts are its own.
 ChartImages renderChartPicture(const ChartPicture &picture);
 
 } // namespace velmora::chart

@@ -38,7 +38,7 @@ void ChartPictureView::requestImages()
     QPointer<ChartPictureView> self(this);
     BackgroundWork &work = m_work ? *m_work : BackgroundWork::instance();
     runInBackground(
-        work, m_stream, [picture = m_picture] { return renderChartPicture(picture); },
+        work, m_stream, [picture = withOwnFonts(m_picture)] { return renderChartPicture(picture); },
         [self, version](ChartImages images) {
             if (!self)
                 return;
