@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPolygonF>
 #include <QTransform>
 
 #include <algorithm>
@@ -99,6 +98,37 @@ void paintItems(QPainter &painter, const std::vector<ChartItem> &items)
         paintItem(painter, item);
 }
 
+namespace {
+
+/// The runs as separate segments under a square-capped pen: the raster engine rasterises those
+/// one by one, where a wide polyline is first stroked into one large outline (twenty times the
+/// time for a long series).
+void strokeRuns(
+    QPainter &painter, const ChartMapping &m, const std::vector<Polyline> &pieces, const QPen &pen)
+{
+    QPen square = pen;
+    square.setCapStyle(Qt::SquareCap);
+    painter.setPen(square);
+    painter.setBrush(Qt::NoBrush);
+    std::vector<QLineF> lines;
+    for (const Polyline &piece : pieces) {
+        if (piece.size() == 1) {
+            painter.drawPoint(m.toPx(piece.front().x(), piece.front().y()));
+            continue;
+        }
+        QPointF last = m.toPx(piece.front().x(), piece.front().y());
+        for (std::size_t i = 1; i < piece.size(); ++i) {
+            const QPointF next = m.toPx(piece[i].x(), piece[i].y());
+            lines.emplace_back(last, next);
+            last = next;
+        }
+    }
+    if (!lines.empty())
+        painter.drawLines(lines.data(), int(lines.size()));
+}
+
+} // namespace
+
 void paintSeries(QPainter &painter, const ChartPicture &picture, const SeriesItem &series)
 {
     if (!series.data || series.axis < 0 || std::size_t(series.axis) >= picture.mappings.size())
@@ -107,24 +137,38 @@ void paintSeries(QPainter &painter, const ChartPicture &picture, const SeriesIte
     if (!m.isValid())
         return;
     const SeriesData &d = *series.data;
-    const int columns = std::max(
-        1, int(std::ceil(m.plot.width() * std::max<qreal>(1, picture.devicePixelRatio))));
+    const qreal dpr = std::max<qreal>(1, picture.devicePixelRatio);
+    const int columns = std::max(1, int(std::ceil(m.plot.width() * dpr)));
     const std::vector<Polyline> pieces
         = decimateToColumns(d.x, d.y, m.xMin, m.xMax, columns, series.maxPieces);
     painter.save();
-    // A little room beyond the plot for the pen's round ends at the edges.
-    painter.setClipRect(m.plot.adjusted(-1, -1, 1, 1));
-    painter.setPen(series.pen);
-    painter.setBrush(Qt::NoBrush);
-    QPolygonF polygon;
-    for (const Polyline &piece : pieces) {
-        polygon.resize(qsizetype(piece.size()));
-        for (std::size_t i = 0; i < piece.size(); ++i)
-            polygon[qsizetype(i)] = m.toPx(piece[i].x(), piece[i].y());
-        if (polygon.size() == 1)
-            painter.drawPoint(polygon.front());
-        else
-            painter.drawPolyline(polygon);
+    // A little room beyond the plot for the pen's ends at the edges.
+    const QRectF clip = m.plot.adjusted(-1, -1, 1, 1);
+    painter.setClipRect(clip);
+    const QColor color = series.pen.color();
+    if (color.alpha() < 255) {
+        // Segments overlap at their ends: a translucent line is drawn opaque on a layer of its
+        // own and laid on at its alpha, so the joints are not darker.
+        const QRect area = clip.toAlignedRect();
+        QImage layer(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(dpr);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            lp.setRenderHints(painter.renderHints());
+            lp.translate(-area.topLeft());
+            QPen opaque = series.pen;
+            QColor solid = color;
+            solid.setAlpha(255);
+            opaque.setColor(solid);
+            strokeRuns(lp, m, pieces, opaque);
+        }
+        painter.save();
+        painter.setOpacity(painter.opacity() * color.alphaF());
+        painter.drawImage(area.topLeft(), layer);
+        painter.restore();
+    } else {
+        strokeRuns(painter, m, pieces, series.pen);
     }
     if (series.markerDiameter > 0) {
         // Markers only while the points in view are few enough to tell apart.
@@ -132,9 +176,8 @@ void paintSeries(QPainter &painter, const ChartPicture &picture, const SeriesIte
         const auto hi = std::upper_bound(d.x.begin(), d.x.end(), m.xMax);
         if (std::size_t(hi - lo) <= series.maxMarkerPoints) {
             const double r = series.markerDiameter / 2;
-            QPen pen(series.pen.color(), 1);
-            painter.setPen(pen);
-            painter.setBrush(series.pen.color());
+            painter.setPen(QPen(color, 1));
+            painter.setBrush(color);
             for (auto it = lo; it != hi; ++it) {
                 const double y = d.y[std::size_t(it - d.x.begin())];
                 if (!std::isfinite(y))
