@@ -1,5 +1,5 @@
 // The home page's own texts in the language the user chose: at start after a restart and at
-// once when the choice changes. Texts without a Finnish form stay English.
+// once when the choice changes.
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "shell/navigation/base_navigation.h"
@@ -20,13 +20,14 @@ struct HomeTexts
     QString editTooltip;
     QString saveTooltip;
     QString tags;
+    QString edit;
 };
 
 const HomeTexts kFinnish {"fi", QStringLiteral("Lisää widget"),
     QStringLiteral("Muokkaa koontinäyttöä"), QStringLiteral("Tallenna muutokset"),
-    QStringLiteral("Tunnisteet")};
+    QStringLiteral("Tunnisteet"), QStringLiteral("Muokkaa")};
 const HomeTexts kEnglish {"en", QStringLiteral("Add widget"), QStringLiteral("Edit dashboard"),
-    QStringLiteral("Save changes"), QStringLiteral("Tags")};
+    QStringLiteral("Save changes"), QStringLiteral("Tags"), QStringLiteral("Edit")};
 
 class HomeLanguage : public AppCompositionTest
 {
@@ -64,8 +65,7 @@ protected:
         ASSERT_NE(empty, nullptr) << "the new dashboard shows no empty state";
         EXPECT_TRUE(waitUntil([&] { return empty->text() == texts.addWidget; }))
             << texts.language << ": " << empty->text().toStdString();
-        // No Finnish form: stays as it is.
-        EXPECT_EQ(actions->editButton()->text(), QStringLiteral("Edit")) << texts.language;
+        EXPECT_EQ(actions->editButton()->text(), texts.edit) << texts.language;
         const QStringList menu = actions->moreMenuLabels();
         if (menu.contains(kEnglish.tags) || menu.contains(kFinnish.tags)) {
             EXPECT_TRUE(menu.contains(texts.tags)) << texts.language;

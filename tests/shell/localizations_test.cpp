@@ -1,8 +1,10 @@
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/catalogue.h"
 #include "core/foundation/l10n/texts/premade_dashboard_texts.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,43 @@ TEST(Localizations, premade_texts_are_complete_and_keys_unique)
     // The Finnish name joins its words with an en dash, the English one with a hyphen-minus.
     EXPECT_EQ(en(l10n::premadeMetricNameHrPowerFactor), "HR-Power Factor");
     EXPECT_EQ(fi(l10n::premadeMetricNameHrPowerFactor), QString::fromUtf16(u"Syke\u2013tehosuhde"));
+}
+
+/// The placeholders of a form ("%1", "{n}"), sorted: both languages must take the same.
+QStringList placeholders(const QString &form)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(%\d|\{[A-Za-z]+\})"));
+    QStringList found;
+    for (auto it = pattern.globalMatch(form); it.hasNext();)
+        found << it.next().captured();
+    found.sort();
+    return found;
+}
+
+TEST(Localizations, every_text_of_the_catalogue_has_both_languages_under_one_key)
+{
+    const AppLocalizations &en = lookupAppLocalizations(QLocale("en"));
+    const AppLocalizations &fi = lookupAppLocalizations(QLocale("fi"));
+    QSet<QString> keys;
+    ASSERT_FALSE(allLocalizedTexts().empty());
+    for (const LocalizedText *text : allLocalizedTexts()) {
+        const QString key = QString::fromLatin1(text->key);
+        EXPECT_FALSE(key.isEmpty());
+        EXPECT_FALSE(keys.contains(key)) << "two texts under " << text->key;
+        keys.insert(key);
+        EXPECT_FALSE(en(*text).trimmed().isEmpty()) << text->key;
+        EXPECT_FALSE(fi(*text).trimmed().isEmpty()) << text->key;
+        EXPECT_EQ(placeholders(en(*text)), placeholders(fi(*text))) << text->key;
+    }
+    for (const LocalizedPlural *plural : allLocalizedPlurals()) {
+        EXPECT_FALSE(keys.contains(QString::fromLatin1(plural->key))) << plural->key;
+        keys.insert(QString::fromLatin1(plural->key));
+        for (const char16_t *form : {plural->enOne, plural->enOther, plural->fiOne, plural->fiOther})
+            EXPECT_FALSE(QString::fromUtf16(form).trimmed().isEmpty()) << plural->key;
+        EXPECT_EQ(placeholders(QString::fromUtf16(plural->enOther)),
+            placeholders(QString::fromUtf16(plural->fiOther)))
+            << plural->key;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/navigation/desktop_sidebar_navigation.h"
 
+#include "core/foundation/l10n/texts/shell_texts.h"
 #include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/shell_kit/sidebar/f_sidebar.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -121,6 +122,7 @@ void DesktopSidebarNavigation::retranslate(const QString &languageCode)
             rows.nestedLabels[k]->setText(
                 destinationCaption(table[i].subDestinations[k].label, languageCode));
     }
+    refreshAccount();
 }
 
 DesktopSidebarNavigation::~DesktopSidebarNavigation()
@@ -162,12 +164,12 @@ QWidget *DesktopSidebarNavigation::buildFooter()
     status->addWidget(m_accountIcon);
     status->addWidget(m_accountStatus, 1);
     expanded->addLayout(status);
-    m_signInButton = new QPushButton(QStringLiteral("Sign In"), m_expandedAccount);
+    m_signInButton = new QPushButton(m_expandedAccount);
     m_signInButton->setObjectName(QStringLiteral("desktop_nav_sign_in_button"));
     m_signInButton->setProperty("kind", QStringLiteral("filled"));
     connect(
         m_signInButton, &QPushButton::clicked, this, &DesktopSidebarNavigation::signInRequested);
-    m_signOutButton = new QPushButton(QStringLiteral("Sign out"), m_expandedAccount);
+    m_signOutButton = new QPushButton(m_expandedAccount);
     m_signOutButton->setObjectName(QStringLiteral("desktop_nav_sign_out_button"));
     m_signOutButton->setProperty("kind", QStringLiteral("outlined"));
     connect(
@@ -199,13 +201,14 @@ void DesktopSidebarNavigation::refreshAccount()
 {
     const QColor colour = m_signedIn ? getGreen(this) : getRed(this);
     m_collapsedAccountIcon->setPixmap(lucideIcon(glyph::user, 20, colour).pixmap(20, 20));
-    m_collapsedAccountIcon->setToolTip(m_signedIn ? QStringLiteral("Signed in as ")
-                + (m_email.isEmpty() ? QStringLiteral("user") : m_email)
-                                                  : QStringLiteral("Not signed in"));
+    m_collapsedAccountIcon->setToolTip(m_signedIn
+            ? tx(l10n::shellSignedInAs).arg(m_email.isEmpty() ? tx(l10n::shellUser) : m_email)
+            : tx(l10n::shellNotSignedIn));
     m_accountIcon->setPixmap(lucideIcon(glyph::user, 16, colour).pixmap(16, 16));
-    m_accountStatus->setText(m_signedIn
-            ? (m_email.isEmpty() ? QStringLiteral("Signed in") : m_email)
-            : QStringLiteral("Not signed in"));
+    m_accountStatus->setText(m_signedIn ? (m_email.isEmpty() ? tx(l10n::shellSignedIn) : m_email)
+                                        : tx(l10n::shellNotSignedIn));
+    m_signInButton->setText(tx(l10n::shellSignInButton));
+    m_signOutButton->setText(tx(l10n::shellSignOutButton));
     m_accountStatus->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 500;").arg(cssColor(colour)));
     m_signInButton->setVisible(!m_signedIn);

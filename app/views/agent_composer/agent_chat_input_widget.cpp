@@ -1,5 +1,6 @@
 #include "views/agent_composer/agent_chat_input_widget.h"
 
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/utils/window_size.h"
@@ -291,7 +292,7 @@ AgentChatInputWidget::AgentChatInputWidget(
 
     m_cancel = new QToolButton(this);
     m_cancel->setObjectName(QStringLiteral("composerCancel"));
-    m_cancel->setToolTip(QStringLiteral("Cancel request"));
+    m_cancel->setToolTip(tx(l10n::composerCancelRequest));
     m_cancel->setAutoRaise(true);
     connect(m_cancel, &QToolButton::clicked, this, [this] {
         if (m_params.onCancel)
@@ -304,7 +305,7 @@ AgentChatInputWidget::AgentChatInputWidget(
     slotLayout->setContentsMargins(0, 0, 0, 0);
     m_send = new QToolButton(m_sendSlot);
     m_send->setObjectName(QStringLiteral("composerSend"));
-    m_send->setToolTip(QStringLiteral("Send message"));
+    m_send->setToolTip(tx(l10n::composerSendMessage));
     m_send->setAutoRaise(true);
     connect(m_send, &QToolButton::clicked, this, [this] { sendMessage(); });
     slotLayout->addWidget(m_send);
@@ -507,7 +508,7 @@ void AgentChatInputWidget::rebuildChips()
     if (attachable) {
         m_attach = new QToolButton(m_chipRow);
         m_attach->setObjectName(QStringLiteral("composerAttach"));
-        m_attach->setToolTip(QStringLiteral("Attach data to message"));
+        m_attach->setToolTip(tx(l10n::composerAttachData));
         const QColor inverse = dark ? Qt::white : Qt::black;
         const QColor onInverse = dark ? Qt::black : Qt::white;
         m_attach->setIcon(lucideIcon(glyph::plus, 14, onInverse));
@@ -533,8 +534,8 @@ void AgentChatInputWidget::rebuildChips()
         auto *chip = new QToolButton(m_chipRow);
         chip->setObjectName(QStringLiteral("composerAutoApprove"));
         chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        chip->setText(QStringLiteral("Auto-approve tools"));
-        chip->setToolTip(QStringLiteral("You can change this setting in the settings"));
+        chip->setText(tx(l10n::composerAutoApprove));
+        chip->setToolTip(tx(l10n::composerChangeInSettings));
         chip->setIcon(lucideIcon(glyph::zap, 12, assistantAccent(dark)));
         QFont f = chip->font();
         f.setPixelSize(11);

@@ -13,7 +13,7 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "stores/settings/settings_notifier.h"
-#include "views/commands/command_texts.h"
+#include "core/foundation/l10n/texts/command_texts.h"
 #include "views/home/dialogs/dashboard_dialogs.h"
 #include "views/home/import_export/export_dialogs.h"
 #include "views/home/tiles/home_tile_factory.h"

@@ -1,6 +1,8 @@
 #include "views/commands/global_menu_actions.h"
 
 #include "core/foundation/l10n/texts/menu_texts.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
+#include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 
 #include <QAbstractSpinBox>
@@ -16,7 +18,10 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace velmora {
 
@@ -63,8 +68,7 @@ void GlobalMenuActionCoordinator::quit() const
 void GlobalMenuActionCoordinator::openHelpPlaceholder() const
 {
     if (QWidget *window = root())
-        showVelmoraInfoSnackbar(window, QStringLiteral("Velmora Help"),
-            QStringLiteral("Help menu integration is coming soon. Use Command Palette for now."));
+        showVelmoraInfoSnackbar(window, tx(l10n::menuVelmoraHelp), tx(l10n::menuHelpComingSoon));
 }
 
 namespace {
@@ -222,24 +226,37 @@ QMenuBar *createVelmoraMenuBar(QWidget *window,
     const auto shownKey = [](const QString &title, const QKeySequence &key) {
         return title + u'\t' + key.toString(QKeySequence::NativeText);
     };
+    // Each entry with the text it shows, set again when the language changes.
+    auto entries = std::make_shared<std::vector<std::function<void()>>>();
+    const auto named = [&entries](QMenu *menu, const LocalizedText &text) {
+        entries->push_back([menu, &text] { menu->setTitle(tx(text)); });
+    };
+    const auto labelled = [&entries, shownKey](QAction *action, const LocalizedText &text,
+                              const QKeySequence &key = {}) {
+        entries->push_back([action, &text, key, shownKey] {
+            action->setText(key.isEmpty() ? tx(text) : shownKey(tx(text), key));
+        });
+    };
 
-    QMenu *file = bar->addMenu(QStringLiteral("File"));
+    QMenu *file = bar->addMenu(QString());
     file->setObjectName(QStringLiteral("menu_file"));
-    if (importAction) {
-        importAction->setText(QStringLiteral("Import Training File\u2026"));
+    named(file, l10n::menuFile);
+    if (importAction)
         file->addAction(importAction);
-    } else {
-        file->addAction(QStringLiteral("Import Training File\u2026"), bar,
-            [coordinator] { coordinator->importTrainingFile(); });
-    }
-    QAction *settings = file->addAction(QStringLiteral("Open Settings"));
+    else
+        importAction
+            = file->addAction(QString(), bar, [coordinator] { coordinator->importTrainingFile(); });
+    labelled(importAction, l10n::menuImportTrainingFile);
+    QAction *settings = file->addAction(QString());
+    labelled(settings, l10n::menuOpenSettings);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setShortcutContext(Qt::WindowShortcut);
     settings->setAutoRepeat(true);
     QObject::connect(
         settings, &QAction::triggered, bar, [coordinator] { coordinator->openSettings(); });
     file->addSeparator();
-    QAction *quit = file->addAction(AppLocalizations::current()(l10n::menuQuit));
+    QAction *quit = file->addAction(QString());
+    labelled(quit, l10n::menuQuit);
     quit->setObjectName(QStringLiteral("file_quit"));
     quit->setMenuRole(QAction::QuitRole);
     // Control+Q (Command+Q on macOS) wherever the platform names no key of its own for it.
@@ -247,22 +264,21 @@ QMenuBar *createVelmoraMenuBar(QWidget *window,
     quit->setShortcut(quitKey.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quitKey);
     quit->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(quit, &QAction::triggered, bar, [coordinator] { coordinator->quit(); });
-    QObject::connect(file, &QMenu::aboutToShow, quit,
-        [quit] { quit->setText(AppLocalizations::current()(l10n::menuQuit)); });
 
-    QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu *edit = bar->addMenu(QString());
     edit->setObjectName(QStringLiteral("menu_edit"));
+    named(edit, l10n::menuEdit);
     // The fields handle these keys themselves; the items act on the field that had the focus.
     auto *target = new EditTarget(window);
-    const std::pair<const char *, QKeySequence::StandardKey> editItems[]
-        = {{"Undo", QKeySequence::Undo}, {"Redo", QKeySequence::Redo}, {"Cut", QKeySequence::Cut},
-            {"Copy", QKeySequence::Copy}, {"Paste", QKeySequence::Paste},
-            {"Select All", QKeySequence::SelectAll}};
+    const std::pair<const LocalizedText *, QKeySequence::StandardKey> editItems[] = {
+        {&l10n::menuUndo, QKeySequence::Undo}, {&l10n::menuRedo, QKeySequence::Redo},
+        {&l10n::menuCut, QKeySequence::Cut}, {&l10n::menuCopy, QKeySequence::Copy},
+        {&l10n::menuPaste, QKeySequence::Paste}, {&l10n::menuSelectAll, QKeySequence::SelectAll}};
     const char *requests[] = {"undo", "redo", "cut", "copy", "paste", "selectAll"};
     for (size_t i = 0; i < std::size(editItems); ++i) {
         const QString request = QString::fromLatin1(requests[i]);
-        QAction *item = edit->addAction(
-            shownKey(QString::fromLatin1(editItems[i].first), QKeySequence(editItems[i].second)));
+        QAction *item = edit->addAction(QString());
+        labelled(item, *editItems[i].first, QKeySequence(editItems[i].second));
         item->setObjectName(QStringLiteral("edit_") + request);
         QObject::connect(item, &QAction::triggered, bar, [target, request] {
             QWidget *field = target->target();
@@ -278,27 +294,34 @@ QMenuBar *createVelmoraMenuBar(QWidget *window,
         });
     }
 
-    QMenu *view = bar->addMenu(QStringLiteral("View"));
+    QMenu *view = bar->addMenu(QString());
     view->setObjectName(QStringLiteral("menu_view"));
-    QAction *palette = view->addAction(shownKey(
-        QStringLiteral("Open Command Palette"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)));
+    named(view, l10n::menuView);
+    QAction *palette = view->addAction(QString());
+    labelled(palette, l10n::menuOpenCommandPalette, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     palette->setObjectName(QStringLiteral("view_open_command_palette"));
     QObject::connect(
         palette, &QAction::triggered, bar, [coordinator] { coordinator->openCommandPalette(); });
-    QAction *refresh = view->addAction(
-        shownKey(QStringLiteral("Refresh Dashboard"), QKeySequence(Qt::CTRL | Qt::Key_R)));
+    QAction *refresh = view->addAction(QString());
+    labelled(refresh, l10n::menuRefreshDashboard, QKeySequence(Qt::CTRL | Qt::Key_R));
     refresh->setObjectName(QStringLiteral("view_refresh_dashboard"));
     QObject::connect(
         refresh, &QAction::triggered, bar, [coordinator] { coordinator->refreshDashboard(); });
     QObject::connect(view, &QMenu::aboutToShow, refresh,
         [refresh, coordinator] { refresh->setEnabled(coordinator->canRefreshDashboard()); });
 
-    QMenu *help = bar->addMenu(QStringLiteral("Help"));
+    QMenu *help = bar->addMenu(QString());
     help->setObjectName(QStringLiteral("menu_help"));
-    QAction *helpItem = help->addAction(QStringLiteral("Velmora Help"));
+    named(help, l10n::menuHelp);
+    QAction *helpItem = help->addAction(QString());
+    labelled(helpItem, l10n::menuVelmoraHelp);
     helpItem->setObjectName(QStringLiteral("help_velmora"));
     QObject::connect(
         helpItem, &QAction::triggered, bar, [coordinator] { coordinator->openHelpPlaceholder(); });
+    followUiLanguage(bar, [entries] {
+        for (const auto &apply : *entries)
+            apply();
+    });
     return bar;
 }
 

@@ -1,4 +1,5 @@
 #include "views/home/home_page.h"
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/common/paced_turns.h"
 
 #include "core/foundation/l10n/texts/navigation_texts.h"
@@ -369,7 +370,7 @@ QWidget *HomePage::emptyDashboardContent(QWidget *parent)
     if (const auto &hooks = m_services.assistant; hooks && hooks->widgetCreator)
         if (QWidget *creator = hooks->widgetCreator(box, 0, 0, false))
             column->addWidget(creator);
-    auto *text = new QLabel(QStringLiteral("This dashboard has no widgets yet."), box);
+    auto *text = new QLabel(tx(l10n::homeNoWidgetsYet), box);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     auto *row = new QHBoxLayout;
@@ -388,7 +389,7 @@ QWidget *HomePage::emptyDashboardContent(QWidget *parent)
         row->addWidget(add);
     }
     auto *lane = new VelmoraOutlinedButton(
-        QStringLiteral("+ Add Lane"),
+        tx(l10n::homeAddLane),
         [this] {
             if (!m_controller)
                 return;
@@ -529,7 +530,7 @@ void HomePage::showPillMenu(const QString &name, QRect globalRect)
     std::vector<VelmoraMenuItem> items;
     VelmoraMenuItem rename;
     rename.icon = glyph::pencil;
-    rename.label = QStringLiteral("Rename");
+    rename.label = tx(l10n::commonRename);
     rename.onTap = [c, where, name] {
         if (!c || !where)
             return;
@@ -544,7 +545,7 @@ void HomePage::showPillMenu(const QString &name, QRect globalRect)
     if (m_controller->dashboardNames().size() > 1) {
         VelmoraMenuItem remove;
         remove.icon = glyph::trash2;
-        remove.label = QStringLiteral("Delete");
+        remove.label = tx(l10n::commonDelete);
         remove.iconColor = getRed(this);
         remove.labelColor = getRed(this);
         remove.onTap = [c, where, name] {
@@ -606,7 +607,7 @@ void HomePage::showFullScreen(const VelmoraWidgetSpecV2 &widget, QWidget *contex
         },
         options,
         {VelmoraDialogAction<bool> {
-            QStringLiteral("Close"), false, VelmoraDialogActionStyle::cancel}},
+            tx(l10n::commonClose), false, VelmoraDialogActionStyle::cancel}},
         [](std::optional<bool>) {});
 }
 
@@ -660,7 +661,7 @@ HomeTopActionHandlers HomePage::topActionHandlers(
             // Names in use are not added; the user is told which.
             ImportPlan plan = planDashboardImport(imported, c->dashboardNames());
             if (!plan.skipped.isEmpty() && where)
-                showVelmoraErrorSnackbar(where, QStringLiteral("Not imported"),
+                showVelmoraErrorSnackbar(where, tx(l10n::homeNotImported),
                     QStringLiteral("A dashboard with this name already exists: ")
                         + plan.skipped.join(QStringLiteral(", ")));
             c->addDashboards(std::move(plan.added));

@@ -1,5 +1,6 @@
 #include "views/home/home_top_actions.h"
 
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 
 #include "features/dashboards/home/home_page_controller.h"
@@ -26,7 +27,7 @@ void saveAndLeaveEditMode(
     controller.saveDashboardReporting([c, where, done](VoidResult saved) {
         if (!saved) {
             if (where)
-                showVelmoraErrorSnackbar(where, QStringLiteral("Error"),
+                showVelmoraErrorSnackbar(where, tx(l10n::commonError),
                     QStringLiteral("Failed to save dashboard: ") + saved.error().message);
         } else if (c) {
             c->setEditMode(false);
@@ -51,7 +52,7 @@ HomePageTopActions::HomePageTopActions(
             if (c)
                 c->switchToDashboard(name);
         },
-        {}, QStringLiteral("Select dashboard"), this);
+        {}, tx(l10n::homeSelectDashboard), this);
     m_selector->setObjectName(QStringLiteral("dashboard_selector"));
     m_selector->setFieldWidth(240);
     row->addWidget(m_selector);
@@ -61,7 +62,7 @@ HomePageTopActions::HomePageTopActions(
             if (m_handlers.onCreateDashboard)
                 m_handlers.onCreateDashboard();
         },
-        QStringLiteral("Create new dashboard"), 16, this);
+        tx(l10n::homeCreateDashboard), 16, this);
     m_create->setObjectName(QStringLiteral("create_dashboard_button"));
     row->addWidget(m_create);
     m_refresh = new VelmoraIconButton(
@@ -70,11 +71,11 @@ HomePageTopActions::HomePageTopActions(
             if (c)
                 c->loadDashboards(true);
         },
-        QStringLiteral("Refresh dashboards and current dashboard data"), 16, this);
+        tx(l10n::homeRefreshDashboards), 16, this);
     m_refresh->setObjectName(QStringLiteral("refresh_dashboards_button"));
     row->addWidget(m_refresh);
     m_edit = new VelmoraButton(
-        QStringLiteral("Edit"), [this] { toggleEdit(); }, this);
+        tx(l10n::commonEdit), [this] { toggleEdit(); }, this);
     m_edit->setObjectName(QStringLiteral("edit_dashboard_button"));
     row->addWidget(m_edit);
     m_rename = new VelmoraIconButton(
@@ -83,7 +84,7 @@ HomePageTopActions::HomePageTopActions(
             if (m_handlers.onRename)
                 m_handlers.onRename();
         },
-        QStringLiteral("Rename dashboard"), 16, this);
+        tx(l10n::homeRenameDashboard), 16, this);
     m_rename->setObjectName(QStringLiteral("rename_dashboard_button"));
     row->addWidget(m_rename);
     m_addWidget = new VelmoraButton(
@@ -94,12 +95,12 @@ HomePageTopActions::HomePageTopActions(
         },
         this);
     m_addWidget->setObjectName(QStringLiteral("add_widget_button"));
-    m_addWidget->setTooltipText(QStringLiteral("Add new widget to dashboard"));
+    m_addWidget->setTooltipText(tx(l10n::homeAddWidgetTooltip));
     row->addWidget(m_addWidget);
     m_more = new VelmoraOutlinedIconButton(
-        glyph::ellipsisVertical, QStringLiteral("More"), [this] { openMoreMenu(); }, this);
+        glyph::ellipsisVertical, tx(l10n::commonMore), [this] { openMoreMenu(); }, this);
     m_more->setObjectName(QStringLiteral("more_button"));
-    m_more->setTooltipText(QStringLiteral("More dashboard options"));
+    m_more->setTooltipText(tx(l10n::homeMoreOptions));
     row->addWidget(m_more);
     row->addStretch(1);
 
@@ -137,7 +138,7 @@ void HomePageTopActions::sync()
     // Small windows keep the actions too: without them a dashboard could not be edited there.
     m_create->setEnabledFlag(!c.isLoading());
     const AppLocalizations &texts = AppLocalizations::current();
-    m_edit->setText(editing ? QStringLiteral("Save") : QStringLiteral("Edit"));
+    m_edit->setText(editing ? tx(l10n::commonSave) : tx(l10n::commonEdit));
     m_edit->setTooltipText(texts(editing ? l10n::navSaveChanges : l10n::navEditDashboard));
     m_addWidget->setText(texts(l10n::navAddWidget));
     m_edit->setEnabledFlag(!m_saving);
@@ -174,8 +175,8 @@ QStringList HomePageTopActions::moreMenuLabels() const
     QStringList labels;
     if (m_handlers.onTags)
         labels << AppLocalizations::current()(l10n::navPageTags);
-    labels << QStringLiteral("Import dashboard") << QStringLiteral("Export dashboard")
-           << QStringLiteral("Configuration location") << QStringLiteral("Delete dashboard");
+    labels << tx(l10n::homeImportDashboard) << tx(l10n::homeExportDashboard)
+           << tx(l10n::homeConfigurationLocation) << tx(l10n::homeDeleteDashboard);
     return labels;
 }
 
@@ -195,12 +196,12 @@ void HomePageTopActions::openMoreMenu()
     if (m_handlers.onTags)
         items.push_back(
             item(glyph::tag, AppLocalizations::current()(l10n::navPageTags), m_handlers.onTags));
-    items.push_back(item(glyph::import, QStringLiteral("Import dashboard"), m_handlers.onImport));
-    items.push_back(item(glyph::download, QStringLiteral("Export dashboard"), m_handlers.onExport));
+    items.push_back(item(glyph::import, tx(l10n::homeImportDashboard), m_handlers.onImport));
+    items.push_back(item(glyph::download, tx(l10n::homeExportDashboard), m_handlers.onExport));
     items.push_back(item(
-        glyph::folderOpen, QStringLiteral("Configuration location"), m_handlers.onShowConfigInfo));
+        glyph::folderOpen, tx(l10n::homeConfigurationLocation), m_handlers.onShowConfigInfo));
     VelmoraMenuItem remove
-        = item(glyph::trash2, QStringLiteral("Delete dashboard"), m_handlers.onDelete);
+        = item(glyph::trash2, tx(l10n::homeDeleteDashboard), m_handlers.onDelete);
     remove.iconColor = getRed(this);
     remove.labelColor = getRed(this);
     items.push_back(remove);
@@ -236,7 +237,7 @@ EditModeBanner::EditModeBanner(std::function<void()> onDone, QWidget *parent) : 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 8, 6);
     auto *icon = new QLabel(QStringLiteral("✎"), this);
-    auto *text = new QLabel(QStringLiteral("Editing — drag to rearrange"), this);
+    auto *text = new QLabel(tx(l10n::homeEditingHint), this);
     text->setObjectName(QStringLiteral("edit_banner_text"));
     QFont f = text->font();
     f.setPointSizeF(12);
@@ -248,7 +249,7 @@ EditModeBanner::EditModeBanner(std::function<void()> onDone, QWidget *parent) : 
     icon->setPalette(p);
     row->addWidget(icon);
     row->addWidget(text, 1);
-    m_done = new VelmoraTextButton(QStringLiteral("Done"), std::move(onDone), this);
+    m_done = new VelmoraTextButton(tx(l10n::commonDone), std::move(onDone), this);
     m_done->setObjectName(QStringLiteral("edit_banner_done"));
     row->addWidget(m_done);
 }

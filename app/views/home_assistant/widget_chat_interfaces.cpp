@@ -1,5 +1,6 @@
 #include "views/home_assistant/widget_chat_interfaces.h"
 
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/utils/enum_parsing.h"
@@ -113,7 +114,7 @@ GenerateWidgetChatInterface::GenerateWidgetChatInterface(
 void GenerateWidgetChatInterface::refreshInput()
 {
     AgentChatInputParams p = submittingInput(this, m_isLoading,
-        QStringLiteral("Describe what widget you want to create..."),
+        tx(l10n::homeDescribeWidget),
         [this](const QString &text) { handleSubmit(text); });
     QPointer<GenerateWidgetChatInterface> self(this);
     p.attachments = m_attachments;
@@ -172,8 +173,8 @@ void GenerateWidgetChatInterface::showWidgetAttachmentPicker()
         ? m_params.availableWidgets()
         : std::vector<VelmoraWidgetSpecV2> {};
     if (widgets.empty()) {
-        showVelmoraErrorSnackbar(this, QStringLiteral("No widgets available"),
-            QStringLiteral("Add widgets to the dashboard first."));
+        showVelmoraErrorSnackbar(this, tx(l10n::homeNoWidgetsAvailable),
+            tx(l10n::homeAddWidgetsFirst));
         return;
     }
     QPointer<GenerateWidgetChatInterface> self(this);
@@ -181,7 +182,7 @@ void GenerateWidgetChatInterface::showWidgetAttachmentPicker()
     for (const AgentAttachmentRef &a : m_attachments)
         attached.push_back(a->id());
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Attach widget context");
+    options.title = tx(l10n::homeAttachWidgetContext);
     options.useBottomSheet = true;
     VelmoraDialog::show<int>(
         this,
@@ -243,7 +244,7 @@ void GenerateWidgetChatInterface::handleSubmit(const QString &text)
                 logFailure(QStringLiteral("GenerateWidgetChatInterface: Failed to generate widget"),
                     result.failure());
                 if (self) {
-                    showVelmoraErrorSnackbar(self, QStringLiteral("Failed to generate widget"),
+                    showVelmoraErrorSnackbar(self, tx(l10n::homeFailedToGenerate),
                         result.failure().message);
                     self->m_isLoading = false;
                     self->refreshInput();
@@ -281,7 +282,7 @@ CopyWithAdditionsChatInterface::CopyWithAdditionsChatInterface(
             if (self)
                 self->close();
         },
-        QStringLiteral("Close"), 16, stack);
+        tx(l10n::commonClose), 16, stack);
     close->setObjectName(QStringLiteral("copy_with_additions_close"));
     m_close = close;
     m_close->raise();
@@ -296,7 +297,7 @@ CopyWithAdditionsChatInterface::CopyWithAdditionsChatInterface(
 void CopyWithAdditionsChatInterface::refreshInput()
 {
     AgentChatInputParams p = submittingInput(this, m_isLoading,
-        QStringLiteral("Describe the changes you want to the copied widget..."),
+        tx(l10n::homeDescribeCopyChanges),
         [this](const QString &text) { handleSubmit(text); });
     p.useBorderlessStyle = true;
     const bool dark = brightnessOf(this) == Brightness::Dark;
@@ -344,7 +345,7 @@ void CopyWithAdditionsChatInterface::handleSubmit(const QString &text)
                     result.failure());
                 if (self) {
                     showVelmoraErrorSnackbar(
-                        self, QStringLiteral("Failed to copy widget"), result.failure().message);
+                        self, tx(l10n::homeFailedToCopy), result.failure().message);
                     self->m_isLoading = false;
                     self->refreshInput();
                 }

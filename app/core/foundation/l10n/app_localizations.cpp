@@ -55,6 +55,13 @@ const AppLocalizations &AppLocalizations::current()
 void AppLocalizations::setCurrent(const AppLocalizations &localizations)
 {
     currentCatalogue().store(&localizations);
+    // Day and month names and numbers written through QLocale() follow the interface.
+    const QLocale system = QLocale::system();
+    if (localizations.language() == Language::fi)
+        QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
+    else
+        QLocale::setDefault(
+            system.language() == QLocale::Finnish ? QLocale(QLocale::English) : system);
 }
 
 const AppLocalizations &lookupAppLocalizations(const QLocale &locale)

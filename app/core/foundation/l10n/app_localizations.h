@@ -55,7 +55,8 @@ public:
     /// True for English and Finnish locales, whatever their country or script.
     static bool isSupported(const QLocale &locale);
 
-    /// The catalogue the interface shows; English until setCurrent is called.
+    /// The catalogue the interface shows; English until setCurrent is called, which also makes
+    /// the language's locale QLocale's default.
     static const AppLocalizations &current();
     static void setCurrent(const AppLocalizations &localizations);
 };
@@ -80,6 +81,16 @@ const AppLocalizations &lookupAppLocalizations(const QLocale &locale);
 /// The same for a locale name such as "fi", "fi_FI" or "en-GB".
 const AppLocalizations &lookupAppLocalizations(const QString &localeName);
 
+/// The text in the language the interface shows now.
+inline QString tx(const LocalizedText &text)
+{
+    return AppLocalizations::current().text(text);
+}
+inline QString tx(const LocalizedPlural &plural, int64_t count)
+{
+    return AppLocalizations::current().plural(plural, count);
+}
+
 /// The plural rule of both languages: exactly 1 is singular.
 constexpr bool isSingularCount(int64_t count)
 {
@@ -87,3 +98,13 @@ constexpr bool isSingularCount(int64_t count)
 }
 
 } // namespace velmora
+
+// An area's texts as one list: X(name, u"English", u"Finnish") per text. VELMORA_TEXTS(table,
+// LIST) makes a constant for each text and the area's table of them, which the catalogue's
+// listing (l10n/catalogue.cpp) takes.
+#define VELMORA_TEXT_CONSTANT_(name, en, fi)                                                       \
+    inline constexpr ::velmora::LocalizedText name {#name, en, fi};
+#define VELMORA_TEXT_POINTER_(name, en, fi) &name,
+#define VELMORA_TEXTS(table, LIST)                                                                 \
+    LIST(VELMORA_TEXT_CONSTANT_)                                                                   \
+    inline constexpr const ::velmora::LocalizedText *table[] = {LIST(VELMORA_TEXT_POINTER_)};

@@ -1,5 +1,7 @@
 #include "kit/shell_frame/dialog/welcome_dialog.h"
 
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
 #include "core/foundation/common/sign_in_state.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
@@ -189,9 +191,9 @@ void WelcomeDialog::rebuild()
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(6);
 
-    column->addWidget(text(QStringLiteral("Help & Getting Started"), s.onSurface, 17, 700, body));
+    column->addWidget(text(tx(l10n::welcomeTitle), s.onSurface, 17, 700, body));
     column->addWidget(
-        text(QStringLiteral("Quick start guide"), withAlpha(s.onSurface, 0.6), 12, 400, body));
+        text(tx(l10n::welcomeQuickStart), withAlpha(s.onSurface, 0.6), 12, 400, body));
     const auto divider = [&] {
         auto *line = new QFrame(body);
         line->setFixedHeight(1);
@@ -236,30 +238,30 @@ void WelcomeDialog::rebuild()
     };
 
     divider();
-    sectionLabel(QStringLiteral("SETUP"));
+    sectionLabel(tx(l10n::welcomeSetup));
     if (user) {
-        auto *badge = text(QStringLiteral("Signed in"), green, 11, 500, nullptr);
+        auto *badge = text(tx(l10n::shellSignedIn), green, 11, 500, nullptr);
         badge->setObjectName(QStringLiteral("welcome_signed_in_badge"));
         badge->setStyleSheet(badge->styleSheet()
             + QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 8px;")
                   .arg(cssColor(withAlpha(green, 0.12))));
         compactRow(
-            glyph::circleCheck, QStringLiteral("Signed in"), user->email,
+            glyph::circleCheck, tx(l10n::shellSignedIn), user->email,
             [this] { openSettings(); }, badge, green);
     } else {
-        compactRow(glyph::user, QStringLiteral("Sign in or register"),
-            QStringLiteral("Required for integrations & cloud sync"), [this] { openSignIn(); });
+        compactRow(glyph::user, tx(l10n::welcomeSignInOrRegister),
+            tx(l10n::welcomeSignInWhy), [this] { openSignIn(); });
     }
-    compactRow(glyph::blocks, QStringLiteral("Add integration"),
-        QStringLiteral("Connect Polar, Oura, Garmin and more"), [this] { openIntegrations(); });
+    compactRow(glyph::blocks, tx(l10n::welcomeAddIntegration),
+        tx(l10n::welcomeAddIntegrationWhy), [this] { openIntegrations(); });
     divider();
-    sectionLabel(QStringLiteral("DASHBOARD"));
-    compactRow(glyph::settings, QStringLiteral("Settings"),
-        QStringLiteral("Profile, training zones & preferences"), [this] { openSettings(); });
-    compactRow(glyph::plus, QStringLiteral("Add widget"),
-        QStringLiteral("Build your personal analytics dashboard"), [this] { openAddWidget(); });
-    compactRow(glyph::flag, QStringLiteral("Open onboarding"),
-        QStringLiteral("Walk through setup again anytime"), [this] { openOnboarding(); });
+    sectionLabel(tx(l10n::welcomeDashboard));
+    compactRow(glyph::settings, tx(l10n::navPageSettings),
+        tx(l10n::welcomeSettingsWhy), [this] { openSettings(); });
+    compactRow(glyph::plus, tx(l10n::navAddWidget),
+        tx(l10n::welcomeAddWidgetWhy), [this] { openAddWidget(); });
+    compactRow(glyph::flag, tx(l10n::welcomeOpenOnboarding),
+        tx(l10n::welcomeOnboardingWhy), [this] { openOnboarding(); });
     column->addStretch(1);
     scroll->setWidget(body);
     m_layout->addWidget(scroll);
@@ -318,7 +320,7 @@ void pushFramedPage(const std::shared_ptr<const DesktopWindowTopBarServices> &se
     header->setFixedHeight(44);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(8, 0, 8, 0);
-    auto *back = new VelmoraIconButton(glyph::arrowLeft, {}, QStringLiteral("Back"), 20, header);
+    auto *back = new VelmoraIconButton(glyph::arrowLeft, {}, tx(l10n::commonBack), 20, header);
     back->setObjectName(QStringLiteral("framed_page_back"));
     back->setOnPressed([back] { MobileNavigationHelper::pop(back); });
     row->addWidget(back);
@@ -345,7 +347,7 @@ void WelcomeDialog::openSettings()
     auto services = m_services;
     if (m_close)
         m_close();
-    pushFramedPage(services, QStringLiteral("Settings"), services->welcome.settingsPage);
+    pushFramedPage(services, tx(l10n::navPageSettings), services->welcome.settingsPage);
 }
 
 void WelcomeDialog::openIntegrations()
@@ -353,7 +355,7 @@ void WelcomeDialog::openIntegrations()
     auto services = m_services;
     if (m_close)
         m_close();
-    pushFramedPage(services, QStringLiteral("Integrations"), services->welcome.integrationsPage);
+    pushFramedPage(services, tx(l10n::navPageIntegrations), services->welcome.integrationsPage);
 }
 
 void WelcomeDialog::openSignIn()

@@ -1,6 +1,9 @@
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar_sync_status.h"
+#include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/shell_kit/tabs/window_tab_bar_widget.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -39,13 +42,16 @@ TopBarSearchBox::TopBarSearchBox(std::function<void()> onTap, QWidget *parent)
     // Focus comes from a click only, so the window does not open with the box outlined.
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
-    setToolTip(QStringLiteral("Open command dialog (\u2318+ shift +p)"));
-    setAccessibleName(hintText());
+    followUiLanguage(this, [this] {
+        setToolTip(tx(l10n::shellOpenCommandDialog));
+        setAccessibleName(hintText());
+        update();
+    });
 }
 
 QString TopBarSearchBox::hintText() const
 {
-    return QStringLiteral("Search, ask or type a command");
+    return tx(l10n::navSearchPlaceholder);
 }
 
 void TopBarSearchBox::paintEvent(QPaintEvent *)
@@ -137,9 +143,14 @@ DesktopWindowTopBar::DesktopWindowTopBar(DesktopWindowTopBarInputs inputs,
     m_sync = new DesktopWindowTopBarSyncStatus(m_services->sync, m_firstRow);
     m_sync->installEventFilter(this);
     m_help = new VelmoraIconButton(
-        glyph::info, [this] { openHelp(); }, QStringLiteral("Help & Getting Started"), 16,
+        glyph::info, [this] { openHelp(); }, QString(), 16,
         m_firstRow);
     m_help->setObjectName(QStringLiteral("top_bar_help"));
+    followUiLanguage(m_help, [this] {
+        m_help->setTooltipText(tx(l10n::navHelpAndGettingStarted));
+        if (m_sidebarButton)
+            refreshSidebarButton();
+    });
     m_theme = new VelmoraIconButton(
         glyph::sun,
         [this] {
@@ -255,7 +266,7 @@ void DesktopWindowTopBar::refreshSidebarButton()
     m_sidebarButton->setVisible(bool(m_inputs.onToggleSidebar));
     m_sidebarButton->setGlyph(expanded ? glyph::panelLeftClose : glyph::panelLeftOpen);
     m_sidebarButton->setTooltipText(
-        expanded ? QStringLiteral("Collapse sidebar") : QStringLiteral("Expand sidebar"));
+        expanded ? tx(l10n::navCollapseSidebar) : tx(l10n::navExpandSidebar));
 }
 
 void DesktopWindowTopBar::refreshThemeButton()

@@ -1,5 +1,6 @@
 #include "kit/shell_frame/top_bar/desktop_window_top_bar_sync_status.h"
 
+#include "core/foundation/l10n/texts/shell_texts.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "kit/shell_frame/top_bar/top_bar_geometry.h"
 #include "kit/ui_kit/color/color_mappings.h"
@@ -104,7 +105,7 @@ void SyncProgressPanel::rebuild()
         = m_controller ? m_controller->syncingIntegrations() : QStringList {};
     if (integrations.isEmpty()) {
         column->addWidget(label(
-            QStringLiteral("No active syncs"), s.onSurface, 12, QFont::Normal, false, m_content));
+            tx(l10n::shellNoActiveSyncs), s.onSurface, 12, QFont::Normal, false, m_content));
     } else {
         m_content->setMinimumWidth(int(kSyncPanelMinWidthPx));
         m_content->setMaximumWidth(int(kSyncPanelMaxWidthPx));
@@ -112,7 +113,7 @@ void SyncProgressPanel::rebuild()
         header->setSpacing(8);
         header->addWidget(new SyncSpinner(16, 2, m_content));
         header->addWidget(label(
-            QStringLiteral("Sync in Progress"), s.onSurface, 13, QFont::Bold, false, m_content));
+            tx(l10n::shellSyncInProgress), s.onSurface, 13, QFont::Bold, false, m_content));
         header->addStretch(1);
         column->addLayout(header);
         column->addSpacing(12);

@@ -19,47 +19,17 @@ void UiLanguage::setCode(const QString &code)
     if (resolved == m_code)
         return;
     m_code = resolved;
-    // The whole interface shows one language: the shared catalogue follows the window's choice.
+    // The whole interface shows one language: the shared catalogue follows the window's choice,
+    // and what the open pages and windows show follows at once.
+    const AppLocalizations &before = AppLocalizations::current();
     AppLocalizations::setCurrent(lookupAppLocalizations(resolved));
+    retranslateShownTexts(before, AppLocalizations::current());
     Q_EMIT changed();
     // Views without access to this object hear of the change the way Qt tells widgets.
     if (QCoreApplication *app = QCoreApplication::instance()) {
         QEvent event(QEvent::LanguageChange);
         QCoreApplication::sendEvent(app, &event);
     }
-}
-
-namespace {
-
-class LanguageFollower : public QObject
-{
-public:
-    LanguageFollower(QWidget *owner, std::function<void()> retranslate)
-        : QObject(owner), m_retranslate(std::move(retranslate))
-    {
-        owner->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::LanguageChange && watched == parent())
-            m_retranslate();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_retranslate;
-};
-
-} // namespace
-
-void followUiLanguage(QWidget *owner, std::function<void()> retranslate)
-{
-    if (!owner || !retranslate)
-        return;
-    retranslate();
-    new LanguageFollower(owner, std::move(retranslate));
 }
 
 QString navigationText(QStringView key, const QString &languageCode)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include <QObject>
 #include <QString>
 
@@ -35,10 +37,6 @@ QString navigationText(QStringView key, const QString &languageCode);
 /// A navigation entry's caption (its English text) in the language: the page title of that
 /// text where it has one, else the English text.
 QString destinationCaption(const QString &english, const QString &languageCode);
-
-/// Calls retranslate now and again whenever the interface language changes, for as long as
-/// owner lives; for views that are built without the window's UiLanguage.
-void followUiLanguage(QWidget *owner, std::function<void()> retranslate);
 
 /// The language the interface shows now ("en", "fi").
 QString currentLanguageCode();

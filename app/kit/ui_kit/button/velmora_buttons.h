@@ -153,6 +153,7 @@ public:
     void setDestructive(bool destructive);
     void setGlyph(char32_t glyph);
     void setTooltipText(const QString &text);
+    QString tooltipText() const { return m_tooltip; }
 
     char32_t glyph() const { return m_glyph; }
     bool isMobileForm() const;

@@ -16,4 +16,14 @@ inline constexpr LocalizedText chatConversationCopied {"conversationCopied",
 inline constexpr LocalizedText chatNothingToCopy {
     "nothingToCopy", u"No conversation available to copy", u"Ei keskustelua kopioitavaksi"};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *agentChatTexts[] = {
+    &chatCopyConversation,
+    &chatInformation,
+    &chatNewConversation,
+    &chatOptions,
+    &chatConversationCopied,
+    &chatNothingToCopy,
+};
+
 } // namespace velmora::l10n

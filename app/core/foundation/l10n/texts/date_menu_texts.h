@@ -16,4 +16,13 @@ inline constexpr LocalizedText dateMenuAssignTag {
 inline constexpr LocalizedText dateMenuManualInput {"dateMenuManualInput",
     u"Custom Metric Manual Input", u"Mukautetun mittarin manuaalinen syöttö"};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *dateMenuTexts[] = {
+    &dateMenuOpenActivity,
+    &dateMenuOpenSleep,
+    &dateMenuActivityTitle,
+    &dateMenuAssignTag,
+    &dateMenuManualInput,
+};
+
 } // namespace velmora::l10n

@@ -11,4 +11,11 @@ inline constexpr LocalizedText explorerErrorTitle {"explorerErrorTitle", u"Error
 inline constexpr LocalizedText explorerSimilarFailed {"explorerSimilarFailed",
     u"Failed to open similar sessions", u"Samankaltaisten harjoitusten avaaminen epäonnistui"};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *explorerTexts[] = {
+    &explorerFindSimilar,
+    &explorerErrorTitle,
+    &explorerSimilarFailed,
+};
+
 } // namespace velmora::l10n

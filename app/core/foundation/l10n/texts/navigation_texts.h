@@ -7,7 +7,7 @@ namespace velmora::l10n {
 
 inline constexpr LocalizedText navAppTitle {"appTitle", u"Velmora", u"Velmora"};
 inline constexpr LocalizedText navLoadingPlaceholder {
-    "loadingPlaceholder", u"Syncing your data...", u"Syncing your data..."};
+    "loadingPlaceholder", u"Syncing your data...", u"Synkronoidaan tietojasi..."};
 inline constexpr LocalizedText navIntegrations {"integrations", u"Integrations", u"Integraatiot"};
 inline constexpr LocalizedText navSettings {"settings", u"Settings", u"Asetukset"};
 inline constexpr LocalizedText navSignIn {"signIn", u"Sign in", u"Kirjaudu sisään"};
@@ -22,25 +22,26 @@ inline constexpr LocalizedText navHelpAndGettingStarted {
 inline constexpr LocalizedText navOpenCommandPalette {
     "openCommandPalette", u"Open command palette", u"Avaa komentopaletti"};
 inline constexpr LocalizedText navSignOut {"signOut", u"Sign out", u"Kirjaudu ulos"};
-inline constexpr LocalizedText navUnknownUser {"unknownUser", u"Unknown user", u"Unknown user"};
+inline constexpr LocalizedText navUnknownUser {"unknownUser", u"Unknown user", u"Tuntematon käyttäjä"};
 inline constexpr LocalizedText navAssistantName {"assistantName", u"Assistant", u"Avustaja"};
 inline constexpr LocalizedText navSearchPlaceholder {
-    "searchPlaceholder", u"Search, ask or type a command", u"Search, ask or type a command"};
+    "searchPlaceholder", u"Search, ask or type a command", u"Hae, kysy tai kirjoita komento"};
 inline constexpr LocalizedText navCollapseSidebar {
-    "collapseSidebar", u"Collapse sidebar", u"Collapse sidebar"};
+    "collapseSidebar", u"Collapse sidebar", u"Pienennä sivupalkki"};
 inline constexpr LocalizedText navExpandSidebar {
-    "expandSidebar", u"Expand sidebar", u"Expand sidebar"};
+    "expandSidebar", u"Expand sidebar", u"Laajenna sivupalkki"};
 inline constexpr LocalizedText navPlaceholderNotReady {"placeholderNotReady",
     u"This page is not available yet.", u"Tämä sivu ei ole vielä käytettävissä."};
 inline constexpr LocalizedText navAuthErrorTitle {
-    "authErrorTitle", u"Authentication Error", u"Authentication Error"};
+    "authErrorTitle", u"Authentication Error", u"Tunnistautumisvirhe"};
 inline constexpr LocalizedText navAuthErrorMessage {"authErrorMessage",
     u"Failed to check sign-in state. Running in local-only mode.",
-    u"Failed to check sign-in state. Running in local-only mode."};
+    u"Kirjautumisen tilaa ei voitu tarkistaa. Käytössä vain paikallinen tila."};
 inline constexpr LocalizedText navDashboardRefreshTitle {
-    "dashboardRefreshTitle", u"Dashboard", u"Dashboard"};
+    "dashboardRefreshTitle", u"Dashboard", u"Koontinäyttö"};
 inline constexpr LocalizedText navDashboardRefreshFailed {"dashboardRefreshFailed",
-    u"Could not refresh dashboard data.", u"Could not refresh dashboard data."};
+    u"Could not refresh dashboard data.",
+    u"Koontinäytön tietoja ei voitu päivittää."};
 inline constexpr LocalizedText navLicensesTitle {"licensesTitle", u"Licenses", u"Lisenssit"};
 inline constexpr LocalizedText navExportLicenses {
     "exportLicenses", u"Export licenses", u"Vie lisenssit"};
@@ -51,6 +52,8 @@ inline constexpr LocalizedText navLicensesIntro {"licensesIntro",
     u"ovat seuraavat:"};
 inline constexpr LocalizedText navPageHome {"pageHome", u"Home", u"Koti"};
 inline constexpr LocalizedText navPageSessions {"pageSessions", u"Sessions", u"Harjoitukset"};
+inline constexpr LocalizedText navPageExplore {"pageExplore", u"Explore", u"Tutki"};
+inline constexpr LocalizedText navPageGeneral {"pageGeneral", u"General", u"Yleiset"};
 inline constexpr LocalizedText navPageSleep {"pageSleep", u"Sleep", u"Uni"};
 inline constexpr LocalizedText navPageMetrics {"pageMetrics", u"Metrics", u"Mittarit"};
 inline constexpr LocalizedText navPagePlanning {"pagePlanning", u"Planning", u"Suunnittelu"};
@@ -96,6 +99,8 @@ inline constexpr const LocalizedText *navigationTexts[] = {
     &navLicensesIntro,
     &navPageHome,
     &navPageSessions,
+    &navPageExplore,
+    &navPageGeneral,
     &navPageSleep,
     &navPageMetrics,
     &navPagePlanning,

@@ -20,4 +20,14 @@ inline constexpr LocalizedText metricPickerNoMatchMessage {"metricPickerNoMatchM
     u"Try a different metric name or clear the search.",
     u"Kokeile toista mittarin nimeä tai tyhjennä haku."};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *queryPickerTexts[] = {
+    &metricPickerSearchLabel,
+    &metricPickerSearchHint,
+    &metricPickerEmptyTitle,
+    &metricPickerEmptyMessage,
+    &metricPickerNoMatchTitle,
+    &metricPickerNoMatchMessage,
+};
+
 } // namespace velmora::l10n

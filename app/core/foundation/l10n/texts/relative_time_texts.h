@@ -16,4 +16,16 @@ inline constexpr LocalizedPlural relativeTimeDaysAgo {
 inline constexpr LocalizedText relativeTimeMoreThanAWeekAgo {
     "relativeTimeMoreThanAWeekAgo", u"More than a week ago", u"Yli viikko sitten"};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *relativeTimeTexts[] = {
+    &relativeTimeJustNow,
+    &relativeTimeMoreThanAWeekAgo,
+};
+
+inline constexpr const LocalizedPlural *relativeTimePlurals[] = {
+    &relativeTimeMinutesAgo,
+    &relativeTimeHoursAgo,
+    &relativeTimeDaysAgo,
+};
+
 } // namespace velmora::l10n

@@ -52,6 +52,33 @@ inline constexpr LocalizedText assignTagToDateTitle {
 inline constexpr LocalizedText assignTagToSessionTitle {
     "assignTagToSessionTitle", u"Assign Tag To Session", u"Määritä tunniste harjoitukselle"};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *similarSessionsTexts[] = {
+    &similarSessionsTitle,
+    &similarSessionsFinding,
+    &similarSessionsLoadError,
+    &similarSessionsCancel,
+    &similarSessionsNone,
+    &similarSessionsUnknownSession,
+    &similarSessionsSelectTags,
+    &similarSessionsLoadingTags,
+    &similarSessionsNoTags,
+    &similarSessionsAllSelected,
+    &similarSessionsSelectBoth,
+    &similarSessionsAssignTags,
+    &similarSessionsSuccess,
+    &similarSessionsError,
+    &similarSessionsAssignFailed,
+    &assignTagToDateTitle,
+    &assignTagToSessionTitle,
+};
+
+inline constexpr const LocalizedPlural *similarSessionsPlurals[] = {
+    &similarSessionsTagCount,
+    &similarSessionsSessionCount,
+    &similarSessionsAssigned,
+};
+
 } // namespace velmora::l10n
 
 namespace velmora {

@@ -8,4 +8,9 @@ namespace velmora::l10n {
 inline constexpr LocalizedText sleepDetailsTitlePrefix {
     "sleepDetailsTitlePrefix", u"Sleep ", u"Uni "};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *sleepTexts[] = {
+    &sleepDetailsTitlePrefix,
+};
+
 } // namespace velmora::l10n

@@ -69,4 +69,37 @@ inline constexpr LocalizedText stTypeAthleteSettings {
 inline constexpr LocalizedText stTypePlanningSettings {
     "configTypePlanningSettings", u"Planning settings", u"Suunnitteluasetukset"};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *storageTransitionTexts[] = {
+    &stTitle,
+    &stIntro,
+    &stLocalDatabase,
+    &stLatestBackup,
+    &stConflicts,
+    &stRecommended,
+    &stRestartNote,
+    &stDecideLater,
+    &stUseBackup,
+    &stUseBackupUnavailable,
+    &stUseLocal,
+    &stNoLocalDatabase,
+    &stNoBackup,
+    &stThisDevice,
+    &stBackupNewer,
+    &stBackupNotNewer,
+    &stNoConflicts,
+    &stDevice,
+    &stTimestamp,
+    &stSize,
+    &stTypeDashboards,
+    &stTypeCustomMetrics,
+    &stTypeFilters,
+    &stTypeCustomScripts,
+    &stTypeTrainingTemplates,
+    &stTypePlannedSessions,
+    &stTypeSavedViews,
+    &stTypeAthleteSettings,
+    &stTypePlanningSettings,
+};
+
 } // namespace velmora::l10n

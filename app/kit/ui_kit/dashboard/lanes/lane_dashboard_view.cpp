@@ -1,5 +1,6 @@
 #include "kit/ui_kit/dashboard/lanes/lane_dashboard_view.h"
 
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -104,20 +105,20 @@ LaneArrowButtons::LaneArrowButtons(LaneMoves moves, bool isEditing, bool isMobil
         row->addWidget(button);
     };
     if (!isMobile)
-        add(glyph::arrowLeft, QStringLiteral("Move left"), m_moves.canMoveLeft(),
+        add(glyph::arrowLeft, tx(l10n::homeMoveLeft), m_moves.canMoveLeft(),
             [](const LaneMoves &m) { return m.moveLeft(); });
-    add(glyph::arrowUp, QStringLiteral("Move up"), true,
+    add(glyph::arrowUp, tx(l10n::homeMoveUp), true,
         [](const LaneMoves &m) { return m.moveUp(); });
-    add(glyph::arrowDown, QStringLiteral("Move down"), true,
+    add(glyph::arrowDown, tx(l10n::homeMoveDown), true,
         [](const LaneMoves &m) { return m.moveDown(); });
     if (isMobile) {
         const bool full = layoutWidth > 2;
         add(full ? glyph::minimize2 : glyph::maximize2,
-            full ? QStringLiteral("Make half-width") : QStringLiteral("Make full-width"), true,
+            full ? tx(l10n::homeMakeHalfWidth) : tx(l10n::homeMakeFullWidth), true,
             [](const LaneMoves &m) { return m.toggleWidgetWidth(); });
     }
     if (!isMobile)
-        add(glyph::arrowRight, QStringLiteral("Move right"), m_moves.canMoveRight(),
+        add(glyph::arrowRight, tx(l10n::homeMoveRight), m_moves.canMoveRight(),
             [](const LaneMoves &m) { return m.moveRight(); });
 }
 
@@ -245,7 +246,7 @@ void LaneDashboardView::rebuildNow()
         if (m_isEditing) {
             QPointer<LaneDashboardView> self(this);
             auto *add = new VelmoraOutlinedButton(
-                QStringLiteral("+ Add Lane"),
+                tx(l10n::homeAddLane),
                 [self] {
                     if (self && self->m_actions.onAddLane)
                         self->m_actions.onAddLane(std::nullopt);
@@ -281,18 +282,18 @@ QWidget *LaneDashboardView::buildLane(const DashboardLaneRenderable &lane, QWidg
                 if (self)
                     self->deleteLane(lane);
             },
-            QStringLiteral("Delete lane"), 16, box);
+            tx(l10n::homeDeleteLane), 16, box);
         remove->setObjectName(QStringLiteral("delete_lane_button"));
         column->addWidget(remove, 0, Qt::AlignRight);
     }
     if (m_isEditing && lane.sections.empty())
-        column->addWidget(smallText(QStringLiteral("Empty lane"), box));
+        column->addWidget(smallText(tx(l10n::homeEmptyLane), box));
     for (const auto &section : lane.sections)
         column->addWidget(buildSection(section, box));
     if (m_isEditing) {
         const int64_t index = lane.laneIndex;
         auto *add = new VelmoraOutlinedIconButton(
-            glyph::plus, QStringLiteral("Add Section"),
+            glyph::plus, tx(l10n::homeAddSection),
             [self, index] {
                 if (self && self->m_actions.onAddSection)
                     self->m_actions.onAddSection(index);
@@ -311,7 +312,7 @@ QWidget *LaneDashboardView::sectionButtons(int64_t lane, int64_t section, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<LaneDashboardView> self(this);
     auto *describe = new VelmoraButton(
-        QStringLiteral("Describe new widget"),
+        tx(l10n::homeDescribeNewWidget),
         [self, lane, section] {
             if (self && self->m_builders.generateWidgetBuilder)
                 self->m_builders.generateWidgetBuilder(self, lane, section, true);
@@ -322,7 +323,7 @@ QWidget *LaneDashboardView::sectionButtons(int64_t lane, int64_t section, QWidge
     describe->setVisible(bool(m_builders.generateWidgetBuilder));
     layout->addWidget(describe);
     auto *manual = new VelmoraOutlinedIconButton(
-        glyph::plus, QStringLiteral("Add widget manually"),
+        glyph::plus, tx(l10n::homeAddWidgetManually),
         [self, lane, section] {
             if (self && self->m_actions.onAddWidget)
                 self->m_actions.onAddWidget(lane, section, false);
@@ -356,13 +357,13 @@ QWidget *LaneDashboardView::buildSection(const DashboardSection &section, QWidge
                 if (self)
                     self->deleteSection(section);
             },
-            QStringLiteral("Delete section"), 16, box);
+            tx(l10n::homeDeleteSection), 16, box);
         remove->setObjectName(QStringLiteral("delete_section_button"));
         header->addWidget(remove);
         column->addLayout(header);
     }
     if (section.widgets.empty()) {
-        auto *empty = smallText(QStringLiteral("No widgets in this section"), box);
+        auto *empty = smallText(tx(l10n::homeNoWidgetsInSection), box);
         empty->setAlignment(Qt::AlignCenter);
         column->addWidget(empty);
         return box;
@@ -414,7 +415,7 @@ QWidget *LaneDashboardView::buildWidget(
         if (m_isEditing) {
             const QString id = slot.widgetId;
             auto *remove = new VelmoraTextButton(
-                QStringLiteral("Remove"),
+                tx(l10n::commonRemove),
                 [self, id] {
                     if (self && self->m_actions.onRemoveWidget)
                         self->m_actions.onRemoveWidget(id);
@@ -481,12 +482,12 @@ void LaneDashboardView::deleteLane(const DashboardLaneRenderable &lane)
         remove();
         return;
     }
-    VelmoraDialog::alert<bool>(this, QStringLiteral("Delete Lane?"),
+    VelmoraDialog::alert<bool>(this, tx(l10n::homeDeleteLaneTitle),
         QStringLiteral("Are you sure you want to delete this lane? This will also remove all %1 "
                        "sections and their widgets.")
             .arg(lane.sections.size()),
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Delete"), true, VelmoraDialogActionStyle::primary}},
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::commonDelete), true, VelmoraDialogActionStyle::primary}},
         [remove](std::optional<bool> answer) {
             if (answer.value_or(false))
                 remove();
@@ -518,12 +519,12 @@ void LaneDashboardView::deleteSection(const DashboardSection &section)
         remove();
         return;
     }
-    VelmoraDialog::alert<bool>(this, QStringLiteral("Delete Section?"),
+    VelmoraDialog::alert<bool>(this, tx(l10n::homeDeleteSectionTitle),
         QStringLiteral("Are you sure you want to delete this section? This will also remove all %1 "
                        "widgets.")
             .arg(section.widgets.size()),
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Delete"), true, VelmoraDialogActionStyle::primary}},
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::commonDelete), true, VelmoraDialogActionStyle::primary}},
         [remove](std::optional<bool> answer) {
             if (answer.value_or(false))
                 remove();

@@ -29,4 +29,18 @@ inline constexpr LocalizedText rangedSyncFailed {"rangedSyncFailed",
 inline constexpr LocalizedText syncAlreadyRunning {
     "syncAlreadyRunning", u"{name} is already syncing", u"{name} synkronoidaan jo"};
 
+inline constexpr const LocalizedText *commandTexts[] = {
+    &rangedSyncTitle,
+    &rangedSyncBody,
+    &rangedSyncCancel,
+    &rangedSyncStart,
+    &rangedSyncSyncing,
+    &rangedSyncStarting,
+    &rangedSyncComplete,
+    &rangedSyncSucceeded,
+    &rangedSyncFailedTitle,
+    &rangedSyncFailed,
+    &syncAlreadyRunning,
+};
+
 } // namespace velmora::l10n

@@ -1,0 +1,70 @@
+#include "core/foundation/l10n/catalogue.h"
+
+#include "core/foundation/l10n/texts/activity_texts.h"
+#include "core/foundation/l10n/texts/agent_chat_texts.h"
+#include "core/foundation/l10n/texts/command_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/date_menu_texts.h"
+#include "core/foundation/l10n/texts/explorer_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/onboarding_texts.h"
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
+#include "core/foundation/l10n/texts/query_picker_texts.h"
+#include "core/foundation/l10n/texts/relative_time_texts.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
+#include "core/foundation/l10n/texts/similar_sessions_texts.h"
+#include "core/foundation/l10n/texts/sleep_texts.h"
+#include "core/foundation/l10n/texts/storage_transition_texts.h"
+
+#include "core/foundation/l10n/texts/home_texts.h"
+
+#include <iterator>
+
+namespace velmora {
+namespace {
+
+template<typename T, typename Table> void append(std::vector<const T *> &all, const Table &table)
+{
+    all.insert(all.end(), std::begin(table), std::end(table));
+}
+
+} // namespace
+
+const std::vector<const LocalizedText *> &allLocalizedTexts()
+{
+    static const std::vector<const LocalizedText *> all = [] {
+        std::vector<const LocalizedText *> texts;
+        append(texts, l10n::activityTexts);
+        append(texts, l10n::agentChatTexts);
+        append(texts, l10n::commandTexts);
+        append(texts, l10n::commonTexts);
+        append(texts, l10n::dateMenuTexts);
+        append(texts, l10n::explorerTexts);
+        append(texts, l10n::navigationTexts);
+        append(texts, l10n::onboardingTexts);
+        append(texts, l10n::premadeDashboardTexts);
+        append(texts, l10n::queryPickerTexts);
+        append(texts, l10n::relativeTimeTexts);
+        append(texts, l10n::shellTexts);
+        append(texts, l10n::similarSessionsTexts);
+        append(texts, l10n::sleepTexts);
+        append(texts, l10n::storageTransitionTexts);
+        append(texts, l10n::homeTexts);
+        return texts;
+    }();
+    return all;
+}
+
+const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
+{
+    static const std::vector<const LocalizedPlural *> all = [] {
+        std::vector<const LocalizedPlural *> plurals;
+        append(plurals, l10n::onboardingPlurals);
+        append(plurals, l10n::relativeTimePlurals);
+        append(plurals, l10n::similarSessionsPlurals);
+        return plurals;
+    }();
+    return all;
+}
+
+} // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/foundation/l10n/app_localizations.h"
+
+// Texts that many views share: commands, states and answers.
+namespace velmora::l10n {
+
+#define VELMORA_COMMON_TEXTS(X) \
+    X(commonError, u"Error", u"Virhe") \
+    X(commonEdit, u"Edit", u"Muokkaa") \
+    X(commonSave, u"Save", u"Tallenna") \
+    X(commonMore, u"More", u"Lisää") \
+    X(commonDone, u"Done", u"Valmis") \
+    X(commonRename, u"Rename", u"Nimeä uudelleen") \
+    X(commonDelete, u"Delete", u"Poista") \
+    X(commonClose, u"Close", u"Sulje") \
+    X(commonRemove, u"Remove", u"Poista") \
+    X(commonCancel, u"Cancel", u"Peruuta") \
+    /* end */
+
+VELMORA_TEXTS(commonTexts, VELMORA_COMMON_TEXTS)
+
+} // namespace velmora::l10n

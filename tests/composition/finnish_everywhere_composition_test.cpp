@@ -1,0 +1,374 @@
+// Every text the window shows follows the language: the program is started as a user starts it,
+// every page, tab and dialog a user reaches is opened in English and then in Finnish (light
+// theme, 1600 px wide), and every text shown is collected. In Finnish no text may be one of the
+// catalogue's English texts or a text the English window showed, and every text must be one the
+// catalogue holds, but for the few kinds of text listed in kNotFromTheCatalogue.
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/catalogue.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "stores/settings/providers/locale_provider.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <functional>
+#include <iostream>
+
+namespace velmora::test {
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1000;
+
+/// The texts that are not the catalogue's, in one place: names (the product, the services it
+/// talks to), units and abbreviations that read the same in both languages, and what the user
+/// or the user's data put there (numbers, dates, times, e-mail addresses, file paths).
+const QStringList kNotFromTheCatalogue {
+    // names
+    QStringLiteral("Velmora"),
+    QStringLiteral("Polar"),
+    QStringLiteral("Oura"),
+    QStringLiteral("Garmin"),
+    QStringLiteral("Garmin Connect"),
+    QStringLiteral("intervals.icu"),
+    QStringLiteral("Intervals.icu"),
+    QStringLiteral("Apple Health"),
+    QStringLiteral("iCloud Drive"),
+    // units and abbreviations
+    QStringLiteral("km"),
+    QStringLiteral("km/h"),
+    QStringLiteral("min/km"),
+    QStringLiteral("bpm"),
+    QStringLiteral("W"),
+    QStringLiteral("h"),
+    QStringLiteral("min"),
+    QStringLiteral("s"),
+    QStringLiteral("m"),
+    QStringLiteral("kcal"),
+    QStringLiteral("HRV"),
+    QStringLiteral("FTP"),
+    QStringLiteral("TSS"),
+    QStringLiteral("AI"),
+};
+/// Texts made of data alone: numbers with their units, dates and times, versions, addresses.
+const QRegularExpression kDataText(QStringLiteral(
+    R"(^([-+\d\s.,:/%–—()°]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$)"));
+
+/// A text as the user reads it: plain, without a menu item's shortcut, trimmed.
+QString readable(QString text)
+{
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument document;
+        document.setHtml(text);
+        text = document.toPlainText();
+    }
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    return text.trimmed();
+}
+
+struct Shown
+{
+    QString text;
+    QString where;
+};
+
+void addText(QList<Shown> &out, const QString &raw, const QObject *object, const char *what)
+{
+    const QString text = readable(raw);
+    if (text.isEmpty())
+        return;
+    out.push_back({text,
+        QStringLiteral("%1 %2 (%3)")
+            .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName(),
+                QString::fromLatin1(what))});
+}
+
+void collectMenu(QList<Shown> &out, const QWidget *owner, const QList<QAction *> &actions)
+{
+    for (QAction *action : actions) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        addText(out, action->text(), owner, "menu item");
+        addText(out, action->toolTip() == action->text().remove(QLatin1Char('&'))
+                ? QString()
+                : action->toolTip(),
+            owner, "menu tooltip");
+        if (QMenu *menu = action->menu()) {
+            addText(out, menu->title(), menu, "menu");
+            collectMenu(out, menu, menu->actions());
+        }
+    }
+}
+
+/// Every text a person sees in the widget and its visible children.
+void collectTexts(QList<Shown> &out, QWidget *root)
+{
+    if (!root || !root->isVisible())
+        return;
+    QList<QWidget *> widgets {root};
+    widgets += root->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!w->isVisibleTo(root) || !w->isVisible())
+            continue;
+        if (w->isWindow())
+            addText(out, w->windowTitle(), w, "window title");
+        addText(out, w->toolTip(), w, "tooltip");
+        if (auto *label = qobject_cast<QLabel *>(w))
+            addText(out, label->text(), w, "label");
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            addText(out, button->text(), w, "button");
+        else if (auto *line = qobject_cast<QLineEdit *>(w))
+            addText(out, line->placeholderText(), w, "placeholder");
+        else if (auto *text = qobject_cast<QTextEdit *>(w))
+            addText(out, text->placeholderText(), w, "placeholder");
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+            addText(out, plain->placeholderText(), w, "placeholder");
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            addText(out, group->title(), w, "group title");
+        else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                addText(out, tabs->tabText(i), w, "tab");
+                addText(out, tabs->tabToolTip(i), w, "tab tooltip");
+            }
+        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+            if (QAbstractItemModel *model = header->model())
+                for (int i = 0; i < model->columnCount(); ++i)
+                    if (!header->isSectionHidden(i))
+                        addText(out,
+                            model->headerData(i, header->orientation(), Qt::DisplayRole).toString(),
+                            w, "table header");
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            if (!combo->isEditable())
+                for (int i = 0; i < combo->count(); ++i)
+                    addText(out, combo->itemText(i), w, "choice");
+        } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+            collectMenu(out, bar, bar->actions());
+        } else if (auto *menu = qobject_cast<QMenu *>(w)) {
+            collectMenu(out, menu, menu->actions());
+        }
+    }
+}
+
+/// What the catalogue holds, in both languages.
+struct CatalogueTexts
+{
+    QSet<QString> finnish;
+    QList<QRegularExpression> finnishPatterns;
+    QSet<QString> english;
+    QList<QRegularExpression> englishPatterns;
+
+    static QString patternOf(const QString &form)
+    {
+        static const QRegularExpression placeholder(QStringLiteral(R"(%\d|\{[A-Za-z]+\})"));
+        QString pattern;
+        qsizetype at = 0;
+        for (auto it = placeholder.globalMatch(form); it.hasNext();) {
+            const auto m = it.next();
+            pattern += QRegularExpression::escape(form.mid(at, m.capturedStart() - at));
+            pattern += QStringLiteral(".+");
+            at = m.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(form.mid(at));
+        return QStringLiteral("^") + pattern + QStringLiteral("$");
+    }
+
+    void add(QSet<QString> &plain, QList<QRegularExpression> &patterns, const QString &form)
+    {
+        const QString text = readable(form);
+        if (patternOf(text) == QStringLiteral("^") + QRegularExpression::escape(text) + "$")
+            plain.insert(text);
+        else
+            patterns.push_back(QRegularExpression(patternOf(text),
+                QRegularExpression::DotMatchesEverythingOption));
+    }
+
+    CatalogueTexts()
+    {
+        const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+        const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
+        for (const LocalizedText *text : allLocalizedTexts()) {
+            add(finnish, finnishPatterns, fi(*text));
+            // A text that reads the same in both languages is no sign of an English window.
+            if (en(*text) != fi(*text))
+                add(english, englishPatterns, en(*text));
+        }
+        for (const LocalizedPlural *p : allLocalizedPlurals()) {
+            for (const char16_t *form : {p->fiOne, p->fiOther})
+                add(finnish, finnishPatterns, QString::fromUtf16(form));
+            for (const char16_t *form : {p->enOne, p->enOther})
+                add(english, englishPatterns, QString::fromUtf16(form));
+        }
+    }
+
+    static bool matches(const QSet<QString> &plain, const QList<QRegularExpression> &patterns,
+        const QString &text)
+    {
+        if (plain.contains(text))
+            return true;
+        for (const QRegularExpression &p : patterns)
+            if (p.match(text).hasMatch())
+                return true;
+        return false;
+    }
+    bool holdsFinnish(const QString &text) const
+    {
+        return matches(finnish, finnishPatterns, text);
+    }
+    bool isEnglish(const QString &text) const
+    {
+        return matches(english, englishPatterns, text) && !holdsFinnish(text);
+    }
+};
+
+bool notFromTheCatalogue(const QString &text)
+{
+    return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch();
+}
+
+/// One place of the program a user reaches, and how to get there.
+struct Stop
+{
+    QString name;
+    int page;
+};
+
+/// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
+/// them to fail, so a page that has been finished must leave this list.
+const QStringList kPagesNotYetInFinnish {
+    QStringLiteral("sessions"),
+    QStringLiteral("sleep"),
+    QStringLiteral("metrics"),
+    QStringLiteral("planning"),
+    QStringLiteral("integrations"),
+    QStringLiteral("settings"),
+    QStringLiteral("custom metrics"),
+    QStringLiteral("tags"),
+    QStringLiteral("scripts"),
+};
+
+const Stop kStops[] = {
+    {QStringLiteral("shell"), page::home},
+    {QStringLiteral("sessions"), page::sessionExplorer},
+    {QStringLiteral("sleep"), page::sleepExplorer},
+    {QStringLiteral("metrics"), page::metrics},
+    {QStringLiteral("planning"), page::planning},
+    {QStringLiteral("integrations"), page::integrations},
+    {QStringLiteral("settings"), page::settings},
+    {QStringLiteral("custom metrics"), page::customMetrics},
+    {QStringLiteral("tags"), page::tags},
+    {QStringLiteral("scripts"), page::customScripts},
+};
+
+class FinnishEverywhere : public AppCompositionTest
+{
+protected:
+    void TearDown() override
+    {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+        AppCompositionTest::TearDown();
+    }
+
+    void choose(const char *language)
+    {
+        auto locale = service<LocaleProvider>();
+        ASSERT_NE(locale, nullptr);
+        ASSERT_TRUE(locale->setLocaleCode(QString::fromLatin1(language)).isSuccess());
+        ASSERT_TRUE(waitUntil([&] {
+            return AppLocalizations::current().localeName() == QString::fromLatin1(language);
+        }));
+        settle();
+    }
+
+    /// Opens the stop and returns what the window and its open windows show.
+    QList<Shown> visit(const Stop &stop)
+    {
+        EXPECT_NE(showPage(stop.page), nullptr) << stop.name.toStdString();
+        // Pages fill in from workers; give them the time a person would.
+        waitUntil([] { return false; }, 600);
+        settle();
+        QList<Shown> shown;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                collectTexts(shown, top);
+        return shown;
+    }
+
+    QString grabDirectory() const
+    {
+        const QByteArray dir = qgetenv("VELMORA_FINNISH_GRABS");
+        return dir.isEmpty() ? QString() : QString::fromLocal8Bit(dir);
+    }
+};
+
+TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    theme->setDarkMode(false);
+    window()->resize(kWidth, kHeight);
+    settle();
+
+    QHash<QString, QSet<QString>> englishWindow;
+    for (const Stop &stop : kStops)
+        for (const Shown &s : visit(stop))
+            englishWindow[stop.name].insert(s.text);
+
+    // Chosen while the window is open: every page follows at once.
+    choose("fi");
+    const CatalogueTexts catalogue;
+    for (const Stop &stop : kStops) {
+        const QList<Shown> shown = visit(stop);
+        if (!grabDirectory().isEmpty()) {
+            QDir().mkpath(grabDirectory());
+            window()->grab().save(
+                grabDirectory() + QLatin1Char('/') + QString(stop.name).replace(' ', '_') + ".png");
+        }
+        QStringList faults;
+        for (const Shown &s : shown) {
+            if (notFromTheCatalogue(s.text))
+                continue;
+            if (catalogue.isEnglish(s.text))
+                faults << QStringLiteral("English: \"%1\" in %2").arg(s.text, s.where);
+            else if (englishWindow.value(stop.name).contains(s.text)
+                && !catalogue.holdsFinnish(s.text))
+                faults << QStringLiteral("as in English: \"%1\" in %2").arg(s.text, s.where);
+            else if (!catalogue.holdsFinnish(s.text))
+                faults << QStringLiteral("not in the catalogue: \"%1\" in %2").arg(s.text, s.where);
+        }
+        faults.removeDuplicates();
+        if (qEnvironmentVariableIsSet("VELMORA_FINNISH_DUMP"))
+            std::cout << stop.name.toStdString() << ":\n  "
+                      << faults.join(QStringLiteral("\n  ")).toStdString() << std::endl;
+        if (kPagesNotYetInFinnish.contains(stop.name)) {
+            EXPECT_FALSE(faults.isEmpty())
+                << stop.name.toStdString() << " speaks Finnish: take it off kPagesNotYetInFinnish";
+            continue;
+        }
+        EXPECT_TRUE(faults.isEmpty()) << stop.name.toStdString() << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+} // namespace
+} // namespace velmora::test
