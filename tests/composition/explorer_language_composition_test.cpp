@@ -1,8 +1,8 @@
 // The explorers' texts under the Finnish choice, through the program's start-up: the session
-// row menu's similar-sessions entry and the sleep details window a night opens. Their other
-// texts have no Finnish form and stay English.
+// row menu's entries and the sleep details window a night opens.
 #include "../sleep_explorer/sleep_explorer_nights.h"
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -62,7 +62,7 @@ protected:
         const size_t before = windows->tabs().size();
         const SleepSessionSearchResult night = page->state()->sleeps().front();
         auto items = page->sideList()->nightMenuItems(night, {night});
-        EXPECT_EQ(items.front().label, QStringLiteral("Open Details"));
+        EXPECT_EQ(items.front().label, tx(l10n::explorerOpenDetails));
         items.front().onTap();
         EXPECT_TRUE(waitUntil([&] { return windows->tabs().size() == before + 1; }));
         const auto tabs = windows->tabs();
@@ -98,18 +98,18 @@ TEST_F(ExplorerLanguage, the_explorers_speak_finnish_where_their_texts_have_a_fi
     {
         const char *language;
         QString similar;
+        QString openDetails;
         QString sleepTitle;
     };
     for (const Expected &e : {Expected {"fi", QStringLiteral("Etsi samankaltaisia harjoituksia"),
-                                  QStringLiteral("Uni 2024-03-06")},
+                                  QStringLiteral("Avaa tiedot"), QStringLiteral("Uni 2024-03-06")},
              Expected {"en", QStringLiteral("Find similar sessions"),
-                 QStringLiteral("Sleep 2024-03-06")}}) {
+                 QStringLiteral("Open Details"), QStringLiteral("Sleep 2024-03-06")}}) {
         choose(e.language);
         const QStringList labels = sessionMenuLabels(explorer);
         EXPECT_TRUE(labels.contains(e.similar))
             << e.language << ": " << labels.join(u", ").toStdString();
-        // Without a Finnish form: English in both.
-        EXPECT_TRUE(labels.contains(QStringLiteral("Open Details"))) << e.language;
+        EXPECT_TRUE(labels.contains(e.openDetails)) << e.language;
         EXPECT_EQ(openedSleepTitle(sleep), e.sleepTitle) << e.language;
     }
 }

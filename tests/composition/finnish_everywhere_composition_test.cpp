@@ -46,6 +46,7 @@ const QStringList kNotFromTheCatalogue {
     // names
     QStringLiteral("Velmora"),
     QStringLiteral("Polar"),
+    QStringLiteral("Polar Flow"),
     QStringLiteral("Oura"),
     QStringLiteral("Garmin"),
     QStringLiteral("Garmin Connect"),
@@ -53,6 +54,9 @@ const QStringList kNotFromTheCatalogue {
     QStringLiteral("Intervals.icu"),
     QStringLiteral("Apple Health"),
     QStringLiteral("iCloud Drive"),
+    // the languages, each in its own
+    QStringLiteral("English"),
+    QStringLiteral("Suomi"),
     // units and abbreviations
     QStringLiteral("km"),
     QStringLiteral("km/h"),
@@ -71,7 +75,7 @@ const QStringList kNotFromTheCatalogue {
 };
 /// Texts made of data alone: numbers with their units, dates and times, versions, addresses.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s.,:/%–—()°]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$)"));
+    R"(^([-+\d\s.,:/%–—()°●•·]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, trimmed.
 QString readable(QString text)
@@ -108,9 +112,9 @@ void collectMenu(QList<Shown> &out, const QWidget *owner, const QList<QAction *>
         if (action->isSeparator() || !action->isVisible())
             continue;
         addText(out, action->text(), owner, "menu item");
-        addText(out, action->toolTip() == action->text().remove(QLatin1Char('&'))
-                ? QString()
-                : action->toolTip(),
+        addText(out,
+            action->toolTip() == action->text().remove(QLatin1Char('&')) ? QString()
+                                                                         : action->toolTip(),
             owner, "menu tooltip");
         if (QMenu *menu = action->menu()) {
             addText(out, menu->title(), menu, "menu");
@@ -197,8 +201,8 @@ struct CatalogueTexts
         if (patternOf(text) == QStringLiteral("^") + QRegularExpression::escape(text) + "$")
             plain.insert(text);
         else
-            patterns.push_back(QRegularExpression(patternOf(text),
-                QRegularExpression::DotMatchesEverythingOption));
+            patterns.push_back(QRegularExpression(
+                patternOf(text), QRegularExpression::DotMatchesEverythingOption));
     }
 
     CatalogueTexts()
@@ -219,8 +223,8 @@ struct CatalogueTexts
         }
     }
 
-    static bool matches(const QSet<QString> &plain, const QList<QRegularExpression> &patterns,
-        const QString &text)
+    static bool matches(
+        const QSet<QString> &plain, const QList<QRegularExpression> &patterns, const QString &text)
     {
         if (plain.contains(text))
             return true;
@@ -229,10 +233,7 @@ struct CatalogueTexts
                 return true;
         return false;
     }
-    bool holdsFinnish(const QString &text) const
-    {
-        return matches(finnish, finnishPatterns, text);
-    }
+    bool holdsFinnish(const QString &text) const { return matches(finnish, finnishPatterns, text); }
     bool isEnglish(const QString &text) const
     {
         return matches(english, englishPatterns, text) && !holdsFinnish(text);
@@ -244,6 +245,18 @@ bool notFromTheCatalogue(const QString &text)
     return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch();
 }
 
+/// A text put together from catalogue texts and data ("joulukuu 2026"): every word is one.
+bool madeOfCatalogueWords(const CatalogueTexts &catalogue, const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return false;
+    for (const QString &word : words)
+        if (!notFromTheCatalogue(word) && !catalogue.holdsFinnish(word))
+            return false;
+    return true;
+}
+
 /// One place of the program a user reaches, and how to get there.
 struct Stop
 {
@@ -253,17 +266,7 @@ struct Stop
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
 /// them to fail, so a page that has been finished must leave this list.
-const QStringList kPagesNotYetInFinnish {
-    QStringLiteral("sessions"),
-    QStringLiteral("sleep"),
-    QStringLiteral("metrics"),
-    QStringLiteral("planning"),
-    QStringLiteral("integrations"),
-    QStringLiteral("settings"),
-    QStringLiteral("custom metrics"),
-    QStringLiteral("tags"),
-    QStringLiteral("scripts"),
-};
+const QStringList kPagesNotYetInFinnish {};
 
 const Stop kStops[] = {
     {QStringLiteral("shell"), page::home},
@@ -353,7 +356,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen)
             else if (englishWindow.value(stop.name).contains(s.text)
                 && !catalogue.holdsFinnish(s.text))
                 faults << QStringLiteral("as in English: \"%1\" in %2").arg(s.text, s.where);
-            else if (!catalogue.holdsFinnish(s.text))
+            else if (!catalogue.holdsFinnish(s.text) && !madeOfCatalogueWords(catalogue, s.text))
                 faults << QStringLiteral("not in the catalogue: \"%1\" in %2").arg(s.text, s.where);
         }
         faults.removeDuplicates();

@@ -106,7 +106,8 @@ TEST(Localizations, every_text_of_the_catalogue_has_both_languages_under_one_key
     for (const LocalizedPlural *plural : allLocalizedPlurals()) {
         EXPECT_FALSE(keys.contains(QString::fromLatin1(plural->key))) << plural->key;
         keys.insert(QString::fromLatin1(plural->key));
-        for (const char16_t *form : {plural->enOne, plural->enOther, plural->fiOne, plural->fiOther})
+        for (const char16_t *form :
+            {plural->enOne, plural->enOther, plural->fiOne, plural->fiOther})
             EXPECT_FALSE(QString::fromUtf16(form).trimmed().isEmpty()) << plural->key;
         EXPECT_EQ(placeholders(QString::fromUtf16(plural->enOther)),
             placeholders(QString::fromUtf16(plural->fiOther)))

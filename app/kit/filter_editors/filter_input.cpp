@@ -1,6 +1,7 @@
 #include "kit/filter_editors/filter_input.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/components/help/velmora_help_icon.h"
 #include "kit/filter_editors/animated_presence.h"
 #include "kit/filter_editors/dialogs/saved_filter_dialogs.h"
@@ -99,9 +100,8 @@ void FilterInput::buildContent()
 
     m_modeSwitch = new VelmoraIconButton(
         m_textMode ? glyph::slidersHorizontal : glyph::type, [this] { toggleMode(); },
-        m_textMode ? QStringLiteral("Switch to visual mode")
-                   : QStringLiteral("Switch to text mode"),
-        16, m_controls);
+        m_textMode ? tx(l10n::pickerSwitchToVisualMode) : tx(l10n::pickerSwitchToTextMode), 16,
+        m_controls);
     m_modeSwitch->setObjectName(QStringLiteral("filter_input_mode"));
     if (m_textMode)
         buildTextMode(layout);
@@ -113,8 +113,8 @@ void FilterInput::buildContent()
 void FilterInput::buildTextMode(QBoxLayout *into)
 {
     TextInputOptions o;
-    o.label = QStringLiteral("Filter");
-    o.hint = QStringLiteral("Enter filter (e.g., status = pending)");
+    o.label = tx(l10n::pickerFilter);
+    o.hint = tx(l10n::pickerEnterFilter);
     o.width = m_mobile ? std::numeric_limits<double>::infinity() : 400.0;
     // In a narrow side panel the row's buttons keep their place and the field gives way.
     o.widthIsMaximum = true;
@@ -133,7 +133,7 @@ void FilterInput::buildTextMode(QBoxLayout *into)
     boxLayout->addWidget(m_field, 0, Qt::AlignLeft | Qt::AlignTop);
 
     m_saveButton = new VelmoraIconButton(
-        glyph::check, [this] { selectText(); }, QStringLiteral("Save filter"), 16);
+        glyph::check, [this] { selectText(); }, tx(l10n::pickerSaveFilter), 16);
     m_saveButton->setObjectName(QStringLiteral("filter_input_save"));
     m_savePresence = new AnimatedPresence(m_saveButton, m_controls);
     m_help = new VelmoraHelpIcon(filterSyntaxHelpText(), m_controls);
@@ -159,8 +159,8 @@ void FilterInput::buildTextMode(QBoxLayout *into)
         return;
     }
     m_menuButton = new VelmoraIconButton(
-        glyph::ellipsisVertical, [this] { showFilterContextMenu(); },
-        QStringLiteral("Saved filters"), 16, m_controls);
+        glyph::ellipsisVertical, [this] { showFilterContextMenu(); }, tx(l10n::pickerSavedFilters),
+        16, m_controls);
     m_menuButton->setObjectName(QStringLiteral("filter_input_menu"));
     auto *row = new QHBoxLayout;
     row->setSpacing(kInputSpacingPx);
@@ -413,14 +413,14 @@ void FilterInput::showFilterContextMenu()
     std::vector<VelmoraMenuItem> items;
     VelmoraMenuItem save;
     save.icon = glyph::bookmarkPlus;
-    save.label = QStringLiteral("Save as named filter");
+    save.label = tx(l10n::pickerSaveAsNamedFilter);
     save.onTap = [self = QPointer<FilterInput>(this)] {
         if (self)
             self->saveCurrentFilterAsSavedFilter();
     };
     VelmoraMenuItem show;
     show.icon = glyph::list;
-    show.label = QStringLiteral("Show saved filters");
+    show.label = tx(l10n::pickerShowSavedFilters);
     show.onTap = [self = QPointer<FilterInput>(this)] {
         if (self)
             self->showSavedFilters();
@@ -457,7 +457,7 @@ void FilterInput::refreshControls()
     if (m_savePresence) {
         m_savePresence->setPresent(isValidFilter(m_text));
         m_saveButton->setTooltipText(
-            m_editing ? QStringLiteral("Update filter") : QStringLiteral("Save filter"));
+            m_editing ? tx(l10n::pickerUpdateFilter) : tx(l10n::pickerSaveFilter));
     }
     refreshList();
 }

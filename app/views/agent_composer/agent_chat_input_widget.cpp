@@ -1,7 +1,7 @@
 #include "views/agent_composer/agent_chat_input_widget.h"
 
-#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/utils/window_size.h"
 #include "features/search/utils/attachment_converter.h"

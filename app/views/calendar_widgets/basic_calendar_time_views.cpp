@@ -1,5 +1,6 @@
 #include "views/calendar_widgets/basic_calendar_time_views.h"
 
+#include "core/foundation/l10n/texts/dates_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
@@ -27,7 +28,6 @@ namespace velmora {
 
 namespace {
 
-const char *const kWeekShortDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 const char *const kDayViewWeekdays[]
     = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 const char *const kDayViewMonths[] = {"January", "February", "March", "April", "May", "June",
@@ -473,7 +473,7 @@ protected:
             p.setPen(colour);
             p.setFont(f1);
             p.drawText(QRectF(cell.left(), cell.top(), cell.width(), h), Qt::AlignCenter,
-                QString::fromLatin1(kWeekShortDayNames[d.dayOfWeek() - 1]));
+                tx(*l10n::shortDayNames[d.dayOfWeek() - 1]));
             p.setFont(f2);
             p.drawText(QRectF(cell.left(), cell.top() + h, cell.width(), h), Qt::AlignCenter,
                 QStringLiteral("%1/%2").arg(d.month()).arg(d.day()));

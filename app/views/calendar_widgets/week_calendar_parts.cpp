@@ -1,5 +1,6 @@
 #include "views/calendar_widgets/week_calendar_parts.h"
 
+#include "core/foundation/l10n/texts/dates_texts.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/theme_style.h"
@@ -84,7 +85,6 @@ QSize WeekCalendarDayHeaderRow::sizeHint() const
 
 void WeekCalendarDayHeaderRow::paintEvent(QPaintEvent *)
 {
-    static const char *names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppTheme &theme = weekPartsThemeOf(this);
@@ -106,7 +106,7 @@ void WeekCalendarDayHeaderRow::paintEvent(QPaintEvent *)
         p.setPen(today ? primary : text);
         p.setFont(velmoraWidgetFont(theme.labelMedium, QFont::DemiBold));
         p.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2),
-            Qt::AlignHCenter | Qt::AlignBottom, QString::fromLatin1(names[i % 7]));
+            Qt::AlignHCenter | Qt::AlignBottom, tx(*l10n::shortDayNames[i % 7]));
         p.setFont(velmoraWidgetFont(theme.titleMedium, today ? QFont::Bold : QFont::Normal));
         p.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2),
             Qt::AlignHCenter | Qt::AlignTop, QString::number(m_days[size_t(i)].date.day()));

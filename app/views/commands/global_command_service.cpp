@@ -1,6 +1,7 @@
 #include "views/commands/global_command_service.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/command_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/dashboards/home/home_page_controller.h"
@@ -13,7 +14,6 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "stores/settings/settings_notifier.h"
-#include "core/foundation/l10n/texts/command_texts.h"
 #include "views/home/dialogs/dashboard_dialogs.h"
 #include "views/home/import_export/export_dialogs.h"
 #include "views/home/tiles/home_tile_factory.h"

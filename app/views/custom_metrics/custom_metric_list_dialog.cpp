@@ -1,5 +1,7 @@
 #include "views/custom_metrics/custom_metric_list_dialog.h"
 
+#include "core/foundation/l10n/texts/custom_metrics_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -102,7 +104,7 @@ void showCustomMetricInputDialog(QWidget *context, ManualInputServices services,
             box->setFixedWidth(600);
             auto *column = new QVBoxLayout(box);
             column->setContentsMargins(0, 0, 0, 0);
-            auto *title = new QLabel(QStringLiteral("Add Manual Input"), box);
+            auto *title = new QLabel(tx(l10n::cmAddManualInput), box);
             title->setObjectName(QStringLiteral("custom_metric_dialog_title"));
             title->setAlignment(Qt::AlignCenter);
             title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
@@ -127,13 +129,13 @@ QString CustommetricListDialog::title() const
 {
     switch (m_view) {
     case CustomMetricView::list:
-        return QStringLiteral("Custom Metrics");
+        return tx(l10n::navPageCustomMetrics);
     case CustomMetricView::add:
-        return QStringLiteral("Add Custom Metric");
+        return tx(l10n::cmAddCustomMetric);
     case CustomMetricView::manualInput:
-        return QStringLiteral("Add Manual Input");
+        return tx(l10n::cmAddManualInput);
     case CustomMetricView::manualInputsList:
-        return QStringLiteral("Manual Input Values");
+        return tx(l10n::cmManualInputValues);
     }
     return {};
 }

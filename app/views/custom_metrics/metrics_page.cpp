@@ -1,6 +1,8 @@
 #include "views/custom_metrics/metrics_page.h"
 
 #include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/metrics_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/utils/window_size.h"
@@ -228,7 +230,7 @@ void MetricsPage::rebuildActions()
                 AppLocalizations::current().text(l10n::navAssistantName),
                 [c] { c->setChatVisible(!c->isChatVisible()); }),
             "metrics_chat_toggle");
-    add(new VelmoraTextIconButton(glyph::plus, QStringLiteral("Add graph"), [c] { c->addGraph(); }),
+    add(new VelmoraTextIconButton(glyph::plus, tx(l10n::metricsAddGraph), [c] { c->addGraph(); }),
         "metrics_add_graph");
     const auto &views = c->savedViews();
     m_selector = nullptr;
@@ -243,7 +245,7 @@ void MetricsPage::rebuildActions()
                     current = int(i) + 1;
         auto *selector = new VelmoraDropdownButton<int>(
             current, [this](const int &index) { chooseView(index); }, items,
-            QStringLiteral("Select View"));
+            tx(l10n::metricsSelectView));
         selector->setItemLabel([c](const int &index) {
             const auto &list = c->savedViews();
             return index == 0 || size_t(index) > list.size() ? QStringLiteral("Current View")
@@ -255,15 +257,15 @@ void MetricsPage::rebuildActions()
         if (c->selectedSavedView()) {
             auto *remove = new VelmoraIconButton(
                 glyph::trash, [this] { openDeleteViewDialog(); },
-                QStringLiteral("Delete selected view"));
+                tx(l10n::metricsDeleteSelectedView));
             add(remove, "metrics_delete_view");
         }
     }
     add(new VelmoraTextIconButton(
-            glyph::save, QStringLiteral("Save View"), [this] { openSaveViewDialog(); }),
+            glyph::save, tx(l10n::metricsSaveView), [this] { openSaveViewDialog(); }),
         "metrics_save_view");
     if (c->selectedSavedView()) {
-        add(new VelmoraOutlinedIconButton(glyph::refreshCw, QStringLiteral("Update View"),
+        add(new VelmoraOutlinedIconButton(glyph::refreshCw, tx(l10n::metricsUpdateView),
                 [this, c] {
                     const auto selected = c->selectedSavedView();
                     if (!selected)
@@ -272,8 +274,8 @@ void MetricsPage::rebuildActions()
                     c->updateSavedView(
                         *selected, [self, name = selected->name](const VoidResult &done) {
                             if (self && done.isSuccess())
-                                showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
-                                    QStringLiteral("View '%1' updated").arg(name));
+                                showVelmoraSuccessSnackbar(self, tx(l10n::commonSuccess),
+                                    tx(l10n::metricsViewUpdated).arg(name));
                         });
                 }),
             "metrics_update_view");
@@ -282,8 +284,7 @@ void MetricsPage::rebuildActions()
         const bool grid = c->layoutMode() == GraphLayoutMode::grid;
         add(new VelmoraIconButton(
                 grid ? glyph::list : glyph::appWindow, [c] { c->toggleLayoutMode(); },
-                grid ? QStringLiteral("Switch to list layout")
-                     : QStringLiteral("Switch to grid layout")),
+                grid ? tx(l10n::metricsSwitchToList) : tx(l10n::metricsSwitchToGrid)),
             "metrics_layout_switch");
     }
     auto *picker = new VelmoraWidgetTimeRangePickerWithSettings(
@@ -441,25 +442,25 @@ void MetricsPage::openSaveViewDialog()
     QPointer<MetricsPage> self(this);
     MetricsPageController *c = m_controller.get();
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Save View");
+    options.title = tx(l10n::metricsSaveView);
     DialogContent<bool> content = [self, c](QWidget *parent, DialogCloser<bool> close) {
         auto *body = new QWidget(parent);
         body->setObjectName(QStringLiteral("save_view_dialog"));
         auto *column = new QVBoxLayout(body);
-        column->addWidget(new QLabel(QStringLiteral("Enter a name for this view:"), body));
+        column->addWidget(new QLabel(tx(l10n::metricsEnterViewName), body));
         TextInputOptions fieldOptions;
-        fieldOptions.label = QStringLiteral("View Name");
+        fieldOptions.label = tx(l10n::metricsViewName);
         fieldOptions.autofocus = true;
         auto *field = new VelmoraTextField(fieldOptions, body);
         field->setObjectName(QStringLiteral("save_view_name"));
         column->addWidget(field);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        auto *cancel = new VelmoraTextButton(QStringLiteral("Cancel"), [close] { close(false); });
+        auto *cancel = new VelmoraTextButton(tx(l10n::commonCancel), [close] { close(false); });
         cancel->setObjectName(QStringLiteral("save_view_cancel"));
         buttons->addWidget(cancel);
         auto saving = std::make_shared<bool>(false);
-        auto *save = new VelmoraButton(QStringLiteral("Save"));
+        auto *save = new VelmoraButton(tx(l10n::commonSave));
         save->setObjectName(QStringLiteral("save_view_save"));
         QPointer<QWidget> bodyGuard(body);
         save->setOnPressed([self, c, field, close, saving, bodyGuard] {
@@ -472,13 +473,13 @@ void MetricsPage::openSaveViewDialog()
                 if (r.isFailure()) {
                     // The write failed: the dialog stays so the user can try again.
                     if (self)
-                        showVelmoraErrorSnackbar(self, QStringLiteral("Error"),
+                        showVelmoraErrorSnackbar(self, tx(l10n::commonError),
                             QStringLiteral("Could not save the view: %1").arg(r.error().message));
                     return;
                 }
                 if (self)
-                    showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
-                        QStringLiteral("View saved as '%1'").arg(name));
+                    showVelmoraSuccessSnackbar(
+                        self, tx(l10n::commonSuccess), tx(l10n::metricsViewSavedAs).arg(name));
                 if (bodyGuard)
                     close(true);
             });
@@ -498,19 +499,18 @@ void MetricsPage::openDeleteViewDialog()
         return;
     QPointer<MetricsPage> self(this);
     const SavedView view = *selected;
-    VelmoraDialog::confirmDestructive(this,
-        QStringLiteral("Are you sure you want to delete the view '%1'?").arg(view.name),
-        QStringLiteral("Delete View"), [self, c, view](std::optional<bool> confirmed) {
+    VelmoraDialog::confirmDestructive(this, tx(l10n::metricsConfirmDeleteView).arg(view.name),
+        tx(l10n::metricsDeleteView), [self, c, view](std::optional<bool> confirmed) {
             if (!confirmed.value_or(false))
                 return;
             c->deleteSavedView(view, [self, name = view.name](const VoidResult &r) {
                 if (!self)
                     return;
                 if (r.isFailure())
-                    showVelmoraErrorSnackbar(self, QStringLiteral("Error"), r.error().message);
+                    showVelmoraErrorSnackbar(self, tx(l10n::commonError), r.error().message);
                 else
-                    showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
-                        QStringLiteral("View '%1' deleted").arg(name));
+                    showVelmoraSuccessSnackbar(
+                        self, tx(l10n::commonSuccess), tx(l10n::metricsViewDeleted).arg(name));
             });
         });
 }
@@ -523,16 +523,15 @@ void MetricsPage::openAddToDashboard(const QString &graphId)
         if (!self)
             return;
         if (names.isFailure()) {
-            showVelmoraErrorSnackbar(self, QStringLiteral("Error"), names.error().message);
+            showVelmoraErrorSnackbar(self, tx(l10n::commonError), names.error().message);
             return;
         }
         if (names.value().isEmpty()) {
-            showVelmoraErrorSnackbar(
-                self, QStringLiteral("Error"), QStringLiteral("No dashboards available"));
+            showVelmoraErrorSnackbar(self, tx(l10n::commonError), tx(l10n::metricsNoDashboards));
             return;
         }
         VelmoraDialogOptions options;
-        options.title = QStringLiteral("Add to Dashboard");
+        options.title = tx(l10n::metricsAddToDashboard);
         options.maxWidth = 300;
         const QStringList list = names.value();
         DialogContent<bool> content
@@ -540,7 +539,7 @@ void MetricsPage::openAddToDashboard(const QString &graphId)
                   auto *body = new QWidget(parent);
                   body->setObjectName(QStringLiteral("add_to_dashboard_dialog"));
                   auto *column = new QVBoxLayout(body);
-                  column->addWidget(new QLabel(QStringLiteral("Select a dashboard:"), body));
+                  column->addWidget(new QLabel(tx(l10n::metricsSelectDashboard), body));
                   for (const QString &name : list) {
                       auto *button = new VelmoraOutlinedButton(name);
                       button->setObjectName(QStringLiteral("add_to_dashboard_choice"));
@@ -550,14 +549,13 @@ void MetricsPage::openAddToDashboard(const QString &graphId)
                                   if (!self)
                                       return;
                                   if (r.isFailure()) {
-                                      showVelmoraErrorSnackbar(self, QStringLiteral("Error"),
-                                          QStringLiteral("Could not add to dashboard: %1")
-                                              .arg(r.error().message));
+                                      showVelmoraErrorSnackbar(self, tx(l10n::commonError),
+                                          tx(l10n::metricsCouldNotAdd).arg(r.error().message));
                                       return;
                                   }
                                   close(true);
-                                  showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
-                                      QStringLiteral("Added to dashboard"));
+                                  showVelmoraSuccessSnackbar(self, tx(l10n::commonSuccess),
+                                      tx(l10n::metricsAddedToDashboard));
                               });
                       });
                       column->addWidget(button);
@@ -565,7 +563,7 @@ void MetricsPage::openAddToDashboard(const QString &graphId)
                   return body;
               };
         VelmoraDialog::show<bool>(self, content, options,
-            {VelmoraDialogAction<bool> {QStringLiteral("Cancel"), false}},
+            {VelmoraDialogAction<bool> {tx(l10n::commonCancel), false}},
             [](std::optional<bool>) {});
     });
 }

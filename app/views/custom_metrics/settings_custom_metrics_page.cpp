@@ -1,6 +1,8 @@
 #include "views/custom_metrics/settings_custom_metrics_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/logger.h"
 #include "features/custom_metrics/custom_metric_repository.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
@@ -87,7 +89,7 @@ CustomMetricList::CustomMetricList(std::vector<CustomMetric> metrics, Handler on
                     if (onShowValues)
                         onShowValues(metric);
                 },
-                QStringLiteral("View manual input values"), 16, row);
+                tx(l10n::cmViewManualValues), 16, row);
             values->setObjectName(QStringLiteral("custom_metric_row_values"));
             line->addWidget(values);
             auto *add = new VelmoraIconButton(
@@ -96,12 +98,12 @@ CustomMetricList::CustomMetricList(std::vector<CustomMetric> metrics, Handler on
                     if (onAddManualInput)
                         onAddManualInput(metric);
                 },
-                QStringLiteral("Add manual input value"), 16, row);
+                tx(l10n::cmAddManualValue), 16, row);
             add->setObjectName(QStringLiteral("custom_metric_row_add_value"));
             line->addWidget(add);
         }
         auto *remove = new VelmoraIconButton(
-            glyph::trash2, [this, metric] { requestDelete(metric); }, QStringLiteral("Delete"), 16,
+            glyph::trash2, [this, metric] { requestDelete(metric); }, tx(l10n::commonDelete), 16,
             row);
         remove->setObjectName(QStringLiteral("custom_metric_row_delete"));
         line->addWidget(remove);
@@ -113,11 +115,11 @@ QString CustomMetricList::subtitle(const CustomMetric &metric)
 {
     switch (metric.type) {
     case CustomMetricType::script:
-        return QStringLiteral("From script");
+        return tx(l10n::cmFromScript);
     case CustomMetricType::calculation:
         return QStringLiteral("\"%1\"").arg(metric.expression);
     case CustomMetricType::manualInput:
-        return QStringLiteral("Manual input (%1)").arg(metric.valueType.value_or(QString()));
+        return tx(l10n::cmManualInputKind).arg(metric.valueType.value_or(QString()));
     }
     return {};
 }
@@ -132,8 +134,8 @@ void CustomMetricList::requestDelete(const CustomMetric &metric)
 {
     QPointer<CustomMetricList> self(this);
     Handler onDelete = m_onDelete;
-    VelmoraDialog::confirmDestructive(this, deleteMessage(metric),
-        QStringLiteral("Delete Custom Metric"), [onDelete, metric](std::optional<bool> answer) {
+    VelmoraDialog::confirmDestructive(this, deleteMessage(metric), tx(l10n::cmDeleteCustomMetric),
+        [onDelete, metric](std::optional<bool> answer) {
             if (answer.value_or(false) && onDelete)
                 onDelete(metric);
         });
@@ -293,7 +295,7 @@ void SettingsCustomMetricsPage::rebuild()
     QWidget *addRegion = nullptr;
     if (!m_controller->metrics().empty()) {
         addRegion = new VelmoraOutlinedIconButton(
-            glyph::plus, QStringLiteral("Add Metric"), [controller] { controller->startAdding(); });
+            glyph::plus, tx(l10n::cmAddMetric), [controller] { controller->startAdding(); });
         addRegion->setObjectName(QStringLiteral("custom_metrics_add"));
     }
 
@@ -305,7 +307,7 @@ void SettingsCustomMetricsPage::rebuild()
         auto *closeRow = new QHBoxLayout;
         closeRow->addStretch(1);
         auto *close = new VelmoraIconButton(
-            glyph::x, [controller] { controller->cancelEditing(); }, QStringLiteral("Close"), 16,
+            glyph::x, [controller] { controller->cancelEditing(); }, tx(l10n::commonClose), 16,
             inner);
         close->setObjectName(QStringLiteral("custom_metrics_form_close"));
         closeRow->addWidget(close);
@@ -335,11 +337,11 @@ void SettingsCustomMetricsPage::rebuild()
     } else if (m_controller->metrics().empty()) {
         auto *empty = new QWidget;
         auto *column = new QVBoxLayout(empty);
-        auto *text = new QLabel(QStringLiteral("No custom metrics found"), empty);
+        auto *text = new QLabel(tx(l10n::cmNoCustomMetrics), empty);
         text->setObjectName(QStringLiteral("custom_metrics_empty"));
         column->addWidget(text, 0, Qt::AlignHCenter);
         auto *add = new VelmoraButton(
-            QStringLiteral("Add Metric"), [controller] { controller->startAdding(); }, empty);
+            tx(l10n::cmAddMetric), [controller] { controller->startAdding(); }, empty);
         add->setObjectName(QStringLiteral("custom_metrics_add_empty"));
         column->addWidget(add, 0, Qt::AlignHCenter);
         listRegion = empty;

@@ -1,6 +1,10 @@
 #include "views/custom_scripts/custom_script_text_field.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/custom_metrics_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/custom_metrics/custom_script_repository.h"
@@ -106,7 +110,7 @@ void clearLayout(QLayout *layout)
 
 QString dateText(const std::optional<DateTime> &date)
 {
-    return date ? date->toIso8601String().left(10) : QStringLiteral("Select date");
+    return date ? date->toIso8601String().left(10) : tx(l10n::scrSelectDate);
 }
 
 QString stripCustom(QString name)
@@ -200,7 +204,7 @@ void CustomScriptTextField::buildUi()
     auto *bar = new QHBoxLayout(header);
     bar->setContentsMargins(16, 10, 12, 10);
     bar->setSpacing(8);
-    auto *title = boldLabel(QStringLiteral("Custom Scripts"), header);
+    auto *title = boldLabel(tx(l10n::navPageCustomScripts), header);
     QFont tf = title->font();
     if (tf.pointSizeF() > 0)
         tf.setPointSizeF(tf.pointSizeF() * 1.2);
@@ -210,11 +214,11 @@ void CustomScriptTextField::buildUi()
     bar->addWidget(title);
     bar->addStretch(1);
     m_run = new VelmoraOutlinedIconButton(
-        glyph::zap, QStringLiteral("Run"), [this] { executeScript(); }, header);
+        glyph::zap, tx(l10n::scrRun), [this] { executeScript(); }, header);
     m_run->setObjectName(QStringLiteral("script_run"));
     bar->addWidget(m_run);
     m_save = new VelmoraButton(
-        QStringLiteral("Save"), [this] { saveScript(); }, header);
+        tx(l10n::commonSave), [this] { saveScript(); }, header);
     m_save->setObjectName(QStringLiteral("script_save"));
     bar->addWidget(m_save);
     m_saveBusy = new QProgressBar(header);
@@ -224,19 +228,19 @@ void CustomScriptTextField::buildUi()
     m_saveBusy->hide();
     bar->addWidget(m_saveBusy);
     auto *help = new VelmoraOutlinedIconButton(
-        glyph::info, QStringLiteral("Help"), [this] { openHelpWindow(); }, header);
+        glyph::info, tx(l10n::pickerHelp), [this] { openHelpWindow(); }, header);
     help->setObjectName(QStringLiteral("script_help_button"));
     bar->addWidget(help);
     auto *fresh = new VelmoraIconButton(
-        glyph::plus, [this] { resetToDefaultState(); }, QStringLiteral("New Script"), 16, header);
+        glyph::plus, [this] { resetToDefaultState(); }, tx(l10n::scrNewScript), 16, header);
     fresh->setObjectName(QStringLiteral("script_new"));
     bar->addWidget(fresh);
     auto *format = new VelmoraIconButton(
-        glyph::code, [this] { formatCode(); }, QStringLiteral("Format Code"), 16, header);
+        glyph::code, [this] { formatCode(); }, tx(l10n::scrFormatCode), 16, header);
     format->setObjectName(QStringLiteral("script_format"));
     bar->addWidget(format);
     m_delete = new VelmoraIconButton(
-        glyph::trash, [this] { deleteScript(); }, QStringLiteral("Delete Script"), 16, header);
+        glyph::trash, [this] { deleteScript(); }, tx(l10n::scrDeleteScript), 16, header);
     m_delete->setDestructive(true);
     m_delete->setObjectName(QStringLiteral("script_delete"));
     bar->addWidget(m_delete);
@@ -268,12 +272,12 @@ void CustomScriptTextField::buildUi()
                 }
         },
         {}, QString(), properties);
-    m_savedChoice->setLabel(QStringLiteral("Load Saved Script"));
+    m_savedChoice->setLabel(tx(l10n::scrLoadSavedScript));
     m_savedChoice->setObjectName(QStringLiteral("script_load_saved"));
     row1->addWidget(m_savedChoice, 1, Qt::AlignLeft | Qt::AlignBottom);
     TextInputOptions nameOptions;
-    nameOptions.label = QStringLiteral("Script Name");
-    nameOptions.hint = QStringLiteral("Script Name");
+    nameOptions.label = tx(l10n::scrScriptName);
+    nameOptions.hint = tx(l10n::scrScriptName);
     nameOptions.onChanged = [this](const QString &text) {
         if (!m_settingName)
             editName(text);
@@ -290,11 +294,11 @@ void CustomScriptTextField::buildUi()
                 type == QStringLiteral("date") ? ScriptType::date : ScriptType::session);
         },
         {QStringLiteral("session"), QStringLiteral("date")}, QString(), properties);
-    m_typeChoice->setLabel(QStringLiteral("Script Type"));
+    m_typeChoice->setLabel(tx(l10n::scrScriptType));
     m_typeChoice->setObjectName(QStringLiteral("script_type"));
     row2->addWidget(m_typeChoice, 1, Qt::AlignLeft);
-    m_nameNote = dimLabel(QStringLiteral("Fix script name errors to run/save"), properties,
-        QStringLiteral("script_name_note"));
+    m_nameNote
+        = dimLabel(tx(l10n::scrFixNameErrors), properties, QStringLiteral("script_name_note"));
     row2->addWidget(m_nameNote, 1);
     props->addLayout(row2);
 
@@ -309,12 +313,12 @@ void CustomScriptTextField::buildUi()
         props->addLayout(row);
     };
     addHeading(
-        QStringLiteral("Result Queryable Metrics"), QStringLiteral("Add Variable"),
-        [this] { startAddingVariable(); }, QStringLiteral("script_add_variable"));
+        tx(l10n::scrResultMetrics), tx(l10n::scrAddVariable), [this] { startAddingVariable(); },
+        QStringLiteral("script_add_variable"));
     m_variablesArea = new QVBoxLayout;
     props->addLayout(m_variablesArea);
     addHeading(
-        QStringLiteral("Pre-calculated Metrics"), QStringLiteral("Add Pre-calculated Metric"),
+        tx(l10n::scrPreCalculated), tx(l10n::scrAddPreCalculated),
         [this] { startAddingPreCalculatedVariable(); }, QStringLiteral("script_add_precalculated"));
     m_preCalcArea = new QVBoxLayout;
     props->addLayout(m_preCalcArea);
@@ -324,14 +328,11 @@ void CustomScriptTextField::buildUi()
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(8, 6, 8, 6);
     noteRow->addWidget(new VelmoraGlyph(glyph::history, 16, std::nullopt, note));
-    noteRow->addWidget(dimLabel(QStringLiteral("Scripts are limited to 5 seconds execution time. "
-                                               "Complex calculations may timeout."),
-                           note),
-        1);
+    noteRow->addWidget(dimLabel(tx(l10n::scrTimeLimitNote), note), 1);
     props->addWidget(note);
     props->addStretch(1);
     m_propertiesBox = sectionBox(
-        QStringLiteral("Script Properties"), properties, QStringLiteral("script_properties"), body);
+        tx(l10n::scrScriptProperties), properties, QStringLiteral("script_properties"), body);
 
     // Preview / Output.
     auto *output = new QWidget;
@@ -341,7 +342,7 @@ void CustomScriptTextField::buildUi()
     m_contextArea = new QVBoxLayout;
     out->addLayout(m_contextArea);
     auto *outputRow = new QHBoxLayout;
-    outputRow->addWidget(boldLabel(QStringLiteral("Output"), output));
+    outputRow->addWidget(boldLabel(tx(l10n::scrOutput), output));
     outputRow->addStretch(1);
     m_outputBusy = new QProgressBar(output);
     m_outputBusy->setRange(0, 0);
@@ -355,8 +356,8 @@ void CustomScriptTextField::buildUi()
     m_outputArea = new QVBoxLayout;
     out->addLayout(m_outputArea);
     out->addStretch(1);
-    m_outputBox = sectionBox(
-        QStringLiteral("Preview / Output"), output, QStringLiteral("script_output"), body);
+    m_outputBox
+        = sectionBox(tx(l10n::scrPreviewOutput), output, QStringLiteral("script_output"), body);
 
     m_divider = new QFrame(body);
     static_cast<QFrame *>(m_divider)->setFrameShape(QFrame::VLine);
@@ -371,8 +372,8 @@ void CustomScriptTextField::buildUi()
     m_code = new ScriptCodeEditor;
     m_code->setFixedHeight(700);
     connect(m_code, &QPlainTextEdit::textChanged, this, &CustomScriptTextField::onCodeChanged);
-    bodyColumn->addWidget(sectionBox(
-        QStringLiteral("Script Editor"), m_code, QStringLiteral("script_code_section"), body));
+    bodyColumn->addWidget(
+        sectionBox(tx(l10n::scrScriptEditor), m_code, QStringLiteral("script_code_section"), body));
     bodyColumn->addStretch(1);
     placePanels();
 }
@@ -487,7 +488,7 @@ void CustomScriptTextField::loadSavedScriptsAndSubscribe()
             } else {
                 editorLog().error(
                     QStringLiteral("Error loading initial scripts: ") + read.error().message);
-                showVelmoraErrorSnackbar(self, QStringLiteral("Error"),
+                showVelmoraErrorSnackbar(self, tx(l10n::commonError),
                     QStringLiteral("Could not load saved scripts: ") + read.error().message);
             }
             if (self->m_subscription)
@@ -623,9 +624,8 @@ void CustomScriptTextField::saveScript()
     auto fail = [self](const QString &message) {
         if (!self)
             return;
-        editorLog().error(QStringLiteral("Could not save script: ") + message);
-        showVelmoraErrorSnackbar(
-            self, QStringLiteral("Error"), QStringLiteral("Could not save script: ") + message);
+        editorLog().error(tx(l10n::scrCouldNotSave) + message);
+        showVelmoraErrorSnackbar(self, tx(l10n::commonError), tx(l10n::scrCouldNotSave) + message);
         self->m_saving = false;
         self->refreshHeader();
         self->refreshSaved();
@@ -644,8 +644,7 @@ void CustomScriptTextField::saveScript()
                 return;
             }
             self->m_selected = stored.value();
-            showVelmoraSuccessSnackbar(
-                self, QStringLiteral("Success"), QStringLiteral("Script saved successfully"));
+            showVelmoraSuccessSnackbar(self, tx(l10n::commonSuccess), tx(l10n::scrSaved));
             self->m_saving = false;
             self->refreshHeader();
             self->refreshSaved();
@@ -663,7 +662,7 @@ void CustomScriptTextField::deleteScript()
             return;
         if (!result.isSuccess()) {
             editorLog().error(QStringLiteral("Could not delete script: ") + result.error().message);
-            showVelmoraErrorSnackbar(self, QStringLiteral("Error"),
+            showVelmoraErrorSnackbar(self, tx(l10n::commonError),
                 QStringLiteral("Could not delete script: ") + result.error().message);
             return;
         }
@@ -677,22 +676,19 @@ void CustomScriptTextField::formatCode()
     if (formatted.error) {
         const QString error = QString::fromStdString(formatted.error->text());
         editorLog().error(QStringLiteral("Error formatting code: ") + error);
-        showVelmoraErrorSnackbar(
-            this, QStringLiteral("Error"), QStringLiteral("Failed to format code: ") + error);
+        showVelmoraErrorSnackbar(this, tx(l10n::commonError), tx(l10n::scrFailedToFormat) + error);
         return;
     }
     const QString text = QString::fromStdString(formatted.text);
     if (text != code())
         replaceCode(text);
-    showVelmoraSuccessSnackbar(
-        this, QStringLiteral("Success"), QStringLiteral("Code formatted successfully"));
+    showVelmoraSuccessSnackbar(this, tx(l10n::commonSuccess), tx(l10n::scrFormatted));
 }
 
 void CustomScriptTextField::openHelpWindow()
 {
     if (m_services.openDetail)
-        m_services.openDetail(
-            new CustomVelmoraScriptHelpWidget, QStringLiteral("Velmora Scripting Help"));
+        m_services.openDetail(new CustomVelmoraScriptHelpWidget, tx(l10n::scrHelpTitle));
 }
 
 void CustomScriptTextField::executeScript()
@@ -987,7 +983,7 @@ void CustomScriptTextField::refreshUsedMetrics()
     auto *holder = new QWidget;
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(boldLabel(QStringLiteral("Used metrics"), holder));
+    column->addWidget(boldLabel(tx(l10n::scrUsedMetrics), holder));
     auto *chips = new QWidget(holder);
     chips->setObjectName(QStringLiteral("script_used_metrics"));
     auto *flow = new FlowLayout(6, chips);
@@ -1013,22 +1009,22 @@ void CustomScriptTextField::refreshVariables()
         auto *form = borderedForm(holder, QStringLiteral("script_variable_form"));
         auto *f = new QVBoxLayout(form);
         f->setContentsMargins(10, 8, 10, 8);
-        f->addWidget(boldLabel(m_editingVariable ? QStringLiteral("Edit Variable")
-                                                 : QStringLiteral("Add New Variable"),
-            form, QStringLiteral("script_variable_form_title")));
+        f->addWidget(
+            boldLabel(m_editingVariable ? tx(l10n::scrEditVariable) : tx(l10n::scrAddNewVariable),
+                form, QStringLiteral("script_variable_form_title")));
         auto *fields = new QHBoxLayout;
         fields->addWidget(new QLabel(QStringLiteral("custom."), form));
         TextInputOptions nameOptions;
-        nameOptions.label = QStringLiteral("Variable Name");
-        nameOptions.hint = QStringLiteral("e.g., rtss");
+        nameOptions.label = tx(l10n::scrVariableName);
+        nameOptions.hint = tx(l10n::scrVariableExample);
         nameOptions.onChanged = [this](const QString &t) { m_variableName = t; };
         auto *nameInput = new VelmoraTextField(nameOptions, form);
         nameInput->setText(m_variableName);
         nameInput->setObjectName(QStringLiteral("script_variable_name"));
         fields->addWidget(nameInput, 1);
         TextInputOptions descriptionOptions;
-        descriptionOptions.label = QStringLiteral("Description");
-        descriptionOptions.hint = QStringLiteral("Describe what this variable represents");
+        descriptionOptions.label = tx(l10n::scrDescription);
+        descriptionOptions.hint = tx(l10n::scrDescribeVariable);
         descriptionOptions.onChanged = [this](const QString &t) { m_variableDescription = t; };
         auto *descriptionInput = new VelmoraTextField(descriptionOptions, form);
         descriptionInput->setText(m_variableDescription);
@@ -1037,11 +1033,11 @@ void CustomScriptTextField::refreshVariables()
         f->addLayout(fields);
         auto *checks = new QHBoxLayout;
         checks->addWidget(new VelmoraCheckbox(
-            m_variableIntraDay, [this](bool v) { m_variableIntraDay = v; },
-            QStringLiteral("Is Intra-Day"), form));
+            m_variableIntraDay, [this](bool v) { m_variableIntraDay = v; }, tx(l10n::scrIsIntraDay),
+            form));
         checks->addWidget(new VelmoraCheckbox(
             m_variableCategorizable, [this](bool v) { m_variableCategorizable = v; },
-            QStringLiteral("Is Categorizable"), form));
+            tx(l10n::scrIsCategorizable), form));
         checks->addStretch(1);
         if (m_variableError) {
             auto *error = new QLabel(*m_variableError, form);
@@ -1052,11 +1048,10 @@ void CustomScriptTextField::refreshVariables()
             checks->addWidget(error);
         }
         checks->addWidget(new VelmoraIconButton(
-            glyph::x, [this] { cancelAddingVariable(); }, QStringLiteral("Cancel"), 16, form));
+            glyph::x, [this] { cancelAddingVariable(); }, tx(l10n::commonCancel), 16, form));
         auto *save = new VelmoraIconButton(
             glyph::check, [this] { saveNewVariable(); },
-            m_editingVariable ? QStringLiteral("Update Variable") : QStringLiteral("Save Variable"),
-            16, form);
+            m_editingVariable ? tx(l10n::scrUpdateVariable) : tx(l10n::scrSaveVariable), 16, form);
         save->setObjectName(QStringLiteral("script_variable_save"));
         checks->addWidget(save);
         f->addLayout(checks);
@@ -1077,20 +1072,16 @@ void CustomScriptTextField::refreshVariables()
                 chip);
             row->addWidget(text);
             row->addWidget(new VelmoraIconButton(
-                glyph::pencil, [this, i] { startEditingVariable(i); },
-                QStringLiteral("Edit Variable"), 14, chip));
+                glyph::pencil, [this, i] { startEditingVariable(i); }, tx(l10n::scrEditVariable),
+                14, chip));
             row->addWidget(new VelmoraIconButton(
-                glyph::x, [this, i] { removeVariable(i); }, QStringLiteral("Remove Variable"), 14,
-                chip));
+                glyph::x, [this, i] { removeVariable(i); }, tx(l10n::scrRemoveVariable), 14, chip));
             flow->addWidget(chip);
         }
         column->addWidget(chips);
     } else if (!isVariableFormOpen()) {
         column->addWidget(dimLabel(
-            QStringLiteral("No result variables defined. Click + to add variables that this script "
-                           "will output. You can then use the metrics as custom metrics like "
-                           "\"custom.my_metric\"."),
-            holder, QStringLiteral("script_variables_hint")));
+            tx(l10n::scrNoVariablesHint), holder, QStringLiteral("script_variables_hint")));
     }
     m_variablesArea->addWidget(holder);
 }
@@ -1106,8 +1097,8 @@ void CustomScriptTextField::refreshPreCalculated()
         auto *form = borderedForm(holder, QStringLiteral("script_precalculated_form"));
         auto *f = new QVBoxLayout(form);
         f->setContentsMargins(10, 8, 10, 8);
-        f->addWidget(boldLabel(m_editingPreCalc ? QStringLiteral("Edit Pre-calculated Metric")
-                                                : QStringLiteral("Add Pre-calculated Metric"),
+        f->addWidget(boldLabel(
+            m_editingPreCalc ? tx(l10n::scrEditPreCalculated) : tx(l10n::scrAddPreCalculated),
             form));
         f->addWidget(dimLabel(QStringLiteral("You can add both regular metrics (e.g., "
                                              "polar.sleep.hrv_rmssd) and custom metrics (e.g., "
@@ -1115,14 +1106,14 @@ void CustomScriptTextField::refreshPreCalculated()
             form));
         auto *fields = new QHBoxLayout;
         TextInputOptions nameOptions;
-        nameOptions.label = QStringLiteral("Metric Name");
-        nameOptions.hint = QStringLiteral("e.g., training.distance or sleep.duration");
+        nameOptions.label = tx(l10n::scrMetricName);
+        nameOptions.hint = tx(l10n::scrMetricExample);
         nameOptions.onChanged = [this](const QString &t) { m_preCalcName = t; };
         auto *nameInput = new VelmoraTextField(nameOptions, form);
         nameInput->setText(m_preCalcName);
         fields->addWidget(nameInput, 3);
         TextInputOptions lookbackOptions;
-        lookbackOptions.label = QStringLiteral("Lookback Days");
+        lookbackOptions.label = tx(l10n::scrLookbackDays);
         lookbackOptions.hint = QStringLiteral("e.g., 1");
         lookbackOptions.onChanged = [this](const QString &t) { m_lookback = t; };
         auto *lookbackInput = new VelmoraTextField(lookbackOptions, form);
@@ -1140,11 +1131,10 @@ void CustomScriptTextField::refreshPreCalculated()
         }
         actions->addStretch(1);
         actions->addWidget(new VelmoraIconButton(
-            glyph::x, [this] { cancelPreCalculated(); }, QStringLiteral("Cancel"), 16, form));
+            glyph::x, [this] { cancelPreCalculated(); }, tx(l10n::commonCancel), 16, form));
         actions->addWidget(new VelmoraIconButton(
             glyph::check, [this] { savePreCalculatedVariable(); },
-            m_editingPreCalc ? QStringLiteral("Update Metric") : QStringLiteral("Save Metric"), 16,
-            form));
+            m_editingPreCalc ? tx(l10n::scrUpdateMetric) : tx(l10n::scrSaveMetric), 16, form));
         f->addLayout(actions);
         column->addWidget(form);
     }
@@ -1158,20 +1148,16 @@ void CustomScriptTextField::refreshPreCalculated()
             row->addWidget(new QLabel(m_preCalc[size_t(i)].toString(), chip));
             row->addWidget(new VelmoraIconButton(
                 glyph::pencil, [this, i] { startEditingPreCalculatedVariable(i); },
-                QStringLiteral("Edit Metric"), 14, chip));
+                tx(l10n::scrEditMetric), 14, chip));
             row->addWidget(new VelmoraIconButton(
-                glyph::x, [this, i] { removePreCalculatedVariable(i); },
-                QStringLiteral("Remove Metric"), 14, chip));
+                glyph::x, [this, i] { removePreCalculatedVariable(i); }, tx(l10n::scrRemoveMetric),
+                14, chip));
             flow->addWidget(chip);
         }
         column->addWidget(chips);
     } else if (!isPreCalculatedFormOpen()) {
         column->addWidget(dimLabel(
-            QStringLiteral("No pre-calculated metrics defined. Click + to add metrics with "
-                           "optional lookback days. The metrics will be available in your script "
-                           "as a List where each item contains the metric data for different time "
-                           "periods."),
-            holder, QStringLiteral("script_precalculated_hint")));
+            tx(l10n::scrNoPreCalculatedHint), holder, QStringLiteral("script_precalculated_hint")));
     }
     m_preCalcArea->addWidget(holder);
 }
@@ -1187,10 +1173,8 @@ void CustomScriptTextField::refreshContext()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(10, 8, 10, 10);
     if (session) {
-        column->addWidget(boldLabel(QStringLiteral("Test Session Selection"), box));
-        column->addWidget(dimLabel(
-            QStringLiteral("Search and select a training session to test your script against:"),
-            box));
+        column->addWidget(boldLabel(tx(l10n::scrTestSession), box));
+        column->addWidget(dimLabel(tx(l10n::scrSearchSession), box));
         QPointer<CustomScriptTextField> self(this);
         m_search = new TrainingSessionSimpleSearchWidget(
             m_services.sessionSearch, m_session,
@@ -1198,18 +1182,18 @@ void CustomScriptTextField::refreshContext()
                 if (self)
                     self->selectSession(chosen);
             },
-            QStringLiteral("Search for training sessions..."), {}, box);
+            tx(l10n::scrSearchSessions), {}, box);
         column->addWidget(m_search);
     } else {
-        column->addWidget(boldLabel(QStringLiteral("Test Date Range Selection"), box));
-        column->addWidget(dimLabel(QStringLiteral("Configure the date range for testing:"), box));
+        column->addWidget(boldLabel(tx(l10n::scrTestDateRange), box));
+        column->addWidget(dimLabel(tx(l10n::scrConfigureDateRange), box));
         auto *row = new QHBoxLayout;
         for (bool start : {true, false}) {
             auto *field = new QWidget(box);
             auto *fieldColumn = new QVBoxLayout(field);
             fieldColumn->setContentsMargins(0, 0, 0, 0);
             fieldColumn->addWidget(
-                dimLabel(start ? QStringLiteral("Start Date") : QStringLiteral("End Date"), field));
+                dimLabel(start ? tx(l10n::pickerStartDate) : tx(l10n::pickerEndDate), field));
             auto *button = new QPushButton(dateText(start ? m_start : m_end), field);
             button->setObjectName(
                 start ? QStringLiteral("script_start_date") : QStringLiteral("script_end_date"));
@@ -1255,7 +1239,7 @@ void CustomScriptTextField::refreshOutput()
         if (!m_lastResult->errors.isEmpty()) {
             auto *box = errorBox(QStringLiteral("script_errors"));
             auto *column = new QVBoxLayout(box);
-            column->addWidget(boldLabel(QStringLiteral("Script Errors:"), box));
+            column->addWidget(boldLabel(tx(l10n::scrScriptErrors), box));
             for (const QString &error : m_lastResult->errors) {
                 auto *line = new QLabel(error, box);
                 line->setWordWrap(true);
@@ -1270,7 +1254,7 @@ void CustomScriptTextField::refreshOutput()
             auto *column = new QVBoxLayout(box);
             auto *heading = new QHBoxLayout;
             heading->addWidget(new VelmoraGlyph(glyph::triangleAlert, 14, std::nullopt, box));
-            heading->addWidget(boldLabel(QStringLiteral("Script Logs:"), box));
+            heading->addWidget(boldLabel(tx(l10n::scrScriptLogs), box));
             heading->addStretch(1);
             column->addLayout(heading);
             auto *lines = new QPlainTextEdit(m_lastResult->logs.join(QLatin1Char('\n')), box);
@@ -1292,7 +1276,7 @@ void CustomScriptTextField::refreshOutput()
         }
         const Value &value = m_lastResult->originalResult;
         if (value.isList() || value.isMap())
-            m_outputArea->addWidget(new JsonTreeWidget(value, QStringLiteral("Script Result")));
+            m_outputArea->addWidget(new JsonTreeWidget(value, tx(l10n::scrScriptResult)));
         else {
             auto *text = new QLabel(value.toDisplayString());
             text->setObjectName(QStringLiteral("script_result_text"));

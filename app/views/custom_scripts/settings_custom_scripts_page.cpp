@@ -1,6 +1,7 @@
 #include "views/custom_scripts/settings_custom_scripts_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/logger.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
 #include "features/custom_metrics/custom_script_repository.h"
@@ -141,7 +142,7 @@ CustomScriptEvaluateResult SettingsCustomScriptsPageController::runTest(
         const CustomVelmoraScript copy = made.value();
         if (copy.scriptType == ScriptType::session) {
             if (!parameters.contains(QStringLiteral("selectedSession")))
-                return singleError(QStringLiteral("No training session selected for testing"));
+                return singleError(tx(l10n::scrNoSessionForTest));
             ValueMap session = parameters.value(QStringLiteral("selectedSession")).toMap();
             session.insert(QStringLiteral("test_mode"), Value(true));
             session.insert(
@@ -169,12 +170,11 @@ CustomScriptEvaluateResult SettingsCustomScriptsPageController::runTest(
         }
         if (!parameters.contains(QStringLiteral("startDate"))
             || !parameters.contains(QStringLiteral("endDate")))
-            return singleError(
-                QStringLiteral("Date range not properly configured for date-type script testing"));
+            return singleError(tx(l10n::scrDateRangeNotSet));
         const DateTime start = parameters.value(QStringLiteral("startDate")).toDateTime();
         const DateTime end = parameters.value(QStringLiteral("endDate")).toDateTime();
         if (end < start)
-            return singleError(QStringLiteral("End date must be after start date"));
+            return singleError(tx(l10n::scrEndAfterStart));
         return evaluator.evaluateScriptForDateRange(copy, start, end);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());

@@ -1,6 +1,6 @@
 #include "views/home/home_page.h"
-#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/common/paced_turns.h"
+#include "core/foundation/l10n/texts/home_texts.h"
 
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/registry/service_registry.h"

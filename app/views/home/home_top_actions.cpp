@@ -198,8 +198,8 @@ void HomePageTopActions::openMoreMenu()
             item(glyph::tag, AppLocalizations::current()(l10n::navPageTags), m_handlers.onTags));
     items.push_back(item(glyph::import, tx(l10n::homeImportDashboard), m_handlers.onImport));
     items.push_back(item(glyph::download, tx(l10n::homeExportDashboard), m_handlers.onExport));
-    items.push_back(item(
-        glyph::folderOpen, tx(l10n::homeConfigurationLocation), m_handlers.onShowConfigInfo));
+    items.push_back(
+        item(glyph::folderOpen, tx(l10n::homeConfigurationLocation), m_handlers.onShowConfigInfo));
     VelmoraMenuItem remove
         = item(glyph::trash2, tx(l10n::homeDeleteDashboard), m_handlers.onDelete);
     remove.iconColor = getRed(this);

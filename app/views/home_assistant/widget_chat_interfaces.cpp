@@ -1,7 +1,7 @@
 #include "views/home_assistant/widget_chat_interfaces.h"
 
-#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/utils/enum_parsing.h"
 #include "kit/components/ai/ai_sweep_border_burst.h"
@@ -113,8 +113,7 @@ GenerateWidgetChatInterface::GenerateWidgetChatInterface(
 
 void GenerateWidgetChatInterface::refreshInput()
 {
-    AgentChatInputParams p = submittingInput(this, m_isLoading,
-        tx(l10n::homeDescribeWidget),
+    AgentChatInputParams p = submittingInput(this, m_isLoading, tx(l10n::homeDescribeWidget),
         [this](const QString &text) { handleSubmit(text); });
     QPointer<GenerateWidgetChatInterface> self(this);
     p.attachments = m_attachments;
@@ -173,8 +172,8 @@ void GenerateWidgetChatInterface::showWidgetAttachmentPicker()
         ? m_params.availableWidgets()
         : std::vector<VelmoraWidgetSpecV2> {};
     if (widgets.empty()) {
-        showVelmoraErrorSnackbar(this, tx(l10n::homeNoWidgetsAvailable),
-            tx(l10n::homeAddWidgetsFirst));
+        showVelmoraErrorSnackbar(
+            this, tx(l10n::homeNoWidgetsAvailable), tx(l10n::homeAddWidgetsFirst));
         return;
     }
     QPointer<GenerateWidgetChatInterface> self(this);
@@ -244,8 +243,8 @@ void GenerateWidgetChatInterface::handleSubmit(const QString &text)
                 logFailure(QStringLiteral("GenerateWidgetChatInterface: Failed to generate widget"),
                     result.failure());
                 if (self) {
-                    showVelmoraErrorSnackbar(self, tx(l10n::homeFailedToGenerate),
-                        result.failure().message);
+                    showVelmoraErrorSnackbar(
+                        self, tx(l10n::homeFailedToGenerate), result.failure().message);
                     self->m_isLoading = false;
                     self->refreshInput();
                 }
@@ -296,8 +295,7 @@ CopyWithAdditionsChatInterface::CopyWithAdditionsChatInterface(
 
 void CopyWithAdditionsChatInterface::refreshInput()
 {
-    AgentChatInputParams p = submittingInput(this, m_isLoading,
-        tx(l10n::homeDescribeCopyChanges),
+    AgentChatInputParams p = submittingInput(this, m_isLoading, tx(l10n::homeDescribeCopyChanges),
         [this](const QString &text) { handleSubmit(text); });
     p.useBorderlessStyle = true;
     const bool dark = brightnessOf(this) == Brightness::Dark;

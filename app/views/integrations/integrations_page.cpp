@@ -1,5 +1,6 @@
 #include "views/integrations/integrations_page.h"
 
+#include "core/foundation/l10n/texts/integrations_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/components/list/velmora_list_tile.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
@@ -112,8 +113,7 @@ QWidget *buildIntegrationTile(const AvailableIntegration &integration, bool wide
     const bool appleHealth = dynamic_cast<const AppleHealthIntegration *>(&integration) != nullptr;
     VelmoraListTileOptions options;
     options.title = integration.displayName();
-    options.subtitle
-        = appleHealth ? QStringLiteral("Only available on iOS devices") : integration.description();
+    options.subtitle = appleHealth ? tx(l10n::intOnlyOnIos) : integration.description();
     options.cornerRadius = 10;
     options.contentPadding = QMargins(14, 10, 14, 10);
     if (!appleHealth)
@@ -131,7 +131,7 @@ QWidget *buildIntegrationTile(const AvailableIntegration &integration, bool wide
         row->setContentsMargins(0, 6, 0, 0);
         row->setSpacing(6);
         if (wide) {
-            auto *label = new QLabel(QStringLiteral("Integration methods:"), chips);
+            auto *label = new QLabel(tx(l10n::intMethods), chips);
             label->setStyleSheet(QStringLiteral("font-size: 11px;"));
             row->addWidget(label);
         }

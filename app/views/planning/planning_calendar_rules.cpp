@@ -1,5 +1,7 @@
 #include "views/planning/planning_calendar_rules.h"
 
+#include "core/foundation/l10n/texts/dates_texts.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
 #include "features/planning/planned_training_session.h"
 
 #include <QLocale>
@@ -11,17 +13,14 @@ namespace velmora {
 
 namespace {
 
-QString englishMonth(int month)
+QString monthName(int month)
 {
-    static const char *names[] = {"January", "February", "March", "April", "May", "June", "July",
-        "August", "September", "October", "November", "December"};
-    return QString::fromLatin1(names[std::clamp(month, 1, 12) - 1]);
+    return tx(*l10n::monthNames[std::clamp(month, 1, 12) - 1]);
 }
 
-QString englishShortWeekday(int weekday)
+QString shortWeekday(int weekday)
 {
-    static const char *names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    return QString::fromLatin1(names[std::clamp(weekday, 1, 7) - 1]);
+    return tx(*l10n::shortDayNames[std::clamp(weekday, 1, 7) - 1]);
 }
 
 // The row's first value under a key ending in "." + key that passes accept.
@@ -61,39 +60,73 @@ DateTime calendarNavigatedDate(CalendarViewMode mode, const DateTime &current, i
     return DateTime::fromLocalDate(first);
 }
 
+bool finnishDates()
+{
+    return AppLocalizations::current().language() == AppLocalizations::Language::fi;
+}
+
 QString calendarDisplayTitle(CalendarViewMode mode, QDate current)
 {
     if (mode == CalendarViewMode::month)
-        return QStringLiteral("%1 %2").arg(englishMonth(current.month())).arg(current.year());
+        return QStringLiteral("%1 %2").arg(monthName(current.month())).arg(current.year());
     const QDate m = calendarMondayOnOrBefore(current);
     const QDate s = m.addDays(6);
+    // Finnish writes a week's days as numbers, day first: "21.–27.12.2026".
+    if (finnishDates()) {
+        if (m.year() != s.year())
+            return QStringLiteral("%1.%2.%3\u2013%4.%5.%6")
+                .arg(m.day())
+                .arg(m.month())
+                .arg(m.year())
+                .arg(s.day())
+                .arg(s.month())
+                .arg(s.year());
+        if (m.month() != s.month())
+            return QStringLiteral("%1.%2.\u2013%3.%4.%5")
+                .arg(m.day())
+                .arg(m.month())
+                .arg(s.day())
+                .arg(s.month())
+                .arg(s.year());
+        return QStringLiteral("%1.\u2013%2.%3.%4")
+            .arg(m.day())
+            .arg(s.day())
+            .arg(s.month())
+            .arg(s.year());
+    }
     if (m.month() == s.month())
         return QStringLiteral("%1 %2-%3, %4")
-            .arg(englishMonth(m.month()))
+            .arg(monthName(m.month()))
             .arg(m.day())
             .arg(s.day())
             .arg(m.year());
     // A week across New Year names both years.
     if (m.year() != s.year())
         return QStringLiteral("%1 %2, %3 - %4 %5, %6")
-            .arg(englishMonth(m.month()))
+            .arg(monthName(m.month()))
             .arg(m.day())
             .arg(m.year())
-            .arg(englishMonth(s.month()))
+            .arg(monthName(s.month()))
             .arg(s.day())
             .arg(s.year());
     return QStringLiteral("%1 %2 - %3 %4, %5")
-        .arg(englishMonth(m.month()))
+        .arg(monthName(m.month()))
         .arg(m.day())
-        .arg(englishMonth(s.month()))
+        .arg(monthName(s.month()))
         .arg(s.day())
         .arg(m.year());
 }
 
 QString calendarDayDetailTitle(QDate day)
 {
+    if (finnishDates())
+        return QStringLiteral("%1 %2.%3.%4")
+            .arg(shortWeekday(day.dayOfWeek()))
+            .arg(day.day())
+            .arg(day.month())
+            .arg(day.year());
     return QStringLiteral("%1, %2 %3, %4")
-        .arg(englishShortWeekday(day.dayOfWeek()), englishMonth(day.month()))
+        .arg(shortWeekday(day.dayOfWeek()), monthName(day.month()))
         .arg(day.day())
         .arg(day.year());
 }
@@ -321,54 +354,54 @@ QString workoutTypeLabel(WorkoutType type)
 {
     switch (type) {
     case WorkoutType::swim:
-        return QStringLiteral("Swim");
+        return tx(l10n::planSwim);
     case WorkoutType::bike:
-        return QStringLiteral("Bike");
+        return tx(l10n::planBike);
     case WorkoutType::run:
-        return QStringLiteral("Run");
+        return tx(l10n::planRun);
     case WorkoutType::xTrain:
-        return QStringLiteral("Cross Training");
+        return tx(l10n::planCrossTraining);
     case WorkoutType::mtb:
-        return QStringLiteral("Mountain Bike");
+        return tx(l10n::planMountainBike);
     case WorkoutType::strength:
-        return QStringLiteral("Strength");
+        return tx(l10n::planStrength);
     case WorkoutType::xcSki:
-        return QStringLiteral("Cross Country Ski");
+        return tx(l10n::planCrossCountrySki);
     case WorkoutType::rowing:
-        return QStringLiteral("Rowing");
+        return tx(l10n::planRowing);
     case WorkoutType::walk:
-        return QStringLiteral("Walk");
+        return tx(l10n::planWalk);
     case WorkoutType::other:
-        return QStringLiteral("Other");
+        return tx(l10n::planOther);
     }
-    return QStringLiteral("Other");
+    return tx(l10n::planOther);
 }
 
 QString workoutTypeUpperName(WorkoutType type)
 {
     switch (type) {
     case WorkoutType::swim:
-        return QStringLiteral("SWIM");
+        return tx(l10n::planSwimCaps);
     case WorkoutType::bike:
-        return QStringLiteral("BIKE");
+        return tx(l10n::planBikeCaps);
     case WorkoutType::run:
-        return QStringLiteral("RUN");
+        return tx(l10n::planRunCaps);
     case WorkoutType::xTrain:
-        return QStringLiteral("XTRAIN");
+        return tx(l10n::planXtrainCaps);
     case WorkoutType::mtb:
         return QStringLiteral("MTB");
     case WorkoutType::strength:
-        return QStringLiteral("STRENGTH");
+        return tx(l10n::planStrengthCaps);
     case WorkoutType::xcSki:
-        return QStringLiteral("XCSKI");
+        return tx(l10n::planXcskiCaps);
     case WorkoutType::rowing:
-        return QStringLiteral("ROWING");
+        return tx(l10n::planRowingCaps);
     case WorkoutType::walk:
-        return QStringLiteral("WALK");
+        return tx(l10n::planWalkCaps);
     case WorkoutType::other:
-        return QStringLiteral("OTHER");
+        return tx(l10n::planOtherCaps);
     }
-    return QStringLiteral("OTHER");
+    return tx(l10n::planOtherCaps);
 }
 
 uint32_t assignmentWorkoutTypeColor(WorkoutType type)
@@ -380,15 +413,15 @@ QString plannedStatusLabel(PlannedSessionStatus status)
 {
     switch (status) {
     case PlannedSessionStatus::scheduled:
-        return QStringLiteral("Scheduled");
+        return tx(l10n::planScheduled);
     case PlannedSessionStatus::completed:
-        return QStringLiteral("Completed");
+        return tx(l10n::planCompleted);
     case PlannedSessionStatus::skipped:
-        return QStringLiteral("Skipped");
+        return tx(l10n::planSkipped);
     case PlannedSessionStatus::rescheduled:
-        return QStringLiteral("Rescheduled");
+        return tx(l10n::planRescheduled);
     }
-    return QStringLiteral("Scheduled");
+    return tx(l10n::planScheduled);
 }
 
 uint32_t plannedStatusColor(PlannedSessionStatus status)

@@ -1,6 +1,12 @@
 #include "views/planning/planning_calendar_views.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/dates_texts.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_state.h"
@@ -252,7 +258,7 @@ std::optional<TrainingSessionTemplate> PlanningCalendarContext::templateOf(const
 TrainingSessionTemplate PlanningCalendarContext::unknownTemplate()
 {
     TrainingSessionTemplate t;
-    t.title = QStringLiteral("Unknown");
+    t.title = tx(l10n::commonUnknown);
     t.workoutType = WorkoutType::other;
     t.createdDate = DateTime::nowLocal();
     return t;
@@ -320,11 +326,11 @@ void PlanningCalendarContext::moveSession(
                 if (!where)
                     return;
                 if (ok)
-                    showVelmoraSuccessSnackbar(where, QStringLiteral("Success"),
+                    showVelmoraSuccessSnackbar(where, tx(l10n::commonSuccess),
                         movedSessionMessage(title, slotTime.toLocal().time()));
                 else
                     showVelmoraErrorSnackbar(
-                        where, QStringLiteral("Error"), QStringLiteral("Failed to move session"));
+                        where, tx(l10n::commonError), tx(l10n::planFailedToMove));
             };
             if (ok && state)
                 state->reloadCurrentView(report);
@@ -345,7 +351,7 @@ void PlanningCalendarContext::openDayDetail(QWidget *context, QDate day)
     QPointer<PlanningCalendarContext> self = this;
     VelmoraDialogOptions options;
     options.title = calendarDayDetailTitle(day);
-    options.message = QStringLiteral("View and manage sessions for this day");
+    options.message = tx(l10n::planViewDay);
     VelmoraDialog::show<bool>(
         context,
         [self, day](QWidget *parent, DialogCloser<bool>) -> QWidget * {
@@ -406,7 +412,7 @@ MonthDayWidget::MonthDayWidget(QDate day, PlanningCalendarContext *context, QWid
     int linked = 0;
     for (const auto &item : planned) {
         const auto t = context->templateOf(item.templateId);
-        m_strips.push_back({t ? t->title : QStringLiteral("Session"),
+        m_strips.push_back({t ? t->title : tx(l10n::planSession),
             monthWorkoutTypeColor(t ? t->workoutType : WorkoutType::other), true});
         linked += item.isLinked ? 1 : 0;
     }
@@ -516,14 +522,14 @@ std::vector<VelmoraMenuItem> MonthDayWidget::menuItems()
     const QDate day = m_day;
     VelmoraMenuItem plan;
     plan.icon = glyph::plus;
-    plan.label = QStringLiteral("Plan Session");
+    plan.label = tx(l10n::planPlanSession);
     plan.onTap = [self, context, day] {
         if (self)
             context->openScheduling(self, DateTime::fromLocalDate(day), std::nullopt);
     };
     VelmoraMenuItem week;
     week.icon = glyph::calendar;
-    week.label = QStringLiteral("Go to Week View");
+    week.label = tx(l10n::planGoToWeekView);
     week.onTap = [context, day] {
         context->state()->setCurrentDate(DateTime::fromLocalDate(day));
         context->state()->setViewMode(CalendarViewMode::week);
@@ -587,9 +593,8 @@ void MonthCalendarView::rebuild()
     const int first = m_showWeekNumbers ? 1 : 0;
     if (m_showWeekNumbers)
         grid->setColumnMinimumWidth(0, 50);
-    static const char *names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     for (int c = 0; c < 7; ++c) {
-        auto *h = calendarLabel(QString::fromLatin1(names[c]),
+        auto *h = calendarLabel(tx(*l10n::shortDayNames[c]),
             velmoraWidgetFont(theme.labelMedium, QFont::DemiBold), velmoraWidgetTextColor(theme),
             m_grid);
         h->setAlignment(Qt::AlignCenter);
@@ -612,7 +617,7 @@ void MonthCalendarView::rebuild()
                 },
                 m_grid);
             button->setObjectName(QStringLiteral("month_week_button"));
-            button->setTooltipText(QStringLiteral("Go to week view"));
+            button->setTooltipText(tx(l10n::planGoToWeekViewLower));
             button->setFont(planningSizedFont(theme, 10, QFont::Medium));
             button->setPadding(QMargins(2, 0, 2, 0));
             button->setFixedWidth(46);
@@ -1088,7 +1093,7 @@ void HoverableSessionWidget::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     const QFont f = planningSizedFont(theme, style.fontSize, QFont::Medium);
     p.setFont(f);
-    p.setPen(m_template.title == QStringLiteral("Unknown") && m_template.id.isEmpty()
+    p.setPen(m_template.title == tx(l10n::commonUnknown) && m_template.id.isEmpty()
             ? QColor::fromRgba(sessionColor::grey)
             : velmoraWidgetTextColor(theme));
     const QRectF textRect(box.left() + style.paddingX, box.top() + style.paddingY,
@@ -1170,21 +1175,21 @@ std::vector<VelmoraMenuItem> HoverableSessionWidget::menuItems()
     QPointer<HoverableSessionWidget> self = this;
     VelmoraMenuItem link;
     link.icon = glyph::route;
-    link.label = QStringLiteral("Link Session");
+    link.label = tx(l10n::planLinkSession);
     link.onTap = [self] {
         if (self)
             self->linkSession();
     };
     VelmoraMenuItem edit;
     edit.icon = glyph::pencil;
-    edit.label = QStringLiteral("Edit Time");
+    edit.label = tx(l10n::planEditTime);
     edit.onTap = [self] {
         if (self)
             self->editTime();
     };
     VelmoraMenuItem remove;
     remove.icon = glyph::trash2;
-    remove.label = QStringLiteral("Delete");
+    remove.label = tx(l10n::commonDelete);
     remove.onTap = [self] {
         if (self)
             self->deleteSession();
@@ -1322,7 +1327,7 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
         sv->addLayout(h);
         return l;
     };
-    const QString when = QStringLiteral("%1 at %2")
+    const QString when = tx(l10n::planAtTime)
                              .arg(DateFormatHelper::formatDate(window, session.scheduledDate),
                                  DateFormatHelper::formatTime(session.scheduledDate));
     iconRow(glyph::history, when, velmoraWidgetFont(theme.bodySmall), text)
@@ -1346,11 +1351,11 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
 
     std::vector<std::tuple<char32_t, QString, QString>> metrics;
     if (templ.totalTimePlanned)
-        metrics.emplace_back(glyph::history, plannedDurationText(*templ.totalTimePlanned),
-            QStringLiteral("Duration"));
+        metrics.emplace_back(
+            glyph::history, plannedDurationText(*templ.totalTimePlanned), tx(l10n::planDuration));
     if (templ.distancePlanned)
         metrics.emplace_back(
-            glyph::route, plannedDistanceText(*templ.distancePlanned), QStringLiteral("Distance"));
+            glyph::route, plannedDistanceText(*templ.distancePlanned), tx(l10n::planDistance));
     if (templ.tssPlanned)
         metrics.emplace_back(
             glyph::zap, QString::number(*templ.tssPlanned, 'f', 0), QStringLiteral("TSS"));
@@ -1359,7 +1364,7 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
             glyph::activity, QString::number(*templ.ifPlanned, 'f', 2), QStringLiteral("IF"));
     if (!templ.structure.empty())
         metrics.emplace_back(
-            glyph::list, QString::number(templ.structure.size()), QStringLiteral("Steps"));
+            glyph::list, QString::number(templ.structure.size()), tx(l10n::planSteps));
     if (!metrics.empty()) {
         auto *chips = new QWidget(content);
         auto *wrap = new WrapLayout(chips, 12);
@@ -1390,7 +1395,7 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
             if (tags.empty() || tv->count() > 0)
                 return;
             tv->addWidget(calendarLabel(
-                QStringLiteral("Tags"), velmoraWidgetFont(theme.labelSmall), muted, tagHost));
+                tx(l10n::pickerTags), velmoraWidgetFont(theme.labelSmall), muted, tagHost));
             auto *chips = new QWidget(tagHost);
             auto *wrap = new WrapLayout(chips, 6);
             wrap->setRunSpacing(6);
@@ -1423,8 +1428,8 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
         v->addWidget(divider);
         auto *h = new QHBoxLayout;
         h->addWidget(calendarGlyph(glyph::pencil, 11, muted, content));
-        h->addWidget(calendarLabel(QStringLiteral("Notes"), velmoraWidgetFont(theme.labelSmall),
-                         muted, content),
+        h->addWidget(
+            calendarLabel(tx(l10n::planNotes), velmoraWidgetFont(theme.labelSmall), muted, content),
             1);
         v->addLayout(h);
         QFont italic = velmoraWidgetFont(theme.bodySmall);
@@ -1530,10 +1535,10 @@ MultiLevelCalendarWidget::MultiLevelCalendarWidget(
     auto *modes = new QHBoxLayout;
     modes->addStretch(1);
     m_monthButton = new VelmoraOutlinedButton(
-        QStringLiteral("Month"), [this] { switchView(CalendarViewMode::month); }, this);
+        tx(l10n::planMonth), [this] { switchView(CalendarViewMode::month); }, this);
     m_monthButton->setObjectName(QStringLiteral("calendar_month_button"));
     m_weekButton = new VelmoraOutlinedButton(
-        QStringLiteral("Week"), [this] { switchView(CalendarViewMode::week); }, this);
+        tx(l10n::planWeek), [this] { switchView(CalendarViewMode::week); }, this);
     m_weekButton->setObjectName(QStringLiteral("calendar_week_button"));
     modes->addWidget(new CalendarModeTint(m_monthButton, this));
     modes->addWidget(new CalendarModeTint(m_weekButton, this));
@@ -1550,6 +1555,7 @@ MultiLevelCalendarWidget::MultiLevelCalendarWidget(
     next->setObjectName(QStringLiteral("calendar_next"));
     m_title = new PlanningClickLabel([state] { state->goToToday(); }, this);
     m_title->setObjectName(QStringLiteral("calendar_title"));
+    onUiLanguageChange(m_title, [this] { rebuildHeader(); });
     // The style sheet sizes labels; the role keeps the title's size across theme changes.
     m_title->setProperty("role", QStringLiteral("titleLarge"));
     m_title->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #include "views/planning_page/garmin_workouts_section.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
 #include "features/planning/planning_state.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
@@ -53,7 +55,7 @@ GarminWorkoutRow::GarminWorkoutRow(
     texts->addWidget(line);
     row->addLayout(texts, 1);
     m_menu = new VelmoraIconButton(
-        glyph::ellipsisVertical, [this] { showMenu(); }, QStringLiteral("More"), 16, this);
+        glyph::ellipsisVertical, [this] { showMenu(); }, tx(l10n::commonMore), 16, this);
     m_menu->setBorderless(true);
     row->addWidget(m_menu, 0, Qt::AlignVCenter);
 }
@@ -85,7 +87,7 @@ GarminWorkoutsSection::GarminWorkoutsSection(
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(4);
     auto *head = new QHBoxLayout();
-    auto *title = new QLabel(QStringLiteral("Garmin Workouts"), this);
+    auto *title = new QLabel(tx(l10n::planGarminWorkouts), this);
     title->setProperty("role", QStringLiteral("titleMedium"));
     QFont f = title->font();
     f.setBold(true);
@@ -97,7 +99,7 @@ GarminWorkoutsSection::GarminWorkoutsSection(
             if (m_planning)
                 m_planning->refreshGarminWorkouts();
         },
-        QStringLiteral("Refresh Garmin Workouts"), 16, this);
+        tx(l10n::planRefreshGarmin), 16, this);
     m_refresh->setObjectName(QStringLiteral("garmin_workouts_refresh"));
     head->addWidget(m_refresh);
     column->addLayout(head);
@@ -146,8 +148,7 @@ void GarminWorkoutsSection::rebuild()
     m_refresh->setEnabledFlag(!loading);
     const std::vector<GarminWorkout> &workouts = m_planning->garminWorkouts();
     m_status->setVisible(loading || workouts.empty());
-    m_status->setText(
-        loading ? QStringLiteral("Loading workouts...") : QStringLiteral("No Garmin workouts"));
+    m_status->setText(loading ? tx(l10n::planLoadingWorkouts) : tx(l10n::planNoGarminWorkouts));
     if (sameWorkouts(workouts, m_shown) && m_rows.size() == workouts.size())
         return;
     for (GarminWorkoutRow *row : m_rows)

@@ -1,5 +1,8 @@
 #include "views/planning_page/planning_page.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/planning/planning_state.h"
 #include "kit/components/path/velmora_clickable_path.h"
@@ -90,20 +93,19 @@ PlanningEmptyState::PlanningEmptyState(
     column->setContentsMargins(16, 32, 16, 32);
     column->addStretch();
     const bool searching = !query.isEmpty();
-    auto *title = boldLabel(
-        searching ? QStringLiteral("No Results") : QStringLiteral("No Templates"), 1.15, this);
+    auto *title
+        = boldLabel(searching ? tx(l10n::planNoResults) : tx(l10n::planNoTemplates), 1.15, this);
     title->setObjectName(QStringLiteral("planning_empty_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto *text = new QLabel(searching ? QStringLiteral("No templates match your search")
-                                      : QStringLiteral("Create your first template to get started"),
-        this);
+    auto *text
+        = new QLabel(searching ? tx(l10n::planNoTemplatesMatch) : tx(l10n::planCreateFirst), this);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
     if (!searching) {
-        auto *create = new VelmoraOutlinedButton(
-            QStringLiteral("Create Template"), std::move(onCreate), this);
+        auto *create
+            = new VelmoraOutlinedButton(tx(l10n::planCreateTemplate), std::move(onCreate), this);
         create->setObjectName(QStringLiteral("planning_empty_create"));
         column->addWidget(create, 0, Qt::AlignHCenter);
     }
@@ -201,7 +203,7 @@ TemplateSidebar::TemplateSidebar(
     column->setSpacing(8);
 
     auto *head = new QHBoxLayout();
-    auto *title = boldLabel(QStringLiteral("Templates"), 1.2, this);
+    auto *title = boldLabel(tx(l10n::planTemplates), 1.2, this);
     title->setProperty("role", QStringLiteral("titleMedium"));
     head->addWidget(title, 1);
     m_create = new VelmoraIconButton(
@@ -210,21 +212,21 @@ TemplateSidebar::TemplateSidebar(
             if (m_callbacks.create)
                 m_callbacks.create();
         },
-        QStringLiteral("New Template"), 16, this);
+        tx(l10n::planNewTemplate), 16, this);
     m_refresh = new VelmoraIconButton(
         glyph::refreshCw,
         [this] {
             if (m_callbacks.refresh)
                 m_callbacks.refresh();
         },
-        QStringLiteral("Refresh Templates"), 16, this);
+        tx(l10n::planRefreshTemplates), 16, this);
     m_settings = new VelmoraIconButton(
         glyph::settings,
         [this] {
             if (m_callbacks.openSettings)
                 m_callbacks.openSettings();
         },
-        QStringLiteral("Settings"), 16, this);
+        tx(l10n::navPageSettings), 16, this);
     m_create->setObjectName(QStringLiteral("planning_new_template"));
     m_refresh->setObjectName(QStringLiteral("planning_refresh_templates"));
     m_settings->setObjectName(QStringLiteral("planning_settings"));
@@ -233,11 +235,11 @@ TemplateSidebar::TemplateSidebar(
     head->addWidget(m_settings);
     column->addLayout(head);
 
-    auto *searchLabel = new QLabel(QStringLiteral("Search"), this);
+    auto *searchLabel = new QLabel(tx(l10n::commonSearch), this);
     column->addWidget(searchLabel);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("planning_template_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search templates"));
+    m_search->setPlaceholderText(tx(l10n::planSearchTemplates));
     m_search->setClearButtonEnabled(true);
     searchLabel->setBuddy(m_search);
     column->addWidget(m_search);
@@ -311,11 +313,11 @@ void TemplateSidebar::rebuildExportPath()
     if (!on)
         return;
     if (!directory) {
-        auto *waiting = new QLabel(QStringLiteral("Loading app directory..."), m_exportHolder);
+        auto *waiting = new QLabel(tx(l10n::planLoadingAppDirectory), m_exportHolder);
         waiting->setObjectName(QStringLiteral("planning_export_loading"));
         m_exportBox = waiting;
     } else {
-        auto *path = new VelmoraClickablePath(QStringLiteral("FIT Export Path"),
+        auto *path = new VelmoraClickablePath(tx(l10n::planFitExportPath),
             PlanningSettings::getGarminExportPath(*directory), PathType::directory, PathStyle::card,
             glyph::folderOpen, m_exportHolder);
         path->setObjectName(QStringLiteral("planning_export_path"));
@@ -401,10 +403,10 @@ PlanningMobileLayout::PlanningMobileLayout(
     auto *head = new QHBoxLayout();
     CalendarState *state = m_context->state();
     m_previous = new VelmoraIconButton(
-        glyph::arrowLeft, [state] { state->navigatePrevious(); }, QStringLiteral("Previous"), 16,
+        glyph::arrowLeft, [state] { state->navigatePrevious(); }, tx(l10n::commonPrevious), 16,
         this);
     m_next = new VelmoraIconButton(
-        glyph::arrowRight, [state] { state->navigateNext(); }, QStringLiteral("Next"), 16, this);
+        glyph::arrowRight, [state] { state->navigateNext(); }, tx(l10n::commonNext), 16, this);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("planning_mobile_title"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -412,12 +414,12 @@ PlanningMobileLayout::PlanningMobileLayout(
     m_title->setCursor(Qt::PointingHandCursor);
     m_title->installEventFilter(this);
     m_settings = new VelmoraIconButton(
-        glyph::settings, std::move(callbacks.openSettings), QStringLiteral("Settings"), 16, this);
+        glyph::settings, std::move(callbacks.openSettings), tx(l10n::navPageSettings), 16, this);
     head->addWidget(m_previous);
     head->addWidget(m_title, 1);
     head->addWidget(m_next);
     m_templates = new VelmoraIconButton(
-        glyph::list, std::move(callbacks.openTemplates), QStringLiteral("Templates"), 16, this);
+        glyph::list, std::move(callbacks.openTemplates), tx(l10n::planTemplates), 16, this);
     m_templates->setObjectName(QStringLiteral("planning_mobile_templates"));
     head->addWidget(m_templates);
     head->addWidget(m_settings);
@@ -646,11 +648,11 @@ void PlanningPage::openEditor(std::optional<TrainingSessionTemplate> t)
                 if (self)
                     QTimer::singleShot(0, self, [self] { self->closeEditor(); });
             },
-            QStringLiteral("Back to Planning"), 16, host);
+            tx(l10n::planBackToPlanning), 16, host);
         back->setObjectName(QStringLiteral("planning_narrow_editor_back"));
         bar->addWidget(back);
-        auto *title = new QLabel(m_editor->storedTemplate() ? QStringLiteral("Edit Template")
-                                                            : QStringLiteral("Create Template"),
+        auto *title = new QLabel(
+            m_editor->storedTemplate() ? tx(l10n::planEditTemplate) : tx(l10n::planCreateTemplate),
             host);
         title->setProperty("role", QStringLiteral("titleMedium"));
         bar->addWidget(title, 1);
@@ -682,13 +684,13 @@ std::vector<VelmoraMenuItem> PlanningPage::templateMenuItems(const TrainingSessi
 {
     QPointer<PlanningPage> self(this);
     VelmoraMenuItem edit;
-    edit.label = QStringLiteral("Edit");
+    edit.label = tx(l10n::commonEdit);
     edit.onTap = [self, t] {
         if (self)
             self->openEditor(t);
     };
     VelmoraMenuItem remove;
-    remove.label = QStringLiteral("Delete");
+    remove.label = tx(l10n::commonDelete);
     remove.onTap = [self, t] {
         if (self)
             showTemplateDeleteConfirmationDialog(

@@ -2,6 +2,8 @@
 
 #include "core/foundation/common/platform_capabilities.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/components/card/platform_cards.h"
@@ -103,7 +105,7 @@ PlanningSettingsContent::PlanningSettingsContent(PlanningSettingsForm form,
     bar->setTextVisible(false);
     bar->setFixedHeight(4);
     loadingColumn->addWidget(bar);
-    auto *loadingText = new QLabel(QStringLiteral("Loading settings..."), loading);
+    auto *loadingText = new QLabel(tx(l10n::planLoadingSettings), loading);
     loadingText->setAlignment(Qt::AlignCenter);
     loadingColumn->addWidget(loadingText);
     loadingColumn->addStretch();
@@ -113,8 +115,7 @@ PlanningSettingsContent::PlanningSettingsContent(PlanningSettingsForm form,
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     if (m_form == PlanningSettingsForm::dialog)
-        column->addWidget(
-            textLabel(QStringLiteral("Configure settings for training session planning"), m_body));
+        column->addWidget(textLabel(tx(l10n::planConfigure), m_body));
     auto *scroll = new QScrollArea(m_body);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -128,7 +129,7 @@ PlanningSettingsContent::PlanningSettingsContent(PlanningSettingsForm form,
     auto *buttons = new QHBoxLayout();
     buttons->addStretch();
     auto *cancel = new VelmoraOutlinedButton(
-        QStringLiteral("Cancel"),
+        tx(l10n::commonCancel),
         [this] {
             if (m_close)
                 m_close(std::nullopt);
@@ -136,7 +137,7 @@ PlanningSettingsContent::PlanningSettingsContent(PlanningSettingsForm form,
         m_body);
     cancel->setObjectName(QStringLiteral("planning_settings_cancel"));
     auto *saveButton = new VelmoraButton(
-        QStringLiteral("Save"), [this] { save(); }, m_body);
+        tx(l10n::commonSave), [this] { save(); }, m_body);
     saveButton->setObjectName(QStringLiteral("planning_settings_save"));
     m_cancel = cancel;
     m_save = saveButton;
@@ -248,51 +249,40 @@ void PlanningSettingsContent::rebuildBody()
     const bool dialog = m_form == PlanningSettingsForm::dialog;
     QWidget *host = m_cards->parentWidget();
     auto fitBoxes = [this, host](QVBoxLayout *column) {
-        column->addWidget(infoBox(QStringLiteral("FIT files will be saved to:"),
-            {m_exportFolder.isEmpty() ? QStringLiteral("Export path not available")
-                                      : m_exportFolder},
+        column->addWidget(infoBox(tx(l10n::planFitFilesSavedTo),
+            {m_exportFolder.isEmpty() ? tx(l10n::planExportPathNotAvailable) : m_exportFolder},
             host, &m_folderLabel, 0));
-        column->addWidget(infoBox(QStringLiteral("Using FIT files with Garmin watches"),
+        column->addWidget(infoBox(tx(l10n::planUsingFitWithGarmin),
             {QStringLiteral("Move the workout .fit files to your Garmin watch's workout folder. "
                             "This is typically located at:"),
                 QStringLiteral("YourWatch/Internal Storage/GARMIN/Workouts")},
             host, nullptr, 1));
     };
-    QWidget *garmin = card(QStringLiteral("Garmin Export"),
-        dialog ? QStringLiteral("Export planned sessions to Garmin Connect") : QString(),
-        dialog ? &m_fitSwitch : nullptr, &m_garminExportEnabled,
-        QStringLiteral("Export FIT files for manual upload"),
-        QStringLiteral("Create FIT files in your Velmora directory"), fitBoxes);
+    QWidget *garmin
+        = card(tx(l10n::planGarminExport), dialog ? tx(l10n::planExportToGarmin) : QString(),
+            dialog ? &m_fitSwitch : nullptr, &m_garminExportEnabled, tx(l10n::planExportFitManual),
+            tx(l10n::planCreateFitFiles), fitBoxes);
     // The watch export is offered only where there is a watch to send to.
     QWidget *watch = !platformHasAppleHealthStore()
         ? nullptr
-        : card(QStringLiteral("Apple Watch"),
-            dialog ? QStringLiteral("Export training templates and planned sessions to Apple Watch")
-                   : QString(),
-            &m_watchSwitch, &m_appleWatchAutoExportEnabled,
-            QStringLiteral("Auto-export to Apple Watch"),
-            QStringLiteral("Training templates and planned sessions sync to WorkoutKit"),
-            [host](QVBoxLayout *column) {
-                column->addWidget(infoBox(QStringLiteral("Sync Details"),
-                    {QStringLiteral(
-                         "• Workout templates sync to Apple Watch as structured workouts"),
-                        QStringLiteral("• Scheduled sessions appear on your Apple Watch calendar"),
-                        QStringLiteral("• Requires iOS 17+ and a paired Apple Watch")},
+        : card(QStringLiteral("Apple Watch"), dialog ? tx(l10n::planExportToAppleWatch) : QString(),
+            &m_watchSwitch, &m_appleWatchAutoExportEnabled, tx(l10n::planAutoExportAppleWatch),
+            tx(l10n::planWorkoutKitSync), [host](QVBoxLayout *column) {
+                column->addWidget(infoBox(tx(l10n::planSyncDetails),
+                    {tx(l10n::planAppleTemplates), tx(l10n::planAppleCalendar),
+                        tx(l10n::planAppleRequires)},
                     host));
             });
-    QWidget *intervals = card(
-        dialog ? QStringLiteral("Intervals.icu Planned Sessions") : QStringLiteral("Intervals.icu"),
-        dialog ? QStringLiteral("Sync planned training sessions with Intervals.icu") : QString(),
-        &m_intervalsSwitch, &m_intervalsPlannedSessionSyncEnabled,
-        QStringLiteral("Sync planned sessions to Intervals.icu"),
-        QStringLiteral("Workout templates and scheduled sessions will be synced"),
-        [host](QVBoxLayout *column) {
-            column->addWidget(infoBox(QStringLiteral("Sync Details"),
-                {QStringLiteral("• Workout templates sync to Intervals.icu Library"),
-                    QStringLiteral("• Scheduled sessions appear in Intervals.icu Calendar"),
-                    QStringLiteral("• Sync runs automatically during Intervals.icu data sync")},
-                host));
-        });
+    QWidget *intervals
+        = card(dialog ? tx(l10n::planIntervalsPlanned) : QStringLiteral("Intervals.icu"),
+            dialog ? tx(l10n::planIntervalsSyncWith) : QString(), &m_intervalsSwitch,
+            &m_intervalsPlannedSessionSyncEnabled, tx(l10n::planIntervalsSyncTo),
+            tx(l10n::planIntervalsWillSync), [host](QVBoxLayout *column) {
+                column->addWidget(infoBox(tx(l10n::planSyncDetails),
+                    {tx(l10n::planIntervalsLibrary), tx(l10n::planIntervalsCalendar),
+                        tx(l10n::planIntervalsAuto)},
+                    host));
+            });
     for (QWidget *c : {garmin, watch, intervals}) {
         if (!c)
             continue;
@@ -307,7 +297,7 @@ void PlanningSettingsContent::refreshButtons()
     const bool idle = !m_saving && !m_loading;
     static_cast<VelmoraButton *>(m_save)->setEnabledFlag(idle);
     static_cast<VelmoraButton *>(m_save)->setText(
-        m_saving ? QStringLiteral("Saving…") : QStringLiteral("Save"));
+        m_saving ? tx(l10n::commonSaving) : tx(l10n::commonSave));
     m_cancel->setEnabled(!m_saving);
 }
 
@@ -360,8 +350,8 @@ void PlanningSettingsContent::save()
             if (catchUp && m_form == PlanningSettingsForm::dialog)
                 loggerOf(m_services)
                     .debug(QStringLiteral("Apple Watch not available - skipping catch-up sync"));
-            showVelmoraSnackbar(this, QStringLiteral("Planning settings saved successfully"),
-                QString(), SnackbarType::success);
+            showVelmoraSnackbar(
+                this, tx(l10n::planSettingsSaved), QString(), SnackbarType::success);
             refreshButtons();
             if (m_close)
                 m_close(next);
@@ -372,7 +362,7 @@ void showPlanningSettingsDialog(QWidget *context, PlanningSettings settings,
     PlanningSettingsServices services, std::function<void(std::optional<PlanningSettings>)> done)
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Planning Settings");
+    options.title = tx(l10n::planPlanningSettings);
     options.maxWidth = 600;
     options.maxHeight = 700;
     VelmoraDialog::show<PlanningSettings>(
@@ -388,7 +378,7 @@ void showPlanningSettingsSheet(
     QWidget *context, PlanningSettingsServices services, std::function<void()> onSaved)
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Planning Settings");
+    options.title = tx(l10n::planPlanningSettings);
     options.useBottomSheet = true;
     VelmoraDialog::show<PlanningSettings>(
         context,

@@ -1,5 +1,6 @@
 #include "views/session_explorer/explorer_page.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
@@ -123,8 +124,8 @@ void ExplorerTopBarTabs::refresh()
         QStringLiteral("Sessions"), kSessionsIcon, c->tabIndex() == 0,
         [c] { c->switchToSessions(); }, this));
     m_row->addWidget(new TopBarTab(
-        QStringLiteral("My Routes"), kRoutesIcon, c->tabIndex() == 1,
-        [c] { c->switchToMyRoutes(); }, this));
+        tx(l10n::explorerMyRoutes), kRoutesIcon, c->tabIndex() == 1, [c] { c->switchToMyRoutes(); },
+        this));
     // The top bar gives its whole slot: the tabs keep to their content at its start.
     m_row->addStretch(1);
 }

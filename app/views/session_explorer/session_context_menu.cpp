@@ -1,7 +1,9 @@
 #include "views/session_explorer/session_context_menu.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/tag_store/data/abstract_tag.h"
@@ -106,7 +108,7 @@ void openTagDialog(SessionExplorerState &state, QWidget *context, const QString 
             if (!shown(view))
                 return;
             showVelmoraSuccessSnackbar(
-                view, QStringLiteral("Success"), QStringLiteral("Tag(s) assigned."));
+                view, tx(l10n::commonSuccess), tx(l10n::explorerTagsAssigned));
             if (explorer)
                 for (const TagModel &t : tags)
                     explorer->addTagToSession(id, tagMap(t));
@@ -139,7 +141,7 @@ void quickTag(SessionExplorerState &state, QWidget *context, const QString &id,
         *state.services().work, stream,
         [database, tag]() -> VoidResult {
             if (!database)
-                return VoidResult::failure(QStringLiteral("No database"), FailureKind::notFound);
+                return VoidResult::failure(tx(l10n::explorerNoDatabase), FailureKind::notFound);
             return insertTag(*database, tag);
         },
         [view, explorer, stream, tag, type, id](VoidResult written) {
@@ -149,7 +151,7 @@ void quickTag(SessionExplorerState &state, QWidget *context, const QString &id,
                     QStringLiteral("Error assigning quick tag"), written.error().message);
                 if (shown(view))
                     showVelmoraErrorSnackbar(
-                        view, QStringLiteral("Error"), QStringLiteral("Failed to assign tag"));
+                        view, tx(l10n::commonError), tx(l10n::explorerFailedToAssignTag));
                 return;
             }
             if (explorer)
@@ -162,7 +164,7 @@ void quickTag(SessionExplorerState &state, QWidget *context, const QString &id,
                         {"endDay", Value(tag.endDay)}, {"integration", Value(tag.integration)},
                         {"sessionId", Value(id)}, {"abstractTagId", Value(type.id)}});
             if (shown(view))
-                showVelmoraSuccessSnackbar(view, QStringLiteral("Success"),
+                showVelmoraSuccessSnackbar(view, tx(l10n::commonSuccess),
                     (type.customName && !type.customName->isEmpty() ? *type.customName
                                                                     : type.tagTypeCode)
                         + QStringLiteral(" assigned."));
@@ -175,11 +177,11 @@ void confirmDelete(SessionExplorerState &state, QWidget *context, const QString 
         return;
     QPointer<QWidget> view(context);
     QPointer<SessionExplorerState> explorer(&state);
-    VelmoraDialog::alert<bool>(context, QStringLiteral("Delete Training Session"),
+    VelmoraDialog::alert<bool>(context, tx(l10n::explorerDeleteSession),
         QStringLiteral("Are you sure you want to delete this training session? This action "
                        "cannot be undone."),
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Delete"), true, VelmoraDialogActionStyle::destructive}},
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::commonDelete), true, VelmoraDialogActionStyle::destructive}},
         [view, explorer, id](std::optional<bool> ok) {
             if (!ok.value_or(false) || !shown(view) || !explorer)
                 return;
@@ -187,13 +189,13 @@ void confirmDelete(SessionExplorerState &state, QWidget *context, const QString 
                 if (!deleted) {
                     menuLog().error(QStringLiteral("Error deleting training session"));
                     if (shown(view))
-                        showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
-                            QStringLiteral("Failed to delete training session"));
+                        showVelmoraErrorSnackbar(
+                            view, tx(l10n::commonError), tx(l10n::explorerFailedToDelete));
                     return;
                 }
                 if (shown(view))
-                    showVelmoraSuccessSnackbar(view, QStringLiteral("Success"),
-                        QStringLiteral("Training session deleted."));
+                    showVelmoraSuccessSnackbar(
+                        view, tx(l10n::commonSuccess), tx(l10n::explorerSessionDeleted));
             });
         });
 }
@@ -266,7 +268,7 @@ void buildSessionContextMenuItems(
         [database]() -> Result<std::vector<AbstractTag>> {
             if (!database)
                 return Result<std::vector<AbstractTag>>::failure(
-                    QStringLiteral("No database"), FailureKind::notFound);
+                    tx(l10n::explorerNoDatabase), FailureKind::notFound);
             return getAbstractTags(*database);
         },
         [view, explorer, stream, id, type, start, tagObjects, row, done](
@@ -279,15 +281,15 @@ void buildSessionContextMenuItems(
             SessionExplorerState *s = explorer.data();
             ServiceRegistry *registry = s->services().registry;
             std::vector<VelmoraMenuItem> items;
-            items.push_back({kOpen, QStringLiteral("Open Details"), [registry, id, view] {
+            items.push_back({kOpen, tx(l10n::explorerOpenDetails), [registry, id, view] {
                                  if (registry && view)
                                      openExplorerSessionDetailsById(*registry, id, view);
                              }});
-            items.push_back({kWorkbench, QStringLiteral("Add to Workbench"), [explorer, id] {
+            items.push_back({kWorkbench, tx(l10n::explorerAddToWorkbench), [explorer, id] {
                                  if (explorer)
                                      explorer->addToWorkbenchById(id);
                              }});
-            items.push_back({kClip, QStringLiteral("Clip Session"), [registry, id, view] {
+            items.push_back({kClip, tx(l10n::explorerClipSession), [registry, id, view] {
                                  if (!registry || !view)
                                      return;
                                  withSession(
@@ -296,11 +298,10 @@ void buildSessionContextMenuItems(
                                          openTrimView(view, *registry, session);
                                      },
                                      [view](const QString &error) {
-                                         menuLog().error(
-                                             QStringLiteral("Error opening clip dialog"), error);
+                                         menuLog().error(tx(l10n::explorerErrorOpeningClip), error);
                                          if (shown(view))
-                                             showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
-                                                 QStringLiteral("Failed to open clip dialog"));
+                                             showVelmoraErrorSnackbar(view, tx(l10n::commonError),
+                                                 tx(l10n::explorerFailedToOpenClip));
                                      });
                              }});
             items.push_back({kSimilar, AppLocalizations::current()(l10n::explorerFindSimilar),
@@ -320,15 +321,14 @@ void buildSessionContextMenuItems(
                         [database, id]() -> Result<std::vector<TagModel>> {
                             if (!database)
                                 return Result<std::vector<TagModel>>::failure(
-                                    QStringLiteral("No database"), FailureKind::notFound);
+                                    tx(l10n::explorerNoDatabase), FailureKind::notFound);
                             return getTagsForSessions(*database, {id});
                         },
                         [view, stream, services, id](Result<std::vector<TagModel>> read) {
                             stream->deleteLater();
                             if (read.isFailure()) {
                                 menuLog().error(
-                                    QStringLiteral("Error opening similar sessions dialog"),
-                                    read.error().message);
+                                    tx(l10n::explorerErrorOpeningSimilar), read.error().message);
                                 if (shown(view))
                                     showVelmoraErrorSnackbar(view,
                                         AppLocalizations::current()(l10n::explorerErrorTitle),
@@ -339,14 +339,14 @@ void buildSessionContextMenuItems(
                                 showSimilarSessionsTaggingFlow(view, services, read.value(), id);
                         });
                 }});
-            VelmoraMenuItem addTag {kTag, QStringLiteral("Add Tag")};
+            VelmoraMenuItem addTag {kTag, tx(l10n::explorerAddTag)};
             auto dialogAction = [explorer, view, id, row] {
                 if (explorer && view)
                     openTagDialog(*explorer, view, id, sessionStartOfRow(row));
             };
             if (abstractTags.isSuccess()) {
                 addTag.subItems.push_back(
-                    {kDialog, QStringLiteral("Open tag dialog..."), [explorer, view, id, start] {
+                    {kDialog, tx(l10n::explorerOpenTagDialog), [explorer, view, id, start] {
                          if (explorer && view)
                              openTagDialog(*explorer, view, id, start);
                      }});
@@ -369,7 +369,7 @@ void buildSessionContextMenuItems(
             }
             items.push_back(std::move(addTag));
             if (!tagObjects.empty()) {
-                VelmoraMenuItem remove {kUntag, QStringLiteral("Remove tag")};
+                VelmoraMenuItem remove {kUntag, tx(l10n::explorerRemoveTag)};
                 for (const Value &o : tagObjects) {
                     const ValueMap tag = o.toMap();
                     const QString tagId = tag.value(u"id").toString();
@@ -379,15 +379,15 @@ void buildSessionContextMenuItems(
                                 return;
                             explorer->removeTagFromSession(id, tagId, [view](bool removed) {
                                 if (removed && shown(view))
-                                    showVelmoraSuccessSnackbar(view, QStringLiteral("Success"),
-                                        QStringLiteral("Tag removed."));
+                                    showVelmoraSuccessSnackbar(view, tx(l10n::commonSuccess),
+                                        tx(l10n::explorerTagRemoved));
                             });
                         }});
                 }
                 remove.trailing = chevron;
                 items.push_back(std::move(remove));
             }
-            VelmoraMenuItem multiple {kMultiple, QStringLiteral("Add Multiple")};
+            VelmoraMenuItem multiple {kMultiple, tx(l10n::explorerAddMultiple)};
             if (!type.isEmpty())
                 multiple.subItems.push_back(
                     {kMultiple, addAllOfTypeLabel(type), [explorer, view, type] {
@@ -413,7 +413,7 @@ void buildSessionContextMenuItems(
                 multiple.trailing = chevron;
                 items.push_back(std::move(multiple));
             }
-            items.push_back({kDelete, QStringLiteral("Delete"), [explorer, view, id] {
+            items.push_back({kDelete, tx(l10n::commonDelete), [explorer, view, id] {
                                  if (explorer && view)
                                      confirmDelete(*explorer, view, id);
                              }});

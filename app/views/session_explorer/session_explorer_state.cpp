@@ -1,6 +1,7 @@
 #include "views/session_explorer/session_explorer_state.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/routes/matching/section_efforts.h"
@@ -104,7 +105,7 @@ QStringList idsOfRows(const QueryRows &rows)
 VelmoraDialogOptions batchDialogOptions()
 {
     VelmoraDialogOptions o;
-    o.title = QStringLiteral("Confirm Batch Add");
+    o.title = tx(l10n::explorerConfirmBatchAdd);
     return o;
 }
 
@@ -578,7 +579,7 @@ void SessionExplorerState::addAllMatching(
             const QStringList ids = idsOfRows(rows.value());
             if (ids.isEmpty()) {
                 if (isShown(view))
-                    showVelmoraInfoSnackbar(view, QStringLiteral("No sessions found"),
+                    showVelmoraInfoSnackbar(view, tx(l10n::explorerNoSessionsFound),
                         byTag ? QStringLiteral(
                             "No sessions with tag \"%1\" found in selected time range")
                                     .arg(value)
@@ -635,7 +636,7 @@ void SessionExplorerState::addAllMatching(
                 },
                 batchDialogOptions(),
                 {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-                    {QStringLiteral("Add Sessions"), true, VelmoraDialogActionStyle::primary}},
+                    {tx(l10n::explorerAddSessions), true, VelmoraDialogActionStyle::primary}},
                 [add, done](std::optional<bool> ok) {
                     if (ok.value_or(false))
                         add();

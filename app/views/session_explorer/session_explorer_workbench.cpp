@@ -1,5 +1,8 @@
 #include "views/session_explorer/session_explorer_workbench.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/training_queries/similarity/vincenty_distance_calculator.h"
 #include "kit/filter_editors/filter_editor_services.h"
@@ -90,10 +93,10 @@ QWidget *viewToggle(bool fullscreen, bool collapsed, std::function<void()> onFul
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(8);
     auto *collapse = new VelmoraIconButton(collapsed ? kExpand : kCollapse, std::move(onCollapse),
-        collapsed ? QStringLiteral("Expand") : QStringLiteral("Collapse"), 16, bar);
+        collapsed ? tx(l10n::explorerExpand) : tx(l10n::explorerCollapse), 16, bar);
     collapse->setObjectName(QStringLiteral("collapseToggle"));
     auto *full = new VelmoraIconButton(fullscreen ? kMinimize : kMaximize, std::move(onFullscreen),
-        fullscreen ? QStringLiteral("Minimize") : QStringLiteral("Maximize"), 16, bar);
+        fullscreen ? tx(l10n::explorerMinimize) : tx(l10n::explorerMaximize), 16, bar);
     full->setObjectName(QStringLiteral("fullscreenToggle"));
     row->addWidget(collapse);
     row->addWidget(full);
@@ -167,7 +170,7 @@ SessionExplorerWorkbenchWidget::SessionExplorerWorkbenchWidget(
     auto *header = new QHBoxLayout();
     header->addStretch(1);
     auto *clear = new ClearWorkbenchButton(
-        kClear, QStringLiteral("Clear Workbench"), [this] { clearWorkbench(); }, m_workbenchBox);
+        kClear, tx(l10n::explorerClearWorkbench), [this] { clearWorkbench(); }, m_workbenchBox);
     clear->setObjectName(QStringLiteral("clearWorkbench"));
     header->addWidget(clear);
     header->addSpacing(8);
@@ -208,8 +211,11 @@ SessionExplorerWorkbenchWidget::SessionExplorerWorkbenchWidget(
     headerRow->addWidget(styledLabel(QStringLiteral("Sessions"), 1.25, 600, tableColumn));
     headerRow->addStretch(1);
     tableLayout->addLayout(headerRow);
-    m_count = styledLabel(QStringLiteral("0 results"), 0.9, 400, tableColumn);
+    m_count = styledLabel(tx(l10n::explorerResultCount, 0), 0.9, 400, tableColumn);
     m_count->setObjectName(QStringLiteral("sessionCount"));
+    onUiLanguageChange(m_count, [this] {
+        m_count->setText(tx(l10n::explorerResultCount, int64_t(m_state.sessionRows().size())));
+    });
     tableLayout->addWidget(m_count);
     DataTableColumnSelectorOptions options;
     m_table = new VelmoraDataTableWithColumnSelector(options, tableColumn);
@@ -249,7 +255,7 @@ void SessionExplorerWorkbenchWidget::rebuild()
     rebuildWorkbenchLayout();
     rebuildSidebar();
 
-    m_count->setText(QStringLiteral("%1 results").arg(m_state.sessionRows().size()));
+    m_count->setText(tx(l10n::explorerResultCount, int64_t(m_state.sessionRows().size())));
     if (m_refresh)
         m_refresh->setEnabledFlag(!m_state.isLoading());
 
@@ -434,7 +440,7 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
         column->setContentsMargins(4, 8, 4, 8);
         column->addWidget(new VelmoraIconButton(
                               kSidebarExpand, [this] { setSidebarCollapsed(false); },
-                              QStringLiteral("Expand explorer sidebar"), 16, inner),
+                              tx(l10n::explorerExpandSidebar), 16, inner),
             0, Qt::AlignLeft | Qt::AlignTop);
         column->addStretch(1);
     } else {
@@ -443,10 +449,10 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
         top->setSpacing(4);
         top->addWidget(new VelmoraIconButton(
             kSidebarCollapse, [this] { setSidebarCollapsed(true); },
-            QStringLiteral("Collapse explorer sidebar"), 16, inner));
+            tx(l10n::explorerCollapseSidebar), 16, inner));
         m_refresh = new VelmoraIconButton(
-            kRefresh, [this] { m_state.loadTrainingSessions(); }, QStringLiteral("Refresh data"),
-            16, inner);
+            kRefresh, [this] { m_state.loadTrainingSessions(); }, tx(l10n::explorerRefreshData), 16,
+            inner);
         m_refresh->setObjectName(QStringLiteral("refreshData"));
         m_refresh->setEnabledFlag(!m_state.isLoading());
         top->addWidget(m_refresh);
@@ -479,7 +485,7 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
             },
             filterServices, sections);
         filter->setObjectName(QStringLiteral("explorerFilter"));
-        section(QStringLiteral("Filter"), filter);
+        section(tx(l10n::pickerFilter), filter);
         sl->addWidget(sidebarDivider(sections));
         auto *range = new VelmoraWidgetTimeRangePickerWithSettings(
             m_state.timeRange(),
@@ -488,7 +494,7 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
             },
             true, sections);
         range->setObjectName(QStringLiteral("explorerTimeRange"));
-        section(QStringLiteral("Time Range"), range);
+        section(tx(l10n::explorerTimeRange), range);
         sl->addWidget(sidebarDivider(sections));
         auto *columns = new QWidget(sections);
         auto *cl = new QVBoxLayout(columns);
@@ -504,7 +510,7 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
                 offered.push_back(m);
         }
         QuerableMetricsDropdownOptions pick;
-        pick.label = QStringLiteral("Add Column");
+        pick.label = tx(l10n::explorerAddColumn);
         pick.width = std::numeric_limits<double>::infinity();
         pick.metrics = offered;
         pick.onMetricSelected = [this, selected](const VelmoraQuerableMetric &m) {
@@ -532,13 +538,13 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
             }
             cl->addWidget(chips);
         }
-        section(QStringLiteral("Columns"), columns);
+        section(tx(l10n::explorerColumns), columns);
         sl->addWidget(sidebarDivider(sections));
         auto *tagsBox = new VelmoraCheckbox(
             m_state.showTags(),
             [this](bool v) { QTimer::singleShot(0, this, [this, v] { m_state.setShowTags(v); }); },
-            QStringLiteral("Show Tags"), sections);
-        section(QStringLiteral("Display"), tagsBox);
+            tx(l10n::explorerShowTags), sections);
+        section(tx(l10n::explorerDisplay), tagsBox);
         sl->addStretch(1);
         // A shown scroll bar keeps a gap from the boxes' right borders.
         connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, sections,
@@ -593,8 +599,8 @@ void SessionExplorerWorkbenchWidget::openColumnGraph(const QString &column)
     for (const QString &v : {column, variable})
         if (v == u"tags" || v == u"position_samples" || v == u"training.tags"
             || v == u"training.position_samples") {
-            showVelmoraInfoSnackbar(this, QStringLiteral("Not available"),
-                QStringLiteral("Graph is not available for this column."));
+            showVelmoraInfoSnackbar(
+                this, tx(l10n::explorerNotAvailable), tx(l10n::explorerGraphNotAvailable));
             return;
         }
     ServiceRegistry *r = m_state.services().registry;

@@ -1,6 +1,9 @@
 #include "views/settings_pages/settings_page.h"
 
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/settings_texts.h"
 #include "core/foundation/types/clock.h"
 #include "kit/components/layout/velmora_constrained_frame.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
@@ -35,27 +38,12 @@ struct PreferenceTexts
         checkingButton, aiTitle, aiSubtitle, toolsTitle, toolsSubtitle;
 };
 
-PreferenceTexts preferenceTexts(bool finnish)
+PreferenceTexts preferenceTexts()
 {
-    if (finnish)
-        return {QStringLiteral("Kieli"), QStringLiteral("Vaihda sovelluksen kieltä"),
-            QStringLiteral("Valitse kieli"), QStringLiteral("Tarkista päivitykset automaattisesti"),
-            QStringLiteral("Kun käytössä, sovellus tarkistaa säännöllisesti uusia versioita "
-                           "taustalla"),
-            QStringLiteral("Tarkista päivitykset"), QStringLiteral("Tarkistetaan päivityksiä…"),
-            QStringLiteral("Ota AI-ominaisuudet käyttöön"),
-            QStringLiteral("Avustajan keskustelu, kysymyskehotteet ja AI-ehdotukset"),
-            QStringLiteral("Salli AI-työkalukutsut oletuksena"),
-            QStringLiteral("Kun käytössä, AI-agentti voi suorittaa työkaluja kysymättä lupaa")};
-    return {QStringLiteral("Language"), QStringLiteral("Change the app language"),
-        QStringLiteral("Select Language"), QStringLiteral("Automatically check for updates"),
-        QStringLiteral("When enabled, the app will periodically check for new versions in the "
-                       "background"),
-        QStringLiteral("Check for updates"), QStringLiteral("Checking for updates…"),
-        QStringLiteral("Enable AI Features"),
-        QStringLiteral("The assistant chat, the question prompts and the AI suggestions"),
-        QStringLiteral("Allow AI tool calls by default"),
-        QStringLiteral("When enabled, the AI agent can execute tools without asking for approval")};
+    return {tx(l10n::setLanguage), tx(l10n::setChangeLanguage), tx(l10n::setSelectLanguage),
+        tx(l10n::setAutoUpdates), tx(l10n::setAutoUpdatesWhy), tx(l10n::setCheckForUpdates),
+        tx(l10n::setCheckingForUpdates), tx(l10n::setEnableAi), tx(l10n::setEnableAiWhy),
+        tx(l10n::setAllowTools), tx(l10n::setAllowToolsWhy)};
 }
 
 void clearLayout(QWidget *box)
@@ -218,11 +206,10 @@ void SettingsPage::buildAccount(QVBoxLayout *column, QWidget *parent)
     QVBoxLayout *content = nullptr;
     QWidget *card = settingsCard(parent, &content);
     card->setObjectName(QStringLiteral("settings_signed_out_card"));
-    content->addWidget(
-        settingsLabel(QStringLiteral("No user info found"), QStringLiteral("bodyMedium"), card));
+    content->addWidget(settingsLabel(tx(l10n::setNoUserInfo), QStringLiteral("bodyMedium"), card));
     QPointer<SettingsPage> self(this);
     auto *signIn = new VelmoraButton(
-        QStringLiteral("Sign in"),
+        tx(l10n::setSignIn),
         [self] {
             if (self && self->m_deps.openSignIn)
                 self->m_deps.openSignIn(self);
@@ -242,31 +229,23 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
     QWidget *card = settingsCard(parent, &content);
     card->setObjectName(QStringLiteral("settings_storage_card"));
     content->addWidget(
-        settingsLabel(QStringLiteral("App Storage Location"), QStringLiteral("titleMedium"), card));
-    content->addWidget(settingsLabel(
-        QStringLiteral("Choose where your app data is stored. Changing this requires app restart. "
-                       "Application data contains setting files and custom metric files."),
-        QStringLiteral("bodySmall"), card, theme.iconColor));
+        settingsLabel(tx(l10n::setStorageLocation), QStringLiteral("titleMedium"), card));
+    content->addWidget(
+        settingsLabel(tx(l10n::setStorageWhy), QStringLiteral("bodySmall"), card, theme.iconColor));
     content->addWidget(
         new SettingsDatabasePathLine(holder.databasePath(), m_deps.openFolder, card));
     if (holder.needsRestart())
-        content->addWidget(settingsLabel(
-            QStringLiteral("You changed the storage location. Please restart the app for changes "
-                           "to take effect."),
-            QStringLiteral("bodyMedium"), card, QColor(0xFF, 0xA0, 0x00),
-            QStringLiteral("settings_restart_notice")));
+        content->addWidget(settingsLabel(tx(l10n::setRestartNotice), QStringLiteral("bodyMedium"),
+            card, QColor(0xFF, 0xA0, 0x00), QStringLiteral("settings_restart_notice")));
 
     auto holderRef = m_deps.settings;
     SettingsContext *context = m_context.get();
     auto *local = new SettingsChoiceRow(
-        QStringLiteral("Local Storage"),
-        QStringLiteral("Store files only in the app's local directory"),
+        tx(l10n::setLocalStorage), tx(l10n::setLocalStorageWhy),
         settings.storageLocation == StorageLocation::defaultLocation,
         [holderRef] { holderRef->useDefaultDirectory(); }, card);
     auto *cloud = new SettingsChoiceRow(
-        QStringLiteral("iCloud Drive"),
-        QStringLiteral("Sync configuration files across iCloud connected devices and store "
-                       "database backups in iCloud"),
+        QStringLiteral("iCloud Drive"), tx(l10n::setICloudWhy),
         settings.storageLocation == StorageLocation::iCloudDrive,
         [holderRef, context] { holderRef->useICloudDrive(context); }, card);
     content->addWidget(local);
@@ -274,24 +253,19 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
 
     if (settings.backupLocation != BackupLocation::none) {
         content->addWidget(settingsDivider(card));
-        content->addWidget(settingsLabel(
-            QStringLiteral("Database Backup Frequency"), QStringLiteral("titleSmall"), card));
         content->addWidget(
-            settingsLabel(QStringLiteral("Choose how often your database is backed up to iCloud."),
-                QStringLiteral("bodySmall"), card, theme.iconColor));
+            settingsLabel(tx(l10n::setBackupFrequency), QStringLiteral("titleSmall"), card));
+        content->addWidget(settingsLabel(
+            tx(l10n::setBackupFrequencyWhy), QStringLiteral("bodySmall"), card, theme.iconColor));
         const struct
         {
             QString title, subtitle;
             ICloudBackupFrequency value;
         } frequencies[] = {
-            {QStringLiteral("After each sync"),
-                QStringLiteral("Backup after syncing with Oura, Garmin, etc."),
+            {tx(l10n::setAfterEachSync), tx(l10n::setAfterEachSyncWhy),
                 ICloudBackupFrequency::afterSync},
-            {QStringLiteral("Manual only"), QStringLiteral("Only backup when you tap the button"),
-                ICloudBackupFrequency::manual},
-            {QStringLiteral("Once per day"),
-                QStringLiteral("Backup once every 24 hours, (app needs to be open)"),
-                ICloudBackupFrequency::daily},
+            {tx(l10n::setManualOnly), tx(l10n::setManualOnlyWhy), ICloudBackupFrequency::manual},
+            {tx(l10n::setOncePerDay), tx(l10n::setOncePerDayWhy), ICloudBackupFrequency::daily},
         };
         for (const auto &f : frequencies) {
             const ICloudBackupFrequency value = f.value;
@@ -309,7 +283,7 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
             content->addWidget(new VelmoraProgressIndicator(holder.backupStatus(), 0, card));
         } else {
             auto *backup = new VelmoraButton(
-                QStringLiteral("Backup Now"),
+                tx(l10n::setBackupNow),
                 [holderRef, context] { holderRef->performManualBackup(context); }, card);
             backup->setObjectName(QStringLiteral("settings_backup_now"));
             content->addWidget(backup, 0, Qt::AlignLeft);
@@ -322,11 +296,9 @@ void SettingsPage::buildDateFormat(QVBoxLayout *column, QWidget *parent)
 {
     QVBoxLayout *content = nullptr;
     QWidget *card = settingsCard(parent, &content);
-    content->addWidget(
-        settingsLabel(QStringLiteral("Date and Time Format"), QStringLiteral("titleMedium"), card));
-    content->addWidget(settingsLabel(
-        QStringLiteral("Choose how dates and times are displayed throughout the application."),
-        QStringLiteral("bodySmall"), card, appThemeOf(parent).iconColor));
+    content->addWidget(settingsLabel(tx(l10n::setDateFormat), QStringLiteral("titleMedium"), card));
+    content->addWidget(settingsLabel(tx(l10n::setDateFormatWhy), QStringLiteral("bodySmall"), card,
+        appThemeOf(parent).iconColor));
     std::vector<QString> patterns;
     for (const DateFormatChoice &choice : dateFormatChoices())
         patterns.push_back(choice.pattern);
@@ -336,9 +308,9 @@ void SettingsPage::buildDateFormat(QVBoxLayout *column, QWidget *parent)
         selectedDateFormatPattern(themeDateFormat()),
         [holderRef, context](
             const QString &pattern) { holderRef->updateDateFormat(pattern, context); },
-        patterns, QStringLiteral("Date and Time Format"), card);
+        patterns, tx(l10n::setDateFormat), card);
     dropdown->setObjectName(QStringLiteral("settings_date_format"));
-    dropdown->setLabel(QStringLiteral("Format"));
+    dropdown->setLabel(tx(l10n::setFormat));
     dropdown->setItemLabel([](const QString &pattern) {
         for (const DateFormatChoice &choice : dateFormatChoices())
             if (choice.pattern == pattern)
@@ -354,7 +326,7 @@ void SettingsPage::buildPreferences(QVBoxLayout *column, QWidget *parent)
     SettingsNotifier &holder = *m_deps.settings;
     const SettingsModel &settings = holder.settings();
     const bool finnish = isFinnish();
-    const PreferenceTexts t = preferenceTexts(finnish);
+    const PreferenceTexts t = preferenceTexts();
     const AppTheme theme = appThemeOf(parent);
     auto holderRef = m_deps.settings;
     SettingsContext *context = m_context.get();
@@ -434,11 +406,11 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
     buttons->setSpacing(12);
     if (m_deps.licensesPage) {
         auto *licenses = new VelmoraButton(
-            QStringLiteral("Licenses"),
+            tx(l10n::navLicensesTitle),
             [self] {
                 if (self)
                     MobileNavigationHelper::to(
-                        self, self->m_deps.licensesPage(nullptr), QStringLiteral("Licenses"));
+                        self, self->m_deps.licensesPage(nullptr), tx(l10n::navLicensesTitle));
             },
             parent);
         licenses->setObjectName(QStringLiteral("settings_licenses"));
@@ -446,11 +418,11 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
     }
     if (m_deps.advancedPage) {
         auto *advanced = new VelmoraOutlinedButton(
-            QStringLiteral("Advanced Settings"),
+            tx(l10n::setAdvancedSettings),
             [self] {
                 if (self)
-                    MobileNavigationHelper::to(self, self->m_deps.advancedPage(nullptr),
-                        QStringLiteral("Advanced Settings"));
+                    MobileNavigationHelper::to(
+                        self, self->m_deps.advancedPage(nullptr), tx(l10n::setAdvancedSettings));
             },
             parent);
         advanced->setObjectName(QStringLiteral("settings_advanced"));
@@ -472,7 +444,7 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
                            "cannot be undone."),
             QStringLiteral("bodySmall"), danger));
         auto *remove = new VelmoraButtonDestructive(
-            QStringLiteral("Delete Account"),
+            tx(l10n::setDeleteAccount),
             [self] {
                 if (self)
                     self->confirmDeleteAccount();
@@ -485,9 +457,8 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
 
     const QString version = QCoreApplication::applicationVersion();
     if (!version.isEmpty()) {
-        auto *line
-            = settingsLabel(QStringLiteral("App Version: ") + version, QStringLiteral("bodySmall"),
-                parent, theme.iconColor, QStringLiteral("settings_version"));
+        auto *line = settingsLabel(tx(l10n::setAppVersion) + version, QStringLiteral("bodySmall"),
+            parent, theme.iconColor, QStringLiteral("settings_version"));
         line->setAlignment(Qt::AlignHCenter);
         column->addWidget(line);
     }
@@ -503,12 +474,12 @@ void SettingsPage::confirmDeleteAccount()
         QStringLiteral("Are you sure you want to delete your account? This action cannot be "
                        "undone.\n\nAll your data and settings will be permanently removed.\n\n"
                        "This action is permanent and cannot be reversed."),
-        QStringLiteral("Delete Account"),
+        tx(l10n::setDeleteAccount),
         [self](std::optional<bool> answer) {
             if (self && answer && *answer)
                 self->m_deps.settings->deleteAccount(self->m_context.get());
         },
-        QStringLiteral("Cancel"), QStringLiteral("Delete Account"));
+        tx(l10n::commonCancel), tx(l10n::setDeleteAccount));
 }
 
 } // namespace velmora

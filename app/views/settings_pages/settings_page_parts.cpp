@@ -1,5 +1,7 @@
 #include "views/settings_pages/settings_page_parts.h"
 
+#include "core/foundation/l10n/texts/settings_texts.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/column_selector.h"
@@ -10,6 +12,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "views/authentication/velmora_user.h"
 #include "views/settings_pages/settings_page_rules.h"
 
@@ -185,12 +188,15 @@ SettingsDatabasePathLine::SettingsDatabasePathLine(
     setObjectName(QStringLiteral("settings_current_location"));
     setTextFormat(Qt::RichText);
     setWordWrap(true);
-    setText(QStringLiteral("Current location: <span style=\"color:#2196F3; text-decoration: "
-                           "underline;\">%1</span>")
-                .arg(path.toHtmlEscaped()));
+    followUiLanguage(this, [this] {
+        setText(tx(l10n::setCurrentLocation)
+                    .arg(QStringLiteral(
+                        "<span style=\"color:#2196F3; text-decoration: underline;\">%1</span>")
+                             .arg(m_path.toHtmlEscaped())));
+    });
     setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appThemeOf(parent).scheme.onSurface)));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Open in file explorer"));
+    setToolTip(tx(l10n::setOpenInFileExplorer));
 }
 
 QUrl SettingsDatabasePathLine::folderUrl(const QString &path)
@@ -228,7 +234,7 @@ void SettingsDatabasePathLine::showMenu(const QPoint &globalPos)
     const QRect square(overlay->mapFromGlobal(globalPos), QSize(40, 40));
     VelmoraMenuItem copy;
     copy.icon = glyph::copy;
-    copy.label = QStringLiteral("Copy to clipboard");
+    copy.label = tx(l10n::setCopyToClipboard);
     copy.onTap = [path = m_path] { QGuiApplication::clipboard()->setText(path); };
     showComponentKitMenu(this, {copy}, square, [](VoidResult) {});
 }
@@ -287,8 +293,8 @@ UserInfoCard::UserInfoCard(const VelmoraUserInfo &userInfo,
     names->setSpacing(2);
     names->addWidget(settingsLabel(m_name, QStringLiteral("titleLarge"), card, std::nullopt,
         QStringLiteral("user_info_name")));
-    names->addWidget(settingsLabel(
-        QStringLiteral("Signed in"), QStringLiteral("bodySmall"), card, theme.iconColor));
+    names->addWidget(
+        settingsLabel(tx(l10n::shellSignedIn), QStringLiteral("bodySmall"), card, theme.iconColor));
     row->addLayout(names, 1);
     column->addLayout(row);
 
@@ -297,7 +303,7 @@ UserInfoCard::UserInfoCard(const VelmoraUserInfo &userInfo,
         return;
     column->addWidget(settingsDivider(card));
     column->addWidget(
-        settingsLabel(QStringLiteral("Active Integrations"), QStringLiteral("titleMedium"), card));
+        settingsLabel(tx(l10n::setActiveIntegrations), QStringLiteral("titleMedium"), card));
     // Many integrations wrap onto more lines instead of widening the card.
     auto *chipsHost = new QWidget(card);
     auto *chips = new WrapLayout(chipsHost, 8);

@@ -1,5 +1,6 @@
 #include "views/settings_pages/settings_page_rules.h"
 
+#include "core/foundation/l10n/texts/settings_texts.h"
 #include "core/foundation/types/integration_with_method.h"
 #include "core/foundation/utils/relative_time.h"
 
@@ -55,8 +56,8 @@ QString selectedLanguageChoice(const std::optional<QString> &storedCode)
 QString languageChoiceLabel(const QString &choice, bool finnishInterface)
 {
     if (choice == QStringLiteral("system"))
-        return finnishInterface ? QStringLiteral("Järjestelmän oletus")
-                                : QStringLiteral("System default");
+        return lookupAppLocalizations(
+            finnishInterface ? QStringLiteral("fi") : QStringLiteral("en"))(l10n::setSystemDefault);
     if (choice == QStringLiteral("fi"))
         return QStringLiteral("Suomi");
     return QStringLiteral("English");
@@ -79,15 +80,15 @@ QString backupFrequencyDisplay(ICloudBackupFrequency frequency)
 {
     switch (frequency) {
     case ICloudBackupFrequency::afterSync:
-        return QStringLiteral("After Sync");
+        return tx(l10n::setAfterSync);
     case ICloudBackupFrequency::onAppClose:
-        return QStringLiteral("On App Close");
+        return tx(l10n::setOnAppClose);
     case ICloudBackupFrequency::manual:
-        return QStringLiteral("Manual");
+        return tx(l10n::setManual);
     case ICloudBackupFrequency::daily:
-        return QStringLiteral("Daily");
+        return tx(l10n::setDaily);
     }
-    return QStringLiteral("After Sync");
+    return tx(l10n::setAfterSync);
 }
 
 std::optional<QString> lastBackupLine(BackupLocation location, const std::optional<DateTime> &last,
@@ -102,7 +103,7 @@ std::optional<QString> lastBackupLine(BackupLocation location, const std::option
             return QStringLiteral("%1/%2/%3").arg(local.day()).arg(local.month()).arg(local.year());
         },
         clock);
-    return QStringLiteral("Last backup: ") + when;
+    return tx(l10n::setLastBackup) + when;
 }
 
 namespace {
@@ -163,9 +164,7 @@ QString tagColorHexText(unsigned int argb)
 
 QString fontAttributionText(const QString &family)
 {
-    return QStringLiteral("The font used in this app: ") + family
-        + QStringLiteral(". It is a free and open source font. This attribution is a recognition "
-                         "and appreciation of the work that the authors have performed.");
+    return tx(l10n::setFontAttribution).arg(family);
 }
 
 } // namespace velmora

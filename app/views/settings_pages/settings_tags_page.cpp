@@ -1,5 +1,6 @@
 #include "views/settings_pages/settings_tags_page.h"
 
+#include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/card/velmora_card.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -65,10 +66,10 @@ SettingsTagsPage::SettingsTagsPage(std::shared_ptr<SettingsTagsPageController> c
     column->setSpacing(12);
     auto *buttons = new QHBoxLayout;
     auto *assign = new VelmoraTextIconButton(
-        glyph::bus, QStringLiteral("Assign Tags"), [this] { assignTags(); }, m_column);
+        glyph::bus, tx(l10n::tagsAssignTags), [this] { assignTags(); }, m_column);
     assign->setObjectName(QStringLiteral("settings_tags_assign"));
     auto *add = new VelmoraTextIconButton(
-        glyph::plus, QStringLiteral("Add Tag"), [this] { addTag(); }, m_column);
+        glyph::plus, tx(l10n::tagsAddTag), [this] { addTag(); }, m_column);
     add->setObjectName(QStringLiteral("settings_tags_add"));
     buttons->addWidget(assign);
     buttons->addStretch(1);
@@ -146,7 +147,7 @@ void SettingsTagsPage::editTag(const AbstractTag &tag)
 void SettingsTagsPage::showSheet(const std::optional<AbstractTag> &tag)
 {
     VelmoraPageSheetOptions options;
-    options.title = tag ? QStringLiteral("Edit Tag") : QStringLiteral("Add Tag");
+    options.title = tag ? tx(l10n::tagsEditTag) : tx(l10n::tagsAddTag);
     options.initialHeightRatio = 0.6;
     options.minHeightRatio = 0.4;
     options.maxHeightRatio = 0.9;

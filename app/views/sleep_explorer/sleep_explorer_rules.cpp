@@ -1,5 +1,6 @@
 #include "views/sleep_explorer/sleep_explorer_rules.h"
 
+#include "core/foundation/l10n/texts/sleep_explorer_texts.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
 
 #include <QLocale>
@@ -156,7 +157,7 @@ QString sleepExplorerMetricsLine(
                             : QStringLiteral("%1m").arg(minutes));
     }
     if (sleepScore && *sleepScore > 0)
-        parts << QStringLiteral("Score: %1").arg(*sleepScore);
+        parts << tx(l10n::sleepxScore).arg(*sleepScore);
     if (hrAverage && *hrAverage > 0)
         parts << QStringLiteral("%1 bpm").arg(*hrAverage);
     return parts.join(QStringLiteral(" • "));

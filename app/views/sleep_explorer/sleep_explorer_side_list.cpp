@@ -1,6 +1,9 @@
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
 
 #include "core/foundation/common/paced_turns.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
+#include "core/foundation/l10n/texts/sleep_explorer_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
 #include "kit/query_pickers/data_display/display_controls_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -257,7 +260,7 @@ SleepNightItem::SleepNightItem(const SleepSessionSearchResult &night, const QStr
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(76);
-    m_menu = new VelmoraIconButton(glyph::ellipsisVertical, {}, QStringLiteral("More"), 14, this);
+    m_menu = new VelmoraIconButton(glyph::ellipsisVertical, {}, tx(l10n::commonMore), 14, this);
     m_menu->setObjectName(QStringLiteral("sleep_night_menu"));
     m_menu->setBorderless(true);
     m_menu->setOnPressed([this] {
@@ -543,8 +546,8 @@ SleepExplorerSideList::SleepExplorerSideList(SleepExplorerState *state, QWidget 
     column->setSpacing(8);
 
     TextInputOptions options;
-    options.label = QStringLiteral("Filter");
-    options.hint = QStringLiteral("Filter sleep data...");
+    options.label = tx(l10n::pickerFilter);
+    options.hint = tx(l10n::sleepxFilterSleepData);
     m_filter = new VelmoraDenseTextField(options, this);
     // Every change of the text, typed or set, restarts the pause.
     connect(m_filter->lineEdit(), &QLineEdit::textChanged, this, [this] { m_debounce.start(); });
@@ -562,11 +565,11 @@ SleepExplorerSideList::SleepExplorerSideList(SleepExplorerState *state, QWidget 
             if (m_state)
                 m_state->loadSleepSessions([this] { refilter(); });
         },
-        QStringLiteral("Refresh Sleep Data"), 16, this);
+        tx(l10n::sleepxRefresh), 16, this);
     m_refresh->setObjectName(QStringLiteral("sleep_explorer_refresh"));
     m_expandAll = new VelmoraIconButton(
-        glyph::chevronsDown, [this] { expandOrCollapseAll(); },
-        QStringLiteral("Expand/Collapse All"), 16, this);
+        glyph::chevronsDown, [this] { expandOrCollapseAll(); }, tx(l10n::sleepxExpandCollapseAll),
+        16, this);
     m_expandAll->setObjectName(QStringLiteral("sleep_explorer_expand_all"));
     m_sort = new VelmoraIconButton(
         glyph::arrowDown,
@@ -574,7 +577,7 @@ SleepExplorerSideList::SleepExplorerSideList(SleepExplorerState *state, QWidget 
             if (m_state)
                 m_state->toggleSortOrder();
         },
-        QStringLiteral("Sort Newest First"), 16, this);
+        tx(l10n::sleepxSortNewestFirst), 16, this);
     m_sort->setObjectName(QStringLiteral("sleep_explorer_sort"));
     buttons->addWidget(m_refresh);
     buttons->addWidget(m_expandAll);
@@ -678,7 +681,7 @@ void SleepExplorerSideList::refilter()
     m_shownExpanded = expanded;
     const bool ascending = m_state->sortAscending();
     m_sort->setTooltipText(
-        ascending ? QStringLiteral("Sort Oldest First") : QStringLiteral("Sort Newest First"));
+        ascending ? tx(l10n::sleepxSortOldestFirst) : tx(l10n::sleepxSortNewestFirst));
     m_sort->setGlyph(ascending ? glyph::arrowUp : glyph::arrowDown);
     rebuildList();
 }
@@ -692,8 +695,8 @@ void SleepExplorerSideList::rebuildList()
     m_scroll->setVisible(!loading && !none);
     if (none)
         m_empty->setText(!m_query.isEmpty() && !m_filter->text().isEmpty()
-                ? QStringLiteral("No sleep data matches your search")
-                : QStringLiteral("No sleep data"));
+                ? tx(l10n::sleepxNoMatches)
+                : tx(l10n::sleepxNoSleepData));
     if (loading) {
         m_empty->clear();
         return;
@@ -874,19 +877,19 @@ std::vector<VelmoraMenuItem> SleepExplorerSideList::nightMenuItems(
         monthIds << n.id;
     std::vector<VelmoraMenuItem> items(3);
     items[0].icon = glyph::externalLink;
-    items[0].label = QStringLiteral("Open Details");
+    items[0].label = tx(l10n::explorerOpenDetails);
     items[0].onTap = [state, self, night, title] {
         if (state && self && state->services().openDetails)
             state->services().openDetails(self, night.id, night.integration, title);
     };
     items[1].icon = glyph::plus;
-    items[1].label = QStringLiteral("Add to Workbench");
+    items[1].label = tx(l10n::explorerAddToWorkbench);
     items[1].onTap = [state, id = night.id] {
         if (state)
             state->addToWorkbench(id);
     };
     items[2].icon = glyph::list;
-    items[2].label = QStringLiteral("Add all from month");
+    items[2].label = tx(l10n::sleepxAddAllFromMonth);
     items[2].onTap = [state, monthIds] {
         if (state)
             state->addAllToWorkbench(monthIds);

@@ -1,6 +1,7 @@
 #include "views/sleep_explorer/sleep_explorer_state.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/ui_kit/color/color_mappings.h"
@@ -47,7 +48,7 @@ void SleepExplorerState::loadSleepSessions(std::function<void()> done)
         m_loads,
         [database, supported]() -> Result<std::vector<SleepSessionSearchResult>> {
             if (!database)
-                return Failure(QStringLiteral("No database"), FailureKind::state);
+                return Failure(tx(l10n::explorerNoDatabase), FailureKind::state);
             auto nights = getSleepSearchResults(*database);
             if (nights.isFailure())
                 return nights.error();
@@ -120,7 +121,7 @@ void SleepExplorerState::addToWorkbench(const QString &id, std::function<void()>
         request,
         [database, samples, id]() -> Result<std::vector<LandedNight>> {
             if (!database)
-                return Failure(QStringLiteral("No database"), FailureKind::state);
+                return Failure(tx(l10n::explorerNoDatabase), FailureKind::state);
             auto records = getSleepForWorkbench(*database, samples.get(), {id});
             if (records.isFailure())
                 return records.error();

@@ -1,5 +1,7 @@
 #include "views/sleep_explorer/sleep_explorer_workbench.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
+#include "core/foundation/l10n/texts/sleep_explorer_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
@@ -50,7 +52,7 @@ public:
         setObjectName(QStringLiteral("sleep_explorer_graph_placeholder"));
         setMinimumHeight(120);
     }
-    static QString text() { return QStringLiteral("Add sleep sessions to display graph."); }
+    static QString text() { return tx(l10n::sleepxAddToDisplay); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -108,7 +110,7 @@ SleepExplorerWorkbenchWidget::SleepExplorerWorkbenchWidget(
     auto *top = new QHBoxLayout();
     top->addStretch(1);
     m_clear = new VelmoraButtonDestructive(
-        QStringLiteral("Clear Workbench"),
+        tx(l10n::explorerClearWorkbench),
         [this] {
             if (m_state)
                 m_state->clearWorkbench();
@@ -290,7 +292,7 @@ void SleepExplorerWorkbenchWidget::rebuildGraphArea()
                 m_shownWithNights.reset(); // the area is keyed by the flag: enter it again
                 rebuildGraphArea();
             },
-            m_maximized ? QStringLiteral("Minimize") : QStringLiteral("Maximize"), 16, chip);
+            m_maximized ? tx(l10n::explorerMinimize) : tx(l10n::explorerMaximize), 16, chip);
         m_toggle->setObjectName(QStringLiteral("sleep_explorer_view_toggle"));
         m_toggle->setBorderless(true);
         m_toggle->setColor(QColor(Qt::white));
@@ -305,16 +307,14 @@ void SleepExplorerWorkbenchWidget::rebuildGraphArea()
         block->addStretch(1);
         auto *icon = new VelmoraGlyph(glyph::bed, 64, kitTheme(this).outlineColor, m_emptyBlock);
         block->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *title = new QLabel(QStringLiteral("No sleep data selected"), m_emptyBlock);
+        auto *title = new QLabel(tx(l10n::sleepxNoneSelected), m_emptyBlock);
         QFont f = title->font();
         f.setPixelSize(16);
         f.setWeight(QFont::DemiBold);
         title->setFont(f);
         title->setAlignment(Qt::AlignCenter);
         block->addWidget(title);
-        auto *hint = new QLabel(
-            QStringLiteral("Click on sleep records in the sidebar to add them to the workbench"),
-            m_emptyBlock);
+        auto *hint = new QLabel(tx(l10n::sleepxClickToAdd), m_emptyBlock);
         hint->setObjectName(QStringLiteral("sleep_explorer_empty_hint"));
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "views/tags/tag_list.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/logger.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "kit/query_pickers/data_display/display_controls.h"
@@ -88,8 +89,8 @@ TagList::TagList(std::shared_ptr<VelmoraDatabase> database,
 
     auto *empty = new QWidget(this);
     auto *emptyLayout = new QVBoxLayout(empty);
-    QLabel *emptyText = tagStyledLabel(QStringLiteral("No tags yet"), theme.bodyMedium,
-        theme.iconColor, empty, QStringLiteral("tag_list_empty"));
+    QLabel *emptyText = tagStyledLabel(tx(l10n::tagsNoTagsYet), theme.bodyMedium, theme.iconColor,
+        empty, QStringLiteral("tag_list_empty"));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(emptyText);

@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/texts/command_texts.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/date_menu_texts.h"
+#include "core/foundation/l10n/texts/dates_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
@@ -17,6 +18,24 @@
 #include "core/foundation/l10n/texts/storage_transition_texts.h"
 
 #include "core/foundation/l10n/texts/home_texts.h"
+
+#include "core/foundation/l10n/texts/sessions_texts.h"
+
+#include "core/foundation/l10n/texts/sleep_explorer_texts.h"
+
+#include "core/foundation/l10n/texts/metrics_texts.h"
+
+#include "core/foundation/l10n/texts/planning_texts.h"
+
+#include "core/foundation/l10n/texts/integrations_texts.h"
+
+#include "core/foundation/l10n/texts/settings_texts.h"
+
+#include "core/foundation/l10n/texts/custom_metrics_texts.h"
+
+#include "core/foundation/l10n/texts/athlete_texts.h"
+
+#include "core/foundation/l10n/texts/metric_names_texts.h"
 
 #include <iterator>
 
@@ -39,6 +58,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::commandTexts);
         append(texts, l10n::commonTexts);
         append(texts, l10n::dateMenuTexts);
+        append(texts, l10n::datesTexts);
         append(texts, l10n::explorerTexts);
         append(texts, l10n::navigationTexts);
         append(texts, l10n::onboardingTexts);
@@ -50,6 +70,15 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::sleepTexts);
         append(texts, l10n::storageTransitionTexts);
         append(texts, l10n::homeTexts);
+        append(texts, l10n::sessionsTexts);
+        append(texts, l10n::sleepExplorerTexts);
+        append(texts, l10n::metricsTexts);
+        append(texts, l10n::planningTexts);
+        append(texts, l10n::integrationsTexts);
+        append(texts, l10n::settingsTexts);
+        append(texts, l10n::customMetricsTexts);
+        append(texts, l10n::athleteTexts);
+        append(texts, l10n::metricNamesTexts);
         return texts;
     }();
     return all;
@@ -61,6 +90,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         std::vector<const LocalizedPlural *> plurals;
         append(plurals, l10n::onboardingPlurals);
         append(plurals, l10n::relativeTimePlurals);
+        append(plurals, l10n::sessionsPlurals);
         append(plurals, l10n::similarSessionsPlurals);
         return plurals;
     }();

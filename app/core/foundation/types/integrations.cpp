@@ -1,5 +1,6 @@
 #include "core/foundation/types/integrations.h"
 
+#include "core/foundation/l10n/texts/integrations_texts.h"
 #include "core/foundation/logger.h"
 
 #include <QHash>
@@ -33,58 +34,43 @@ QString AvailableIntegration::toString() const
 
 PolarIntegration::PolarIntegration()
     : AvailableIntegration(QStringLiteral("polar"), QStringLiteral("Polar Flow"),
-        QStringLiteral("https://flow.polar.com"),
-        QStringLiteral("Polar integration works through Polar Accesslink."), 57400,
-        {QStringLiteral("Web OAuth")})
+        QStringLiteral("https://flow.polar.com"), tx(l10n::intPolarDescription), 57400,
+        {tx(l10n::intWebOAuth)})
 {
 }
 
 OuraIntegration::OuraIntegration()
     : AvailableIntegration(QStringLiteral("oura"), QStringLiteral("Oura"),
-        QStringLiteral("https://ouraring.com"),
-        QStringLiteral("Oura is a ring that tracks your sleep and activity. Connect with OAuth to "
-                       "sync your data."),
-        58049, {QStringLiteral("Web OAuth")})
+        QStringLiteral("https://ouraring.com"), tx(l10n::intOuraDescription), 58049,
+        {tx(l10n::intWebOAuth)})
 {
 }
 
 GarminIntegration::GarminIntegration()
     : AvailableIntegration(QStringLiteral("garmin"), QStringLiteral("Garmin Connect"),
-        QStringLiteral("https://connect.garmin.com"),
-        QStringLiteral(
-            "Garmin Connect is your one-stop source for health and fitness data. Connect with "
-            "web OAuth to sync your data."),
-        57400, {QStringLiteral("Web OAuth")})
+        QStringLiteral("https://connect.garmin.com"), tx(l10n::intGarminDescription), 57400,
+        {tx(l10n::intWebOAuth)})
 {
 }
 
 IntervalsIntegration::IntervalsIntegration()
     : AvailableIntegration(QStringLiteral("intervals"), QStringLiteral("Intervals.icu"),
-        QStringLiteral("https://intervals.icu"),
-        QStringLiteral(
-            "Intervals.icu is a comprehensive training platform. Connect using your personal API "
-            "key to sync training activities and wellness data."),
-        57400, {QStringLiteral("Personal Access Token")})
+        QStringLiteral("https://intervals.icu"), tx(l10n::intIntervalsDescription), 57400,
+        {tx(l10n::intPersonalAccessToken)})
 {
 }
 
 AppleHealthIntegration::AppleHealthIntegration()
     : AvailableIntegration(QStringLiteral("apple_health"), QStringLiteral("Apple Health"),
         QStringLiteral("https://developer.apple.com/health-fitness/"),
-        QStringLiteral(
-            "Import your health and fitness data directly from Apple Health. Supports sleep, "
-            "workouts, heart rate, and activity data."),
-        57586, {QStringLiteral("Direct Import")})
+        tx(l10n::intAppleHealthDescription), 57586, {tx(l10n::intDirectImport)})
 {
 }
 
 VelmoraIntegration::VelmoraIntegration()
     : AvailableIntegration(QStringLiteral("velmora"), QStringLiteral("Velmora"),
-        QStringLiteral("https://velmora.app"),
-        QStringLiteral(
-            "Velmora is a comprehensive sports analytics platform. This represents the core app "
-            "functionality and data."),
-        57780, {QStringLiteral("Direct")})
+        QStringLiteral("https://velmora.app"), tx(l10n::intVelmoraDescription), 57780,
+        {tx(l10n::intDirect)})
 {
 }
 

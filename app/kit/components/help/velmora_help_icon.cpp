@@ -1,9 +1,12 @@
 #include "kit/components/help/velmora_help_icon.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 
 #include <QEvent>
@@ -37,15 +40,7 @@ void setHelpAlertPresenter(HelpAlertPresenter presenter)
 
 QString filterSyntaxHelpText()
 {
-    return QStringList {QStringLiteral("Filter syntax:"),
-        QStringLiteral("- For single values: field > value"),
-        QStringLiteral("- For multiple values: field = value1,value2,value3"),
-        QStringLiteral("- Comparison operators: =, !=, <, >"),
-        QStringLiteral("- Multiple values only work with = and != operators"),
-        QStringLiteral(
-            "- When adding multiple values the filter is applied as an OR between the values"),
-        QStringLiteral("- You can add multiple filters to create AND statements")}
-        .join(u'\n');
+    return tx(l10n::pickerFilterSyntaxHelp);
 }
 
 VelmoraHelpIcon::VelmoraHelpIcon(const QString &helpText, QWidget *parent)
@@ -82,7 +77,10 @@ void VelmoraHelpIcon::reform()
 
 bool VelmoraHelpIcon::event(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+    if (event->type() == QEvent::LanguageChange)
+        m_text = retranslatedText(m_text);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show
+        || event->type() == QEvent::LanguageChange)
         reform();
     return QWidget::event(event);
 }
@@ -105,7 +103,7 @@ void VelmoraHelpIcon::paintEvent(QPaintEvent *)
 void VelmoraHelpIcon::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_mobile && event->button() == Qt::LeftButton)
-        presenterSlot()(this, QStringLiteral("Help"), m_text, QStringLiteral("Close"));
+        presenterSlot()(this, tx(l10n::pickerHelp), m_text, tx(l10n::commonClose));
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -1,5 +1,9 @@
 #include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/metrics_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/utils/query_row_stats.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
@@ -31,8 +35,7 @@ namespace velmora {
 
 namespace {
 
-const QString kNoMetrics
-    = QStringLiteral("No metrics to display. Select a timerange and metrics to display graph.");
+const QString kNoMetrics = tx(l10n::metricsNothingToDisplay);
 
 std::vector<XAxisType> xAxisChoices(CoordinatesType coords)
 {
@@ -65,8 +68,8 @@ QWidget *categoryDropdown(
         value = *c.xAxis;
     auto *d = new VelmoraDropdownButton<QString>(
         value, [actions](const QString &col) mutable { actions.change({.xAxis = col}); }, columns,
-        QStringLiteral("Category"), parent);
-    d->setLabel(QStringLiteral("Category"));
+        tx(l10n::metricsCategory), parent);
+    d->setLabel(tx(l10n::metricsCategory));
     d->setFieldWidth(width);
     d->setObjectName(QStringLiteral("category_field"));
     return d;
@@ -100,8 +103,8 @@ QWidget *filterEditorPanel(GraphWithControlButtonsController *controller,
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout();
-    head->addWidget(makeSectionTitle(QStringLiteral("Graph-specific Filters"), box, false), 1);
-    head->addWidget(new VelmoraIconButton(glyph::x, close, QStringLiteral("Close"), 16, box));
+    head->addWidget(makeSectionTitle(tx(l10n::metricsGraphFiltersTitle), box, false), 1);
+    head->addWidget(new VelmoraIconButton(glyph::x, close, tx(l10n::commonClose), 16, box));
     col->addLayout(head);
     QPointer<GraphWithControlButtonsController> c = controller;
     auto *input = new FilterInput(
@@ -117,7 +120,7 @@ QWidget *filterEditorPanel(GraphWithControlButtonsController *controller,
     buttons->addStretch(1);
     auto onClear = cb.onClearGraphFilters;
     buttons->addWidget(new VelmoraTextButton(
-        QStringLiteral("Use Global Filters"),
+        tx(l10n::metricsUseGlobalFilters),
         [onClear, close] {
             if (onClear)
                 onClear();
@@ -126,7 +129,7 @@ QWidget *filterEditorPanel(GraphWithControlButtonsController *controller,
         box));
     auto onApply = cb.onGraphFiltersChanged;
     buttons->addWidget(new VelmoraButton(
-        QStringLiteral("Apply"),
+        tx(l10n::commonApply),
         [c, onApply, close] {
             if (c && onApply)
                 onApply(c->workingFilters());
@@ -411,22 +414,21 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
     if (c.xAxisType == XAxisType::category)
         wrap->addWidget(categoryDropdown(a, c, 280, toolbar));
     wrap->addWidget(checkbox(
-        QStringLiteral("Y-axis from zero"), c.startYAxisFromZero,
+        tx(l10n::metricsYAxisFromZero), c.startYAxisFromZero,
         [a](bool on) mutable { a.change({.startYAxisFromZero = on}); }, toolbar));
     if (isDateKindAxis(c.xAxisType))
         wrap->addWidget(checkbox(
-            QStringLiteral("Period over period comparison"), c.periodOverPeriodComparison,
+            tx(l10n::metricsPeriodComparison), c.periodOverPeriodComparison,
             [a](bool on) mutable { a.change({.periodOverPeriodComparison = on}); }, toolbar,
-            QStringLiteral(
-                "Display data from different years on the same timeline for comparison")));
+            tx(l10n::metricsPeriodTooltip)));
     wrap->addWidget(checkbox(
-        QStringLiteral("Show legend"), c.showLegend,
+        tx(l10n::metricsShowLegend), c.showLegend,
         [a](bool on) mutable { a.change({.showLegend = on}); }, toolbar));
     if (isDateKindAxis(c.xAxisType))
         wrap->addWidget(checkbox(
-            QStringLiteral("Show missing points"), c.showMissingPoints,
+            tx(l10n::metricsShowMissingPoints), c.showMissingPoints,
             [a](bool on) mutable { a.change({.showMissingPoints = on}); }, toolbar,
-            QStringLiteral("Fill missing dates/weeks/months with gaps to show complete timeline")));
+            tx(l10n::metricsFillMissingTip)));
     auto onAdd = m_cb.onAddToDashboard;
     wrap->addWidget(new VelmoraIconButton(
         glyph::flag,
@@ -434,23 +436,22 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
             if (onAdd)
                 onAdd();
         },
-        QStringLiteral("Add to dashboard"), 16, toolbar));
+        tx(l10n::metricsAddToDashboardLower), 16, toolbar));
     const bool shown = m_controller->correlationsShown();
     auto *corr = new VelmoraIconButton(
         shown ? glyph::eyeOff : glyph::activity, [a]() mutable { a.toggleCorrelations(); },
-        shown ? QStringLiteral("Hide correlations") : QStringLiteral("Show correlations"), 16,
-        toolbar);
+        shown ? tx(l10n::metricsHideCorrelations) : tx(l10n::metricsShowCorrelations), 16, toolbar);
     corr->setObjectName(QStringLiteral("correlation_button"));
     wrap->addWidget(corr);
     wrap->addWidget(new VelmoraIconButton(
-        glyph::copy, [a]() mutable { a.copyGraph(); }, QStringLiteral("Copy graph"), 16, toolbar));
+        glyph::copy, [a]() mutable { a.copyGraph(); }, tx(l10n::metricsCopyGraph), 16, toolbar));
     wrap->addWidget(new VelmoraIconButton(
         glyph::maximize,
         [self] {
             if (self)
                 self->openFullScreen();
         },
-        QStringLiteral("Open full screen"), 16, toolbar));
+        tx(l10n::metricsOpenFullScreen), 16, toolbar));
     auto onRemove = m_cb.onRemoveGraph;
     auto *remove = new VelmoraIconButton(
         glyph::trash2,
@@ -458,7 +459,7 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
             if (onRemove)
                 onRemove();
         },
-        QStringLiteral("Remove graph"), 16, toolbar);
+        tx(l10n::metricsRemoveGraph), 16, toolbar);
     remove->setColor(QColor(0xE5, 0x39, 0x35));
     wrap->addWidget(remove);
     auto *filter = new VelmoraIconButton(
@@ -467,8 +468,7 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
             if (self)
                 self->toggleFilterPopover();
         },
-        c.filters.empty() ? QStringLiteral("Add graph-specific filters")
-                          : QStringLiteral("Graph-specific filters active"),
+        c.filters.empty() ? tx(l10n::metricsAddGraphFilters) : tx(l10n::metricsGraphFiltersActive),
         16, toolbar);
     filter->setObjectName(QStringLiteral("graph_filter_button"));
     m_filterButton = filter;
@@ -476,7 +476,7 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
     if (!c.timeRange) {
         wrap->addWidget(new VelmoraIconButton(
             glyph::calendar, [a]() mutable { a.useGraphTimeRange(); },
-            QStringLiteral("Use graph-specific time range"), 16, toolbar));
+            tx(l10n::metricsUseGraphTimeRange), 16, toolbar));
     } else {
         auto onClear = m_cb.onClearGraphTimeRange;
         auto *clear = new VelmoraIconButton(
@@ -485,7 +485,7 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
                 if (onClear)
                     onClear();
             },
-            QStringLiteral("Clear graph-specific time range"), 16, toolbar);
+            tx(l10n::metricsClearGraphTimeRange), 16, toolbar);
         clear->setDestructive(true);
         wrap->addWidget(clear);
     }
@@ -504,9 +504,9 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
     auto *header = new QWidget(inner);
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(new QLabel(QStringLiteral("Metrics"), header));
+    h->addWidget(new QLabel(tx(l10n::navPageMetrics), header));
     h->addWidget(new VelmoraIconButton(
-        glyph::plus, [a]() mutable { a.addMetric(); }, QStringLiteral("Add metric"), 16, header));
+        glyph::plus, [a]() mutable { a.addMetric(); }, tx(l10n::metricsAddMetric), 16, header));
     const bool expanded = m_controller->isVariableListExpanded();
     QPointer<GraphWithControlButtonsController> ctl = m_controller;
     auto *toggle = new VelmoraIconButton(
@@ -515,7 +515,7 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
             if (ctl)
                 ctl->toggleVariableList();
         },
-        expanded ? QStringLiteral("Hide metrics") : QStringLiteral("Show metrics"), 16, header);
+        expanded ? tx(l10n::metricsHideMetrics) : tx(l10n::metricsShowMetrics), 16, header);
     toggle->setObjectName(QStringLiteral("metrics_toggle"));
     h->addWidget(toggle);
     h->addStretch(1);
@@ -560,7 +560,7 @@ void DataGraphWithControlButtons::openFullScreen()
         DataGraphInputs in = m_in;
         in.maxGraphHeight = QWIDGETSIZE_MAX;
         col->addWidget(makeGraphFrameChart(in, body));
-        MobileNavigationHelper::to(this, body, QStringLiteral("Graph"));
+        MobileNavigationHelper::to(this, body, tx(l10n::metricsGraph));
         return;
     }
     const AppTheme theme = appThemeOf(this);
@@ -580,7 +580,7 @@ void DataGraphWithControlButtons::openFullScreen()
             if (o)
                 o->closeOverlay();
         },
-        QStringLiteral("Close"), 16, panel);
+        tx(l10n::commonClose), 16, panel);
     col->addWidget(close, 0, Qt::AlignRight);
     col->addSpacing(16);
     DataGraphInputs in = m_in;
@@ -650,7 +650,7 @@ void DataGraphWithControlButtonsMobile::rebuild()
         return new FormRow(lead, nullptr, nullptr, std::move(onTap));
     };
     col->addWidget(new IosSettingsSection(
-        QStringLiteral("Graph Settings"), {},
+        tx(l10n::metricsGraphSettings), {},
         [&] {
             std::vector<QWidget *> rows {
                 xAxisDropdown(a, c, std::numeric_limits<double>::infinity(), nullptr)};
@@ -661,41 +661,41 @@ void DataGraphWithControlButtonsMobile::rebuild()
         }(),
         inner));
     std::vector<QWidget *> display {checkbox(
-        QStringLiteral("Y-axis from zero"), c.startYAxisFromZero,
+        tx(l10n::metricsYAxisFromZero), c.startYAxisFromZero,
         [a](bool on) mutable { a.change({.startYAxisFromZero = on}); }, nullptr)};
     if (isDateKindAxis(c.xAxisType))
         display.push_back(checkbox(
-            QStringLiteral("Period over period"), c.periodOverPeriodComparison,
+            tx(l10n::metricsPeriodOverPeriod), c.periodOverPeriodComparison,
             [a](bool on) mutable { a.change({.periodOverPeriodComparison = on}); }, nullptr));
     display.push_back(checkbox(
-        QStringLiteral("Show legend"), c.showLegend,
+        tx(l10n::metricsShowLegend), c.showLegend,
         [a](bool on) mutable { a.change({.showLegend = on}); }, nullptr));
     if (isDateKindAxis(c.xAxisType))
         display.push_back(checkbox(
-            QStringLiteral("Show missing points"), c.showMissingPoints,
+            tx(l10n::metricsShowMissingPoints), c.showMissingPoints,
             [a](bool on) mutable { a.change({.showMissingPoints = on}); }, nullptr));
-    col->addWidget(new IosSettingsSection(QStringLiteral("Display Options"), {}, display, inner));
+    col->addWidget(new IosSettingsSection(tx(l10n::metricsDisplayOptions), {}, display, inner));
     const bool light = appThemeOf(this).scheme.brightness == Brightness::Light;
     auto onAdd = m_cb.onAddToDashboard;
     auto onRemove = m_cb.onRemoveGraph;
-    col->addWidget(new IosSettingsSection(QStringLiteral("Advanced"), {},
+    col->addWidget(new IosSettingsSection(tx(l10n::metricsAdvanced), {},
         {iconRow(glyph::activity,
-             m_controller->correlationsShown() ? QStringLiteral("Hide correlations")
-                                               : QStringLiteral("Show correlations"),
+             m_controller->correlationsShown() ? tx(l10n::metricsHideCorrelations)
+                                               : tx(l10n::metricsShowCorrelations),
              [a]() mutable { a.toggleCorrelations(); }),
-            iconRow(glyph::flag, QStringLiteral("Add to dashboard"),
+            iconRow(glyph::flag, tx(l10n::metricsAddToDashboardLower),
                 [onAdd] {
                     if (onAdd)
                         onAdd();
                 }),
-            iconRow(glyph::copy, QStringLiteral("Copy graph"), [a]() mutable { a.copyGraph(); }),
-            iconRow(glyph::maximize, QStringLiteral("Open full screen"),
+            iconRow(glyph::copy, tx(l10n::metricsCopyGraph), [a]() mutable { a.copyGraph(); }),
+            iconRow(glyph::maximize, tx(l10n::metricsOpenFullScreen),
                 [self] {
                     if (self)
                         self->openFullScreen();
                 }),
             iconRow(
-                glyph::trash2, QStringLiteral("Remove graph"),
+                glyph::trash2, tx(l10n::metricsRemoveGraph),
                 [onRemove] {
                     if (onRemove)
                         onRemove();
@@ -703,20 +703,20 @@ void DataGraphWithControlButtonsMobile::rebuild()
                 light ? QColor(0xC6, 0x28, 0x28) : QColor(0xEF, 0x53, 0x50))},
         inner));
     std::vector<QWidget *> specific {iconRow(c.filters.empty() ? glyph::funnel : glyph::check,
-        c.filters.empty() ? QStringLiteral("Add graph-specific filters")
-                          : QStringLiteral("Graph-specific filters (%1)").arg(c.filters.size()),
+        c.filters.empty() ? tx(l10n::metricsAddGraphFilters)
+                          : tx(l10n::metricsGraphFiltersCount).arg(c.filters.size()),
         [self] {
             if (self)
                 self->showFilterSheet();
         })};
     if (!c.timeRange) {
-        specific.push_back(iconRow(glyph::calendar, QStringLiteral("Use graph-specific time"),
+        specific.push_back(iconRow(glyph::calendar, tx(l10n::metricsUseGraphTime),
             [a]() mutable { a.useGraphTimeRange(); }));
     } else {
         auto *block = new QWidget();
         auto *bcol = new QVBoxLayout(block);
         auto *head = new QHBoxLayout();
-        head->addWidget(new QLabel(QStringLiteral("Graph-specific time range")), 1);
+        head->addWidget(new QLabel(tx(l10n::metricsGraphTimeRange)), 1);
         auto onClear = m_cb.onClearGraphTimeRange;
         head->addWidget(new VelmoraIconButton(
             glyph::x,
@@ -724,23 +724,23 @@ void DataGraphWithControlButtonsMobile::rebuild()
                 if (onClear)
                     onClear();
             },
-            QStringLiteral("Clear graph-specific time range")));
+            tx(l10n::metricsClearGraphTimeRange)));
         bcol->addLayout(head);
         bcol->addWidget(new VelmoraWidgetTimeRangePickerWithSettings(
             *c.timeRange, m_cb.onGraphTimeRangeChanged, true));
         specific.push_back(block);
     }
     col->addWidget(
-        new IosSettingsSection(QStringLiteral("Graph-specific Settings"), {}, specific, inner));
+        new IosSettingsSection(tx(l10n::metricsGraphSettingsTitle), {}, specific, inner));
 
     auto *header = new QWidget();
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(0, 0, 0, 0);
-    auto *count = new QLabel(QStringLiteral("Metrics (%1)").arg(m_in.graphMetrics.size()), header);
+    auto *count = new QLabel(tx(l10n::metricsMetricsCount).arg(m_in.graphMetrics.size()), header);
     count->setObjectName(QStringLiteral("metrics_count"));
     h->addWidget(count, 1);
     h->addWidget(new VelmoraIconButton(
-        glyph::plus, [a]() mutable { a.addMetric(); }, QStringLiteral("Add metric"), 16, header));
+        glyph::plus, [a]() mutable { a.addMetric(); }, tx(l10n::metricsAddMetric), 16, header));
     const bool expanded = m_controller->isVariableListExpanded();
     QPointer<GraphWithControlButtonsController> ctl = m_controller;
     h->addWidget(new VelmoraIconButton(
@@ -749,7 +749,7 @@ void DataGraphWithControlButtonsMobile::rebuild()
             if (ctl)
                 ctl->toggleVariableList();
         },
-        expanded ? QStringLiteral("Hide metrics") : QStringLiteral("Show metrics"), 16, header));
+        expanded ? tx(l10n::metricsHideMetrics) : tx(l10n::metricsShowMetrics), 16, header));
     std::vector<QWidget *> metrics {header};
     if (expanded) {
         metrics.push_back(placeList(m_list, m_in, listCallbacks(a, m_cb), m_services, nullptr));
@@ -757,7 +757,7 @@ void DataGraphWithControlButtonsMobile::rebuild()
         m_list->deleteLater();
         m_list = nullptr;
     }
-    col->addWidget(new IosSettingsSection(QStringLiteral("Metrics"), {}, metrics, inner));
+    col->addWidget(new IosSettingsSection(tx(l10n::navPageMetrics), {}, metrics, inner));
     col->addStretch(1);
     auto *card = new VelmoraCard(inner, this);
     card->setPadding(8);
@@ -768,7 +768,7 @@ void DataGraphWithControlButtonsMobile::showFilterSheet()
 {
     QPointer<DataGraphWithControlButtonsMobile> self = this;
     VelmoraPageSheetOptions options;
-    options.title = QStringLiteral("Graph-specific Filters");
+    options.title = tx(l10n::metricsGraphFiltersTitle);
     options.initialHeightRatio = 0.7;
     options.minHeightRatio = 0.5;
     options.maxHeightRatio = 0.95;
@@ -795,7 +795,7 @@ void DataGraphWithControlButtonsMobile::openFullScreen()
     DataGraphInputs in = m_in;
     in.maxGraphHeight = QWIDGETSIZE_MAX;
     col->addWidget(makeGraphFrameChart(in, body));
-    MobileNavigationHelper::to(this, body, QStringLiteral("Graph"));
+    MobileNavigationHelper::to(this, body, tx(l10n::metricsGraph));
 }
 
 } // namespace velmora

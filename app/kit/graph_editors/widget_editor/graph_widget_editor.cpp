@@ -1,5 +1,6 @@
 #include "kit/graph_editors/widget_editor/graph_widget_editor.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
@@ -343,8 +344,7 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
     if (isDateKindAxis(c.xAxisType)) {
         auto *pop = new VelmoraCheckbox(c.periodOverPeriodComparison,
             [change](bool on) { change({.periodOverPeriodComparison = on}); });
-        pop->setToolTip(QStringLiteral(
-            "Display data from different years on the same timeline for comparison"));
+        pop->setToolTip(tx(l10n::metricsPeriodTooltip));
         pop->setObjectName(QStringLiteral("period_over_period"));
         display.push_back(row(QStringLiteral("Period over Period Comparison"), pop));
     }

@@ -1,5 +1,6 @@
 #include "kit/query_pickers/input/column_selector.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -128,7 +129,7 @@ ColumnChip::ColumnChip(
     } else if (m_required) {
         auto *marker = new QLabel(this);
         marker->setObjectName(QStringLiteral("column_chip_required"));
-        marker->setToolTip(QStringLiteral("Required column"));
+        marker->setToolTip(tx(l10n::pickerRequiredColumn));
         marker->setPixmap(
             lucideIcon(glyph::lock, 10, kitThemeOf(this).mutedForeground).pixmap(10, 10));
         m_marker = marker;
@@ -266,7 +267,7 @@ void IntegrationAwareColumnSelector::build(const std::vector<IntegrationWithMeth
 
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     QuerableMetricsDropdownOptions picker;
-    picker.label = QStringLiteral("Add column");
+    picker.label = tx(l10n::pickerAddColumnLower);
     picker.showLabel = true;
     picker.metrics = m_offered;
     picker.onMetricSelected = [this](const VelmoraQuerableMetric &m) {

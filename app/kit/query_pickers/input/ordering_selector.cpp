@@ -1,5 +1,6 @@
 #include "kit/query_pickers/input/ordering_selector.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
@@ -23,7 +24,7 @@ OrderingSelector::OrderingSelector(
     layout->setSpacing(16);
 
     TextInputOptions field;
-    field.label = QStringLiteral("Max items");
+    field.label = tx(l10n::pickerMaxItems);
     field.width = 200;
     field.filters
         = {[](const QString &, const QString &after) { return keepMaxItemsDigits(after); }};
@@ -37,7 +38,7 @@ OrderingSelector::OrderingSelector(
     layout->addWidget(m_maxItems, 0, Qt::AlignLeft);
 
     QuerableMetricsDropdownOptions picker;
-    picker.label = QStringLiteral("Order by");
+    picker.label = tx(l10n::pickerOrderBy);
     picker.showLabel = true;
     picker.width = std::numeric_limits<double>::infinity();
     // The owner's metrics only find the shown choice; the picker offers the provider's metrics.
@@ -55,9 +56,9 @@ OrderingSelector::OrderingSelector(
             if (m_options.onOrderTypeChanged)
                 m_options.onOrderTypeChanged(type);
         },
-        {OrderType::ascending, OrderType::descending}, QStringLiteral("Order type"), this);
+        {OrderType::ascending, OrderType::descending}, tx(l10n::pickerOrderType), this);
     m_orderType->setObjectName(QStringLiteral("order_type_selector"));
-    m_orderType->setLabel(QStringLiteral("Order type"));
+    m_orderType->setLabel(tx(l10n::pickerOrderType));
     m_orderType->setFieldWidth(std::numeric_limits<double>::infinity());
     m_orderType->setItemLabel([](const OrderType &type) { return orderTypeLabel(type); });
     layout->addWidget(m_orderType);

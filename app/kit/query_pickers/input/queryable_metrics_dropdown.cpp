@@ -1,6 +1,9 @@
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "core/foundation/l10n/texts/query_picker_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/query_pickers/input/queryable_metrics_source.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/dialog/dialog_geometry.h"
@@ -150,9 +153,9 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             if (row.kind == MetricRowKind::allSourcesHeader)
-                return QStringLiteral("All Sources");
+                return tx(l10n::pickerAllSources);
             if (row.kind == MetricRowKind::byIntegrationHeader)
-                return QStringLiteral("By Integration");
+                return tx(l10n::pickerByIntegration);
             return metric->variable;
         case KindRole:
             return int(row.kind);
@@ -242,7 +245,7 @@ public:
                 p->setFont(small);
                 p->setPen(m_kit.mutedForeground);
                 p->drawText(area.adjusted(0, 0, 0, -6), Qt::AlignBottom | Qt::AlignLeft,
-                    QStringLiteral("Metrics from all integrations"));
+                    tx(l10n::pickerMetricsFromAll));
             } else {
                 p->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
             }
@@ -400,6 +403,17 @@ void QuerableMetricsDropdown2::refreshList()
         setEmptyTexts(m_emptyTitle, m_emptyMessage, m_searchText, pickerTexts());
     if (m_pendingScroll && m_list->isVisible())
         applyOpeningScroll();
+}
+
+void QuerableMetricsDropdown2::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    m_options.label = retranslatedText(m_options.label);
+    if (m_labelAbove)
+        m_labelAbove->setText(m_options.label);
+    refreshTrigger();
 }
 
 QString QuerableMetricsDropdown2::triggerText() const

@@ -1,5 +1,6 @@
 #include "kit/query_pickers/input/tag_input_field.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "features/tag_store/tag_controller.h"
 #include "kit/query_pickers/input/tag_input_field_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -110,7 +111,7 @@ TagInputField::TagInputField(TagController *controller,
     const AppTheme theme = appThemeOf(parent ? parent : this);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("tag_input_line"));
-    m_field->setPlaceholderText(QStringLiteral("Tag name"));
+    m_field->setPlaceholderText(tx(l10n::pickerTagName));
     m_field->setFrame(false);
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::PlaceholderText, theme.iconColor);
@@ -124,7 +125,7 @@ TagInputField::TagInputField(TagController *controller,
     m_field->setGraphicsEffect(m_fieldFade);
 
     m_saveButton = new VelmoraIconButton(
-        glyph::check, [this] { submit(); }, QStringLiteral("Save tag"), 14, this);
+        glyph::check, [this] { submit(); }, tx(l10n::pickerSaveTag), 14, this);
     m_saveButton->setObjectName(QStringLiteral("tag_input_save"));
     m_saveFade = new QGraphicsOpacityEffect(m_saveButton);
     m_saveButton->setGraphicsEffect(m_saveFade);
@@ -134,7 +135,7 @@ TagInputField::TagInputField(TagController *controller,
     m_cancelFade = new QGraphicsOpacityEffect(m_cancelButton);
     m_cancelButton->setGraphicsEffect(m_cancelFade);
     m_addButton = new VelmoraIconButton(
-        icon.value_or(glyph::plus), [this] { expand(); }, QStringLiteral("Add tag"), 14, this);
+        icon.value_or(glyph::plus), [this] { expand(); }, tx(l10n::pickerAddTag), 14, this);
     m_addButton->setObjectName(QStringLiteral("tag_input_add"));
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -1,8 +1,8 @@
 #include "kit/shell_frame/dialog/welcome_dialog.h"
 
+#include "core/foundation/common/sign_in_state.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/shell_texts.h"
-#include "core/foundation/common/sign_in_state.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -246,22 +246,22 @@ void WelcomeDialog::rebuild()
             + QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 8px;")
                   .arg(cssColor(withAlpha(green, 0.12))));
         compactRow(
-            glyph::circleCheck, tx(l10n::shellSignedIn), user->email,
-            [this] { openSettings(); }, badge, green);
+            glyph::circleCheck, tx(l10n::shellSignedIn), user->email, [this] { openSettings(); },
+            badge, green);
     } else {
-        compactRow(glyph::user, tx(l10n::welcomeSignInOrRegister),
-            tx(l10n::welcomeSignInWhy), [this] { openSignIn(); });
+        compactRow(glyph::user, tx(l10n::welcomeSignInOrRegister), tx(l10n::welcomeSignInWhy),
+            [this] { openSignIn(); });
     }
-    compactRow(glyph::blocks, tx(l10n::welcomeAddIntegration),
-        tx(l10n::welcomeAddIntegrationWhy), [this] { openIntegrations(); });
+    compactRow(glyph::blocks, tx(l10n::welcomeAddIntegration), tx(l10n::welcomeAddIntegrationWhy),
+        [this] { openIntegrations(); });
     divider();
     sectionLabel(tx(l10n::welcomeDashboard));
-    compactRow(glyph::settings, tx(l10n::navPageSettings),
-        tx(l10n::welcomeSettingsWhy), [this] { openSettings(); });
-    compactRow(glyph::plus, tx(l10n::navAddWidget),
-        tx(l10n::welcomeAddWidgetWhy), [this] { openAddWidget(); });
-    compactRow(glyph::flag, tx(l10n::welcomeOpenOnboarding),
-        tx(l10n::welcomeOnboardingWhy), [this] { openOnboarding(); });
+    compactRow(glyph::settings, tx(l10n::navPageSettings), tx(l10n::welcomeSettingsWhy),
+        [this] { openSettings(); });
+    compactRow(glyph::plus, tx(l10n::navAddWidget), tx(l10n::welcomeAddWidgetWhy),
+        [this] { openAddWidget(); });
+    compactRow(glyph::flag, tx(l10n::welcomeOpenOnboarding), tx(l10n::welcomeOnboardingWhy),
+        [this] { openOnboarding(); });
     column->addStretch(1);
     scroll->setWidget(body);
     m_layout->addWidget(scroll);

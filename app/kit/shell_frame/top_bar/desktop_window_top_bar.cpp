@@ -143,8 +143,7 @@ DesktopWindowTopBar::DesktopWindowTopBar(DesktopWindowTopBarInputs inputs,
     m_sync = new DesktopWindowTopBarSyncStatus(m_services->sync, m_firstRow);
     m_sync->installEventFilter(this);
     m_help = new VelmoraIconButton(
-        glyph::info, [this] { openHelp(); }, QString(), 16,
-        m_firstRow);
+        glyph::info, [this] { openHelp(); }, QString(), 16, m_firstRow);
     m_help->setObjectName(QStringLiteral("top_bar_help"));
     followUiLanguage(m_help, [this] {
         m_help->setTooltipText(tx(l10n::navHelpAndGettingStarted));

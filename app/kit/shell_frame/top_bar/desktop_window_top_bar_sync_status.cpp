@@ -104,16 +104,16 @@ void SyncProgressPanel::rebuild()
     const QStringList integrations
         = m_controller ? m_controller->syncingIntegrations() : QStringList {};
     if (integrations.isEmpty()) {
-        column->addWidget(label(
-            tx(l10n::shellNoActiveSyncs), s.onSurface, 12, QFont::Normal, false, m_content));
+        column->addWidget(
+            label(tx(l10n::shellNoActiveSyncs), s.onSurface, 12, QFont::Normal, false, m_content));
     } else {
         m_content->setMinimumWidth(int(kSyncPanelMinWidthPx));
         m_content->setMaximumWidth(int(kSyncPanelMaxWidthPx));
         auto *header = new QHBoxLayout();
         header->setSpacing(8);
         header->addWidget(new SyncSpinner(16, 2, m_content));
-        header->addWidget(label(
-            tx(l10n::shellSyncInProgress), s.onSurface, 13, QFont::Bold, false, m_content));
+        header->addWidget(
+            label(tx(l10n::shellSyncInProgress), s.onSurface, 13, QFont::Bold, false, m_content));
         header->addStretch(1);
         column->addLayout(header);
         column->addSpacing(12);

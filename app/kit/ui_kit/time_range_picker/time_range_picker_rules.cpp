@@ -1,5 +1,7 @@
 #include "kit/ui_kit/time_range_picker/time_range_picker_rules.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
+
 #include <QDate>
 
 namespace velmora {
@@ -10,39 +12,39 @@ QString quickSelectionLabel(QS selection)
 {
     switch (selection) {
     case QS::currentCalendarWeek:
-        return QStringLiteral("Current Week");
+        return tx(l10n::pickerCurrentWeek);
     case QS::previousCalendarWeek:
-        return QStringLiteral("Previous Week");
+        return tx(l10n::pickerPreviousWeek);
     case QS::previousYearCurrentCalendarWeek:
-        return QStringLiteral("Previous Year - Current Week");
+        return tx(l10n::pickerPreviousYearCurrentWeek);
     case QS::pastRolling7days:
-        return QStringLiteral("Last 7 Days");
+        return tx(l10n::pickerLast7Days);
     case QS::currentCalendarMonth:
-        return QStringLiteral("Current Month");
+        return tx(l10n::pickerCurrentMonth);
     case QS::previousCalendarMonth:
-        return QStringLiteral("Previous Month");
+        return tx(l10n::pickerPreviousMonth);
     case QS::previousYearCurrentCalendarMonth:
-        return QStringLiteral("Previous Year - Current Month");
+        return tx(l10n::pickerPreviousYearCurrentMonth);
     case QS::pastRolling28Days:
-        return QStringLiteral("Last 28 Days");
+        return tx(l10n::pickerLast28Days);
     case QS::pastRolling6Months:
-        return QStringLiteral("Last 6 Months");
+        return tx(l10n::pickerLast6Months);
     case QS::previousYearPastRolling6Months:
-        return QStringLiteral("Previous Year - Last 6 Months");
+        return tx(l10n::pickerPreviousYearLast6Months);
     case QS::currentCalendarYear:
-        return QStringLiteral("Current Year");
+        return tx(l10n::pickerCurrentYear);
     case QS::currentCalendarYearToDate:
-        return QStringLiteral("Year to date");
+        return tx(l10n::pickerYearToDate);
     case QS::previousCalendarYear:
-        return QStringLiteral("Previous Year");
+        return tx(l10n::pickerPreviousYear);
     case QS::pastRolling365Days:
-        return QStringLiteral("Last 365 Days");
+        return tx(l10n::pickerLast365Days);
     case QS::allTime:
-        return QStringLiteral("All Time");
+        return tx(l10n::pickerAllTime);
     case QS::customDynamicFromCurrentDate:
-        return QStringLiteral("Custom (Dynamic)");
+        return tx(l10n::pickerCustomDynamic);
     case QS::custom:
-        return QStringLiteral("Custom");
+        return tx(l10n::pickerCustom);
     }
     return {};
 }

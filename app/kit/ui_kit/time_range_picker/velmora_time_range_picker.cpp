@@ -1,5 +1,7 @@
 #include "kit/ui_kit/time_range_picker/velmora_time_range_picker.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/ui_kit/dialog/dialog_geometry.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -208,19 +210,19 @@ void VelmoraTimeRangePicker::buildCompact()
     typed->setSpacing(6);
     m_startField = new QLineEdit(m_typedRow);
     m_startField->setObjectName(QStringLiteral("start_date_field"));
-    m_startField->setPlaceholderText(QStringLiteral("Start Date"));
-    m_startField->setToolTip(QStringLiteral("Start Date"));
+    m_startField->setPlaceholderText(tx(l10n::pickerStartDate));
+    m_startField->setToolTip(tx(l10n::pickerStartDate));
     m_endField = new QLineEdit(m_typedRow);
     m_endField->setObjectName(QStringLiteral("end_date_field"));
-    m_endField->setPlaceholderText(QStringLiteral("End Date"));
-    m_endField->setToolTip(QStringLiteral("End Date"));
+    m_endField->setPlaceholderText(tx(l10n::pickerEndDate));
+    m_endField->setToolTip(tx(l10n::pickerEndDate));
     typed->addWidget(m_startField, 1);
     typed->addWidget(new QLabel(QStringLiteral("-"), m_typedRow));
     typed->addWidget(m_endField, 1);
     m_saveButton = makeIconButton(
-        QStringLiteral("Save changes"), QStringLiteral("save_typed_dates"), m_typedRow);
-    m_cancelButton = makeIconButton(
-        QStringLiteral("Cancel"), QStringLiteral("cancel_typed_dates"), m_typedRow);
+        tx(l10n::pickerSaveChanges), QStringLiteral("save_typed_dates"), m_typedRow);
+    m_cancelButton
+        = makeIconButton(tx(l10n::commonCancel), QStringLiteral("cancel_typed_dates"), m_typedRow);
     typed->addWidget(m_saveButton);
     typed->addWidget(m_cancelButton);
     m_saveButton->hide();
@@ -235,9 +237,9 @@ void VelmoraTimeRangePicker::buildCompact()
     connect(m_dateButton, &QPushButton::clicked, this, &VelmoraTimeRangePicker::openCalendar);
     row->addWidget(m_dateButton, 1);
     m_arrowButton
-        = makeIconButton(QStringLiteral("Type dates"), QStringLiteral("typed_row_toggle"), box);
+        = makeIconButton(tx(l10n::pickerTypeDates), QStringLiteral("typed_row_toggle"), box);
     m_moreButton = makeIconButton(
-        QStringLiteral("Quick selections"), QStringLiteral("quick_options_button"), box);
+        tx(l10n::pickerQuickSelections), QStringLiteral("quick_options_button"), box);
     row->addWidget(m_arrowButton);
     row->addWidget(m_moreButton);
     layout->addLayout(row);

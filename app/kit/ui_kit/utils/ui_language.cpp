@@ -83,11 +83,14 @@ void retranslateActions(const TextMap &map, const QList<QAction *> &actions)
 {
     for (QAction *action : actions) {
         const QString text = action->text();
-        swapText(map, [&] { return action->toolTip(); },
+        swapText(
+            map, [&] { return action->toolTip(); },
             [&](const QString &t) { action->setToolTip(t); });
-        swapText(map, [&] { return text; }, [&](const QString &t) { action->setText(t); });
+        swapText(
+            map, [&] { return text; }, [&](const QString &t) { action->setText(t); });
         if (QMenu *menu = action->menu()) {
-            swapText(map, [&] { return menu->title(); }, [&](const QString &t) { menu->setTitle(t); });
+            swapText(
+                map, [&] { return menu->title(); }, [&](const QString &t) { menu->setTitle(t); });
             retranslateActions(map, menu->actions());
         }
     }
@@ -95,54 +98,85 @@ void retranslateActions(const TextMap &map, const QList<QAction *> &actions)
 
 void retranslateWidget(const TextMap &map, QWidget *w)
 {
-    swapText(map, [&] { return w->windowTitle(); }, [&](const QString &t) { w->setWindowTitle(t); });
+    swapText(
+        map, [&] { return w->windowTitle(); }, [&](const QString &t) { w->setWindowTitle(t); });
     if (auto *button = qobject_cast<VelmoraButtonBase *>(w)) {
-        swapText(map, [&] { return button->tooltipText(); },
+        swapText(
+            map, [&] { return button->tooltipText(); },
             [&](const QString &t) { button->setTooltipText(t); });
     } else if (auto *icon = qobject_cast<VelmoraIconButton *>(w)) {
-        swapText(map, [&] { return icon->tooltipText(); },
+        swapText(
+            map, [&] { return icon->tooltipText(); },
             [&](const QString &t) { icon->setTooltipText(t); });
     } else {
-        swapText(map, [&] { return w->toolTip(); }, [&](const QString &t) { w->setToolTip(t); });
+        swapText(
+            map, [&] { return w->toolTip(); }, [&](const QString &t) { w->setToolTip(t); });
     }
     if (auto *label = qobject_cast<QLabel *>(w)) {
-        swapText(map, [&] { return label->text(); }, [&](const QString &t) { label->setText(t); });
+        swapText(
+            map, [&] { return label->text(); }, [&](const QString &t) { label->setText(t); });
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-        swapText(map, [&] { return button->text(); }, [&](const QString &t) { button->setText(t); });
+        swapText(
+            map, [&] { return button->text(); }, [&](const QString &t) { button->setText(t); });
     } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
-        swapText(map, [&] { return line->placeholderText(); },
+        swapText(
+            map, [&] { return line->placeholderText(); },
             [&](const QString &t) { line->setPlaceholderText(t); });
     } else if (auto *edit = qobject_cast<QTextEdit *>(w)) {
-        swapText(map, [&] { return edit->placeholderText(); },
+        swapText(
+            map, [&] { return edit->placeholderText(); },
             [&](const QString &t) { edit->setPlaceholderText(t); });
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
-        swapText(map, [&] { return plain->placeholderText(); },
+        swapText(
+            map, [&] { return plain->placeholderText(); },
             [&](const QString &t) { plain->setPlaceholderText(t); });
     } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
-        swapText(map, [&] { return group->title(); }, [&](const QString &t) { group->setTitle(t); });
+        swapText(
+            map, [&] { return group->title(); }, [&](const QString &t) { group->setTitle(t); });
     } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
-            swapText(map, [&] { return tabs->tabText(i); },
+            swapText(
+                map, [&] { return tabs->tabText(i); },
                 [&](const QString &t) { tabs->setTabText(i, t); });
-            swapText(map, [&] { return tabs->tabToolTip(i); },
+            swapText(
+                map, [&] { return tabs->tabToolTip(i); },
                 [&](const QString &t) { tabs->setTabToolTip(i, t); });
         }
     } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
         if (!combo->isEditable())
             for (int i = 0; i < combo->count(); ++i)
-                swapText(map, [&] { return combo->itemText(i); },
+                swapText(
+                    map, [&] { return combo->itemText(i); },
                     [&](const QString &t) { combo->setItemText(i, t); });
     } else if (auto *menu = qobject_cast<QMenu *>(w)) {
-        swapText(map, [&] { return menu->title(); }, [&](const QString &t) { menu->setTitle(t); });
+        swapText(
+            map, [&] { return menu->title(); }, [&](const QString &t) { menu->setTitle(t); });
     }
     retranslateActions(map, w->actions());
 }
 
 } // namespace
 
+QString retranslatedText(const QString &text)
+{
+    static const QHash<QString, const LocalizedText *> byForm = [] {
+        QHash<QString, const LocalizedText *> forms;
+        const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+        const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
+        for (const LocalizedText *entry : allLocalizedTexts()) {
+            forms.insert(en(*entry), entry);
+            forms.insert(fi(*entry), entry);
+        }
+        return forms;
+    }();
+    const auto it = byForm.constFind(text);
+    return it == byForm.constEnd() ? text : tx(**it);
+}
+
 void retranslateShownTexts(const AppLocalizations &from, const AppLocalizations &to)
 {
-    if (from.language() == to.language() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (from.language() == to.language()
+        || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     const TextMap map(from, to);
     for (QWidget *w : QApplication::allWidgets())
@@ -155,6 +189,12 @@ void followUiLanguage(QWidget *owner, std::function<void()> retranslate)
         return;
     retranslate();
     new LanguageFollower(owner, std::move(retranslate));
+}
+
+void onUiLanguageChange(QWidget *owner, std::function<void()> onChange)
+{
+    if (owner && onChange)
+        new LanguageFollower(owner, std::move(onChange));
 }
 
 void showToolTip(QWidget *widget, const LocalizedText &text)

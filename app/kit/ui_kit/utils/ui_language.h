@@ -15,6 +15,9 @@ namespace velmora {
 /// open page follows a change of language at once.
 void followUiLanguage(QWidget *owner, std::function<void()> retranslate);
 
+/// Calls onChange whenever the interface language changes (not now), for as long as owner lives.
+void onUiLanguageChange(QWidget *owner, std::function<void()> onChange);
+
 /// The catalogue's text on a label or button, in the interface's language from now on.
 template<typename Widget> void showText(Widget *widget, const LocalizedText &text)
 {
@@ -22,6 +25,11 @@ template<typename Widget> void showText(Widget *widget, const LocalizedText &tex
 }
 /// The same for the widget's tooltip.
 void showToolTip(QWidget *widget, const LocalizedText &text);
+
+/// A text that a widget keeps to show again (a caption handed in by its owner), in the
+/// language the interface shows now: a catalogue text of either language gives its current form,
+/// any other text is returned as it is.
+QString retranslatedText(const QString &text);
 
 /// Puts every catalogue text that a widget of the application shows in `from` into `to`:
 /// labels, buttons, tooltips, placeholders, titles, tabs, choices and menu items. Texts that are

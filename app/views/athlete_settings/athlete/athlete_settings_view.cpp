@@ -1,5 +1,7 @@
 #include "views/athlete_settings/athlete/athlete_settings_view.h"
 
+#include "core/foundation/l10n/texts/athlete_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -136,7 +138,7 @@ QWidget *AthleteSettingsView::buildContent()
     AthleteSettingsController *c = m_controller.get();
     const auto saveButton = [c, content](const QString &name) {
         auto *save = new VelmoraButton(
-            QStringLiteral("Save"), [c] { c->saveSettings(); }, content);
+            tx(l10n::commonSave), [c] { c->saveSettings(); }, content);
         save->setObjectName(name);
         save->setGlyph(glyph::save);
         return save;
@@ -151,44 +153,44 @@ QWidget *AthleteSettingsView::buildContent()
     };
 
     // 1. Heart rate.
-    column->addWidget(sectionTitle(QStringLiteral("Heart Rate Settings"), content));
+    column->addWidget(sectionTitle(tx(l10n::athHrSettings), content));
     {
         auto *row = new QHBoxLayout;
         m_maxHeartRate = field(
-            QStringLiteral("athlete_max_heart_rate"), QStringLiteral("Max Heart Rate"), {}, content,
+            QStringLiteral("athlete_max_heart_rate"), tx(l10n::athMaxHr), {}, content,
             [c](const QString &t) { c->setMaxHeartRateText(t); }, Qt::ImhDigitsOnly);
         m_calculate = new VelmoraOutlinedIconButton(
-            glyph::calculator, QStringLiteral("Calculate Zones"),
-            [c] { c->calculateAutomaticZones(); }, content);
+            glyph::calculator, tx(l10n::athCalculateZones), [c] { c->calculateAutomaticZones(); },
+            content);
         m_calculate->setObjectName(QStringLiteral("athlete_calculate_zones"));
         row->addWidget(m_maxHeartRate, 1);
         row->addWidget(m_calculate, 0, Qt::AlignBottom);
         column->addLayout(row);
     }
-    column->addWidget(sectionTitle(QStringLiteral("Heart Rate Zones"), content));
+    column->addWidget(sectionTitle(tx(l10n::athHrZones), content));
     QVBoxLayout *heartRows = nullptr;
     column->addWidget(zoneSection(ZoneKind::heartRate, heartRows));
     m_rowLayouts[0] = heartRows;
     {
         auto *add = new VelmoraOutlinedIconButton(
-            glyph::plus, QStringLiteral("Add Zone"), [c] { c->addNewZone(); }, content);
+            glyph::plus, tx(l10n::athAddZone), [c] { c->addNewZone(); }, content);
         add->setObjectName(QStringLiteral("athlete_add_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_heart_rate"))}));
     }
 
     // 2. Power.
     column->addSpacing(8);
-    column->addWidget(sectionTitle(QStringLiteral("Power Settings"), content));
+    column->addWidget(sectionTitle(tx(l10n::athPowerSettings), content));
     {
         auto *row = new QHBoxLayout;
         m_ftp = field(
-            QStringLiteral("athlete_ftp"), QStringLiteral("FTP (Functional Threshold Power)"), {},
-            content, [c](const QString &t) { c->setFtpText(t); }, Qt::ImhDigitsOnly);
+            QStringLiteral("athlete_ftp"), tx(l10n::athFtp), {}, content,
+            [c](const QString &t) { c->setFtpText(t); }, Qt::ImhDigitsOnly);
         m_weight = field(
-            QStringLiteral("athlete_weight"), QStringLiteral("Weight (kg)"), {}, content,
+            QStringLiteral("athlete_weight"), tx(l10n::athWeight), {}, content,
             [c](const QString &t) { c->setWeightText(t); }, Qt::ImhFormattedNumbersOnly);
         m_calculatePower = new VelmoraOutlinedIconButton(
-            glyph::calculator, QStringLiteral("Calculate Zones"),
+            glyph::calculator, tx(l10n::athCalculateZones),
             [c] { c->calculateAutomaticPowerZones(); }, content);
         m_calculatePower->setObjectName(QStringLiteral("athlete_calculate_power_zones"));
         row->addWidget(m_ftp, 1);
@@ -196,24 +198,21 @@ QWidget *AthleteSettingsView::buildContent()
         row->addWidget(m_calculatePower, 0, Qt::AlignBottom);
         column->addLayout(row);
     }
-    column->addWidget(sectionTitle(QStringLiteral("Power Zones"), content));
-    column->addWidget(
-        noteLabel(QStringLiteral("Power zones are defined as percentages of your FTP. For "
-                                 "example, Zone 2 is typically 56-75% of FTP."),
-            content));
+    column->addWidget(sectionTitle(tx(l10n::athPowerZones), content));
+    column->addWidget(noteLabel(tx(l10n::athPowerZonesNote), content));
     QVBoxLayout *powerRows = nullptr;
     column->addWidget(zoneSection(ZoneKind::power, powerRows));
     m_rowLayouts[2] = powerRows;
     {
         auto *add = new VelmoraOutlinedIconButton(
-            glyph::plus, QStringLiteral("Add Power Zone"), [c] { c->addNewPowerZone(); }, content);
+            glyph::plus, tx(l10n::athAddPowerZone), [c] { c->addNewPowerZone(); }, content);
         add->setObjectName(QStringLiteral("athlete_add_power_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_power"))}));
     }
 
     // 3. Unit and pace.
     column->addSpacing(8);
-    column->addWidget(sectionTitle(QStringLiteral("Speed Unit"), content));
+    column->addWidget(sectionTitle(tx(l10n::athSpeedUnit), content));
     {
         auto *segments = new QWidget(content);
         segments->setObjectName(QStringLiteral("athlete_speed_unit"));
@@ -243,36 +242,31 @@ QWidget *AthleteSettingsView::buildContent()
         line->addStretch(1);
         column->addLayout(line);
     }
-    column->addWidget(sectionTitle(QStringLiteral("Pace Zones"), content));
+    column->addWidget(sectionTitle(tx(l10n::athPaceZones), content));
     QVBoxLayout *paceRows = nullptr;
     column->addWidget(zoneSection(ZoneKind::pace, paceRows));
     m_rowLayouts[1] = paceRows;
     {
         auto *add = new VelmoraOutlinedIconButton(
-            glyph::plus, QStringLiteral("Add Pace Zone"), [c] { c->addNewPaceZone(); }, content);
+            glyph::plus, tx(l10n::athAddPaceZone), [c] { c->addNewPaceZone(); }, content);
         add->setObjectName(QStringLiteral("athlete_add_pace_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_pace"))}));
     }
 
     // 4. Thresholds.
     column->addSpacing(8);
-    column->addWidget(sectionTitle(QStringLiteral("Performance Thresholds"), content));
-    column->addWidget(
-        noteLabel(QStringLiteral("FTPa, LTHR, and VO2 Max used for running and multi-sport "
-                                 "analysis. Estimated automatically from training data; "
-                                 "override manually here."),
-            content));
+    column->addWidget(sectionTitle(tx(l10n::athThresholds), content));
+    column->addWidget(noteLabel(tx(l10n::athThresholdsNote), content));
     {
         auto *row = new QHBoxLayout;
-        m_ftpa = field(QStringLiteral("athlete_ftpa"), QStringLiteral("FTPa (mm:ss /km)"),
-            QStringLiteral("4:30"), content, [c](const QString &t) { c->setFtpaText(t); });
+        m_ftpa = field(QStringLiteral("athlete_ftpa"), tx(l10n::athFtpa), QStringLiteral("4:30"),
+            content, [c](const QString &t) { c->setFtpaText(t); });
         m_lthr = field(
-            QStringLiteral("athlete_lthr"), QStringLiteral("LTHR (bpm)"), QStringLiteral("165"),
-            content, [c](const QString &t) { c->setLthrText(t); }, Qt::ImhDigitsOnly);
+            QStringLiteral("athlete_lthr"), tx(l10n::athLthr), QStringLiteral("165"), content,
+            [c](const QString &t) { c->setLthrText(t); }, Qt::ImhDigitsOnly);
         m_vo2max = field(
-            QStringLiteral("athlete_vo2max"), QStringLiteral("VO2 Max (mL/kg/min)"),
-            QStringLiteral("52.0"), content, [c](const QString &t) { c->setVo2maxText(t); },
-            Qt::ImhFormattedNumbersOnly);
+            QStringLiteral("athlete_vo2max"), tx(l10n::athVo2Max), QStringLiteral("52.0"), content,
+            [c](const QString &t) { c->setVo2maxText(t); }, Qt::ImhFormattedNumbersOnly);
         row->addWidget(m_ftpa, 1);
         row->addWidget(m_lthr, 1);
         row->addWidget(m_vo2max, 1);
@@ -367,24 +361,24 @@ void AthleteSettingsView::rebuildRows(ZoneKind kind)
                 (column == 0 ? built.name : column == 1 ? built.lower : built.upper) = text;
             };
         };
-        QString nameLabel = QStringLiteral("Zone Name");
+        QString nameLabel = tx(l10n::athZoneName);
         QString lowerLabel, upperLabel, lowerHint, upperHint;
         Qt::InputMethodHints keyboard = Qt::ImhDigitsOnly;
         switch (kind) {
         case ZoneKind::heartRate:
-            nameLabel = QStringLiteral("Zone %1 Name").arg(index + 1);
-            lowerLabel = lowerHint = QStringLiteral("Lower");
-            upperLabel = upperHint = QStringLiteral("Upper");
+            nameLabel = tx(l10n::athZoneNumberName).arg(index + 1);
+            lowerLabel = lowerHint = tx(l10n::athLower);
+            upperLabel = upperHint = tx(l10n::athUpper);
             break;
         case ZoneKind::power:
-            lowerLabel = QStringLiteral("Lower (%)");
-            upperLabel = QStringLiteral("Upper (%)");
+            lowerLabel = tx(l10n::athLowerPercent);
+            upperLabel = tx(l10n::athUpperPercent);
             lowerHint = QStringLiteral("0");
             upperHint = QStringLiteral("100");
             break;
         case ZoneKind::pace:
-            lowerLabel = QStringLiteral("Lower (min:sec)");
-            upperLabel = QStringLiteral("Upper (min:sec)");
+            lowerLabel = tx(l10n::athLowerPace);
+            upperLabel = tx(l10n::athUpperPace);
             lowerHint = QStringLiteral("5:00");
             upperHint = QStringLiteral("6:00");
             keyboard = Qt::ImhNone;
@@ -410,7 +404,7 @@ void AthleteSettingsView::rebuildRows(ZoneKind kind)
                     return c->removePowerZone(index);
                 }
             },
-            QStringLiteral("Remove zone"), 16, line);
+            tx(l10n::athRemoveZone), 16, line);
         remove->setObjectName(QStringLiteral("zone_remove"));
         row->addWidget(name, 2);
         row->addWidget(lower, 1);

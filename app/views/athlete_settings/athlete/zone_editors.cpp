@@ -1,5 +1,6 @@
 #include "views/athlete_settings/athlete/zone_editors.h"
 
+#include "core/foundation/l10n/texts/athlete_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -72,7 +73,7 @@ ZoneInputRow::ZoneInputRow(ZoneNotifierBase *notifier, int index, ZoneInputType 
     // A borderless field on the dark sheet: the name is typed in place.
     m_name = new QLineEdit(notifier->rows()[size_t(index)].name, m_content);
     m_name->setObjectName(QStringLiteral("zone_name"));
-    m_name->setPlaceholderText(QStringLiteral("Zone name"));
+    m_name->setPlaceholderText(tx(l10n::athZoneNameLower));
     m_name->setFrame(false);
     m_name->setCursorPosition(0);
     m_name->setStyleSheet(
@@ -127,8 +128,7 @@ void ZoneInputRow::showValuePicker(int column)
     const ZoneRowTexts &texts = m_notifier->rows()[size_t(m_index)];
     const QString text = column == 1 ? texts.lower : texts.upper;
     const bool pace = m_inputType == ZoneInputType::pace;
-    const QString title
-        = pace ? QStringLiteral("Enter Pace (Minutes)") : QStringLiteral("Enter Value");
+    const QString title = pace ? tx(l10n::athEnterPace) : tx(l10n::athEnterValue);
     const QString unit = pace ? QStringLiteral("min") : m_unit.value_or(QString());
     const int maximum = pace ? 60 : m_maxValue;
     QPointer<ZoneInputRow> self(this);
@@ -224,8 +224,8 @@ void ZonesMobileEditorBase::build()
         m_value = new VelmoraDenseTextField(std::move(options), this);
         m_value->setObjectName(QStringLiteral("zone_editor_value"));
         m_value->setText(valueText());
-        m_calculate = new VelmoraOutlinedIconButton(
-            glyph::calculator, QStringLiteral("Calculate"), {}, this);
+        m_calculate
+            = new VelmoraOutlinedIconButton(glyph::calculator, tx(l10n::athCalculate), {}, this);
         m_calculate->setObjectName(QStringLiteral("zone_editor_calculate"));
         m_calculate->setBorderColor(sheetMuted());
         line->addWidget(m_value, 1);

@@ -1,5 +1,6 @@
 #include "views/athlete_settings/athlete/zone_notifiers.h"
 
+#include "core/foundation/l10n/texts/athlete_texts.h"
 #include "core/foundation/types/number_text.h"
 
 #include <cmath>
@@ -96,7 +97,7 @@ VoidResult HeartRateZoneNotifier::calculateAutomaticZones()
 
 ZoneRowTexts HeartRateZoneNotifier::newRow() const
 {
-    return {QStringLiteral("New Zone"), QStringLiteral("0"), QStringLiteral("0")};
+    return {tx(l10n::athNewZone), QStringLiteral("0"), QStringLiteral("0")};
 }
 
 void PowerZoneNotifier::initialize(int64_t ftp, const ZoneList<PowerZone> &zones)
@@ -126,7 +127,7 @@ VoidResult PowerZoneNotifier::calculateAutomaticZones()
     if (ftp.isFailure())
         return ftp.error();
     if (ftp.value() <= 0)
-        return Failure(QStringLiteral("FTP must be greater than 0"), FailureKind::validation);
+        return Failure(tx(l10n::athFtpPositive), FailureKind::validation);
     replaceRows(powerRowTexts(AthleteSettings::getDefaultPowerZones()));
     Q_EMIT changed();
     return {};
@@ -134,7 +135,7 @@ VoidResult PowerZoneNotifier::calculateAutomaticZones()
 
 ZoneRowTexts PowerZoneNotifier::newRow() const
 {
-    return {QStringLiteral("New Zone"), QStringLiteral("0"), QStringLiteral("100")};
+    return {tx(l10n::athNewZone), QStringLiteral("0"), QStringLiteral("100")};
 }
 
 void PaceZoneNotifier::initialize(SpeedUnit, const ZoneList<PaceZone> &zones)
@@ -147,7 +148,7 @@ void PaceZoneNotifier::initialize(SpeedUnit, const ZoneList<PaceZone> &zones)
 
 ZoneRowTexts PaceZoneNotifier::newRow() const
 {
-    return {QStringLiteral("New Zone"), QStringLiteral("5:00"), QStringLiteral("6:00")};
+    return {tx(l10n::athNewZone), QStringLiteral("5:00"), QStringLiteral("6:00")};
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "views/athlete_settings/athlete/zone_selection_bottom_sheet.h"
 
+#include "core/foundation/l10n/texts/athlete_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -43,7 +44,7 @@ void ZoneSelectionBottomSheet::handleSave()
                 self->m_close();
             return;
         }
-        showVelmoraErrorSnackbar(self, QStringLiteral("Save failed"),
+        showVelmoraErrorSnackbar(self, tx(l10n::athSaveFailed),
             QStringLiteral("Error saving: ") + result.error().message);
     });
 }

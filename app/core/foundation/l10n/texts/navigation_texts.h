@@ -22,7 +22,8 @@ inline constexpr LocalizedText navHelpAndGettingStarted {
 inline constexpr LocalizedText navOpenCommandPalette {
     "openCommandPalette", u"Open command palette", u"Avaa komentopaletti"};
 inline constexpr LocalizedText navSignOut {"signOut", u"Sign out", u"Kirjaudu ulos"};
-inline constexpr LocalizedText navUnknownUser {"unknownUser", u"Unknown user", u"Tuntematon käyttäjä"};
+inline constexpr LocalizedText navUnknownUser {
+    "unknownUser", u"Unknown user", u"Tuntematon käyttäjä"};
 inline constexpr LocalizedText navAssistantName {"assistantName", u"Assistant", u"Avustaja"};
 inline constexpr LocalizedText navSearchPlaceholder {
     "searchPlaceholder", u"Search, ask or type a command", u"Hae, kysy tai kirjoita komento"};
@@ -40,8 +41,7 @@ inline constexpr LocalizedText navAuthErrorMessage {"authErrorMessage",
 inline constexpr LocalizedText navDashboardRefreshTitle {
     "dashboardRefreshTitle", u"Dashboard", u"Koontinäyttö"};
 inline constexpr LocalizedText navDashboardRefreshFailed {"dashboardRefreshFailed",
-    u"Could not refresh dashboard data.",
-    u"Koontinäytön tietoja ei voitu päivittää."};
+    u"Could not refresh dashboard data.", u"Koontinäytön tietoja ei voitu päivittää."};
 inline constexpr LocalizedText navLicensesTitle {"licensesTitle", u"Licenses", u"Lisenssit"};
 inline constexpr LocalizedText navExportLicenses {
     "exportLicenses", u"Export licenses", u"Vie lisenssit"};

@@ -39,7 +39,7 @@ namespace velmora::l10n {
     X(welcomeTitle, u"Help & Getting Started", u"Ohjeet ja aloitusopas")                           \
     X(welcomeQuickStart, u"Quick start guide", u"Pikaopas")                                        \
     X(welcomeSetup, u"SETUP", u"KÄYTTÖÖNOTTO")                                                     \
-    X(welcomeSignInOrRegister, u"Sign in or register", u"Kirjaudu tai rekisteröidy")              \
+    X(welcomeSignInOrRegister, u"Sign in or register", u"Kirjaudu tai rekisteröidy")               \
     X(welcomeSignInWhy, u"Required for integrations & cloud sync",                                 \
         u"Tarvitaan integraatioihin ja pilvisynkronointiin")                                       \
     X(welcomeAddIntegration, u"Add integration", u"Lisää integraatio")                             \

@@ -107,8 +107,7 @@ LaneArrowButtons::LaneArrowButtons(LaneMoves moves, bool isEditing, bool isMobil
     if (!isMobile)
         add(glyph::arrowLeft, tx(l10n::homeMoveLeft), m_moves.canMoveLeft(),
             [](const LaneMoves &m) { return m.moveLeft(); });
-    add(glyph::arrowUp, tx(l10n::homeMoveUp), true,
-        [](const LaneMoves &m) { return m.moveUp(); });
+    add(glyph::arrowUp, tx(l10n::homeMoveUp), true, [](const LaneMoves &m) { return m.moveUp(); });
     add(glyph::arrowDown, tx(l10n::homeMoveDown), true,
         [](const LaneMoves &m) { return m.moveDown(); });
     if (isMobile) {

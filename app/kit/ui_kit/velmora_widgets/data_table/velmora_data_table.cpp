@@ -1,10 +1,12 @@
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/crumb_trail_map/crumb_trail_geometry.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/widget_models/query_row_helpers.h"
@@ -93,12 +95,12 @@ public:
             if (key == kSelect || key == kActions)
                 return QString();
             if (key == kDataTableDateColumn)
-                return QStringLiteral("Date");
+                return tx(l10n::pickerDate);
             if (key == kTags)
-                return QStringLiteral("Tags");
+                return tx(l10n::pickerTags);
             if (key == kRoute)
-                return QStringLiteral("Route Preview");
-            return formatting::getVariableFieldName(key);
+                return tx(l10n::pickerRoutePreview);
+            return retranslatedText(formatting::getVariableFieldName(key));
         }
         if (role == Qt::ToolTipRole && !key.startsWith(QStringLiteral("__")) && key != kTags)
             return key;
