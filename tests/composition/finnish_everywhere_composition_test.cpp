@@ -3,13 +3,18 @@
 // theme, 1600 px wide), and every text shown is collected. In Finnish no text may be one of the
 // catalogue's English texts or a text the English window showed, and every text must be one the
 // catalogue holds, but for the few kinds of text listed in kNotFromTheCatalogue.
+#include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/catalogue.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "stores/database/velmora_database.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/session_details/view/training_session_details.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -136,6 +141,12 @@ void collectTexts(QList<Shown> &out, QWidget *root)
         if (w->isWindow())
             addText(out, w->windowTitle(), w, "window title");
         addText(out, w->toolTip(), w, "tooltip");
+        if (auto *field = qobject_cast<KitTextInput *>(w)) {
+            // The kit's fields paint their label and hint.
+            addText(out, field->label(), w, "field label");
+            if (field->text().isEmpty())
+                addText(out, field->hint(), w, "field hint");
+        }
         if (auto *label = qobject_cast<QLabel *>(w))
             addText(out, label->text(), w, "label");
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
@@ -257,11 +268,13 @@ bool madeOfCatalogueWords(const CatalogueTexts &catalogue, const QString &text)
     return true;
 }
 
-/// One place of the program a user reaches, and how to get there.
+/// One place of the program a user reaches, and how to get there: a main page, or a window
+/// opened over the sessions page.
 struct Stop
 {
     QString name;
     int page;
+    bool sessionDetails = false;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
@@ -279,6 +292,7 @@ const Stop kStops[] = {
     {QStringLiteral("custom metrics"), page::customMetrics},
     {QStringLiteral("tags"), page::tags},
     {QStringLiteral("scripts"), page::customScripts},
+    {QStringLiteral("session details"), page::sessionExplorer, true},
 };
 
 class FinnishEverywhere : public AppCompositionTest
@@ -305,6 +319,8 @@ protected:
     QList<Shown> visit(const Stop &stop)
     {
         EXPECT_NE(showPage(stop.page), nullptr) << stop.name.toStdString();
+        if (stop.sessionDetails)
+            openNewestSessionDetails();
         // Pages fill in from workers; give them the time a person would.
         waitUntil([] { return false; }, 600);
         settle();
@@ -312,7 +328,76 @@ protected:
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top->isVisible())
                 collectTexts(shown, top);
+        if (!grabDirectory().isEmpty()) {
+            QDir().mkpath(grabDirectory());
+            window()->grab().save(grabDirectory() + QLatin1Char('/')
+                + QString(stop.name).replace(' ', '_') + '_'
+                + AppLocalizations::current().localeName() + ".png");
+        }
+        closeWindows();
         return shown;
+    }
+
+    /// The details window of the newest session, opened the program's way.
+    void openNewestSessionDetails()
+    {
+        auto db = service<VelmoraDatabase>();
+        ASSERT_NE(db, nullptr);
+        auto latest = db->select(
+            QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time DESC LIMIT 1"));
+        ASSERT_TRUE(latest.isSuccess() && !latest.value().isEmpty());
+        auto opener = service<SessionDetailsOpener>();
+        ASSERT_TRUE(opener && opener->open);
+        opener->open(latest.value().front().value(u"id").toString());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                auto *details = window()->findChild<TrainingSessionDetails *>();
+                return details && details->isVisible() && details->buildCount() > 0;
+            },
+            30000))
+            << "the session's details did not open";
+    }
+
+    void closeWindows()
+    {
+        if (auto windows = service<VelmoraWindowManagerController>())
+            while (windows->windowCount() > 0)
+                windows->removeDetailViewWindow(0);
+        settle();
+    }
+
+    /// No English, nothing the catalogue does not hold, no decimal point before a unit.
+    void expectFinnish(
+        const Stop &stop, const QList<Shown> &shown, const QSet<QString> &english, const char *when)
+    {
+        static const CatalogueTexts catalogue;
+        static const QRegularExpression decimalPoint(
+            QStringLiteral(R"(\d\.\d+\s*(km|km/h|mi|mph|W|kcal|bpm|%)(\s|$))"));
+        QStringList faults;
+        for (const Shown &s : shown) {
+            if (decimalPoint.match(s.text).hasMatch())
+                faults << QStringLiteral("decimal point: \"%1\" in %2").arg(s.text, s.where);
+            if (notFromTheCatalogue(s.text))
+                continue;
+            if (catalogue.isEnglish(s.text))
+                faults << QStringLiteral("English: \"%1\" in %2").arg(s.text, s.where);
+            else if (english.contains(s.text) && !catalogue.holdsFinnish(s.text))
+                faults << QStringLiteral("as in English: \"%1\" in %2").arg(s.text, s.where);
+            else if (!catalogue.holdsFinnish(s.text) && !madeOfCatalogueWords(catalogue, s.text))
+                faults << QStringLiteral("not in the catalogue: \"%1\" in %2").arg(s.text, s.where);
+        }
+        faults.removeDuplicates();
+        const std::string where = stop.name.toStdString() + " " + when;
+        if (qEnvironmentVariableIsSet("VELMORA_FINNISH_DUMP"))
+            std::cout << where << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString()
+                      << std::endl;
+        if (kPagesNotYetInFinnish.contains(stop.name)) {
+            EXPECT_FALSE(faults.isEmpty())
+                << where << " speaks Finnish: take it off kPagesNotYetInFinnish";
+            return;
+        }
+        EXPECT_TRUE(faults.isEmpty())
+            << where << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
     QString grabDirectory() const
@@ -322,13 +407,11 @@ protected:
     }
 };
 
-TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen)
+TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the_next_start)
 {
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_GT(importReferenceSessions(3), 0);
-    auto theme = service<ThemeController>();
-    ASSERT_NE(theme, nullptr);
-    theme->setDarkMode(false);
+    service<ThemeController>()->setDarkMode(false);
     window()->resize(kWidth, kHeight);
     settle();
 
@@ -339,38 +422,17 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen)
 
     // Chosen while the window is open: every page follows at once.
     choose("fi");
-    const CatalogueTexts catalogue;
-    for (const Stop &stop : kStops) {
-        const QList<Shown> shown = visit(stop);
-        if (!grabDirectory().isEmpty()) {
-            QDir().mkpath(grabDirectory());
-            window()->grab().save(
-                grabDirectory() + QLatin1Char('/') + QString(stop.name).replace(' ', '_') + ".png");
-        }
-        QStringList faults;
-        for (const Shown &s : shown) {
-            if (notFromTheCatalogue(s.text))
-                continue;
-            if (catalogue.isEnglish(s.text))
-                faults << QStringLiteral("English: \"%1\" in %2").arg(s.text, s.where);
-            else if (englishWindow.value(stop.name).contains(s.text)
-                && !catalogue.holdsFinnish(s.text))
-                faults << QStringLiteral("as in English: \"%1\" in %2").arg(s.text, s.where);
-            else if (!catalogue.holdsFinnish(s.text) && !madeOfCatalogueWords(catalogue, s.text))
-                faults << QStringLiteral("not in the catalogue: \"%1\" in %2").arg(s.text, s.where);
-        }
-        faults.removeDuplicates();
-        if (qEnvironmentVariableIsSet("VELMORA_FINNISH_DUMP"))
-            std::cout << stop.name.toStdString() << ":\n  "
-                      << faults.join(QStringLiteral("\n  ")).toStdString() << std::endl;
-        if (kPagesNotYetInFinnish.contains(stop.name)) {
-            EXPECT_FALSE(faults.isEmpty())
-                << stop.name.toStdString() << " speaks Finnish: take it off kPagesNotYetInFinnish";
-            continue;
-        }
-        EXPECT_TRUE(faults.isEmpty()) << stop.name.toStdString() << ":\n  "
-                                      << faults.join(QStringLiteral("\n  ")).toStdString();
-    }
+    for (const Stop &stop : kStops)
+        expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after the switch");
+
+    // And the program starts in Finnish the next time.
+    ASSERT_NE(restartApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    ASSERT_EQ(AppLocalizations::current().localeName(), QStringLiteral("fi"));
+    service<ThemeController>()->setDarkMode(false);
+    window()->resize(kWidth, kHeight);
+    settle();
+    for (const Stop &stop : kStops)
+        expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after a restart");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "models/widget_models/value_formatting.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/types/number_text.h"
 #include "models/widget_models/iso_date_text.h"
 #include "models/widget_models/model_error.h"
@@ -86,20 +87,20 @@ QString distanceText(double meters, bool imperial)
     if (imperial) {
         const double miles = meters * 0.000621371;
         if (miles >= 1)
-            return toFixed(miles, 1) + QStringLiteral(" mi");
+            return decimalText(toFixed(miles, 1)) + QStringLiteral(" mi");
         if (!std::isfinite(meters))
             throw Unformattable {};
         return QString::number(std::llround(meters * 3.28084)) + QStringLiteral(" ft");
     }
     if (!(meters >= 1000) && !std::isfinite(meters))
         throw Unformattable {};
-    return formatDistance(meters);
+    return decimalText(formatDistance(meters));
 }
 
 QString speedText(double metersPerSecond, bool imperial)
 {
-    return imperial ? toFixed(metersPerSecond * 2.23694, 1) + QStringLiteral(" mph")
-                    : toFixed(metersPerSecond * 3.6, 1) + QStringLiteral(" km/h");
+    return decimalText(imperial ? toFixed(metersPerSecond * 2.23694, 1) + QStringLiteral(" mph")
+                                : toFixed(metersPerSecond * 3.6, 1) + QStringLiteral(" km/h"));
 }
 
 const std::set<QString> &durationFields()
@@ -145,7 +146,7 @@ QString formatByField(const QString &field, const Value &value, bool imperial)
     if (field == QLatin1String("speed_avg") || field == QLatin1String("speed_average")
         || field == QLatin1String("speed_max"))
         return speedText(asReal(value), imperial);
-    return value.isDouble() ? toFixed(value.toDouble(), 2) : value.toDisplayString();
+    return value.isDouble() ? decimalText(toFixed(value.toDouble(), 2)) : value.toDisplayString();
 }
 } // namespace
 

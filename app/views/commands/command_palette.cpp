@@ -2,6 +2,8 @@
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/commands_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/integrations/base_sync.h"
@@ -291,8 +293,8 @@ CommandPaletteServices CommandPaletteServices::fromRegistry(ServiceRegistry &reg
 Command refreshAllIntegrationsCommand(const CommandPaletteServices &services)
 {
     Command command;
-    command.name = QStringLiteral("Refresh integrations");
-    command.secondaryText = QStringLiteral("Past month");
+    command.name = tx(l10n::cmdRefreshIntegrations);
+    command.secondaryText = tx(l10n::cmdPastMonth);
     command.icon = glyph::refreshCw;
     command.requiredPage = RequiredPage::integrations;
     command.action = [services] {
@@ -309,13 +311,10 @@ Command refreshAllIntegrationsCommand(const CommandPaletteServices &services)
             BackgroundWork::instance().start([function, integration, range] {
                 try {
                     if (const SyncOutcome outcome = (*function)(*integration, range))
-                        getLogger("commands")
-                            .warning(
-                                QStringLiteral("Refresh integrations failed"), outcome->message);
+                        getLogger("commands").warning(tx(l10n::cmdRefreshFailed), outcome->message);
                 } catch (const std::exception &e) {
                     getLogger("commands")
-                        .warning(QStringLiteral("Refresh integrations failed"),
-                            QString::fromUtf8(e.what()));
+                        .warning(tx(l10n::cmdRefreshFailed), QString::fromUtf8(e.what()));
                 }
             });
         }
@@ -371,7 +370,7 @@ CommandDialog::CommandDialog(std::vector<Command> commands, const CommandPalette
     column->setSpacing(8);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("command_search_field"));
-    m_field->setPlaceholderText(QStringLiteral("Search, ask or type a command"));
+    m_field->setPlaceholderText(tx(l10n::navSearchPlaceholder));
     QFont fieldFont = m_field->font();
     fieldFont.setPixelSize(14);
     m_field->setFont(fieldFont);
@@ -516,9 +515,8 @@ Command CommandDialog::askEntry(const QString &query) const
     Command command;
     const AskAssistantHook ask = m_services.ask.value_or(AskAssistantHook {});
     command.name = QStringLiteral("Ask ") + ask.assistantName;
-    command.secondaryParts << (query.isEmpty()
-            ? QStringLiteral("Open AI chat to ask anything about your data")
-            : QStringLiteral("Ask: ") + query);
+    command.secondaryParts << (query.isEmpty() ? tx(l10n::cmdOpenAiChat)
+                                               : QStringLiteral("Ask: ") + query);
     command.icon = glyph::sparkles;
     command.isAskEntry = true;
     QPointer<QWidget> context(parentWidget() ? parentWidget()->window() : nullptr);
@@ -726,9 +724,7 @@ void showCommandDialog(QWidget *context, const CommandPaletteServices &services,
             presentCommandDialog(view, services, std::move(gathered));
         } catch (const std::exception &e) {
             g_paletteOpen = false;
-            getLogger("commands")
-                .error(
-                    QStringLiteral("Failed to open command dialog"), QString::fromUtf8(e.what()));
+            getLogger("commands").error(tx(l10n::cmdFailedToOpen), QString::fromUtf8(e.what()));
         }
     });
 }
@@ -745,8 +741,7 @@ void registerCommandPalette(ServiceRegistry &registry)
                     extra = getGlobalCommands(context, services.commands);
                 } catch (const std::exception &e) {
                     getLogger("commands")
-                        .error(QStringLiteral("Failed to open command dialog"),
-                            QString::fromUtf8(e.what()));
+                        .error(tx(l10n::cmdFailedToOpen), QString::fromUtf8(e.what()));
                     return;
                 }
             }

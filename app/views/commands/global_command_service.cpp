@@ -2,6 +2,9 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/command_texts.h"
+#include "core/foundation/l10n/texts/commands_texts.h"
+#include "core/foundation/l10n/texts/home_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/dashboards/home/home_page_controller.h"
@@ -158,9 +161,8 @@ void refreshIntegration(QWidget *context, const GlobalCommandServices &services,
     const DateTimeRange range {now.add(Duration::seconds(-kTwentyEightDaysSeconds)), now};
     // Garmin's sync takes every file the backend holds and reads no range.
     showVelmoraInfoSnackbar(context, QStringLiteral("Syncing ") + displayName,
-        displayName.toLower() == QLatin1String("garmin")
-            ? QStringLiteral("Starting sync for all available data...")
-            : QStringLiteral("Starting sync for the past 28 days..."));
+        displayName.toLower() == QLatin1String("garmin") ? tx(l10n::cmdStartingSyncAll)
+                                                         : tx(l10n::cmdStartingSync28));
     QPointer<QWidget> root = rootOf(context);
     auto state = services.syncState;
     runSync(context, services, integration, range,
@@ -172,15 +174,14 @@ void refreshIntegration(QWidget *context, const GlobalCommandServices &services,
                 return;
             }
             if (answer.outcome) {
-                showVelmoraErrorSnackbar(root, QStringLiteral("Sync Failed"),
-                    QStringLiteral("Failed to sync %1 data: %2")
-                        .arg(displayName, answer.outcome->message));
+                showVelmoraErrorSnackbar(root, tx(l10n::rangedSyncFailedTitle),
+                    tx(l10n::cmdFailedToSync).arg(displayName, answer.outcome->message));
                 return;
             }
             auto holder = state ? state() : nullptr;
-            showVelmoraSuccessSnackbar(root, QStringLiteral("Sync Complete"),
-                syncCompletedMessage(holder.get(), integration->name(),
-                    QStringLiteral("Successfully synced %1 data").arg(displayName)));
+            showVelmoraSuccessSnackbar(root, tx(l10n::rangedSyncComplete),
+                syncCompletedMessage(
+                    holder.get(), integration->name(), tx(l10n::cmdSynced).arg(displayName)));
         });
 }
 
@@ -287,17 +288,17 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
               commands.push_back(std::move(command));
           };
 
-    add(QStringLiteral("Create new dashboard"), glyph::house, RequiredPage::home,
+    add(tx(l10n::homeCreateDashboard), glyph::house, RequiredPage::home,
         withHome([](QWidget *v, HomePageController &c) { openAddDashboardDialog(v, c); }));
-    add(home->isEditMode() ? QStringLiteral("Save dashboard") : QStringLiteral("Edit dashboard"),
-        glyph::house, RequiredPage::home,
+    add(home->isEditMode() ? tx(l10n::cmdSaveDashboard) : tx(l10n::navEditDashboard), glyph::house,
+        RequiredPage::home,
         withHome([](QWidget *, HomePageController &c) { c.setEditMode(!c.isEditMode()); }));
-    add(QStringLiteral("Add widget"), glyph::blocks, RequiredPage::home,
+    add(tx(l10n::navAddWidget), glyph::blocks, RequiredPage::home,
         withHome([services](QWidget *v, HomePageController &c) {
             if (services.openAddWidget)
                 services.openAddWidget(v, c);
         }));
-    add(QStringLiteral("Rename dashboard"), glyph::pencil, RequiredPage::home,
+    add(tx(l10n::homeRenameDashboard), glyph::pencil, RequiredPage::home,
         withHome([](QWidget *v, HomePageController &c) {
             const QString current = c.selectedDashboardName();
             QPointer<HomePageController> holder(&c);
@@ -311,7 +312,7 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
                         holder->renameDashboard(holder->selectedDashboardName(), name);
                 });
         }));
-    add(QStringLiteral("Delete dashboard"), glyph::trash, RequiredPage::home,
+    add(tx(l10n::homeDeleteDashboard), glyph::trash, RequiredPage::home,
         withHome([](QWidget *v, HomePageController &c) {
             QPointer<HomePageController> holder(&c);
             DashboardDeleteDialog::show(v, [holder] {
@@ -319,7 +320,7 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
                     holder->removeDashboard(holder->selectedDashboardName());
             });
         }));
-    add(QStringLiteral("Import dashboard"), glyph::download, RequiredPage::home,
+    add(tx(l10n::homeImportDashboard), glyph::download, RequiredPage::home,
         withHome([](QWidget *v, HomePageController &c) {
             QPointer<HomePageController> holder(&c);
             ImportDashboardDialog::show(v, [holder](ImportedDashboards dashboards) {
@@ -327,7 +328,7 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
                     holder->addDashboards(std::move(dashboards));
             });
         }));
-    add(QStringLiteral("Export dashboard"), glyph::upload, RequiredPage::home,
+    add(tx(l10n::homeExportDashboard), glyph::upload, RequiredPage::home,
         withHome([](QWidget *v, HomePageController &c) {
             QString name = c.selectedDashboardName();
             if (name.isEmpty())
@@ -351,49 +352,48 @@ std::vector<Command> getGlobalCommands(QWidget *context, const GlobalCommandServ
     const IntegrationPtr oura = std::make_shared<OuraIntegration>();
     const IntegrationPtr garmin = std::make_shared<GarminIntegration>();
     const IntegrationPtr intervals = std::make_shared<IntervalsIntegration>();
-    add(QStringLiteral("Refresh Polar integration"), glyph::refreshCw, RequiredPage::any,
+    add(tx(l10n::cmdRefreshPolar), glyph::refreshCw, RequiredPage::any,
         refresh(polar, QStringLiteral("Polar")));
-    add(QStringLiteral("Refresh Oura integration"), glyph::refreshCw, RequiredPage::any,
+    add(tx(l10n::cmdRefreshOura), glyph::refreshCw, RequiredPage::any,
         refresh(oura, QStringLiteral("Oura")));
-    add(QStringLiteral("Refresh Garmin integration"), glyph::refreshCw, RequiredPage::any,
+    add(tx(l10n::cmdRefreshGarmin), glyph::refreshCw, RequiredPage::any,
         refresh(garmin, QStringLiteral("Garmin")));
-    add(QStringLiteral("Refresh Polar for time range"), glyph::calendarRange, RequiredPage::any,
+    add(tx(l10n::cmdRefreshPolarRange), glyph::calendarRange, RequiredPage::any,
         ranged(polar, QStringLiteral("Polar")));
-    add(QStringLiteral("Refresh Oura for time range"), glyph::calendarRange, RequiredPage::any,
+    add(tx(l10n::cmdRefreshOuraRange), glyph::calendarRange, RequiredPage::any,
         ranged(oura, QStringLiteral("Oura")));
-    add(QStringLiteral("Refresh Intervals integration"), glyph::refreshCw, RequiredPage::any,
+    add(tx(l10n::cmdRefreshIntervals), glyph::refreshCw, RequiredPage::any,
         refresh(intervals, QStringLiteral("Intervals")));
-    add(QStringLiteral("Refresh Intervals for time range"), glyph::calendarRange, RequiredPage::any,
+    add(tx(l10n::cmdRefreshIntervalsRange), glyph::calendarRange, RequiredPage::any,
         ranged(intervals, QStringLiteral("Intervals")));
 
     for (const QString &name : home->dashboardNames()) {
-        add(QStringLiteral("Open dashboard"), glyph::squareArrowUpRightExit, RequiredPage::home,
+        add(tx(l10n::cmdOpenDashboard), glyph::squareArrowUpRightExit, RequiredPage::home,
             withHome([name](QWidget *, HomePageController &c) { c.switchToDashboard(name); }),
             name);
     }
 
-    add(QStringLiteral("Import training file (.tcx, .fit)"), glyph::import, RequiredPage::any,
-        [services, view] {
-            if (view && services.importTrainingFile)
-                services.importTrainingFile(view);
-        });
+    add(tx(l10n::cmdImportTrainingFile), glyph::import, RequiredPage::any, [services, view] {
+        if (view && services.importTrainingFile)
+            services.importTrainingFile(view);
+    });
     // Present once the custom metrics pages register their dialog.
     if (services.openCustomMetrics)
-        add(QStringLiteral("Custom metrics"), glyph::chartBar, RequiredPage::any, [services, view] {
+        add(tx(l10n::cmdCustomMetrics), glyph::chartBar, RequiredPage::any, [services, view] {
             if (view)
                 services.openCustomMetrics(view);
         });
-    add(QStringLiteral("Manage tags"), glyph::tag, RequiredPage::any, [services, view] {
+    add(tx(l10n::cmdManageTags), glyph::tag, RequiredPage::any, [services, view] {
         if (view && services.manageTags)
             services.manageTags(view);
     });
-    add(QStringLiteral("Open settings"), glyph::settings, RequiredPage::settings, [] {});
-    add(QStringLiteral("Refresh settings"), glyph::refreshCcw, RequiredPage::settings, [services] {
+    add(tx(l10n::cmdOpenSettings), glyph::settings, RequiredPage::settings, [] {});
+    add(tx(l10n::cmdRefreshSettings), glyph::refreshCcw, RequiredPage::settings, [services] {
         if (services.refreshSettings)
             services.refreshSettings();
     });
     if (context && isShellMobileSize(context))
-        add(QStringLiteral("Refresh dashboard"), glyph::refreshCw, RequiredPage::home,
+        add(tx(l10n::cmdRefreshDashboard), glyph::refreshCw, RequiredPage::home,
             withHome([](QWidget *, HomePageController &c) { c.loadDashboards(false); }));
     return commands;
 }

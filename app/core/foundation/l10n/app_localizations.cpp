@@ -1,4 +1,5 @@
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/decimal_text.h"
 
 #include <QLocale>
 
@@ -40,6 +41,13 @@ QString AppLocalizations::plural(const LocalizedPlural &plural, int64_t count) c
     QString result = QString::fromUtf16(form);
     result.replace(QStringLiteral("{n}"), QString::number(count));
     return result;
+}
+
+QString decimalText(QString plainNumber)
+{
+    if (AppLocalizations::current().language() == AppLocalizations::Language::fi)
+        plainNumber.replace(QLatin1Char('.'), QLatin1Char(','));
+    return plainNumber;
 }
 
 bool AppLocalizations::isSupported(const QLocale &locale)

@@ -37,6 +37,10 @@
 
 #include "core/foundation/l10n/texts/metric_names_texts.h"
 
+#include "core/foundation/l10n/texts/session_details_texts.h"
+
+#include "core/foundation/l10n/texts/commands_texts.h"
+
 #include <iterator>
 
 namespace velmora {
@@ -79,6 +83,8 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::customMetricsTexts);
         append(texts, l10n::athleteTexts);
         append(texts, l10n::metricNamesTexts);
+        append(texts, l10n::sessionDetailsTexts);
+        append(texts, l10n::commandsTexts);
         return texts;
     }();
     return all;

@@ -7,6 +7,7 @@
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -77,6 +78,12 @@ KitTextInput::KitTextInput(TextInputKind kind, TextInputOptions options, QWidget
 {
     setObjectName(QStringLiteral("KitTextInput"));
     setAttribute(Qt::WA_Hover);
+    // The label and hint came from the owner in the language of their day.
+    onUiLanguageChange(this, [this] {
+        m_options.label = retranslatedText(m_options.label);
+        m_options.hint = retranslatedText(m_options.hint);
+        update();
+    });
     const bool obscured = m_options.obscured;
     const bool multi = !obscured
         && ((m_options.minLines && *m_options.minLines > 1)

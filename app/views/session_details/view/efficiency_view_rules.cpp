@@ -1,5 +1,7 @@
 #include "views/session_details/view/efficiency_view_rules.h"
 
+#include "core/foundation/l10n/texts/session_details_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,9 +62,9 @@ QRgb decouplingDriftColor(double gap)
 
 QString decouplingDriftText(double gap)
 {
-    QString text = QStringLiteral("Drift: %1 percentage points").arg(std::abs(gap), 0, 'f', 1);
+    QString text = tx(l10n::det2DriftPoints).arg(std::abs(gap), 0, 'f', 1);
     if (gap > 5)
-        text += QStringLiteral(" (significant cardiac drift)");
+        text += tx(l10n::det2CardiacDrift);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "views/session_details/view/efficiency_views.h"
 
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "kit/graph_views/simple/simple_graph.h"
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "kit/ui_kit/theme/app_theme.h"
@@ -99,7 +100,7 @@ ZoneDistributionChart::ZoneDistributionChart(
     }
     SimpleGraphSettings settings;
     settings.data.points = std::move(list);
-    settings.data.xField = QStringLiteral("HR Zone (bpm)");
+    settings.data.xField = tx(l10n::det2HrZoneBpm);
     settings.data.yField = label;
     settings.data.pointColors = std::move(colors);
     settings.heightPx = height;
@@ -251,7 +252,7 @@ RelativeDecouplingWidget::RelativeDecouplingWidget(
     setObjectName(QStringLiteral("relative_decoupling"));
     auto *layout = column(this);
     layout->setSpacing(8);
-    layout->addWidget(textLabel(QStringLiteral("Relative Decoupling"), this, 13, QFont::DemiBold));
+    layout->addWidget(textLabel(tx(l10n::det2RelativeDecoupling), this, 13, QFont::DemiBold));
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(24);
@@ -265,9 +266,9 @@ RelativeDecouplingWidget::RelativeDecouplingWidget(
         box->addWidget(shown);
         figures->addLayout(box);
     };
-    figure(QStringLiteral("Power % FTP"), result.finalOutputPercent, kOutputOrange,
+    figure(tx(l10n::det2PowerFtp), result.finalOutputPercent, kOutputOrange,
         QStringLiteral("relative_output_percent"));
-    figure(QStringLiteral("HR % Max"), result.finalHrPercent, kHeartRed,
+    figure(tx(l10n::det2HrMax), result.finalHrPercent, kHeartRed,
         QStringLiteral("relative_hr_percent"));
     figures->addStretch();
     layout->addLayout(figures);
@@ -293,8 +294,8 @@ RelativeDecouplingWidget::RelativeDecouplingWidget(
         return;
     using Line = DualLineChart::Line;
     QStringList xLabels;
-    Line output {QStringLiteral("Power % FTP"), QColor::fromRgba(kOutputOrange), {}};
-    Line heart {QStringLiteral("HR % Max"), QColor::fromRgba(kHeartRed), {}};
+    Line output {tx(l10n::det2PowerFtp), QColor::fromRgba(kOutputOrange), {}};
+    Line heart {tx(l10n::det2HrMax), QColor::fromRgba(kHeartRed), {}};
     for (const RelativeDecouplingPoint &p : points) {
         xLabels << QString::number(p.elapsedSeconds, 'f', 1);
         output.values.push_back(p.outputPercent);

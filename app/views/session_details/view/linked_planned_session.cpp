@@ -1,6 +1,9 @@
 #include "views/session_details/view/linked_planned_session.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/l10n/texts/settings_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/planning/planned_training_session_repository.h"
@@ -126,8 +129,8 @@ LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId
             m_template = found.templ;
             if (m_link)
                 m_linkTypeLabel = m_link->linkType == SessionLinkType::automatic
-                    ? QStringLiteral("Auto")
-                    : QStringLiteral("Manual");
+                    ? tx(l10n::det2Auto)
+                    : tx(l10n::setManual);
             m_loading = false;
             rebuild();
         });
@@ -150,8 +153,7 @@ void LinkedPlannedSessionWidget::unlinkSession()
         getLogger("analytics")
             .warning(QStringLiteral(
                 "AbstractSessionLinkRepository not registered, cannot unlink session"));
-        showVelmoraErrorSnackbar(
-            this, QStringLiteral("Error"), QStringLiteral("Session link repository not available"));
+        showVelmoraErrorSnackbar(this, tx(l10n::commonError), tx(l10n::det2NoLinkStore));
         return;
     }
     m_unlinking = true;
@@ -166,13 +168,11 @@ void LinkedPlannedSessionWidget::unlinkSession()
             if (!deleted) {
                 getLogger("analytics")
                     .error(QStringLiteral("Error unlinking session: the link was not deleted"));
-                showVelmoraErrorSnackbar(
-                    this, QStringLiteral("Error"), QStringLiteral("Failed to unlink session"));
+                showVelmoraErrorSnackbar(this, tx(l10n::commonError), tx(l10n::det2FailedToUnlink));
                 rebuild();
                 return;
             }
-            showVelmoraSuccessSnackbar(
-                this, QStringLiteral("Success"), QStringLiteral("Session unlinked successfully"));
+            showVelmoraSuccessSnackbar(this, tx(l10n::commonSuccess), tx(l10n::det2Unlinked));
             m_link.reset();
             m_plan.reset();
             m_template.reset();
@@ -211,13 +211,13 @@ void LinkedPlannedSessionWidget::rebuild()
         auto *column = new QVBoxLayout(m_content);
         column->setContentsMargins(12, 12, 12, 12);
         auto *first = new QHBoxLayout;
-        first->addWidget(new QLabel(QStringLiteral("Linked to Planned Session"), m_content));
+        first->addWidget(new QLabel(tx(l10n::det2Linked), m_content));
         auto *badge = new QLabel(m_linkTypeLabel, m_content);
         badge->setObjectName(QStringLiteral("linked_plan_badge"));
         first->addWidget(badge);
         first->addStretch();
         auto *unlink = new VelmoraIconButton(
-            glyph::x, [this] { unlinkSession(); }, QStringLiteral("Unlink Session"), 14, m_content);
+            glyph::x, [this] { unlinkSession(); }, tx(l10n::det2Unlink), 14, m_content);
         unlink->setObjectName(QStringLiteral("linked_plan_unlink"));
         unlink->setEnabledFlag(!m_unlinking);
         first->addWidget(unlink);
@@ -233,14 +233,13 @@ void LinkedPlannedSessionWidget::rebuild()
         column->addLayout(second);
         auto *third = new QHBoxLayout;
         third->addWidget(
-            new QLabel(QStringLiteral("Scheduled: ")
+            new QLabel(tx(l10n::det2Scheduled)
                     + session_details::plannedDateText(m_plan->scheduledDate.toLocal().date()),
                 m_content),
             1);
         auto *toggle = new VelmoraIconButton(
             glyph::chartLine, [this] { toggleTemplateGraph(); },
-            m_showTemplateGraph ? QStringLiteral("Hide Template Graph")
-                                : QStringLiteral("Show Template Graph"),
+            m_showTemplateGraph ? tx(l10n::det2HideTemplateGraph) : tx(l10n::det2ShowTemplateGraph),
             14, m_content);
         toggle->setObjectName(QStringLiteral("linked_plan_toggle"));
         third->addWidget(toggle);

@@ -1,5 +1,6 @@
 #include "views/session_details/view/session_biomechanics_section.h"
 
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "kit/query_pickers/input/column_selector.h"
 #include "views/session_details/view/session_details_parts.h"
 #include "views/session_details/view/session_section_style.h"
@@ -62,7 +63,7 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(sectionTitle(QStringLiteral("BIOMECHANICS"), section));
+    column->addWidget(sectionTitle(tx(l10n::det2Biomechanics), section));
     auto block = [&](const QString &heading, const std::vector<BiomechanicsTile> &tiles,
                      const QString &name) {
         auto *box = new QWidget(section);
@@ -83,11 +84,11 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
         column->addWidget(box);
     };
     if (blocks.running)
-        block(QStringLiteral("Running Dynamics"), *blocks.running,
-            QStringLiteral("biomechanics_running"));
+        block(
+            tx(l10n::det2RunningDynamics), *blocks.running, QStringLiteral("biomechanics_running"));
     if (blocks.cycling)
-        block(QStringLiteral("Cycling Dynamics"), *blocks.cycling,
-            QStringLiteral("biomechanics_cycling"));
+        block(
+            tx(l10n::det2CyclingDynamics), *blocks.cycling, QStringLiteral("biomechanics_cycling"));
     return section;
 }
 

@@ -1,5 +1,9 @@
 #include "views/session_details/view/session_details_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/metric_names_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "features/analytics/util/sample_series.h"
 #include "models/fit/profile/garmin_product.h"
 #include "models/widget_models/value_formatting.h"
@@ -116,7 +120,7 @@ QString formatClockDuration(Duration d)
 
 QString positiveFixed(double value, int decimals)
 {
-    return value > 0 ? fixed(value, decimals) : QStringLiteral("-");
+    return value > 0 ? decimalText(fixed(value, decimals)) : QStringLiteral("-");
 }
 
 QStringList availableMetrics(const TrainingSession &session)
@@ -179,35 +183,35 @@ std::vector<StatisticRow> statisticRows(const TrainingSession &s, SpeedUnit unit
         // The pace of the lowest and of the highest speed; the average over the time in motion.
         const double slowest = speedToPace(minValueFromLaps(s, QStringLiteral("speed")));
         const double fastest = s.speedMax > 0 ? speedToPace(s.speedMax) : s.paceMax;
-        rows.push_back({QStringLiteral("Pace"), formatPace(slowest * paceFactor),
+        rows.push_back({tx(l10n::detPace), formatPace(slowest * paceFactor),
             formatPace(fastest * paceFactor), formatPace(s.paceAverage * paceFactor),
             miles ? QStringLiteral("min/mi") : QStringLiteral("min/km")});
     }
     if (s.hrAverage > 0 || s.hrMax > 0) {
-        rows.push_back({QStringLiteral("Heart Rate"),
-            positiveFixed(minValueFromLaps(s, QStringLiteral("hr")), 0),
-            positiveFixed(double(s.hrMax), 0), positiveFixed(double(s.hrAverage), 0),
-            QStringLiteral("bpm")});
+        rows.push_back(
+            {tx(l10n::detHeartRate), positiveFixed(minValueFromLaps(s, QStringLiteral("hr")), 0),
+                positiveFixed(double(s.hrMax), 0), positiveFixed(double(s.hrAverage), 0),
+                QStringLiteral("bpm")});
     }
     if (s.speedAvg > 0 || s.speedMax > 0) {
-        rows.push_back({QStringLiteral("Speed"),
+        rows.push_back({tx(l10n::detSpeed),
             positiveFixed(minValueFromLaps(s, QStringLiteral("speed")) * speedFactor, 1),
             positiveFixed(s.speedMax * speedFactor, 1), positiveFixed(s.speedAvg * speedFactor, 1),
             miles ? QStringLiteral("mph") : QStringLiteral("km/h")});
     }
     if (s.powerAverage > 0 || s.powerMax > 0) {
-        rows.push_back({QStringLiteral("Power"),
+        rows.push_back({tx(l10n::detPower),
             positiveFixed(minValueFromLaps(s, QStringLiteral("power")), 0),
             positiveFixed(s.powerMax, 0), positiveFixed(s.powerAverage, 0), QStringLiteral("W")});
     }
     if (s.cadenceAverage > 0 || s.cadenceMax > 0) {
-        rows.push_back({QStringLiteral("Cadence"),
-            positiveFixed(minValueFromLaps(s, QStringLiteral("cadence")), 0),
-            positiveFixed(s.cadenceMax, 0), positiveFixed(s.cadenceAverage, 0),
-            QStringLiteral("rpm")});
+        rows.push_back(
+            {tx(l10n::detCadence), positiveFixed(minValueFromLaps(s, QStringLiteral("cadence")), 0),
+                positiveFixed(s.cadenceMax, 0), positiveFixed(s.cadenceAverage, 0),
+                QStringLiteral("rpm")});
     }
     if (s.altitudeAverage > 0 || s.altitudeMax > 0 || s.altitudeMin > 0) {
-        rows.push_back({QStringLiteral("Altitude"), positiveFixed(s.altitudeMin, 0),
+        rows.push_back({tx(l10n::detAltitude), positiveFixed(s.altitudeMin, 0),
             positiveFixed(s.altitudeMax, 0), positiveFixed(s.altitudeAverage, 0),
             QStringLiteral("m")});
     }
@@ -218,35 +222,35 @@ std::vector<KeyFigure> keyFigures(
     const TrainingSession &s, SpeedUnit unit, const QString &integrationName)
 {
     std::vector<KeyFigure> figures;
-    figures.push_back({QStringLiteral("Date"),
+    figures.push_back({tx(l10n::pickerDate),
         s.startTime.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd")), {}});
     if (s.device)
-        figures.push_back({QStringLiteral("Device"), readableProductName(s.device->product()), {}});
-    figures.push_back({QStringLiteral("Integration"), integrationName, {}});
+        figures.push_back({tx(l10n::detDevice), readableProductName(s.device->product()), {}});
+    figures.push_back({tx(l10n::metricNameIntegration), integrationName, {}});
     figures.push_back({QStringLiteral("Duration"),
         prettyFormat(Duration::seconds(s.endTime.difference(s.startTime).inSeconds())), {}});
     const bool metres = unit == SpeedUnit::meters;
     const double km = s.totalDistance / 1000.0;
-    figures.push_back({QStringLiteral("Distance"), fixed(metres ? km : km * kMilesPerKm, 2),
+    figures.push_back({tx(l10n::metricNameDistance), fixed(metres ? km : km * kMilesPerKm, 2),
         metres ? QStringLiteral("km") : QStringLiteral("mi")});
     if (s.caloriesTotal > 0)
-        figures.push_back(
-            {QStringLiteral("Calories"), QString::number(s.caloriesTotal), QStringLiteral("kcal")});
+        figures.push_back({tx(l10n::metricNameCalories), QString::number(s.caloriesTotal),
+            QStringLiteral("kcal")});
     if (s.ascentTotal > 0)
-        figures.push_back({QStringLiteral("Ascent"), fixed(s.ascentTotal, 0), QStringLiteral("m")});
+        figures.push_back(
+            {tx(l10n::metricNameAscent), fixed(s.ascentTotal, 0), QStringLiteral("m")});
     if (s.descentTotal > 0)
         figures.push_back(
-            {QStringLiteral("Descent"), fixed(s.descentTotal, 0), QStringLiteral("m")});
+            {tx(l10n::metricNameDescent), fixed(s.descentTotal, 0), QStringLiteral("m")});
     if (s.integration == QLatin1String("polar")) {
         auto load = [&figures](const QString &label, const std::optional<double> &value,
                         const std::optional<QString> &text) {
             if (value && *value > 0)
                 figures.push_back({label, fixed(*value, 1), text.value_or(QString())});
         };
-        load(QStringLiteral("Cardio Load"), s.polarCardioLoad, s.polarCardioLoadInterpretation);
-        load(QStringLiteral("Muscle Load"), s.polarMuscleLoad, s.polarMuscleLoadInterpretation);
-        load(QStringLiteral("Perceived Load"), s.polarPerceivedLoad,
-            s.polarPerceivedLoadInterpretation);
+        load(tx(l10n::detCardioLoad), s.polarCardioLoad, s.polarCardioLoadInterpretation);
+        load(tx(l10n::detMuscleLoad), s.polarMuscleLoad, s.polarMuscleLoadInterpretation);
+        load(tx(l10n::detPerceivedLoad), s.polarPerceivedLoad, s.polarPerceivedLoadInterpretation);
     }
     return figures;
 }
@@ -348,18 +352,16 @@ BiomechanicsBlocks biomechanicsBlocks(const TrainingSession &s)
         if (!stride.empty() || !contact.empty() || !oscillation.empty() || !balance.empty()) {
             std::vector<BiomechanicsTile> tiles;
             if (auto a = average(stride))
-                tiles.push_back(
-                    {QStringLiteral("Stride Length"), fixed(*a, 2) + QStringLiteral(" m"),
-                        !nan(*a) && *a >= 1.6 && *a <= 2.4, false});
+                tiles.push_back({tx(l10n::detStrideLength), fixed(*a, 2) + QStringLiteral(" m"),
+                    !nan(*a) && *a >= 1.6 && *a <= 2.4, false});
             if (auto a = average(contact))
-                tiles.push_back(
-                    {QStringLiteral("Ground Contact"), fixed(*a, 0) + QStringLiteral(" ms"),
-                        !nan(*a) && *a >= 180 && *a <= 250, false});
+                tiles.push_back({tx(l10n::detGroundContact), fixed(*a, 0) + QStringLiteral(" ms"),
+                    !nan(*a) && *a >= 180 && *a <= 250, false});
             if (auto a = average(oscillation))
-                tiles.push_back({QStringLiteral("Vertical Osc."),
-                    fixed(*a, 1) + QStringLiteral(" mm"), !nan(*a) && *a <= 8, false});
+                tiles.push_back({tx(l10n::detVerticalOsc), fixed(*a, 1) + QStringLiteral(" mm"),
+                    !nan(*a) && *a <= 8, false});
             if (auto a = average(balance))
-                tiles.push_back({QStringLiteral("L/R Balance"), fixed(*a, 1) + QLatin1Char('%'),
+                tiles.push_back({tx(l10n::detLRBalance), fixed(*a, 1) + QLatin1Char('%'),
                     !nan(*a) && *a >= 48 && *a <= 52, !nan(*a) && (*a < 48 || *a > 52)});
             blocks.running = std::move(tiles);
         }
@@ -374,18 +376,18 @@ BiomechanicsBlocks biomechanicsBlocks(const TrainingSession &s)
             || !smoothR.empty()) {
             std::vector<BiomechanicsTile> tiles;
             if (auto a = average(balance))
-                tiles.push_back({QStringLiteral("L/R Balance"), fixed(*a, 1) + QLatin1Char('%'),
+                tiles.push_back({tx(l10n::detLRBalance), fixed(*a, 1) + QLatin1Char('%'),
                     !nan(*a) && *a >= 48 && *a <= 52, !nan(*a) && (*a < 48 || *a > 52)});
             const auto tl = average(torqueL), tr = average(torqueR);
             if (tl && tr) {
                 const double v = (*tl + *tr) / 2;
-                tiles.push_back({QStringLiteral("Torque Effect."), fixed(v, 0) + QLatin1Char('%'),
+                tiles.push_back({tx(l10n::detTorqueEffect), fixed(v, 0) + QLatin1Char('%'),
                     !nan(v) && v >= 60, false});
             }
             const auto sl = average(smoothL), sr = average(smoothR);
             if (sl && sr) {
                 const double v = (*sl + *sr) / 2;
-                tiles.push_back({QStringLiteral("Pedal Smooth."), fixed(v, 0) + QLatin1Char('%'),
+                tiles.push_back({tx(l10n::detPedalSmooth), fixed(v, 0) + QLatin1Char('%'),
                     !nan(v) && v >= 60, false});
             }
             blocks.cycling = std::move(tiles);
@@ -457,28 +459,27 @@ EffortSnapshots effortSnapshots(const TrainingLoadData &stored, const DateTime &
 EffortKind effortKind(const TrainingSession &s)
 {
     if (anyLap(s, &LapSampleMaps::powerSamples))
-        return {0xFF2196F3, QStringLiteral("Power-based (TSS)")};
+        return {0xFF2196F3, tx(l10n::detPowerBasedTss)};
     if (anyLap(s, &LapSampleMaps::paceSamples))
-        return {0xFF4CAF50, QStringLiteral("Pace-based (RSS)")};
+        return {0xFF4CAF50, tx(l10n::detPaceBasedRss)};
     if (anyLap(s, &LapSampleMaps::hrSamples))
-        return {0xFFFF9800, QStringLiteral("HR-based (TRIMP)")};
-    return {0xFF9E9E9E, QStringLiteral("Effort Score")};
+        return {0xFFFF9800, tx(l10n::detHrBasedTrimp)};
+    return {0xFF9E9E9E, tx(l10n::detEffortScore)};
 }
 
 RecoveryRecommendation recoveryRecommendation(double e, std::optional<double> tsbAfter)
 {
     RecoveryRecommendation r;
     if (e > 200)
-        r = {0xFFFF9800, QStringLiteral("High training load. Consider 1-2 easy days or rest."), 0};
+        r = {0xFFFF9800, tx(l10n::detHighLoad), 0};
     else if (e > 150)
-        r = {0xFF2196F3, QStringLiteral("Moderate training load. Easy day recommended tomorrow."),
-            1};
+        r = {0xFF2196F3, tx(l10n::detModerateLoad), 1};
     else if (e > 100)
-        r = {0xFF4CAF50, QStringLiteral("Good training stimulus. Normal recovery expected."), 2};
+        r = {0xFF4CAF50, tx(l10n::detGoodStimulus), 2};
     else
-        r = {0xFF4CAF50, QStringLiteral("Light session. Ready for more training."), 2};
+        r = {0xFF4CAF50, tx(l10n::detLightSession), 2};
     if (tsbAfter.value_or(0.0) < -20) {
-        r.text += QStringLiteral(" High accumulated fatigue - prioritize recovery.");
+        r.text += tx(l10n::detHighFatigue);
         r.color = 0xFFF44336;
     }
     return r;
@@ -497,18 +498,18 @@ std::vector<LapColumn> lapColumns(bool imperial)
     return {
         {QStringLiteral("index"), QStringLiteral("#"), true},
         {QStringLiteral("duration"), QStringLiteral("Duration"), true},
-        {QStringLiteral("distance"), QStringLiteral("Distance (%1)").arg(distance), true},
-        {QStringLiteral("avgHr"), QStringLiteral("Avg HR (bpm)")},
-        {QStringLiteral("maxHr"), QStringLiteral("Max HR (bpm)")},
-        {QStringLiteral("avgSpeed"), QStringLiteral("Avg Speed (%1)").arg(speed)},
-        {QStringLiteral("maxSpeed"), QStringLiteral("Max Speed (%1)").arg(speed)},
-        {QStringLiteral("avgCadence"), QStringLiteral("Avg Cadence (spm)")},
-        {QStringLiteral("maxCadence"), QStringLiteral("Max Cadence (spm)")},
-        {QStringLiteral("calories"), QStringLiteral("Calories (kcal)")},
-        {QStringLiteral("ascent"), QStringLiteral("Ascent (m)")},
-        {QStringLiteral("descent"), QStringLiteral("Descent (m)")},
-        {QStringLiteral("avgPower"), QStringLiteral("Avg Power (W)")},
-        {QStringLiteral("maxPower"), QStringLiteral("Max Power (W)")},
+        {QStringLiteral("distance"), tx(l10n::detDistanceUnit).arg(distance), true},
+        {QStringLiteral("avgHr"), tx(l10n::detAvgHr)},
+        {QStringLiteral("maxHr"), tx(l10n::detMaxHr)},
+        {QStringLiteral("avgSpeed"), tx(l10n::detAvgSpeedUnit).arg(speed)},
+        {QStringLiteral("maxSpeed"), tx(l10n::detMaxSpeedUnit).arg(speed)},
+        {QStringLiteral("avgCadence"), tx(l10n::detAvgCadence)},
+        {QStringLiteral("maxCadence"), tx(l10n::detMaxCadence)},
+        {QStringLiteral("calories"), tx(l10n::detCaloriesKcal)},
+        {QStringLiteral("ascent"), tx(l10n::detAscentM)},
+        {QStringLiteral("descent"), tx(l10n::detDescentM)},
+        {QStringLiteral("avgPower"), tx(l10n::detAvgPower)},
+        {QStringLiteral("maxPower"), tx(l10n::detMaxPower)},
     };
 }
 
@@ -583,8 +584,8 @@ QStringList defaultLapColumns(bool narrow, const std::vector<const Lap *> &laps)
 PaceFactorDisplay paceFactorDisplay(double factorPerKm, SpeedUnit unit)
 {
     if (unit == SpeedUnit::miles)
-        return {factorPerKm * kMilesPerKm, QStringLiteral("min/mi per bpm")};
-    return {factorPerKm, QStringLiteral("min/km per bpm")};
+        return {factorPerKm * kMilesPerKm, tx(l10n::detMinMiPerBpm)};
+    return {factorPerKm, tx(l10n::detMinKmPerBpm)};
 }
 
 QString splitHalvesText(double firstSeconds, double secondSeconds)
@@ -593,7 +594,7 @@ QString splitHalvesText(double firstSeconds, double secondSeconds)
         const int64_t s = int64_t(std::max(0.0, seconds));
         return QStringLiteral("%1m %2s").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
     };
-    return QStringLiteral("First half: ") + part(firstSeconds) + QStringLiteral(" → Second half: ")
+    return tx(l10n::detFirstHalf) + part(firstSeconds) + tx(l10n::detSecondHalf)
         + part(secondSeconds);
 }
 

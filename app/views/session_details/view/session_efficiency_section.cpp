@@ -1,6 +1,8 @@
 #include "views/session_details/view/session_efficiency_section.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "features/analytics/split_analysis/split_analysis_repository.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/input/column_selector.h"
@@ -164,7 +166,7 @@ void TrainingSessionEfficiencySection::showData()
         return;
     }
     m_layout->setSpacing(12);
-    m_layout->addWidget(sectionTitle(QStringLiteral("EFFICIENCY & PACING"), this));
+    m_layout->addWidget(sectionTitle(tx(l10n::det2EfficiencyPacing), this));
     auto *items = new QWidget(this);
     auto *wrap = new WrapLayout(items, 24);
     auto add = [&](const QString &name, const QString &unit, double value, int decimals) {
@@ -175,16 +177,16 @@ void TrainingSessionEfficiencySection::showData()
     const auto paceUnit = [&](double v) { return paceFactorDisplay(v, m_settings.speedUnit); };
     if (d.hrPaceFactor) {
         const auto shown = paceUnit(*d.hrPaceFactor);
-        add(QStringLiteral("HR-Pace Factor"), shown.unit, shown.value, 2);
+        add(tx(l10n::det2HrPaceFactor), shown.unit, shown.value, 2);
     }
     if (d.hrPowerFactor)
-        add(QStringLiteral("HR-Power Factor"), QStringLiteral("W/bpm"), *d.hrPowerFactor, 2);
+        add(tx(l10n::premadeMetricNameHrPowerFactor), QStringLiteral("W/bpm"), *d.hrPowerFactor, 2);
     if (d.isRunning && d.runningEconomy) {
         const auto shown = paceUnit(*d.runningEconomy);
-        add(QStringLiteral("Running Economy"), shown.unit, shown.value, 2);
+        add(tx(l10n::det2RunningEconomy), shown.unit, shown.value, 2);
     }
     if (d.decouplingPercent)
-        add(QStringLiteral("Decoupling"), QStringLiteral("%"), *d.decouplingPercent, 1);
+        add(tx(l10n::det2Decoupling), QStringLiteral("%"), *d.decouplingPercent, 1);
     m_layout->addWidget(items);
     if (d.splitAnalysis || d.decoupling) {
         auto *analysis = new QWidget(this);
@@ -204,10 +206,10 @@ void TrainingSessionEfficiencySection::showData()
             tintBoxFromPalette(card, 0.3, 0.3, 8, QStringLiteral("split_card"));
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
-            auto *head = card->text(QStringLiteral("%1 SPLIT  %2")
-                                        .arg(negative      ? QStringLiteral("NEGATIVE")
-                                                : positive ? QStringLiteral("POSITIVE")
-                                                           : QStringLiteral("EVEN"),
+            auto *head = card->text(tx(l10n::det2Split)
+                                        .arg(negative      ? tx(l10n::det2Negative)
+                                                : positive ? tx(l10n::det2Positive)
+                                                           : tx(l10n::det2Even),
                                             s.formattedDifference()),
                 14, QFont::DemiBold);
             head->setColor(color);
@@ -226,20 +228,19 @@ void TrainingSessionEfficiencySection::showData()
             tintBoxFromPalette(card, 0.3, 0.3, 8, QStringLiteral("decoupling_card"));
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
-            col->addItem(card->text(QStringLiteral("DECOUPLING"), 12, QFont::DemiBold));
-            auto *drift = card->text(
-                QStringLiteral("%1% drift").arg(d.decoupling->driftPercent, 0, 'f', 1), 12);
+            col->addItem(card->text(tx(l10n::det2DecouplingCaps), 12, QFont::DemiBold));
+            auto *drift
+                = card->text(tx(l10n::det2Drift).arg(d.decoupling->driftPercent, 0, 'f', 1), 12);
             drift->setName(QStringLiteral("decoupling_drift"));
             col->addItem(drift);
-            const QString series
-                = d.isRunning ? QStringLiteral("Pace/HR") : QStringLiteral("Power/HR");
-            auto *halves = card->text(QStringLiteral("%1 early %2 · late %3")
+            const QString series = d.isRunning ? tx(l10n::det2PaceHr) : tx(l10n::det2PowerHr);
+            auto *halves = card->text(tx(l10n::det2EarlyLate)
                                           .arg(series)
                                           .arg(d.decoupling->firstHalfRatio, 0, 'f', 2)
                                           .arg(d.decoupling->secondHalfRatio, 0, 'f', 2),
                 12);
             col->addItem(halves);
-            card->setAccessibleName(QStringLiteral("Decoupling"));
+            card->setAccessibleName(tx(l10n::det2Decoupling));
             card->setAccessibleDescription(drift->text() + QStringLiteral(", ") + halves->text());
             row->addWidget(card, 1);
         }
@@ -250,9 +251,9 @@ void TrainingSessionEfficiencySection::showData()
         tintBoxFromPalette(card, 0.3, 0.3, 8, QStringLiteral("trend_card"));
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(12, 12, 12, 12);
-        col->addItem(card->text(QStringLiteral("EFFICIENCY TREND"), 12, QFont::DemiBold));
+        col->addItem(card->text(tx(l10n::det2EfficiencyTrend), 12, QFont::DemiBold));
         col->addWidget(new EfficiencyTrendChart(d.trendPoints,
-            d.isRunning ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"),
+            d.isRunning ? tx(l10n::det2HrPaceFactor) : tx(l10n::premadeMetricNameHrPowerFactor),
             card));
         m_layout->addWidget(card);
     }

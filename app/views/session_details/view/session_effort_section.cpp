@@ -1,6 +1,7 @@
 #include "views/session_details/view/session_effort_section.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/logger.h"
 #include "features/analytics/load/form_category.h"
 #include "features/analytics/load/training_load_service.h"
@@ -166,7 +167,7 @@ void SessionEffortSection::showData()
         return;
     }
     m_layout->setSpacing(16);
-    m_layout->addWidget(sectionTitle(QStringLiteral("TRAINING LOAD"), this));
+    m_layout->addWidget(sectionTitle(tx(l10n::det2TrainingLoad), this));
     const EffortKind kind = m_kind;
     const QColor kindColor = QColor::fromRgba(kind.color);
     // The card's and the tiles' texts are painted by their boxes, placed as labels were.
@@ -178,7 +179,7 @@ void SessionEffortSection::showData()
     cardRow->setSpacing(16);
     auto *cardColumn = new QVBoxLayout;
     cardColumn->setSpacing(4);
-    auto *caption = card->text(QStringLiteral("Session Effort Score"), 12);
+    auto *caption = card->text(tx(l10n::det2EffortScore), 12);
     caption->setColor(kindColor);
     auto *value = card->text(QString::number(m_effort, 'f', 1), 26, QFont::Bold);
     value->setName(QStringLiteral("effort_value"));
@@ -187,7 +188,7 @@ void SessionEffortSection::showData()
     cardColumn->addItem(caption);
     cardColumn->addItem(value);
     cardColumn->addItem(kindLabel);
-    card->setAccessibleName(QStringLiteral("Session Effort Score"));
+    card->setAccessibleName(tx(l10n::det2EffortScore));
     card->setAccessibleDescription(value->text() + QLatin1Char(' ') + kind.label);
     cardRow->addLayout(cardColumn, 1);
     // The effort against 300 on the more-than scale, clamped: a larger effort fills the ring.
@@ -198,7 +199,7 @@ void SessionEffortSection::showData()
     m_layout->addWidget(card);
     if (m_snapshots.before && m_snapshots.after) {
         m_layout->addWidget(divider(this, 1));
-        m_layout->addWidget(label(QStringLiteral("Impact on Fitness/Fatigue/Form"), this, 12));
+        m_layout->addWidget(label(tx(l10n::det2Impact), this, 12));
         auto *tiles = new QWidget(this);
         auto *row = new QHBoxLayout(tiles);
         row->setContentsMargins(0, 0, 0, 0);
@@ -238,14 +239,14 @@ void SessionEffortSection::showData()
             col->addItem(change);
             box->setAccessibleName(name);
             box->setAccessibleDescription(
-                QStringLiteral("%1, was %2, %3").arg(now->text(), was->text(), change->text()));
+                tx(l10n::det2Was).arg(now->text(), was->text(), change->text()));
             row->addWidget(box, 1);
         };
-        tile(QStringLiteral("ATL (Fatigue)"), m_snapshots.before->atl, m_snapshots.after->atl,
-            QColor(0xFF9800), QStringLiteral("impact_atl"));
-        tile(QStringLiteral("CTL (Fitness)"), m_snapshots.before->ctl, m_snapshots.after->ctl,
-            QColor(0x4CAF50), QStringLiteral("impact_ctl"));
-        tile(QStringLiteral("TSB (Form)"), m_snapshots.before->tsb, m_snapshots.after->tsb,
+        tile(tx(l10n::det2Atl), m_snapshots.before->atl, m_snapshots.after->atl, QColor(0xFF9800),
+            QStringLiteral("impact_atl"));
+        tile(tx(l10n::det2Ctl), m_snapshots.before->ctl, m_snapshots.after->ctl, QColor(0x4CAF50),
+            QStringLiteral("impact_ctl"));
+        tile(tx(l10n::det2Tsb), m_snapshots.before->tsb, m_snapshots.after->tsb,
             QColor::fromRgba(formCategoryColor(formCategoryForTsb(m_snapshots.after->tsb))),
             QStringLiteral("impact_tsb"));
         m_layout->addWidget(tiles);

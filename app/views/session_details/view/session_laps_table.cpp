@@ -1,5 +1,6 @@
 #include "views/session_details/view/session_laps_table.h"
 
+#include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/query_pickers/input/column_selector.h"
 #include "views/session_details/view/session_details_rules.h"
 
@@ -128,7 +129,7 @@ void SessionLapsTable::refresh()
     if (!addable.isEmpty()) {
         auto *combo = new QComboBox(m_chooser);
         combo->setObjectName(QStringLiteral("laps_add_column"));
-        combo->addItem(QStringLiteral("Add column"));
+        combo->addItem(tx(l10n::pickerAddColumnLower));
         for (const auto &id : addable)
             combo->addItem(headerOf(id).header, id);
         if (!m_narrow)

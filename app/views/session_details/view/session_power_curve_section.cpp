@@ -1,6 +1,8 @@
 #include "views/session_details/view/session_power_curve_section.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/types/clock.h"
 #include "features/analytics/power_curve/power_curve_comparison_cache.h"
 #include "features/analytics/power_curve/power_curve_repository.h"
@@ -192,7 +194,7 @@ void SessionPowerCurveSection::showData()
     auto *header = new QWidget(this);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(sectionTitle(QStringLiteral("POWER CURVE"), header));
+    row->addWidget(sectionTitle(tx(l10n::det2PowerCurve), header));
     row->addStretch();
     auto *watts = new VelmoraOutlinedButton(
         QStringLiteral("W"), [this] { setShowPerKg(false); }, header);
@@ -225,10 +227,10 @@ void SessionPowerCurveSection::showData()
     }
     m_layout->addWidget(pills);
     std::vector<PowerCurveChart::Series> series {
-        {QStringLiteral("Session"), QColor(0x2563EB), session.points, QColor(0x60A5FA)},
-        {QStringLiteral("All-Time"), QColor(0x607D8B), comparison.allTime.points},
-        {QStringLiteral("Last 90d"), QColor(0xFF9800), comparison.last90Days.points},
-        {QStringLiteral("Prev Season"), QColor(0x4CAF50), comparison.previousYear.points},
+        {tx(l10n::planSession), QColor(0x2563EB), session.points, QColor(0x60A5FA)},
+        {tx(l10n::det2AllTime), QColor(0x607D8B), comparison.allTime.points},
+        {tx(l10n::det2Last90d), QColor(0xFF9800), comparison.last90Days.points},
+        {tx(l10n::det2PrevSeason), QColor(0x4CAF50), comparison.previousYear.points},
     };
     m_chart = new PowerCurveChart(std::move(series), m_perKg, m_weightKg, this);
     m_layout->addWidget(m_chart);

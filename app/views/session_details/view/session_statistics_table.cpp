@@ -1,5 +1,6 @@
 #include "views/session_details/view/session_statistics_table.h"
 
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/painted_text_item.h"
 #include "views/session_details/view/session_section_style.h"
@@ -34,7 +35,7 @@ MetricStatisticsTable::MetricStatisticsTable(
     for (int c = 0; c < kColumns; ++c)
         m_grid->setColumnStretch(c, stretch[c]);
     const QStringList titles {
-        QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
+        QString(), tx(l10n::detMin), tx(l10n::detMax), tx(l10n::detAvg), QString()};
     for (int c = 0; c < kColumns; ++c) {
         auto *cell = text(titles[c], 13, QFont::DemiBold, Qt::AlignRight | Qt::AlignVCenter);
         cell->setMargins(QMargins(kCellMargin, kCellMargin, kCellMargin, kCellMargin));
@@ -54,11 +55,11 @@ MetricStatisticsTable::MetricStatisticsTable(
         // The rule under the row: a line a pixel high across the table.
         m_grid->addItem(
             new QSpacerItem(0, 1, QSizePolicy::Minimum, QSizePolicy::Fixed), gridRow + 1, 0, 1, 5);
-        spoken << QStringLiteral("%1: min %2, max %3, avg %4 %5")
+        spoken << tx(l10n::detStatSummary)
                       .arg(row.metric, row.min, row.max, row.avg, row.unit)
                       .trimmed();
     }
-    setAccessibleName(QStringLiteral("Statistics"));
+    setAccessibleName(tx(l10n::detStatistics));
     setAccessibleDescription(spoken.join(QStringLiteral("; ")));
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/metric_names_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/clock.h"
 #include "core/foundation/types/integrations.h"
@@ -505,10 +508,10 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
     auto *trim = new VelmoraIconButton(
-        glyph::scissors, [this] { openTrim(); }, QStringLiteral("Trim session"), 18, actions);
+        glyph::scissors, [this] { openTrim(); }, tx(l10n::detTrimSession), 18, actions);
     trim->setObjectName(QStringLiteral("action_trim"));
     auto *tags = new VelmoraIconButton(
-        glyph::list, [this] { showTagMenu(); }, QStringLiteral("Tag options"), 18, actions);
+        glyph::list, [this] { showTagMenu(); }, tx(l10n::detTagOptions), 18, actions);
     tags->setObjectName(QStringLiteral("action_tag_options"));
     m_tagButton = tags;
     actionRow->addWidget(tags);
@@ -536,7 +539,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     column->addSpacing(32);
 
     auto *statistics
-        = titled(QStringLiteral("STATISTICS"), QStringLiteral("section_statistics"), content);
+        = titled(tx(l10n::detStatisticsCaps), QStringLiteral("section_statistics"), content);
     column->addWidget(
         withBody(statistics, new MetricStatisticsTable(s, settings.speedUnit, statistics)));
 
@@ -554,8 +557,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     // Notes.
     if (!s.notes.isEmpty()) {
         column->addSpacing(24);
-        auto *notesBlock
-            = titled(QStringLiteral("NOTES"), QStringLiteral("section_notes"), content);
+        auto *notesBlock = titled(tx(l10n::detNotesCaps), QStringLiteral("section_notes"), content);
         auto *notesBox = new QWidget(notesBlock);
         auto *notesRow = new QHBoxLayout(notesBox);
         notesRow->setContentsMargins(0, 0, 0, 0);
@@ -565,8 +567,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         notes->setMaximumHeight(notes->fontMetrics().lineSpacing() * 5 + 2);
         notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         notesRow->addWidget(notes, 1);
-        auto *edit
-            = new VelmoraIconButton(glyph::pencil, {}, QStringLiteral("Edit Notes"), 16, notesBox);
+        auto *edit = new VelmoraIconButton(glyph::pencil, {}, tx(l10n::detEditNotes), 16, notesBox);
         edit->setObjectName(QStringLiteral("notes_edit"));
         QPointer<TrainingSessionDetails> self(this);
         edit->setOnPressed([self, notesText = s.notes] {
@@ -574,7 +575,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
                 return;
             auto field = std::make_shared<QPointer<QPlainTextEdit>>();
             VelmoraDialogOptions options;
-            options.title = QStringLiteral("Edit Notes");
+            options.title = tx(l10n::detEditNotes);
             VelmoraDialog::show<bool>(
                 self.data(),
                 [field, notesText](QWidget *parent, DialogCloser<bool>) -> QWidget * {
@@ -585,8 +586,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
                     return edit;
                 },
                 options,
-                {{QStringLiteral("Cancel"), std::nullopt, VelmoraDialogActionStyle::cancel},
-                    {QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+                {{tx(l10n::commonCancel), std::nullopt, VelmoraDialogActionStyle::cancel},
+                    {tx(l10n::commonSave), true, VelmoraDialogActionStyle::primary}},
                 [self, field](std::optional<bool> save) {
                     if (save && self && *field)
                         self->saveNotes((*field)->toPlainText());
@@ -618,7 +619,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         planned->setVisible(t.has_value());
         if (!t)
             return;
-        auto *title = new QLabel(QStringLiteral("PLANNED SESSION: ") + t->title.toUpper(), planned);
+        auto *title = new QLabel(tx(l10n::detPlannedSessionCaps) + t->title.toUpper(), planned);
         title->setTextFormat(Qt::PlainText);
         title->setObjectName(QStringLiteral("planned_session_title"));
         QFont f = title->font();
@@ -663,7 +664,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         later([this, content, column, shared] {
             const TrainingSession &s = *shared;
             auto *block
-                = titled(QStringLiteral("TRAINING DATA"), QStringLiteral("section_graph"), content);
+                = titled(tx(l10n::detTrainingDataCaps), QStringLiteral("section_graph"), content);
             auto *graphBand = new QWidget(block);
             graphBand->setFixedHeight(505);
             auto *graphLayout = new QVBoxLayout(graphBand);
@@ -710,8 +711,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
             if (m_controller->isLoadingSettings())
                 return withBody(block, loadingIcon(block));
             if (!m_controller->settingsError().isEmpty()) {
-                auto *error
-                    = text(QStringLiteral("Error: ") + m_controller->settingsError(), block);
+                auto *error = text(tx(l10n::detErrorPrefix) + m_controller->settingsError(), block);
                 error->setAlignment(Qt::AlignCenter);
                 return withBody(block, error);
             }
@@ -722,21 +722,21 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         const bool anyZones = !s.hrDurationInZones.empty() || paceZones || !powerDurations.empty();
         if (!s.hrDurationInZones.empty()) {
             column->addWidget(
-                zoneBlock(QStringLiteral("HEART RATE ZONES"), QStringLiteral("section_hr_zones"),
+                zoneBlock(tx(l10n::detHrZonesCaps), QStringLiteral("section_hr_zones"),
                     heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)));
             if (paceZones || !powerDurations.empty())
                 column->addWidget(divider(content, 64));
         }
         if (paceZones) {
             column->addWidget(
-                zoneBlock(QStringLiteral("PACE ZONES"), QStringLiteral("section_pace_zones"),
+                zoneBlock(tx(l10n::detPaceZonesCaps), QStringLiteral("section_pace_zones"),
                     paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)));
             if (!powerDurations.empty())
                 column->addWidget(divider(content, 64));
         }
         if (!powerDurations.empty()) {
             column->addWidget(
-                zoneBlock(QStringLiteral("POWER ZONES"), QStringLiteral("section_power_zones"),
+                zoneBlock(tx(l10n::detPowerZonesCaps), QStringLiteral("section_power_zones"),
                     powerZoneBars(powerDurations, s.duration, settings.powerZones)));
         }
         if (anyZones) {
@@ -777,7 +777,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 
     later([this, content, column, shared, settings] {
         if (!shared->getLaps().empty()) {
-            auto *block = titled(QStringLiteral("LAPS"), QStringLiteral("section_laps"), content);
+            auto *block = titled(tx(l10n::detLapsCaps), QStringLiteral("section_laps"), content);
             column->addWidget(withBody(block,
                 new SessionLapsTable(
                     shared, settings.speedUnit == SpeedUnit::miles, m_narrow, block)));
@@ -796,16 +796,16 @@ void TrainingSessionDetails::saveNotes(const QString &notes, std::function<void(
         m_controller,
         [db, id, notes]() -> VoidResult {
             if (!db)
-                return VoidResult::failure(QStringLiteral("The database is not open"));
+                return VoidResult::failure(tx(l10n::detDatabaseNotOpen));
             return updateSessionNotes(*db, id, notes);
         },
         [this, notes, done](VoidResult result) {
             if (result.isFailure()) {
-                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                showVelmoraErrorSnackbar(this, tx(l10n::commonError),
                     QStringLiteral("Failed to update Notes: ") + result.error().message);
             } else {
                 showVelmoraSuccessSnackbar(
-                    this, QStringLiteral("Success"), QStringLiteral("Session Notes updated."));
+                    this, tx(l10n::commonSuccess), tx(l10n::detNotesUpdated));
                 // The shown session takes the saved notes, so the header shows them at once.
                 TrainingSession updated = m_controller->session();
                 updated.notes = notes;
@@ -829,16 +829,16 @@ void TrainingSessionDetails::addTagByName(const QString &name, std::function<voi
         context,
         [db, session, name, now, tagId]() -> VoidResult {
             if (!db)
-                return VoidResult::failure(QStringLiteral("The database is not open"));
+                return VoidResult::failure(tx(l10n::detDatabaseNotOpen));
             return addTagToSession(*db, *session, name, now, tagId);
         },
         [this, context, name, done](VoidResult result) {
             context->deleteLater();
             if (result.isFailure())
-                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                showVelmoraErrorSnackbar(this, tx(l10n::commonError),
                     QStringLiteral("Failed to add tag: ") + result.error().message);
             else
-                showVelmoraSuccessSnackbar(this, QStringLiteral("Success"),
+                showVelmoraSuccessSnackbar(this, tx(l10n::commonSuccess),
                     QStringLiteral("Tag '") + name + QStringLiteral("' added to session"));
             if (done)
                 done(result.isSuccess());
@@ -853,7 +853,7 @@ void TrainingSessionDetails::deleteTag(const QString &tagId)
         context,
         [db, tagId]() -> VoidResult {
             return db ? velmora::deleteTag(*db, tagId)
-                      : VoidResult::failure(QStringLiteral("The database is not open"));
+                      : VoidResult::failure(tx(l10n::detDatabaseNotOpen));
         },
         [context](VoidResult) { context->deleteLater(); });
 }
@@ -869,8 +869,7 @@ void TrainingSessionDetails::showTagMenu()
         m_tagButton,
         [db]() -> Result<std::vector<AbstractTag>> {
             if (!db)
-                return Result<std::vector<AbstractTag>>::failure(
-                    QStringLiteral("The database is not open"));
+                return Result<std::vector<AbstractTag>>::failure(tx(l10n::detDatabaseNotOpen));
             return getAbstractTags(*db);
         },
         [self](Result<std::vector<AbstractTag>> types) {
@@ -879,7 +878,7 @@ void TrainingSessionDetails::showTagMenu()
             std::vector<VelmoraMenuItem> items;
             // The dialog is always offered: it also creates tag types when none is stored.
             VelmoraMenuItem tagSession;
-            tagSession.label = QStringLiteral("Tag session");
+            tagSession.label = tx(l10n::detTagSession);
             tagSession.icon = glyph::list;
             tagSession.onTap = [self] {
                 if (self)
@@ -919,7 +918,7 @@ void TrainingSessionDetails::openAssignTagDialog()
         [self](const std::vector<TagModel> &) {
             if (self)
                 showVelmoraSuccessSnackbar(
-                    self, QStringLiteral("Success"), QStringLiteral("Tags assigned"));
+                    self, tx(l10n::commonSuccess), tx(l10n::detTagsAssigned));
         });
 }
 
@@ -934,16 +933,16 @@ void TrainingSessionDetails::assignTagType(
         context,
         [db, session, abstractTagId, tagId]() -> VoidResult {
             if (!db)
-                return VoidResult::failure(QStringLiteral("The database is not open"));
+                return VoidResult::failure(tx(l10n::detDatabaseNotOpen));
             return assignTagTypeToSession(*db, *session, abstractTagId, tagId);
         },
         [this, context, name, done](VoidResult result) {
             context->deleteLater();
             if (result.isFailure())
-                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                showVelmoraErrorSnackbar(this, tx(l10n::commonError),
                     QStringLiteral("Failed to assign tag: ") + result.error().message);
             else
-                showVelmoraSuccessSnackbar(this, QStringLiteral("Success"),
+                showVelmoraSuccessSnackbar(this, tx(l10n::commonSuccess),
                     QStringLiteral("Tag '") + name + QStringLiteral("' assigned."));
             if (done)
                 done(result.isSuccess());
@@ -985,8 +984,8 @@ TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSessi
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    auto *title = text(session.type.isEmpty() ? QStringLiteral("Training Session") : session.type,
-        this, 18, QFont::DemiBold);
+    auto *title = text(session.type.isEmpty() ? tx(l10n::detTrainingSession) : session.type, this,
+        18, QFont::DemiBold);
     title->setObjectName(QStringLiteral("fullscreen_title"));
     titles->addWidget(title);
     const QDateTime start = session.startTime.toLocal().toQDateTime();
@@ -994,16 +993,16 @@ TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSessi
             + start.toString(QStringLiteral("HH:mm")),
         this, 12));
     header->addLayout(titles, 1);
-    header->addWidget(new VelmoraIconButton(glyph::x, onClose, QStringLiteral("Close"), 16, this),
-        0, Qt::AlignTop);
+    header->addWidget(
+        new VelmoraIconButton(glyph::x, onClose, tx(l10n::commonClose), 16, this), 0, Qt::AlignTop);
     column->addLayout(header);
     auto *values = new QHBoxLayout;
     values->setSpacing(8);
     if (!session.type.isEmpty())
         values->addWidget(
-            new CompactLabeledData(QStringLiteral("Type"), session.type, std::nullopt, this));
+            new CompactLabeledData(tx(l10n::metricNameType), session.type, std::nullopt, this));
     values->addWidget(new CompactLabeledData(
-        QStringLiteral("Duration"), formatClockDuration(session.duration), std::nullopt, this));
+        tx(l10n::metricNameDuration), formatClockDuration(session.duration), std::nullopt, this));
     values->addStretch();
     column->addLayout(values);
     TrainingMultiValueGraphConfig config;
@@ -1107,8 +1106,7 @@ void TrainingSessionDetailsWithQuery::load()
             column->addStretch();
             auto *icon = new VelmoraGlyph(glyph::circleAlert, 48, QColor(0xEF4444), page);
             column->addWidget(icon, 0, Qt::AlignCenter);
-            auto *title
-                = text(QStringLiteral("Error loading training session"), page, 17, QFont::DemiBold);
+            auto *title = text(tx(l10n::detErrorLoading), page, 17, QFont::DemiBold);
             title->setAlignment(Qt::AlignCenter);
             column->addWidget(title);
             auto *message = text(loaded.error().message, page);
@@ -1117,7 +1115,7 @@ void TrainingSessionDetailsWithQuery::load()
             message->setWordWrap(true);
             column->addWidget(message);
             auto *retry = new VelmoraButton(
-                QStringLiteral("Retry"),
+                tx(l10n::commonRetry),
                 [this] {
                     QMetaObject::invokeMethod(
                         this, [this] { load(); }, Qt::QueuedConnection);
@@ -1138,8 +1136,7 @@ void TrainingSessionDetailsWithQuery::load()
             QColor faded = page->palette().color(QPalette::WindowText);
             faded.setAlphaF(0.6);
             column->addWidget(new VelmoraGlyph(glyph::search, 48, faded, page), 0, Qt::AlignCenter);
-            auto *title
-                = text(QStringLiteral("Training session not found"), page, 17, QFont::DemiBold);
+            auto *title = text(tx(l10n::detNotFound), page, 17, QFont::DemiBold);
             title->setAlignment(Qt::AlignCenter);
             column->addWidget(title);
             auto *message = text(QStringLiteral("The requested training session (ID: ")
@@ -1212,10 +1209,10 @@ void TrainingSessionDetails::showMatchedRoute()
     auto routes = m_services->routes;
     QPointer<TrainingSessionDetails> self(this);
     if (m_matchedRoute) {
-        m_routeBadgeText->setText(QStringLiteral("My Route: ") + m_matchedRoute->name);
+        m_routeBadgeText->setText(tx(l10n::detMyRoute) + m_matchedRoute->name);
         m_routeBadge->show();
         m_routeButton->setObjectName(QStringLiteral("action_view_route"));
-        m_routeButton->setTooltipText(QStringLiteral("View My Route"));
+        m_routeButton->setTooltipText(tx(l10n::detViewMyRoute));
         const SavedRoute route = *m_matchedRoute;
         m_routeButton->setOnPressed([routes, route] { openRouteDetailPage(routes, route); });
         m_routeButton->show();
@@ -1227,7 +1224,7 @@ void TrainingSessionDetails::showMatchedRoute()
         return;
     }
     m_routeButton->setObjectName(QStringLiteral("action_save_route"));
-    m_routeButton->setTooltipText(QStringLiteral("Save as My Route"));
+    m_routeButton->setTooltipText(tx(l10n::detSaveAsMyRoute));
     m_routeButton->setOnPressed([self, routes] {
         if (!self)
             return;

@@ -23,6 +23,7 @@ namespace velmora::l10n {
     X(commonNext, u"Next", u"Seuraava")                                                            \
     X(commonUnknown, u"Unknown", u"Tuntematon")                                                    \
     X(commonSaving, u"Saving\u2026", u"Tallennetaan\u2026")                                        \
+    X(commonRetry, u"Retry", u"Yritä uudelleen")                                                   \
     /* end */
 
 VELMORA_TEXTS(commonTexts, VELMORA_COMMON_TEXTS)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+/// A number written with a decimal point ("5.4", "12.50 km") as the interface writes it: with a
+/// decimal comma in Finnish ("5,4"), unchanged in English. Only for texts that are numbers and
+/// units, never for dates or stored values.
+QString decimalText(QString plainNumber);
+
+} // namespace velmora
