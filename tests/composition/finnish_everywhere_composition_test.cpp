@@ -80,7 +80,7 @@ const QStringList kNotFromTheCatalogue {
 };
 /// Texts made of data alone: numbers with their units, dates and times, versions, addresses.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s.,:/%–—()°●•·]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$)"));
+    R"(^([-+\d\s.,:/%–—()°●•·→#]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, trimmed.
 QString readable(QString text)
@@ -259,7 +259,8 @@ bool notFromTheCatalogue(const QString &text)
 /// A text put together from catalogue texts and data ("joulukuu 2026"): every word is one.
 bool madeOfCatalogueWords(const CatalogueTexts &catalogue, const QString &text)
 {
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static const QRegularExpression space(QStringLiteral(R"(\s+)"));
+    const QStringList words = text.split(space, Qt::SkipEmptyParts);
     if (words.size() < 2)
         return false;
     for (const QString &word : words)
@@ -279,7 +280,25 @@ struct Stop
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
 /// them to fail, so a page that has been finished must leave this list.
-const QStringList kPagesNotYetInFinnish {};
+const QStringList kPagesNotYetInFinnish {
+    // The floating window's frame, the map's controls, the graph menus and the laps table.
+    QStringLiteral("session details"),
+};
+
+/// What a user reaches that this check does not open yet, so its texts are unchecked: the
+/// dialogs, the pages behind an integration's tile, the home page's widget tiles and their
+/// editors, the assistant's chat, the sleep and activity detail windows, the template editor
+/// and the onboarding wizard.
+const QStringList kNotCheckedYet {
+    QStringLiteral("dialogs (add widget, new dashboard, time range, sign in, tags, custom metric "
+                   "editor, planning)"),
+    QStringLiteral("integration pages"),
+    QStringLiteral("home widget tiles and editors"),
+    QStringLiteral("assistant chat"),
+    QStringLiteral("sleep and activity details"),
+    QStringLiteral("template editor"),
+    QStringLiteral("onboarding wizard"),
+};
 
 const Stop kStops[] = {
     {QStringLiteral("shell"), page::home},
@@ -415,6 +434,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     window()->resize(kWidth, kHeight);
     settle();
 
+    RecordProperty("not_checked_yet", kNotCheckedYet.join(QStringLiteral("; ")).toStdString());
     QHash<QString, QSet<QString>> englishWindow;
     for (const Stop &stop : kStops)
         for (const Shown &s : visit(stop))

@@ -1,5 +1,6 @@
 #include "views/session_explorer/explorer_page.h"
 
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
@@ -121,7 +122,7 @@ void ExplorerTopBarTabs::refresh()
     }
     ExplorerTabController *c = &m_controller;
     m_row->addWidget(new TopBarTab(
-        QStringLiteral("Sessions"), kSessionsIcon, c->tabIndex() == 0,
+        tx(l10n::navPageSessions), kSessionsIcon, c->tabIndex() == 0,
         [c] { c->switchToSessions(); }, this));
     m_row->addWidget(new TopBarTab(
         tx(l10n::explorerMyRoutes), kRoutesIcon, c->tabIndex() == 1, [c] { c->switchToMyRoutes(); },

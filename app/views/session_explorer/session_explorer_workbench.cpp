@@ -2,6 +2,7 @@
 
 #include "kit/ui_kit/utils/ui_language.h"
 
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/training_queries/similarity/vincenty_distance_calculator.h"
@@ -208,7 +209,7 @@ SessionExplorerWorkbenchWidget::SessionExplorerWorkbenchWidget(
     tableLayout->setContentsMargins(0, 0, 0, 0);
     tableLayout->setSpacing(4);
     auto *headerRow = new QHBoxLayout();
-    headerRow->addWidget(styledLabel(QStringLiteral("Sessions"), 1.25, 600, tableColumn));
+    headerRow->addWidget(styledLabel(tx(l10n::navPageSessions), 1.25, 600, tableColumn));
     headerRow->addStretch(1);
     tableLayout->addLayout(headerRow);
     m_count = styledLabel(tx(l10n::explorerResultCount, 0), 0.9, 400, tableColumn);

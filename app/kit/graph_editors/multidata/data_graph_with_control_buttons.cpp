@@ -35,8 +35,6 @@ namespace velmora {
 
 namespace {
 
-const QString kNoMetrics = tx(l10n::metricsNothingToDisplay);
-
 std::vector<XAxisType> xAxisChoices(CoordinatesType coords)
 {
     if (coords == CoordinatesType::polar)
@@ -197,7 +195,7 @@ QWidget *makeGraphFrameChart(const DataGraphInputs &in, QWidget *parent)
         auto *icon = new VelmoraIconSvg(VelmoraSvgVariant::bike, chart);
         icon->setFixedSize(64, 64);
         col->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *label = new QLabel(kNoMetrics, chart);
+        auto *label = new QLabel(tx(l10n::metricsNothingToDisplay), chart);
         label->setObjectName(QStringLiteral("graph_frame_placeholder_text"));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);

@@ -13,9 +13,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -170,7 +173,34 @@ QString retranslatedText(const QString &text)
         return forms;
     }();
     const auto it = byForm.constFind(text);
-    return it == byForm.constEnd() ? text : tx(**it);
+    if (it != byForm.constEnd())
+        return tx(**it);
+    // A text made of one catalogue text with one argument ("Zone 2 Name").
+    struct Pattern
+    {
+        QRegularExpression form;
+        const LocalizedText *entry;
+    };
+    static const std::vector<Pattern> patterns = [] {
+        std::vector<Pattern> list;
+        const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+        const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
+        for (const LocalizedText *entry : allLocalizedTexts())
+            for (const QString &form : {en(*entry), fi(*entry)})
+                if (form.count(QStringLiteral("%1")) == 1 && !form.contains(QStringLiteral("%2"))) {
+                    const QStringList parts = form.split(QStringLiteral("%1"));
+                    list.push_back(
+                        {QRegularExpression(QStringLiteral("^")
+                             + QRegularExpression::escape(parts[0]) + QStringLiteral("(.+)")
+                             + QRegularExpression::escape(parts[1]) + QStringLiteral("$")),
+                            entry});
+                }
+        return list;
+    }();
+    for (const Pattern &p : patterns)
+        if (const auto m = p.form.match(text); m.hasMatch())
+            return tx(*p.entry).arg(m.captured(1));
+    return text;
 }
 
 void retranslateShownTexts(const AppLocalizations &from, const AppLocalizations &to)

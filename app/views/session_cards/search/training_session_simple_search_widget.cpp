@@ -1,6 +1,7 @@
 #include "views/session_cards/search/training_session_simple_search_widget.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -84,7 +85,7 @@ TrainingSessionSimpleSearchWidget::TrainingSessionSimpleSearchWidget(SessionSear
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     TextInputOptions options;
-    options.label = QStringLiteral("Training Session");
+    options.label = tx(l10n::detTrainingSession);
     options.hint = std::move(hintText);
     options.onChanged = [this](const QString &text) {
         m_clear->setVisible(!text.isEmpty());

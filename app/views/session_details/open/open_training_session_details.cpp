@@ -1,5 +1,6 @@
 #include "views/session_details/open/open_training_session_details.h"
 
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "views/session_details/view/session_details_services.h"
@@ -19,7 +20,7 @@ void openTrainingSessionDetailsById(ServiceRegistry &registry, const QString &se
     VelmoraNavigator::to(registry,
         new TrainingSessionDetailsWithQuery(
             sessionId, SessionDetailsServices::fromRegistry(registry)),
-        QStringLiteral("Training Session"));
+        tx(l10n::detTrainingSession));
 }
 
 } // namespace velmora
