@@ -4,9 +4,13 @@
 #include "core/foundation/l10n/texts/agent_chat_texts.h"
 #include "core/foundation/l10n/texts/command_texts.h"
 #include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
 #include "core/foundation/l10n/texts/date_menu_texts.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
+#include "core/foundation/l10n/texts/graph_view_texts.h"
+#include "core/foundation/l10n/texts/menu_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "core/foundation/l10n/texts/premade_dashboard_texts.h"
@@ -85,6 +89,10 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::metricNamesTexts);
         append(texts, l10n::sessionDetailsTexts);
         append(texts, l10n::commandsTexts);
+        append(texts, l10n::customMetricEditorTexts);
+        append(texts, l10n::errorTexts);
+        append(texts, l10n::graphViewTexts);
+        append(texts, l10n::menuTexts);
         return texts;
     }();
     return all;

@@ -10,4 +10,9 @@ inline constexpr LocalizedText customMetricManualInputValueKinds {
     u"Manual input metrics are either numeric or textual values.",
     u"Käsin syötettävien mittarien arvot ovat joko lukuja tai tekstiä."};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *customMetricEditorTexts[] = {
+    &customMetricManualInputValueKinds,
+};
+
 } // namespace velmora::l10n

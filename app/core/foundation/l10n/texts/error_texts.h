@@ -40,4 +40,17 @@ inline constexpr LocalizedText errAssistantUnreachable {"errAssistantUnreachable
     u"The assistant's service cannot be reached. Check the network connection and try again.",
     u"Avustajan palveluun ei saada yhteyttä. Tarkista verkkoyhteys ja yritä uudelleen."};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *errorTexts[] = {
+    &errKeychainUnavailableTitle,
+    &errKeychainUnavailable,
+    &errKeychainPasswordNotSaved,
+    &errAccountNeededTitle,
+    &errAccountNeededConnect,
+    &errAccountNeededAssistant,
+    &errServiceUnreachableTitle,
+    &errServiceUnreachable,
+    &errAssistantUnreachable,
+};
+
 } // namespace velmora::l10n

@@ -9,4 +9,9 @@ inline constexpr LocalizedText graphNoDataToDisplay {"graphNoDataToDisplay",
     u"No data to display. Check your filters, time range and variable configurations.",
     u"Ei näytettäviä tietoja. Tarkista suodattimet, aikaväli ja muuttujien asetukset."};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *graphViewTexts[] = {
+    &graphNoDataToDisplay,
+};
+
 } // namespace velmora::l10n

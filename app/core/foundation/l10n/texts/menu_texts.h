@@ -17,4 +17,13 @@ inline constexpr LocalizedText menuRefreshingDashboardMessage {"menuRefreshingDa
     u"Syncing the integrations and reloading the widgets...",
     u"Synkronoidaan integraatioita ja ladataan widgetit uudelleen..."};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *menuTexts[] = {
+    &menuQuit,
+    &menuDashboardRefreshedTitle,
+    &menuDashboardRefreshedMessage,
+    &menuRefreshingDashboardTitle,
+    &menuRefreshingDashboardMessage,
+};
+
 } // namespace velmora::l10n
