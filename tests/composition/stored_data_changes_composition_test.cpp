@@ -7,6 +7,7 @@
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
 #include "query/engine/queryable_metrics_provider.h"
+#include "shell/navigation/velmora_app.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/home_tiles/widget_add/add_edit_widget_rules.h"
