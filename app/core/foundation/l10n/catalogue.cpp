@@ -10,6 +10,7 @@
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
 #include "core/foundation/l10n/texts/graph_view_texts.h"
+#include "core/foundation/l10n/texts/map_texts.h"
 #include "core/foundation/l10n/texts/menu_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
@@ -93,6 +94,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::errorTexts);
         append(texts, l10n::graphViewTexts);
         append(texts, l10n::menuTexts);
+        append(texts, l10n::mapTexts);
         return texts;
     }();
     return all;

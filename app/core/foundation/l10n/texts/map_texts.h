@@ -22,4 +22,13 @@ inline constexpr LocalizedText mapTilesRefused {"mapTilesRefused",
     u"https://{s}.basemaps.cartocdn.com.",
     u"Karttatiilipalvelimen on oltava https-osoite, kuten https://{s}.basemaps.cartocdn.com."};
 
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *mapTexts[] = {
+    &mapTilesTitle,
+    &mapTilesHelp,
+    &mapTilesServerLabel,
+    &mapTilesUseDefault,
+    &mapTilesRefused,
+};
+
 } // namespace velmora::l10n

@@ -257,6 +257,7 @@ inline constexpr const LocalizedText *onboardingTexts[] = {
     &onbIntegrationsTitle,
     &onbIntegrationsSubtitle,
     &onbIntegrationsSignInInfo,
+    &onbIntegrationsSignInInfoWithoutHealth,
     &onbIntegrationsLater,
     &onbWorking,
     &onbConnectIntervalsTitle,
