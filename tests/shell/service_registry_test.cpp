@@ -1,5 +1,8 @@
 #include "core/foundation/registry/service_registry.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -185,6 +188,20 @@ TEST(ServiceRegistry, an_unbuilt_lazy_entry_is_not_closed)
     registry.remove<Recorder>();
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(registry.isRegistered<Recorder>());
+}
+
+TEST(ServiceRegistry, work_deferred_on_its_lifetime_runs_while_it_lives_and_is_dropped_with_it)
+{
+    int ran = 0;
+    {
+        ServiceRegistry gone;
+        QTimer::singleShot(0, gone.lifetime(), [&] { ++ran; });
+    }
+    ServiceRegistry kept;
+    EXPECT_EQ(kept.lifetime(), kept.lifetime());
+    QTimer::singleShot(0, kept.lifetime(), [&] { ran += 10; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 10);
 }
 
 } // namespace

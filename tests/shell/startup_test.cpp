@@ -15,6 +15,7 @@
 #include "stores/settings/velmora_directories.h"
 #include "support/temp_dir.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 
@@ -130,6 +131,16 @@ TEST(Dependencies, the_shell_rows_register_an_empty_chart_hover_bus)
     // Keep-first: a second run keeps the same instance.
     initializeDependencies(registry);
     EXPECT_EQ(registry.find<ChartHoverBus>(), bus);
+}
+
+TEST(Dependencies, a_registry_gone_before_the_event_loop_runs_leaves_no_work_reaching_into_it)
+{
+    // On the heap, so that a deferred lookup into it after its end is a read of freed memory.
+    auto registry = std::make_unique<ServiceRegistry>();
+    initializeDependencies(*registry);
+    registry.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(StartupTest, the_assistant_history_is_kept_in_the_data_directory)

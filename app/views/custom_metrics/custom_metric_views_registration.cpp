@@ -48,7 +48,7 @@ void registerCustomMetricViews(ServiceRegistry &registry)
     // The pickers read the holder without waiting for it: it loads once the program runs (on a
     // worker), so the first picker opened after a start already offers the user's metrics.
     if (qApp)
-        QTimer::singleShot(0, qApp, [r] {
+        QTimer::singleShot(0, registry.lifetime(), [r] {
             if (auto notifier = r->tryFind<CustomMetricsNotifier>())
                 notifier->customMetrics();
         });

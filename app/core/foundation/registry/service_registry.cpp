@@ -102,6 +102,14 @@ void ServiceRegistry::removeRaw(const Key &key)
         removed.lifecycle->onClose();
 }
 
+QObject *ServiceRegistry::lifetime()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_lifetime)
+        m_lifetime = std::make_unique<QObject>();
+    return m_lifetime.get();
+}
+
 void ServiceRegistry::clear()
 {
     std::vector<Entry> removed;

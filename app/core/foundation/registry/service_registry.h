@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <condition_variable>
@@ -114,6 +115,12 @@ public:
     /// Removes every entry, newest first; for tests and shutdown.
     void clear();
 
+    /// An object that lives exactly as long as the registry (made on the interface thread at
+    /// the first call). Work deferred to the event loop that looks services up again takes it as
+    /// its context, so a registry that is gone before the loop runs drops that work instead of
+    /// being read after its end.
+    QObject *lifetime();
+
 private:
     using Key = std::pair<std::type_index, QString>;
     struct Entry
@@ -151,6 +158,7 @@ private:
 
     mutable std::recursive_mutex m_mutex;
     std::condition_variable_any m_buildEnded;
+    std::unique_ptr<QObject> m_lifetime;
     std::map<Key, Entry> m_entries;
     uint64_t m_nextOrder = 0;
 };

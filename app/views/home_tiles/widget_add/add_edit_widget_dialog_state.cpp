@@ -7,7 +7,6 @@
 #include "views/home_tiles/dashboard_widget/widget_content_registry.h"
 #include "views/home_tiles/widget_add/add_edit_widget_rules.h"
 
-#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -58,7 +57,7 @@ AddEditWidgetDialogState::~AddEditWidgetDialogState()
     if (m_isNew && !m_saved)
         tags << id;
     ServiceRegistry *registry = &m_registry;
-    QTimer::singleShot(0, QCoreApplication::instance(), [registry, tags] {
+    QTimer::singleShot(0, m_registry.lifetime(), [registry, tags] {
         for (const QString &tag : tags)
             removeController(*registry, tag);
     });
