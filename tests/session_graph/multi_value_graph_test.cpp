@@ -606,6 +606,35 @@ TEST_P(SmallSessionGraphTest, MenusChangeTheOneSettingsNotifierAndZoomEveryChart
     EXPECT_FALSE(settings->isSelected("hr"));
 }
 
+TEST_P(SmallSessionGraphTest, ThePaceChartRunsDownwardsFromZeroUnderMinuteLabels)
+{
+    openSmall(GetParam().widthPx, GetParam().dark, {.pace = true});
+    settings->toggleVariable("pace");
+    settings->toggleMultiGraphMode(true);
+    settle();
+    SessionSampleChart *pace = nullptr;
+    for (SessionSampleChart *c : graph->charts())
+        if (c->chartId() == u"multi_graph_pace")
+            pace = c;
+    ASSERT_NE(pace, nullptr);
+    // The default metric pace zones give a fixed 0 to 21 minutes, inverted, ticked at round
+    // minutes inside it and labelled "<n>:00".
+    const SampleAxis &axis = pace->primaryAxis();
+    EXPECT_TRUE(axis.inverted);
+    EXPECT_EQ(axis.scale.min, 0);
+    EXPECT_EQ(axis.scale.max, 21);
+    EXPECT_EQ(axis.scale.ticks, (std::vector<double> {0, 5, 10, 15, 20}));
+    EXPECT_EQ(axis.labels, (QStringList {"0:00", "5:00", "10:00", "15:00", "20:00"}));
+    // Fast paces are high on the chart.
+    const DateTime t = session->startTime.add(Duration::seconds(300));
+    const auto fast = pace->viewPositionOf(t, 0), slow = pace->viewPositionOf(t, 21);
+    ASSERT_TRUE(fast && slow);
+    EXPECT_DOUBLE_EQ(fast->y(), pace->plotArea().top());
+    EXPECT_DOUBLE_EQ(slow->y(), pace->plotArea().bottom());
+    EXPECT_TRUE(test::waitUntil([this] { return !graph->isCrossFading(); }));
+    savePng(QStringLiteral("pace_multiple"));
+}
+
 TEST_P(SmallSessionGraphTest, ToolbarFormFollowsTheWidth)
 {
     openSmall(GetParam().widthPx, GetParam().dark);
