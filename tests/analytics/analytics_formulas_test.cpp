@@ -32,9 +32,11 @@ TEST(TrainingLoad, one_hour_at_ftp_scores_100)
     EXPECT_NEAR(std::prev(tss.end())->second, 100.0, 1e-9);
 }
 
-TEST(TrainingLoad, zero_ftp_or_pace_gives_no_running_score)
+TEST(TrainingLoad, zero_ftp_scores_a_run_with_200_and_zero_pace_gives_no_running_score)
 {
-    EXPECT_TRUE(TrainingLoadCalculator::calculateRSS(constantSeries(10, 1, 5.0), 0, 10).empty());
+    EXPECT_EQ(TrainingLoadCalculator::calculateRSS(constantSeries(10, 1, 5.0), 0, 10),
+        TrainingLoadCalculator::calculateRSS(constantSeries(10, 1, 5.0), 200, 10));
+    EXPECT_FALSE(TrainingLoadCalculator::calculateRSS(constantSeries(10, 1, 5.0), -1, 10).empty());
     EXPECT_TRUE(TrainingLoadCalculator::calculateRSS(constantSeries(10, 1, 0.0), 250, 10).empty());
 }
 

@@ -60,10 +60,13 @@ std::shared_ptr<void> AnalyticsSaveHooks::beginSave(const TrainingSession &sessi
     });
 }
 
-AnalyticsSaveHooks::AnalyticsSaveHooks(SettingsProvider settings) : m_settings(std::move(settings))
+AnalyticsSaveHooks::AnalyticsSaveHooks(SettingsProvider load, SettingsProvider profile)
+    : m_settings(std::move(load)), m_profile(std::move(profile))
 {
     if (!m_settings)
         m_settings = [] { return std::optional<AthleteSettings>(); };
+    if (!m_profile)
+        m_profile = m_settings;
 }
 
 std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(
@@ -123,7 +126,7 @@ VoidResult AnalyticsSaveHooks::upsertCapacity(
         input = session_analytics::capacityInput(session);
     }
     auto estimated = CapacityEstimationService::estimateForSession(
-        m_settings().value_or(AthleteSettings()), database, input);
+        m_profile().value_or(AthleteSettings()), database, input);
     if (estimated.isFailure())
         return estimated.error();
     return {};
@@ -131,9 +134,13 @@ VoidResult AnalyticsSaveHooks::upsertCapacity(
 
 void registerTrainingAnalyticsServices(ServiceRegistry &registry)
 {
-    // The athlete's settings at the time of each save; none stored leaves the load its fallback.
-    auto settings = [&registry] { return TrainingLoadService::findAthleteSettings(registry); };
-    registry.replace<TrainingSessionSaveHooks>(std::make_shared<AnalyticsSaveHooks>(settings));
+    // The load takes registered settings or its fallback, never the stored profile: a session's
+    // load then does not hang on which profile was stored when it was saved (one imported before
+    // a sync changed the FTP scored otherwise than one imported after). The capacity estimates
+    // read the athlete's profile at the time of each save.
+    auto load = [&registry] { return TrainingLoadService::findAthleteSettings(registry); };
+    auto profile = [&registry] { return TrainingLoadService::storedAthleteSettings(registry); };
+    registry.replace<TrainingSessionSaveHooks>(std::make_shared<AnalyticsSaveHooks>(load, profile));
     // The comparison power curves, kept per sport until the stored best efforts change.
     if (!registry.isRegistered<PowerCurveComparisonCache>())
         registry.put(std::make_shared<PowerCurveComparisonCache>());

@@ -10,14 +10,17 @@ namespace velmora {
 class ServiceRegistry;
 
 /// The save hooks that give every saved session its load, efficiency, best efforts and
-/// capacity estimates, read with the athlete's settings at the time of the save.
+/// capacity estimates.
 class AnalyticsSaveHooks : public TrainingSessionSaveHooks
 {
 public:
-    /// The athlete's settings; none when none are stored (the load then uses its fallback).
+    /// Athlete settings; none when there are none (the load then uses its fallback).
     using SettingsProvider = std::function<std::optional<AthleteSettings>()>;
 
-    explicit AnalyticsSaveHooks(SettingsProvider settings);
+    /// `load` gives the settings the load is computed with, `profile` those of the capacity
+    /// estimates (the athlete's profile at the time of the save); without `profile` both use
+    /// `load`.
+    explicit AnalyticsSaveHooks(SettingsProvider load, SettingsProvider profile = {});
 
     /// The session's series are converted once for the save's steps, not once per step.
     std::shared_ptr<void> beginSave(const TrainingSession &session) override;
@@ -35,6 +38,7 @@ public:
 
 private:
     SettingsProvider m_settings;
+    SettingsProvider m_profile;
 };
 
 /// Replaces the registered save hooks with the analytics ones and registers the comparison

@@ -68,9 +68,12 @@ SampleSeries TrainingLoadCalculator::calculateTSS(
 SampleSeries TrainingLoadCalculator::calculateRSS(
     const SampleSeries &paceSamples, int64_t ftp, int64_t durationSec)
 {
-    // A threshold of 0 has no meaning: no score rather than a division by zero.
-    if (paceSamples.size() < 2 || ftp <= 0 || durationSec <= 0)
+    // A threshold of 0 would divide by zero: the run is scored with the same substitute as a
+    // ride, so it never loses its load to an unset FTP.
+    if (paceSamples.size() < 2 || durationSec <= 0)
         return {};
+    if (ftp <= 0)
+        ftp = kFtpSubstitute;
     SampleSeries speeds;
     for (const auto &[t, pace] : paceSamples) {
         // A pace of 0 or less is no movement, not infinite speed.

@@ -20,6 +20,13 @@ std::optional<AthleteSettings> TrainingLoadService::findAthleteSettings(ServiceR
 {
     if (auto registered = registry.tryFind<AthleteSettings>())
         return *registered;
+    return std::nullopt;
+}
+
+std::optional<AthleteSettings> TrainingLoadService::storedAthleteSettings(ServiceRegistry &registry)
+{
+    if (auto registered = registry.tryFind<AthleteSettings>())
+        return *registered;
     if (auto repository = registry.tryFind<AbstractAthleteSettingsRepository>()) {
         auto loaded = repository->loadAthleteSettings();
         if (loaded)

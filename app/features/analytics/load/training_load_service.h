@@ -25,11 +25,14 @@ public:
     /// The same from the session's series converted already (one entry per lap, in order).
     static void applyEffortToSession(TrainingSession &session, const AthleteSettings &settings,
         const std::vector<SessionLapSeries> &laps);
-    /// A registered AthleteSettings value, else the registered settings repository's profile,
-    /// else settings with ftp 200 and maximum heart rate 190 and no zones.
+    /// The settings the load is computed with: a registered AthleteSettings value, else settings
+    /// with ftp 200 and maximum heart rate 190 and no zones. The stored profile is not read, so
+    /// a file scores the same whatever profile was stored when it was saved.
     static AthleteSettings getAthleteSettings(ServiceRegistry &registry);
-    /// The registered settings, else the stored ones; none when neither is there.
+    /// A registered AthleteSettings value; none when none is registered.
     static std::optional<AthleteSettings> findAthleteSettings(ServiceRegistry &registry);
+    /// A registered AthleteSettings value, else the stored profile; none when neither is there.
+    static std::optional<AthleteSettings> storedAthleteSettings(ServiceRegistry &registry);
     /// Settings with ftp 200 and maximum heart rate 190 and no zones.
     static AthleteSettings fallbackAthleteSettings();
     /// Sum of the last running total of every lap; 0 when no lap has a load.

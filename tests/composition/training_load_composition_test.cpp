@@ -1,0 +1,292 @@
+// A session's "TRAINING LOAD" through the program's own start-up: a ride with power, a run across
+// the autumn clock change and a run whose records carry a developer field, imported into fresh
+// homes in different orders under different stored profiles. Each session shows its load, and
+// the same file shows the same load in every home: the figures are worked out here from the
+// files with the load's own substitutes (200 W, 190 bpm).
+#include "core/foundation/common/session_details_opener.h"
+#include "features/import/usecases/manual_import_controller.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
+#include "models/fit/developer_field.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
+#include "models/fit/profile/messages/developer_data_id_message.h"
+#include "models/fit/profile/messages/field_description_message.h"
+#include "shell/navigation/velmora_app.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "views/session_details/manual_import/manual_import_window.h"
+#include "views/session_details/view/session_effort_section.h"
+#include "views/session_details/view/training_session_details.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+
+namespace velmora::test {
+namespace {
+
+QByteArray fitBytes(FitFileBuilder &builder)
+{
+    auto file = builder.build();
+    EXPECT_TRUE(file.isSuccess());
+    if (file.isFailure())
+        return {};
+    auto bytes = file.value().toBytes();
+    EXPECT_TRUE(bytes.isSuccess());
+    return bytes.isSuccess() ? bytes.value() : QByteArray();
+}
+
+struct Activity
+{
+    const char *name;
+    DateTime start;
+    int seconds;
+    int64_t sport; // 1 running, 2 cycling
+    double mps;
+    int watts; // 0: no power
+    bool developerField;
+    double load; // worked out below from the records
+};
+
+/// One lap at 1 Hz at a steady speed (and power), as a watch writes it.
+QByteArray activityFile(const Activity &a)
+{
+    const int64_t startMs = a.start.millisecondsSinceEpoch();
+    FitFileBuilder builder;
+    FileIdMessage id;
+    EXPECT_TRUE(id.setValue(0, int64_t(4)));
+    EXPECT_TRUE(id.setValue(1, int64_t(1))); // Garmin
+    EXPECT_TRUE(id.setValue(2, int64_t(a.sport == 2 ? 3843 : 3113)));
+    EXPECT_TRUE(id.setValue(4, startMs));
+    EXPECT_TRUE(builder.add(id));
+    DeveloperFieldDescription power;
+    power.baseType = BaseType::UINT16;
+    power.units = QStringLiteral("Watts");
+    if (a.developerField) {
+        // A foot pod's running power, as its app declares it.
+        DeveloperDataIdMessage developer;
+        EXPECT_TRUE(developer.setValue(3, int64_t(0)));
+        EXPECT_TRUE(builder.add(developer));
+        FieldDescriptionMessage description;
+        EXPECT_TRUE(description.setValue(0, int64_t(0)));
+        EXPECT_TRUE(description.setValue(1, int64_t(0)));
+        EXPECT_TRUE(description.setValue(2, int64_t(0x84)));
+        EXPECT_TRUE(description.setValue(3, QStringLiteral("Power")));
+        EXPECT_TRUE(description.setValue(8, QStringLiteral("Watts")));
+        EXPECT_TRUE(builder.add(description));
+    }
+    double metres = 0;
+    for (int i = 0; i <= a.seconds; ++i) {
+        RecordMessage r;
+        EXPECT_TRUE(r.setValue(253, startMs + int64_t(i) * 1000));
+        EXPECT_TRUE(r.setValue(3, int64_t(140 + i % 20)));
+        EXPECT_TRUE(r.setValue(5, metres));
+        EXPECT_TRUE(r.setValue(6, a.mps));
+        if (a.watts > 0) {
+            EXPECT_TRUE(r.setValue(7, int64_t(a.watts)));
+        }
+        if (a.developerField) {
+            EXPECT_TRUE(r.addDeveloperField(power));
+            EXPECT_TRUE(r.setDeveloperValue(0, 0, int64_t(260 + i % 15)));
+        }
+        EXPECT_TRUE(builder.add(r));
+        metres += a.mps;
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        auto fill = [&](auto &m) {
+            EXPECT_TRUE(m.setValue(2, startMs));
+            EXPECT_TRUE(m.setValue(7, double(a.seconds)));
+            EXPECT_TRUE(m.setValue(9, metres));
+        };
+        if (kind == 0) {
+            LapMessage lap;
+            fill(lap);
+            EXPECT_TRUE(builder.add(lap));
+        } else {
+            SessionMessage session;
+            fill(session);
+            EXPECT_TRUE(session.setValue(5, a.sport));
+            EXPECT_TRUE(builder.add(session));
+        }
+    }
+    return fitBytes(builder);
+}
+
+std::vector<Activity> activities()
+{
+    // The load of a steady lap: (intensity)^2 x hours x 100, the intensity against 200 W for a
+    // ride and against 8 m/s (200 x 0.04) for a run.
+    const auto steady = [](double intensity, int seconds) {
+        return intensity * intensity * seconds / 3600.0 * 100;
+    };
+    return {
+        {"ride", DateTime::utc(2026, 10, 20, 15, 0), 3600, 2, 8.0, 250, false,
+            steady(250.0 / 200, 3600)},
+        // Helsinki's clocks go back at 04:00 on 25 October 2026: 03:30 summer time to 03:30.
+        {"autumn run", DateTime::utc(2026, 10, 25, 0, 30), 3600, 1, 4.0, 0, false,
+            steady(4.0 / 8, 3600)},
+        {"run with a developer field", DateTime::utc(2026, 10, 22, 5, 0), 2400, 1, 4.0, 0, true,
+            steady(4.0 / 8, 2400)},
+    };
+}
+
+struct Scenario
+{
+    const char *name;
+    bool reversed; // the files in the other order
+    bool oneByOne; // one import per file, the profile changed after the first
+    std::optional<int64_t> ftp; // the profile stored before the first import
+    std::optional<int64_t> maxHeartRate;
+};
+
+class TrainingLoadComposition : public AppCompositionTest,
+                                public ::testing::WithParamInterface<Scenario>
+{
+protected:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString folder = homePath(QStringLiteral("Downloads"));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return path;
+    }
+
+    QStringList import(const QStringList &paths)
+    {
+        ManualImportController *importer = manualImportController(registry());
+        EXPECT_NE(importer, nullptr);
+        std::optional<QStringList> done;
+        QObject guard;
+        QObject::connect(importer, &ManualImportController::finished, &guard,
+            [&done](int, int, int, const QStringList &ids, const QStringList &,
+                const QStringList &) { done = ids; });
+        EXPECT_TRUE(importTrainingFiles(window(), registry(), paths));
+        EXPECT_TRUE(waitUntil([&] { return done.has_value(); }, 180000));
+        settle();
+        return done.value_or(QStringList());
+    }
+
+    void changeProfile(std::optional<int64_t> ftp, std::optional<int64_t> maxHeartRate)
+    {
+        auto profile = service<AthleteSettingsNotifier>();
+        ASSERT_NE(profile, nullptr);
+        const auto saved
+            = profile->modifySettings([&](const AthleteSettings &now) -> Result<AthleteSettings> {
+                  AthleteSettings changed = now;
+                  changed.ftp = ftp.value_or(now.ftp);
+                  changed.maxHeartRate = maxHeartRate.value_or(now.maxHeartRate);
+                  return changed;
+              });
+        ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
+    }
+
+    /// The session's details as the program opens them, once its load section has loaded.
+    TrainingSessionDetails *open(const QString &id)
+    {
+        auto opener = service<SessionDetailsOpener>();
+        EXPECT_TRUE(opener && opener->open);
+        if (!opener || !opener->open)
+            return nullptr;
+        const auto before = root()->findChildren<TrainingSessionDetailsWithQuery *>();
+        opener->open(id);
+        TrainingSessionDetailsWithQuery *view = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (auto *v : root()->findChildren<TrainingSessionDetailsWithQuery *>())
+                    if (!before.contains(v) && v->state() == QLatin1String("details"))
+                        view = v;
+                return view != nullptr;
+            },
+            60000));
+        if (!view)
+            return nullptr;
+        TrainingSessionDetails *details = view->details();
+        // The page places its parts turn by turn; the laps come after the load.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (!details->section(QStringLiteral("section_laps")))
+                    return false;
+                auto *load = details->findChild<session_details::SessionEffortSection *>();
+                return !load || !load->isLoading();
+            },
+            60000));
+        settle();
+        return details;
+    }
+};
+
+TEST_P(TrainingLoadComposition, every_session_shows_the_load_its_file_gives_in_any_home)
+{
+    const Scenario &scenario = GetParam();
+    ASSERT_NE(startApp({.size = QSize(1400, 1000)}), nullptr);
+    if (scenario.ftp || scenario.maxHeartRate)
+        changeProfile(scenario.ftp, scenario.maxHeartRate);
+    std::vector<Activity> files = activities();
+    if (scenario.reversed)
+        std::reverse(files.begin(), files.end());
+    QStringList paths;
+    for (const Activity &a : files)
+        paths << write(QString::fromLatin1(a.name).replace(QLatin1Char(' '), QLatin1Char('-'))
+                + QStringLiteral(".fit"),
+            activityFile(a));
+    QStringList ids;
+    if (scenario.oneByOne) {
+        for (int i = 0; i < paths.size(); ++i) {
+            ids += import({paths[i]});
+            // A sync or an edit of the profile between two imports.
+            if (i == 0)
+                changeProfile(320, 201);
+        }
+    } else {
+        ids = import(paths);
+    }
+    ASSERT_EQ(ids.size(), qsizetype(files.size()));
+
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Activity &a = files[i];
+        TrainingSessionDetails *details = open(ids[qsizetype(i)]);
+        ASSERT_NE(details, nullptr) << a.name;
+        auto *load = details->findChild<session_details::SessionEffortSection *>();
+        ASSERT_NE(load, nullptr) << a.name << ": no TRAINING LOAD section";
+        EXPECT_TRUE(load->isVisible()) << a.name;
+        EXPECT_NEAR(load->totalEffort(), a.load, 0.01) << a.name;
+        auto *card = load->findChild<PaintedTextBox *>(QStringLiteral("effort_card"));
+        ASSERT_NE(card, nullptr) << a.name;
+        ASSERT_NE(card->textNamed(QStringLiteral("effort_value")), nullptr) << a.name;
+        EXPECT_EQ(card->textNamed(QStringLiteral("effort_value"))->text(),
+            QString::number(load->totalEffort(), 'f', 1))
+            << a.name;
+        // Looked at once per file, in the first home.
+        if (std::string(scenario.name) == "default_profile") {
+            if (auto *scroll = details->findChild<QScrollArea *>())
+                scroll->ensureWidgetVisible(load);
+            for (const bool dark : {false, true}) {
+                theme->setDarkMode(dark);
+                settle();
+                saveGrab(load,
+                    QStringLiteral("training_load_%1_%2")
+                        .arg(
+                            QString::fromLatin1(a.name).replace(QLatin1Char(' '), QLatin1Char('_')),
+                            dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            }
+            theme->setDarkMode(false);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, TrainingLoadComposition,
+    ::testing::Values(Scenario {"default_profile", false, false, std::nullopt, std::nullopt},
+        // A profile whose FTP and maximum heart rate a sync left unset or odd.
+        Scenario {"ftp_0_runs_first", true, false, 0, 50},
+        Scenario {"profile_changed_between_imports", false, true, 180, std::nullopt}),
+    [](const ::testing::TestParamInfo<Scenario> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace velmora::test
