@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QValueAxis>
@@ -612,6 +614,112 @@ TEST_F(TemplateEditorComposition, the_editor_in_both_themes_at_two_widths)
         }
     }
     applyApplicationTheme(false);
+}
+
+// An edit inside a sub-phase reaches the page and leaves the editors as the user left them: the
+// "Sub-phases" list stays open, the page does not scroll, and a Max typed right after a Min (the
+// Min's update reaching the page while the Max is typed) is kept.
+TEST_F(
+    TemplateEditorComposition, edits_inside_a_sub_phase_keep_the_list_open_the_scroll_and_the_max)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+    TrainingSessionTemplate t;
+    t.id = QStringLiteral("tpl-sub");
+    t.title = QStringLiteral("Hill repeats");
+    t.workoutType = WorkoutType::run;
+    t.createdDate = DateTime::local(2026, 3, 1, 8);
+    WorkoutStep repeats = stepOf(IntensityClass::active, QStringLiteral("Repeats"), 300);
+    repeats.type = StepType::repetition;
+    repeats.steps = std::vector<WorkoutStep> {
+        stepOf(IntensityClass::active, "Up", 90), stepOf(IntensityClass::rest, "Down", 120)};
+    repeats.repeatCondition = RepeatCondition::stepCount(6);
+    t.structure = {stepOf(IntensityClass::warmUp, "Warm-up", 600),
+        stepOf(IntensityClass::active, "Drills", 300),
+        stepOf(IntensityClass::active, "Strides", 120), repeats,
+        stepOf(IntensityClass::coolDown, "Cool-down", 600)};
+    ASSERT_TRUE(service<AbstractTrainingSessionTemplateRepository>()->saveTemplate(t));
+    ASSERT_TRUE(waitUntil([&] { return state->templates().size() == 1; }));
+
+    Page page = openPlanningPage();
+    TemplateDragRow *row = rowOf(page.library, t.id);
+    ASSERT_NE(row, nullptr);
+    page.library->templateMenuItems(row->templateShown())[0].onTap();
+    ComplexTemplateEditor *editor = page.library->editor();
+    ASSERT_NE(editor, nullptr);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    PhaseEditor *main = phaseAt(editor, 3);
+    ASSERT_NE(main, nullptr);
+    main->setSubPhasesExpanded(true);
+    auto *scroll = [&]() -> QScrollArea * {
+        for (QWidget *w = main; w; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w))
+                return area;
+        return nullptr;
+    }();
+    ASSERT_NE(scroll, nullptr);
+    settle();
+    std::vector<PhaseEditor *> subs = main->subPhaseEditors();
+    ASSERT_EQ(subs.size(), 2u);
+    PhaseEditor *up = subs[0];
+    scroll->ensureWidgetVisible(up->targetTypeSelect(), 0, 200);
+    settle();
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0) << "the sub-phase is below the first screen";
+
+    // A target chosen, its Min typed; the focus leaves it (the Min is sent on) and comes back to
+    // Max, and while the Max is typed the Min reaches the page.
+    up->chooseTargetType(IntensityUnit::heartRate);
+    QLineEdit *min = up->targetMinField();
+    ASSERT_NE(min, nullptr);
+    min->setFocus();
+    QTest::keyClicks(min, QStringLiteral("150"));
+    QTest::qWait(400);
+    editor->titleField()->setFocus();
+    settle();
+    QLineEdit *max = up->targetMaxField();
+    max->setFocus();
+    QTest::keyClicks(max, QStringLiteral("17"));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto steps = editor->phases()[3].steps;
+        return steps && (*steps)[0].intensityTarget
+            && (*steps)[0].intensityTarget->minValue == std::optional<double>(150);
+    })) << "the Min did not reach the page";
+    settle();
+    QTest::keyClicks(max, QStringLiteral("0"));
+    // The same editors, the list open, the page where it was.
+    EXPECT_EQ(phaseAt(editor, 3), main);
+    EXPECT_TRUE(main->subPhasesExpanded());
+    ASSERT_EQ(main->subPhaseEditors().size(), 2u);
+    EXPECT_EQ(main->subPhaseEditors()[0], up);
+    EXPECT_TRUE(up->isVisible());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(up->targetMaxField()->text(), QStringLiteral("170"));
+    saveGrab(editor, QStringLiteral("template-editor-sub-phase-edit"));
+
+    // The focus leaves: the Max goes to the page too, and the save stores both.
+    editor->titleField()->setFocus();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto steps = editor->phases()[3].steps;
+        return steps && (*steps)[0].intensityTarget
+            && (*steps)[0].intensityTarget->maxValue == std::optional<double>(170);
+    })) << "the typed Max was lost";
+    EXPECT_EQ(phaseAt(editor, 3), main);
+    EXPECT_TRUE(main->subPhasesExpanded());
+    click(editor->saveButton());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto stored = storedTemplates();
+        return stored.size() == 1 && stored[0].structure.size() == 5 && stored[0].structure[3].steps
+            && (*stored[0].structure[3].steps)[0].intensityTarget
+            && (*stored[0].structure[3].steps)[0].intensityTarget->maxValue
+            == std::optional<double>(170);
+    }));
+    const auto &stored = *storedTemplates()[0].structure[3].steps;
+    EXPECT_EQ(stored[0].intensityTarget->minValue, std::optional<double>(150));
+    EXPECT_EQ(stored[1].name, QStringLiteral("Down"));
 }
 
 } // namespace velmora::test

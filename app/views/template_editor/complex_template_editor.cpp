@@ -735,9 +735,12 @@ void ComplexTemplateEditor::rebuildStructure()
             row->setSpacing(4);
             auto *grip = new PhaseGrip(
                 [this, identity](QPoint global) {
+                    // The item's step may have been replaced by edits that kept its editor.
+                    const auto *phase = findPhase(identity);
+                    const WorkoutStep *current = phase ? phase->get() : nullptr;
                     int from = -1, to = 0;
                     for (size_t j = 0; j < m_phases.size(); ++j)
-                        if (m_phases[j].get() == identity)
+                        if (m_phases[j].get() == current)
                             from = int(j);
                     const QPoint local = m_phaseList->mapFromGlobal(global);
                     for (size_t j = 0; j < m_phaseItems.size(); ++j)
@@ -800,16 +803,39 @@ std::shared_ptr<WorkoutStep> *ComplexTemplateEditor::findPhase(const WorkoutStep
     return nullptr;
 }
 
+namespace {
+
+// The same tree of sub-phases: an editor that reported the step shows it already.
+bool sameShape(const WorkoutStep &a, const WorkoutStep &b)
+{
+    const size_t n = a.steps ? a.steps->size() : 0;
+    if (n != (b.steps ? b.steps->size() : 0))
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!sameShape((*a.steps)[i], (*b.steps)[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void ComplexTemplateEditor::updatePhase(const WorkoutStep *identity, WorkoutStep next)
 {
-    for (auto &p : m_phases)
-        if (p.get() == identity) {
-            m_retired.push_back(p);
-            p = std::make_shared<WorkoutStep>(std::move(next));
-            m_replacedBy[identity] = p.get();
-            scheduleStructureRebuild();
-            return;
-        }
+    auto *p = findPhase(identity);
+    if (!p)
+        return;
+    const WorkoutStep *old = p->get();
+    const bool keepEditor = sameShape(**p, next);
+    m_retired.push_back(*p);
+    *p = std::make_shared<WorkoutStep>(std::move(next));
+    m_replacedBy[old] = p->get();
+    // An edit of values keeps the editor that made it, with its open sub-phases, its fields
+    // and the page's scroll; a changed tree of sub-phases gets a new one.
+    if (keepEditor)
+        for (auto &[key, editor] : m_editors)
+            if (key == old)
+                key = p->get();
+    scheduleStructureRebuild();
 }
 
 void ComplexTemplateEditor::deletePhase(const WorkoutStep *identity)

@@ -710,8 +710,7 @@ void PhaseEditor::updatePhase(bool immediate)
         }
     }
     if (immediate) {
-        if (m_onUpdate)
-            m_onUpdate(std::move(next));
+        report(std::move(next));
         return;
     }
     m_pending = std::move(next);
@@ -731,6 +730,13 @@ void PhaseEditor::sendUpdateToParent()
         return;
     WorkoutStep step = std::move(*m_pending);
     m_pending.reset();
+    report(std::move(step));
+}
+
+void PhaseEditor::report(WorkoutStep step)
+{
+    // The parent may keep this editor for the step it reported: what follows builds on it.
+    m_phase = step;
     if (m_onUpdate)
         m_onUpdate(std::move(step));
 }
@@ -768,9 +774,14 @@ void PhaseEditor::updateSubPhase(int index, WorkoutStep step)
     if (index < 0 || index >= int(steps.size()))
         return;
     steps[size_t(index)] = std::move(step);
-    WorkoutStep next = m_phase;
-    next.steps = std::move(steps);
-    m_pending = std::move(next);
+    // Later edits of this phase's own fields build on the new list, and an edit of them that is
+    // waiting to be sent keeps its values.
+    m_phase.steps = steps;
+    if (m_pending) {
+        m_pending->steps = std::move(steps);
+    } else {
+        m_pending = m_phase;
+    }
     scheduleParentUpdate();
 }
 
@@ -789,8 +800,7 @@ void PhaseEditor::deleteSubPhase(int index)
         next.type = StepType::repetition;
         next.steps = std::move(steps);
     }
-    if (m_onUpdate)
-        m_onUpdate(std::move(next));
+    report(std::move(next));
 }
 
 void PhaseEditor::paintEvent(QPaintEvent *event)

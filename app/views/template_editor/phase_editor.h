@@ -66,6 +66,7 @@ public:
     VelmoraIconButton *subPhaseToggle() { return ensureDetails(), m_subToggle; }
     QWidget *subPhaseButton() const { return m_subButton; }
     void setSubPhasesExpanded(bool open);
+    bool subPhasesExpanded() const { return m_subExpanded; }
     std::vector<PhaseEditor *> subPhaseEditors() const;
 
     void chooseIntensityClass(IntensityClass c);
@@ -87,6 +88,8 @@ private:
     void updatePhase(bool immediate);
     void scheduleParentUpdate();
     void sendUpdateToParent();
+    /// Sends the step to the parent and takes it as this editor's phase.
+    void report(WorkoutStep step);
     void updateEditingState();
     void updateSubPhase(int index, WorkoutStep step);
     void deleteSubPhase(int index);
