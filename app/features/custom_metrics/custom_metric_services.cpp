@@ -12,6 +12,8 @@
 #include "stores/settings/velmora_directories.h"
 #include "stores/training/data/training_script_processor.h"
 
+#include <stdexcept>
+
 namespace velmora {
 
 namespace {
@@ -51,6 +53,39 @@ public:
         for (ValueMap &map : maps)
             map = applyAll(scripts.value(), std::move(map));
         return maps;
+    }
+
+    QStringList sessionScriptNames() override
+    {
+        QStringList names;
+        auto store = m_scripts ? m_scripts() : nullptr;
+        if (!store)
+            return names;
+        auto scripts = store->getScripts();
+        if (!scripts)
+            throw std::runtime_error(scripts.error().message.toStdString());
+        for (const CustomVelmoraScript &script : scripts.value())
+            if (script.scriptType == ScriptType::session)
+                names << script.name;
+        return names;
+    }
+    std::optional<ValueMap> applySessionScript(const QString &name, ValueMap map) override
+    {
+        auto store = m_scripts ? m_scripts() : nullptr;
+        if (!store)
+            return std::nullopt;
+        auto scripts = store->getScripts();
+        if (!scripts)
+            return std::nullopt;
+        for (const CustomVelmoraScript &script : scripts.value()) {
+            if (script.scriptType != ScriptType::session || script.name != name)
+                continue;
+            CustomScriptEvaluateResult run = m_evaluator.evaluateSingle(script, map);
+            if (!run.errors.isEmpty() || !run.originalResult.isMap())
+                return std::nullopt;
+            return run.originalResult.toMap();
+        }
+        return std::nullopt;
     }
 
 private:

@@ -21,6 +21,7 @@
 #include "kit/ui_kit/slippy_map/tile_cache.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "stores/training/data/training_script_processor.h"
 #include "views/session_comparison/multi_session_map.h"
 #include "views/session_comparison/training_multi_session_graph.h"
 #include "views/session_comparison/training_multi_session_graph_provider.h"
@@ -135,13 +136,42 @@ private:
     QWidget *m_toggle;
 };
 
+/// The multi-session graph's runs of the user's session scripts, through the processor the
+/// workbench loads its maps with. A map it loaded holds its scripts' results already.
+class ProcessorScriptRunner final : public SessionScriptRunner
+{
+public:
+    explicit ProcessorScriptRunner(std::shared_ptr<TrainingScriptProcessor> processor)
+        : m_processor(std::move(processor))
+    {
+    }
+    QStringList sessionScriptNames() override { return m_processor->sessionScriptNames(); }
+    std::optional<ValueMap> evaluate(const QString &scriptName, const ValueMap &session) override
+    {
+        if (session.contains(scriptName))
+            return session;
+        return m_processor->applySessionScript(scriptName, session);
+    }
+
+private:
+    std::shared_ptr<TrainingScriptProcessor> m_processor;
+};
+
+std::shared_ptr<SessionScriptRunner> scriptRunnerOf(const SessionExplorerServices &services)
+{
+    if (!services.scripts)
+        return nullptr;
+    return std::make_shared<ProcessorScriptRunner>(services.scripts);
+}
+
 } // namespace
 
 SessionExplorerWorkbenchWidget::SessionExplorerWorkbenchWidget(
     SessionExplorerState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_rebuild(this, [this] { rebuild(); }),
       m_mapUpdate(this, [this] { updateMapInput(); }),
-      m_provider(new TrainingMultiSessionGraphProvider(nullptr, state.services().work, this)),
+      m_provider(new TrainingMultiSessionGraphProvider(
+          scriptRunnerOf(state.services()), state.services().work, this)),
       m_syncTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("sessionExplorerWorkbench"));

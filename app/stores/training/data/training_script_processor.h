@@ -3,6 +3,9 @@
 
 #include "core/foundation/types/value.h"
 
+#include <QStringList>
+
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -22,6 +25,16 @@ public:
         for (ValueMap &map : sessionMaps)
             map = applySessionScripts(std::move(map));
         return sessionMaps;
+    }
+    /// The names of the user's session scripts.
+    virtual QStringList sessionScriptNames() { return {}; }
+    /// The map after the one session script of that name ran (merged with what it returned);
+    /// none when there is no such script or its run failed.
+    virtual std::optional<ValueMap> applySessionScript(const QString &name, ValueMap sessionMap)
+    {
+        (void)name;
+        (void)sessionMap;
+        return std::nullopt;
     }
 };
 
