@@ -120,5 +120,54 @@ TEST_F(CustomMetricPagesComposition, a_calculation_metric_added_on_the_page_is_s
     EXPECT_EQ(offered.back().variable, stored);
 }
 
+// A calculation whose expression does not parse is refused with the parser's message: nothing
+// is stored, the form stays open with what was typed, and a mended expression saves.
+TEST_F(CustomMetricPagesComposition, a_broken_expression_is_refused_with_its_parse_error)
+{
+    ASSERT_NE(startApp(), nullptr);
+    window()->resize(1600, 900);
+    QWidget *shown = showPage(page::customMetrics);
+    ASSERT_NE(shown, nullptr);
+    auto *page = shown->findChild<SettingsCustomMetricsPage *>();
+    if (!page)
+        page = qobject_cast<SettingsCustomMetricsPage *>(shown);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("custom_metrics_empty")); }));
+    click(visibleWidget(QStringLiteral("custom_metrics_add_empty")));
+    ASSERT_TRUE(waitUntil([&] { return page->form() != nullptr; }));
+    AddOrUpdateCustomMetricView *form = page->form();
+    form->nameField()->setText(QStringLiteral("minutes"));
+    const QString broken = QStringLiteral("training.duration / * 60)");
+    form->expressionInput()->field()->plainTextEdit()->insertPlainText(broken);
+    ASSERT_EQ(form->expression(), broken);
+    click(form->saveButton());
+    settle();
+    ASSERT_TRUE(form->errorMessage().has_value());
+    EXPECT_TRUE(form->errorMessage()->startsWith(QStringLiteral("Invalid expression: ")))
+        << form->errorMessage()->toStdString();
+    EXPECT_EQ(page->form(), form);
+    EXPECT_EQ(form->expression(), broken);
+    for (const bool dark : {true, false}) {
+        if (auto theme = service<ThemeController>())
+            theme->setDarkMode(dark);
+        settle();
+        saveGrab(window(),
+            QStringLiteral("custom_metrics_broken_expression_%1")
+                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+    const QString path = settingsDirectory() + QStringLiteral("/custom_metrics.json");
+    EXPECT_FALSE(fileText(path).contains(QStringLiteral("minutes")));
+    EXPECT_TRUE(page->controller()->metrics().empty());
+
+    // Mended, it saves.
+    form->expressionInput()->field()->plainTextEdit()->clear();
+    form->expressionInput()->field()->plainTextEdit()->insertPlainText(
+        QStringLiteral("training.duration / 60"));
+    EXPECT_FALSE(form->errorMessage().has_value());
+    click(form->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return fileText(path).contains(QStringLiteral("\"minutes\"")); }))
+        << fileText(path).toStdString();
+}
+
 } // namespace
 } // namespace velmora::test

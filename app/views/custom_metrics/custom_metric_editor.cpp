@@ -5,6 +5,7 @@
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/utils/name_validation.h"
+#include "features/custom_metrics/custom_metric_evaluator.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
@@ -300,12 +301,21 @@ void AddOrUpdateCustomMetricView::save()
         setError(*invalid);
         return;
     }
+    const bool calculation = m_selectedType == CustomMetricType::calculation;
+    // An expression that does not parse would be stored and never give a value: the parser's
+    // message is shown instead, and nothing is saved. An empty one is left as the user's draft.
+    if (calculation && !m_expression.trimmed().isEmpty()) {
+        if (auto parsed = CustomMetricEvaluator().extractVariables(m_expression);
+            parsed.isFailure()) {
+            setError(parsed.error().message);
+            return;
+        }
+    }
     CustomMetric metric;
     metric.id = m_metric && !m_metric->id.isEmpty()
         ? m_metric->id
         : QUuid::createUuid().toString(QUuid::WithoutBraces);
     metric.name = QStringLiteral("custom.") + name;
-    const bool calculation = m_selectedType == CustomMetricType::calculation;
     metric.expression = calculation ? m_expression : QString();
     metric.filters = calculation ? m_filters : std::vector<VelmoraFilter> {};
     metric.type = m_selectedType;
