@@ -5,6 +5,8 @@
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_state.h"
 #include "features/planning/training_session_template_repository.h"
+#include "kit/components/path/velmora_clickable_path.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "models/fit/fit_file.h"
 #include "models/fit/profile/messages/workout_message.h"
 #include "models/fit/profile/messages/workout_step_message.h"
@@ -166,4 +168,38 @@ TEST_F(PlanningFitComposition, an_edit_read_before_the_garmin_ids_were_stored_ke
 }
 
 } // namespace
+// One folder for the workout files: the folder the planning page names under "FIT Export Path"
+// is where the file is written, the application directory's "GarminPlannedWorkoutFitFiles"
+// (Documents/velmora by default), beside and not inside the data directory (Documents/
+// beta-velmora), as the settings keep the two.
+TEST_F(PlanningFitComposition, the_file_is_written_in_the_folder_the_planning_page_names)
+{
+    auto state = startWithFileExport();
+    ASSERT_NE(state, nullptr);
+    const QString folder = exportFolder();
+    EXPECT_EQ(QDir::cleanPath(folder),
+        QDir::cleanPath(
+            homePath(QStringLiteral("Documents/velmora/GarminPlannedWorkoutFitFiles"))));
+    EXPECT_EQ(QDir::cleanPath(dataDirectory()),
+        QDir::cleanPath(homePath(QStringLiteral("Documents/beta-velmora"))));
+    TrainingSessionTemplate t;
+    t.title = QStringLiteral("Tempo");
+    t.workoutType = WorkoutType::run;
+    t.structure = {runStep(QStringLiteral("Run"))};
+    ASSERT_TRUE(save(*state, t));
+    ASSERT_TRUE(waitUntil([&] { return QDir(folder).entryList(QDir::Files).size() == 1; }))
+        << "no workout file in " << folder.toStdString();
+    window()->resize(1400, 1000);
+    QWidget *shown = showPage(page::planning);
+    ASSERT_NE(shown, nullptr);
+    VelmoraClickablePath *named = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *path : shown->findChildren<VelmoraClickablePath *>())
+            if (path->label() == QStringLiteral("FIT Export Path") && path->isVisible())
+                named = path;
+        return named != nullptr;
+    })) << "the planning page names no export folder";
+    EXPECT_EQ(QDir::cleanPath(named->path()), QDir::cleanPath(folder));
+}
+
 } // namespace velmora::test
