@@ -356,8 +356,18 @@ void FrostedBackdrop::paint(QPainter &painter, const QWidget *widget, const QPai
         drawFrosted(painter, m_blurred, margin, shape, tint);
         return;
     }
+    if (!kept) {
+        // The first blur of a size is made here (a small image): made on a worker, the panel
+        // showed a stand-in and had to be painted again, and the map under it with it.
+        m_blurred = blurredImage(under, sigma * ratio);
+        m_under = std::move(under);
+        m_pending = QImage();
+        drawFrosted(painter, m_blurred, margin, shape, tint);
+        return;
+    }
     if (under != m_pending) {
-        // The blur on a worker; a newer backdrop asked for meanwhile drops the older blur.
+        // What lies under changed (tiles landed, the map moved): blurred on a worker, the last
+        // blur of this size showing until it lands; a newer backdrop drops the older blur.
         m_pending = under;
         if (!m_work)
             m_work = new QObject(const_cast<QWidget *>(widget));
@@ -372,17 +382,7 @@ void FrostedBackdrop::paint(QPainter &painter, const QWidget *widget, const QPai
                     target->update();
             });
     }
-    if (kept) {
-        // The last blur of this size until the new one lands: it differs by what moved.
-        drawFrosted(painter, m_blurred, margin, shape, tint);
-        return;
-    }
-    // No blur of this size yet: a coarse one (shrunk and drawn back smoothly) for the frame.
-    const QSize small = (under.size() / std::max(2.0, sigma * ratio)).expandedTo(QSize(1, 1));
-    QImage coarse = under.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        .scaled(under.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    coarse.setDevicePixelRatio(ratio);
-    drawFrosted(painter, coarse, margin, shape, tint);
+    drawFrosted(painter, m_blurred, margin, shape, tint);
 }
 
 } // namespace velmora

@@ -39,8 +39,8 @@ void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPaint
 /// screen instead of rendering and blurring what lies under it once more (neighbours within
 /// the blur's reach would otherwise render each other over and over).
 ///
-/// The blur is made on a worker, once for each backdrop of a size: until it lands the widget
-/// shows the last blur of that size, or a quick coarse one, and paints again when it is there.
+/// The first blur of a size is made in the paint; a later change of what lies under it is
+/// blurred on a worker, the last blur showing until the new one lands.
 class FrostedBackdrop
 {
 public:
