@@ -1,5 +1,7 @@
 // The keyboard way through the program: the global commands, the palette opened from the
 // search box, the hot key and the View menu, its search over the stores, and the menu bar.
+#include "features/agent/ui/state/agent_chat_session_store.h"
+#include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/integrations/base_sync.h"
 #include "features/integrations/integration_services.h"
@@ -547,6 +549,66 @@ TEST_F(CommandPaletteComposition, typing_filters_titles_and_adds_hits_from_the_s
     EXPECT_TRUE(chat->params().sessionKey.startsWith(QStringLiteral("agent_chat_")));
     EXPECT_NE(chat->params().sessionKey, QString::fromLatin1(kGlobalChatSessionKey));
     saveGrab(window(), QStringLiteral("command_palette_ask_window"));
+}
+
+TEST_F(CommandPaletteComposition, each_ask_sends_the_question_typed_in_the_palette)
+{
+    ASSERT_NE(startApp(StartOptions {.size = QSize(1600, 900)}), nullptr);
+    window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(window());
+    const auto newChat = [&](const QList<AgentChatApp *> &before) -> AgentChatApp * {
+        AgentChatApp *chat = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (AgentChatApp *c : root()->findChildren<AgentChatApp *>())
+                if (!before.contains(c) && c->isVisible())
+                    chat = c;
+            return chat != nullptr;
+        })) << "no chat opened";
+        return chat;
+    };
+    const auto firstSent = [](AgentChatApp *chat) -> QString {
+        AgentChatSession &session
+            = AgentChatSessionStore::instance().getOrCreate(chat->params().sessionKey);
+        const auto &state = session.notifier->state();
+        if (!state.currentConversation)
+            return {};
+        for (const AgentMessage &m : state.currentConversation->messages)
+            if (m.type == AgentMessageType::user)
+                return m.content;
+        return {};
+    };
+    // The first question waits for the search, the second is sent at once (Enter before the
+    // search answers), the third is sent after a search of a text the store cannot match.
+    const struct
+    {
+        QString question;
+        bool waitForSearch;
+    } asks[] = {
+        {QStringLiteral("How was my week"), true},
+        {QStringLiteral("What's my longest ride?"), false},
+        {QStringLiteral("\"sleep\" AND (NEAR*"), true},
+    };
+    for (const auto &ask : asks) {
+        SCOPED_TRACE(ask.question.toStdString());
+        const auto before = root()->findChildren<AgentChatApp *>();
+        QTest::keyClick(window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        CommandDialog *dialog = waitForPalette();
+        ASSERT_NE(dialog, nullptr);
+        QSignalSpy searched(dialog, &CommandDialog::searchShown);
+        QTest::keyClicks(dialog->searchField(), ask.question);
+        if (ask.waitForSearch)
+            (void)searched.wait(3000);
+        ASSERT_TRUE(dialog->displayed().front().isAskEntry);
+        EXPECT_EQ(dialog->displayed().front().secondaryParts,
+            QStringList {QStringLiteral("Ask: ") + ask.question});
+        QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+        AgentChatApp *chat = newChat(before);
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(chat->params().initialMessage.value_or(QString()), ask.question);
+        EXPECT_TRUE(waitUntil([&] { return firstSent(chat) == ask.question; }))
+            << "sent: " << firstSent(chat).toStdString();
+    }
+    saveGrab(window(), QStringLiteral("command_palette_asked_three_times"));
 }
 
 TEST_F(CommandPaletteComposition, the_menu_bar_imports_opens_settings_edits_and_helps)

@@ -87,6 +87,14 @@ public:
         m_selected = 0;
         endResetModel();
     }
+    /// One entry changed in place: the selection stays.
+    void replaceEntry(int row, Command entry)
+    {
+        if (row < 0 || row >= int(m_entries.size()))
+            return;
+        m_entries[size_t(row)] = std::move(entry);
+        Q_EMIT dataChanged(index(row), index(row));
+    }
     const std::vector<Command> &entries() const { return m_entries; }
     const Command *entry(int row) const
     {
@@ -478,6 +486,10 @@ void CommandDialog::filterCommands(const QString &query)
         showAll();
         return;
     }
+    // The ask entry always holds the typed text: Enter before the search answers (or when it
+    // fails) asks what is in the field, not what was there when the last search ended.
+    if (const Command *first = m_model->entry(0); first && first->isAskEntry)
+        m_model->replaceEntry(0, askEntry(query));
     m_debounce->start();
 }
 
