@@ -309,5 +309,57 @@ TEST_F(MetricsPageComposition, a_metric_picked_in_a_new_row_is_drawn_at_once)
     grabBothThemes(window(), QStringLiteral("metrics_page_first_metric"));
 }
 
+TEST_F(MetricsPageComposition, a_narrow_rows_select_metric_title_opens_its_metric_picker)
+{
+    ASSERT_NE(startApp({.size = QSize(860, 900)}), nullptr);
+    QWidget *shown = showPage(page::metrics);
+    ASSERT_NE(shown, nullptr);
+    auto *page = qobject_cast<MetricsPage *>(shown);
+    if (!page)
+        page = shown->findChild<MetricsPage *>();
+    ASSERT_NE(page, nullptr);
+    MetricsPageController &c = *page->controller();
+    ASSERT_TRUE(waitUntil([&] { return c.pendingFetches() == 0; }));
+    const QString graphId = c.graphConfigurations().front().id;
+    QAbstractButton *add = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *frame = page->frameFor(graphId);
+        for (auto *b :
+            frame ? frame->findChildren<QAbstractButton *>() : QList<QAbstractButton *> {})
+            if (b->isVisible() && b->toolTip() == QLatin1String("Add metric"))
+                add = b;
+        return add != nullptr;
+    }));
+    click(add);
+    GraphVariableSelectorCompact *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *frame = page->frameFor(graphId);
+        for (auto *s : frame ? frame->findChildren<GraphVariableSelectorCompact *>()
+                             : QList<GraphVariableSelectorCompact *> {})
+            if (s->isVisible())
+                row = s;
+        return row != nullptr;
+    })) << "a window of 860 px shows the narrow row";
+    EXPECT_EQ(row->headerTitle(), QStringLiteral("Select metric"));
+    EXPECT_TRUE(row->isCollapsed());
+    auto *title = row->findChild<QWidget *>(QStringLiteral("compact_title"));
+    ASSERT_NE(title, nullptr);
+    click(title);
+    ASSERT_TRUE(waitUntil([&] { return !row->isCollapsed(); })) << "the title opens the card";
+    QWidget *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        picker = row->form() ? row->form()->findChild<QWidget *>(QStringLiteral("metric_picker"))
+                             : nullptr;
+        auto *clip = row->findChild<QWidget *>(QStringLiteral("compact_form_clip"));
+        return picker && picker->isVisible() && clip && clip->height() > 0
+            && clip->height() >= row->form()->sizeHint().height();
+    }));
+    grabBothThemes(window(), QStringLiteral("metrics_page_narrow_select_metric"));
+    title = row->findChild<QWidget *>(QStringLiteral("compact_title"));
+    ASSERT_NE(title, nullptr);
+    click(title);
+    EXPECT_TRUE(waitUntil([&] { return row->isCollapsed(); })) << "and closes it";
+}
+
 } // namespace
 } // namespace velmora::test

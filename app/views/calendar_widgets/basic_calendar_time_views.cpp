@@ -72,6 +72,32 @@ QString calendarShortTime(const TimeOfDay &t)
     return QLocale::system().toString(QTime(t.hour, t.minute), format.trimmed());
 }
 
+// Drops a floating card once its anchor is hidden (its page left) or gone: no leave event
+// comes then, and the card would stay over whatever the window shows next.
+class AnchorWatch final : public QObject
+{
+public:
+    AnchorWatch(QWidget *anchor, PlannedSessionHoverCard *card) : QObject(card), m_card(card)
+    {
+        anchor->installEventFilter(this);
+        connect(anchor, &QObject::destroyed, card, [card] { card->deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && m_card) {
+            watched->removeEventFilter(this);
+            m_card->hide();
+            m_card->deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<PlannedSessionHoverCard> m_card;
+};
+
 // The floating cards live in the window, above everything else in it.
 QPointer<PlannedSessionHoverCard> floatSessionCard(
     QWidget *anchor, PlannedSessionHoverCard::Data data, int width)
@@ -82,6 +108,7 @@ QPointer<PlannedSessionHoverCard> floatSessionCard(
     const QRect element(anchor->mapTo(top, QPoint(0, 0)), anchor->size());
     auto *card = new PlannedSessionHoverCard(std::move(data), width, top);
     card->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new AnchorWatch(anchor, card);
     card->move(sessionHoverCardPosition(element, top->size(), width));
     card->show();
     card->raise();

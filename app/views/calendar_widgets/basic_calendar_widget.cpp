@@ -309,6 +309,13 @@ bool BasicCalendarMonthDay::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void BasicCalendarMonthDay::hideEvent(QHideEvent *event)
+{
+    // The popup lives in the window: leaving the page must not leave it over the next one.
+    closePopup();
+    QWidget::hideEvent(event);
+}
+
 void BasicCalendarMonthDay::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

@@ -81,13 +81,24 @@ CustommetricListDialog::CustommetricListDialog(
 
 void CustommetricListDialog::open(QWidget *context, CustomMetricListServices services)
 {
+    openOn(context, std::move(services), CustomMetricView::list, CustomMetric {});
+}
+
+void CustommetricListDialog::openOn(QWidget *context, CustomMetricListServices services,
+    CustomMetricView view, const CustomMetric &metric)
+{
     VelmoraDialogOptions options;
     options.maxWidth = 648; // the 600-wide content and the card's margins
     VelmoraDialog::show<bool>(
         context,
-        [services](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-            return new CustommetricListDialog(
+        [services, view, metric](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            auto *dialog = new CustommetricListDialog(
                 services, [close] { close(true); }, parent);
+            if (view == CustomMetricView::manualInput)
+                dialog->addManualInput(metric);
+            else if (view == CustomMetricView::manualInputsList)
+                dialog->showValues(metric);
+            return dialog;
         },
         options, {}, [](std::optional<bool>) {});
 }

@@ -41,6 +41,10 @@ public:
 
     /// Opens the dialog over the context's window.
     static void open(QWidget *context, CustomMetricListServices services);
+    /// Opens it on one metric's manual-input form or its stored values, as a row action there
+    /// would.
+    static void openOn(QWidget *context, CustomMetricListServices services, CustomMetricView view,
+        const CustomMetric &metric);
 
     CustomMetricView view() const { return m_view; }
     const std::optional<CustomMetric> &selectedMetric() const { return m_selected; }

@@ -7,6 +7,7 @@
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "stores/settings/velmora_directories.h"
+#include "views/custom_metrics/custom_metric_list_dialog.h"
 #include "views/custom_metrics/custom_metrics_notifier.h"
 #include "views/custom_metrics/metrics_page.h"
 #include "views/custom_metrics/metrics_page_controller.h"
@@ -76,8 +77,15 @@ QWidget *makeCustomMetricsSettingsPage(ServiceRegistry &registry, QWidget *paren
     auto controller = registry.tryFind<SettingsMetricsPageController>();
     if (!controller)
         return nullptr;
-    return new SettingsCustomMetricsPage(
+    auto *page = new SettingsCustomMetricsPage(
         controller, CustomMetricEditorServices::fromRegistry(registry), parent);
+    // The rows' manual-input actions open the custom metric dialog on that metric's view.
+    ServiceRegistry *r = &registry;
+    page->setManualInputOpener([r](QWidget *context, bool storedValues, const CustomMetric &m) {
+        CustommetricListDialog::openOn(context, CustomMetricListServices::fromRegistry(*r),
+            storedValues ? CustomMetricView::manualInputsList : CustomMetricView::manualInput, m);
+    });
+    return page;
 }
 
 } // namespace velmora

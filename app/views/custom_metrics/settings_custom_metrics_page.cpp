@@ -263,6 +263,12 @@ SettingsCustomMetricsPage::SettingsCustomMetricsPage(
     rebuild();
 }
 
+void SettingsCustomMetricsPage::setManualInputOpener(ManualInputOpener opener)
+{
+    m_openManualInput = std::move(opener);
+    rebuild();
+}
+
 void SettingsCustomMetricsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -292,6 +298,7 @@ void SettingsCustomMetricsPage::rebuild()
     m_layout->addWidget(m_content);
 
     auto controller = m_controller;
+    QPointer<QWidget> self(this);
     QWidget *addRegion = nullptr;
     if (!m_controller->metrics().empty()) {
         addRegion = new VelmoraOutlinedIconButton(
@@ -350,7 +357,14 @@ void SettingsCustomMetricsPage::rebuild()
             m_controller->metrics(),
             [controller](const CustomMetric &metric) { controller->startEditing(metric); },
             [controller](const CustomMetric &metric) { controller->deleteMetric(metric); },
-            [](const CustomMetric &) {}, [](const CustomMetric &) {});
+            [self, open = m_openManualInput](const CustomMetric &metric) {
+                if (self && open)
+                    open(self, false, metric);
+            },
+            [self, open = m_openManualInput](const CustomMetric &metric) {
+                if (self && open)
+                    open(self, true, metric);
+            });
     }
 
     if (m_narrow) {

@@ -90,6 +90,11 @@ public:
 
     SettingsMetricsPageController *controller() const { return m_controller.get(); }
     AddOrUpdateCustomMetricView *form() const { return m_form; }
+    /// What the rows' manual-input actions open: a metric's form ("Add manual input value") or
+    /// its stored values ("View manual input values"); without it they do nothing.
+    using ManualInputOpener
+        = std::function<void(QWidget *context, bool storedValues, const CustomMetric &metric)>;
+    void setManualInputOpener(ManualInputOpener opener);
     bool isNarrow() const { return m_narrow; }
 
 protected:
@@ -100,6 +105,7 @@ private:
 
     std::shared_ptr<SettingsMetricsPageController> m_controller;
     CustomMetricEditorServices m_services;
+    ManualInputOpener m_openManualInput;
     bool m_narrow = true;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout = nullptr;

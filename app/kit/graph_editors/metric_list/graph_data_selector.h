@@ -165,6 +165,9 @@ public:
     void toggleFilterPopover();
     void pressTimeRow();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
     void report(const VelmoraVariable &variable);
@@ -178,6 +181,7 @@ private:
     QColor m_pendingColor;
     QColor m_shownColor;
     bool m_collapsed = true;
+    QWidget *m_title = nullptr;
     QVariantAnimation *m_animation;
     QVBoxLayout *m_column;
     QWidget *m_header = nullptr;

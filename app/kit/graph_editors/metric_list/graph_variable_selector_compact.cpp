@@ -24,7 +24,10 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -131,13 +134,38 @@ void GraphVariableSelectorCompact::toggleCollapse()
     rebuild();
 }
 
+bool GraphVariableSelectorCompact::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_clip && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent *>(event)->oldSize().width()
+            != static_cast<QResizeEvent *>(event)->size().width())
+        applyAnimation();
+    if (watched == m_title && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // The header is rebuilt by the toggle: not from inside the title's own event.
+        QPointer<GraphVariableSelectorCompact> self = this;
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->toggleCollapse();
+        });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void GraphVariableSelectorCompact::applyAnimation()
 {
     if (!m_clip || !m_form)
         return;
     const double t = m_animation->currentValue().isValid() ? m_animation->currentValue().toDouble()
                                                            : (m_collapsed ? 0.0 : 1.0);
-    const int full = m_form->sizeHint().height();
+    // The form's height at the clip's width: wrapped rows (the checkboxes) need more than the
+    // plain hint, and a shorter clip squeezed them into each other.
+    const int width = m_clip->width() > 0 ? m_clip->width() : this->width();
+    int full = std::max(m_form->sizeHint().height(), m_form->minimumSizeHint().height());
+    if (m_form->hasHeightForWidth() && width > 0)
+        full = std::max(full, m_form->heightForWidth(width));
+    m_form->setMinimumHeight(full);
     m_clip->setFixedHeight(int(full * t));
 }
 
@@ -175,7 +203,7 @@ void GraphVariableSelectorCompact::rebuild()
         m_limitEditor->setParent(nullptr);
     }
     clearLayout(m_column);
-    m_header = m_clip = m_form = m_filterRow = nullptr;
+    m_header = m_clip = m_form = m_filterRow = m_title = nullptr;
     const VelmoraVariable &v = m_in.variable;
     QPointer<GraphVariableSelectorCompact> self = this;
     Report report = [self](const VelmoraVariable &n) {
@@ -208,6 +236,10 @@ void GraphVariableSelectorCompact::rebuild()
         QStringLiteral("Move down"), 16, m_header));
     auto *title = makeElidedLabel(headerTitle(), m_header);
     title->setObjectName(QStringLiteral("compact_title"));
+    // The title opens and closes the card too: "Select metric" leads to the metric picker.
+    title->setCursor(Qt::PointingHandCursor);
+    title->installEventFilter(this);
+    m_title = title;
     h->addWidget(title, 1);
     if (!composite)
         h->addWidget(makeColorSwatch(
@@ -245,6 +277,7 @@ void GraphVariableSelectorCompact::rebuild()
     // The form is built whether or not the card is open; the clip shows a share of it.
     m_clip = new QWidget(this);
     m_clip->setObjectName(QStringLiteral("compact_form_clip"));
+    m_clip->installEventFilter(this);
     auto *clipCol = new QVBoxLayout(m_clip);
     clipCol->setContentsMargins(0, 0, 0, 0);
     m_form = new QWidget(m_clip);

@@ -528,6 +528,32 @@ void VelmoraTextFieldWithSave::submit()
         save();
 }
 
+void VelmoraTextFieldWithSave::savePending()
+{
+    if (m_changed)
+        save();
+}
+
+void VelmoraTextFieldWithSave::setSavesOnFocusLeave(bool saves)
+{
+    if (saves == m_savesOnFocusLeave)
+        return;
+    m_savesOnFocusLeave = saves;
+    if (QWidget *editor = m_field->editor()) {
+        if (saves)
+            editor->installEventFilter(this);
+        else
+            editor->removeEventFilter(this);
+    }
+}
+
+bool VelmoraTextFieldWithSave::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_savesOnFocusLeave && event->type() == QEvent::FocusOut && watched == m_field->editor())
+        savePending();
+    return QWidget::eventFilter(watched, event);
+}
+
 void VelmoraTextFieldWithSave::setInitialValue(const QString &value)
 {
     if (value == m_initial)

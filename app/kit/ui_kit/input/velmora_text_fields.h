@@ -143,8 +143,15 @@ public:
     void setInitialValue(const QString &value);
     QString text() const;
     bool isChanged() const { return m_changed; }
+    /// Saves an edit not saved yet, as "Save" would; nothing when the text is unchanged.
+    void savePending();
+    /// Also saves an edit when the focus leaves the field (a title typed and left is kept).
+    void setSavesOnFocusLeave(bool saves);
     VelmoraDenseTextField *field() const { return m_field; }
     VelmoraIconButton *saveButton() const { return m_save; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onTextChanged();
@@ -156,6 +163,7 @@ private:
     std::optional<int> m_minLines;
     bool m_submitSaves;
     bool m_changed = false;
+    bool m_savesOnFocusLeave = false;
     VelmoraDenseTextField *m_field;
     VelmoraIconButton *m_save;
 };

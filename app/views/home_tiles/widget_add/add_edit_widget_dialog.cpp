@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -239,6 +240,13 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry,
 
 void AddEditWidgetDialog::handleSave()
 {
+    // Edits typed but not saved in their own fields (a title, a target) go with the widget.
+    QList<QPointer<VelmoraTextFieldWithSave>> fields;
+    for (VelmoraTextFieldWithSave *field : findChildren<VelmoraTextFieldWithSave *>())
+        fields << field;
+    for (const QPointer<VelmoraTextFieldWithSave> &field : fields)
+        if (field)
+            field->savePending();
     m_state->handleSave();
 }
 

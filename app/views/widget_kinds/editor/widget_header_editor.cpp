@@ -26,6 +26,8 @@ WidgetHeaderEditor::WidgetHeaderEditor(VelmoraWidgetSpecV2 widget,
     m_title = new VelmoraTextFieldWithSave(
         m_widget.title(), [this](const QString &text) { saveTitle(text); }, QStringLiteral("Title"),
         QStringLiteral("Title"), VelmoraTextFieldType::text, std::nullopt, true, m_titleBox);
+    // A typed title is kept when the user moves on without Enter or "Save".
+    m_title->setSavesOnFocusLeave(true);
     titleLayout->addWidget(m_title);
     m_showTitle = new VelmoraCheckbox(
         !m_widget.layout().hideHeader, [this](bool ticked) { saveHideHeader(!ticked); },
