@@ -23,11 +23,13 @@
 
 #include <QChart>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cmath>
 
@@ -468,6 +470,19 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
     for (int c = 0; c < table->columnCount(); ++c)
         columnsWidth += table->columnWidth(c);
     EXPECT_LE(columnsWidth, table->viewport()->width()) << "columns cut off";
+    // The width the figures leave free is shared: the last column gets no more of it than the
+    // second one.
+    const auto needs = [&](int c) {
+        int widest = table->horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < table->rowCount(); ++r)
+            widest = std::max(
+                widest, table->fontMetrics().horizontalAdvance(table->item(r, c)->text()) + 24);
+        return widest;
+    };
+    const int last = table->columnCount() - 1;
+    ASSERT_GE(last, 2);
+    EXPECT_LE(table->columnWidth(last) - needs(last), table->columnWidth(1) - needs(1) + 32)
+        << "the last column stretches over the page";
     // Nothing above the table (the wrapped column chips) pushes it out of its section, once the
     // layouts have taken the sections that came in last.
     const auto insideItsSection = [&] {
@@ -485,8 +500,8 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
             << w->parentWidget()->objectName().toStdString();
     table->scrollToBottom();
     settle();
-    const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
-    EXPECT_TRUE(table->viewport()->rect().contains(last)) << "the last lap cannot be reached";
+    const QRect lastLap = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
+    EXPECT_TRUE(table->viewport()->rect().contains(lastLap)) << "the last lap cannot be reached";
 
     // The sample graph's legend names its variables as people read them (its series come
     // from a load of their own).
@@ -579,6 +594,56 @@ TEST_F(SessionImportComposition,
     EXPECT_EQ(again.alreadyStored.size(), 1);
     EXPECT_EQ(toastTitle(), QStringLiteral("Already imported"));
     EXPECT_NE(viewSession(), nullptr);
+}
+
+TEST_F(SessionImportComposition, a_batch_says_how_many_were_new_and_its_button_stays_ten_seconds)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    Expected e;
+    QStringList files;
+    for (int day = 1; day <= 4; ++day)
+        files << write(
+            QStringLiteral("run%1.fit").arg(day), run(DateTime::utc(2026, 4, day, 6, 0), e));
+    ASSERT_EQ(import({files[1]}).ids.size(), 1);
+
+    // Four files, one of them stored before.
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+    QElapsedTimer shown;
+    quint64 serial = 0;
+    QObject guard;
+    QObject::connect(toaster.get(), &VelmoraToaster::toastChanged, &guard, [&] {
+        if (toaster->hasToast() && toaster->serial() != serial) {
+            serial = toaster->serial();
+            shown.start();
+        }
+    });
+    const Imported batch = import(files);
+    EXPECT_EQ(batch.ids.size(), 4);
+    EXPECT_EQ(batch.alreadyStored.size(), 1);
+    EXPECT_EQ(toastTitle(), QStringLiteral("Imported"));
+    EXPECT_EQ(toaster->message(), QStringLiteral("3 sessions imported, 1 was already imported"));
+    EXPECT_EQ(toaster->actionLabel(), QStringLiteral("View Session"));
+    saveGrab(window(), QStringLiteral("import_batch_toast"));
+
+    // The button is still there well after the plain toasts' five seconds, and goes by itself.
+    const quint64 batchToast = toaster->serial();
+    QTest::qWait(VelmoraToaster::durationMs + 1000 - int(shown.elapsed()));
+    EXPECT_TRUE(toaster->hasToast() && toaster->serial() == batchToast);
+    EXPECT_EQ(toaster->actionLabel(), QStringLiteral("View Session"));
+    ASSERT_TRUE(waitUntil([&] { return !toaster->hasToast(); }, 15000));
+    EXPECT_GE(shown.elapsed(), VelmoraToaster::actionDurationMs - 50);
+
+    // Four new files at once name their count; the three already stored say so.
+    files.clear();
+    for (int day = 10; day <= 13; ++day)
+        files << write(
+            QStringLiteral("run%1.fit").arg(day), run(DateTime::utc(2026, 4, day, 6, 0), e));
+    EXPECT_EQ(import(files).ids.size(), 4);
+    EXPECT_EQ(toaster->message(), QStringLiteral("4 sessions imported successfully"));
+    EXPECT_EQ(import(files.mid(0, 3)).alreadyStored.size(), 3);
+    EXPECT_EQ(toastTitle(), QStringLiteral("Already imported"));
+    EXPECT_EQ(toaster->message(), QStringLiteral("These 3 sessions were already imported"));
 }
 
 // An import sets the sample store for bulk writes while it runs; once it is over the store's

@@ -89,6 +89,28 @@ TEST_P(Toasts, the_first_toast_is_tall_enough_for_a_wrapped_message)
     EXPECT_GE(message->geometry().top(), view->titleLabel()->geometry().bottom());
 }
 
+TEST_P(Toasts, a_longer_toast_with_a_button_after_a_short_one_has_room_for_every_line)
+{
+    auto toaster = std::make_shared<VelmoraToaster>(std::make_unique<ManualToastTimer>());
+    VelmoraToastView *view = installToaster(window.get(), toaster);
+    auto *page = add(new QLabel("page"));
+    showAt(860);
+    showVelmoraInfoSnackbar(page, "Importing", "Importing your session");
+    QApplication::processEvents();
+    const int shortHeight = view->height();
+    // The button takes part of the width, so the longer text wraps onto more lines.
+    showVelmoraSnackbar(page, "Imported",
+        "1 activity record and 3 sleep records imported from the export, 2 were already there",
+        SnackbarType::success, SnackbarAction {"View Session", [] {}});
+    QApplication::processEvents();
+    const QLabel *message = view->messageLabel();
+    EXPECT_GT(view->height(), shortHeight);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()))
+        << "no line of the message is cut";
+    EXPECT_LE(message->geometry().bottom(), view->rect().bottom());
+    EXPECT_GE(message->geometry().top(), view->titleLabel()->geometry().bottom());
+}
+
 TEST_P(Toasts, a_view_outside_any_window_with_a_toaster_shows_nothing_and_survives)
 {
     QLabel stray("stray");
@@ -179,6 +201,15 @@ TEST_F(WindowTest, the_main_window_has_one_toaster_for_every_view)
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->titleLabel()->text(), "Dashboard");
     clock->advance(VelmoraToaster::durationMs);
+    EXPECT_FALSE(view->isVisible());
+    // A toast with a button stays twice as long, so the button can be reached.
+    mine->show("Imported", "Session imported successfully", SnackbarType::success,
+        SnackbarAction {"View Session", [] {}});
+    QApplication::processEvents();
+    clock->advance(VelmoraToaster::durationMs);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(mine->actionLabel(), "View Session");
+    clock->advance(VelmoraToaster::actionDurationMs - VelmoraToaster::durationMs);
     EXPECT_FALSE(view->isVisible());
     app.reset();
     EXPECT_FALSE(ServiceRegistry::instance().isRegistered<VelmoraToaster>())

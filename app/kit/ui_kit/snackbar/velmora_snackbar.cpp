@@ -73,6 +73,9 @@ void VelmoraToastView::place()
 {
     const bool mobile = isMobileSize(m_host);
     const int width = toastWidth(m_host->size(), mobile);
+    // Measured afresh: the layout keeps the sizes of the last toast's texts and button, so a
+    // longer text (or a button taking its width) was cut to the old height.
+    layout()->invalidate();
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                                      : layout()->totalSizeHint().height();
     setGeometry(toastRect(m_host->size(), height, mobile));

@@ -25,7 +25,7 @@ void VelmoraToaster::show(const QString &title, const QString &message, Snackbar
     const quint64 serial = ++m_serial;
     QPointer<VelmoraToaster> self(this);
     // The time-out belongs to this toast; a replacement restarts it from its own start.
-    m_timer->start(durationMs, [self, serial] {
+    m_timer->start(m_action ? actionDurationMs : durationMs, [self, serial] {
         if (self && self->m_serial == serial)
             self->dismiss();
     });

@@ -20,7 +20,8 @@ struct SnackbarAction
 };
 
 /// The one toaster of the main window: at most one toast at a time. A new toast replaces the
-/// one shown and restarts the 5 s time-out; the view draws whatever this holds.
+/// one shown and restarts its time-out (5 s, 10 s for one with a button, so there is time to
+/// reach it); the view draws whatever this holds.
 class VelmoraToaster : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     ~VelmoraToaster() override;
 
     static constexpr int durationMs = 5000;
+    static constexpr int actionDurationMs = 10000;
 
     bool hasToast() const { return m_hasToast; }
     QString title() const { return m_title; }

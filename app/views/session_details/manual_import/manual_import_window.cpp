@@ -1,5 +1,6 @@
 #include "views/session_details/manual_import/manual_import_window.h"
 
+#include "core/foundation/l10n/texts/import_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/import/usecases/manual_import_controller.h"
 #include "features/import/usecases/manual_import_training_session.h"
@@ -36,31 +37,34 @@ void openFileDialog(QWidget *window, std::function<void(QStringList)> done)
 ManualImportToast manualImportToast(const QStringList &importedIds,
     const QStringList &alreadyStoredIds, const QStringList &failedNames)
 {
+    const AppLocalizations &t = AppLocalizations::current();
     QStringList fresh;
     for (const QString &id : importedIds)
         if (!alreadyStoredIds.contains(id))
             fresh << id;
     const QString failures
-        = QStringLiteral("Could not import: ") + failedNames.join(QStringLiteral(", "));
+        = t(l10n::importCouldNotImport).arg(failedNames.join(QStringLiteral(", ")));
     auto withFailures = [&](QString message) {
         if (!failedNames.isEmpty())
             message += QStringLiteral(". ") + failures;
         return message;
     };
-    if (!fresh.isEmpty())
-        return {QStringLiteral("Imported"),
-            withFailures(QStringLiteral("Session imported successfully")), SnackbarType::success,
+    if (!fresh.isEmpty()) {
+        // A batch says how many were new and how many the store already held.
+        const QString message = alreadyStoredIds.isEmpty()
+            ? t.plural(l10n::importSessionsImported, fresh.size())
+            : t(l10n::importCountsJoined)
+                  .arg(t.plural(l10n::importSessionsImportedCount, fresh.size()),
+                      t.plural(l10n::importSessionsAlreadyThere, alreadyStoredIds.size()));
+        return {t(l10n::importImportedTitle), withFailures(message), SnackbarType::success,
             fresh.back()};
-    if (!alreadyStoredIds.isEmpty()) {
-        const QString message = alreadyStoredIds.size() == 1
-            ? QStringLiteral("This session was already imported")
-            : QStringLiteral("These %1 sessions were already imported")
-                  .arg(alreadyStoredIds.size());
-        return {QStringLiteral("Already imported"), withFailures(message), SnackbarType::info,
-            alreadyStoredIds.back()};
     }
+    if (!alreadyStoredIds.isEmpty())
+        return {t(l10n::importAlreadyImportedTitle),
+            withFailures(t.plural(l10n::importAlreadyImported, alreadyStoredIds.size())),
+            SnackbarType::info, alreadyStoredIds.back()};
     if (!failedNames.isEmpty())
-        return {QStringLiteral("Import failed"), failures, SnackbarType::error, {}};
+        return {t(l10n::importFailedTitle), failures, SnackbarType::error, {}};
     return {};
 }
 
@@ -92,8 +96,11 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
     connections->push_back(QObject::connect(controller, &ManualImportController::progressChanged,
         window, [windowRef](int done, int total, const QString &) {
             if (windowRef && total > 1)
-                showVelmoraInfoSnackbar(windowRef, QStringLiteral("Importing"),
-                    QStringLiteral("Importing your sessions (%1 of %2)").arg(done).arg(total));
+                showVelmoraInfoSnackbar(windowRef,
+                    AppLocalizations::current()(l10n::importImportingTitle),
+                    AppLocalizations::current()(l10n::importImportingSessionsProgress)
+                        .arg(done)
+                        .arg(total));
         }));
     connections->push_back(QObject::connect(controller, &ManualImportController::fileFailed, window,
         [failedNames](
@@ -115,17 +122,18 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
             }
             const QString viewId = toast.viewSessionId;
             showVelmoraSnackbar(windowRef, toast.title, toast.message, toast.type,
-                SnackbarAction {QStringLiteral("View Session"), [registryPtr, viewId] {
-                                    openTrainingSessionDetailsById(*registryPtr, viewId);
-                                }});
+                SnackbarAction {
+                    AppLocalizations::current()(l10n::importViewSession), [registryPtr, viewId] {
+                        openTrainingSessionDetailsById(*registryPtr, viewId);
+                    }});
         }));
     if (!controller->start(paths)) {
         for (const auto &c : *connections)
             QObject::disconnect(c);
         return false;
     }
-    showVelmoraInfoSnackbar(
-        window, QStringLiteral("Importing"), QStringLiteral("Importing your session"));
+    showVelmoraInfoSnackbar(window, AppLocalizations::current()(l10n::importImportingTitle),
+        AppLocalizations::current()(l10n::importImportingSession));
     return true;
 }
 

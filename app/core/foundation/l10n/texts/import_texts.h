@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/foundation/l10n/app_localizations.h"
+
+// Texts of the toasts that report an import of training files.
+namespace velmora::l10n {
+
+inline constexpr LocalizedText importImportingTitle {
+    "importImportingTitle", u"Importing", u"Tuodaan"};
+inline constexpr LocalizedText importImportingSession {
+    "importImportingSession", u"Importing your session", u"Harjoitustasi tuodaan"};
+inline constexpr LocalizedText importImportingSessionsProgress {"importImportingSessionsProgress",
+    u"Importing your sessions (%1 of %2)", u"Harjoituksiasi tuodaan (%1/%2)"};
+inline constexpr LocalizedText importImportedTitle {"importImportedTitle", u"Imported", u"Tuotu"};
+/// New sessions only: the one-file text for one, the count for more.
+inline constexpr LocalizedPlural importSessionsImported {"importSessionsImported",
+    u"Session imported successfully", u"{n} sessions imported successfully",
+    u"Harjoitus tuotu onnistuneesti", u"{n} harjoitusta tuotu onnistuneesti"};
+/// New sessions beside ones stored before: both counts, joined by importCountsJoined.
+inline constexpr LocalizedPlural importSessionsImportedCount {"importSessionsImportedCount",
+    u"1 session imported", u"{n} sessions imported", u"1 harjoitus tuotu",
+    u"{n} harjoitusta tuotu"};
+inline constexpr LocalizedPlural importSessionsAlreadyThere {"importSessionsAlreadyThere",
+    u"1 was already imported", u"{n} were already imported", u"1 oli jo tuotu",
+    u"{n} oli jo tuotu"};
+inline constexpr LocalizedText importCountsJoined {"importCountsJoined", u"%1, %2", u"%1, %2"};
+inline constexpr LocalizedText importAlreadyImportedTitle {
+    "importAlreadyImportedTitle", u"Already imported", u"Tuotu jo aiemmin"};
+inline constexpr LocalizedPlural importAlreadyImported {"importAlreadyImported",
+    u"This session was already imported", u"These {n} sessions were already imported",
+    u"Tämä harjoitus oli jo tuotu", u"Nämä {n} harjoitusta oli jo tuotu"};
+inline constexpr LocalizedText importCouldNotImport {
+    "importCouldNotImport", u"Could not import: %1", u"Tuonti epäonnistui: %1"};
+inline constexpr LocalizedText importFailedTitle {
+    "importFailedTitle", u"Import failed", u"Tuonti epäonnistui"};
+inline constexpr LocalizedText importViewSession {
+    "importViewSession", u"View Session", u"Näytä harjoitus"};
+
+} // namespace velmora::l10n
