@@ -44,6 +44,9 @@ void ModalOverlay::addPanel(QWidget *panel, Placer placer)
 {
     panel->setParent(this);
     m_panels.push_back({panel, std::move(placer)});
+    // A content that fills in after the panel opened (a list loaded later) asks for a new
+    // layout: the panel is placed again for it, not only when the window is resized.
+    panel->installEventFilter(this);
     relayout();
     panel->show();
     panel->raise();
@@ -117,6 +120,14 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         relayout();
+    if (event->type() == QEvent::LayoutRequest && watched != parentWidget() && !m_closed) {
+        for (const Panel &p : m_panels)
+            if (p.widget == watched) {
+                const QRect placed = p.placer(size(), p.widget);
+                if (placed != p.widget->geometry())
+                    p.widget->setGeometry(placed);
+            }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -35,6 +35,7 @@ SessionLapsTable::SessionLapsTable(
     m_table->setAlternatingRowColors(true);
     m_table->setMaximumHeight(400);
     m_column->addWidget(m_table);
+    m_table->viewport()->installEventFilter(this);
     refresh();
 }
 
@@ -42,6 +43,32 @@ void SessionLapsTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitChooser();
+}
+
+bool SessionLapsTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        spreadColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SessionLapsTable::spreadColumns()
+{
+    const int n = int(m_contentWidths.size());
+    if (n == 0 || n != m_table->columnCount())
+        return;
+    const bool indexFirst = !m_visible.isEmpty() && m_visible.front() == QLatin1String("index");
+    int total = 0;
+    for (int w : m_contentWidths)
+        total += w;
+    const int free = m_table->viewport()->width() - total;
+    const int sharing = n - (indexFirst ? 1 : 0);
+    for (int c = 0; c < n; ++c) {
+        int w = m_contentWidths[size_t(c)];
+        if (free > 0 && sharing > 0 && !(indexFirst && c == 0))
+            w += free / sharing + (c == n - 1 ? free % sharing : 0);
+        m_table->setColumnWidth(c, w);
+    }
 }
 
 void SessionLapsTable::fitChooser()
@@ -191,12 +218,16 @@ void SessionLapsTable::refresh()
     }
     // Sized once after filling: a resize mode that follows the contents measures on every item.
     sizeColumnsToContents();
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setUpdatesEnabled(true);
+    m_table->horizontalHeader()->setStretchLastSection(false);
     if (!m_visible.isEmpty() && m_visible.front() == QLatin1String("index")) {
         m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
         m_table->setColumnWidth(0, 40);
     }
+    m_contentWidths.clear();
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        m_contentWidths.push_back(m_table->columnWidth(c));
+    spreadColumns();
+    m_table->setUpdatesEnabled(true);
     const int rowsHeight = m_table->horizontalHeader()->sizeHint().height() + 4
         + m_table->horizontalScrollBar()->sizeHint().height()
         + int(m_laps.size()) * std::max(24, m_table->verticalHeader()->defaultSectionSize());

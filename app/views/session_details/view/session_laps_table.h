@@ -32,14 +32,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
     /// The chooser's height for the width, so wrapped chips never push the table out of view.
     void fitChooser();
     void sizeColumnsToContents();
+    /// Shares the width the contents leave free among the columns (the index column keeps its
+    /// 40 px), so no one column stretches over the page.
+    void spreadColumns();
 
     std::shared_ptr<const TrainingSession> m_session;
+    std::vector<int> m_contentWidths;
     std::vector<const Lap *> m_laps;
     bool m_imperial;
     bool m_narrow;
