@@ -9,6 +9,7 @@
 #include "features/planning/workout_template.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
@@ -29,9 +30,12 @@
 #include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
 #include "views/widget_kinds/editor/widget_header_editor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -393,6 +397,31 @@ TEST_F(WindowControlsComposition, pages_at_both_widths_and_themes_show_readable_
                 theme->setDarkMode(dark);
                 settle();
                 QTest::qWait(300);
+                // Texts coloured when made follow the theme: on the page as drawn, their
+                // pixels stand out from the background in both.
+                const QImage shot = window()->grab().toImage();
+                for (QLabel *label : window()->findChildren<QLabel *>()) {
+                    const QString name = label->objectName();
+                    if (!label->isVisible() || label->visibleRegion().isEmpty()
+                        || (name != QLatin1String("tag_list_empty")
+                            && name != QLatin1String("clickable_path_label")
+                            && name != QLatin1String("clickable_path_path")))
+                        continue;
+                    const QRect shown = label->visibleRegion().boundingRect();
+                    const QRect area = QRect(label->mapTo(window(), shown.topLeft()), shown.size())
+                                           .intersected(shot.rect());
+                    int lightest = 0, darkest = 255;
+                    for (int y = area.top(); y <= area.bottom(); ++y)
+                        for (int x = area.left(); x <= area.right(); ++x) {
+                            const int l = QColor(shot.pixel(x, y)).lightness();
+                            lightest = std::max(lightest, l);
+                            darkest = std::min(darkest, l);
+                        }
+                    EXPECT_GT(lightest - darkest, 100)
+                        << name.toStdString() << " on " << p.name << (dark ? " dark" : " light")
+                        << " in " << area.x() << "," << area.y() << " " << area.width() << "x"
+                        << area.height();
+                }
                 saveGrab(window(),
                     QStringLiteral("tour_%1_%2_%3")
                         .arg(QLatin1String(p.name))
@@ -402,6 +431,54 @@ TEST_F(WindowControlsComposition, pages_at_both_widths_and_themes_show_readable_
             theme->setDarkMode(false);
             settle();
         }
+    }
+    // The widget editor of a chart, after its "+" adds a metric: the new row's checkboxes
+    // have their room, none drawn over another.
+    window()->resize(1600, 1000);
+    showPage(page::home);
+    auto *homePage = root()->findChild<HomePage *>();
+    ASSERT_NE(homePage, nullptr);
+    std::optional<VelmoraWidgetSpecV2> chart;
+    for (const VelmoraWidgetSpecV2 &w : home->currentDashboardWidgets())
+        if (!chart && w.view() == WidgetView::chart)
+            chart = w;
+    ASSERT_TRUE(chart.has_value());
+    homePage->openWidgetEditor(*chart);
+    AddEditWidgetDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = visibleChild<AddEditWidgetDialog>()); }));
+    settle();
+    QAbstractButton *add = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *b : dialog->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->toolTip() == QLatin1String("Add metric"))
+                add = b;
+        return add != nullptr;
+    }));
+    click(add);
+    for (int width : {1600, 860}) {
+        window()->resize(width, 1000);
+        QTest::qWait(600); // the new row's card opens over 250 ms
+        settle();
+        std::vector<QRect> boxes;
+        for (auto *box : dialog->findChildren<VelmoraCheckbox *>()) {
+            if (!box->isVisible() || box->visibleRegion().isEmpty())
+                continue;
+            EXPECT_GE(box->height(), box->minimumSizeHint().height())
+                << box->text().toStdString() << " is cut at " << width;
+            boxes.emplace_back(box->mapTo(dialog, QPoint()), box->size());
+        }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << "checkboxes overlap at " << width;
+        for (bool dark : {false, true}) {
+            theme->setDarkMode(dark);
+            settle();
+            saveGrab(window(),
+                QStringLiteral("tour_widget_editor_add_metric_%1_%2")
+                    .arg(width)
+                    .arg(dark ? "dark" : "light"));
+        }
+        theme->setDarkMode(false);
     }
 }
 

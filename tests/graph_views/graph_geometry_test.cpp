@@ -92,6 +92,18 @@ TEST(GraphAxisRules, XLabelsStayInsideTheRangeAndApart)
     ASSERT_EQ(same.size(), size_t(2));
     EXPECT_NE(same[0].first, same[1].first);
     EXPECT_EQ(texts(same), (QStringList {"M3", "M3"}));
+    // Two adjacent weeks on a year's axis: one label, not two drawn over each other.
+    const auto bunched = graphXAxisLabels(
+        {ms(DateTime::local(2024, 12, 16)), ms(DateTime::local(2024, 12, 23))}, XAxisType::week,
+        std::nullopt, false, ms(DateTime::local(2024, 1, 1)), ms(DateTime::local(2024, 12, 31)));
+    EXPECT_EQ(texts(bunched), (QStringList {"W51"}));
+    // Spread over the year they all stay.
+    const auto spread
+        = graphXAxisLabels({ms(DateTime::local(2024, 1, 1)), ms(DateTime::local(2024, 6, 3)),
+                               ms(DateTime::local(2024, 12, 23))},
+            XAxisType::week, std::nullopt, false, ms(DateTime::local(2024, 1, 1)),
+            ms(DateTime::local(2024, 12, 31)));
+    EXPECT_EQ(texts(spread).size(), 3);
 }
 
 TEST(GraphAxisRules, XRangeOfTheDrawnSeries)

@@ -73,6 +73,10 @@ std::vector<std::pair<QString, double>> graphXAxisLabels(const std::vector<doubl
     // Turned labels take less room across, so more of them fit.
     const size_t shown = rotated ? 12 : 8;
     const size_t every = std::max<size_t>(1, (buckets.size() + shown - 1) / shown);
+    // Buckets bunched on a wide axis (two adjacent weeks of a year) would put their labels on
+    // top of each other: a label closer to the last one than this is left out.
+    const double minGap = x1 > x0 ? (x1 - x0) / double(shown * 3 / 2) : 0.0;
+    std::optional<double> last;
     QSet<QString> used;
     for (size_t i = 0; i < buckets.size(); i += every) {
         QString label
@@ -80,8 +84,10 @@ std::vector<std::pair<QString, double>> graphXAxisLabels(const std::vector<doubl
         while (used.contains(label))
             label += QChar(0x200B); // category labels must be unique
         used.insert(label);
-        if (buckets[i] >= x0 && buckets[i] <= x1)
-            out.emplace_back(label, buckets[i]);
+        if (buckets[i] < x0 || buckets[i] > x1 || (last && buckets[i] - *last < minGap))
+            continue;
+        out.emplace_back(label, buckets[i]);
+        last = buckets[i];
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/info_box/velmora_info_box.h"
+#include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "views/intervals/intervals_credentials_dialog.h"
 
@@ -129,12 +130,15 @@ void IntervalsConnectionSection::rebuild()
     aboutColumn->addWidget(text);
     // Rich text links take no colour from the style sheet; the theme's text colour keeps it
     // readable.
-    auto *link = new QLabel(
-        QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">Go to "
-                       "Intervals.icu Settings</a>")
-            .arg(intervalsSettingsPageUrl().toString(),
-                palette().color(QPalette::WindowText).name()),
-        about);
+    auto *link = new QLabel(about);
+    // Again at every change of theme: a colour taken once left the link dark on the dark page.
+    followLook(link, [link] {
+        link->setText(
+            QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">Go "
+                           "to Intervals.icu Settings</a>")
+                .arg(intervalsSettingsPageUrl().toString(),
+                    link->palette().color(QPalette::WindowText).name()));
+    });
     link->setObjectName(QStringLiteral("intervals_settings_link"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     link->setCursor(Qt::PointingHandCursor);

@@ -92,6 +92,12 @@ TagList::TagList(std::shared_ptr<VelmoraDatabase> database,
     QLabel *emptyText = tagStyledLabel(tx(l10n::tagsNoTagsYet), theme.bodyMedium, theme.iconColor,
         empty, QStringLiteral("tag_list_empty"));
     emptyText->setAlignment(Qt::AlignCenter);
+    // Its colour follows the theme of the page it lies on (its own transparent background
+    // tells nothing); taken once it was black on the dark page or white on the light one.
+    followLook(empty, [emptyText, empty] {
+        emptyText->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                     .arg(cssColor(appThemeOf(empty).iconColor)));
+    });
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(emptyText);
     emptyLayout->addStretch(1);

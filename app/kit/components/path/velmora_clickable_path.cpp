@@ -68,44 +68,57 @@ VelmoraClickablePath::VelmoraClickablePath(const QString &label, const QString &
 
 void VelmoraClickablePath::buildCardStyle(char32_t icon)
 {
-    const AppTheme &theme = kitTheme(this);
-    const ColorScheme &s = theme.scheme;
-    const QColor fill = colorWithAlpha(
-        s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface, 0.5);
-    const QColor outline
-        = colorWithAlpha(theme.outlineColor.isValid() ? theme.outlineColor : s.onSurface, 0.3);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#VelmoraClickablePath { background: %1; border: 1px solid %2; "
-                                 "border-radius: 4px; }")
-                      .arg(cssColor(fill), cssColor(outline)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(4);
     auto *first = new QHBoxLayout();
     first->setSpacing(6);
-    first->addWidget(glyphLabel(icon, 14, s.primary, this));
+    QLabel *leading = glyphLabel(icon, 14, QColor(), this);
+    first->addWidget(leading);
     auto *title = new QLabel(m_label, this);
     title->setObjectName(QStringLiteral("clickable_path_label"));
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 500;")
-                             .arg(cssColor(s.primary))
-                             .arg(int(theme.labelSmall.sizePt + 2)));
     first->addWidget(title, 1);
-    first->addWidget(glyphLabel(glyph::github, 12, colorWithAlpha(s.primary, 0.7), this));
+    QLabel *trailing = glyphLabel(glyph::github, 12, QColor(), this);
+    first->addWidget(trailing);
     column->addLayout(first);
     auto *path = new QLabel(m_path, this);
     path->setObjectName(QStringLiteral("clickable_path_path"));
     path->setWordWrap(true);
-    path->setStyleSheet(
-        QStringLiteral("color: %1; font-family: \"JetBrainsMono\"; font-size: %2px; "
-                       "text-decoration: underline;")
-            .arg(cssColor(s.primary))
-            .arg(int(theme.bodySmall.sizePt)));
-    // At most two lines; a longer path is cut with an ellipsis.
-    const QFontMetrics metrics(path->font());
-    path->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
     column->addWidget(path);
     for (QLabel *l : {title, path})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The colours follow the theme: made once, a card built in one theme was unreadable in the
+    // other (dark text on the dark page, light text on the light one).
+    followLook(this, [this, leading, title, trailing, path] {
+        const AppTheme &theme = kitTheme(this);
+        const ColorScheme &s = theme.scheme;
+        const QColor fill = colorWithAlpha(
+            s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface, 0.5);
+        const QColor outline
+            = colorWithAlpha(theme.outlineColor.isValid() ? theme.outlineColor : s.onSurface, 0.3);
+        setStyleSheet(QStringLiteral("#VelmoraClickablePath { background: %1; border: 1px solid "
+                                     "%2; border-radius: 4px; }")
+                          .arg(cssColor(fill), cssColor(outline)));
+        const auto glyphStyle = [](int size, const QColor &color) {
+            return QStringLiteral("color: %1; font-family: \"%2\"; font-size: %3px;")
+                .arg(cssColor(color), lucideFont(size).family())
+                .arg(size);
+        };
+        leading->setStyleSheet(glyphStyle(14, s.primary));
+        trailing->setStyleSheet(glyphStyle(12, colorWithAlpha(s.primary, 0.7)));
+        title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 500;")
+                                 .arg(cssColor(s.primary))
+                                 .arg(int(theme.labelSmall.sizePt + 2)));
+        path->setStyleSheet(
+            QStringLiteral("color: %1; font-family: \"JetBrainsMono\"; font-size: %2px; "
+                           "text-decoration: underline;")
+                .arg(cssColor(s.primary))
+                .arg(int(theme.bodySmall.sizePt)));
+        // At most two lines; a longer path is cut with an ellipsis.
+        const QFontMetrics metrics(path->font());
+        path->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
+    });
 }
 
 void VelmoraClickablePath::buildSimpleStyle()
