@@ -165,6 +165,9 @@ TEST(GraphAxisRules, YLabelsAtEvenSteps)
     // Fewer than two ticks still label both ends; a near-zero step end reads 0.
     EXPECT_EQ(texts(graphYAxisLabels(-1, 1, 1, std::nullopt)), (QStringList {"-1", "1"}));
     EXPECT_EQ(texts(graphYAxisLabels(-1e-17, 2, 3, std::nullopt)), (QStringList {"0", "1", "2"}));
+    // Large values without a metric read as whole numbers, never with an exponent.
+    EXPECT_EQ(texts(graphYAxisLabels(0, 200000, 3, std::nullopt)),
+        (QStringList {"0", "100000", "200000"}));
 }
 
 // The chart draws the x it is handed: it neither re-reads the rows' dates nor asks the clock.

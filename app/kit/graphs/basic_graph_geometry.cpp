@@ -102,7 +102,10 @@ std::vector<std::pair<QString, double>> graphYAxisLabels(
     for (int i = 0; i < ticks; ++i) {
         const double value = min + step * i;
         const double clean = std::abs(value) < step * 1e-9 ? 0.0 : value;
-        QString label = formatYAxisLabel(clean, metric, QString::number(clean, 'g', 4));
+        // Four significant digits, but never an exponent ("2e+05" reads as 200000).
+        const QString plain = std::abs(clean) >= 1e4 ? QString::number(clean, 'f', 0)
+                                                     : QString::number(clean, 'g', 4);
+        QString label = formatYAxisLabel(clean, metric, plain);
         while (used.contains(label))
             label += QChar(0x200B); // category labels must be unique
         used.insert(label);
