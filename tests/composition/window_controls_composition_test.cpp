@@ -14,6 +14,7 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "shell/navigation/main_navigation_controller.h"
+#include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
