@@ -44,8 +44,9 @@ void ModalOverlay::addPanel(QWidget *panel, Placer placer)
 {
     panel->setParent(this);
     m_panels.push_back({panel, std::move(placer)});
-    // A content that fills in after the panel opened (a list loaded later) asks for a new
-    // layout: the panel is placed again for it, not only when the window is resized.
+    // A content that fills in after the panel opened (a form replacing a list) asks for a new
+    // layout: the panel is placed again when it needs more room, not only when the window is
+    // resized.
     panel->installEventFilter(this);
     relayout();
     panel->show();
@@ -123,8 +124,9 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::LayoutRequest && watched != parentWidget() && !m_closed) {
         for (const Panel &p : m_panels)
             if (p.widget == watched) {
+                // Only for more room: a panel placed by the window's size keeps it.
                 const QRect placed = p.placer(size(), p.widget);
-                if (placed != p.widget->geometry())
+                if (placed.height() > p.widget->height())
                     p.widget->setGeometry(placed);
             }
     }
