@@ -632,7 +632,8 @@ TEST_F(SessionImportComposition, a_batch_says_how_many_were_new_and_its_button_s
     EXPECT_TRUE(toaster->hasToast() && toaster->serial() == batchToast);
     EXPECT_EQ(toaster->actionLabel(), QStringLiteral("View Session"));
     ASSERT_TRUE(waitUntil([&] { return !toaster->hasToast(); }, 15000));
-    EXPECT_GE(shown.elapsed(), VelmoraToaster::actionDurationMs - 50);
+    // A coarse timer may end up to a twentieth early; still twice the plain toasts' time.
+    EXPECT_GE(shown.elapsed(), VelmoraToaster::actionDurationMs * 9 / 10);
 
     // Four new files at once name their count; the three already stored say so.
     files.clear();

@@ -189,45 +189,51 @@ TEST_F(WindowControlsComposition, the_manual_input_form_opened_from_the_palette_
     ASSERT_TRUE(waitUntil([&] { return read && metrics->customMetrics().size() == 1u; }));
     window()->activateWindow();
     (void)QTest::qWaitForWindowActive(window());
-    QTest::keyClick(window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    CommandDialog *palette = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (palette = openCommandDialog()) && palette->isVisible(); }));
-    settle();
-    QSignalSpy searched(palette, &CommandDialog::searchShown);
-    QTest::keyClicks(palette->searchField(), QStringLiteral("Custom metrics"));
-    ASSERT_TRUE(searched.wait(5000));
-    while (palette->displayed()[size_t(palette->selectedIndex())].name
-        != QStringLiteral("Custom metrics"))
-        QTest::keyClick(palette->searchField(), Qt::Key_Down);
-    QTest::keyClick(palette->searchField(), Qt::Key_Return);
-    CustommetricListDialog *dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = visibleChild<CustommetricListDialog>()); }));
-    ASSERT_TRUE(waitUntil([&] {
-        return dialog->content()
-            && dialog->content()->findChild<QWidget *>(
-                QStringLiteral("custom_metric_row_add_value"));
-    }));
-    settle();
-    click(dialog->content()->findChild<QWidget *>(QStringLiteral("custom_metric_row_add_value")));
-    ASSERT_TRUE(waitUntil([&] { return dialog->view() == CustomMetricView::manualInput; }));
-    QWidget *card = dialog->parentWidget();
-    ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(waitUntil([&] {
-        settle();
-        const int wanted = card->hasHeightForWidth() ? card->heightForWidth(card->width())
-                                                     : card->sizeHint().height();
-        return card->height() >= std::min(wanted, window()->height() - 48);
-    })) << "the card keeps the height of the list it showed before";
-    for (QWidget *w : dialog->content()->findChildren<QWidget *>()) {
-        if (w->isVisible() && w->height() > 0) {
-            EXPECT_GE(w->height(), std::min(w->minimumSizeHint().height(), 400))
-                << w->objectName().toStdString() << " is squashed";
-        }
-    }
+    // Opened in each theme, as a person opens it.
     for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
         service<ThemeController>()->setDarkMode(dark);
         settle();
+        QTest::keyClick(window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        CommandDialog *palette = nullptr;
+        ASSERT_TRUE(
+            waitUntil([&] { return (palette = openCommandDialog()) && palette->isVisible(); }));
+        settle();
+        QSignalSpy searched(palette, &CommandDialog::searchShown);
+        QTest::keyClicks(palette->searchField(), QStringLiteral("Custom metrics"));
+        ASSERT_TRUE(searched.wait(5000));
+        while (palette->displayed()[size_t(palette->selectedIndex())].name
+            != QStringLiteral("Custom metrics"))
+            QTest::keyClick(palette->searchField(), Qt::Key_Down);
+        QTest::keyClick(palette->searchField(), Qt::Key_Return);
+        CustommetricListDialog *dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = visibleChild<CustommetricListDialog>()); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return dialog->content()
+                && dialog->content()->findChild<QWidget *>(
+                    QStringLiteral("custom_metric_row_add_value"));
+        }));
+        settle();
+        click(
+            dialog->content()->findChild<QWidget *>(QStringLiteral("custom_metric_row_add_value")));
+        ASSERT_TRUE(waitUntil([&] { return dialog->view() == CustomMetricView::manualInput; }));
+        QWidget *card = dialog->parentWidget();
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            const int wanted = card->hasHeightForWidth() ? card->heightForWidth(card->width())
+                                                         : card->sizeHint().height();
+            return card->height() >= std::min(wanted, window()->height() - 48);
+        })) << "the card keeps the height of the list it showed before";
+        for (QWidget *w : dialog->content()->findChildren<QWidget *>()) {
+            if (w->isVisible() && w->height() > 0) {
+                EXPECT_GE(w->height(), std::min(w->minimumSizeHint().height(), 400))
+                    << w->objectName().toStdString() << " is squashed";
+            }
+        }
         saveGrab(window(), QStringLiteral("palette_manual_input_%1").arg(dark ? "dark" : "light"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return visibleChild<CustommetricListDialog>() == nullptr; }));
     }
 }
 
