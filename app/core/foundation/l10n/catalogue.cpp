@@ -10,6 +10,7 @@
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
 #include "core/foundation/l10n/texts/graph_view_texts.h"
+#include "core/foundation/l10n/texts/import_texts.h"
 #include "core/foundation/l10n/texts/map_texts.h"
 #include "core/foundation/l10n/texts/menu_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
@@ -95,6 +96,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::graphViewTexts);
         append(texts, l10n::menuTexts);
         append(texts, l10n::mapTexts);
+        append(texts, l10n::importTexts);
         return texts;
     }();
     return all;
@@ -108,6 +110,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         append(plurals, l10n::relativeTimePlurals);
         append(plurals, l10n::sessionsPlurals);
         append(plurals, l10n::similarSessionsPlurals);
+        append(plurals, l10n::importPlurals);
         return plurals;
     }();
     return all;

@@ -53,9 +53,8 @@ ManualImportToast manualImportToast(const QStringList &importedIds,
         // A batch says how many were new and how many the store already held.
         const QString message = alreadyStoredIds.isEmpty()
             ? t.plural(l10n::importSessionsImported, fresh.size())
-            : t(l10n::importCountsJoined)
-                  .arg(t.plural(l10n::importSessionsImportedCount, fresh.size()),
-                      t.plural(l10n::importSessionsAlreadyThere, alreadyStoredIds.size()));
+            : t.plural(l10n::importSessionsImportedCount, fresh.size()) + QStringLiteral(", ")
+                + t.plural(l10n::importSessionsAlreadyThere, alreadyStoredIds.size());
         return {t(l10n::importImportedTitle), withFailures(message), SnackbarType::success,
             fresh.back()};
     }

@@ -16,14 +16,13 @@ inline constexpr LocalizedText importImportedTitle {"importImportedTitle", u"Imp
 inline constexpr LocalizedPlural importSessionsImported {"importSessionsImported",
     u"Session imported successfully", u"{n} sessions imported successfully",
     u"Harjoitus tuotu onnistuneesti", u"{n} harjoitusta tuotu onnistuneesti"};
-/// New sessions beside ones stored before: both counts, joined by importCountsJoined.
+/// New sessions beside ones stored before: both counts, joined by a comma.
 inline constexpr LocalizedPlural importSessionsImportedCount {"importSessionsImportedCount",
     u"1 session imported", u"{n} sessions imported", u"1 harjoitus tuotu",
     u"{n} harjoitusta tuotu"};
 inline constexpr LocalizedPlural importSessionsAlreadyThere {"importSessionsAlreadyThere",
     u"1 was already imported", u"{n} were already imported", u"1 oli jo tuotu",
     u"{n} oli jo tuotu"};
-inline constexpr LocalizedText importCountsJoined {"importCountsJoined", u"%1, %2", u"%1, %2"};
 inline constexpr LocalizedText importAlreadyImportedTitle {
     "importAlreadyImportedTitle", u"Already imported", u"Tuotu jo aiemmin"};
 inline constexpr LocalizedPlural importAlreadyImported {"importAlreadyImported",
@@ -35,5 +34,23 @@ inline constexpr LocalizedText importFailedTitle {
     "importFailedTitle", u"Import failed", u"Tuonti epäonnistui"};
 inline constexpr LocalizedText importViewSession {
     "importViewSession", u"View Session", u"Näytä harjoitus"};
+
+/// Every text of this area, for the catalogue's listing.
+inline constexpr const LocalizedText *importTexts[] = {
+    &importImportingTitle,
+    &importImportingSession,
+    &importImportingSessionsProgress,
+    &importImportedTitle,
+    &importAlreadyImportedTitle,
+    &importCouldNotImport,
+    &importFailedTitle,
+    &importViewSession,
+};
+inline constexpr const LocalizedPlural *importPlurals[] = {
+    &importSessionsImported,
+    &importSessionsImportedCount,
+    &importSessionsAlreadyThere,
+    &importAlreadyImported,
+};
 
 } // namespace velmora::l10n
