@@ -9,6 +9,7 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/database/velmora_database.h"
 #include "stores/settings/providers/locale_provider.h"
@@ -430,6 +431,9 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
 {
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_GT(importReferenceSessions(3), 0);
+    // The import's report was written in English before the switch; it is no page's text.
+    if (auto toaster = service<VelmoraToaster>())
+        toaster->dismiss();
     service<ThemeController>()->setDarkMode(false);
     window()->resize(kWidth, kHeight);
     settle();
