@@ -10,6 +10,7 @@
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "stores/settings/data/repositories/file_athlete_settings_repository.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
+#include "support/grab_folder.h"
 #include "support/wait_until.h"
 
 #include <QApplication>
@@ -169,7 +170,7 @@ protected:
 
     void saveGrab(QWidget *w, const QString &name)
     {
-        const QString folder = QStringLiteral("/work/notes/png/hw-athlete");
+        const QString folder = velmora::test::grabFolder(QStringLiteral("hw-athlete"));
         QDir().mkpath(folder);
         flush();
         w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));

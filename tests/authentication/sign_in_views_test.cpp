@@ -1,4 +1,5 @@
 #include "auth_fixture.h"
+#include "support/grab_folder.h"
 
 #include "core/foundation/registry/service_registry.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
@@ -196,7 +197,7 @@ protected:
 
     void snapshot(const QString &name)
     {
-        const QString dir = QStringLiteral("/work/notes/png/sign-in");
+        const QString dir = velmora::test::grabFolder(QStringLiteral("sign-in"));
         QDir().mkpath(dir);
         window->grab().save(
             QStringLiteral("%1/%2_%3_%4.png")

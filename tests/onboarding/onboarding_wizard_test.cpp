@@ -1,4 +1,5 @@
 #include "authentication/auth_fixture.h"
+#include "support/grab_folder.h"
 
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/integrations.h"
@@ -111,7 +112,7 @@ protected:
 
     void snapshot(const QString &name)
     {
-        const QString dir = QStringLiteral("/work/notes/png/sign-in");
+        const QString dir = velmora::test::grabFolder(QStringLiteral("sign-in"));
         QDir().mkpath(dir);
         flush();
         window->grab().save(

@@ -1,6 +1,7 @@
 #include "comparison_fixture.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
+#include "support/grab_folder.h"
 #include "support/wait_until.h"
 #include "test_workbench.h"
 #include "views/session_comparison/multi_session_chart.h"
@@ -23,7 +24,7 @@ namespace {
 
 using test::waitUntil;
 
-const QString kGraphPngDir = QStringLiteral("/work/notes/png/session-comparison");
+const QString kGraphPngDir = velmora::test::grabFolder(QStringLiteral("session-comparison"));
 
 // A stored 1 Hz session with heart rate, speed, pace and a track around a loop.
 TrainingSessionWithTags storedSession(const QString &id, const DateTime &start, double lat,

@@ -2,6 +2,7 @@
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
+#include "support/grab_folder.h"
 #include "support/wait_until.h"
 #include "views/session_comparison/multi_session_map.h"
 #include "views/session_comparison/session_route_adapter.h"
@@ -16,7 +17,7 @@ namespace {
 
 using test::waitUntil;
 
-const QString kMapPngDir = QStringLiteral("/work/notes/png/session-comparison");
+const QString kMapPngDir = velmora::test::grabFolder(QStringLiteral("session-comparison"));
 
 TagModel tag(
     const QString &id, const QString &code, std::optional<QString> name, const QString &color)

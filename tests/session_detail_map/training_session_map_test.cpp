@@ -10,6 +10,7 @@
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "kit/ui_kit/velmora_widgets/session_map/controls/map_control_widgets.h"
 #include "map_session_fixture.h"
+#include "support/grab_folder.h"
 #include "support/loopback_tile_server.h"
 #include "support/wait_until.h"
 #include "views/session_graph/controller/session_selection_notifier.h"
@@ -39,7 +40,7 @@ using test::LoopbackTileServer;
 using test::trackSession;
 using test::waitUntil;
 
-const QString kPngDir = QStringLiteral("/work/notes/png/hw-map");
+const QString kPngDir = velmora::test::grabFolder(QStringLiteral("hw-map"));
 
 class TrainingSessionMapTest : public ::testing::Test
 {

@@ -7,6 +7,7 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "session_graph_fixture.h"
+#include "support/grab_folder.h"
 #include "support/wait_until.h"
 #include "views/session_graph/controller/session_selection_notifier.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
@@ -31,7 +32,7 @@ namespace {
 
 using namespace session_graph;
 
-const QString kPngDir = QStringLiteral("/work/notes/png/session-graph");
+const QString kPngDir = velmora::test::grabFolder(QStringLiteral("session-graph"));
 
 struct GraphCase
 {

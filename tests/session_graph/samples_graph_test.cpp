@@ -1,6 +1,7 @@
 #include "core/foundation/registry/service_registry.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "support/grab_folder.h"
 #include "views/session_graph/graph/session_sample_chart.h"
 #include "views/session_graph/graph/training_session_samples_graph.h"
 
@@ -62,9 +63,8 @@ TEST_P(SamplesGraphTest, ChipsMoveAndHideSeriesAndTheAxisTitlesFollow)
     ASSERT_NE(graph->chart()->secondaryAxis(), nullptr);
     EXPECT_EQ(graph->chart()->secondaryAxis()->title, "Speed (km/h)");
     EXPECT_EQ(graph->chart()->seriesOnRightAxis("speed"), true);
-    QDir().mkpath("/work/notes/png/session-graph");
-    graph->grab().save(QStringLiteral("/work/notes/png/session-graph/samples_graph_%1_900.png")
-                           .arg(GetParam() ? "dark" : "light"));
+    graph->grab().save(velmora::test::grabFolder(QStringLiteral("session-graph"))
+        + QStringLiteral("/samples_graph_%1_900.png").arg(GetParam() ? "dark" : "light"));
 
     // Hiding speed while it is on the right keeps the right axis, titled "Right Axis".
     controller->toggleVariable("speed");

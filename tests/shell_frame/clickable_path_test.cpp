@@ -4,6 +4,7 @@
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "support/grab_folder.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -77,8 +78,8 @@ TEST_P(ClickablePathTest, a_missing_folder_is_created_with_its_parents_before_it
     auto *component = make(folder);
     EXPECT_EQ(component->toolTip(), "Click to open in file explorer");
     EXPECT_EQ(component->cursor().shape(), Qt::PointingHandCursor);
-    host->grab().save(QStringLiteral("/work/notes/png/shell-frame/clickable_path_card_%1.png")
-                          .arg(GetParam() ? "dark" : "light"));
+    host->grab().save(velmora::test::grabFolder(QStringLiteral("shell-frame"))
+        + QStringLiteral("/clickable_path_card_%1.png").arg(GetParam() ? "dark" : "light"));
     clickAndWait(component);
     EXPECT_TRUE(QFileInfo(folder).isDir());
     ASSERT_EQ(opened.size(), 1);

@@ -8,6 +8,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "support/grab_folder.h"
 #include "support/wait_until.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ void hover(QWidget *widget, bool inside)
 
 void grabTo(QWidget *widget, const QString &name)
 {
-    const QString dir = QStringLiteral("/work/notes/png/shell-frame");
+    const QString dir = velmora::test::grabFolder(QStringLiteral("shell-frame"));
     if (QDir().mkpath(dir))
         widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

@@ -11,6 +11,7 @@
 #include "stores/settings/file_settings_repository.h"
 #include "stores/settings/settings_notifier.h"
 #include "stores/settings/velmora_directories.h"
+#include "support/grab_folder.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -150,16 +151,16 @@ TEST_P(WelcomeDialogTest, rows_follow_the_sign_in_state_while_open)
             "Open onboarding"}));
     EXPECT_EQ(d->rowSubtitles().front(), "Required for integrations & cloud sync");
     QTest::qWait(400); // the entrance, for the picture
-    host->grab().save(QStringLiteral("/work/notes/png/shell-frame/welcome_signed_out_%1.png")
-                          .arg(GetParam() ? "dark" : "light"));
+    host->grab().save(velmora::test::grabFolder(QStringLiteral("shell-frame"))
+        + QStringLiteral("/welcome_signed_out_%1.png").arg(GetParam() ? "dark" : "light"));
 
     signIn->set(SignedInUser {QStringLiteral("runner@example.com")});
     EXPECT_TRUE(d->showsSignedIn()) << "the row switches at once";
     EXPECT_EQ(d->rowTitles().front(), "Signed in");
     EXPECT_EQ(d->rowSubtitles().front(), "runner@example.com");
     EXPECT_NE(d->findChild<QLabel *>(QStringLiteral("welcome_signed_in_badge")), nullptr);
-    host->grab().save(QStringLiteral("/work/notes/png/shell-frame/welcome_signed_in_%1.png")
-                          .arg(GetParam() ? "dark" : "light"));
+    host->grab().save(velmora::test::grabFolder(QStringLiteral("shell-frame"))
+        + QStringLiteral("/welcome_signed_in_%1.png").arg(GetParam() ? "dark" : "light"));
 
     signIn->set(SignedInUser {});
     EXPECT_EQ(d->rowTitles().front(), "Signed in");
@@ -200,8 +201,8 @@ TEST_P(WelcomeDialogTest, settings_and_integrations_open_framed_pages_over_the_n
     EXPECT_EQ(frame->topBar()->sidebarToggle(), nullptr) << "no sidebar button in the frame";
     EXPECT_EQ(frame->topBar()->leftOffset(), 0);
     EXPECT_TRUE(pushedText().contains("Settings|settings page")) << pushedText().toStdString();
-    host->grab().save(QStringLiteral("/work/notes/png/shell-frame/framed_settings_%1.png")
-                          .arg(GetParam() ? "dark" : "light"));
+    host->grab().save(velmora::test::grabFolder(QStringLiteral("shell-frame"))
+        + QStringLiteral("/framed_settings_%1.png").arg(GetParam() ? "dark" : "light"));
     auto *back = frame->findChild<QWidget *>(QStringLiteral("framed_page_back"));
     ASSERT_NE(back, nullptr);
     QTest::mouseClick(back, Qt::LeftButton);

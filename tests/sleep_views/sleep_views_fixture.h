@@ -116,7 +116,7 @@ protected:
         return database;
     }
 
-    /// Saves a grab under /work/notes/png/hw-sleepviews when that folder can be made.
+    /// Saves a grab into VELMORA_PNG_DIR when that is set.
     static void grabTo(QWidget *widget, const QString &name)
     {
         const QString folder = qEnvironmentVariable("VELMORA_PNG_DIR");
