@@ -9,6 +9,7 @@
 #include "features/planning/planning_state.h"
 #include "features/planning/workout_template.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/shell_kit/window/velmora_resizable_window.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/database/velmora_database.h"
@@ -93,9 +94,17 @@ TEST_F(ReadmeScreenshots, home_ride_details_and_planning)
             return details && details->buildCount() > 0;
         },
         30000));
+    // The details window over the whole area beside the sidebar, as a user drags it wide.
+    auto windows = service<VelmoraWindowManagerController>();
+    auto *floating = window()->findChild<VelmoraResizableWindow *>();
+    if (windows && !windows->windows().empty() && floating && floating->parentWidget()) {
+        const QSize area = floating->parentWidget()->size();
+        windows->updateDetailViewPositionById(
+            windows->windows().back().id, WindowRect::fromLTWH(0, 0, area.width(), area.height()));
+    }
     QTest::qWait(3000);
     grabBoth(window(), QStringLiteral("ride-details"));
-    if (auto windows = service<VelmoraWindowManagerController>())
+    if (windows)
         windows->closeTopDetailView();
     settle();
 
