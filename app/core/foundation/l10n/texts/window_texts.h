@@ -31,8 +31,8 @@ namespace velmora::l10n {
     X(mapIntensitySource, u"Intensity Source", u"Värityksen lähde")                                \
     X(mapNone, u"None", u"Ei mitään")                                                              \
     X(mapNotAvailable, u"N/A", u"–")                                                               \
-    X(mapLapTooltip, u"Lap %1\nTime: %2\nPace: %3\nHR: %4\nDistance: %5",                              \
-        u"Kierros %1\nAika: %2\nVauhti: %3\nSyke: %4\nMatka: %5")                                    \
+    X(mapLapTooltip, u"Lap %1\nTime: %2\nPace: %3\nHR: %4\nDistance: %5",                          \
+        u"Kierros %1\nAika: %2\nVauhti: %3\nSyke: %4\nMatka: %5")                                  \
     /* end */
 
 VELMORA_TEXTS(windowTexts, VELMORA_WINDOW_TEXTS)
