@@ -335,10 +335,26 @@ TEST_F(MigrationUpgradeTest,
         EXPECT_EQ(store.version(), 5);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
-    // Killed at moments spread over the upgrade: 5 to the newest, never a mix, and the next start
-    // finishes it.
-    const int delaysMs[] = {40, 150, 400};
-    for (int delay : delaysMs) {
+    // Killed after a step that only changes the catalog is logged and before it is in the file:
+    // the engine cannot replay that log, so the step runs again and the store opens.
+    {
+        const QString dir = copyOfV5(QStringLiteral("catalog-step"));
+        ASSERT_TRUE(killedAt(dir, "sample-store-catalog-step-before-checkpoint"));
+        const QString file = DuckDBService(dir).getDatabasePath().value();
+        EXPECT_TRUE(QFile::exists(file + QStringLiteral(".catalog-step")));
+        {
+            DuckDBService service(dir);
+            ASSERT_TRUE(service.initialize().isSuccess());
+        }
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".catalog-step")));
+        RawStore store(file);
+        ASSERT_TRUE(store.ok());
+        EXPECT_EQ(store.version(), kNewestVersion);
+        EXPECT_EQ(store.fingerprint(), m_before);
+    }
+    // Killed at moments spread over the upgrade (every 40 ms of it): 5 to the newest, never a
+    // mix, and the next start finishes it. The store is read as the program opens it.
+    for (int delay = 0; delay <= 600; delay += 40) {
         SCOPED_TRACE(delay);
         const QString dir = copyOfV5(QStringLiteral("kill-%1").arg(delay));
         QProcess child;
@@ -347,6 +363,7 @@ TEST_F(MigrationUpgradeTest,
         QThread::msleep(delay);
         test::killChild(child);
         {
+            discardInterruptedCatalogStep(DuckDBService(dir).getDatabasePath().value());
             RawStore store(DuckDBService(dir).getDatabasePath().value());
             ASSERT_TRUE(store.ok());
             const int version = store.version();

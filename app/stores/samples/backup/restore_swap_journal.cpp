@@ -24,7 +24,7 @@ bool isPlainName(const QString &name)
 void removeLogsOf(const QString &path)
 {
     for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"),
-             QStringLiteral("-journal"), QStringLiteral(".wal")})
+             QStringLiteral("-journal"), QStringLiteral(".wal"), QStringLiteral(".catalog-step")})
         QFile::remove(path + suffix);
 }
 

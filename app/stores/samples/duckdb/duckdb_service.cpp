@@ -329,6 +329,7 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     duckdb_database db = nullptr;
     char *openError = nullptr;
     QByteArray file = path.toUtf8();
+    discardInterruptedCatalogStep(path);
     const bool logReplayed = QFileInfo(path + QStringLiteral(".wal")).size() > 0;
     // Asked before the open touches the file; the mark holds only until the next write.
     const bool closedHere = closedHereLast(path);
@@ -350,7 +351,8 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     if (con.isFailure())
         return con.error();
     configureDatabase(*con.value());
-    if (VoidResult migrated = runMigrations(*con.value(), 1 << 30, rebuilt); migrated.isFailure())
+    if (VoidResult migrated = runMigrations(*con.value(), 1 << 30, rebuilt, path);
+        migrated.isFailure())
         return migrated;
     if (logReplayed || !closedHere) {
         removeDuplicateTrainingSamples(*con.value());

@@ -1,9 +1,13 @@
 #include "stores/samples/duckdb/migrations.h"
 
 #include "core/foundation/logger.h"
+#include "stores/samples/backup/file_verification_utils.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_util.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace velmora {
 namespace {
@@ -462,7 +466,40 @@ int currentSchemaVersion(DuckDBConnection &connection)
     return v.isNull() ? 0 : int(v.toInt());
 }
 
-VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *rebuilt)
+namespace {
+
+QString catalogStepMarkPath(const QString &storePath)
+{
+    return storePath + QStringLiteral(".catalog-step");
+}
+
+// On the disk, with its directory entry, before the step writes its log.
+bool writeCatalogStepMark(const QString &mark)
+{
+    QFile file(mark);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("1\n") != 2)
+        return false;
+    file.close();
+    return FileVerificationUtils::syncFileToDisk(mark)
+        && FileVerificationUtils::syncFileToDisk(QFileInfo(mark).absolutePath());
+}
+
+} // namespace
+
+void discardInterruptedCatalogStep(const QString &storePath)
+{
+    const QString mark = catalogStepMarkPath(storePath);
+    if (storePath.isEmpty() || !QFile::exists(mark))
+        return;
+    getLogger("samples").warning(
+        QStringLiteral("An interrupted sample-store upgrade step runs again"));
+    QFile::remove(storePath + QStringLiteral(".wal"));
+    FileVerificationUtils::syncFileToDisk(QFileInfo(storePath).absolutePath());
+    QFile::remove(mark);
+}
+
+VoidResult runMigrations(
+    DuckDBConnection &connection, int upToVersion, bool *rebuilt, const QString &storePath)
 {
     if (rebuilt)
         *rebuilt = false;
@@ -482,6 +519,10 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *re
     for (const DuckDBMigration *m : pending) {
         log.debug(QStringLiteral("Applying migration %1: %2").arg(m->version).arg(m->name));
         VoidResult applied;
+        // Everything before this step goes into the file first, so the log holds this step alone.
+        const bool markLog = m->catalogOnly && !storePath.isEmpty()
+            && connection.execute(QStringLiteral("CHECKPOINT")).isSuccess()
+            && writeCatalogStepMark(catalogStepMarkPath(storePath));
         if (m->inOneTransaction)
             applied = connection.execute(QStringLiteral("BEGIN TRANSACTION"));
         if (applied.isSuccess())
@@ -509,6 +550,12 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *re
                 QStringLiteral("Failed to apply migration %1: %2").arg(m->version).arg(m->name),
                 applied.error().message);
             return applied;
+        }
+        if (markLog) {
+            waitAtFaultPoint("sample-store-catalog-step-before-checkpoint");
+            // Left in place when the checkpoint fails: the next opening runs the step again.
+            if (connection.execute(QStringLiteral("CHECKPOINT")).isSuccess())
+                QFile::remove(catalogStepMarkPath(storePath));
         }
         log.info(QStringLiteral("Migration %1 applied successfully").arg(m->version));
         // A step that only adds rows derived from the others, or changes only the catalog,

@@ -33,8 +33,15 @@ const std::vector<DuckDBMigration> &duckDBMigrations();
 /// Stops at the first failing step; the steps before it stay recorded. `upToVersion` stops
 /// before the first step above it (for tests that need an older store). `rebuilt`, when given,
 /// tells whether a step rebuilt a table (its old space is then free inside the file).
-VoidResult runMigrations(
-    DuckDBConnection &connection, int upToVersion = 1 << 30, bool *rebuilt = nullptr);
+/// `storePath`, when given, lets a catalog-only step keep its log apart (see below).
+VoidResult runMigrations(DuckDBConnection &connection, int upToVersion = 1 << 30,
+    bool *rebuilt = nullptr, const QString &storePath = {});
+
+/// The engine cannot replay a logged column change of a table with computed columns, so a
+/// catalog-only step runs on an empty log with this mark beside the store and is on the disk
+/// before the mark goes. A store found with the mark holds in its log that step alone: the log
+/// is removed and the step runs again. Call before the store is opened.
+void discardInterruptedCatalogStep(const QString &storePath);
 
 /// The highest recorded version; 0 when none or when the table cannot be read.
 int currentSchemaVersion(DuckDBConnection &connection);

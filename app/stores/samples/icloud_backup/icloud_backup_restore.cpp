@@ -6,6 +6,7 @@
 #include "stores/samples/backup/restore_candidate_checks.h"
 #include "stores/samples/backup/restore_swap_journal.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/migrations.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ VoidResult checkpointSqliteFile(const QString &path)
 VoidResult checkpointDuckFile(const QString &path)
 {
     const QString wal = path + QStringLiteral(".wal");
+    discardInterruptedCatalogStep(path);
     if (!QFile::exists(path) || fileSize(wal) <= 0)
         return {};
     duckdb_database db = nullptr;
