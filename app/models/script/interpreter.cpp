@@ -2716,40 +2716,6 @@ V evalLink(const Node *n, Frame &f, bool &shorted)
     return eval(n, f);
 }
 
-Tok compoundOp(Tok t)
-{
-    switch (t) {
-    case Tok::PlusEq:
-    case Tok::PlusPlus:
-        return Tok::Plus;
-    case Tok::MinusEq:
-    case Tok::MinusMinus:
-        return Tok::Minus;
-    case Tok::StarEq:
-        return Tok::Star;
-    case Tok::SlashEq:
-        return Tok::Slash;
-    case Tok::TildeSlashEq:
-        return Tok::TildeSlash;
-    case Tok::PercentEq:
-        return Tok::Percent;
-    case Tok::ShlEq:
-        return Tok::Shl;
-    case Tok::ShrEq:
-        return Tok::Shr;
-    case Tok::UShrEq:
-        return Tok::UShr;
-    case Tok::AmpEq:
-        return Tok::Amp;
-    case Tok::PipeEq:
-        return Tok::Pipe;
-    case Tok::CaretEq:
-        return Tok::Caret;
-    default:
-        return Tok::End;
-    }
-}
-
 // Reads, combines and writes back a target once: x += 1, a[i]++, o.f ??= v. `source` is the
 // expression whose value may be written as it is (for ??=), so an int literal may become a double.
 V update(const Node *target, Frame &f, const std::function<V(const V &)> &combine, bool giveOld,
@@ -2896,7 +2862,7 @@ V evalUnary(const Unary &u, Frame &f)
     }
     case Tok::PlusPlus:
     case Tok::MinusMinus: {
-        const Tok op = compoundOp(u.op);
+        const Tok op = binaryOfCompound(u.op);
         return update(
             u.operand, f, [&](const V &old) { return arithmetic(op, old, V::integer(1)); }, false);
     }
@@ -3051,7 +3017,7 @@ V eval(const Node *n, Frame &f)
             }
             return v;
         }
-        const Tok op = compoundOp(p.op);
+        const Tok op = binaryOfCompound(p.op);
         const Node *target = p.operand;
         if (target->kind == NodeKind::Identifier && refOf(target).kind == RK::Local) {
             V &slot = f.slots[refOf(target).index];
@@ -3138,7 +3104,7 @@ V eval(const Node *n, Frame &f)
                     return v;
                 },
                 false, a.value);
-        const Tok op = compoundOp(a.op);
+        const Tok op = binaryOfCompound(a.op);
         if (a.target->kind == NodeKind::Identifier && refOf(a.target).kind == RK::Local) {
             const Ref &ref = refOf(a.target);
             V &slot = f.slots[ref.index];

@@ -217,6 +217,41 @@ std::vector<Token> lexText(std::string_view text, LexState *endState = nullptr);
 // for brackets without one.
 std::vector<int> pairBrackets(const std::vector<Token> &tokens);
 
+// The operator a compound assignment or ++/-- applies: x += 1 is x = x + 1; End for others.
+constexpr Tok binaryOfCompound(Tok t)
+{
+    switch (t) {
+    case Tok::PlusEq:
+    case Tok::PlusPlus:
+        return Tok::Plus;
+    case Tok::MinusEq:
+    case Tok::MinusMinus:
+        return Tok::Minus;
+    case Tok::StarEq:
+        return Tok::Star;
+    case Tok::SlashEq:
+        return Tok::Slash;
+    case Tok::TildeSlashEq:
+        return Tok::TildeSlash;
+    case Tok::PercentEq:
+        return Tok::Percent;
+    case Tok::ShlEq:
+        return Tok::Shl;
+    case Tok::ShrEq:
+        return Tok::Shr;
+    case Tok::UShrEq:
+        return Tok::UShr;
+    case Tok::AmpEq:
+        return Tok::Amp;
+    case Tok::PipeEq:
+        return Tok::Pipe;
+    case Tok::CaretEq:
+        return Tok::Caret;
+    default:
+        return Tok::End;
+    }
+}
+
 bool isKeyword(Tok t);
 // Built-in and contextual words that also serve as names.
 bool isIdentifierLike(Tok t);

@@ -766,34 +766,12 @@ private:
         if (op == Tok::Eq) {
             checkAssignable(at, t.type, staticTypeOf(value), value, id.name);
         } else if (op != Tok::QuestionQuestionEq) {
-            const Tok binary = compound(op);
+            const Tok binary = binaryOfCompound(op);
             if (binary != Tok::End)
                 checkAssignable(at, t.type,
                     combined(
                         binary, plainOf(t.type).first, value ? staticTypeOf(value) : SType::Int),
                     nullptr, id.name);
-        }
-    }
-
-    static Tok compound(Tok t)
-    {
-        switch (t) {
-        case Tok::PlusEq:
-        case Tok::PlusPlus:
-            return Tok::Plus;
-        case Tok::MinusEq:
-        case Tok::MinusMinus:
-            return Tok::Minus;
-        case Tok::StarEq:
-            return Tok::Star;
-        case Tok::SlashEq:
-            return Tok::Slash;
-        case Tok::TildeSlashEq:
-            return Tok::TildeSlash;
-        case Tok::PercentEq:
-            return Tok::Percent;
-        default:
-            return Tok::End;
         }
     }
 
