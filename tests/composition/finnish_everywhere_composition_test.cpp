@@ -83,7 +83,7 @@ const QStringList kNotFromTheCatalogue {
 const QRegularExpression kDataText(QStringLiteral(
     R"(^([-+\d\s.,:/%–—()°●•·→#]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$)"));
 
-/// A text as the user reads it: plain, without a menu item's shortcut, trimmed.
+/// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
 {
     if (Qt::mightBeRichText(text)) {
@@ -92,7 +92,8 @@ QString readable(QString text)
         text = document.toPlainText();
     }
     text = text.section(QLatin1Char('\t'), 0, 0);
-    return text.trimmed();
+    // A header wrapped onto two lines reads as one.
+    return text.simplified();
 }
 
 struct Shown

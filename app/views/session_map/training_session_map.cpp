@@ -1,4 +1,5 @@
 #include "views/session_map/training_session_map.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -122,18 +123,18 @@ TrainingSessionMap::TrainingSessionMap(const TrainingSessionMapServices &service
     row->setSizeConstraint(QLayout::SetFixedSize);
     m_sourceSelector = new VelmoraDropdownButton<IntensitySource>(
         m_intensitySource, [this](const IntensitySource &s) { setIntensitySource(s); }, {},
-        QStringLiteral("Intensity Source"));
+        tx(l10n::mapIntensitySource));
     m_sourceSelector->setObjectName(QStringLiteral("intensitySourceSelector"));
     m_sourceSelector->setFieldWidth(kSelectorWidthPx);
     m_sourceSelector->setItemLabel(intensitySourceLabel);
     row->addWidget(framed(m_sourceSelector), 0, Qt::AlignTop);
     m_styleSelector = new VelmoraDropdownButton<TileStyle>(
         m_tileStyle, [this](const TileStyle &s) { setTileStyle(s); },
-        {TileStyle::dark, TileStyle::light}, QStringLiteral("Tile Style"));
+        {TileStyle::dark, TileStyle::light}, tx(l10n::mapTileStyle));
     m_styleSelector->setObjectName(QStringLiteral("sessionTileStyleSelector"));
     m_styleSelector->setFieldWidth(kSelectorWidthPx);
     m_styleSelector->setItemLabel([](const TileStyle &s) {
-        return s == TileStyle::dark ? QStringLiteral("Dark") : QStringLiteral("Light");
+        return s == TileStyle::dark ? tx(l10n::mapDark) : tx(l10n::mapLight);
     });
     row->addWidget(framed(m_styleSelector), 0, Qt::AlignTop);
     auto *zoom = new MapZoomControls([this] { zoomIn(); }, [this] { zoomOut(); });
@@ -144,7 +145,7 @@ TrainingSessionMap::TrainingSessionMap(const TrainingSessionMapServices &service
             if (m_onFullScreen)
                 m_onFullScreen();
         },
-        QStringLiteral("Full screen"), {8, 8, 8, 8}));
+        tx(l10n::winFullScreen), {8, 8, 8, 8}));
     m_fullScreen->setObjectName(QStringLiteral("mapFullScreenButton"));
     m_fullScreen->setVisible(false);
     row->addWidget(m_fullScreen, 0, Qt::AlignTop);

@@ -1,5 +1,8 @@
 #include "views/session_map/training_session_map_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 #include "features/training_queries/similarity/vincenty_distance_calculator.h"
 
 #include <algorithm>
@@ -81,21 +84,21 @@ QString intensitySourceLabel(IntensitySource source)
 {
     switch (source) {
     case IntensitySource::heartRate:
-        return QStringLiteral("Heart Rate");
+        return tx(l10n::detHeartRate);
     case IntensitySource::power:
-        return QStringLiteral("Power");
+        return tx(l10n::detPower);
     case IntensitySource::speed:
-        return QStringLiteral("Speed");
+        return tx(l10n::detSpeed);
     case IntensitySource::pace:
-        return QStringLiteral("Pace");
+        return tx(l10n::detPace);
     case IntensitySource::cadence:
-        return QStringLiteral("Cadence");
+        return tx(l10n::detCadence);
     case IntensitySource::altitude:
-        return QStringLiteral("Altitude");
+        return tx(l10n::detAltitude);
     case IntensitySource::none:
         break;
     }
-    return QStringLiteral("None");
+    return tx(l10n::mapNone);
 }
 
 std::vector<IntensitySource> offeredIntensitySources(const TrainingSession &session)
@@ -356,20 +359,18 @@ QString lapTooltipText(const Lap &lap, int lapNumber)
     const int64_t totalSeconds = lap.duration.inSeconds();
     const QString time
         = QString::number(totalSeconds / 60) + QLatin1Char(':') + twoDigits(totalSeconds % 60);
-    QString pace = QStringLiteral("N/A");
+    QString pace = tx(l10n::mapNotAvailable);
     if (lap.paceAverage > 0) {
         const int64_t s = std::llround(lap.paceAverage * 60);
         pace = QString::number(s / 60) + QLatin1Char(':') + twoDigits(s % 60)
             + QStringLiteral("/km");
     }
     const QString hr = lap.hrAverage >= 1 ? QString::number(lap.hrAverage) + QStringLiteral(" bpm")
-                                          : QStringLiteral("N/A");
+                                          : tx(l10n::mapNotAvailable);
     const QString distance = lap.totalDistance > 0
-        ? QString::number(lap.totalDistance / 1000, 'f', 2) + QStringLiteral(" km")
-        : QStringLiteral("N/A");
-    return QStringLiteral("Lap %1\nTime: %2\nPace: %3\nHR: %4\nDistance: %5")
-        .arg(lapNumber)
-        .arg(time, pace, hr, distance);
+        ? decimalText(QString::number(lap.totalDistance / 1000, 'f', 2)) + QStringLiteral(" km")
+        : tx(l10n::mapNotAvailable);
+    return tx(l10n::mapLapTooltip).arg(lapNumber).arg(time, pace, hr, distance);
 }
 
 std::vector<LapChangeMarker> lapChangeMarkers(const TrainingSession &session)

@@ -22,6 +22,7 @@
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
 #include "core/foundation/l10n/texts/storage_transition_texts.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 
 #include "core/foundation/l10n/texts/home_texts.h"
 
@@ -97,6 +98,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::menuTexts);
         append(texts, l10n::mapTexts);
         append(texts, l10n::importTexts);
+        append(texts, l10n::windowTexts);
         return texts;
     }();
     return all;

@@ -1,4 +1,5 @@
 #include "kit/shell_kit/tabs/window_tab_bar_widget.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/button/button_geometry.h"
@@ -52,7 +53,7 @@ WindowTabView::WindowTabView(const QString &id, const QString &title, TabLook lo
             if (self)
                 self->m_controller->removeTab(self->m_id);
         },
-        QStringLiteral("Close tab"), 16, this);
+        tx(l10n::winCloseTab), 16, this);
     m_close->setObjectName(QStringLiteral("window_tab_close"));
     row->addWidget(m_close);
     m_title->setProperty("fullText", title);

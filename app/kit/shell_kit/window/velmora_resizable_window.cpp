@@ -1,4 +1,5 @@
 #include "kit/shell_kit/window/velmora_resizable_window.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -27,9 +28,9 @@ namespace {
 QString closeTooltip()
 {
 #ifdef Q_OS_MACOS
-    return QStringLiteral("Close ⌘ + w");
+    return tx(l10n::winCloseShortcutMac);
 #else
-    return QStringLiteral("Close Ctrl + w");
+    return tx(l10n::winCloseShortcut);
 #endif
 }
 
@@ -428,7 +429,7 @@ WindowTitleBar::WindowTitleBar(VelmoraResizableWindow *window) : QWidget(window)
                 if (owner && owner->callbacks().onHideToTab)
                     owner->callbacks().onHideToTab();
             },
-            QStringLiteral("Hide to tab"), 16, this);
+            tx(l10n::winHideToTab), 16, this);
         window->m_hideButton->setObjectName(QStringLiteral("window_hide_button"));
         row->addWidget(window->m_hideButton);
         row->addSpacing(8);

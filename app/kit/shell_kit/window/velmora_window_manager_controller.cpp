@@ -1,4 +1,5 @@
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 
 #include "kit/ui_kit/utils/width_classes.h"
 
@@ -201,7 +202,7 @@ bool VelmoraWindowManagerController::isWindowActive(int index) const
 QString VelmoraWindowManagerController::getUniqueWindowTitle(int index) const
 {
     if (index < 0 || index >= int(m_windows.size()))
-        return QStringLiteral("Detail View");
+        return tx(l10n::winDetailView);
     const auto &target = m_windows[size_t(index)];
     int n = 0;
     for (const auto &window : m_windows)

@@ -1,4 +1,5 @@
 #include "kit/shell_kit/window/window_geometry.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 
 #include <algorithm>
 #include <map>
@@ -42,19 +43,19 @@ QString snapPositionLabel(SnapPosition position)
 {
     switch (position) {
     case SnapPosition::fullScreen:
-        return QStringLiteral("Full screen");
+        return tx(l10n::winFullScreen);
     case SnapPosition::leftHalf:
-        return QStringLiteral("Left half");
+        return tx(l10n::winLeftHalf);
     case SnapPosition::rightHalf:
-        return QStringLiteral("Right half");
+        return tx(l10n::winRightHalf);
     case SnapPosition::topLeft:
-        return QStringLiteral("Top left");
+        return tx(l10n::winTopLeft);
     case SnapPosition::topRight:
-        return QStringLiteral("Top right");
+        return tx(l10n::winTopRight);
     case SnapPosition::bottomLeft:
-        return QStringLiteral("Bottom left");
+        return tx(l10n::winBottomLeft);
     case SnapPosition::bottomRight:
-        return QStringLiteral("Bottom right");
+        return tx(l10n::winBottomRight);
     }
     return {};
 }
@@ -217,12 +218,12 @@ QString tabTooltip(TabLook look)
 {
     switch (look) {
     case TabLook::visibleActive:
-        return QStringLiteral("Visible (active)");
+        return tx(l10n::winTabVisibleActive);
     case TabLook::visible:
-        return QStringLiteral("Visible");
+        return tx(l10n::winTabVisible);
     case TabLook::hiddenSelected:
     case TabLook::hidden:
-        return QStringLiteral("Hidden");
+        return tx(l10n::winTabHidden);
     }
     return {};
 }

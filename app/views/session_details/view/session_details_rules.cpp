@@ -497,7 +497,7 @@ std::vector<LapColumn> lapColumns(bool imperial)
     const QString speed = imperial ? QStringLiteral("mph") : QStringLiteral("km/h");
     return {
         {QStringLiteral("index"), QStringLiteral("#"), true},
-        {QStringLiteral("duration"), QStringLiteral("Duration"), true},
+        {QStringLiteral("duration"), tx(l10n::metricNameDuration), true},
         {QStringLiteral("distance"), tx(l10n::detDistanceUnit).arg(distance), true},
         {QStringLiteral("avgHr"), tx(l10n::detAvgHr)},
         {QStringLiteral("maxHr"), tx(l10n::detMaxHr)},
@@ -594,8 +594,7 @@ QString splitHalvesText(double firstSeconds, double secondSeconds)
         const int64_t s = int64_t(std::max(0.0, seconds));
         return QStringLiteral("%1m %2s").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
     };
-    return tx(l10n::detFirstHalf) + part(firstSeconds) + tx(l10n::detSecondHalf)
-        + part(secondSeconds);
+    return tx(l10n::detSplitHalves).arg(part(firstSeconds), part(secondSeconds));
 }
 
 QString plannedDateText(QDate date)

@@ -1,5 +1,6 @@
 #include "views/session_graph/graph/multi_value_graph_menus.h"
 
+#include "core/foundation/l10n/texts/graph_view_texts.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "views/session_graph/graph/graph_settings_notifier.h"
@@ -44,10 +45,9 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(
     };
 
     VelmoraMenuItem variables;
-    variables.label = QStringLiteral("Variables");
+    variables.label = tx(l10n::graphMenuVariables);
     if (available.isEmpty()) {
-        variables.subItems.push_back(
-            entry(QStringLiteral("No variables available"), false, {}, false));
+        variables.subItems.push_back(entry(tx(l10n::graphMenuNoVariables), false, {}, false));
     } else {
         for (const QString &metric : available) {
             const bool selected = settings.isSelected(metric);
@@ -56,7 +56,7 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(
             sub.icon = selected ? glyph::check : 0;
             for (YAxisSide side : {YAxisSide::left, YAxisSide::right}) {
                 sub.subItems.push_back(entry(
-                    side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
+                    side == YAxisSide::left ? tx(l10n::graphMenuLeft) : tx(l10n::graphMenuRight),
                     selected && sideOf(metric) == side,
                     withBoth(
                         [metric, side](TrainingMultiValueGraph &gr, GraphSettingsNotifier &st) {
@@ -65,7 +65,7 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(
                             gr.setAxisSide(metric, side);
                         })));
             }
-            sub.subItems.push_back(entry(QStringLiteral("None"), !selected,
+            sub.subItems.push_back(entry(tx(l10n::graphMenuNone), !selected,
                 withBoth([metric](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
                     if (st.isSelected(metric))
                         st.toggleVariable(metric);
@@ -75,41 +75,41 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(
     }
 
     VelmoraMenuItem zones;
-    zones.label = QStringLiteral("Zones");
+    zones.label = tx(l10n::graphMenuZones);
     struct ZoneMenu
     {
         const char *metric;
-        const char *label;
+        const LocalizedText &label;
         const char *key;
         bool on;
         void (GraphSettingsNotifier::*toggle)(bool);
     };
     const ZoneMenu zoneMenus[] = {
-        {"hr", "HR Zones", "hr_zones", settings.showHRZones(),
+        {"hr", l10n::graphMenuHrZones, "hr_zones", settings.showHRZones(),
             &GraphSettingsNotifier::toggleHRZones},
-        {"pace", "Pace Zones", "pace_zones", settings.showPaceZones(),
+        {"pace", l10n::graphMenuPaceZones, "pace_zones", settings.showPaceZones(),
             &GraphSettingsNotifier::togglePaceZones},
-        {"power", "Power Zones", "power_zones", settings.showPowerZones(),
+        {"power", l10n::graphMenuPowerZones, "power_zones", settings.showPowerZones(),
             &GraphSettingsNotifier::togglePowerZones},
     };
     for (const ZoneMenu &z : zoneMenus) {
         if (!available.contains(QString::fromLatin1(z.metric)))
             continue;
         VelmoraMenuItem sub;
-        sub.label = QString::fromLatin1(z.label);
+        sub.label = tx(z.label);
         sub.icon = z.on ? glyph::check : 0;
         const QString key = QString::fromLatin1(z.key);
         const auto toggle = z.toggle;
         for (YAxisSide side : {YAxisSide::left, YAxisSide::right})
             sub.subItems.push_back(
-                entry(side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
+                entry(side == YAxisSide::left ? tx(l10n::graphMenuLeft) : tx(l10n::graphMenuRight),
                     z.on && sideOf(key) == side,
                     withBoth([key, side, toggle](
                                  TrainingMultiValueGraph &gr, GraphSettingsNotifier &st) {
                         (st.*toggle)(true);
                         gr.setAxisSide(key, side);
                     })));
-        sub.subItems.push_back(entry(QStringLiteral("None"), !z.on,
+        sub.subItems.push_back(entry(tx(l10n::graphMenuNone), !z.on,
             withBoth([toggle](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
                 (st.*toggle)(false);
             })));
@@ -117,33 +117,33 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(
     }
     if (available.contains(u"hr")) {
         const bool on = settings.showOptimalHRZone();
-        zones.subItems.push_back(entry(
-            on ? QStringLiteral("Hide Optimal HR Zone") : QStringLiteral("Show Optimal HR Zone"),
-            on, withBoth([on](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
-                st.toggleOptimalHRZone(!on);
-            })));
+        zones.subItems.push_back(
+            entry(on ? tx(l10n::graphMenuHideOptimalHr) : tx(l10n::graphMenuShowOptimalHr), on,
+                withBoth([on](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+                    st.toggleOptimalHRZone(!on);
+                })));
     }
 
     VelmoraMenuItem thresholds;
-    thresholds.label = QStringLiteral("Thresholds");
+    thresholds.label = tx(l10n::graphMenuThresholds);
     const bool linesOn = settings.showThresholdLines();
     thresholds.subItems.push_back(entry(
-        linesOn ? QStringLiteral("Hide Threshold Lines") : QStringLiteral("Show Threshold Lines"),
+        linesOn ? tx(l10n::graphMenuHideThresholdLines) : tx(l10n::graphMenuShowThresholdLines),
         linesOn, withBoth([linesOn](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
             st.toggleThresholdLines(!linesOn);
         })));
-    thresholds.subItems.push_back(entry(QStringLiteral("Add Threshold"), false,
+    thresholds.subItems.push_back(entry(tx(l10n::graphMenuAddThreshold), false,
         withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) {
             gr.showAddThresholdDialog();
         }),
         true, glyph::plus));
     thresholds.subItems.push_back(entry(
-        QStringLiteral("Manage Thresholds (%1)").arg(settings.thresholdLines().size()), false,
+        tx(l10n::graphMenuManageThresholds).arg(settings.thresholdLines().size()), false,
         withBoth(
             [](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.showThresholdsPanel(); }),
         true, glyph::list));
     if (!settings.thresholdLines().empty()) {
-        VelmoraMenuItem clear = entry(QStringLiteral("Clear All"), false,
+        VelmoraMenuItem clear = entry(tx(l10n::graphMenuClearAll), false,
             withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) {
                 gr.confirmClearAllThresholds();
             }),
@@ -155,28 +155,28 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(
     }
 
     VelmoraMenuItem options;
-    options.label = QStringLiteral("Options");
+    options.label = tx(l10n::graphMenuOptions);
     const bool multi = settings.multiGraphMode();
     options.subItems.push_back(
-        entry(multi ? QStringLiteral("Single Graph") : QStringLiteral("Multiple Graphs"), multi,
+        entry(multi ? tx(l10n::graphMenuSingleGraph) : tx(l10n::graphMenuMultipleGraphs), multi,
             withBoth([multi](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
                 st.toggleMultiGraphMode(!multi);
             })));
     if (graph.config().showFullScreenOption && graph.config().onFullScreen)
-        options.subItems.push_back(entry(QStringLiteral("Full Screen"), false,
+        options.subItems.push_back(entry(tx(l10n::graphMenuFullScreen), false,
             graph.config().onFullScreen, true, glyph::maximize));
 
     VelmoraMenuItem view;
-    view.label = QStringLiteral("View");
+    view.label = tx(l10n::graphMenuView);
     const bool zoomedByLevel = graph.zoomLevel() > session_graph::kMinZoomLevel;
-    view.subItems.push_back(entry(QStringLiteral("Zoom In"), false,
+    view.subItems.push_back(entry(tx(l10n::graphMenuZoomIn), false,
         withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.zoomIn(); }),
         !zoomedByLevel, glyph::zoomIn));
-    view.subItems.push_back(entry(QStringLiteral("Zoom Out"), false,
+    view.subItems.push_back(entry(tx(l10n::graphMenuZoomOut), false,
         withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.zoomOut(); }),
         zoomedByLevel, glyph::zoomOut));
     // Reset also undoes a chart zoomed by gesture.
-    view.subItems.push_back(entry(QStringLiteral("Reset Zoom"), false,
+    view.subItems.push_back(entry(tx(l10n::graphMenuResetZoom), false,
         withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.resetZoom(); }),
         graph.isZoomed(), glyph::rotateCcw));
     view.subItems.push_back(

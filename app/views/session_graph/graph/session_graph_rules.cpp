@@ -1,4 +1,5 @@
 #include "views/session_graph/graph/session_graph_rules.h"
+#include "core/foundation/l10n/texts/graph_view_texts.h"
 
 #include "kit/ui_kit/color/color_mappings.h"
 #include "models/widget_models/value_formatting.h"
@@ -685,7 +686,7 @@ double clampZoomLevel(double level)
 
 QString zoomEntryText(double level)
 {
-    return QStringLiteral("Zoom: %1%").arg(int64_t(std::floor(level * 100.0 + 1e-9)));
+    return tx(l10n::graphMenuZoomLevel).arg(int64_t(std::floor(level * 100.0 + 1e-9)));
 }
 
 std::pair<double, double> zoomedRange(

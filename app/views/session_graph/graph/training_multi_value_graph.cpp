@@ -1,4 +1,5 @@
 #include "views/session_graph/graph/training_multi_value_graph.h"
+#include "core/foundation/l10n/texts/graph_view_texts.h"
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/registry/service_registry.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace velmora {
 
@@ -1032,7 +1034,7 @@ void TrainingMultiValueGraph::rebuildToolbar()
         auto *more = new VelmoraOutlinedIconButton(
             glyph::ellipsis, QStringLiteral("More"), {}, m_toolbarHost);
         more->setObjectName(QStringLiteral("graph_more"));
-        more->setTooltipText(QStringLiteral("Graph options"));
+        more->setTooltipText(tx(l10n::graphOptionsTooltip));
         QPointer<VelmoraOutlinedIconButton> anchor(more);
         more->setOnPressed([this, anchor] {
             if (!anchor || !m_settings)
@@ -1046,7 +1048,11 @@ void TrainingMultiValueGraph::rebuildToolbar()
         const auto menus = buildMultiValueGraphMenus(*this, *m_settings);
         for (size_t i = 0; i < menus.size(); ++i) {
             auto *button = new VelmoraTextButton(menus[i].label, {}, m_toolbarHost);
-            button->setObjectName(QStringLiteral("graph_menu_") + menus[i].label);
+            // Named in English whatever the language, so the menus are found the same way.
+            static const char *const kMenuNames[]
+                = {"Variables", "Zones", "Thresholds", "Options", "View"};
+            button->setObjectName(QStringLiteral("graph_menu_")
+                + (i < std::size(kMenuNames) ? QLatin1String(kMenuNames[i]) : menus[i].label));
             QPointer<VelmoraTextButton> anchor(button);
             button->setOnPressed([this, anchor, i] {
                 if (!anchor || !m_settings)

@@ -72,8 +72,8 @@ namespace velmora::l10n {
     X(detMaxPower, u"Max Power (W)", u"Maksimiteho (W)")                                           \
     X(detMinMiPerBpm, u"min/mi per bpm", u"min/mi per bpm")                                        \
     X(detMinKmPerBpm, u"min/km per bpm", u"min/km per bpm")                                        \
-    X(detFirstHalf, u"First half: ", u"Alkupuolisko: ")                                            \
-    X(detSecondHalf, u" \u2192 Second half: ", u" \u2192 Loppupuolisko: ")                         \
+    X(detSplitHalves, u"First half: %1 \u2192 Second half: %2",                                    \
+        u"Alkupuolisko: %1 \u2192 Loppupuolisko: %2")                                              \
     X(detMin, u"Min", u"Min")                                                                      \
     X(detMax, u"Max", u"Maks")                                                                     \
     X(detAvg, u"Avg", u"Ka")                                                                       \

@@ -1,4 +1,5 @@
 #include "kit/ui_kit/velmora_widgets/session_map/controls/map_control_widgets.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
@@ -152,11 +153,11 @@ QWidget *zoomRow(std::function<void()> onZoomIn, std::function<void()> onZoomOut
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *out = new MapControlButton(glyph::minus, std::move(onZoomOut), QStringLiteral("Zoom out"),
-        MapCornerRadii {8, 0, 0, 8}, row);
+    auto *out = new MapControlButton(
+        glyph::minus, std::move(onZoomOut), tx(l10n::mapZoomOut), MapCornerRadii {8, 0, 0, 8}, row);
     out->setObjectName(QStringLiteral("mapZoomOut"));
-    auto *in = new MapControlButton(glyph::plus, std::move(onZoomIn), QStringLiteral("Zoom in"),
-        MapCornerRadii {0, 8, 8, 0}, row);
+    auto *in = new MapControlButton(
+        glyph::plus, std::move(onZoomIn), tx(l10n::mapZoomIn), MapCornerRadii {0, 8, 8, 0}, row);
     in->setObjectName(QStringLiteral("mapZoomIn"));
     layout->addWidget(out);
     layout->addWidget(new MapControlDivider(row));

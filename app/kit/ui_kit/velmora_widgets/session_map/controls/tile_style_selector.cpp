@@ -1,4 +1,5 @@
 #include "kit/ui_kit/velmora_widgets/session_map/controls/tile_style_selector.h"
+#include "core/foundation/l10n/texts/window_texts.h"
 
 namespace velmora {
 
@@ -8,10 +9,10 @@ TileStyleSelector::TileStyleSelector(
         value, std::move(onChanged), {TileStyle::dark, TileStyle::light}, QString(), parent)
 {
     setObjectName(QStringLiteral("tileStyleSelector"));
-    setLabel(QStringLiteral("Style"));
+    setLabel(tx(l10n::mapStyle));
     setFieldWidth(100);
     setItemLabel([](const TileStyle &style) {
-        return style == TileStyle::dark ? QStringLiteral("Dark") : QStringLiteral("Light");
+        return style == TileStyle::dark ? tx(l10n::mapDark) : tx(l10n::mapLight);
     });
 }
 
