@@ -165,6 +165,9 @@ TEST_F(TemplateEditorComposition, a_template_built_with_the_controls_is_stored_e
     click(main->subPhaseButton());
     ASSERT_TRUE(waitUntil([&] { return editor->phases()[1].steps->size() == 2; }));
     main = phaseAt(editor, 1);
+    // A new repetition repeats three times, written as a count.
+    EXPECT_EQ(main->repeatValueField()->text(), QStringLiteral("3"));
+    EXPECT_EQ(main->repeatUnitLabel()->text(), QStringLiteral("times"));
     typeInto(main->nameField(), QStringLiteral("Intervals"));
     typeInto(main->repeatValueField(), QStringLiteral("5"));
     main->flushPendingEdits();

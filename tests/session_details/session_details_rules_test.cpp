@@ -1,4 +1,10 @@
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/metric_names_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/analytics/session_trimmer/session_trimmer.h"
+#include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
+#include "stores/settings/models/athlete_settings.h"
 #include "stores/settings/models/zone_lookup.h"
 #include "views/session_details/manual_import/manual_import_window.h"
 #include "views/session_details/view/session_details_rules.h"
@@ -369,6 +375,127 @@ TEST(SessionDetailsRules, TheDeviceFigureReadsAsAProductName)
                 device = figure.value;
         EXPECT_EQ(device.toStdString(), shown);
     }
+}
+
+} // namespace velmora::session_details
+
+namespace velmora::session_details {
+
+namespace {
+
+/// Runs the body once in each language, the interface's catalogue set as the window sets it.
+template<typename Body> void inEachLanguage(Body body)
+{
+    static const AppLocalizationsEn en;
+    static const AppLocalizationsFi fi;
+    for (const AppLocalizations *language :
+        {static_cast<const AppLocalizations *>(&en), static_cast<const AppLocalizations *>(&fi)}) {
+        AppLocalizations::setCurrent(*language);
+        body(language->language() == AppLocalizations::Language::fi);
+    }
+    AppLocalizations::setCurrent(en);
+}
+
+QString figureOf(const std::vector<KeyFigure> &figures, const LocalizedText &label)
+{
+    for (const KeyFigure &figure : figures)
+        if (figure.label == tx(label))
+            return figure.value;
+    return QStringLiteral("<none>");
+}
+
+} // namespace
+
+TEST(ReadableNames, StoredIdentifiersReadAsNamesInBothLanguages)
+{
+    struct Case
+    {
+        const char *stored;
+        const char *en;
+        const char *fi;
+    };
+    const Case sports[] = {{"running", "Running", "Juoksu"}, {"RUNNING", "Running", "Juoksu"},
+        {"cycling", "Cycling", "Pyöräily"}, {"road_biking", "Cycling", "Pyöräily"},
+        {"BIKE", "Cycling", "Pyöräily"}, {"Trail Running", "Trail running", "Polkujuoksu"},
+        {"cross_country_skiing", "Cross-country skiing", "Hiihto"},
+        {"e_biking", "E-biking", "Sähköpyöräily"}, {"generic", "Other sport", "Muu laji"},
+        // A sport without a name of its own reads as its words, the same in both languages.
+        {"stand_up_paddleboarding", "Stand up paddleboarding", "Stand up paddleboarding"},
+        {"trail run", "Trail run", "Trail run"}, {"", "", ""}};
+    const Case sources[]
+        = {{"garmin", "Garmin Connect", "Garmin Connect"}, {"polar", "Polar Flow", "Polar Flow"},
+            {"apple_health", "Apple Health", "Apple Health"}, {"unknown", "Unknown", "Tuntematon"},
+            {"", "Unknown", "Tuntematon"}, {"some_service", "Some service", "Some service"}};
+    inEachLanguage([&](bool finnish) {
+        for (const Case &c : sports)
+            EXPECT_EQ(sportDisplayName(QString::fromUtf8(c.stored)),
+                QString::fromUtf8(finnish ? c.fi : c.en))
+                << c.stored << (finnish ? " fi" : " en");
+        for (const Case &c : sources)
+            EXPECT_EQ(sourceDisplayName(QString::fromUtf8(c.stored)),
+                QString::fromUtf8(finnish ? c.fi : c.en))
+                << c.stored << (finnish ? " fi" : " en");
+    });
+}
+
+TEST(ReadableNames, TableCellsOfSportAndSourceReadAsNames)
+{
+    struct Case
+    {
+        const char *key;
+        const char *stored;
+        const char *en;
+        const char *fi;
+    };
+    const Case cases[] = {{"training.type", "running", "Running", "Juoksu"},
+        {"type", "cycling", "Cycling", "Pyöräily"},
+        {"training.integration", "garmin", "Garmin Connect", "Garmin Connect"},
+        {"training.integration", "unknown", "Unknown", "Tuntematon"},
+        // Only a session's type is a sport.
+        {"sleep.type", "long_sleep", "long_sleep", "long_sleep"}};
+    inEachLanguage([&](bool finnish) {
+        for (const Case &c : cases) {
+            ValueMap row;
+            row.insert(QString::fromUtf8(c.key), Value(QString::fromUtf8(c.stored)));
+            EXPECT_EQ(dataTableMetricText(row, QString::fromUtf8(c.key)),
+                QString::fromUtf8(finnish ? c.fi : c.en))
+                << c.key << " " << c.stored << (finnish ? " fi" : " en");
+        }
+    });
+}
+
+TEST(ReadableNames, PaceZonesReadAsTheSettingsWriteThem)
+{
+    const ZoneList<PaceZone> zones = AthleteSettings::getDefaultPaceZones(SpeedUnit::meters);
+    inEachLanguage([&](bool finnish) {
+        const auto bars = paceZoneBars({}, Duration::hours(1), zones);
+        ASSERT_EQ(bars.size(), 5u);
+        EXPECT_EQ(bars[0].label, "Zone 1 (7:28-6:04)");
+        EXPECT_EQ(bars[3].label, "Zone 4 (4:11-3:26)");
+        EXPECT_EQ(bars[4].label,
+            finnish ? QStringLiteral("Zone 5 (3:27 tai nopeampi)")
+                    : QStringLiteral("Zone 5 (3:27 or faster)"));
+    });
+    const auto miles = paceZoneBars(
+        {}, Duration::hours(1), AthleteSettings::getDefaultPaceZones(SpeedUnit::miles));
+    EXPECT_EQ(miles[4].label, "Zone 5 (6:25-8:00)");
+}
+
+TEST(ReadableNames, KeyFiguresOfAFileFromNoKnownSource)
+{
+    TrainingSession s = sessionWith({});
+    s.integration = QStringLiteral("unknown");
+    s.totalDistance = 5400;
+    s.device = Device(std::nullopt, QStringLiteral("-1"), std::nullopt, QStringLiteral("unknown"),
+        QStringLiteral("unknown"), QStringLiteral("unknown"));
+    inEachLanguage([&](bool finnish) {
+        const auto figures = keyFigures(s, SpeedUnit::meters, sourceDisplayName(s.integration));
+        EXPECT_EQ(figureOf(figures, l10n::detDevice), finnish ? "Tuntematon" : "Unknown");
+        EXPECT_EQ(
+            figureOf(figures, l10n::metricNameIntegration), finnish ? "Tuntematon" : "Unknown");
+        EXPECT_EQ(figureOf(figures, l10n::metricNameDuration), "01:00:00");
+        EXPECT_EQ(figureOf(figures, l10n::metricNameDistance), finnish ? "5,40" : "5.40");
+    });
 }
 
 } // namespace velmora::session_details

@@ -103,6 +103,11 @@ TEST(TemplateEditorRules, PacesRepeatConditionsNamesAndPhases)
     EXPECT_EQ(repeatConditionShownValue(RepeatCondition::time(600)), 10);
     EXPECT_EQ(decimalText(10), QStringLiteral("10.0"));
     EXPECT_EQ(decimalText(2.5), QStringLiteral("2.5"));
+    // The repeat field shows a count as a count: "3 times", never "3.0 times".
+    const std::pair<double, const char *> repeatTexts[]
+        = {{3, "3"}, {10, "10"}, {2.5, "2.5"}, {0, "0"}, {0.1, "0.1"}};
+    for (const auto &[value, shown] : repeatTexts)
+        EXPECT_EQ(repeatValueText(value), QString::fromUtf8(shown)) << value;
     EXPECT_FALSE(parseEditorDecimal(QStringLiteral("ten")).has_value());
 
     EXPECT_EQ(templateExportFileName(QStringLiteral("Easy run: 10 km!")),
@@ -265,7 +270,7 @@ TEST_F(PhaseEditorReports, SubPhasesRepeatValuesAndDeletes)
     rep.steps = std::vector<WorkoutStep> {phaseOf("A", 60), phaseOf("B", 60), phaseOf("C", 60)};
     rep.repeatCondition = RepeatCondition::time(600);
     PhaseEditor *editor = make(rep);
-    EXPECT_EQ(editor->repeatValueField()->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(editor->repeatValueField()->text(), QStringLiteral("10"));
     editor->chooseRepeatConditionType(RepeatConditionType::time);
     EXPECT_EQ(editor->repeatValueLabel()->text(), QStringLiteral("Minutes"));
     EXPECT_EQ(editor->repeatUnitLabel()->text(), QStringLiteral("min"));

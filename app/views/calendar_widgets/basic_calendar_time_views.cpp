@@ -1,6 +1,7 @@
 #include "views/calendar_widgets/basic_calendar_time_views.h"
 
 #include "core/foundation/l10n/texts/dates_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
@@ -241,7 +242,7 @@ PlannedSessionHoverCard::PlannedSessionHoverCard(Data data, int width, QWidget *
     head->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *sportLabel = calendarTextLabel(calendarTitleCase(m_data.sportType),
+    auto *sportLabel = calendarTextLabel(sportDisplayName(m_data.sportType),
         velmoraWidgetFont(theme.labelMedium, QFont::Bold), colour, this);
     sportLabel->setObjectName(QStringLiteral("hoverCardSport"));
     names->addWidget(sportLabel);

@@ -1,5 +1,7 @@
 #include "views/routes/route_texts.h"
 
+#include "core/foundation/types/readable_names.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -32,9 +34,7 @@ QString distanceText(std::optional<double> metres, int kmDecimals)
 
 QString sportLabel(const QString &sportType)
 {
-    if (sportType.isEmpty())
-        return {};
-    return sportType.left(1).toUpper() + sportType.mid(1);
+    return sportDisplayName(sportType);
 }
 
 QString dateText(const QDateTime &date)

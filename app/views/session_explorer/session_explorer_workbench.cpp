@@ -1,6 +1,7 @@
 #include "views/session_explorer/session_explorer_workbench.h"
 
 #include "kit/ui_kit/utils/ui_language.h"
+#include "models/widget_models/value_formatting.h"
 
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
@@ -444,11 +445,12 @@ void SessionExplorerWorkbenchWidget::rebuildWorkbenchLayout()
 
 void SessionExplorerWorkbenchWidget::rebuildSidebar()
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
                             .arg(m_sidebarCollapsed)
                             .arg(m_state.selectedColumns().join(u','))
                             .arg(m_state.getAvailableTrainingMetrics().size())
-                            .arg(m_state.showTags());
+                            .arg(m_state.showTags())
+                            .arg(AppLocalizations::current().localeName());
     if (m_sidebar && key == m_sidebarKey)
         return;
     m_sidebarKey = key;
@@ -556,7 +558,8 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
             auto *chips = new QWidget(columns);
             auto *wrap = new WrapLayout(chips, 6);
             for (const QString &c : selected) {
-                const QString label = c.section(QLatin1Char('.'), -1);
+                // The column's title as its header writes it, not the field's identifier.
+                const QString label = retranslatedText(formatting::getVariableFieldName(c));
                 wrap->addWidget(new ColumnChip(
                     label,
                     [this, selected, c] {
@@ -567,6 +570,8 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
                     },
                     false, chips));
             }
+            // The chips hold their titles as written: a language switch writes them again.
+            onUiLanguageChange(chips, [this] { m_rebuild.request(); });
             cl->addWidget(chips);
         }
         section(tx(l10n::explorerColumns), columns);

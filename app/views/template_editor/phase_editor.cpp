@@ -353,8 +353,9 @@ void PhaseEditor::buildDetails()
     repeatColumn->addWidget(m_repeatValueLabel);
     auto *valueRow = new QHBoxLayout();
     auto *value = denseField(QStringLiteral("Value"),
-        m_phase.repeatCondition ? decimalText(repeatConditionShownValue(*m_phase.repeatCondition))
-                                : QStringLiteral("3"),
+        m_phase.repeatCondition
+            ? repeatValueText(repeatConditionShownValue(*m_phase.repeatCondition))
+            : QStringLiteral("3"),
         repeat);
     value->setObjectName(QStringLiteral("repeat_value"));
     m_repeatValue = value->lineEdit();

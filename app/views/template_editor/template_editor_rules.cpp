@@ -161,6 +161,13 @@ QString decimalText(double v)
     return QString::number(v, 'g', 15);
 }
 
+QString repeatValueText(double v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::abs(v) < 1e15)
+        return QString::number(int64_t(v));
+    return QString::number(v, 'g', 15);
+}
+
 std::vector<LengthUnit> availableDistanceUnits(SpeedUnit unit)
 {
     if (unit == SpeedUnit::meters)

@@ -45,6 +45,9 @@ double repeatConditionShownValue(const RepeatCondition &condition);
 std::optional<double> parseEditorDecimal(const QString &text);
 /// The number as decimal text with its fractional part ("300.0", "12.5").
 QString decimalText(double v);
+/// The repeat value field's text: the shortest decimal, a whole number without a fraction
+/// ("3", "2.5").
+QString repeatValueText(double v);
 
 /// The units the distance select offers for the athlete's speed unit.
 std::vector<LengthUnit> availableDistanceUnits(SpeedUnit unit);

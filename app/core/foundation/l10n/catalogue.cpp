@@ -48,6 +48,8 @@
 
 #include "core/foundation/l10n/texts/commands_texts.h"
 
+#include "core/foundation/l10n/texts/readable_names_texts.h"
+
 #include <iterator>
 
 namespace velmora {
@@ -99,6 +101,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::mapTexts);
         append(texts, l10n::importTexts);
         append(texts, l10n::windowTexts);
+        append(texts, l10n::readableNamesTexts);
         return texts;
     }();
     return all;

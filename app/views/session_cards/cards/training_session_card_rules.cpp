@@ -1,6 +1,7 @@
 #include "views/session_cards/cards/training_session_card_rules.h"
 
 #include "core/foundation/types/number_text.h"
+#include "core/foundation/types/readable_names.h"
 #include "models/widget_models/value_formatting.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ QString typeText(const QString &type)
 {
     if (type.trimmed().isEmpty())
         return type;
-    return cap(type);
+    return sportDisplayName(type);
 }
 
 QString durationText(const TrainingSession &session)

@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/metric_names_texts.h"
+#include "core/foundation/l10n/texts/readable_names_texts.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "features/analytics/util/sample_series.h"
@@ -225,14 +226,19 @@ std::vector<KeyFigure> keyFigures(
     figures.push_back({tx(l10n::pickerDate),
         s.startTime.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd")), {}});
     if (s.device)
-        figures.push_back({tx(l10n::detDevice), readableProductName(s.device->product()), {}});
+        figures.push_back({tx(l10n::detDevice),
+            s.device->product().isEmpty() || s.device->product() == QLatin1String("unknown")
+                ? tx(l10n::sourceUnknown)
+                : readableProductName(s.device->product()),
+            {}});
     figures.push_back({tx(l10n::metricNameIntegration), integrationName, {}});
-    figures.push_back({QStringLiteral("Duration"),
+    figures.push_back({tx(l10n::metricNameDuration),
         prettyFormat(Duration::seconds(s.endTime.difference(s.startTime).inSeconds())), {}});
     const bool metres = unit == SpeedUnit::meters;
     const double km = s.totalDistance / 1000.0;
-    figures.push_back({tx(l10n::metricNameDistance), fixed(metres ? km : km * kMilesPerKm, 2),
-        metres ? QStringLiteral("km") : QStringLiteral("mi")});
+    figures.push_back(
+        {tx(l10n::metricNameDistance), decimalText(fixed(metres ? km : km * kMilesPerKm, 2)),
+            metres ? QStringLiteral("km") : QStringLiteral("mi")});
     if (s.caloriesTotal > 0)
         figures.push_back({tx(l10n::metricNameCalories), QString::number(s.caloriesTotal),
             QStringLiteral("kcal")});
@@ -246,7 +252,7 @@ std::vector<KeyFigure> keyFigures(
         auto load = [&figures](const QString &label, const std::optional<double> &value,
                         const std::optional<QString> &text) {
             if (value && *value > 0)
-                figures.push_back({label, fixed(*value, 1), text.value_or(QString())});
+                figures.push_back({label, decimalText(fixed(*value, 1)), text.value_or(QString())});
         };
         load(tx(l10n::detCardioLoad), s.polarCardioLoad, s.polarCardioLoadInterpretation);
         load(tx(l10n::detMuscleLoad), s.polarMuscleLoad, s.polarMuscleLoadInterpretation);
@@ -266,9 +272,16 @@ std::vector<ZoneBar> heartRateZoneBars(
 std::vector<ZoneBar> paceZoneBars(
     const ZoneMap<Duration> &durations, Duration total, const ZoneList<PaceZone> &zones)
 {
+    // Bounds as the athlete settings write them (m:ss); a bound under a minute per unit is
+    // the open end of the fastest zone.
     return zoneBars(durations, total, zones, [](const PaceZone &z) {
+        const bool lowerOpen = !(z.lowerBound >= 1.0);
+        const bool upperOpen = !(z.upperBound >= 1.0);
+        if (lowerOpen != upperOpen)
+            return tx(l10n::paceZoneOpenFastest)
+                .arg(z.name, formatPace(lowerOpen ? z.upperBound : z.lowerBound));
         return QStringLiteral("%1 (%2-%3)")
-            .arg(z.name, fixed(z.lowerBound, 1), fixed(z.upperBound, 1));
+            .arg(z.name, formatPace(z.lowerBound), formatPace(z.upperBound));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "core/foundation/logger.h"
 #include "core/foundation/types/clock.h"
 #include "core/foundation/types/integrations.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/analytics/efficiency/efficiency_analysis.h"
 #include "features/analytics/load/training_load_service.h"
 #include "features/analytics/session_trimmer/session_trimmer.h"
@@ -114,10 +115,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
-        QString type = session.type.toLower();
-        if (!type.isEmpty())
-            type[0] = type[0].toUpper();
-        auto *title = text(type, this, 22, QFont::Bold);
+        auto *title = text(sportDisplayName(session.type), this, 22, QFont::Bold);
         title->setObjectName(QStringLiteral("session_title"));
         row->addWidget(title);
         m_chips = new QWidget(this);
@@ -529,8 +527,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     auto *figures = new QWidget(content);
     figures->setObjectName(QStringLiteral("section_key_figures"));
     auto *wrap = new WrapLayout(figures, 24);
-    for (const auto &f :
-        keyFigures(s, settings.speedUnit, getIntegrationDisplayName(s.integration))) {
+    for (const auto &f : keyFigures(s, settings.speedUnit, sourceDisplayName(s.integration))) {
         auto *cell = new CompactLabeledData(f.label, f.value, f.unit, figures);
         cell->setObjectName(QStringLiteral("figure_") + f.label);
         wrap->addWidget(cell);

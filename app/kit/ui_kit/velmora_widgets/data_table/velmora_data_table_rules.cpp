@@ -1,5 +1,6 @@
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
 
+#include "core/foundation/types/readable_names.h"
 #include "models/widget_models/query_row_helpers.h"
 #include "models/widget_models/value_formatting.h"
 
@@ -143,6 +144,15 @@ QString dataTableMetricText(const ValueMap &row, const QString &key)
     const Value &v = row.value(key);
     if (v.isNull())
         return QStringLiteral("-");
+    // Sport types and source keys are identifiers; a person reads their names.
+    if (v.isString()) {
+        const QString field = formatterFieldName(key);
+        if (field == QLatin1String("type")
+            && (key == field || key.startsWith(QLatin1String("training."))))
+            return sportDisplayName(v.toString());
+        if (field == QLatin1String("integration"))
+            return sourceDisplayName(v.toString());
+    }
     return attemptToFormatVariableData(key, v);
 }
 

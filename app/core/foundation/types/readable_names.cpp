@@ -1,0 +1,112 @@
+#include "core/foundation/types/readable_names.h"
+
+#include "core/foundation/l10n/texts/readable_names_texts.h"
+#include "core/foundation/types/integrations.h"
+
+#include <QHash>
+
+namespace velmora {
+namespace {
+
+/// The sport types the sources write, in lower case with "_" between words, to their name.
+const QHash<QString, const LocalizedText *> &knownSports()
+{
+    static const QHash<QString, const LocalizedText *> sports = [] {
+        QHash<QString, const LocalizedText *> m;
+        const auto add = [&m](std::initializer_list<const char *> keys, const LocalizedText &t) {
+            for (const char *key : keys)
+                m.insert(QString::fromLatin1(key), &t);
+        };
+        add({"running", "run", "road_running", "street_running"}, l10n::sportRunning);
+        add({"trail_running"}, l10n::sportTrailRunning);
+        add({"treadmill_running", "treadmill", "virtual_run"}, l10n::sportTreadmillRunning);
+        add({"cycling", "bike", "biking", "ride", "road_biking", "road_cycling", "road"},
+            l10n::sportCycling);
+        add({"indoor_cycling", "virtual_ride", "virtual_activity", "spin"},
+            l10n::sportIndoorCycling);
+        add({"mountain_biking", "mountain", "mtb", "mountain_bike_ride"},
+            l10n::sportMountainBiking);
+        add({"e_biking", "e_bike_ride", "ebike_ride", "e_bike_fitness"}, l10n::sportEBiking);
+        add({"swimming", "swim"}, l10n::sportSwimming);
+        add({"lap_swimming", "pool_swimming"}, l10n::sportPoolSwimming);
+        add({"open_water", "open_water_swimming"}, l10n::sportOpenWaterSwimming);
+        add({"walking", "walk"}, l10n::sportWalking);
+        add({"hiking", "hike"}, l10n::sportHiking);
+        add({"cross_country_skiing", "nordic_ski", "xc_ski", "xcski", "skiing"},
+            l10n::sportCrossCountrySkiing);
+        add({"alpine_skiing", "alpine_ski", "downhill"}, l10n::sportAlpineSkiing);
+        add({"snowshoeing", "snowshoe"}, l10n::sportSnowshoeing);
+        add({"rowing", "row", "indoor_rowing"}, l10n::sportRowing);
+        add({"paddling"}, l10n::sportPaddling);
+        add({"kayaking", "kayak"}, l10n::sportKayaking);
+        add({"training", "x_train", "xtrain", "cross_training"}, l10n::sportTraining);
+        add({"strength_training", "strength", "weight_training"}, l10n::sportStrengthTraining);
+        add({"fitness_equipment"}, l10n::sportFitnessEquipment);
+        add({"yoga"}, l10n::sportYoga);
+        add({"multisport", "triathlon"}, l10n::sportMultisport);
+        add({"transition"}, l10n::sportTransition);
+        add({"inline_skating", "inline_skate"}, l10n::sportInlineSkating);
+        add({"ice_skating", "ice_skate"}, l10n::sportIceSkating);
+        add({"mountaineering"}, l10n::sportMountaineering);
+        add({"rock_climbing", "climbing"}, l10n::sportRockClimbing);
+        add({"dance", "dancing"}, l10n::sportDance);
+        add({"boxing"}, l10n::sportBoxing);
+        add({"soccer", "football"}, l10n::sportFootball);
+        add({"basketball"}, l10n::sportBasketball);
+        add({"generic", "other", "all"}, l10n::sportOther);
+        return m;
+    }();
+    return sports;
+}
+
+/// "Road Biking", "ROAD-BIKING" and "road_biking" alike.
+QString sportKey(const QString &sportType)
+{
+    QString key = sportType.trimmed().toLower();
+    for (QChar &c : key)
+        if (c == QLatin1Char(' ') || c == QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return key;
+}
+
+} // namespace
+
+QString identifierAsWords(const QString &identifier)
+{
+    QString words = identifier.trimmed();
+    // A constant's text form ("Type.name") reads by its name.
+    const qsizetype dot = words.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && dot + 1 < words.size())
+        words = words.mid(dot + 1);
+    for (QChar &c : words)
+        if (c == QLatin1Char('_') || c == QLatin1Char('.'))
+            c = QLatin1Char(' ');
+    words = words.simplified().toLower();
+    if (!words.isEmpty())
+        words[0] = words[0].toUpper();
+    return words;
+}
+
+QString sportDisplayName(const QString &sportType)
+{
+    const QString key = sportKey(sportType);
+    if (key.isEmpty())
+        return {};
+    if (const LocalizedText *name = knownSports().value(key))
+        return tx(*name);
+    return identifierAsWords(key);
+}
+
+QString sourceDisplayName(const QString &key)
+{
+    const QString k = key.trimmed().toLower();
+    if (k.isEmpty() || k == QLatin1String("unknown"))
+        return tx(l10n::sourceUnknown);
+    if (k == QLatin1String("apple_health"))
+        return QStringLiteral("Apple Health");
+    if (IntegrationPtr integration = makeIntegration(k))
+        return integration->displayName();
+    return identifierAsWords(key);
+}
+
+} // namespace velmora
