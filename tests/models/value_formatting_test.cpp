@@ -1,5 +1,7 @@
 #include "models/widget_models/value_formatting.h"
 
+#include "core/foundation/l10n/app_localizations.h"
+
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -157,4 +159,32 @@ TEST(SmallFormatters, fixed_decimals_round_exact_ties_away_from_zero)
     };
     for (const Case &c : cases)
         EXPECT_EQ(toFixed(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(ColumnTitles, a_column_reads_as_its_name_in_the_interfaces_language)
+{
+    struct Case
+    {
+        const char *metric;
+        const char *en;
+        const char *fi;
+    };
+    const Case cases[] = {{"training.hr_average", "Average Heart Rate", "Keskisyke"},
+        {"hr_max", "Max Heart Rate", "Maksimisyke"}, {"training.distance", "Distance", "Matka"},
+        {"type", "Type", "Tyyppi"}, {"training.integration", "Integration", "Integraatio"},
+        {"training.start_time", "Start Time", "Alkuaika"},
+        // A field without a name of its own: its words, the same in both languages.
+        {"training.hr_zone_1", "Hr zone 1", "Hr zone 1"}, {"my_load", "My load", "My load"}};
+    static const AppLocalizationsEn en;
+    static const AppLocalizationsFi fi;
+    for (const AppLocalizations *language :
+        {static_cast<const AppLocalizations *>(&en), static_cast<const AppLocalizations *>(&fi)}) {
+        AppLocalizations::setCurrent(*language);
+        const bool finnish = language->language() == AppLocalizations::Language::fi;
+        for (const Case &c : cases)
+            EXPECT_EQ(formatting::columnTitle(QString::fromUtf8(c.metric)),
+                QString::fromUtf8(finnish ? c.fi : c.en))
+                << c.metric;
+    }
+    AppLocalizations::setCurrent(en);
 }

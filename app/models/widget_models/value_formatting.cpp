@@ -1,6 +1,7 @@
 #include "models/widget_models/value_formatting.h"
 
 #include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/metric_names_texts.h"
 #include "core/foundation/types/number_text.h"
 #include "models/widget_models/iso_date_text.h"
 #include "models/widget_models/model_error.h"
@@ -287,6 +288,28 @@ QString formatting::getVariableFieldName(const QString &metricName)
     const QStringList parts = metricName.split(QLatin1Char('.'));
     const QString field = parts.size() == 1 ? metricName : parts.size() == 2 ? parts[1] : parts[2];
     return cap(field);
+}
+
+QString formatting::columnTitle(const QString &metricName)
+{
+    static const std::pair<const char *, const LocalizedText *> kTitles[]
+        = {{"distance", &l10n::metricNameDistance}, {"total_distance", &l10n::metricNameDistance},
+            {"duration", &l10n::metricNameDuration}, {"calories", &l10n::metricNameCalories},
+            {"type", &l10n::metricNameType}, {"integration", &l10n::metricNameIntegration},
+            {"name", &l10n::metricNameName}, {"sport", &l10n::metricNameSport},
+            {"hr_average", &l10n::metricNameAvgHr}, {"hr_avg", &l10n::metricNameAvgHr},
+            {"hr_max", &l10n::metricNameMaxHr}, {"power_average", &l10n::metricNameAvgPower},
+            {"power_avg", &l10n::metricNameAvgPower}, {"speed_avg", &l10n::metricNameAvgSpeed},
+            {"speed_average", &l10n::metricNameAvgSpeed}, {"ascent_total", &l10n::metricNameAscent},
+            {"ascent", &l10n::metricNameAscent}, {"descent_total", &l10n::metricNameDescent},
+            {"descent", &l10n::metricNameDescent}, {"training_load", &l10n::metricNameTrainingLoad},
+            {"start_time", &l10n::metricNameStartTime}, {"end_time", &l10n::metricNameEndTime}};
+    const QString title = getVariableFieldName(metricName);
+    const QString field = title.toLower();
+    for (const auto &[name, text] : kTitles)
+        if (field == QLatin1String(name))
+            return tx(*text);
+    return QString(title).replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
 QString formatDuration(Duration d)

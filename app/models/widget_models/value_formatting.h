@@ -45,6 +45,9 @@ QString formatTimeOfDay(double value, TimeUnit unit);
 namespace formatting {
 /// The capitalised field part of a metric name, as column titles show it.
 QString getVariableFieldName(const QString &metricName);
+/// A table column's title: the catalogue's name of a well-known field in the interface's
+/// language, else the capitalised field part with spaces between its words ("Hr zone 1").
+QString columnTitle(const QString &metricName);
 } // namespace formatting
 
 } // namespace velmora

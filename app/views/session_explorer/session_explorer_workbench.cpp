@@ -559,7 +559,7 @@ void SessionExplorerWorkbenchWidget::rebuildSidebar()
             auto *wrap = new WrapLayout(chips, 6);
             for (const QString &c : selected) {
                 // The column's title as its header writes it, not the field's identifier.
-                const QString label = retranslatedText(formatting::getVariableFieldName(c));
+                const QString label = formatting::columnTitle(c);
                 wrap->addWidget(new ColumnChip(
                     label,
                     [this, selected, c] {

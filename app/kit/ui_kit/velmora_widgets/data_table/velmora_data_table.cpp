@@ -100,7 +100,7 @@ public:
                 return tx(l10n::pickerTags);
             if (key == kRoute)
                 return tx(l10n::pickerRoutePreview);
-            return retranslatedText(formatting::getVariableFieldName(key));
+            return formatting::columnTitle(key);
         }
         if (role == Qt::ToolTipRole && !key.startsWith(QStringLiteral("__")) && key != kTags)
             return key;
