@@ -282,10 +282,7 @@ struct Stop
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
 /// them to fail, so a page that has been finished must leave this list.
-const QStringList kPagesNotYetInFinnish {
-    // The floating window's frame, the map's controls, the graph menus and the laps table.
-    QStringLiteral("session details"),
-};
+const QStringList kPagesNotYetInFinnish {};
 
 /// What a user reaches that this check does not open yet, so its texts are unchecked: the
 /// dialogs, the pages behind an integration's tile, the home page's widget tiles and their
