@@ -1,4 +1,5 @@
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/l10n/app_localizations.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "models/tags/tag_model.h"
@@ -180,6 +181,12 @@ TEST(VelmoraDataTable, CellsRowsAndSelection)
     EXPECT_EQ(table.cellText(1, 1), "-");
     EXPECT_EQ(table.cellText(0, 2), "-");
     EXPECT_EQ(table.cellText(0, 3), "2 tags");
+    {
+        static const AppLocalizationsFi fi;
+        AppLocalizations::setCurrent(fi);
+        EXPECT_EQ(table.cellText(0, 3), "2 tunnistetta");
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+    }
     EXPECT_EQ(
         table.model()->data(table.model()->index(0, 3), Qt::ToolTipRole).toString(), "Race\nHill");
     EXPECT_EQ(table.cellText(1, 3), "-");

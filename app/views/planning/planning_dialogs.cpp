@@ -1,6 +1,7 @@
 #include "views/planning/planning_dialogs.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_state.h"
 #include "kit/components/icons/sport_type_icon.h"
@@ -443,7 +444,7 @@ void ManualSessionLinkingContent::rebuild()
         top->addWidget(planningLabel(linkDialogDurationText(s.duration.inSeconds()),
             velmoraWidgetFont(theme.bodySmall), muted, frame));
         v->addLayout(top);
-        QStringList second {s.type.toUpper()};
+        QStringList second {sportDisplayName(s.type).toUpper()};
         if (s.totalDistance > 0)
             second.push_back(linkDialogDistanceText(s.totalDistance));
         if (s.hrAverage > 0)

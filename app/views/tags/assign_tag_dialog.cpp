@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 #include "core/foundation/logger.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -289,7 +290,7 @@ void AssignTagView::setSessionSummary(const std::optional<AssignSessionSummary> 
         m_summary->hide();
         return;
     }
-    m_summaryType->setText(capitalizeFirst(summary->type));
+    m_summaryType->setText(sportDisplayName(summary->type));
     m_summaryStart->setText(summary->startTime
             ? DateFormatHelper::formatDateTime(this, *summary->startTime)
             : QString());

@@ -116,6 +116,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         append(plurals, l10n::sessionsPlurals);
         append(plurals, l10n::similarSessionsPlurals);
         append(plurals, l10n::importPlurals);
+        append(plurals, l10n::readableNamesPlurals);
         return plurals;
     }();
     return all;

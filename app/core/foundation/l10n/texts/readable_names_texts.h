@@ -46,4 +46,9 @@ namespace velmora::l10n {
 
 VELMORA_TEXTS(readableNamesTexts, VELMORA_READABLE_NAMES_TEXTS)
 
+/// A table row's badge for more than one tag.
+inline constexpr LocalizedPlural tableTagCount {
+    "tableTagCount", u"1 tag", u"{n} tags", u"1 tunniste", u"{n} tunnistetta"};
+inline constexpr const LocalizedPlural *readableNamesPlurals[] = {&tableTagCount};
+
 } // namespace velmora::l10n

@@ -1,5 +1,6 @@
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 
+#include "core/foundation/l10n/texts/readable_names_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
@@ -302,7 +303,7 @@ private:
         font.setPixelSize(9);
         p->setFont(font);
         const QString label
-            = tags.size() == 1 ? tags.front().label : QStringLiteral("%1 tags").arg(tags.size());
+            = tags.size() == 1 ? tags.front().label : tx(l10n::tableTagCount, int64_t(tags.size()));
         const QColor color = tags.size() == 1 ? tags.front().color : theme.scheme.primary;
         const double w
             = std::min(cell.width(), std::ceil(QFontMetricsF(font).horizontalAdvance(label)) + 16);
@@ -512,7 +513,7 @@ QString VelmoraDataTable::cellText(int row, int column) const
         const auto tags = tagsOfRow(row);
         return tags.empty()    ? QStringLiteral("-")
             : tags.size() == 1 ? tags.front().label
-                               : QStringLiteral("%1 tags").arg(tags.size());
+                               : tx(l10n::tableTagCount, int64_t(tags.size()));
     }
     if (key == kRoute)
         return trailOf(data).empty() ? QStringLiteral("-") : QString();
