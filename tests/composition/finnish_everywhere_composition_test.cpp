@@ -8,6 +8,7 @@
 #include "core/foundation/l10n/catalogue.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -27,12 +28,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -79,9 +83,10 @@ const QStringList kNotFromTheCatalogue {
     QStringLiteral("TSS"),
     QStringLiteral("AI"),
 };
-/// Texts made of data alone: numbers with their units, dates and times, versions, addresses.
+/// Texts made of data alone: numbers with their units, dates and times, versions, addresses
+/// (e-mail, file and web).
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s.,:/%–—()°●•·→#]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$)"));
+    R"(^([-+\d\s.,:/%–—()°●•·→#]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -148,6 +153,14 @@ void collectTexts(QList<Shown> &out, QWidget *root)
             addText(out, field->label(), w, "field label");
             if (field->text().isEmpty())
                 addText(out, field->hint(), w, "field hint");
+        }
+        if (auto *dropdown = qobject_cast<VelmoraDropdownBase *>(w)) {
+            // The kit's dropdown paints its label, its placeholder and its choices.
+            addText(out, dropdown->label(), w, "dropdown label");
+            if (dropdown->currentIndex() < 0)
+                addText(out, dropdown->placeholder(), w, "dropdown placeholder");
+            for (const QString &item : dropdown->itemLabels())
+                addText(out, item, w, "dropdown choice");
         }
         if (auto *label = qobject_cast<QLabel *>(w))
             addText(out, label->text(), w, "label");
@@ -253,9 +266,26 @@ struct CatalogueTexts
     }
 };
 
+/// Month names as the locale writes them in a date ("21 maalisk. 2024").
+bool isFinnishMonthName(const QString &word)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> all;
+        const QLocale fi(QLocale::Finnish, QLocale::Finland);
+        for (int m = 1; m <= 12; ++m)
+            for (QLocale::FormatType f : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                all.insert(fi.monthName(m, f));
+                all.insert(fi.standaloneMonthName(m, f));
+            }
+        return all;
+    }();
+    return names.contains(word);
+}
+
 bool notFromTheCatalogue(const QString &text)
 {
-    return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch();
+    return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch()
+        || isFinnishMonthName(text);
 }
 
 /// A text put together from catalogue texts and data ("joulukuu 2026"): every word is one.
@@ -278,6 +308,8 @@ struct Stop
     QString name;
     int page;
     bool sessionDetails = false;
+    /// A control of the page that leads on (a page pushed over it), by object name.
+    const char *press = nullptr;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
@@ -307,6 +339,7 @@ const Stop kStops[] = {
     {QStringLiteral("planning"), page::planning},
     {QStringLiteral("integrations"), page::integrations},
     {QStringLiteral("settings"), page::settings},
+    {QStringLiteral("advanced settings"), page::settings, false, "settings_advanced"},
     {QStringLiteral("custom metrics"), page::customMetrics},
     {QStringLiteral("tags"), page::tags},
     {QStringLiteral("scripts"), page::customScripts},
@@ -339,6 +372,8 @@ protected:
         EXPECT_NE(showPage(stop.page), nullptr) << stop.name.toStdString();
         if (stop.sessionDetails)
             openNewestSessionDetails();
+        if (stop.press)
+            pressControl(stop.press);
         // Pages fill in from workers; give them the time a person would.
         waitUntil([] { return false; }, 600);
         settle();
@@ -376,8 +411,27 @@ protected:
             << "the session's details did not open";
     }
 
+    /// Clicks the control the way a person does and lets what it opens come up.
+    void pressControl(const char *name)
+    {
+        QWidget *control = nullptr;
+        waitUntil([&] {
+            control = window()->findChild<QWidget *>(QString::fromLatin1(name));
+            return control && control->isVisible();
+        });
+        ASSERT_TRUE(control && control->isVisible()) << name << " is not shown";
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        settle();
+    }
+
     void closeWindows()
     {
+        // Pages pushed over a page go with it.
+        QList<QPointer<QWidget>> pushed;
+        for (QWidget *page : window()->findChildren<QWidget *>(QStringLiteral("PushedPage")))
+            pushed.push_back(page);
+        for (const QPointer<QWidget> &page : pushed)
+            delete page.data();
         if (auto windows = service<VelmoraWindowManagerController>())
             while (windows->windowCount() > 0)
                 windows->removeDetailViewWindow(0);

@@ -1,6 +1,7 @@
 // The planning calendar's rules without a window: ranges, navigation and titles, the month grid,
 // week buttons, badges, colours and strip texts, the week's slots, the hover card's place and
 // texts, the completed tile's texts, and reading a training range row.
+#include "core/foundation/l10n/app_localizations.h"
 #include "features/planning/planned_training_session.h"
 #include "views/calendar_widgets/week_calendar_parts.h"
 #include "views/planning/planning_calendar_rules.h"
@@ -109,6 +110,12 @@ TEST(PlanningCalendarRules, the_month_grid_and_its_week_buttons)
     const auto dec = monthGridDays(d(2024, 12, 1));
     EXPECT_EQ(dec[35], d(2024, 12, 30));
     EXPECT_EQ(monthWeekButtonText(dec[35]), "W1");
+
+    // Finnish writes the week with its own abbreviation.
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    EXPECT_EQ(monthWeekButtonText(dec[35]), "vk 1");
+    EXPECT_EQ(monthWeekButtonText(d(2026, 11, 30)), "vk 49");
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
 }
 
 TEST(PlanningCalendarRules, link_badges_show_on_past_days_with_plans_only)

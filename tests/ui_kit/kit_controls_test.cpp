@@ -1,6 +1,7 @@
 // The kit's buttons, small controls, dropdowns and forms on a real window at both forms.
 #include "kit_fixture.h"
 
+#include "core/foundation/l10n/texts/window_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/card/velmora_card.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
@@ -220,6 +221,33 @@ TEST_P(KitControls, dropdown_mobile_form_opens_the_picker)
     dropdown->setItems({});
     QTest::mouseClick(dropdown, Qt::LeftButton);
     EXPECT_EQ(picked.calls, 2) << "neither a disabled nor an empty dropdown opens its picker";
+}
+
+TEST_P(KitControls, dropdown_follows_a_change_of_language)
+{
+    const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+    const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
+    auto *dropdown = add(new VelmoraDropdownButton<int>(
+        std::nullopt, [](const int &) {}, {0, 1}, tx(l10n::mapStyle)));
+    dropdown->setLabel(tx(l10n::mapTileStyle));
+    dropdown->setItemLabel(
+        [](const int &i) { return tx(i == 0 ? l10n::mapLight : l10n::mapDark); });
+    showAt(800);
+    EXPECT_EQ(dropdown->itemLabels(), (QStringList {en(l10n::mapLight), en(l10n::mapDark)}));
+
+    AppLocalizations::setCurrent(fi);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(dropdown, &change);
+    EXPECT_EQ(dropdown->itemLabels(), (QStringList {fi(l10n::mapLight), fi(l10n::mapDark)}));
+    EXPECT_EQ(dropdown->label(), fi(l10n::mapTileStyle));
+    EXPECT_EQ(dropdown->shownText(), fi(l10n::mapStyle)) << "the placeholder while none is chosen";
+    dropdown->setValue(1);
+    EXPECT_EQ(dropdown->shownText(), fi(l10n::mapDark));
+
+    AppLocalizations::setCurrent(en);
+    QCoreApplication::sendEvent(dropdown, &change);
+    EXPECT_EQ(dropdown->shownText(), en(l10n::mapDark));
+    EXPECT_EQ(dropdown->label(), en(l10n::mapTileStyle));
 }
 
 TEST_P(KitControls, chip_with_dropdown_shows_the_axis_choice_only_while_checked)

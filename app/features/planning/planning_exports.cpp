@@ -1,5 +1,6 @@
 #include "features/planning/planning_exports.h"
 
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/logger.h"
 #include "features/planning/fit_workout_exporter.h"
 #include "features/planning/garmin_workout_service.h"
@@ -76,26 +77,24 @@ GarminScheduleAction garminActionForUpdate(
 
 PlanningNotice garminErrorNotice(const QString &error, std::optional<int> statusCode)
 {
-    const auto notice = [](const char *title, const char *message) {
-        return PlanningNotice {QLatin1String(title), QLatin1String(message), SnackbarType::error};
+    const auto notice = [](const LocalizedText &title, const LocalizedText &message) {
+        return PlanningNotice {tx(title), tx(message), SnackbarType::error};
     };
     switch (statusCode.value_or(0)) {
     case 400:
-        return notice("Invalid Workout Data", "There may be an issue with your workout structure");
+        return notice(l10n::planGarminInvalidData, l10n::planGarminInvalidDataHelp);
     case 401:
-        return notice(
-            "Garmin Authentication Error", "Please reconnect your Garmin account in Settings");
+        return notice(l10n::planGarminAuthError, l10n::planGarminAuthErrorHelp);
     case 403:
-        return notice("Garmin Access Denied", "Check your Garmin Connect permissions");
+        return notice(l10n::planGarminDenied, l10n::planGarminDeniedHelp);
     case 412:
-        return notice(
-            "Missing Garmin Permissions", "Grant workout import permissions in Garmin Connect");
+        return notice(l10n::planGarminMissingPermissions, l10n::planGarminMissingPermissionsHelp);
     case 429:
-        return notice("Too Many Requests", "Please wait a few minutes before trying again");
+        return notice(l10n::planGarminTooManyRequests, l10n::planGarminTooManyRequestsHelp);
     default:
         break;
     }
-    return PlanningNotice {QStringLiteral("Garmin Sync Failed"), error, SnackbarType::error};
+    return PlanningNotice {tx(l10n::planGarminSyncFailed), error, SnackbarType::error};
 }
 
 namespace {
@@ -103,9 +102,8 @@ namespace {
 // A workout file that was not written is said, not only logged: the user expects it on disk.
 PlanningNotice fitFailureNotice(const QString &title, const QString &error)
 {
-    return {QStringLiteral("FIT export failed"),
-        (title.isEmpty() ? QStringLiteral("The workout file could not be written")
-                         : QStringLiteral("The workout file of %1 could not be written").arg(title))
+    return {tx(l10n::planFitExportFailed),
+        (title.isEmpty() ? tx(l10n::planFitNotWritten) : tx(l10n::planFitNotWrittenOf).arg(title))
             + (error.isEmpty() ? QString() : QStringLiteral(": ") + error),
         SnackbarType::error};
 }
@@ -143,9 +141,8 @@ std::vector<PlanningNotice> exportPlannedSessionIfEnabled(const PlanningExportCo
                 } catch (const GarminApiException &e) {
                     log.warning(QStringLiteral("Error deleting Garmin schedule for session %1: %2")
                                     .arg(session.id, e.message()));
-                    notices.push_back({QStringLiteral("Garmin schedule not deleted"),
-                        QStringLiteral("The earlier entry stays on your Garmin calendar: %1")
-                            .arg(e.message()),
+                    notices.push_back({tx(l10n::planGarminScheduleNotDeleted),
+                        tx(l10n::planGarminEarlierEntryStays).arg(e.message()),
                         SnackbarType::error});
                 }
             }
@@ -184,12 +181,10 @@ std::vector<PlanningNotice> exportPlannedSessionIfEnabled(const PlanningExportCo
                     }
                     if (result.workoutId && result.workoutId != garminTemplate->garminWorkoutId)
                         storeWorkoutId(*context.templates, found->id, *result.workoutId);
-                    notices.push_back({QStringLiteral("Workout synced to Garmin Connect"),
-                        QStringLiteral("%1 has been added to your Garmin calendar")
-                            .arg(found->title),
-                        SnackbarType::success});
+                    notices.push_back({tx(l10n::planGarminSynced),
+                        tx(l10n::planGarminSyncedHelp).arg(found->title), SnackbarType::success});
                 } else {
-                    const QString error = result.error.value_or(QStringLiteral("Unknown error"));
+                    const QString error = result.error.value_or(tx(l10n::planGarminUnknownError));
                     log.warning(QStringLiteral("Failed to export session %1 via Garmin API: %2")
                                     .arg(session.id, error));
                     notices.push_back(garminErrorNotice(error, result.statusCode));

@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/sign_in_state.h"
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/planning/garmin_workout_service.h"
@@ -431,9 +432,8 @@ void PlanningState::deletePlannedSession(QString id, std::function<void(bool)> d
         },
         [this, id, done](PlannedDeleteOutcome outcome) {
             if (outcome.scheduleError)
-                Q_EMIT notice(QStringLiteral("Garmin schedule not deleted"),
-                    QStringLiteral("The session's entry stays on your Garmin calendar: %1")
-                        .arg(*outcome.scheduleError),
+                Q_EMIT notice(tx(l10n::planGarminScheduleNotDeleted),
+                    tx(l10n::planGarminSessionEntryStays).arg(*outcome.scheduleError),
                     SnackbarType::error);
             if (!outcome.deleted) {
                 stateLog().error(QStringLiteral("Failed to delete planned session: %1")
@@ -530,17 +530,15 @@ void PlanningState::deleteGarminWorkout(int64_t workoutId, std::function<void(bo
             if (!deleted) {
                 stateLog().error(QStringLiteral("Failed to delete Garmin workout: %1")
                                      .arg(deleted.error().message));
-                Q_EMIT notice(QStringLiteral("Failed to delete workout"),
-                    QStringLiteral("Could not delete workout from Garmin Connect"),
-                    SnackbarType::error);
+                Q_EMIT notice(tx(l10n::planGarminDeleteFailed),
+                    tx(l10n::planGarminDeleteFailedHelp), SnackbarType::error);
                 return callDone(done, false);
             }
             if (deleted.value()) {
                 std::erase_if(m_garminWorkouts,
                     [workoutId](const GarminWorkout &w) { return w.workoutId == workoutId; });
                 Q_EMIT changed();
-                Q_EMIT notice(QStringLiteral("Workout deleted"),
-                    QStringLiteral("Successfully deleted workout from Garmin Connect"),
+                Q_EMIT notice(tx(l10n::planGarminDeleted), tx(l10n::planGarminDeletedHelp),
                     SnackbarType::success);
             }
             callDone(done, deleted.value());
@@ -619,8 +617,7 @@ void PlanningState::loadGarminWorkouts(std::function<void()> done)
             } else {
                 stateLog().error(QStringLiteral("Failed to load Garmin workouts: %1")
                                      .arg(loaded.error().message));
-                Q_EMIT notice(QStringLiteral("Failed to load Garmin workouts"),
-                    QStringLiteral("Please check your Garmin connection and try again"),
+                Q_EMIT notice(tx(l10n::planGarminLoadFailed), tx(l10n::planGarminLoadFailedHelp),
                     SnackbarType::error);
             }
             m_isLoadingGarminWorkouts = false;

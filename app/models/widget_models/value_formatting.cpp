@@ -1,5 +1,6 @@
 #include "models/widget_models/value_formatting.h"
 
+#include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/metric_names_texts.h"
 #include "core/foundation/types/number_text.h"
@@ -335,7 +336,10 @@ QString formatDistance(double meters)
 
 QString formatDate(const DateTime &date, const QString &pattern)
 {
-    return QLocale::c().toString(date.toQDateTime(), pattern);
+    // Month and day names in the interface's language; digits and separators as the pattern.
+    static const QLocale finnish(QLocale::Finnish, QLocale::Finland);
+    const bool fi = AppLocalizations::current().language() == AppLocalizations::Language::fi;
+    return (fi ? finnish : QLocale::c()).toString(date.toQDateTime(), pattern);
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -295,6 +296,9 @@ void CustomScriptTextField::buildUi()
         },
         {QStringLiteral("session"), QStringLiteral("date")}, QString(), properties);
     m_typeChoice->setLabel(tx(l10n::scrScriptType));
+    m_typeChoice->setItemLabel([](const QString &type) {
+        return tx(type == QStringLiteral("date") ? l10n::scriptTypeDate : l10n::scriptTypeSession);
+    });
     m_typeChoice->setObjectName(QStringLiteral("script_type"));
     row2->addWidget(m_typeChoice, 1, Qt::AlignLeft);
     m_nameNote

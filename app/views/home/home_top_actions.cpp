@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/dashboards/home/utils/widget_placement_rules.h"
@@ -54,6 +55,10 @@ HomePageTopActions::HomePageTopActions(
         },
         {}, tx(l10n::homeSelectDashboard), this);
     m_selector->setObjectName(QStringLiteral("dashboard_selector"));
+    // The dashboard made at the first start keeps its stored name; it reads in the language.
+    m_selector->setItemLabel([](const QString &name) {
+        return name == QLatin1String("default") ? tx(l10n::homeDefaultDashboard) : name;
+    });
     m_selector->setFieldWidth(240);
     row->addWidget(m_selector);
     m_create = new VelmoraIconButton(

@@ -1,6 +1,7 @@
 #include "views/planning/planning_calendar_rules.h"
 
 #include "core/foundation/l10n/texts/dates_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/planning_texts.h"
 #include "features/planning/planned_training_session.h"
 
@@ -143,7 +144,7 @@ std::array<QDate, 42> monthGridDays(QDate anyDayOfMonth)
 
 QString monthWeekButtonText(QDate monday)
 {
-    return QStringLiteral("W%1").arg(monday.weekNumber());
+    return tx(l10n::planWeekNumber).arg(monday.weekNumber());
 }
 
 std::optional<LinkBadge> monthLinkBadge(QDate day, QDate today, int linked, int total)

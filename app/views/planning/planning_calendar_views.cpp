@@ -579,6 +579,8 @@ MonthCalendarView::MonthCalendarView(
     layout->setContentsMargins(0, 16, 0, 16);
     rebuild();
     connect(context->state(), &CalendarState::changed, this, [this] { m_rebuild.request(); });
+    // The week numbers are written with the language's abbreviation.
+    onUiLanguageChange(this, [this] { m_rebuild.request(); });
 }
 
 void MonthCalendarView::rebuild()

@@ -2,13 +2,18 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/user_errors.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/map_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/slippy_map/tile_source.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "stores/settings/settings_notifier.h"
 #include "views/settings_pages/advanced_settings_controller.h"
 #include "views/settings_pages/settings_page_parts.h"
@@ -59,13 +64,11 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     QVBoxLayout *assistant = nullptr;
     QWidget *assistantCard = settingsCard(body, &assistant);
     assistant->addWidget(
-        settingsLabel(QStringLiteral("Assistant"), QStringLiteral("titleMedium"), assistantCard));
+        settingsLabel(tx(l10n::navAssistantName), QStringLiteral("titleMedium"), assistantCard));
     assistant->addWidget(settingsLabel(
-        QStringLiteral("The address of your own assistant service. Leave it empty to use the "
-                       "built-in assistant."),
-        QStringLiteral("bodySmall"), assistantCard, theme.iconColor));
+        tx(l10n::advAssistantHelp), QStringLiteral("bodySmall"), assistantCard, theme.iconColor));
     TextInputOptions url;
-    url.label = QStringLiteral("Custom assistant address");
+    url.label = tx(l10n::advAssistantAddress);
     url.hint = QStringLiteral("https://");
     url.onChanged = [this](const QString &text) { m_controller->setLlmUrl(text); };
     m_llmUrl = new VelmoraTextField(url, assistantCard);
@@ -108,8 +111,7 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
 
     QVBoxLayout *api = nullptr;
     QWidget *apiCard = settingsCard(body, &api);
-    api->addWidget(
-        settingsLabel(QStringLiteral("Local HTTP API"), QStringLiteral("titleMedium"), apiCard));
+    api->addWidget(settingsLabel(tx(l10n::advHttpApi), QStringLiteral("titleMedium"), apiCard));
     m_status = settingsLabel({}, QStringLiteral("bodySmall"), apiCard, theme.iconColor,
         QStringLiteral("advanced_api_status"));
     api->addWidget(m_status);
@@ -117,11 +119,10 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     m_enabledSwitch->setObjectName(QStringLiteral("advanced_api_enabled"));
     connect(m_enabledSwitch, &QAbstractButton::clicked, this,
         [this](bool on) { m_controller->setEnabled(on); });
-    api->addWidget(switchLine(QStringLiteral("Enable HTTP API"),
-        QStringLiteral("Lets programs on this computer read your data at 127.0.0.1"),
-        m_enabledSwitch, apiCard));
+    api->addWidget(switchLine(
+        tx(l10n::advEnableHttpApi), tx(l10n::advEnableHttpApiHelp), m_enabledSwitch, apiCard));
     TextInputOptions port;
-    port.label = QStringLiteral("Port");
+    port.label = tx(l10n::advPort);
     port.hint = QStringLiteral("1024-65535");
     port.onChanged = [this](const QString &text) { m_controller->setPortText(text); };
     m_port = new VelmoraTextField(port, apiCard);
@@ -131,21 +132,20 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     m_authSwitch->setObjectName(QStringLiteral("advanced_api_auth"));
     connect(m_authSwitch, &QAbstractButton::clicked, this,
         [this](bool on) { m_controller->setUseAuthentication(on); });
-    api->addWidget(switchLine(QStringLiteral("Require a user name and password"),
-        QStringLiteral("Requests must then sign in with Basic authentication"), m_authSwitch,
-        apiCard));
+    api->addWidget(switchLine(
+        tx(l10n::advRequireSignIn), tx(l10n::advRequireSignInHelp), m_authSwitch, apiCard));
     m_credentials = new QWidget(apiCard);
     auto *credentials = new QVBoxLayout(m_credentials);
     credentials->setContentsMargins(0, 0, 0, 0);
     credentials->setSpacing(10);
     TextInputOptions user;
-    user.label = QStringLiteral("User name");
+    user.label = tx(l10n::advUserName);
     user.onChanged = [this](const QString &text) { m_controller->setUsername(text); };
     m_username = new VelmoraTextField(user, m_credentials);
     m_username->setObjectName(QStringLiteral("advanced_api_username"));
     credentials->addWidget(m_username);
     TextInputOptions pass;
-    pass.label = QStringLiteral("Password");
+    pass.label = tx(l10n::onbPassword);
     pass.obscured = true;
     pass.onChanged = [this](const QString &text) { m_controller->setPassword(text); };
     m_password = new VelmoraTextField(pass, m_credentials);
@@ -153,11 +153,9 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     credentials->addWidget(m_password);
     api->addWidget(m_credentials);
     // A keychain that refused the read leaves the API off for this user until it is typed again.
-    m_passwordUnreadable = settingsLabel(
-        QStringLiteral("The API password cannot be read from the keychain, so the HTTP API "
-                       "stays off. Enter the password again and save to store it."),
-        QStringLiteral("bodySmall"), apiCard, theme.scheme.error,
-        QStringLiteral("advanced_password_unreadable"));
+    m_passwordUnreadable
+        = settingsLabel(tx(l10n::advPasswordUnreadable), QStringLiteral("bodySmall"), apiCard,
+            theme.scheme.error, QStringLiteral("advanced_password_unreadable"));
     m_passwordUnreadable->setWordWrap(true);
     m_passwordUnreadable->hide();
     api->addWidget(m_passwordUnreadable);
@@ -168,7 +166,7 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
     m_saveButton = new VelmoraButton(
-        QStringLiteral("Save"), [this] { save(); }, body);
+        tx(l10n::commonSave), [this] { save(); }, body);
     m_saveButton->setObjectName(QStringLiteral("advanced_save"));
     column->addWidget(m_saveButton, 0, Qt::AlignRight);
     column->addStretch(1);
@@ -186,6 +184,11 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     connect(m_controller.get(), &AdvancedSettingsController::textsChanged, this,
         &AdvancedSettingsPage::loadTexts);
     loadTexts();
+    // The status and a shown error are composed texts: they are written again in the language.
+    onUiLanguageChange(this, [this] {
+        refresh();
+        setError(retranslatedText(m_error));
+    });
     m_llmUrl->setText(m_controller->llmUrl());
     // The ready hook after the first frame.
     QPointer<AdvancedSettingsController> ready(m_controller.get());
@@ -220,8 +223,8 @@ void AdvancedSettingsPage::refresh()
     m_enabledSwitch->setChecked(c.isEnabled());
     m_authSwitch->setChecked(c.useAuthentication());
     m_credentials->setVisible(c.useAuthentication());
-    m_status->setText(c.isRunning() ? QStringLiteral("Running at http://127.0.0.1:%1").arg(c.port())
-                                    : QStringLiteral("Not running"));
+    m_status->setText(
+        c.isRunning() ? tx(l10n::advRunningAt).arg(c.port()) : tx(l10n::advNotRunning));
     bool unreadable = false;
     if (const auto &holder = c.settingsNotifier()) {
         const HttpServerSettings &server = holder->settings().httpServer;
@@ -270,14 +273,14 @@ void AdvancedSettingsPage::save()
         return;
     const auto port = parseHttpApiPort(m_port->text().trimmed());
     if (!port) {
-        setError(QStringLiteral("The port must be a whole number from 1024 to 65535"));
+        setError(tx(l10n::advPortInvalid));
         return Q_EMIT saveFinished(false);
     }
     const bool authenticate = m_controller->useAuthentication();
     const QString username = m_username->text().trimmed();
     const QString password = m_password->text();
     if (authenticate && (username.isEmpty() || password.isEmpty())) {
-        setError(QStringLiteral("Enter a user name and a password, or turn off the sign-in"));
+        setError(tx(l10n::advCredentialsMissing));
         return Q_EMIT saveFinished(false);
     }
     const QString tileServer = m_tileServer->text().trimmed();
@@ -290,7 +293,7 @@ void AdvancedSettingsPage::save()
 
     const std::shared_ptr<SettingsNotifier> &holder = m_controller->settingsNotifier();
     if (!holder) {
-        setError(QStringLiteral("The settings are not loaded"));
+        setError(tx(l10n::advSettingsNotLoaded));
         return Q_EMIT saveFinished(false);
     }
     SettingsModel next = holder->settings();
@@ -312,7 +315,7 @@ void AdvancedSettingsPage::save()
             // The holder has told the user; the form keeps what was typed.
             self->setError(isKeychainUnavailable(saved.error())
                     ? AppLocalizations::current()(l10n::errKeychainPasswordNotSaved)
-                    : QStringLiteral("Failed to save settings: ") + saved.error().message);
+                    : tx(l10n::advSaveFailed).arg(saved.error().message));
             return self->finish(false);
         }
         const HttpServerSettings applied = holder->settings().httpServer;
@@ -323,8 +326,7 @@ void AdvancedSettingsPage::save()
             self.data(), [restart, applied] { return restart(applied); },
             [self](VoidResult restarted) {
                 if (restarted.isFailure()) {
-                    self->setError(QStringLiteral("The HTTP API could not be started: ")
-                        + restarted.error().message);
+                    self->setError(tx(l10n::advApiNotStarted).arg(restarted.error().message));
                     return self->finish(false);
                 }
                 self->finish(true);

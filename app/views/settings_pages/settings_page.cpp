@@ -314,7 +314,7 @@ void SettingsPage::buildDateFormat(QVBoxLayout *column, QWidget *parent)
     dropdown->setItemLabel([](const QString &pattern) {
         for (const DateFormatChoice &choice : dateFormatChoices())
             if (choice.pattern == pattern)
-                return choice.sample;
+                return dateFormatSampleText(choice);
         return pattern;
     });
     content->addWidget(dropdown);

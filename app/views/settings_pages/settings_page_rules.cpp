@@ -3,6 +3,7 @@
 #include "core/foundation/l10n/texts/settings_texts.h"
 #include "core/foundation/types/integration_with_method.h"
 #include "core/foundation/utils/relative_time.h"
+#include "models/widget_models/value_formatting.h"
 
 namespace velmora {
 
@@ -34,8 +35,15 @@ QString dateFormatSample(const std::optional<QString> &themeFormat)
     const QString pattern = selectedDateFormatPattern(themeFormat);
     for (const DateFormatChoice &choice : dateFormatChoices())
         if (choice.pattern == pattern)
-            return choice.sample;
-    return dateFormatChoices().front().sample;
+            return dateFormatSampleText(choice);
+    return dateFormatSampleText(dateFormatChoices().front());
+}
+
+QString dateFormatSampleText(const DateFormatChoice &choice)
+{
+    if (AppLocalizations::current().language() != AppLocalizations::Language::fi)
+        return choice.sample;
+    return formatDate(DateTime::local(2024, 3, 21, 14, 30), choice.pattern);
 }
 
 QStringList languageChoices()

@@ -30,6 +30,9 @@ const std::vector<DateFormatChoice> &dateFormatChoices();
 QString selectedDateFormatPattern(const std::optional<QString> &themeFormat);
 /// The sample the compact page shows for the theme's format.
 QString dateFormatSample(const std::optional<QString> &themeFormat);
+/// The choice's sample as the interface writes it: the fixed sample in English, the same moment
+/// in the pattern with Finnish month names in Finnish.
+QString dateFormatSampleText(const DateFormatChoice &choice);
 
 /// "system", "en", "fi".
 QStringList languageChoices();

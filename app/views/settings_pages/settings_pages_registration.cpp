@@ -1,6 +1,7 @@
 #include "views/settings_pages/settings_pages_registration.h"
 
 #include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/integrations.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
@@ -88,7 +89,7 @@ void registerSettingsPages(ServiceRegistry &registry)
             services.saveMapTileServer = [preferences](const QString &server) -> VoidResult {
                 auto store = preferences.lock();
                 if (!store)
-                    return Failure(QStringLiteral("The preferences are not available"));
+                    return Failure(tx(l10n::advPreferencesUnavailable));
                 return store->setString(QString::fromLatin1(kMapTileServerKey), server);
             };
             services.applyMapTileServer

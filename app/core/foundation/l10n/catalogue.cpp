@@ -14,6 +14,7 @@
 #include "core/foundation/l10n/texts/map_texts.h"
 #include "core/foundation/l10n/texts/menu_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "core/foundation/l10n/texts/premade_dashboard_texts.h"
 #include "core/foundation/l10n/texts/query_picker_texts.h"
@@ -102,6 +103,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::importTexts);
         append(texts, l10n::windowTexts);
         append(texts, l10n::readableNamesTexts);
+        append(texts, l10n::noticeTexts);
         return texts;
     }();
     return all;

@@ -1,4 +1,5 @@
 #include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
+#include "kit/graph_editors/x_axis_type_text.h"
 
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/metrics_texts.h"
@@ -47,9 +48,9 @@ QWidget *xAxisDropdown(
 {
     auto *d = new VelmoraDropdownButton<XAxisType>(
         c.xAxisType, [actions](const XAxisType &t) mutable { actions.change({.xAxisType = t}); },
-        xAxisChoices(c.coordinatesType), QStringLiteral("x-axis-type"), parent);
-    d->setItemLabel([](const XAxisType &t) { return enumName(t); });
-    d->setLabel(QStringLiteral("X-axis-type"));
+        xAxisChoices(c.coordinatesType), tx(l10n::axisXAxisTypePlaceholder), parent);
+    d->setItemLabel(xAxisTypeText);
+    d->setLabel(tx(l10n::axisXAxisType));
     d->setFieldWidth(width);
     d->setObjectName(QStringLiteral("x_axis_type"));
     return d;

@@ -1,4 +1,5 @@
 #include "kit/graph_editors/widget_editor/graph_widget_editor.h"
+#include "kit/graph_editors/x_axis_type_text.h"
 
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
@@ -299,7 +300,7 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
     auto *axis = new VelmoraDropdownButton<XAxisType>(
         c.xAxisType, [change](const XAxisType &t) { change({.xAxisType = t}); }, allXAxisTypes(),
         QStringLiteral("Select axis"));
-    axis->setItemLabel([](const XAxisType &t) { return capitalised(enumName(t)); });
+    axis->setItemLabel([](const XAxisType &t) { return capitalised(xAxisTypeText(t)); });
     axis->setObjectName(QStringLiteral("editor_x_axis"));
     col->addWidget(new IosSettingsSection(
         QStringLiteral("Graph Configuration"), {}, {row(QStringLiteral("X-Axis"), axis)}, box));

@@ -1,6 +1,7 @@
 #include "kit/shell_kit/window/velmora_navigator.h"
 
 #include "core/foundation/common/soft_assert.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -62,7 +63,7 @@ private:
                 if (self)
                     self->deleteLater();
             },
-            QStringLiteral("Back"), 20, bar);
+            tx(l10n::commonBack), 20, bar);
         back->setObjectName(QStringLiteral("pushed_page_back"));
         row->addWidget(back);
         auto *label = new QLabel(title, bar);

@@ -3,6 +3,7 @@
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -72,6 +73,20 @@ void VelmoraDropdownBase::setItemLabels(QStringList labels, int current)
     m_labels = std::move(labels);
     m_current = current;
     update();
+}
+
+void VelmoraDropdownBase::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        // The label and placeholder came from the owner in the language of their day; the item
+        // labels are made again by the owner's labelling.
+        m_label = retranslatedText(m_label);
+        m_placeholder = retranslatedText(m_placeholder);
+        relabel();
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 QString VelmoraDropdownBase::shownText() const

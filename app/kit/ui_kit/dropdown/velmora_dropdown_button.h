@@ -56,6 +56,10 @@ protected:
     void setItemLabels(QStringList labels, int current);
     /// A choice made by the user; the typed dropdown reports it.
     virtual void chosen(int index) = 0;
+    /// Makes the item labels again, at a change of the interface's language.
+    virtual void relabel() { }
+
+    void changeEvent(QEvent *event) override;
 
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -138,6 +142,7 @@ protected:
         const auto onChanged = m_onChanged;
         onChanged(item);
     }
+    void relabel() override { sync(); }
 
 private:
     QString labelOf(const T &item) const

@@ -187,7 +187,10 @@ QString retranslatedText(const QString &text)
         const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
         for (const LocalizedText *entry : allLocalizedTexts())
             for (const QString &form : {en(*entry), fi(*entry)})
-                if (form.count(QStringLiteral("%1")) == 1 && !form.contains(QStringLiteral("%2"))) {
+                // A form with too little of its own ("W%1") would take texts that only begin
+                // with the same letter.
+                if (form.count(QStringLiteral("%1")) == 1 && !form.contains(QStringLiteral("%2"))
+                    && form.size() - 2 >= 3) {
                     const QStringList parts = form.split(QStringLiteral("%1"));
                     list.push_back(
                         {QRegularExpression(QStringLiteral("^")

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/foundation/l10n/app_localizations.h"
+
+// What services report to the user (planning's exports and Garmin calls), the advanced settings
+// page with its checks, and a few labels of the pages: the default dashboard's name, the
+// calendar's week numbers, the x-axis types and script types by name.
+namespace velmora::l10n {
+
+#define VELMORA_NOTICE_TEXTS(X)                                                                    \
+    X(homeDefaultDashboard, u"default", u"oletus")                                                 \
+    X(planWeekNumber, u"W%1", u"vk %1")                                                            \
+    X(planFitExportFailed, u"FIT export failed", u"FIT-vienti epäonnistui")                        \
+    X(planFitNotWritten, u"The workout file could not be written",                                 \
+        u"Harjoitustiedostoa ei voitu kirjoittaa")                                                 \
+    X(planFitNotWrittenOf, u"The workout file of %1 could not be written",                         \
+        u"Harjoituksen %1 tiedostoa ei voitu kirjoittaa")                                          \
+    X(planGarminInvalidData, u"Invalid Workout Data", u"Virheelliset harjoitustiedot")             \
+    X(planGarminInvalidDataHelp, u"There may be an issue with your workout structure",             \
+        u"Harjoituksen rakenteessa voi olla virhe")                                                \
+    X(planGarminAuthError, u"Garmin Authentication Error", u"Garmin-tunnistautumisvirhe")          \
+    X(planGarminAuthErrorHelp, u"Please reconnect your Garmin account in Settings",                \
+        u"Yhdistä Garmin-tilisi uudelleen asetuksissa")                                            \
+    X(planGarminDenied, u"Garmin Access Denied", u"Garmin esti pääsyn")                            \
+    X(planGarminDeniedHelp, u"Check your Garmin Connect permissions",                              \
+        u"Tarkista Garmin Connectin käyttöoikeudet")                                               \
+    X(planGarminMissingPermissions, u"Missing Garmin Permissions",                                 \
+        u"Garmin-käyttöoikeudet puuttuvat")                                                        \
+    X(planGarminMissingPermissionsHelp, u"Grant workout import permissions in Garmin Connect",     \
+        u"Salli harjoitusten tuonti Garmin Connectissa")                                           \
+    X(planGarminTooManyRequests, u"Too Many Requests", u"Liian monta pyyntöä")                     \
+    X(planGarminTooManyRequestsHelp, u"Please wait a few minutes before trying again",             \
+        u"Odota muutama minuutti ja yritä uudelleen")                                              \
+    X(planGarminSyncFailed, u"Garmin Sync Failed", u"Garmin-synkronointi epäonnistui")             \
+    X(planGarminUnknownError, u"Unknown error", u"Tuntematon virhe")                               \
+    X(planGarminScheduleNotDeleted, u"Garmin schedule not deleted",                                \
+        u"Garmin-kalenterin merkintää ei poistettu")                                               \
+    X(planGarminEarlierEntryStays, u"The earlier entry stays on your Garmin calendar: %1",         \
+        u"Aiempi merkintä jää Garmin-kalenteriisi: %1")                                            \
+    X(planGarminSessionEntryStays, u"The session's entry stays on your Garmin calendar: %1",       \
+        u"Harjoituksen merkintä jää Garmin-kalenteriisi: %1")                                      \
+    X(planGarminSynced, u"Workout synced to Garmin Connect",                                       \
+        u"Harjoitus synkronoitu Garmin Connectiin")                                                \
+    X(planGarminSyncedHelp, u"%1 has been added to your Garmin calendar",                          \
+        u"%1 lisättiin Garmin-kalenteriisi")                                                       \
+    X(planGarminDeleteFailed, u"Failed to delete workout", u"Harjoituksen poisto epäonnistui")     \
+    X(planGarminDeleteFailedHelp, u"Could not delete workout from Garmin Connect",                 \
+        u"Harjoitusta ei voitu poistaa Garmin Connectista")                                        \
+    X(planGarminDeleted, u"Workout deleted", u"Harjoitus poistettu")                               \
+    X(planGarminDeletedHelp, u"Successfully deleted workout from Garmin Connect",                  \
+        u"Harjoitus poistettiin Garmin Connectista")                                               \
+    X(planGarminLoadFailed, u"Failed to load Garmin workouts",                                     \
+        u"Garmin-harjoitusten lataus epäonnistui")                                                 \
+    X(planGarminLoadFailedHelp, u"Please check your Garmin connection and try again",              \
+        u"Tarkista Garmin-yhteys ja yritä uudelleen")                                              \
+    X(advAssistantHelp,                                                                            \
+        u"The address of your own assistant service. Leave it empty to use the built-in "          \
+        u"assistant.",                                                                             \
+        u"Oman avustajapalvelusi osoite. Jätä tyhjäksi, niin käytetään sisäänrakennettua " \
+        u"avustajaa.")                                                                             \
+    X(advAssistantAddress, u"Custom assistant address", u"Oman avustajan osoite")                  \
+    X(advHttpApi, u"Local HTTP API", u"Paikallinen HTTP-rajapinta")                                \
+    X(advEnableHttpApi, u"Enable HTTP API", u"Ota HTTP-rajapinta käyttöön")                        \
+    X(advEnableHttpApiHelp, u"Lets programs on this computer read your data at 127.0.0.1",         \
+        u"Tämän tietokoneen ohjelmat voivat lukea tietojasi osoitteesta 127.0.0.1")                \
+    X(advPort, u"Port", u"Portti")                                                                 \
+    X(advRequireSignIn, u"Require a user name and password", u"Vaadi käyttäjätunnus ja salasana")  \
+    X(advRequireSignInHelp, u"Requests must then sign in with Basic authentication",               \
+        u"Pyyntöjen on silloin kirjauduttava Basic-tunnistautumisella")                            \
+    X(advUserName, u"User name", u"Käyttäjätunnus")                                                \
+    X(advPasswordUnreadable,                                                                       \
+        u"The API password cannot be read from the keychain, so the HTTP API stays off. Enter "    \
+        u"the password again and save to store it.",                                               \
+        u"Rajapinnan salasanaa ei voi lukea avainnipusta, joten HTTP-rajapinta pysyy pois "        \
+        u"päältä. Kirjoita salasana uudelleen ja tallenna se.")                                    \
+    X(advRunningAt, u"Running at http://127.0.0.1:%1",                                             \
+        u"Käynnissä osoitteessa http://127.0.0.1:%1")                                              \
+    X(advNotRunning, u"Not running", u"Ei käynnissä")                                              \
+    X(advPortInvalid, u"The port must be a whole number from 1024 to 65535",                       \
+        u"Portin on oltava kokonaisluku väliltä 1024–65535")                                       \
+    X(advCredentialsMissing, u"Enter a user name and a password, or turn off the sign-in",         \
+        u"Anna käyttäjätunnus ja salasana tai poista kirjautuminen käytöstä")                      \
+    X(advSettingsNotLoaded, u"The settings are not loaded", u"Asetuksia ei ole ladattu")           \
+    X(advSaveFailed, u"Failed to save settings: %1", u"Asetusten tallennus epäonnistui: %1")       \
+    X(advApiNotStarted, u"The HTTP API could not be started: %1",                                  \
+        u"HTTP-rajapintaa ei voitu käynnistää: %1")                                                \
+    X(advPreferencesUnavailable, u"The preferences are not available",                             \
+        u"Asetukset eivät ole käytettävissä")                                                      \
+    X(axisXAxisType, u"X-axis-type", u"X-akselin tyyppi")                                          \
+    X(axisXAxisTypePlaceholder, u"x-axis-type", u"x-akselin tyyppi")                               \
+    X(axisIntraDay, u"intraDay", u"vuorokauden aika")                                              \
+    X(axisMinute, u"minute", u"minuutti")                                                          \
+    X(axisHour, u"hour", u"tunti")                                                                 \
+    X(axisDate, u"date", u"päivä")                                                                 \
+    X(axisMonth, u"month", u"kuukausi")                                                            \
+    X(axisWeek, u"week", u"viikko")                                                                \
+    X(axisCategory, u"category", u"luokka")                                                        \
+    X(scriptTypeSession, u"session", u"harjoitus")                                                 \
+    X(scriptTypeDate, u"date", u"päivä")                                                           \
+    /* end */
+
+VELMORA_TEXTS(noticeTexts, VELMORA_NOTICE_TEXTS)
+
+} // namespace velmora::l10n
