@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build build-app build-tests run test bench fuzz format clean
+.PHONY: deps configure build build-app build-tests run test run-tests bench fuzz format clean
 
 deps:
 	@tools/install-deps
@@ -27,8 +27,14 @@ build-tests: configure
 run: build-app
 	@$(BUILD_DIR)/host/velmora
 
+RUN_TESTS = cd $(BUILD_DIR) && TZ=Europe/Helsinki QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
+
 test: build-tests
-	@cd $(BUILD_DIR) && TZ=Europe/Helsinki QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
+	@$(RUN_TESTS)
+
+# The tests on what is built, building nothing (CI builds the rest beside them).
+run-tests:
+	@$(RUN_TESTS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
