@@ -275,6 +275,11 @@ function(velmora_add_subdirectories)
     endforeach()
 endfunction()
 
+# A .cpp whose header declares a meta-object includes its moc file at its end ("moc_<name>.cpp"):
+# the meta-object code then compiles in the .cpp's unity batch, whose headers are read already,
+# instead of in the target's mocs_compilation.cpp, which read every such header once more (about
+# two thirds of the moc compiling). A header without the include still works: AUTOMOC compiles
+# its moc file in mocs_compilation.cpp.
 # A target none of whose files declares a Qt meta-object still pays for AUTOMOC: a moc scan at
 # every build and a compiled mocs_compilation.cpp. Most test programs, every benchmark and some
 # areas declare none, so AUTOMOC is turned off for them (about 190 targets, some three minutes of

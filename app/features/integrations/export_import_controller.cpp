@@ -198,3 +198,5 @@ void ExportImportController::endRun()
 }
 
 } // namespace velmora
+
+#include "moc_export_import_controller.cpp"

@@ -97,3 +97,5 @@ void registerSyncLoadingServices(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_sync_loading_controller.cpp"

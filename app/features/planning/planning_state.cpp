@@ -660,3 +660,5 @@ void registerPlanningState(ServiceRegistry &registry, GarminConnectionLoader loa
 }
 
 } // namespace velmora
+
+#include "moc_planning_state.cpp"

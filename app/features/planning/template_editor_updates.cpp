@@ -42,3 +42,5 @@ void registerTemplateEditorUpdates(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_template_editor_updates.cpp"

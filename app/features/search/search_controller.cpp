@@ -51,3 +51,5 @@ void registerSearchServices(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_search_controller.cpp"

@@ -152,3 +152,5 @@ void TagController::setError(std::optional<QString> message)
 }
 
 } // namespace velmora
+
+#include "moc_tag_controller.cpp"

@@ -51,3 +51,5 @@ void AnimatedPresence::apply(double value)
 }
 
 } // namespace velmora
+
+#include "moc_animated_presence.cpp"

@@ -440,3 +440,5 @@ bool FilterEditorVisual::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_filter_editor_visual.cpp"

@@ -567,3 +567,5 @@ void FilterInput::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_filter_input.cpp"

@@ -323,3 +323,5 @@ void FilterSuggestionList::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_filter_suggestion_list.cpp"

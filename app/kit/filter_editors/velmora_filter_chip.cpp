@@ -381,3 +381,5 @@ void VelmoraTextFilterChip::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_filter_chip.cpp"

@@ -264,3 +264,5 @@ void GraphWithDataQueryView::render()
 }
 
 } // namespace velmora
+
+#include "moc_graph_with_data_query_view.cpp"

@@ -554,3 +554,5 @@ bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_basic_graph_widget.cpp"

@@ -35,3 +35,5 @@ void CorrelationDisplayWidget::resizeEvent(QResizeEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_correlation_display_widget.cpp"

@@ -150,3 +150,5 @@ void CorrelationHeatmapWidget::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_correlation_heatmap_widget.cpp"

@@ -101,3 +101,5 @@ void GraphEmptyState::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_graph_empty_state.cpp"

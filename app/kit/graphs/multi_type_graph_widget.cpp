@@ -58,3 +58,5 @@ bool MultiTypeGraphWidget::placeChart(const std::vector<VelmoraVariableWithData>
 }
 
 } // namespace velmora
+
+#include "moc_multi_type_graph_widget.cpp"

@@ -157,3 +157,5 @@ void RichLegendWidget::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_rich_legend_widget.cpp"

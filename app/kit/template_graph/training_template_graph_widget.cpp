@@ -626,3 +626,5 @@ void TrainingTemplateGraphWidget::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_training_template_graph_widget.cpp"

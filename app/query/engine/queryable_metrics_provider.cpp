@@ -260,3 +260,5 @@ bool QueryableMetricsProvider::isInitialized() const
 }
 
 } // namespace velmora
+
+#include "moc_queryable_metrics_provider.cpp"

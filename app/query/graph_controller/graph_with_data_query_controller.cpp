@@ -517,3 +517,5 @@ void GraphWithDataQueryController::finishFetch()
 }
 
 } // namespace velmora
+
+#include "moc_graph_with_data_query_controller.cpp"

@@ -178,3 +178,5 @@ void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work)
 }
 
 } // namespace velmora
+
+#include "moc_startup.cpp"

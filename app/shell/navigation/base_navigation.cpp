@@ -327,3 +327,5 @@ void BaseNavigation::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_base_navigation.cpp"

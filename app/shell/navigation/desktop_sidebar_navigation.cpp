@@ -426,3 +426,5 @@ void DesktopSidebarNavigation::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_desktop_sidebar_navigation.cpp"

@@ -66,3 +66,5 @@ void IOSTabBar::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_ios_tab_bar.cpp"

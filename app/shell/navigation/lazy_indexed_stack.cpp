@@ -69,3 +69,5 @@ QWidget *LazyIndexedStack::page(int index) const
 }
 
 } // namespace velmora
+
+#include "moc_lazy_indexed_stack.cpp"

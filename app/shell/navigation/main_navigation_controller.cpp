@@ -231,3 +231,5 @@ void MainNavigationController::unregisterHotKeys()
 }
 
 } // namespace velmora
+
+#include "moc_main_navigation_controller.cpp"

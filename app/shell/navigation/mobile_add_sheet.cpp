@@ -77,3 +77,5 @@ MobileAddSheet *showMobileAddSheet(QWidget *context, const QString &languageCode
 }
 
 } // namespace velmora
+
+#include "moc_mobile_add_sheet.cpp"

@@ -103,3 +103,5 @@ void AnimatedSidebarLabel::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_sidebar_styles.cpp"

@@ -108,3 +108,5 @@ void SubNavigationPopup::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_sub_navigation_popup.cpp"

@@ -277,3 +277,5 @@ void VelmoraApp::applyOnboardingGate()
 }
 
 } // namespace velmora
+
+#include "moc_velmora_app.cpp"

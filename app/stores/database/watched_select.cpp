@@ -91,3 +91,5 @@ void WatchedSelect::readNow()
 }
 
 } // namespace velmora
+
+#include "moc_watched_select.cpp"

@@ -408,3 +408,5 @@ void SettingsNotifier::dispose()
 }
 
 } // namespace velmora
+
+#include "moc_settings_notifier.cpp"

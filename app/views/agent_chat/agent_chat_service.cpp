@@ -378,3 +378,5 @@ void registerAgentChatServices(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_agent_chat_service.cpp"

@@ -576,3 +576,5 @@ void AgentMessageProcessor::handleConfirmationOptionSelected(const ConfirmationR
 }
 
 } // namespace velmora
+
+#include "moc_agent_message_processor.cpp"

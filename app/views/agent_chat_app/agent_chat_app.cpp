@@ -271,3 +271,5 @@ void registerAgentChatApp(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_agent_chat_app.cpp"

@@ -934,3 +934,5 @@ void AgentChatInputWidget::openAttachPopup()
 }
 
 } // namespace velmora
+
+#include "moc_agent_chat_input_widget.cpp"

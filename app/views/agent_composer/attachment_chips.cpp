@@ -216,3 +216,5 @@ AgentAttachmentList::AgentAttachmentList(AgentAttachmentListParams params, QWidg
 }
 
 } // namespace velmora
+
+#include "moc_attachment_chips.cpp"

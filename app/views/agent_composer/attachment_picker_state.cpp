@@ -335,3 +335,5 @@ void AttachmentPickerState::load(bool reset, const std::optional<QString> &query
 }
 
 } // namespace velmora
+
+#include "moc_attachment_picker_state.cpp"

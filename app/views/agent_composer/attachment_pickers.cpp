@@ -279,3 +279,5 @@ void AgentAttachmentBottomSheet::show(
 }
 
 } // namespace velmora
+
+#include "moc_attachment_pickers.cpp"

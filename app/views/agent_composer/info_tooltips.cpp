@@ -338,3 +338,5 @@ bool InfoBarTooltipWidget::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_info_tooltips.cpp"

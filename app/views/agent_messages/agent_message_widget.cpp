@@ -735,3 +735,5 @@ void AgentMessageWidget::handleQuestionPromptClicked(const QString &text)
 }
 
 } // namespace velmora
+
+#include "moc_agent_message_widget.cpp"

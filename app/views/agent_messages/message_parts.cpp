@@ -690,3 +690,5 @@ QWidget *widgetNotFoundError(const QString &id)
 }
 
 } // namespace velmora
+
+#include "moc_message_parts.cpp"

@@ -307,3 +307,5 @@ void AgentPlanProgressHeader::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_plan_progress_header.cpp"

@@ -285,3 +285,5 @@ void RenderedWidgetContainer::showAddToDashboardDialog()
 }
 
 } // namespace velmora
+
+#include "moc_rendered_widget_container.cpp"

@@ -899,3 +899,5 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
 }
 
 } // namespace velmora
+
+#include "moc_tool_views.cpp"

@@ -503,3 +503,5 @@ void AppUpdateService::onClose()
 }
 
 } // namespace velmora
+
+#include "moc_app_update_service.cpp"

@@ -434,3 +434,5 @@ void AuthNotifier::deleteSelf(std::function<void(VoidResult)> done)
 }
 
 } // namespace velmora
+
+#include "moc_auth_notifier.cpp"

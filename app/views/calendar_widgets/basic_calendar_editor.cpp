@@ -302,3 +302,5 @@ void BasicCalendarEditor::saveFilters(const std::vector<VelmoraFilter> &filters)
 }
 
 } // namespace velmora
+
+#include "moc_basic_calendar_editor.cpp"

@@ -399,3 +399,5 @@ std::shared_ptr<BasicCalendarQueryController> obtainBasicCalendarController(
 }
 
 } // namespace velmora
+
+#include "moc_basic_calendar_query_controller.cpp"

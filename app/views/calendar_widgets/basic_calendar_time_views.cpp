@@ -1095,3 +1095,5 @@ QStringList SingleDayView::labelTexts() const
 }
 
 } // namespace velmora
+
+#include "moc_basic_calendar_time_views.cpp"

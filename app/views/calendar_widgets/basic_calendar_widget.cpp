@@ -692,3 +692,5 @@ void BasicCalendarWithQuery::render()
 }
 
 } // namespace velmora
+
+#include "moc_basic_calendar_widget.cpp"

@@ -262,3 +262,5 @@ std::shared_ptr<ProgressCalendarWithQueryController> obtainProgressCalendarContr
 }
 
 } // namespace velmora
+
+#include "moc_progress_calendar_controller.cpp"

@@ -252,3 +252,5 @@ void EditProgressCalendar::chooseCalendarType(CalendarType calendarType, QDate t
 }
 
 } // namespace velmora
+
+#include "moc_progress_calendar_editor.cpp"

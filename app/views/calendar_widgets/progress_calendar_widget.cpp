@@ -633,3 +633,5 @@ void ProgressCalendarWithQuery::render()
 }
 
 } // namespace velmora
+
+#include "moc_progress_calendar_widget.cpp"

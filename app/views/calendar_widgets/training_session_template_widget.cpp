@@ -621,3 +621,5 @@ void TrainingSessionTemplateWithQuery::render()
 }
 
 } // namespace velmora
+
+#include "moc_training_session_template_widget.cpp"

@@ -252,3 +252,5 @@ void TrainingSessionCalendarWidget::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_week_calendar_parts.cpp"

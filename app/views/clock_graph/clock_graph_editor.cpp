@@ -228,3 +228,5 @@ void ClockGraphEditor::saveFilters(const std::vector<VelmoraFilter> &filters)
 }
 
 } // namespace velmora
+
+#include "moc_clock_graph_editor.cpp"

@@ -96,3 +96,5 @@ void ClockGraphWithQuery::restyle()
 }
 
 } // namespace velmora
+
+#include "moc_clock_graph_with_query.cpp"

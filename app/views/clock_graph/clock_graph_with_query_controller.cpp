@@ -303,3 +303,5 @@ std::shared_ptr<ClockGraphWithQueryController> obtainClockGraphController(
 }
 
 } // namespace velmora
+
+#include "moc_clock_graph_with_query_controller.cpp"

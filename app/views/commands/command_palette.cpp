@@ -762,3 +762,5 @@ void registerCommandPalette(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_command_palette.cpp"

@@ -355,3 +355,5 @@ void AddOrUpdateCustomMetricView::save()
 }
 
 } // namespace velmora
+
+#include "moc_custom_metric_editor.cpp"

@@ -272,3 +272,5 @@ QWidget *CustommetricListDialog::buildContent()
 }
 
 } // namespace velmora
+
+#include "moc_custom_metric_list_dialog.cpp"

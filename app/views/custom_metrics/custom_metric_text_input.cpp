@@ -239,3 +239,5 @@ bool CustomMetricTextInput::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_custom_metric_text_input.cpp"

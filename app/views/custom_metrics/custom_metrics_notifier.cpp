@@ -231,3 +231,5 @@ void CustomMetricsNotifier::deleteCustomMetric(const CustomMetric &metric, Done 
 }
 
 } // namespace velmora
+
+#include "moc_custom_metrics_notifier.cpp"

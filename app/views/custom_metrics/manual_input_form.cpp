@@ -695,3 +695,5 @@ void ManualInputValuesList::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_manual_input_form.cpp"

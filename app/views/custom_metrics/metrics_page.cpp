@@ -569,3 +569,5 @@ void MetricsPage::openAddToDashboard(const QString &graphId)
 }
 
 } // namespace velmora
+
+#include "moc_metrics_page.cpp"

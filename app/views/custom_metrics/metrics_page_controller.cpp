@@ -842,3 +842,5 @@ void MetricsPageController::addToDashboard(
 }
 
 } // namespace velmora
+
+#include "moc_metrics_page_controller.cpp"

@@ -403,3 +403,5 @@ void SettingsCustomMetricsPage::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_settings_custom_metrics_page.cpp"

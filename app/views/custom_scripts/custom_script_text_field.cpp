@@ -1299,3 +1299,5 @@ void CustomScriptTextField::refreshOutput()
 }
 
 } // namespace velmora
+
+#include "moc_custom_script_text_field.cpp"

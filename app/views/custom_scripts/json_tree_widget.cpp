@@ -180,3 +180,5 @@ void JsonTreeWidget::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_json_tree_widget.cpp"

@@ -511,3 +511,5 @@ void ScriptCodeEditor::updateSelections()
 }
 
 } // namespace velmora
+
+#include "moc_script_code_editor.cpp"

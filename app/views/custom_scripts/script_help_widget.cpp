@@ -262,3 +262,5 @@ QList<CustomCodeBlock *> CustomVelmoraScriptHelpWidget::codeBlocks() const
 }
 
 } // namespace velmora
+
+#include "moc_script_help_widget.cpp"

@@ -221,3 +221,5 @@ SettingsCustomScriptsPage::SettingsCustomScriptsPage(
 }
 
 } // namespace velmora
+
+#include "moc_settings_custom_scripts_page.cpp"

@@ -67,3 +67,5 @@ void showGarminHistoryImportDialog(
 }
 
 } // namespace velmora
+
+#include "moc_garmin_history_import_dialog.cpp"

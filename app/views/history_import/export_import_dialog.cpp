@@ -263,3 +263,5 @@ void showExportImportDialog(QWidget *context, ExportImportController &controller
 }
 
 } // namespace velmora
+
+#include "moc_export_import_dialog.cpp"

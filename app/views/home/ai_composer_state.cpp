@@ -53,3 +53,5 @@ void AiComposerNotifier::attachWidget(const QString &widgetId)
 }
 
 } // namespace velmora
+
+#include "moc_ai_composer_state.cpp"

@@ -208,3 +208,5 @@ void CompactHomeBar::sync()
 }
 
 } // namespace velmora
+
+#include "moc_compact_home_bar.cpp"

@@ -99,3 +99,5 @@ HomeDashboardLayoutNotifier::HomeDashboardLayoutNotifier(
 }
 
 } // namespace velmora
+
+#include "moc_home_dashboard_scope.cpp"

@@ -713,3 +713,5 @@ void registerHomePage(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_home_page.cpp"

@@ -268,3 +268,5 @@ void EditModeBanner::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_home_top_actions.cpp"

@@ -312,3 +312,5 @@ void OverlayManager::dispose()
 }
 
 } // namespace velmora
+
+#include "moc_overlay_manager.cpp"

@@ -521,3 +521,5 @@ void AiSidePanel::rebuildChat()
 }
 
 } // namespace velmora
+
+#include "moc_ai_side_panel.cpp"

@@ -293,3 +293,5 @@ void HomeBottomAiOverlay::place()
 }
 
 } // namespace velmora
+
+#include "moc_home_composer.cpp"

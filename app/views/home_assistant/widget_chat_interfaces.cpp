@@ -361,3 +361,5 @@ void CopyWithAdditionsChatInterface::handleSubmit(const QString &text)
 }
 
 } // namespace velmora
+
+#include "moc_widget_chat_interfaces.cpp"

@@ -333,3 +333,5 @@ void AppleHealthIntegrationInfo::showImportDialog()
 }
 
 } // namespace velmora
+
+#include "moc_apple_health_integration_info.cpp"

@@ -136,3 +136,5 @@ void AppleHealthIntegrationInfoController::startImport(
 }
 
 } // namespace velmora
+
+#include "moc_apple_health_integration_info_controller.cpp"

@@ -661,3 +661,5 @@ void showSyncRangeDialog(QWidget *context, std::shared_ptr<IntegrationInfoContro
 }
 
 } // namespace velmora
+
+#include "moc_base_integration_info_page.cpp"

@@ -182,3 +182,5 @@ PolarIntegrationPageController::PolarIntegrationPageController(
 }
 
 } // namespace velmora
+
+#include "moc_integration_info_controller.cpp"

@@ -111,3 +111,5 @@ QWidget *IntervalsIntegrationInfoPage::buildConnectionSection(QWidget *parent)
 }
 
 } // namespace velmora
+
+#include "moc_integration_pages.cpp"

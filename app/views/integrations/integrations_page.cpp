@@ -338,3 +338,5 @@ void IntegrationsPage::openNarrow(const IntegrationPtr &integration)
 }
 
 } // namespace velmora
+
+#include "moc_integrations_page.cpp"

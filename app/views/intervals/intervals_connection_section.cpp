@@ -174,3 +174,5 @@ void IntervalsConnectionSection::confirmDisconnect()
 }
 
 } // namespace velmora
+
+#include "moc_intervals_connection_section.cpp"

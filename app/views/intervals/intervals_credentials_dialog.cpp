@@ -161,3 +161,5 @@ void showIntervalsCredentialsDialog(QWidget *context,
 }
 
 } // namespace velmora
+
+#include "moc_intervals_credentials_dialog.cpp"

@@ -95,3 +95,5 @@ void AddWidgetToDashboardContent::cancel()
 }
 
 } // namespace velmora
+
+#include "moc_add_widget_to_dashboard_content.cpp"

@@ -59,3 +59,5 @@ VelmoraMetricChipList::VelmoraMetricChipList(
 }
 
 } // namespace velmora
+
+#include "moc_metric_chips.cpp"

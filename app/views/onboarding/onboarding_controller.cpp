@@ -393,3 +393,5 @@ void OnboardingController::disconnectIntervalsIntegration(std::function<void(Voi
 }
 
 } // namespace velmora
+
+#include "moc_onboarding_controller.cpp"

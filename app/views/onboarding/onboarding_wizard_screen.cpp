@@ -251,3 +251,5 @@ QWidget *OnboardingWizardScreen::buildStep(int index, const AppLocalizations &te
 }
 
 } // namespace velmora
+
+#include "moc_onboarding_wizard_screen.cpp"

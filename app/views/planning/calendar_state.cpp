@@ -231,3 +231,5 @@ void CalendarState::load(std::function<void()> done)
 }
 
 } // namespace velmora
+
+#include "moc_calendar_state.cpp"

@@ -1668,3 +1668,5 @@ void MultiLevelCalendarWidget::switchView(CalendarViewMode mode)
 }
 
 } // namespace velmora
+
+#include "moc_planning_calendar_views.cpp"

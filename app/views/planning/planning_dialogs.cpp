@@ -825,3 +825,5 @@ std::vector<VelmoraMenuItem> garminWorkoutMenuItems(
 }
 
 } // namespace velmora
+
+#include "moc_planning_dialogs.cpp"

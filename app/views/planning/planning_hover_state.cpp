@@ -69,3 +69,5 @@ void PlanningPageHoverState::dispose()
 }
 
 } // namespace velmora
+
+#include "moc_planning_hover_state.cpp"

@@ -169,3 +169,5 @@ void GarminWorkoutsSection::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_garmin_workouts_section.cpp"

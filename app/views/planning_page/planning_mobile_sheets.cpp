@@ -431,3 +431,5 @@ void showPlanningTemplatesSheet(QWidget *context, std::shared_ptr<PlanningState>
 }
 
 } // namespace velmora
+
+#include "moc_planning_mobile_sheets.cpp"

@@ -730,3 +730,5 @@ void registerPlanningPages(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_planning_page.cpp"

@@ -394,3 +394,5 @@ void showPlanningSettingsSheet(
 }
 
 } // namespace velmora
+
+#include "moc_planning_settings_dialog.cpp"

@@ -68,3 +68,5 @@ void showPolarHistoryImportDialog(
 }
 
 } // namespace velmora
+
+#include "moc_polar_history_import_dialog.cpp"

@@ -133,3 +133,5 @@ void MatchedSessionsTable::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_matched_sessions_table.cpp"

@@ -368,3 +368,5 @@ void MyRoutesListPage::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_my_routes_page.cpp"

@@ -638,3 +638,5 @@ void RouteDetailPage::exportToGarmin()
 }
 
 } // namespace velmora
+
+#include "moc_route_detail_page.cpp"

@@ -113,3 +113,5 @@ RouteElevationGraph::RouteElevationGraph(
 }
 
 } // namespace velmora
+
+#include "moc_route_elevation_graph.cpp"

@@ -192,3 +192,5 @@ void RouteMapWidget::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_route_map_widget.cpp"

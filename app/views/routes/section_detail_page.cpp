@@ -413,3 +413,5 @@ void SectionDetailPage::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_section_detail_page.cpp"

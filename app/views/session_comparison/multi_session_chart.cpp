@@ -594,3 +594,5 @@ std::optional<QPointF> MultiSessionChart::viewPositionOf(
 }
 
 } // namespace velmora
+
+#include "moc_multi_session_chart.cpp"

@@ -312,3 +312,5 @@ QWidget *MultiSessionMap::buildHoverOverlay(const SessionRoute &route, int simil
 }
 
 } // namespace velmora
+
+#include "moc_multi_session_map.cpp"

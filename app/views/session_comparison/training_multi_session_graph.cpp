@@ -414,3 +414,5 @@ void TrainingMultiSessionGraph::hidePoint()
 }
 
 } // namespace velmora
+
+#include "moc_training_multi_session_graph.cpp"

@@ -351,3 +351,5 @@ void TrainingMultiSessionGraphProvider::dispose()
 }
 
 } // namespace velmora
+
+#include "moc_training_multi_session_graph_provider.cpp"

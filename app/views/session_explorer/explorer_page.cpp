@@ -170,3 +170,5 @@ void registerSessionExplorerPage(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_explorer_page.cpp"

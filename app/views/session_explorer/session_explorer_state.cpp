@@ -806,3 +806,5 @@ QString SessionExplorerState::sessionIdOfRow(const ValueMap &row)
 }
 
 } // namespace velmora
+
+#include "moc_session_explorer_state.cpp"

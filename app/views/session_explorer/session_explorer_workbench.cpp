@@ -811,3 +811,5 @@ std::optional<DateTime> SessionExplorerWorkbenchWidget::resolvePositionToTimesta
 }
 
 } // namespace velmora
+
+#include "moc_session_explorer_workbench.cpp"

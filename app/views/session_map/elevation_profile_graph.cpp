@@ -352,3 +352,5 @@ void ElevationProfileGraph::leaveEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_elevation_profile_graph.cpp"

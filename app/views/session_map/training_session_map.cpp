@@ -574,3 +574,5 @@ bool TrainingSessionMap::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_training_session_map.cpp"

@@ -117,3 +117,5 @@ void AdvancedSettingsController::setUseAuthentication(bool use)
 }
 
 } // namespace velmora
+
+#include "moc_advanced_settings_controller.cpp"

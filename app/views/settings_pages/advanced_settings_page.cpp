@@ -335,3 +335,5 @@ void AdvancedSettingsPage::save()
 }
 
 } // namespace velmora
+
+#include "moc_advanced_settings_page.cpp"

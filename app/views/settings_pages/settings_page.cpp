@@ -483,3 +483,5 @@ void SettingsPage::confirmDeleteAccount()
 }
 
 } // namespace velmora
+
+#include "moc_settings_page.cpp"

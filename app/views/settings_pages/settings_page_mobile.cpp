@@ -414,3 +414,5 @@ bool SettingsPageMobile::openRow(const QString &title)
 }
 
 } // namespace velmora
+
+#include "moc_settings_page_mobile.cpp"

@@ -318,3 +318,5 @@ UserInfoCard::UserInfoCard(const VelmoraUserInfo &userInfo,
 }
 
 } // namespace velmora
+
+#include "moc_settings_page_parts.cpp"

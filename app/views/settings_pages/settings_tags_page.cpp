@@ -231,3 +231,5 @@ void SettingsTagsPage::rebuildPanel()
 }
 
 } // namespace velmora
+
+#include "moc_settings_tags_page.cpp"

@@ -37,3 +37,5 @@ void registerSleepExplorerPage(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_sleep_explorer_page.cpp"

@@ -898,3 +898,5 @@ std::vector<VelmoraMenuItem> SleepExplorerSideList::nightMenuItems(
 }
 
 } // namespace velmora
+
+#include "moc_sleep_explorer_side_list.cpp"

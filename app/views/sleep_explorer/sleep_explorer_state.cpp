@@ -207,3 +207,5 @@ void SleepExplorerState::rebuildMaps()
 }
 
 } // namespace velmora
+
+#include "moc_sleep_explorer_state.cpp"

@@ -407,3 +407,5 @@ void SleepExplorerWorkbenchWidget::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_sleep_explorer_workbench.cpp"

@@ -473,3 +473,5 @@ void RestoreBackupDialogMobile::show(QWidget *context, BackupLocation location,
 }
 
 } // namespace velmora
+
+#include "moc_restore_backup_dialog.cpp"

@@ -221,3 +221,5 @@ void StorageTransitionDialog::showMobile(QWidget *context,
 }
 
 } // namespace velmora
+
+#include "moc_storage_transition_dialog.cpp"

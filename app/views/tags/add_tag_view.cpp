@@ -165,3 +165,5 @@ void AddTagView::setSaving(bool saving)
 }
 
 } // namespace velmora
+
+#include "moc_add_tag_view.cpp"

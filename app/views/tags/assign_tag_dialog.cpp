@@ -687,3 +687,5 @@ void AssignTagDialog::show(QWidget *context, TagScreenServices services, const D
 }
 
 } // namespace velmora
+
+#include "moc_assign_tag_dialog.cpp"

@@ -113,3 +113,5 @@ void HsvColorPicker::dragTo(QPointF point)
 }
 
 } // namespace velmora
+
+#include "moc_hsv_color_picker.cpp"

@@ -638,3 +638,5 @@ void showSimilarSessionsTaggingFlow(QWidget *context, TagScreenServices services
 }
 
 } // namespace velmora
+
+#include "moc_similar_sessions_flow.cpp"

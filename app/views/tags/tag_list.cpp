@@ -221,3 +221,5 @@ void TagList::remove(const QString &id)
 }
 
 } // namespace velmora
+
+#include "moc_tag_list.cpp"

@@ -123,3 +123,5 @@ void TagListDialog::show(
 }
 
 } // namespace velmora
+
+#include "moc_tag_list_dialog.cpp"

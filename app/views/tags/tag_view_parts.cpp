@@ -37,3 +37,5 @@ QWidget *tagDivider(QWidget *parent)
 }
 
 } // namespace velmora
+
+#include "moc_tag_view_parts.cpp"

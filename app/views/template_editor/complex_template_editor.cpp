@@ -1124,3 +1124,5 @@ bool ComplexTemplateEditor::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_complex_template_editor.cpp"

@@ -95,3 +95,5 @@ void EditorSelect::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_editor_select.cpp"

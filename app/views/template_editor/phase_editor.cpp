@@ -820,3 +820,5 @@ void PhaseEditor::paintEvent(QPaintEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_phase_editor.cpp"

@@ -313,3 +313,5 @@ void TemplateEditorActions::refresh()
 }
 
 } // namespace velmora
+
+#include "moc_template_list_items.cpp"

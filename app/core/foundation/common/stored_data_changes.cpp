@@ -31,3 +31,5 @@ void StoredDataChanges::announce()
 }
 
 } // namespace velmora
+
+#include "moc_stored_data_changes.cpp"

@@ -15,3 +15,5 @@ void HttpLogsController::setSearchText(const QString &text)
 }
 
 } // namespace velmora
+
+#include "moc_http_logs_controller.cpp"

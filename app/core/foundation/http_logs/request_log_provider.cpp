@@ -47,3 +47,5 @@ void RequestLogProvider::updateLog(const QString &id, HttpRequestLog record)
 }
 
 } // namespace velmora
+
+#include "moc_request_log_provider.cpp"

@@ -166,3 +166,5 @@ void ChatHistoryProvider::dispose()
 }
 
 } // namespace velmora
+
+#include "moc_chat_history_provider.cpp"

@@ -92,3 +92,5 @@ void DashboardLaneEditor::removeEmptySection(int64_t laneIndex, int64_t sectionI
 }
 
 } // namespace velmora
+
+#include "moc_dashboard_lane_editor.cpp"

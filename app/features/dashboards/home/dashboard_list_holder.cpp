@@ -358,3 +358,5 @@ void DashboardListHolder::saveDashboardReporting(std::function<void(VoidResult)>
 }
 
 } // namespace velmora
+
+#include "moc_dashboard_list_holder.cpp"

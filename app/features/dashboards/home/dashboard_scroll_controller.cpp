@@ -16,3 +16,5 @@ void DashboardScrollController::detach(DashboardScrollView *view)
 }
 
 } // namespace velmora
+
+#include "moc_dashboard_scroll_controller.cpp"

@@ -156,3 +156,5 @@ void DashboardWidgetRefresh::refreshIntegrations(HomeDone done)
 } // namespace velmora
 
 #include "dashboard_widget_refresh.moc"
+
+#include "moc_dashboard_widget_refresh.cpp"

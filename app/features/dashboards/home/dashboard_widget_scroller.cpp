@@ -117,3 +117,5 @@ void DashboardWidgetScroller::performScroll(const VelmoraWidgetSpecV2 &widget, b
 }
 
 } // namespace velmora
+
+#include "moc_dashboard_widget_scroller.cpp"

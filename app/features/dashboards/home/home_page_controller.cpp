@@ -322,3 +322,5 @@ void HomePageController::scrollToWidget(const VelmoraWidgetSpecV2 &widget, bool 
 }
 
 } // namespace velmora
+
+#include "moc_home_page_controller.cpp"

@@ -62,3 +62,5 @@ bool ManualImportController::start(const QStringList &paths)
 }
 
 } // namespace velmora
+
+#include "moc_manual_import_controller.cpp"

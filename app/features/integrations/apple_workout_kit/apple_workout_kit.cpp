@@ -47,3 +47,5 @@ void registerAppleWorkoutKit(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_apple_workout_kit.cpp"

@@ -152,3 +152,5 @@ void registerGarminHistoryImport(
 }
 
 } // namespace velmora
+
+#include "moc_garmin_integration_info_controller.cpp"

@@ -225,3 +225,5 @@ void IntervalsIntegrationInfoController::disconnect(std::function<void()> done)
 }
 
 } // namespace velmora
+
+#include "moc_intervals_integration_info_controller.cpp"

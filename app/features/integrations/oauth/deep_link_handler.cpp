@@ -94,3 +94,5 @@ void DeepLinkHandler::handleUri(const QUrl &uri)
 }
 
 } // namespace velmora
+
+#include "moc_deep_link_handler.cpp"

@@ -87,3 +87,5 @@ bool LocalLinkChannel::listen(const QString &name)
 }
 
 } // namespace velmora
+
+#include "moc_local_link_channel.cpp"

@@ -291,3 +291,5 @@ void OAuthCoordinator::cancelPendingOAuthFlow()
 }
 
 } // namespace velmora
+
+#include "moc_oauth_coordinator.cpp"

@@ -155,3 +155,5 @@ void registerPolarHistoryImport(
 }
 
 } // namespace velmora
+
+#include "moc_polar_integration_info_controller.cpp"

@@ -148,3 +148,5 @@ void AiSweepBorderBurst::hideEvent(QHideEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_ai_sweep_border_burst.cpp"

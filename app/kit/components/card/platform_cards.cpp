@@ -80,3 +80,5 @@ void IntegrationConnectionStatusCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_platform_cards.cpp"

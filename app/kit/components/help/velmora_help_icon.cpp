@@ -108,3 +108,5 @@ void VelmoraHelpIcon::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_help_icon.cpp"

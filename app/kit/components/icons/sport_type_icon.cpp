@@ -84,3 +84,5 @@ void SportTypeIcon::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_sport_type_icon.cpp"

@@ -211,3 +211,5 @@ void JsonHighlightedWidget::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_json_highlighted_widget.cpp"

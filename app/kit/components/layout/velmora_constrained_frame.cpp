@@ -71,3 +71,5 @@ void VelmoraConstrainedFrame::fitHeight()
 }
 
 } // namespace velmora
+
+#include "moc_velmora_constrained_frame.cpp"

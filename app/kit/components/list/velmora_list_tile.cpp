@@ -84,3 +84,5 @@ void VelmoraListTile::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_list_tile.cpp"

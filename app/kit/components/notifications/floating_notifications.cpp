@@ -178,3 +178,5 @@ void FloatingNotifications::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_floating_notifications.cpp"

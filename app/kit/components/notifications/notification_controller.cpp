@@ -42,3 +42,5 @@ void NotificationController::dismissAll()
 }
 
 } // namespace velmora
+
+#include "moc_notification_controller.cpp"

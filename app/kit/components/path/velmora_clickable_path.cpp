@@ -217,3 +217,5 @@ void VelmoraClickablePath::showContextMenu(QPoint globalPosition)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_clickable_path.cpp"

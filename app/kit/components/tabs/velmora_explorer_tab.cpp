@@ -140,3 +140,5 @@ void VelmoraExplorerTab::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_explorer_tab.cpp"

@@ -313,3 +313,5 @@ void SavedFilterListDialog::deleteFilter(const SavedVelmoraFilter &filter)
 }
 
 } // namespace velmora
+
+#include "moc_saved_filter_dialogs.cpp"

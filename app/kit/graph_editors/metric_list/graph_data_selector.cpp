@@ -646,3 +646,5 @@ void GraphDataSelector::buildChildren(QVBoxLayout *into)
 }
 
 } // namespace velmora
+
+#include "moc_graph_data_selector.cpp"

@@ -451,3 +451,5 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
 }
 
 } // namespace velmora
+
+#include "moc_graph_limit_editor.cpp"

@@ -247,3 +247,5 @@ CollapsibleSection::CollapsibleSection(const QString &title, std::vector<QWidget
 }
 
 } // namespace velmora
+
+#include "moc_graph_variable_list.cpp"

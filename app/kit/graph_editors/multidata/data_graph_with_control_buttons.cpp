@@ -798,3 +798,5 @@ void DataGraphWithControlButtonsMobile::openFullScreen()
 }
 
 } // namespace velmora
+
+#include "moc_data_graph_with_control_buttons.cpp"

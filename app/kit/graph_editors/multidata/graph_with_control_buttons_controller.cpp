@@ -101,3 +101,5 @@ void GraphWithControlButtonsController::initializeCorrelationState(
 }
 
 } // namespace velmora
+
+#include "moc_graph_with_control_buttons_controller.cpp"

@@ -500,3 +500,5 @@ void GraphWidgetEditor::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_graph_widget_editor.cpp"

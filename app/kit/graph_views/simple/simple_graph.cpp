@@ -373,3 +373,5 @@ void SimpleGraph::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_simple_graph.cpp"

@@ -159,3 +159,5 @@ void SimpleGraphWithQuery::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_simple_graph_with_query.cpp"

@@ -276,3 +276,5 @@ QString IntegrationChip::text() const
 }
 
 } // namespace velmora
+
+#include "moc_display_controls.cpp"

@@ -88,3 +88,5 @@ VelmoraDateFormatter DateFormatHelper::getDefaultDateFormatter()
 }
 
 } // namespace velmora
+
+#include "moc_date_format_helper.cpp"

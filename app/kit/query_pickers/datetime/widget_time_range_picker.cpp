@@ -60,3 +60,5 @@ void VelmoraWidgetTimeRangePickerWithSettings::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_widget_time_range_picker.cpp"

@@ -301,3 +301,5 @@ void IntegrationAwareColumnSelector::build(const std::vector<IntegrationWithMeth
 }
 
 } // namespace velmora
+
+#include "moc_column_selector.cpp"

@@ -80,3 +80,5 @@ void OrderingSelector::maxItemsEdited(const QString &text)
 }
 
 } // namespace velmora
+
+#include "moc_ordering_selector.cpp"

@@ -975,3 +975,5 @@ void MobileBottomSheetContent::tapRow(int index)
 }
 
 } // namespace velmora
+
+#include "moc_queryable_metrics_dropdown.cpp"

@@ -39,3 +39,5 @@ bool ProviderMetricsSource::isLoading() const
 }
 
 } // namespace velmora
+
+#include "moc_queryable_metrics_source.cpp"

@@ -310,3 +310,5 @@ bool TagInputField::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_tag_input_field.cpp"

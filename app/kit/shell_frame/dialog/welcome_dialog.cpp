@@ -413,3 +413,5 @@ void WelcomeDialog::openOnboarding()
 }
 
 } // namespace velmora
+
+#include "moc_welcome_dialog.cpp"

@@ -384,3 +384,5 @@ WindowButtonScaffold::WindowButtonScaffold(
 }
 
 } // namespace velmora
+
+#include "moc_desktop_window_top_bar.cpp"

@@ -280,3 +280,5 @@ void DesktopWindowTopBarSyncStatus::removeOverlay()
 }
 
 } // namespace velmora
+
+#include "moc_desktop_window_top_bar_sync_status.cpp"

@@ -68,3 +68,5 @@ QString resolveLanguageCode(const QString &localeName)
 }
 
 } // namespace velmora
+
+#include "moc_navigation_texts.cpp"

@@ -71,3 +71,5 @@ QString pageTitleKey(int pageIndex)
 }
 
 } // namespace velmora
+
+#include "moc_placeholder_page.cpp"

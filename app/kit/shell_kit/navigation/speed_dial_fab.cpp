@@ -99,3 +99,5 @@ void SpeedDialFab::runItem(int index)
 }
 
 } // namespace velmora
+
+#include "moc_speed_dial_fab.cpp"

@@ -547,3 +547,5 @@ bool FSidebarItem::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_f_sidebar.cpp"

@@ -277,3 +277,5 @@ bool WindowTabBarWidget::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_window_tab_bar_widget.cpp"

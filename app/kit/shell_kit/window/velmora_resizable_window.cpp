@@ -592,3 +592,5 @@ void WindowResizeHandle::mouseReleaseEvent(QMouseEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_resizable_window.cpp"

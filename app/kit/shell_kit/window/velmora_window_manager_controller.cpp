@@ -364,3 +364,5 @@ void registerWindowManagerServices(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_window_manager_controller.cpp"

@@ -184,3 +184,5 @@ void VelmoraWindowManagerWidget::handleHideWindow(const QString &id)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_window_manager_widget.cpp"

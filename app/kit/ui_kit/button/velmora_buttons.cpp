@@ -409,3 +409,5 @@ void VelmoraIconButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_buttons.cpp"

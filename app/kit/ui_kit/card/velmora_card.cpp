@@ -100,3 +100,5 @@ void VelmoraCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_card.cpp"

@@ -81,3 +81,5 @@ void ChartPictureView::showEvent(QShowEvent *event)
 }
 
 } // namespace velmora::chart
+
+#include "moc_chart_picture_view.cpp"

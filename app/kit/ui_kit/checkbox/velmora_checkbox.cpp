@@ -22,3 +22,5 @@ void VelmoraCheckbox::setValue(bool value)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_checkbox.cpp"

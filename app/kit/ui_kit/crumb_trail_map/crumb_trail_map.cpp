@@ -76,3 +76,5 @@ void CrumbTrailMap::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_crumb_trail_map.cpp"

@@ -134,3 +134,5 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_modal_overlay.cpp"

@@ -103,3 +103,5 @@ QColor dialogScrim(const std::optional<QColor> &barrierColor, int alphaPercent)
 }
 
 } // namespace velmora
+
+#include "moc_modal_style.cpp"

@@ -219,3 +219,5 @@ void VelmoraDropdownBase::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_dropdown_button.cpp"

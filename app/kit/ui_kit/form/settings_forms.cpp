@@ -341,3 +341,5 @@ void IosSettingsScrollView::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_settings_forms.cpp"

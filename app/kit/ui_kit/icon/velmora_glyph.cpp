@@ -47,3 +47,5 @@ void VelmoraGlyph::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_glyph.cpp"

@@ -174,3 +174,5 @@ void VelmoraIconSvgBouncySpinAnimated::hideEvent(QHideEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_icon_svg.cpp"

@@ -58,3 +58,5 @@ VelmoraTextInfoBox::VelmoraTextInfoBox(
 }
 
 } // namespace velmora
+
+#include "moc_velmora_info_box.cpp"

@@ -114,3 +114,5 @@ void VelmoraRangeSlider::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_range_slider.cpp"

@@ -694,3 +694,5 @@ bool VelmoraSaveableTextField::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_text_fields.cpp"

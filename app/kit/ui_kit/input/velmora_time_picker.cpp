@@ -62,3 +62,5 @@ void VelmoraTimePicker::setValue(TimeValue v)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_time_picker.cpp"

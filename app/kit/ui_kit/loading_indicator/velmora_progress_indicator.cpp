@@ -92,3 +92,5 @@ void showTileBodyError(
 }
 
 } // namespace velmora
+
+#include "moc_velmora_progress_indicator.cpp"

@@ -651,3 +651,5 @@ int SlippyMapWidget::markerAt(const QPointF &screenPx) const
 }
 
 } // namespace velmora
+
+#include "moc_slippy_map_widget.cpp"

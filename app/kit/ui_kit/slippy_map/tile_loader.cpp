@@ -195,3 +195,5 @@ void TileLoader::cancelAll()
 }
 
 } // namespace velmora
+
+#include "moc_tile_loader.cpp"

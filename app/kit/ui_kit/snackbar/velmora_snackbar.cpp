@@ -144,3 +144,5 @@ void showVelmoraInfoSnackbar(const QWidget *context, const QString &title, const
 }
 
 } // namespace velmora
+
+#include "moc_velmora_snackbar.cpp"

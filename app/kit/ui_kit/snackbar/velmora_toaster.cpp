@@ -53,3 +53,5 @@ void VelmoraToaster::triggerAction()
 }
 
 } // namespace velmora
+
+#include "moc_velmora_toaster.cpp"

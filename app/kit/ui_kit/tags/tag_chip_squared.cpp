@@ -88,3 +88,5 @@ void TagChipSquared::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_tag_chip_squared.cpp"

@@ -105,3 +105,5 @@ void installBandedStyle()
 }
 
 } // namespace velmora
+
+#include "moc_banded_style.cpp"

@@ -38,3 +38,5 @@ void applyApplicationTheme(bool darkMode)
 }
 
 } // namespace velmora
+
+#include "moc_theme_controller.cpp"

@@ -69,3 +69,5 @@ std::unique_ptr<VelmoraThemeNotifier> loadVelmoraThemeNotifier(
 }
 
 } // namespace velmora
+
+#include "moc_velmora_theme_notifier.cpp"

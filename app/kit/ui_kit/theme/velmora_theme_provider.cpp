@@ -37,3 +37,5 @@ QString VelmoraThemeProvider::dateFormatOf(const QWidget *widget)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_theme_provider.cpp"

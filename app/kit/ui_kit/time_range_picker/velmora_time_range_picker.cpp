@@ -509,3 +509,5 @@ void VelmoraTimeRangePicker::toggleQuickOptions()
 }
 
 } // namespace velmora
+
+#include "moc_velmora_time_range_picker.cpp"

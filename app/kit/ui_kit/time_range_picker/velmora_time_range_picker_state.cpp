@@ -128,3 +128,5 @@ void VelmoraTimeRangePickerState::notifyChangeIfNeeded(const VelmoraTimeRange &r
 }
 
 } // namespace velmora
+
+#include "moc_velmora_time_range_picker_state.cpp"

@@ -111,3 +111,5 @@ bool KitFormFollower::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_kit_form.cpp"

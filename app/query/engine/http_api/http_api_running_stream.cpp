@@ -30,3 +30,5 @@ HttpApiRunningStream *httpApiServerRunningStream()
 }
 
 } // namespace velmora
+
+#include "moc_http_api_running_stream.cpp"

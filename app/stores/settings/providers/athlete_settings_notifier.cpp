@@ -147,3 +147,5 @@ VoidResult AthleteSettingsNotifier::modifySettings(
 }
 
 } // namespace velmora
+
+#include "moc_athlete_settings_notifier.cpp"

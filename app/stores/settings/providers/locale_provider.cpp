@@ -28,3 +28,5 @@ VoidResult LocaleProvider::setLocaleCode(const std::optional<QString> &code)
 }
 
 } // namespace velmora
+
+#include "moc_locale_provider.cpp"

@@ -73,3 +73,5 @@ void ActivityCard::showEvent(QShowEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_activity_card.cpp"

@@ -333,3 +333,5 @@ bool ActivityClassGraph::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_activity_class_graph.cpp"

@@ -37,3 +37,5 @@ ActivityDetailsLease::~ActivityDetailsLease()
 }
 
 } // namespace velmora
+
+#include "moc_activity_details_controller.cpp"

@@ -289,3 +289,5 @@ ActivityDetailsView *createActivityDetailsView(
 }
 
 } // namespace velmora
+
+#include "moc_activity_details_view.cpp"

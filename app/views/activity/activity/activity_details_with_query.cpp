@@ -226,3 +226,5 @@ QWidget *ActivityDetailsWithQuery::buildChoice(const std::vector<DailyActivity> 
 }
 
 } // namespace velmora
+
+#include "moc_activity_details_with_query.cpp"

@@ -254,3 +254,5 @@ QWidget *ReadinessWidgetContent::buildNoData()
 }
 
 } // namespace velmora
+
+#include "moc_readiness_widget.cpp"

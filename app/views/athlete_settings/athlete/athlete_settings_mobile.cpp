@@ -505,3 +505,5 @@ void AthleteSettingsMobile::showPaceZonesBottomSheet(const AthleteSettings &prof
 }
 
 } // namespace velmora
+
+#include "moc_athlete_settings_mobile.cpp"

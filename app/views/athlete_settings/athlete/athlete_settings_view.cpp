@@ -427,3 +427,5 @@ QAbstractButton *AthleteSettingsView::unitSegment(SpeedUnit unit) const
 }
 
 } // namespace velmora
+
+#include "moc_athlete_settings_view.cpp"

@@ -384,3 +384,5 @@ PaceZonesMobileEditor::PaceZonesMobileEditor(PaceZoneNotifier *notifier, QWidget
 }
 
 } // namespace velmora
+
+#include "moc_zone_editors.cpp"

@@ -152,3 +152,5 @@ ZoneRowTexts PaceZoneNotifier::newRow() const
 }
 
 } // namespace velmora
+
+#include "moc_zone_notifiers.cpp"

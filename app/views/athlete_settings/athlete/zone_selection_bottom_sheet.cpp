@@ -82,3 +82,5 @@ void ZoneSelectionBottomSheet::show(QWidget *context,
 }
 
 } // namespace velmora
+
+#include "moc_zone_selection_bottom_sheet.cpp"

@@ -402,3 +402,5 @@ void AthleteSettingsController::saveSettings()
 }
 
 } // namespace velmora
+
+#include "moc_athlete_settings_controller.cpp"

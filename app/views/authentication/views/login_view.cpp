@@ -400,3 +400,5 @@ void showLoginView(QWidget *context, SignInServices services, ServiceRegistry *r
 }
 
 } // namespace velmora
+
+#include "moc_login_view.cpp"

@@ -240,3 +240,5 @@ void RegisterViewController::attemptRegister(std::function<void(bool)> done)
 }
 
 } // namespace velmora
+
+#include "moc_sign_in_controllers.cpp"

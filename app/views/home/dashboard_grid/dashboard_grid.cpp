@@ -220,3 +220,5 @@ void DashboardGrid::onItemChanged(const QString &id, const GridSlotLayout &layou
 }
 
 } // namespace velmora
+
+#include "moc_dashboard_grid.cpp"

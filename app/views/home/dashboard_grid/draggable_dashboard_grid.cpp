@@ -371,3 +371,5 @@ void DraggableDashboardGrid::finishGesture(const QString &id, const GridSlotLayo
 }
 
 } // namespace velmora
+
+#include "moc_draggable_dashboard_grid.cpp"

@@ -602,3 +602,5 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
 }
 
 } // namespace velmora
+
+#include "moc_dashboard_dialogs.cpp"

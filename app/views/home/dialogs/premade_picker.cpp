@@ -210,3 +210,5 @@ void PremadeDashboardPicker::rebuildRows()
 }
 
 } // namespace velmora
+
+#include "moc_premade_picker.cpp"

@@ -156,3 +156,5 @@ void ExportWidgetDialog::show(QWidget *context, const VelmoraWidgetSpecV2 &widge
 }
 
 } // namespace velmora
+
+#include "moc_export_dialogs.cpp"

@@ -366,3 +366,5 @@ void MobileDashboardList::moveItem(int from, int to)
 }
 
 } // namespace velmora
+
+#include "moc_mobile_dashboard_list.cpp"

@@ -37,3 +37,5 @@ FullScreenDialog::FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpe
 }
 
 } // namespace velmora
+
+#include "moc_full_screen_dialog.cpp"

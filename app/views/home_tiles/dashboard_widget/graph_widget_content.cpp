@@ -65,3 +65,5 @@ void GraphWidgetContent::leaveEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_graph_widget_content.cpp"

@@ -134,3 +134,5 @@ void MultiSessionMapEditView::saveTimeRange(const VelmoraTimeRange &range)
 }
 
 } // namespace velmora
+
+#include "moc_multi_session_map_edit_view.cpp"

@@ -507,3 +507,5 @@ void PerformanceWidgetContent::setShowsPower(bool power)
 }
 
 } // namespace velmora
+
+#include "moc_performance_widget_content.cpp"

@@ -88,3 +88,5 @@ bool ScrollHandoffToPrimary::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_scroll_handoff_to_primary.cpp"

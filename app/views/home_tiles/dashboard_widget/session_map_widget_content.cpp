@@ -302,3 +302,5 @@ void MultiSessionMapWithQuery::showMap()
 }
 
 } // namespace velmora
+
+#include "moc_session_map_widget_content.cpp"

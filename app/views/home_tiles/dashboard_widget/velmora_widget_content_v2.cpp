@@ -117,3 +117,5 @@ void showFullScreenVelmoraWidget(
 }
 
 } // namespace velmora
+
+#include "moc_velmora_widget_content_v2.cpp"

@@ -236,3 +236,5 @@ void VelmoraWidgetWidget::setHovered(bool hovered)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_widget_widget.cpp"

@@ -519,3 +519,5 @@ void AddEditWidgetDialog::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_add_edit_widget_dialog.cpp"

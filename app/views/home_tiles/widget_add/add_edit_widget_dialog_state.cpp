@@ -148,3 +148,5 @@ void AddEditWidgetDialogState::handleSave()
 }
 
 } // namespace velmora
+
+#include "moc_add_edit_widget_dialog_state.cpp"

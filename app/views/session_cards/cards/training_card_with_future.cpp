@@ -126,3 +126,5 @@ TrainingSessionCard *TrainingCardWithFuture::card() const
 }
 
 } // namespace velmora
+
+#include "moc_training_card_with_future.cpp"

@@ -195,3 +195,5 @@ void TrainingSessionCard::refreshDate()
 }
 
 } // namespace velmora
+
+#include "moc_training_session_card.cpp"

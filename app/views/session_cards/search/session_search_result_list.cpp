@@ -107,3 +107,5 @@ void SessionSearchResultDelegate::paint(
 }
 
 } // namespace velmora
+
+#include "moc_session_search_result_list.cpp"

@@ -372,3 +372,5 @@ void TrainingSessionSimpleSearchWidget::refreshPanel()
 }
 
 } // namespace velmora
+
+#include "moc_training_session_simple_search_widget.cpp"

@@ -307,3 +307,5 @@ RelativeDecouplingWidget::RelativeDecouplingWidget(
 }
 
 } // namespace velmora::session_details
+
+#include "moc_efficiency_views.cpp"

@@ -252,3 +252,5 @@ void LinkedPlannedSessionWidget::rebuild()
 }
 
 } // namespace velmora
+
+#include "moc_linked_planned_session.cpp"

@@ -109,3 +109,5 @@ void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)
 }
 
 } // namespace velmora::session_details
+
+#include "moc_optimal_zone_recommendation.cpp"

@@ -394,3 +394,5 @@ void openTrimView(QWidget *context, ServiceRegistry &registry, const TrainingSes
 }
 
 } // namespace velmora
+
+#include "moc_quick_trim_view.cpp"

@@ -93,3 +93,5 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
 }
 
 } // namespace velmora::session_details
+
+#include "moc_session_biomechanics_section.cpp"

@@ -284,3 +284,5 @@ void TrainingSessionEfficiencySection::showData()
 }
 
 } // namespace velmora::session_details
+
+#include "moc_session_efficiency_section.cpp"

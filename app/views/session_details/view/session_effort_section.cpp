@@ -266,3 +266,5 @@ void SessionEffortSection::showData()
 }
 
 } // namespace velmora::session_details
+
+#include "moc_session_effort_section.cpp"

@@ -235,3 +235,5 @@ void SessionLapsTable::refresh()
 }
 
 } // namespace velmora::session_details
+
+#include "moc_session_laps_table.cpp"

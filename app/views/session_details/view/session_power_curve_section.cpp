@@ -237,3 +237,5 @@ void SessionPowerCurveSection::showData()
 }
 
 } // namespace velmora::session_details
+
+#include "moc_session_power_curve_section.cpp"

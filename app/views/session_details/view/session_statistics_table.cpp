@@ -100,3 +100,5 @@ void MetricStatisticsTable::paintEvent(QPaintEvent *event)
 }
 
 } // namespace velmora::session_details
+
+#include "moc_session_statistics_table.cpp"

@@ -52,3 +52,5 @@ void ZoneGraph::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora::session_details
+
+#include "moc_session_zone_graph.cpp"

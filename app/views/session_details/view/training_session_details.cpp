@@ -1234,3 +1234,5 @@ void TrainingSessionDetails::showMatchedRoute()
 }
 
 } // namespace velmora
+
+#include "moc_training_session_details.cpp"

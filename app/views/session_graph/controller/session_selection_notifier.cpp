@@ -41,3 +41,5 @@ void SessionSelectionNotifier::clearSelection()
 }
 
 } // namespace velmora
+
+#include "moc_session_selection_notifier.cpp"

@@ -144,3 +144,5 @@ void TrainingSessionDetailsController::setTemplateToShow(std::optional<TrainingS
 }
 
 } // namespace velmora
+
+#include "moc_training_session_details_controller.cpp"

@@ -148,3 +148,5 @@ const std::vector<ThresholdLine> &GraphSettingsNotifier::getThresholdsForVariabl
 }
 
 } // namespace velmora
+
+#include "moc_graph_settings_notifier.cpp"

@@ -292,3 +292,5 @@ QString TrainingMultiValueGraphWithSettings::shownText() const
 }
 
 } // namespace velmora
+
+#include "moc_multi_value_graph_mobile.cpp"

@@ -106,3 +106,5 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_power_curve_chart.cpp"

@@ -946,3 +946,5 @@ bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora::session_graph
+
+#include "moc_session_sample_chart.cpp"

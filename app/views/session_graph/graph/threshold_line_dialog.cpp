@@ -571,3 +571,5 @@ void showThresholdLinesPanel(const QStringList &metrics, QWidget *context,
 }
 
 } // namespace velmora
+
+#include "moc_threshold_line_dialog.cpp"

@@ -1117,3 +1117,5 @@ void TrainingMultiValueGraph::openVariableSheet()
 }
 
 } // namespace velmora
+
+#include "moc_training_multi_value_graph.cpp"

@@ -301,3 +301,5 @@ SamplesGraphWrapper::SamplesGraphWrapper(std::shared_ptr<const ChartRows> rows,
 }
 
 } // namespace velmora
+
+#include "moc_training_session_samples_graph.cpp"

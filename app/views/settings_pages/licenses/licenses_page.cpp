@@ -176,3 +176,5 @@ void LicensesPage::writeLicensesInto(const QString &folder)
 }
 
 } // namespace velmora
+
+#include "moc_licenses_page.cpp"

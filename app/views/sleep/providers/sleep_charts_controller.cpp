@@ -100,3 +100,5 @@ void registerSleepViewServices(ServiceRegistry &registry)
 }
 
 } // namespace velmora
+
+#include "moc_sleep_charts_controller.cpp"

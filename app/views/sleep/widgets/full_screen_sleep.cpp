@@ -159,3 +159,5 @@ void FullScreenSleep::rebuildList()
 }
 
 } // namespace velmora
+
+#include "moc_full_screen_sleep.cpp"

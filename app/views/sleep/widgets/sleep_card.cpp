@@ -211,3 +211,5 @@ SleepCard *SleepCardWithFuture::card() const
 }
 
 } // namespace velmora
+
+#include "moc_sleep_card.cpp"

@@ -280,3 +280,5 @@ bool SleepChartView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_sleep_chart_view.cpp"

@@ -101,3 +101,5 @@ void SleepHypnogramChart::placeBars()
 }
 
 } // namespace velmora
+
+#include "moc_sleep_hypnogram_chart.cpp"

@@ -67,3 +67,5 @@ SleepMetricStatisticsTable::SleepMetricStatisticsTable(const Sleep &sleep, QWidg
 }
 
 } // namespace velmora
+
+#include "moc_sleep_metric_statistics_table.cpp"

@@ -302,3 +302,5 @@ void SleepMultiTypeChart::build()
 }
 
 } // namespace velmora
+
+#include "moc_sleep_multi_type_chart.cpp"

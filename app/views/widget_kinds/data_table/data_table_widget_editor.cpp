@@ -283,3 +283,5 @@ void VelmoraDataTableWithColumnSelector::rebuildTable()
 }
 
 } // namespace velmora
+
+#include "moc_data_table_widget_editor.cpp"

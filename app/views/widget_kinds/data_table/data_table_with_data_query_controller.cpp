@@ -231,3 +231,5 @@ std::shared_ptr<DataTableWithDataQueryController> createDataTableController(
 }
 
 } // namespace velmora
+
+#include "moc_data_table_with_data_query_controller.cpp"

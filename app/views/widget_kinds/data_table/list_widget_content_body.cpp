@@ -193,3 +193,5 @@ void ListWidgetContentBody::render()
 }
 
 } // namespace velmora
+
+#include "moc_list_widget_content_body.cpp"

@@ -42,3 +42,5 @@ void WidgetEditorPage::clear()
 }
 
 } // namespace velmora
+
+#include "moc_widget_editor_page.cpp"

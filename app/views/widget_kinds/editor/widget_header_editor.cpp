@@ -100,3 +100,5 @@ void WidgetHeaderEditor::showTitleField(bool show, bool animate)
 }
 
 } // namespace velmora
+
+#include "moc_widget_header_editor.cpp"

@@ -152,3 +152,5 @@ std::shared_ptr<ProgressBarController> createProgressBarController(
 }
 
 } // namespace velmora
+
+#include "moc_progress_bar_controller.cpp"

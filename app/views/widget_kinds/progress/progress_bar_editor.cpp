@@ -174,3 +174,5 @@ void ProgressBarEditor::saveTarget(const QString &text)
 }
 
 } // namespace velmora
+
+#include "moc_progress_bar_editor.cpp"

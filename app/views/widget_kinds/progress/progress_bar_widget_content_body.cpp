@@ -90,3 +90,5 @@ void ProgressBarWidgetContentBody::render()
 }
 
 } // namespace velmora
+
+#include "moc_progress_bar_widget_content_body.cpp"

@@ -73,3 +73,5 @@ void QueryValueWithQuery::render()
 }
 
 } // namespace velmora
+
+#include "moc_query_value_with_query.cpp"

@@ -167,3 +167,5 @@ void TextQueryEditor::changeTimeRange(const VelmoraTimeRange &range)
 }
 
 } // namespace velmora
+
+#include "moc_text_query_editor.cpp"

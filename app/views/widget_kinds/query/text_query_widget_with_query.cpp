@@ -194,3 +194,5 @@ std::shared_ptr<TextQueryWidgetController> createTextQueryWidgetController(
 }
 
 } // namespace velmora
+
+#include "moc_text_query_widget_with_query.cpp"

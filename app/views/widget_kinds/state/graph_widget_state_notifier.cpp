@@ -31,3 +31,5 @@ GraphWidgetStateNotifier::GraphWidgetStateNotifier(
 }
 
 } // namespace velmora
+
+#include "moc_graph_widget_state_notifier.cpp"

@@ -80,3 +80,5 @@ void ListWidgetStateNotifier::refresh()
 }
 
 } // namespace velmora
+
+#include "moc_list_widget_state_notifier.cpp"

@@ -49,3 +49,5 @@ std::optional<ProgressBarData> ProgressBarWidgetStateNotifier::progressBarData()
 }
 
 } // namespace velmora
+
+#include "moc_progress_bar_widget_state_notifier.cpp"

@@ -24,3 +24,5 @@ QueryValueWidgetStateNotifier::QueryValueWidgetStateNotifier(
 }
 
 } // namespace velmora
+
+#include "moc_query_value_widget_state_notifier.cpp"

@@ -139,3 +139,5 @@ void ChartHoverBus::onClose()
 }
 
 } // namespace velmora
+
+#include "moc_chart_hover_bus.cpp"

@@ -402,3 +402,5 @@ void AgentChatStateNotifier::dispose()
 }
 
 } // namespace velmora
+
+#include "moc_agent_chat_state_notifier.cpp"

@@ -250,3 +250,5 @@ EmptyDashboardState::EmptyDashboardState(QWidget *content, QWidget *parent) : QW
 }
 
 } // namespace velmora
+
+#include "moc_dashboard_widget_frame.cpp"

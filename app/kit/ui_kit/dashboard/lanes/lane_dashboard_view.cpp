@@ -531,3 +531,5 @@ void LaneDashboardView::deleteSection(const DashboardSection &section)
 }
 
 } // namespace velmora
+
+#include "moc_lane_dashboard_view.cpp"

@@ -85,3 +85,5 @@ void CircularProgressWidget::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_circular_progress_widget.cpp"

@@ -393,3 +393,5 @@ void ClockGraphLegend::placeEntries()
 }
 
 } // namespace velmora
+
+#include "moc_clock_graph_widget.cpp"

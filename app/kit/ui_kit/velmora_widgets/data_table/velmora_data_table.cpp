@@ -671,3 +671,5 @@ void VelmoraDataTable::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_data_table.cpp"

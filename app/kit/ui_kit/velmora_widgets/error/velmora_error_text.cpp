@@ -69,3 +69,5 @@ void VelmoraErrorText::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_error_text.cpp"

@@ -248,3 +248,5 @@ QSize VelmoraMarkdownBody::sizeHint() const
 }
 
 } // namespace velmora
+
+#include "moc_velmora_markdown_math.cpp"

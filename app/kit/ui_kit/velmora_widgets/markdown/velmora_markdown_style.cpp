@@ -148,3 +148,5 @@ void MarkdownWidgetDisplay::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_markdown_style.cpp"

@@ -476,3 +476,5 @@ void VelmoraTexView::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_velmora_tex.cpp"

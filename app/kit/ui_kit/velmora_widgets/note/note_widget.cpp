@@ -37,3 +37,5 @@ void NoteWidget::changeEvent(QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_note_widget.cpp"

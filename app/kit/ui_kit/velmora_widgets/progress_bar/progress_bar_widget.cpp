@@ -72,3 +72,5 @@ void ProgressBarWidget::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_progress_bar_widget.cpp"

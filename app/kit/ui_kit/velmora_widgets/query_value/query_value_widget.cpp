@@ -107,3 +107,5 @@ void QueryValueWidget::paintEvent(QPaintEvent *)
 }
 
 } // namespace velmora
+
+#include "moc_query_value_widget.cpp"

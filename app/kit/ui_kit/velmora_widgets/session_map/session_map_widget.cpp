@@ -406,3 +406,5 @@ void SessionMapWidget::zoomBy(double step)
 }
 
 } // namespace velmora
+
+#include "moc_session_map_widget.cpp"

@@ -390,3 +390,5 @@ SleepDetails *SleepDetailsViewWithQuery::details() const
 }
 
 } // namespace velmora
+
+#include "moc_sleep_details.cpp"

@@ -800,3 +800,5 @@ bool SleepMultiSessionGraph::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace velmora
+
+#include "moc_sleep_multi_session_graph.cpp"

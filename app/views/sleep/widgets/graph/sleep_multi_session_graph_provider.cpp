@@ -685,3 +685,5 @@ QStringList sleepGraphTooltipLines(
 }
 
 } // namespace velmora
+
+#include "moc_sleep_multi_session_graph_provider.cpp"

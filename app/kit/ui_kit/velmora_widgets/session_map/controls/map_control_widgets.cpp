@@ -174,3 +174,5 @@ MapZoomControls::MapZoomControls(
 }
 
 } // namespace velmora
+
+#include "moc_map_control_widgets.cpp"

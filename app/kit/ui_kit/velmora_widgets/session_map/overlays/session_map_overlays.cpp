@@ -198,3 +198,5 @@ QWidget *defaultHoverContent(const SessionRoute &route)
 }
 
 } // namespace velmora
+
+#include "moc_session_map_overlays.cpp"
