@@ -111,6 +111,20 @@ inline const std::vector<HostileCase> &hostileCases()
             "dynamic f(int n) {\n  if (n == 0) return true;\n  return " + repeated("!", 200)
                 + "(f(n - 1) as bool);\n}\n",
             "return f(510);", "Stack overflow"});
+        // Statements nested in a recursive function: blocks and loops go deeper on the native
+        // stack at each level without an expression in between (an if's branch may not).
+        c.push_back({"nested blocks in recursion",
+            "dynamic f(int n) {\n  if (n == 0) return 0;\n  " + repeated("{ ", 200)
+                + "return f(n - 1);" + repeated(" }", 200) + "\n}\n",
+            "return f(510);", "Stack overflow"});
+        c.push_back({"nested loops in recursion",
+            "dynamic f(int n) {\n  if (n == 0) return 0;\n  "
+                + repeated("for (var i = 0; i < 1; i++) ", 120) + "return f(n - 1);\n}\n",
+            "return f(510);", "Stack overflow"});
+        c.push_back({"nested ifs in recursion",
+            "dynamic f(int n) {\n  if (n == 0) return 0;\n  " + repeated("if (n > 0) ", 200)
+                + "return f(n - 1);\n  return 0;\n}\n",
+            "return f(510);", "Stack overflow", "", true});
         c.push_back({"toString calling itself",
             "class A {\n  @override\n  String toString() => 'A' + toString();\n}\n",
             "return A().toString();", "Stack overflow"});
@@ -234,6 +248,19 @@ inline const std::vector<HostileCase> &hostileCases()
             "throw Exception('x' * 10000000);", "Exception: xxxxxxxx"});
         c.push_back({"returning a long list that is small in the heap", "",
             "return List.filled(15000000, 'x');", outOfMemory, "", false, 5000});
+        c.push_back({"returning a long map that is small in the heap", "",
+            "final s = 'x' * 1000;\nfinal m = <int, String>{};\n"
+            "for (var i = 0; i < 200000; i++) { m[i] = s; }\nreturn m;",
+            outOfMemory, "", false, 5000});
+        c.push_back({"returning a map with long keys that is small in the heap", "",
+            "final s = 'k' * 200;\nfinal m = <String, dynamic>{};\n"
+            "for (var i = 0; i < 200000; i++) { m['$s$i'] = [i, i]; }\nreturn [m, m, m, m];",
+            outOfMemory, "", false, 5000});
+        c.push_back({"a map value whose toString grows the map as it leaves",
+            "class G {\n  final Map<dynamic, dynamic> m;\n  G(this.m);\n  @override\n"
+            "  String toString() {\n    for (var i = 0; i < 1000; i++) { m['g$i'] = i; }\n"
+            "    return 'g';\n  }\n}\n",
+            "final m = <dynamic, dynamic>{};\nm['a'] = G(m);\nm['b'] = 1;\nreturn m;", ""});
         return c;
     }();
     return cases;

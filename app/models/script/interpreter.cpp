@@ -402,9 +402,26 @@ __attribute__((tls_model("initial-exec"))) thread_local uintptr_t gStackFloor = 
     throw RunStop {RunStatus::CallDepth, "Stack overflow"};
 }
 
+// The stack pointer itself: asking for the frame's address would make every guarded function
+// keep a frame pointer, which the evaluator's hottest paths pay for on each call.
+__attribute__((always_inline)) inline uintptr_t stackHere()
+{
+#if defined(__x86_64__)
+    uintptr_t sp;
+    asm("mov %%rsp, %0" : "=r"(sp));
+    return sp;
+#elif defined(__aarch64__)
+    uintptr_t sp;
+    asm("mov %0, sp" : "=r"(sp));
+    return sp;
+#else
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+}
+
 __attribute__((always_inline)) inline void guardStack()
 {
-    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < gStackFloor)
+    if (stackHere() < gStackFloor) [[unlikely]]
         stackOverflow();
 }
 
@@ -527,6 +544,7 @@ std::string typeName(const V &v);
 
 V eval(const Node *n, Frame &f);
 Flow exec(const Node *n, Frame &f);
+Flow execHere(const Node *n, Frame &f);
 V callValue(const V &callee, Args &a);
 V callMember(const V &recv, std::string_view name, Args &a);
 V getMember(const V &recv, std::string_view name);
@@ -702,23 +720,6 @@ void tableCompact(Table &t)
             kept.push_back(std::move(e));
     t.entries = std::move(kept);
     tableReindex(t, t.entries.size());
-}
-
-// Inserts or replaces; true when the key was new.
-bool tablePut(Table &t, const V &key, V value)
-{
-    const uint64_t h = hashOf(key);
-    if (Table::Entry *e = tableFind(t, key, h)) {
-        e->value = std::move(value);
-        return false;
-    }
-    if ((t.entries.size() + 1) * 2 > t.slots.size())
-        tableReindex(t, t.entries.size() + 1);
-    t.entries.push_back({key, std::move(value), h, true});
-    tableSlot(t, h, uint32_t(t.entries.size() - 1));
-    ++t.live;
-    ++t.mods;
-    return true;
 }
 
 bool tableRemove(Table &t, const V &key, V *old = nullptr)
@@ -923,21 +924,48 @@ size_t tableBytes(const MapObj *m)
         + m->t.slots.capacity() * sizeof(uint32_t);
 }
 
-bool tablePut(Table &t, const V &key, V value);
 bool tableRemove(Table &t, const V &key, V *old);
 
-// Inserts or replaces in a map or set, its growth counted before it is taken; true when new.
-bool mapPut(MapObj *m, const V &key, V value)
+// Room for one more entry and its slot, counted before it is taken.
+__attribute__((noinline)) void mapGrow(MapObj *m)
 {
-    const Table &t = m->t;
-    const size_t entries = t.entries.capacity(), slots = t.slots.capacity();
-    if (t.entries.size() == entries || (t.entries.size() + 1) * 2 > t.slots.size())
-        needBytes(std::max<size_t>(entries * 2, 8) * sizeof(Table::Entry)
-            + std::max<size_t>(t.slots.size() * 2, 16) * sizeof(uint32_t));
-    const bool added = tablePut(m->t, key, std::move(value));
-    if (t.entries.capacity() != entries || t.slots.capacity() != slots)
-        setBytes(m, tableBytes(m));
-    return added;
+    Table &t = m->t;
+    const size_t size = t.entries.size();
+    const size_t entries = size == t.entries.capacity() ? std::max<size_t>(size * 2, 8) : 0;
+    size_t slots = 0;
+    if ((size + 1) * 2 > t.slots.size()) {
+        slots = 8;
+        while (slots < (size + 1) * 2)
+            slots <<= 1;
+    }
+    needBytes(entries * sizeof(Table::Entry) + slots * sizeof(uint32_t));
+    if (entries)
+        t.entries.reserve(entries);
+    if (slots)
+        tableReindex(t, size + 1);
+    setBytes(m, tableBytes(m));
+}
+
+// Inserts or replaces in a map or set; true when the key was new. Whatever a script's hashCode
+// or == did to the table meanwhile went through here too, so only this entry's room is counted.
+__attribute__((always_inline)) inline bool mapPut(MapObj *m, const V &key, V value)
+{
+    Table &t = m->t;
+    const uint64_t h = hashOf(key);
+    if (Table::Entry *e = tableFind(t, key, h)) {
+        e->value = std::move(value);
+        return false;
+    }
+    // Made before the table grows: the key may be one of its own entries.
+    Table::Entry entry {key, std::move(value), h, true};
+    if (t.entries.size() == t.entries.capacity() || (t.entries.size() + 1) * 2 > t.slots.size())
+        [[unlikely]]
+        mapGrow(m);
+    t.entries.push_back(std::move(entry));
+    tableSlot(t, h, uint32_t(t.entries.size() - 1));
+    ++t.live;
+    ++t.mods;
+    return true;
 }
 
 bool mapRemove(MapObj *m, const V &key, V *old = nullptr)
@@ -3399,7 +3427,7 @@ V runBody(const FuncInfo *fi, Frame &f)
         returned(f, fn.body);
         return std::move(f.returned);
     }
-    if (exec(fn.body, f) == Flow::Return)
+    if (execHere(fn.body, f) == Flow::Return) // a block: it checks the stack itself
         return std::move(f.returned);
     return V();
 }
@@ -3602,14 +3630,31 @@ V construct(const ClassInfo *c, std::string_view name, Args &a)
 
 // ---- Statements
 
-Flow execBlock(const NodeList<Node> &statements, Frame &f)
+// Statements that run one after another at the same depth of the native stack: the stack was
+// checked once where they start, and each goes deeper only through a checked call (eval, exec,
+// a block or a loop).
+Flow execStatements(const NodeList<Node> &statements, Frame &f)
 {
     for (const Node *s : statements) {
-        const Flow fl = exec(s, f);
+        const Flow fl = execHere(s, f);
         if (fl != Flow::Normal)
             return fl;
     }
     return Flow::Normal;
+}
+
+Flow execBlock(const NodeList<Node> &statements, Frame &f)
+{
+    guardStack();
+    return execStatements(statements, f);
+}
+
+// A loop's body runs at the same depth on every pass: checked once when the loop starts.
+inline Flow execBody(const Node *body, Frame &f)
+{
+    if (body->kind == NodeKind::Block)
+        return execStatements(body->as<Block>().statements, f);
+    return execHere(body, f);
 }
 
 __attribute__((tls_model("initial-exec"))) thread_local std::string_view
@@ -3660,6 +3705,11 @@ bool catchMatches(const CatchClause *c, const V &v)
 Flow exec(const Node *n, Frame &f)
 {
     guardStack();
+    return execHere(n, f);
+}
+
+Flow execHere(const Node *n, Frame &f)
+{
     switch (n->kind) {
     case NodeKind::Block:
         return execBlock(n->as<Block>().statements, f);
@@ -3687,10 +3737,11 @@ Flow exec(const Node *n, Frame &f)
     }
     case NodeKind::If: {
         const auto &s = n->as<If>();
+        // The condition's eval checked the stack at this depth.
         if (truthy(eval(s.condition, f)))
-            return exec(s.then, f);
+            return execHere(s.then, f);
         if (s.otherwise)
-            return exec(s.otherwise, f);
+            return execHere(s.otherwise, f);
         return Flow::Normal;
     }
     case NodeKind::For:
@@ -3856,12 +3907,13 @@ Flow exec(const Node *n, Frame &f)
 
 Flow execLoop(const Node *n, Frame &f, std::string_view label)
 {
+    guardStack();
     Flow out = Flow::Normal;
     bool stopLoop = false;
     if (n->kind == NodeKind::For) {
         const auto &s = n->as<For>();
         runFor(s.parts, f, [&]() {
-            out = loopBody([&]() { return exec(s.body, f); }, label, stopLoop);
+            out = loopBody([&]() { return execBody(s.body, f); }, label, stopLoop);
             return !stopLoop;
         });
         return out;
@@ -3869,7 +3921,7 @@ Flow execLoop(const Node *n, Frame &f, std::string_view label)
     if (n->kind == NodeKind::While) {
         const auto &s = n->as<While>();
         while (condition(s.condition, f)) {
-            out = loopBody([&]() { return exec(s.body, f); }, label, stopLoop);
+            out = loopBody([&]() { return execBody(s.body, f); }, label, stopLoop);
             if (stopLoop)
                 return out;
             tick();
@@ -3878,7 +3930,7 @@ Flow execLoop(const Node *n, Frame &f, std::string_view label)
     }
     const auto &s = n->as<DoWhile>();
     do {
-        out = loopBody([&]() { return exec(s.body, f); }, label, stopLoop);
+        out = loopBody([&]() { return execBody(s.body, f); }, label, stopLoop);
         if (stopLoop)
             return out;
         tick();
