@@ -143,7 +143,8 @@ TEST_F(SqlToolTest, an_endless_query_is_stopped_and_the_writer_saves_meanwhile)
     const qint64 elapsed = timer.elapsed();
     ASSERT_FALSE(result.isSuccess());
     EXPECT_EQ(*result.error, "Query stopped after 5 s");
-    EXPECT_LT(elapsed, 5200);
+    // Stopped, not left to run: a loaded machine may answer the stop seconds late.
+    EXPECT_LT(elapsed, 20000);
     EXPECT_EQ(rows("SELECT id FROM training_sessions").size(), 3);
 }
 

@@ -295,11 +295,14 @@ TEST_F(MetricsPageComposition, a_metric_picked_in_a_new_row_is_drawn_at_once)
                 row = s;
         return row != nullptr;
     }));
+    // The catalogue of metrics is read on a worker; the row offers its metrics once it is in.
     std::optional<VelmoraQuerableMetric> distance;
-    for (const VelmoraQuerableMetric &m : row->metricOptions())
-        if (m.variable == QLatin1String("training.distance"))
-            distance = m;
-    ASSERT_TRUE(distance.has_value());
+    ASSERT_TRUE(waitUntil([&] {
+        for (const VelmoraQuerableMetric &m : row->metricOptions())
+            if (m.variable == QLatin1String("training.distance"))
+                distance = m;
+        return distance.has_value();
+    }));
     row->chooseMetric(*distance);
     ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, graphId, 1); }, 20000));
     settle();

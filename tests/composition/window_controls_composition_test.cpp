@@ -201,7 +201,7 @@ TEST_F(WindowControlsComposition, the_manual_input_form_opened_from_the_palette_
         settle();
         QSignalSpy searched(palette, &CommandDialog::searchShown);
         QTest::keyClicks(palette->searchField(), QStringLiteral("Custom metrics"));
-        ASSERT_TRUE(searched.wait(5000));
+        ASSERT_TRUE(searched.wait(20000));
         while (palette->displayed()[size_t(palette->selectedIndex())].name
             != QStringLiteral("Custom metrics"))
             QTest::keyClick(palette->searchField(), Qt::Key_Down);

@@ -380,6 +380,31 @@ TEST_F(MigrationUpgradeTest,
     }
 }
 
+// Killed once the last step has committed, before anything else: the store opens, at the
+// newest version with every row. A logged drop of a computed column, which DuckDB cannot replay,
+// left such a store unopenable.
+TEST_F(MigrationUpgradeTest, a_kill_right_after_the_steps_commit_leaves_a_store_that_opens)
+{
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "a new store" : "a version-5 store");
+        const QString dir
+            = fresh ? path(QStringLiteral("new")) : copyOfV5(QStringLiteral("upgraded"));
+        QDir().mkpath(dir);
+        ASSERT_TRUE(killedAt(dir, "sample-store-migrations-committed"));
+        {
+            DuckDBService service(dir);
+            const VoidResult opened = service.initialize();
+            ASSERT_TRUE(opened.isSuccess()) << opened.error().message.toStdString();
+        }
+        RawStore store(DuckDBService(dir).getDatabasePath().value());
+        ASSERT_TRUE(store.ok());
+        EXPECT_EQ(store.version(), kNewestVersion);
+        if (!fresh) {
+            EXPECT_EQ(store.fingerprint(), m_before);
+        }
+    }
+}
+
 // The schema steps up to `version` applied by hand, each in a transaction of its own, as a
 // build at that version left the store.
 void applyStepsUpTo(RawStore &store, int version)

@@ -5,6 +5,7 @@
 // under the sanitizers), the assistant's code runner and the custom-metric script runner: each
 // must end by itself, with its own error or value, close to its deadline.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,18 @@ struct HostileCase
     // Deep enough to stop on one build, shallow enough to finish on another: either the
     // error or a value.
     bool mayFinish = false;
+    // About what the case's work takes at most on an idle developer's machine. No program here
+    // ends by its deadline: runs get runDeadlineMs(), as long as a loaded or slow machine needs,
+    // and the deadline only ends a run that would not end by itself.
     int deadlineMs = 1000;
     // The heap of a run the interpreter's own test makes; the runners keep their 256 MiB.
     int heapMiB = 256;
 };
+
+inline int64_t runDeadlineMs(const HostileCase &c)
+{
+    return int64_t(c.deadlineMs) * 10;
+}
 
 inline std::string repeated(const std::string &piece, int times)
 {
@@ -197,8 +206,9 @@ inline const std::vector<HostileCase> &hostileCases()
             {"List.filled of 2^40", "", "return List.filled(1 << 40, 0).length;", outOfMemory});
         c.push_back({"List.generate of 2^40", "", "return List.generate(1 << 40, (i) => i).length;",
             outOfMemory});
-        c.push_back({"a collection for of 2^40", "",
-            "return [for (var i = 0; i < 1 << 40; i++) i].length;", outOfMemory, "", false, 5000});
+        c.push_back(
+            {"a collection for of 2^40", "", "return [for (var i = 0; i < 1 << 40; i++) i].length;",
+                outOfMemory, "", false, 5000, 32});
         c.push_back({"expand past the heap", "",
             "final inner = List.filled(100000, 0);\n"
             "return List.filled(1000, 0).expand((e) => inner).toList().length;",

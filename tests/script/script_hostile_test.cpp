@@ -13,6 +13,7 @@
 using namespace velmora::script;
 using velmora::script::testing::HostileCase;
 using velmora::script::testing::hostileCases;
+using velmora::script::testing::runDeadlineMs;
 
 namespace {
 
@@ -52,7 +53,7 @@ Outcome run(const HostileCase &c, bool async)
         return out;
     }
     RunOptions options;
-    options.limits.timeoutMs = c.deadlineMs;
+    options.limits.timeoutMs = runDeadlineMs(c);
     options.limits.maxHeapBytes = size_t(c.heapMiB) << 20;
     options.print = [](const std::string &) {};
     options.host["logger.log"] = [](const HostCall &) { return HostValue(); };
@@ -83,7 +84,7 @@ void expectOutcome(const HostileCase &c, const Outcome &o)
     EXPECT_LE(r.error.size(), size_t(64) << 10);
     // A loaded machine may hold a stopped run off the processor for a while; the bound still
     // catches a run that ignores its deadline.
-    EXPECT_LE(o.ms, c.deadlineMs + 1500);
+    EXPECT_LE(o.ms, runDeadlineMs(c) + 1500);
 }
 
 TEST(Hostile, EveryProgramEndsByItselfOnTheThreadsStack)

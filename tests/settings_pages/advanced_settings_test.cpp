@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QTcpServer>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <httplib.h>
 
 namespace velmora {
@@ -187,6 +191,44 @@ TEST_F(AdvancedSettingsTest,
     ASSERT_TRUE(waitUntil([&] { return finished; }, 10000));
     EXPECT_TRUE(ok);
     EXPECT_FALSE(isHttpApiServerRunning());
+}
+
+// The tile server's write ends after the settings' save and the restart of the API: the maps
+// still get the new server, without a restart of the program.
+TEST_F(AdvancedSettingsTest, a_tile_server_stored_after_the_rest_of_the_save_is_still_applied)
+{
+    makeHolder();
+    openWindow(1200, false);
+    auto advanced = std::make_shared<AdvancedSettingsController>(settings);
+    std::atomic<bool> restarted {false}, stored {false}, release {false};
+    int applied = 0;
+    AdvancedSettingsPageServices services;
+    services.restartServer = [&restarted](const HttpServerSettings &) {
+        restarted = true;
+        return VoidResult {};
+    };
+    services.mapTileServer = [] { return QString(); };
+    services.saveMapTileServer = [&](const QString &) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stored = true;
+        return VoidResult {};
+    };
+    services.applyMapTileServer = [&applied] { ++applied; };
+    auto *form = new AdvancedSettingsPage(advanced, services, window.get());
+    form->show();
+    ASSERT_TRUE(waitUntil([&] { return form->tileServerField()->isEnabled(); }));
+    form->tileServerField()->setText(QStringLiteral("https://tiles.example"));
+    bool finished = false;
+    QObject::connect(form, &AdvancedSettingsPage::saveFinished, form, [&](bool ok) {
+        finished = true;
+        EXPECT_TRUE(ok);
+    });
+    form->save();
+    ASSERT_TRUE(waitUntil([&] { return finished && restarted; }));
+    EXPECT_FALSE(stored);
+    release = true;
+    EXPECT_TRUE(waitUntil([&] { return applied == 1; }));
 }
 
 TEST_F(AdvancedSettingsTest, an_unreadable_port_or_half_credentials_store_nothing)

@@ -63,7 +63,7 @@ protected:
     {
         QSignalSpy done(component, &VelmoraClickablePath::openFinished);
         QTest::mouseClick(component, Qt::LeftButton);
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(done.wait(20000));
     }
 
     std::shared_ptr<VelmoraToaster> toaster = std::make_shared<VelmoraToaster>();

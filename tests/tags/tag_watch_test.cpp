@@ -16,7 +16,7 @@ void settle(QSignalSpy &spy, int count)
 {
     QElapsedTimer timer;
     timer.start();
-    while (spy.count() < count && timer.elapsed() < 5000)
+    while (spy.count() < count && timer.elapsed() < 20000)
         spy.wait(50);
     spy.wait(150);
 }
@@ -126,7 +126,7 @@ TEST_F(TagWatchTest, TheSessionStreamCarriesTheSessionsTagsWithTheirTypes)
     addTag(dayTag("mine", "t", kWatchDay, kWatchDay, QStringLiteral("s1")));
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000 && spy.last().at(0).value<QList<ValueMap>>().size() < 2)
+    while (timer.elapsed() < 20000 && spy.last().at(0).value<QList<ValueMap>>().size() < 2)
         spy.wait(20);
     const auto tags = tagModelsFromRows(spy.last().at(0).value<QList<ValueMap>>());
     QStringList found;

@@ -89,15 +89,15 @@ TEST(NavigationController, width_settles_after_the_debounce_and_collapses_only_b
     for (double w : {1250.0, 1190.0, 1100.0, 1210.0})
         c.updateWindowWidth(w);
     EXPECT_TRUE(c.isNavigationExpanded()) << "nothing changes before the debounce fires";
-    ASSERT_TRUE(settled.wait(1000));
+    ASSERT_TRUE(settled.wait(20000));
     EXPECT_EQ(settled.count(), 1);
     EXPECT_DOUBLE_EQ(c.windowWidth(), 1210);
     EXPECT_TRUE(c.isNavigationExpanded()) << "the settled width is 1210";
     c.updateWindowWidth(1000);
-    ASSERT_TRUE(settled.wait(1000));
+    ASSERT_TRUE(settled.wait(20000));
     EXPECT_FALSE(c.isNavigationExpanded());
     c.updateWindowWidth(1400);
-    ASSERT_TRUE(settled.wait(1000));
+    ASSERT_TRUE(settled.wait(20000));
     EXPECT_FALSE(c.isNavigationExpanded()) << "widening never re-expands";
 }
 

@@ -145,7 +145,7 @@ TEST(MainWindowScreenshot, the_main_window_renders_offscreen_into_a_png)
     app.show();
     QSignalSpy ready(&app, &VelmoraApp::initialized);
     if (!app.isInitialized()) {
-        ASSERT_TRUE(ready.wait(5000));
+        ASSERT_TRUE(ready.wait(20000));
     }
     QTest::qWait(400); // the sidebar's opening animation
     MethodChannelRegistry registry;

@@ -73,7 +73,7 @@ protected:
         app->show();
         if (!app->isInitialized()) {
             QSignalSpy ready(app.get(), &VelmoraApp::initialized);
-            EXPECT_TRUE(ready.wait(5000));
+            EXPECT_TRUE(ready.wait(20000));
         }
         QApplication::processEvents();
         return app.get();

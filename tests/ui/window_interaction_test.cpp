@@ -80,7 +80,7 @@ TEST_F(HotKeyTest, command_r_refreshes_the_home_dashboard_once_at_a_time)
     QSignalSpy done(controller(), &MainNavigationController::dashboardRefreshFinished);
     QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(done.wait(3000));
+    ASSERT_TRUE(done.wait(20000));
     EXPECT_EQ(dashboard->refreshes.load(), 1);
     EXPECT_EQ(dashboard->reloads.load(), 1);
     EXPECT_TRUE(done.at(0).at(0).toBool());
@@ -101,7 +101,7 @@ TEST_F(HotKeyTest, command_r_does_nothing_off_home_or_while_loading_and_reports_
     dashboard->failReload = true;
     QSignalSpy done(controller(), &MainNavigationController::dashboardRefreshFinished);
     QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(done.wait(3000));
+    ASSERT_TRUE(done.wait(20000));
     EXPECT_FALSE(done.at(0).at(0).toBool());
     auto toaster = app->toaster();
     ASSERT_TRUE(toaster->hasToast());

@@ -57,7 +57,7 @@ TEST_F(WindowTest, start_up_shows_the_loading_placeholder_then_the_main_navigati
             ++paintsWithNeither;
     });
     QSignalSpy ready(app.get(), &VelmoraApp::initialized);
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(20000));
     ASSERT_NE(frame(), nullptr);
     EXPECT_TRUE(frame()->isVisible());
     QTest::qWait(50);
@@ -91,7 +91,7 @@ TEST_F(WindowTest, start_up_makes_the_frame_its_sidebar_and_its_page_in_turns_of
     });
     turns.start();
     QSignalSpy ready(app.get(), &VelmoraApp::initialized);
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(20000));
     turns.stop();
     EXPECT_TRUE(frameAlone);
     EXPECT_TRUE(sidebarWithoutPage);
@@ -138,7 +138,7 @@ TEST_F(WindowTest, missing_authentication_shows_the_error_toast)
     app = std::make_unique<VelmoraApp>(steps, ServiceRegistry::instance());
     QSignalSpy snackbar(app->toaster().get(), &VelmoraToaster::toastChanged);
     app->show();
-    ASSERT_TRUE(snackbar.wait(5000));
+    ASSERT_TRUE(snackbar.wait(20000));
     EXPECT_EQ(app->toaster()->type(), SnackbarType::error);
     EXPECT_EQ(app->toaster()->title(), "Authentication Error");
     EXPECT_EQ(

@@ -42,10 +42,20 @@ struct ItemCase
     QMargins padding;
 };
 
+/// The application's style sheet, which an earlier test of the program may leave, sets every
+/// widget's font over its setFont(): the labels are compared without one.
+struct WithoutApplicationStyleSheet
+{
+    WithoutApplicationStyleSheet() { qApp->setStyleSheet(QString()); }
+    ~WithoutApplicationStyleSheet() { qApp->setStyleSheet(kept); }
+    const QString kept = qApp->styleSheet();
+};
+
 // Each item is measured and placed as its label: the same size hint, and the same place in a
 // row taller than both once aligned to the row's bottom.
 TEST(PaintedTextItem, SizesAndPlacesAsTheLabelItStandsFor)
 {
+    const WithoutApplicationStyleSheet plain;
     const ItemCase cases[] {
         {"plain", QStringLiteral("Heart Rate"), 13, QFont::Medium, Qt::AlignLeft | Qt::AlignVCenter,
             {}, {}, {}},

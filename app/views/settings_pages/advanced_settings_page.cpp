@@ -98,9 +98,10 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     useDefault->setObjectName(QStringLiteral("advanced_map_tile_default"));
     maps->addWidget(useDefault, 0, Qt::AlignLeft);
     column->addWidget(mapsCard);
+    m_tileServerWork = new QObject(this);
     if (m_services.mapTileServer) {
         QPointer<AdvancedSettingsPage> self(this);
-        runInBackground(this, m_services.mapTileServer, [self](const QString &server) {
+        runInBackground(m_tileServerWork, m_services.mapTileServer, [self](const QString &server) {
             if (!self)
                 return;
             self->m_tileServer->setText(server);
@@ -255,7 +256,7 @@ void AdvancedSettingsPage::saveTileServer(const QString &server)
     auto store = m_services.saveMapTileServer;
     auto apply = m_services.applyMapTileServer;
     runInBackground(
-        this, [store, server] { return store(server); },
+        m_tileServerWork, [store, server] { return store(server); },
         [self, apply](VoidResult stored) {
             if (stored.isFailure()) {
                 if (self)

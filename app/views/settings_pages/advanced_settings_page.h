@@ -46,6 +46,7 @@ public:
 
     AdvancedSettingsController *controller() const { return m_controller.get(); }
     VelmoraTextField *llmUrlField() const { return m_llmUrl; }
+    VelmoraTextField *tileServerField() const { return m_tileServer; }
     VelmoraTextField *portField() const { return m_port; }
     VelmoraTextField *usernameField() const { return m_username; }
     VelmoraTextField *passwordField() const { return m_password; }
@@ -76,6 +77,9 @@ private:
     VelmoraTextField *m_llmUrl;
     VelmoraTextField *m_tileServer;
     bool m_tileServerLoaded = false;
+    // The tile server's reads and writes answer here: background work keeps only a context's
+    // latest request, and the settings' save and the server's restart run on the page's.
+    QObject *m_tileServerWork;
     VelmoraSwitch *m_enabledSwitch;
     VelmoraTextField *m_port;
     VelmoraSwitch *m_authSwitch;

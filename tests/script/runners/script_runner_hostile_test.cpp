@@ -1,6 +1,6 @@
 // The hostile table through the entries the program runs scripts by: the assistant's code runner
 // (its program's main on an async body's stack) and the custom-metric script runner (a session
-// script on the worker's own stack). Each ends by itself with its error or its value, close to
+// script on the worker's own stack). Each ends by itself with its error or its value, inside
 // its deadline, with the process's memory under the run's heap cap plus a margin.
 
 #include "features/agent_transport/mcp/mcp.h"
@@ -20,6 +20,7 @@ namespace {
 
 using script::testing::HostileCase;
 using script::testing::hostileCases;
+using script::testing::runDeadlineMs;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kResidentMeasured = false; // the sanitizer keeps freed memory for itself
@@ -87,7 +88,7 @@ void expectEnded(const HostileCase &c, const Ended &e)
     }
     EXPECT_LE(e.error.size(), 64 * 1024 + 1024);
     // Generous under load; a run that ignored its deadline would not end at all.
-    EXPECT_LE(e.ms, c.deadlineMs + 1500);
+    EXPECT_LE(e.ms, runDeadlineMs(c) + 1500);
     if (kResidentMeasured) {
         EXPECT_LT(e.grownBytes, kHeapCapBytes + kMarginBytes);
     }
@@ -106,7 +107,7 @@ TEST(HostileThroughTheRunners, the_code_runner_ends_every_program_with_its_error
         const QString code
             = QString::fromStdString(c.declarations + "dynamic main() {\n" + c.body + "\n}\n");
         CodeRunLimits limits;
-        limits.deadline = std::chrono::milliseconds(c.deadlineMs);
+        limits.deadline = std::chrono::milliseconds(runDeadlineMs(c));
         Ended e;
         const auto started = std::chrono::steady_clock::now();
         e.grownBytes = residentGrowth([&] {
@@ -136,9 +137,10 @@ TEST(HostileThroughTheRunners, the_custom_metric_runner_ends_every_program_with_
         Ended e;
         const auto started = std::chrono::steady_clock::now();
         e.grownBytes = residentGrowth([&] {
-            const CustomScriptEvaluateResult result = IsolatedScriptEvaluator::evaluateWithTimeout(
-                customScriptRunSource(script), QStringLiteral("hostile_with_logs"),
-                Value(ValueMap {{QStringLiteral("x"), 1}}), Duration::milliseconds(c.deadlineMs));
+            const CustomScriptEvaluateResult result
+                = IsolatedScriptEvaluator::evaluateWithTimeout(customScriptRunSource(script),
+                    QStringLiteral("hostile_with_logs"), Value(ValueMap {{QStringLiteral("x"), 1}}),
+                    Duration::milliseconds(runDeadlineMs(c)));
             e.ok = result.errors.isEmpty();
             e.value = valueText(result.originalResult.toMap().value(u"result"));
             e.error = result.errors.join(QLatin1Char('\n'));

@@ -245,6 +245,10 @@ Result<QString> DuckDBService::getDatabasePath() const
     return dir.filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
 }
 
+namespace {
+QString closedMarkPath(const QString &store);
+} // namespace
+
 VoidResult DuckDBService::initialize()
 {
     Logger &log = getLogger("samples");
@@ -267,6 +271,27 @@ VoidResult DuckDBService::initialize()
     // A merge's copy not yet in place: the store was never touched.
     QFile::remove(path.value() + QStringLiteral(".merging"));
     QFile::remove(path.value() + QStringLiteral(".merging.wal"));
+
+    // A new store is made beside its place and moved there once its schema is in the file: a
+    // kill meanwhile leaves no store, and the next start makes it again.
+    const QString creating = path.value() + QStringLiteral(".creating");
+    for (const QString &leftover :
+        {creating, creating + QStringLiteral(".wal"), closedMarkPath(creating)})
+        QFile::remove(leftover);
+    if (!QFile::exists(path.value())) {
+        VoidResult made = openAndMigrate(creating, nullptr);
+        closeDatabase();
+        QFile::remove(closedMarkPath(creating));
+        if (made.isSuccess() && QFileInfo(creating + QStringLiteral(".wal")).size() > 0)
+            made = Failure(QStringLiteral("The new sample store was not folded into its file"),
+                FailureKind::duckdb);
+        if (made.isSuccess() && !replaceFile(creating, path.value()))
+            made
+                = Failure(QStringLiteral("Cannot put the new sample store at %1").arg(path.value()),
+                    FailureKind::io);
+        if (made.isFailure())
+            return fail(made.error());
+    }
 
     bool rebuilt = false;
     if (VoidResult opened = openAndMigrate(path.value(), &rebuilt); opened.isFailure())

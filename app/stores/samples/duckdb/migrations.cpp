@@ -558,11 +558,19 @@ VoidResult runMigrations(
                 QFile::remove(catalogStepMarkPath(storePath));
         }
         log.info(QStringLiteral("Migration %1 applied successfully").arg(m->version));
+        // DuckDB 1.4 cannot replay some logged schema changes (the drop of a computed column
+        // fails the open with an internal error): each step is folded into the file at once,
+        // so only a kill inside that checkpoint can leave one in the log.
+        if (VoidResult folded = connection.execute(QStringLiteral("CHECKPOINT"));
+            folded.isFailure())
+            log.warning(QStringLiteral("Could not checkpoint after migration %1").arg(m->version),
+                folded.error().message);
         // A step that only adds rows derived from the others, or changes only the catalog,
         // frees no space.
         if (rebuilt && m->inOneTransaction && !m->fill && !m->catalogOnly)
             *rebuilt = true;
     }
+    waitAtFaultPoint("sample-store-migrations-committed");
     log.info(QStringLiteral("DuckDB schema updated to version %1")
                  .arg(currentSchemaVersion(connection)));
     return {};
