@@ -32,7 +32,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace velmora::test {
@@ -59,6 +61,40 @@ protected:
         }
         service<ThemeController>()->setDarkMode(false);
         settle();
+    }
+
+    static std::shared_ptr<const RouteViewServices> routeServices()
+    {
+        return std::make_shared<const RouteViewServices>(
+            RouteViewServices::fromRegistry(registry()));
+    }
+
+    /// The stored sessions' ids, oldest first.
+    QStringList sessionIds() const
+    {
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
+        EXPECT_TRUE(rows.isSuccess());
+        QStringList ids;
+        if (rows.isSuccess())
+            for (const auto &row : rows.value())
+                ids << row.value(u"id").toString();
+        return ids;
+    }
+
+    /// The stored session saved as a route of that name, as "Save as My Route" saves it.
+    std::optional<SavedRoute> saveRoute(
+        const RouteViewServices &services, const QString &sessionId, const QString &name) const
+    {
+        auto session = service<TrainingSessionRepository>()->getById(sessionId, true);
+        EXPECT_TRUE(session.isSuccess() && session.value()) << sessionId.toStdString();
+        if (session.isFailure() || !session.value())
+            return std::nullopt;
+        auto saved = saveRouteFromSession(
+            *service<VelmoraDatabase>(), *services.samples, name, *session.value());
+        EXPECT_TRUE(saved.isSuccess())
+            << (saved.isFailure() ? saved.error().message.toStdString() : std::string());
+        return saved.isSuccess() ? std::optional(saved.value()) : std::nullopt;
     }
 
     LoopbackTileServer m_tiles;
@@ -212,8 +248,7 @@ TEST_F(RoutesComposition, my_routes_follows_the_route_tables)
 {
     ASSERT_NE(startApp(), nullptr);
     useLoopbackTiles();
-    auto services
-        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
+    auto services = routeServices();
     bool wentToSessions = false;
     auto *list = new MyRoutesListPage(services, [&] { wentToSessions = true; });
     list->resize(900, 700);
@@ -228,14 +263,8 @@ TEST_F(RoutesComposition, my_routes_follows_the_route_tables)
 
     // A route saved while the list is open appears without a reload, and is previewed.
     ASSERT_GT(importReferenceSessions(1), 0);
-    auto db = service<VelmoraDatabase>();
-    auto repository = service<TrainingSessionRepository>();
-    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
-    auto session = repository->getById(ids.value().front().value(u"id").toString(), true);
-    ASSERT_TRUE(session.isSuccess() && session.value());
-    auto saved = saveRouteFromSession(
-        *db, *services->samples, QStringLiteral("Morning"), *session.value());
-    ASSERT_TRUE(saved.isSuccess());
+    const auto saved = saveRoute(*services, sessionIds().front(), QStringLiteral("Morning"));
+    ASSERT_TRUE(saved);
     ASSERT_TRUE(waitUntil(
         [&] { return c->routes().size() == 1 && !c->selectedRoutePoints().empty(); }, 20000));
     EXPECT_EQ(c->matchCounts().at(saved.value().id), 1);
@@ -256,15 +285,9 @@ TEST_F(RoutesComposition, with_garmin_linked_the_route_page_exports_then_updates
     backend().on("PUT", create + "/course 7", FakeResponse::json(204, {}));
     signIn({QStringLiteral("garmin")});
     auto db = service<VelmoraDatabase>();
-    auto repository = service<TrainingSessionRepository>();
-    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
-    auto session = repository->getById(ids.value().front().value(u"id").toString(), true);
-    ASSERT_TRUE(session.isSuccess() && session.value());
-    auto services
-        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
-    auto saved
-        = saveRouteFromSession(*db, *services->samples, QStringLiteral("Loop"), *session.value());
-    ASSERT_TRUE(saved.isSuccess());
+    auto services = routeServices();
+    const auto saved = saveRoute(*services, sessionIds().front(), QStringLiteral("Loop"));
+    ASSERT_TRUE(saved);
 
     openRouteDetailPage(services, saved.value());
     RouteDetailPage *page = nullptr;
@@ -326,19 +349,15 @@ TEST_F(RoutesComposition, taps_that_rebuild_the_route_screens_keep_their_widgets
     useLoopbackTiles();
     ASSERT_GT(importReferenceSessions(2), 0);
     auto db = service<VelmoraDatabase>();
-    auto services
-        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
-    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
-    ASSERT_TRUE(ids.isSuccess() && ids.value().size() >= 2);
+    auto services = routeServices();
+    const QStringList ids = sessionIds();
+    ASSERT_GE(ids.size(), 2);
     QStringList routeIds;
     for (int i = 0; i < 2; ++i) {
-        auto session = service<TrainingSessionRepository>()->getById(
-            ids.value()[i].value(u"id").toString(), true);
-        ASSERT_TRUE(session.isSuccess() && session.value());
-        auto saved = saveRouteFromSession(*db, *services->samples,
-            i == 0 ? QStringLiteral("Older") : QStringLiteral("Newer"), *session.value());
-        ASSERT_TRUE(saved.isSuccess());
-        routeIds << saved.value().id;
+        const auto saved = saveRoute(
+            *services, ids[i], i == 0 ? QStringLiteral("Older") : QStringLiteral("Newer"));
+        ASSERT_TRUE(saved);
+        routeIds << saved->id;
     }
     auto *list = new MyRoutesListPage(services);
     list->resize(900, 700);
@@ -400,15 +419,9 @@ TEST_F(RoutesComposition, each_section_delete_reports_its_own_failure)
     useLoopbackTiles();
     ASSERT_GT(importReferenceSessions(1), 0);
     auto db = service<VelmoraDatabase>();
-    auto services
-        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
-    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
-    auto session = service<TrainingSessionRepository>()->getById(
-        ids.value().front().value(u"id").toString(), true);
-    ASSERT_TRUE(session.isSuccess() && session.value());
-    auto saved
-        = saveRouteFromSession(*db, *services->samples, QStringLiteral("Pier"), *session.value());
-    ASSERT_TRUE(saved.isSuccess());
+    auto services = routeServices();
+    const auto saved = saveRoute(*services, sessionIds().front(), QStringLiteral("Pier"));
+    ASSERT_TRUE(saved);
     for (int i = 0; i < 2; ++i) {
         RouteSection s;
         s.id = QStringLiteral("part_%1").arg(i);
@@ -475,20 +488,15 @@ TEST_F(RoutesComposition, the_route_page_shows_its_sections_times_and_matches_an
     useLoopbackTiles();
     ASSERT_GT(importReferenceSessions(3), 0);
     auto db = service<VelmoraDatabase>();
-    auto services
-        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
-    auto rows = db->select(
-        QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time DESC LIMIT 3"));
-    ASSERT_TRUE(rows.isSuccess() && rows.value().size() == 3);
-    QStringList ids;
-    for (const auto &row : rows.value())
-        ids << row.value(u"id").toString();
-    auto session = service<TrainingSessionRepository>()->getById(ids[0], true);
-    ASSERT_TRUE(session.isSuccess() && session.value());
-    auto saved
-        = saveRouteFromSession(*db, *services->samples, QStringLiteral("River"), *session.value());
-    ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
-    const QString routeId = saved.value().id;
+    auto services = routeServices();
+    // The newest three, newest first.
+    QStringList ids = sessionIds();
+    ASSERT_GE(ids.size(), 3);
+    ids = ids.mid(ids.size() - 3);
+    std::reverse(ids.begin(), ids.end());
+    const auto saved = saveRoute(*services, ids[0], QStringLiteral("River"));
+    ASSERT_TRUE(saved);
+    const QString routeId = saved->id;
 
     // A climbing profile, 10 m between points, and the route's climb on its row.
     auto points = getRoutePoints(*services->samples, routeId).value();
@@ -727,15 +735,8 @@ TEST_F(RoutesComposition, my_routes_offers_retry_after_a_failed_load)
     useLoopbackTiles();
     ASSERT_GT(importReferenceSessions(1), 0);
     auto db = service<VelmoraDatabase>();
-    auto services
-        = std::make_shared<const RouteViewServices>(RouteViewServices::fromRegistry(registry()));
-    auto ids = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
-    auto session = service<TrainingSessionRepository>()->getById(
-        ids.value().front().value(u"id").toString(), true);
-    ASSERT_TRUE(session.isSuccess() && session.value());
-    ASSERT_TRUE(
-        saveRouteFromSession(*db, *services->samples, QStringLiteral("Harbour"), *session.value())
-            .isSuccess());
+    auto services = routeServices();
+    ASSERT_TRUE(saveRoute(*services, sessionIds().front(), QStringLiteral("Harbour")));
 
     // The route table out of reach: the list's read fails.
     ASSERT_TRUE(db->execute(QStringLiteral("ALTER TABLE saved_routes RENAME TO saved_routes_away"))

@@ -293,20 +293,9 @@ protected:
         if (!toaster || !toaster->hasToast())
             return nullptr;
         EXPECT_EQ(toaster->actionLabel(), QStringLiteral("View Session"));
-        const auto before = root()->findChildren<TrainingSessionDetailsWithQuery *>();
-        toaster->triggerAction();
-        TrainingSessionDetailsWithQuery *view = nullptr;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                for (auto *v : root()->findChildren<TrainingSessionDetailsWithQuery *>())
-                    if (!before.contains(v) && v->state() == QLatin1String("details"))
-                        view = v;
-                return view != nullptr;
-            },
-            60000));
-        if (!view)
+        TrainingSessionDetails *details = openNewDetailsView([&] { toaster->triggerAction(); });
+        if (!details)
             return nullptr;
-        TrainingSessionDetails *details = view->details();
         // Sections fill in from their own loads: wait for the ones the checks read.
         EXPECT_TRUE(waitUntil(
             [&] {

@@ -192,20 +192,9 @@ protected:
         EXPECT_TRUE(opener && opener->open);
         if (!opener || !opener->open)
             return nullptr;
-        const auto before = root()->findChildren<TrainingSessionDetailsWithQuery *>();
-        opener->open(id);
-        TrainingSessionDetailsWithQuery *view = nullptr;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                for (auto *v : root()->findChildren<TrainingSessionDetailsWithQuery *>())
-                    if (!before.contains(v) && v->state() == QLatin1String("details"))
-                        view = v;
-                return view != nullptr;
-            },
-            60000));
-        if (!view)
+        TrainingSessionDetails *details = openNewDetailsView([&] { opener->open(id); });
+        if (!details)
             return nullptr;
-        TrainingSessionDetails *details = view->details();
         // The page places its parts turn by turn; the laps come after the load.
         EXPECT_TRUE(waitUntil(
             [&] {

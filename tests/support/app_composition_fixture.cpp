@@ -34,6 +34,7 @@
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
 #include "views/session_details/manual_import/manual_import_window.h"
+#include "views/session_details/view/training_session_details.h"
 
 #include <QApplication>
 #include <QDir>
@@ -439,6 +440,26 @@ void AppCompositionTest::signIn(const QStringList &integrations)
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_TRUE(signedIn);
     ASSERT_TRUE(waitUntil([&] { return auth->userInfo().has_value(); }));
+}
+
+TrainingSessionDetails *AppCompositionTest::openNewDetailsView(
+    const std::function<void()> &open, int timeoutMs)
+{
+    if (!m_root)
+        return nullptr;
+    const auto before = m_root->findChildren<TrainingSessionDetailsWithQuery *>();
+    open();
+    TrainingSessionDetailsWithQuery *view = nullptr;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (auto *v : m_root->findChildren<TrainingSessionDetailsWithQuery *>())
+                if (!before.contains(v) && v->state() == QLatin1String("details"))
+                    view = v;
+            return view != nullptr;
+        },
+        timeoutMs))
+        << "no new details view shows the session";
+    return view ? view->details() : nullptr;
 }
 
 QWidget *AppCompositionTest::visibleWidget(const QString &objectName) const

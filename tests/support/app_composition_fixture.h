@@ -23,6 +23,7 @@ class DateTime;
 class BaseNavigation;
 class InMemorySecureStorage;
 class MainNavigationController;
+class TrainingSessionDetails;
 class VelmoraApp;
 } // namespace velmora
 
@@ -113,6 +114,11 @@ protected:
     /// sign-in and "/api/users/me" routes this scripts: the user has these integrations
     /// connected. The sign-in's own sync of them starts afterwards (script their routes first).
     void signIn(const QStringList &integrations);
+
+    /// Runs `open` (a path that opens a session's details) and waits until a details view
+    /// that was not there before shows the session; its details, or null after the time.
+    TrainingSessionDetails *openNewDetailsView(
+        const std::function<void()> &open, int timeoutMs = 60000);
 
     /// "<title> / <message>" of every toast the window showed since the program started, oldest
     /// first: a later toast (the start-up's sign-in check, a sync's) may replace the one a step
