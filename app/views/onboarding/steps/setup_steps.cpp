@@ -252,10 +252,12 @@ void SignInStep::finish(bool advance, std::optional<QString> error)
     if (error)
         m_errorMessage = mapOnboardingSignInError(*error);
     m_isLoading = false;
-    if (advance)
-        m_controller->nextStep();
-    else
+    // The signed-in view advances too once the user is known: this step advances once, and
+    // only while it is shown.
+    if (!advance)
         rebuild();
+    else if (m_controller->currentStep() == 2)
+        m_controller->nextStep();
 }
 
 void SignInStep::handleSignIn()
