@@ -230,6 +230,19 @@ TEST(BasicGraph, LegendStylesAndItemWidths)
     c.showLegend = false;
     Shown without(c, test::graphOfType(GraphType::line));
     EXPECT_FALSE(without.graph.legend());
+
+    // A metric added but not chosen yet draws nothing and has no legend entry.
+    c.showLegend = true;
+    std::vector<VelmoraVariableWithData> withUnchosen = test::graphOfType(GraphType::line);
+    VelmoraVariable unchosen;
+    unchosen.key = QStringLiteral("new");
+    unchosen.showAverage = true;
+    withUnchosen.push_back(test::withRows(unchosen, {}));
+    Shown adding(c, std::move(withUnchosen));
+    ASSERT_TRUE(adding.graph.legend());
+    EXPECT_EQ(adding.graph.legend()->items().size(), size_t(2));
+    for (const GraphPlotSeries &s : adding.graph.plotSeries())
+        EXPECT_FALSE(s.name.startsWith(QLatin1Char('.'))) << s.name.toStdString();
 }
 
 TEST(BasicGraph, EmptyStateAndContextMenuDate)

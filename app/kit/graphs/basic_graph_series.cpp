@@ -21,6 +21,9 @@ void BasicGraphWidget::addVariableSeries(size_t variable)
 {
     const VelmoraVariableWithData &prepared = m_prepared[variable];
     const VelmoraVariable &v = prepared.variable;
+    // A metric not chosen yet has nothing to draw; its series would be named ".average".
+    if (v.metric.isEmpty() && !v.isComposite())
+        return;
     const SeriesRows &rows = prepared.seriesData;
     const bool right = v.yAxisSide == YAxisSide::right;
     const bool top = v.xAxisSide == XAxisSide::top;
