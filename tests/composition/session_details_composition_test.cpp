@@ -4,6 +4,7 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/tag_store/data/tag_entity.h"
+#include "features/training_queries/queries/training_session_queries.h"
 #include "kit/graph_views/graph_with_data_query_view.h"
 #include "kit/shell_kit/tabs/window_tab_bar_widget.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
@@ -14,11 +15,17 @@
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/custom_metrics/manual_input_form.h"
 #include "views/home/tiles/home_tile_factory.h"
+#include "views/session_details/view/session_details_services.h"
+#include "views/session_details/view/session_details_store.h"
 #include "views/session_details/view/training_session_details.h"
+#include "views/session_graph/controller/training_session_details_controller.h"
+#include "views/session_map/training_session_map.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/tags/add_tag_view.h"
 #include "views/tags/assign_tag_dialog.h"
@@ -30,6 +37,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -296,6 +307,123 @@ TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
 
 // A page open while the look switches looks as one opened in the new look: the parts that take
 // their colours from the palette when they are made take them again.
+// The first screen comes from the session's rows while its samples are read; when they land,
+// the sections below are added and what was shown stays where it was (the map band too, which
+// is there from the start for a session whose samples hold positions, and never for one
+// without).
+TEST_F(SessionDetailsComposition,
+    the_first_screen_shows_from_the_rows_and_stays_put_when_the_samples_land)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(2), 1);
+    auto db = service<VelmoraDatabase>();
+    auto samples = service<DuckDBService>();
+    ASSERT_TRUE(db && samples);
+    auto rows = db->select(QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time"));
+    ASSERT_TRUE(rows.isSuccess() && rows.value().size() >= 2);
+    const QString tracked = rows.value().at(0).value(u"id").toString();
+    const QString indoor = rows.value().at(1).value(u"id").toString();
+    // The second keeps its heart rate and speed but loses its positions, as an indoor session.
+    ASSERT_TRUE(samples
+                    ->executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+                        auto r = c.execute(
+                            QStringLiteral("UPDATE training_sample_rows SET latitude_e9 = NULL, "
+                                           "longitude_e9 = NULL WHERE duckdb_session_id = (SELECT "
+                                           "duckdb_session_id FROM session_mapping WHERE "
+                                           "sqlite_session_id = '%1')")
+                                .arg(indoor));
+                        if (r.isFailure())
+                            return r.error();
+                        return {};
+                    })
+                    .isSuccess());
+
+    struct Case
+    {
+        QString id;
+        bool band;
+    };
+    for (const Case &c : {Case {tracked, true}, Case {indoor, false}}) {
+        SCOPED_TRACE(c.id.toStdString());
+        // The samples wait until the first screen has been looked at.
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        const TrainingSessionReadStores stores
+            = TrainingSessionReadStores::fromRegistry(registry());
+        const QString id = c.id;
+        TrainingSessionDetailsWithQuery::Loader gated = [stores, id, release] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!release->load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return session_details::loadSessionById(stores, id);
+        };
+        TrainingSessionDetailsWithQuery::HeadLoader head
+            = [stores, id] { return session_details::loadSessionHeadById(stores, id); };
+        auto *view = new TrainingSessionDetailsWithQuery(
+            id, SessionDetailsServices::fromRegistry(registry()), gated, head, window());
+        view->resize(1000, 900);
+        static_cast<QWidget *>(view)->show();
+
+        TrainingSessionDetails *details = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                details = view->details();
+                return details && details->section(QStringLiteral("section_key_figures"));
+            },
+            30000))
+            << "no first screen while the samples were held back";
+        settle();
+        EXPECT_TRUE(details->isWaitingForSamples());
+        EXPECT_TRUE(details->isLoadingParts());
+        EXPECT_EQ(view->state(), QStringLiteral("loading"));
+        EXPECT_EQ(details->buildCount(), 0);
+        const QString first = c.band
+            ? QStringLiteral("section_map section_actions section_title section_key_figures")
+            : QStringLiteral("section_actions section_title section_key_figures");
+        EXPECT_EQ(details->sectionNames().join(u' '), first);
+        if (c.band) {
+            EXPECT_EQ(details->section(QStringLiteral("section_map"))->height(), 400);
+        }
+        // Where the first screen's parts stand, and the figures' own cells.
+        const auto placeOf = [&](const char *name) {
+            QWidget *w = details->section(QLatin1String(name));
+            return w ? w->mapTo(details, QPoint(0, 0)) : QPoint(-1, -1);
+        };
+        const QPoint title = placeOf("section_title"), figures = placeOf("section_key_figures");
+        const auto cells = details->section(QStringLiteral("section_key_figures"))
+                               ->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(cells.isEmpty());
+        saveGrab(view,
+            QStringLiteral("session_details_first_screen_")
+                + QLatin1String(c.band ? "track" : "indoor"));
+
+        release->store(true);
+        ASSERT_TRUE(waitUntil(
+            [&] { return view->state() == QLatin1String("details") && !details->isLoadingParts(); },
+            30000))
+            << "the samples did not fill the page in";
+        settle();
+        EXPECT_EQ(view->details(), details) << "the first screen was replaced, not filled in";
+        EXPECT_FALSE(details->isWaitingForSamples());
+        EXPECT_EQ(details->buildCount(), 1);
+        EXPECT_EQ(placeOf("section_title"), title);
+        EXPECT_EQ(placeOf("section_key_figures"), figures);
+        EXPECT_EQ(details->section(QStringLiteral("section_key_figures"))
+                      ->findChildren<QWidget *>(Qt::FindDirectChildrenOnly),
+            cells);
+        const QStringList names = details->sectionNames();
+        EXPECT_TRUE(names.join(u' ').startsWith(first)) << names.join(u' ').toStdString();
+        EXPECT_TRUE(names.contains(QStringLiteral("section_statistics")));
+        EXPECT_TRUE(names.contains(QStringLiteral("section_graph")));
+        EXPECT_TRUE(names.contains(QStringLiteral("section_laps")));
+        EXPECT_EQ(details->controller()->session().hasPositionSamples(), c.band);
+        EXPECT_EQ(details->findChild<TrainingSessionMap *>() != nullptr, c.band);
+        saveGrab(view,
+            QStringLiteral("session_details_filled_") + QLatin1String(c.band ? "track" : "indoor"));
+        delete view;
+        settle();
+    }
+}
+
 TEST_F(SessionDetailsComposition, an_open_page_takes_a_switched_look_as_a_page_opened_in_it)
 {
     ASSERT_NE(startApp(), nullptr);

@@ -219,6 +219,26 @@ Result<std::optional<TrainingSession>> readTrainingSessionById(
         "getTrainingSessionById");
 }
 
+Result<std::optional<TrainingSession>> readTrainingSessionRowById(
+    const TrainingSessionReadStores &stores, const QString &sessionId)
+{
+    if (!stores.database)
+        return Result<std::optional<TrainingSession>>::failure(
+            QStringLiteral("The database is not open"));
+    auto rows = readRows(*stores.database, byId(sessionId));
+    if (rows.isFailure())
+        return rows.error();
+    if (rows.value().sessions.isEmpty())
+        return std::optional<TrainingSession>();
+    auto context = mappingContext(stores.athleteSettings.get());
+    if (context.isFailure())
+        return context.error();
+    auto mapped = mapAll(rows.value(), context.value(), nullptr);
+    if (mapped.isFailure())
+        return mapped.error();
+    return std::optional<TrainingSession>(std::move(mapped.value().front()));
+}
+
 namespace {
 
 Result<TrainingSessionList> readSessionsForRange(VelmoraDatabase &database,

@@ -60,6 +60,10 @@ TrainingSessionsForRange getTrainingSessionsForRange(const TrainingSessionReadSt
 /// What getTrainingSessionById reads, over copied stores; fails without a database.
 Result<std::optional<TrainingSession>> readTrainingSessionById(
     const TrainingSessionReadStores &stores, const QString &sessionId);
+/// The session's own rows only (summary, segments, laps and device, no samples): a few
+/// milliseconds where the samples of a long session take tens; fails without a database.
+Result<std::optional<TrainingSession>> readTrainingSessionRowById(
+    const TrainingSessionReadStores &stores, const QString &sessionId);
 
 /// The session's domain-prefixed map after the user's session scripts, or none when unknown.
 TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,

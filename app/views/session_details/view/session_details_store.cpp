@@ -135,6 +135,42 @@ Result<std::optional<TrainingSession>> loadSessionById(
     return loaded;
 }
 
+Result<std::optional<SessionHead>> loadSessionHeadById(
+    const TrainingSessionReadStores &stores, const QString &id)
+{
+    auto row = readTrainingSessionRowById(stores, id);
+    if (row.isFailure())
+        return row.error();
+    if (!row.value())
+        return std::optional<SessionHead>();
+    SessionHead head {std::move(*row.value()), false};
+    auto samples = stores.samples;
+    if (!samples || !samples->isInitialized())
+        return std::optional(std::move(head));
+    auto found = samples->executeWithConnection([&](DuckDBConnection &c) -> Result<bool> {
+        // The store's id first, so the scan filters on a constant and skips the row groups of
+        // other sessions; one row at most: the first stored position ends it.
+        auto ids = c.query(QStringLiteral("SELECT duckdb_session_id FROM session_mapping WHERE "
+                                          "sqlite_session_id = ?"),
+            {Value(id)});
+        if (ids.isFailure())
+            return ids.error();
+        if (ids.value().rows.empty())
+            return false;
+        const QString storeId = QString::number(ids.value().rows.front().front().toInt());
+        auto rows = c.query(QStringLiteral("SELECT 1 FROM training_samples WHERE "
+                                           "duckdb_session_id = %1 AND latitude IS NOT NULL AND "
+                                           "longitude IS NOT NULL LIMIT 1")
+                                .arg(storeId));
+        if (rows.isFailure())
+            return rows.error();
+        return !rows.value().rows.empty();
+    });
+    // Without the answer the band waits for the samples, as it did before.
+    head.hasPositions = found.isSuccess() && found.value();
+    return std::optional(std::move(head));
+}
+
 VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &session)
 {
     auto rows = readExtraRows(samples, session.id);

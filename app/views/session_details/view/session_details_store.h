@@ -30,6 +30,19 @@ Result<std::optional<TrainingSession>> loadSessionById(
 Result<std::optional<TrainingSession>> loadSessionById(
     const TrainingSessionReadStores &stores, const QString &id);
 
+/// What the first screen of a session's details shows before its samples are read: the
+/// session's own rows, and whether the sample store holds a position for it (the map band
+/// above the content is there from the start, so nothing moves when the samples land).
+struct SessionHead
+{
+    TrainingSession session;
+    bool hasPositions = false;
+};
+
+/// The head of the stored session of the id; none when it is not stored.
+Result<std::optional<SessionHead>> loadSessionHeadById(
+    const TrainingSessionReadStores &stores, const QString &id);
+
 /// Adds the series the session readers leave out (effort scores, running and cycling
 /// dynamics) from the sample store to the session's laps: a lap takes the samples of its own
 /// time span, the earlier lap at a shared bound.

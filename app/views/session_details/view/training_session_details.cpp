@@ -179,8 +179,21 @@ private:
 
 TrainingSessionDetails::TrainingSessionDetails(
     TrainingSession session, SessionDetailsServices services, QWidget *parent)
+    : TrainingSessionDetails(std::move(session), std::nullopt, std::move(services), parent)
+{
+}
+
+TrainingSessionDetails::TrainingSessionDetails(
+    const SessionHead &head, SessionDetailsServices services, QWidget *parent)
+    : TrainingSessionDetails(head.session, head.hasPositions, std::move(services), parent)
+{
+}
+
+TrainingSessionDetails::TrainingSessionDetails(TrainingSession session,
+    std::optional<bool> headMapBand, SessionDetailsServices services, QWidget *parent)
     : QWidget(parent),
-      m_services(std::make_shared<const SessionDetailsServices>(std::move(services)))
+      m_services(std::make_shared<const SessionDetailsServices>(std::move(services))),
+      m_samplesPending(headMapBand.has_value()), m_headMapBand(headMapBand.value_or(false))
 {
     setObjectName(QStringLiteral("TrainingSessionDetails"));
     auto settingsRepository = m_services->athleteSettings;
@@ -212,6 +225,11 @@ TrainingSessionDetails::TrainingSessionDetails(
     scroll->setObjectName(QStringLiteral("details_scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The whole page is taller than the window: its scroll bar is there from the first screen,
+    // so the content does not narrow when the samples land.
+    if (m_samplesPending)
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll = scroll;
     auto *host = new QWidget(scroll);
     host->setObjectName(QStringLiteral("details_host"));
     // The page grows as its parts land below the first screen: a grown page repaints only what
@@ -289,7 +307,7 @@ template<typename... Parts> bool anyPartLoading(const QWidget &page)
 
 bool TrainingSessionDetails::isLoadingParts() const
 {
-    if (isBuilding() || m_controller->isLoadingSettings())
+    if (m_samplesPending || isBuilding() || m_controller->isLoadingSettings())
         return true;
     if (anyPartLoading<session_details::TrainingSessionEfficiencySection,
             session_details::SessionEffortSection, session_details::SessionPowerCurveSection,
@@ -342,6 +360,8 @@ void TrainingSessionDetails::rebuild()
 {
     // Parts still waiting belong to the page being replaced.
     m_laterParts->clear();
+    m_contentColumn = nullptr;
+    m_figures = nullptr;
     if (m_mapBand) {
         m_mapColumn->removeWidget(m_mapBand);
         m_mapBand->deleteLater();
@@ -357,9 +377,12 @@ void TrainingSessionDetails::rebuild()
     }
     m_shared = m_controller->sharedSession();
     QWidget *host = m_scrollColumn->parentWidget();
-    if (m_shared->hasPositionSamples()) {
+    if (m_samplesPending ? m_headMapBand : m_shared->hasPositionSamples()) {
         m_mapBand = buildMapBand(host);
         m_mapColumn->addWidget(m_mapBand);
+        // Without the samples the band stands empty: the map needs the track.
+        if (!m_samplesPending)
+            addMapPart(m_mapBand);
     }
     if (m_narrow) {
         m_content = buildContent(host);
@@ -391,8 +414,80 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
     band->setFixedHeight(400);
     auto *layout = new QVBoxLayout(band);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_laterParts->add([this, band, layout] { buildMap(band, layout); });
     return band;
+}
+
+void TrainingSessionDetails::addMapPart(QWidget *band)
+{
+    auto *layout = static_cast<QVBoxLayout *>(band->layout());
+    m_laterParts->add([this, band, layout] { buildMap(band, layout); });
+}
+
+void TrainingSessionDetails::fillSamples(TrainingSession session)
+{
+    if (!m_samplesPending) {
+        m_controller->setSession(std::move(session));
+        return;
+    }
+    m_samplesPending = false;
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_controller->fillSamples(std::move(session));
+    // Nothing reads the first screen's settings yet: they follow the metrics the samples hold.
+    m_graphSettings->deleteLater();
+    m_graphSettings = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
+    // Still waiting for the athlete's settings: the page is built whole when they land.
+    if (!m_contentColumn)
+        return;
+    m_shared = m_controller->sharedSession();
+    const bool positions = m_shared->hasPositionSamples();
+    if (positions && !m_mapBand) {
+        m_mapBand = buildMapBand(m_scrollColumn->parentWidget());
+        m_mapColumn->addWidget(m_mapBand);
+    } else if (!positions && m_mapBand) {
+        // Positions outside every lap: the band the store promised has no track to show.
+        m_mapColumn->removeWidget(m_mapBand);
+        m_mapBand->deleteLater();
+        m_mapBand = nullptr;
+    }
+    if (m_mapBand)
+        addMapPart(m_mapBand);
+    // The samples fill in figures a file left out of its summary.
+    showKeyFigures();
+    showMatchedRoute();
+    delete m_contentColumn->takeAt(m_contentColumn->count() - 1);
+    buildBody(m_content, m_contentColumn);
+    m_laterParts->next();
+}
+
+void TrainingSessionDetails::showKeyFigures()
+{
+    if (!m_figures)
+        return;
+    const AthleteSettings settings
+        = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
+    const TrainingSession &s = *m_shared;
+    const auto figures
+        = keyFigures(s, settings.speedUnit, getIntegrationDisplayName(s.integration));
+    auto *wrap = static_cast<WrapLayout *>(m_figures->layout());
+    // Unchanged figures keep their cells (the usual case: the summary has them all).
+    const auto cells = m_figures->findChildren<CompactLabeledData *>(Qt::FindDirectChildrenOnly);
+    bool same = int(cells.size()) == int(figures.size());
+    for (size_t i = 0; same && i < figures.size(); ++i)
+        same = cells[qsizetype(i)]->objectName() == QStringLiteral("figure_") + figures[i].label
+            && cells[qsizetype(i)]->value() == figures[i].value
+            && cells[qsizetype(i)]->unit() == figures[i].unit;
+    if (same)
+        return;
+    while (auto *item = wrap->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const auto &f : figures) {
+        auto *cell = new CompactLabeledData(f.label, f.value, f.unit, m_figures);
+        cell->setObjectName(QStringLiteral("figure_") + f.label);
+        wrap->addWidget(cell);
+        cell->show();
+    }
 }
 
 void TrainingSessionDetails::buildMap(QWidget *band, QVBoxLayout *layout)
@@ -534,6 +629,24 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     }
     column->addWidget(figures);
     column->addSpacing(32);
+    m_figures = figures;
+    m_contentColumn = column;
+    showMatchedRoute();
+    // The rest needs the samples: fillSamples builds it below what stands. Meanwhile a stretch
+    // keeps the first screen at the top instead of spread over the window's height.
+    if (m_samplesPending)
+        column->addStretch(1);
+    else
+        buildBody(content, column);
+    return content;
+}
+
+void TrainingSessionDetails::buildBody(QWidget *content, QVBoxLayout *column)
+{
+    const std::shared_ptr<const TrainingSession> shared = m_shared;
+    const TrainingSession &s = *shared;
+    const AthleteSettings settings
+        = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
 
     auto *statistics
         = titled(tx(l10n::detStatisticsCaps), QStringLiteral("section_statistics"), content);
@@ -634,11 +747,15 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     connect(m_controller, &TrainingSessionDetailsController::templateToShowChanged, planned,
         showPlanned);
     column->addWidget(planned);
-    showMatchedRoute();
 
     // The parts below the first screen, each in a turn of its own (see PartsByTurn): built in
     // one, a long session's page held the interface for over a tenth of a second.
     auto later = [this](std::function<void()> part) { m_laterParts->add(std::move(part)); };
+    // The graph (which lays itself out in turns of its own), the zones, the power curve and the
+    // load take a millisecond or two each: they share a turn, since every turn waits behind a
+    // paint of the window, which costs more than they do.
+    auto together = std::make_shared<std::vector<std::function<void()>>>();
+    auto small = [together](std::function<void()> part) { together->push_back(std::move(part)); };
 
     // The sections that read the stores start their reads now, beside the page's first turns;
     // they wait hidden until their turn places them.
@@ -658,7 +775,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 
     // Sample graph.
     if (m_controller->hasAnySamples())
-        later([this, content, column, shared] {
+        small([this, content, column, shared] {
             const TrainingSession &s = *shared;
             auto *block
                 = titled(tx(l10n::detTrainingDataCaps), QStringLiteral("section_graph"), content);
@@ -700,7 +817,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         });
 
     // Zones.
-    later([this, content, column, shared, settings] {
+    small([this, content, column, shared, settings] {
         const TrainingSession &s = *shared;
         auto zoneBlock = [this, content](const QString &title, const QString &name,
                              std::vector<ZoneBar> bars) -> QWidget * {
@@ -744,7 +861,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     });
 
     if (powerCurve)
-        later([content, column, powerCurve] {
+        small([content, column, powerCurve] {
             if (!powerCurve)
                 return;
             column->addWidget(powerCurve);
@@ -754,7 +871,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
             column->addSpacing(64);
         });
 
-    later([this, content, column, shared, effort, effortSection] {
+    small([this, content, column, shared, effort, effortSection] {
         const TrainingSession &s = *shared;
         const BiomechanicsBlocks blocks = biomechanicsBlocks(s);
         if (m_controller->hasAnySamples() && (effort > 0 || !blocks.empty())) {
@@ -772,6 +889,11 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         }
     });
 
+    later([together] {
+        for (const auto &part : *together)
+            part();
+    });
+
     later([this, content, column, shared, settings] {
         if (!shared->getLaps().empty()) {
             auto *block = titled(tx(l10n::detLapsCaps), QStringLiteral("section_laps"), content);
@@ -782,7 +904,6 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         }
         column->addStretch();
     });
-    return content;
 }
 
 void TrainingSessionDetails::saveNotes(const QString &notes, std::function<void(bool)> done)
@@ -1052,9 +1173,16 @@ TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
 
 TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
     QString sessionId, SessionDetailsServices services, Loader loader, QWidget *parent)
+    : TrainingSessionDetailsWithQuery(
+        std::move(sessionId), std::move(services), std::move(loader), {}, parent)
+{
+}
+
+TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(QString sessionId,
+    SessionDetailsServices services, Loader loader, HeadLoader head, QWidget *parent)
     : QWidget(parent), m_sessionId(std::move(sessionId)),
       m_services(std::make_shared<const SessionDetailsServices>(std::move(services))),
-      m_loader(std::move(loader))
+      m_loader(std::move(loader)), m_headLoader(std::move(head))
 {
     setObjectName(QStringLiteral("TrainingSessionDetailsWithQuery"));
     // The label sheet goes on the pages made here, not on this holder: the details page sets
@@ -1066,11 +1194,16 @@ TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
         m_loader = [stores = m_services->reads, id = m_sessionId] {
             return loadSessionById(stores, id);
         };
+        // The session's rows come in a few milliseconds, its samples in tens: the first
+        // screen is built from the rows meanwhile.
+        m_headLoader = [stores = m_services->reads, id = m_sessionId] {
+            return loadSessionHeadById(stores, id);
+        };
     }
     load();
 }
 
-void TrainingSessionDetailsWithQuery::show(QWidget *page, const QString &state)
+void TrainingSessionDetailsWithQuery::showPage(QWidget *page)
 {
     if (m_page) {
         m_layout->removeWidget(m_page);
@@ -1078,12 +1211,18 @@ void TrainingSessionDetailsWithQuery::show(QWidget *page, const QString &state)
     }
     m_page = page;
     m_layout->addWidget(page);
+}
+
+void TrainingSessionDetailsWithQuery::show(QWidget *page, const QString &state)
+{
+    showPage(page);
     m_state = state;
     Q_EMIT stateChanged();
 }
 
 void TrainingSessionDetailsWithQuery::load()
 {
+    const int loadNumber = ++m_loads;
     m_details = nullptr;
     show(loadingIcon(this), QStringLiteral("loading"));
     // The effort section's history needs only the session's start: read beside the session, it
@@ -1094,66 +1233,97 @@ void TrainingSessionDetailsWithQuery::load()
     // sport.
     delete m_powerCurvesAhead;
     m_powerCurvesAhead = new PowerCurvesAhead(m_sessionId, m_services->sections, this);
-    runInBackground(this, m_loader, [this](Result<std::optional<TrainingSession>> loaded) {
-        if (loaded.isFailure()) {
-            auto *page = new QWidget(this);
-            page->setObjectName(QStringLiteral("details_error_page"));
-            page->setStyleSheet(detailsLabelStyleSheet());
-            auto *column = new QVBoxLayout(page);
-            column->addStretch();
-            auto *icon = new VelmoraGlyph(glyph::circleAlert, 48, QColor(0xEF4444), page);
-            column->addWidget(icon, 0, Qt::AlignCenter);
-            auto *title = text(tx(l10n::detErrorLoading), page, 17, QFont::DemiBold);
-            title->setAlignment(Qt::AlignCenter);
-            column->addWidget(title);
-            auto *message = text(loaded.error().message, page);
-            message->setObjectName(QStringLiteral("details_error_text"));
-            message->setAlignment(Qt::AlignCenter);
-            message->setWordWrap(true);
-            column->addWidget(message);
-            auto *retry = new VelmoraButton(
-                tx(l10n::commonRetry),
-                [this] {
-                    QMetaObject::invokeMethod(
-                        this, [this] { load(); }, Qt::QueuedConnection);
-                },
-                page);
-            retry->setObjectName(QStringLiteral("details_retry"));
-            column->addWidget(retry, 0, Qt::AlignCenter);
-            column->addStretch();
-            show(page, QStringLiteral("error"));
-            return;
-        }
-        if (!loaded.value()) {
-            auto *page = new QWidget(this);
-            page->setObjectName(QStringLiteral("details_not_found_page"));
-            page->setStyleSheet(detailsLabelStyleSheet());
-            auto *column = new QVBoxLayout(page);
-            column->addStretch();
-            QColor faded = page->palette().color(QPalette::WindowText);
-            faded.setAlphaF(0.6);
-            column->addWidget(new VelmoraGlyph(glyph::search, 48, faded, page), 0, Qt::AlignCenter);
-            auto *title = text(tx(l10n::detNotFound), page, 17, QFont::DemiBold);
-            title->setAlignment(Qt::AlignCenter);
-            column->addWidget(title);
-            auto *message = text(QStringLiteral("The requested training session (ID: ")
-                    + m_sessionId + QStringLiteral(") could not be found."),
-                page);
-            message->setObjectName(QStringLiteral("details_not_found_text"));
-            message->setAlignment(Qt::AlignCenter);
-            message->setWordWrap(true);
-            column->addWidget(message);
-            column->addStretch();
-            show(page, QStringLiteral("not_found"));
-            return;
-        }
-        SessionDetailsServices services = *m_services;
-        services.loadAhead = m_loadAhead;
-        services.powerCurvesAhead = m_powerCurvesAhead;
-        m_details = new TrainingSessionDetails(std::move(*loaded.value()), services, this);
-        m_details->setObjectName(QStringLiteral("with_query_") + m_sessionId);
-        show(m_details, QStringLiteral("details"));
-    });
+    // Its own stream of requests: a context delivers only its latest.
+    if (m_headLoader && !m_headReads)
+        m_headReads = new QObject(this);
+    if (m_headLoader)
+        runInBackground(
+            m_headReads, m_headLoader, [this, loadNumber](Result<std::optional<SessionHead>> head) {
+                // A failed or missing head leaves it to the session's own read; so does a
+                // session that is in already, or a later load.
+                if (loadNumber != m_loads || m_details || m_state != QLatin1String("loading")
+                    || head.isFailure() || !head.value())
+                    return;
+                SessionDetailsServices services = *m_services;
+                services.loadAhead = m_loadAhead;
+                services.powerCurvesAhead = m_powerCurvesAhead;
+                m_details = new TrainingSessionDetails(*head.value(), services, this);
+                m_details->setObjectName(QStringLiteral("with_query_") + m_sessionId);
+                showPage(m_details);
+            });
+    runInBackground(
+        this, m_loader, [this, loadNumber](Result<std::optional<TrainingSession>> loaded) {
+            if (loadNumber != m_loads)
+                return;
+            if (loaded.isSuccess() && loaded.value() && m_details
+                && m_details->isWaitingForSamples()) {
+                m_details->fillSamples(std::move(*loaded.value()));
+                m_state = QStringLiteral("details");
+                Q_EMIT stateChanged();
+                return;
+            }
+            // An error or a session gone meanwhile replaces a first screen shown from the rows.
+            m_details = nullptr;
+            if (loaded.isFailure()) {
+                auto *page = new QWidget(this);
+                page->setObjectName(QStringLiteral("details_error_page"));
+                page->setStyleSheet(detailsLabelStyleSheet());
+                auto *column = new QVBoxLayout(page);
+                column->addStretch();
+                auto *icon = new VelmoraGlyph(glyph::circleAlert, 48, QColor(0xEF4444), page);
+                column->addWidget(icon, 0, Qt::AlignCenter);
+                auto *title = text(tx(l10n::detErrorLoading), page, 17, QFont::DemiBold);
+                title->setAlignment(Qt::AlignCenter);
+                column->addWidget(title);
+                auto *message = text(loaded.error().message, page);
+                message->setObjectName(QStringLiteral("details_error_text"));
+                message->setAlignment(Qt::AlignCenter);
+                message->setWordWrap(true);
+                column->addWidget(message);
+                auto *retry = new VelmoraButton(
+                    tx(l10n::commonRetry),
+                    [this] {
+                        QMetaObject::invokeMethod(
+                            this, [this] { load(); }, Qt::QueuedConnection);
+                    },
+                    page);
+                retry->setObjectName(QStringLiteral("details_retry"));
+                column->addWidget(retry, 0, Qt::AlignCenter);
+                column->addStretch();
+                show(page, QStringLiteral("error"));
+                return;
+            }
+            if (!loaded.value()) {
+                auto *page = new QWidget(this);
+                page->setObjectName(QStringLiteral("details_not_found_page"));
+                page->setStyleSheet(detailsLabelStyleSheet());
+                auto *column = new QVBoxLayout(page);
+                column->addStretch();
+                QColor faded = page->palette().color(QPalette::WindowText);
+                faded.setAlphaF(0.6);
+                column->addWidget(
+                    new VelmoraGlyph(glyph::search, 48, faded, page), 0, Qt::AlignCenter);
+                auto *title = text(tx(l10n::detNotFound), page, 17, QFont::DemiBold);
+                title->setAlignment(Qt::AlignCenter);
+                column->addWidget(title);
+                auto *message = text(QStringLiteral("The requested training session (ID: ")
+                        + m_sessionId + QStringLiteral(") could not be found."),
+                    page);
+                message->setObjectName(QStringLiteral("details_not_found_text"));
+                message->setAlignment(Qt::AlignCenter);
+                message->setWordWrap(true);
+                column->addWidget(message);
+                column->addStretch();
+                show(page, QStringLiteral("not_found"));
+                return;
+            }
+            SessionDetailsServices services = *m_services;
+            services.loadAhead = m_loadAhead;
+            services.powerCurvesAhead = m_powerCurvesAhead;
+            m_details = new TrainingSessionDetails(std::move(*loaded.value()), services, this);
+            m_details->setObjectName(QStringLiteral("with_query_") + m_sessionId);
+            show(m_details, QStringLiteral("details"));
+        });
 }
 
 void TrainingSessionDetailsWithQuery::retry()

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
@@ -22,6 +23,7 @@ class SessionSelectionNotifier;
 struct SessionDetailsServices;
 namespace session_details {
 class PowerCurvesAhead;
+struct SessionHead;
 class TrainingLoadAhead;
 } // namespace session_details
 class TrainingSessionDetailsController;
@@ -37,7 +39,17 @@ class TrainingSessionDetails : public QWidget
 public:
     TrainingSessionDetails(
         TrainingSession session, SessionDetailsServices services, QWidget *parent = nullptr);
+    /// The first screen (map band, actions, title and tags, key figures) from the session's
+    /// rows while its samples load; fillSamples builds the rest below it.
+    TrainingSessionDetails(const session_details::SessionHead &head,
+        SessionDetailsServices services, QWidget *parent = nullptr);
     ~TrainingSessionDetails() override;
+
+    /// The session shown from its rows, now with its samples: the map and the sections below
+    /// the key figures are built; what is shown stays where it is.
+    void fillSamples(TrainingSession session);
+    /// Shown from the session's rows; fillSamples has not come yet.
+    bool isWaitingForSamples() const { return m_samplesPending; }
 
     TrainingSessionDetailsController *controller() const { return m_controller; }
     /// The section of the name ("section_statistics" …), or null when the session has none.
@@ -48,7 +60,8 @@ public:
     int buildCount() const { return m_builds; }
     /// Parts of the page are still to be built, one a turn of the event loop; rebuilt() follows.
     bool isBuilding() const { return !m_laterParts->empty(); }
-    /// The page is still building, or a part of it still waits for a load of its own (the
+    /// The page is still building or waits for the samples, or a part of it still waits for a
+    /// load of its own (the
     /// efficiency, effort, power curve and optimal zone sections, the sample graphs, the
     /// settings): false once everything it shows has its data.
     bool isLoadingParts() const;
@@ -85,9 +98,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    TrainingSessionDetails(TrainingSession session, std::optional<bool> headMapBand,
+        SessionDetailsServices services, QWidget *parent);
     void rebuild();
     QWidget *buildContent(QWidget *parent);
+    /// The sections from the statistics down, appended to the content's column.
+    void buildBody(QWidget *content, QVBoxLayout *column);
+    void showKeyFigures();
     QWidget *buildMapBand(QWidget *parent);
+    void addMapPart(QWidget *band);
     void buildMap(QWidget *band, QVBoxLayout *layout);
 
     std::shared_ptr<const SessionDetailsServices> m_services;
@@ -100,10 +119,18 @@ private:
     std::shared_ptr<const TrainingSession> m_shared;
     QVBoxLayout *m_scrollColumn = nullptr;
     QVBoxLayout *m_mapColumn = nullptr;
+    QVBoxLayout *m_contentColumn = nullptr; ///< the built content's column, else null
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_figures = nullptr;
     bool m_narrow = false;
+    bool m_samplesPending = false;
+    bool m_headMapBand = false; ///< while the samples load: the store holds a position
     int m_builds = 0;
     PartsByTurn *m_laterParts = new PartsByTurn(
         [this] {
+            // The first screen alone is not a build of the page.
+            if (m_samplesPending)
+                return;
             ++m_builds;
             Q_EMIT rebuilt();
         },
@@ -138,14 +165,19 @@ class TrainingSessionDetailsWithQuery : public QWidget
     Q_OBJECT
 public:
     using Loader = std::function<Result<std::optional<TrainingSession>>()>;
+    using HeadLoader = std::function<Result<std::optional<session_details::SessionHead>>()>;
     TrainingSessionDetailsWithQuery(
         QString sessionId, SessionDetailsServices services, QWidget *parent = nullptr);
     /// Loads with the given call instead of the stores (on a worker all the same).
     TrainingSessionDetailsWithQuery(QString sessionId, SessionDetailsServices services,
         Loader loader, QWidget *parent = nullptr);
+    /// The same, with the first screen from `head` (on a worker) while `loader` reads.
+    TrainingSessionDetailsWithQuery(QString sessionId, SessionDetailsServices services,
+        Loader loader, HeadLoader head, QWidget *parent = nullptr);
 
     QString sessionId() const { return m_sessionId; }
-    /// "loading", "details", "not_found" or "error".
+    /// "loading", "details", "not_found" or "error"; "loading" until the session is in with its
+    /// samples, while details() may already show its first screen.
     QString state() const { return m_state; }
     TrainingSessionDetails *details() const { return m_details; }
     void retry();
@@ -155,11 +187,15 @@ Q_SIGNALS:
 
 private:
     void load();
+    void showPage(QWidget *page);
     void show(QWidget *page, const QString &state);
 
     QString m_sessionId;
     std::shared_ptr<const SessionDetailsServices> m_services;
     Loader m_loader;
+    HeadLoader m_headLoader;
+    QObject *m_headReads = nullptr;
+    int m_loads = 0;
     QVBoxLayout *m_layout;
     QWidget *m_page = nullptr;
     TrainingSessionDetails *m_details = nullptr;

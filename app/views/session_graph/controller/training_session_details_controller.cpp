@@ -53,6 +53,12 @@ void TrainingSessionDetailsController::setSession(TrainingSession session)
     initializeData();
 }
 
+void TrainingSessionDetailsController::fillSamples(TrainingSession session)
+{
+    m_session = std::make_shared<const TrainingSession>(std::move(session));
+    initializeData();
+}
+
 void TrainingSessionDetailsController::setTrimRange(
     std::optional<DateTime> start, std::optional<DateTime> end)
 {

@@ -45,6 +45,9 @@ public:
     /// of a long session take milliseconds to copy).
     std::shared_ptr<const TrainingSession> sharedSession() const { return m_session; }
     void setSession(TrainingSession session);
+    /// The same session with its samples, after a first screen shown from its rows: no
+    /// sessionChanged (the view keeps what it built and adds the rest), the lap colours again.
+    void fillSamples(TrainingSession session);
     std::optional<DateTime> currentTime() const { return m_currentTime; }
     std::optional<DateTime> trimStart() const { return m_trimStart; }
     std::optional<DateTime> trimEnd() const { return m_trimEnd; }
