@@ -25,6 +25,7 @@
 #include "views/session_details/view/session_details_store.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
+#include "views/session_graph/graph/session_sample_chart.h"
 #include "views/session_map/training_session_map.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/tags/add_tag_view.h"
@@ -419,6 +420,21 @@ TEST_F(SessionDetailsComposition,
         EXPECT_EQ(details->findChild<TrainingSessionMap *>() != nullptr, c.band);
         saveGrab(view,
             QStringLiteral("session_details_filled_") + QLatin1String(c.band ? "track" : "indoor"));
+        // The sample graph stands as on a page built whole from the session: drawn while the
+        // page filled in, it once kept a wider left margin from a picture made before its rows.
+        auto *whole = new TrainingSessionDetails(details->controller()->session(),
+            SessionDetailsServices::fromRegistry(registry()), window());
+        whole->resize(details->size());
+        whole->show();
+        ASSERT_TRUE(waitUntil([&] { return !whole->isLoadingParts(); }, 30000));
+        settle();
+        ASSERT_TRUE(waitForChartPictures(whole) && waitForChartPictures(details));
+        auto *filledChart = details->findChild<session_graph::SessionSampleChart *>();
+        auto *wholeChart = whole->findChild<session_graph::SessionSampleChart *>();
+        ASSERT_TRUE(filledChart && wholeChart);
+        EXPECT_EQ(filledChart->size(), wholeChart->size());
+        EXPECT_EQ(filledChart->plotArea().toRect(), wholeChart->plotArea().toRect());
+        delete whole;
         delete view;
         settle();
     }

@@ -348,6 +348,9 @@ void SessionSampleChart::rebuildPicture()
     m_marks.clear();
     if (m_view->width() <= 0 || m_view->height() <= 0)
         return;
+    // Worked out for this picture's size and range: kept from an earlier one (drawn before the
+    // rows landed, or zoomed), the plot stayed too far right.
+    m_extraLeft = 0;
     layOut();
     // A rotated time label reaches left of its tick by most of its width; beside a narrow
     // value axis the room is too small, so the plot moves right by what is missing.
