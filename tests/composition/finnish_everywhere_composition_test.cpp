@@ -8,6 +8,7 @@
 #include "core/foundation/l10n/catalogue.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
@@ -322,7 +323,7 @@ const QStringList kPagesNotYetInFinnish {};
 /// and the onboarding wizard.
 const QStringList kNotCheckedYet {
     QStringLiteral("dialogs (add widget, new dashboard, time range, sign in, tags, custom metric "
-                   "editor, planning)"),
+                   "editor, planning's schedule and link dialogs)"),
     QStringLiteral("integration pages"),
     QStringLiteral("home widget tiles and editors"),
     QStringLiteral("assistant chat"),
@@ -337,6 +338,7 @@ const Stop kStops[] = {
     {QStringLiteral("sleep"), page::sleepExplorer},
     {QStringLiteral("metrics"), page::metrics},
     {QStringLiteral("planning"), page::planning},
+    {QStringLiteral("planning settings"), page::planning, false, "planning_settings"},
     {QStringLiteral("integrations"), page::integrations},
     {QStringLiteral("settings"), page::settings},
     {QStringLiteral("advanced settings"), page::settings, false, "settings_advanced"},
@@ -426,7 +428,10 @@ protected:
 
     void closeWindows()
     {
-        // Pages pushed over a page go with it.
+        // Dialogs and pages pushed over a page go with it.
+        for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
+            if (!overlay->isClosed())
+                overlay->closeOverlay();
         QList<QPointer<QWidget>> pushed;
         for (QWidget *page : window()->findChildren<QWidget *>(QStringLiteral("PushedPage")))
             pushed.push_back(page);

@@ -2,6 +2,7 @@
 #include "core/foundation/l10n/app_localizations.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
+#include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/tags/tag_model.h"
 #include "models/tags/tag_rows.h"
 #include "support/wait_until.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -103,6 +105,42 @@ TEST(VelmoraDataTable, HeaderTapsSortAndFlip)
     table.setOptions(tableOf({ValueMap {{"s", "z"}}, ValueMap {{"s", "y"}}}, {"v", "s"}));
     EXPECT_EQ(column(table, "s"), (std::vector<Value> {"z", "y"}));
     EXPECT_EQ(table.sortedColumn(), 2);
+}
+
+TEST(VelmoraDataTable, HeadersTakeTheRoomTheirTitlesNeedInEitherLanguage)
+{
+    VelmoraDataTableOptions o = tableOf({ValueMap {{"training.integration", "garmin"}}},
+        {"training.integration", "training.distance", "tags"});
+    o.onShowChart = [](const QString &) {};
+    o.onRemoveColumn = [](const QString &) {};
+    o.removableColumns = {"training.integration", "training.distance"};
+    VelmoraDataTable table(o);
+    table.resize(700, 300);
+    QHeaderView *header = table.horizontalHeader();
+    // Title, 8 of padding each side, the chart and remove icons (20 each) or the date's sort arrow.
+    const auto expectWhole = [&](const char *language) {
+        // The font the header paints its titles in.
+        const QFont font = velmoraWidgetFont(velmoraWidgetTheme(&table).labelMedium, 600);
+        for (int i = 0; i < header->count(); ++i) {
+            const QString key = table.columnKeys().value(i);
+            const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+            if (title.isEmpty() || key == "tags")
+                continue;
+            const int icons = key == kDataTableDateColumn ? 18 : 40;
+            EXPECT_GE(header->sectionSize(i),
+                std::ceil(QFontMetricsF(font).horizontalAdvance(title)) + 16 + icons)
+                << language << " " << key.toStdString() << " \"" << title.toStdString() << "\"";
+        }
+    };
+    expectWhole("en");
+    const int englishDate = header->sectionSize(0);
+
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&table, &change);
+    expectWhole("fi");
+    EXPECT_GT(header->sectionSize(0), englishDate) << "\"Päivämäärä\" is wider than \"Date\"";
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
 }
 
 TEST(VelmoraDataTable, KeptRowsStayInTheirSortedOrderWithoutReplayingTheEntry)

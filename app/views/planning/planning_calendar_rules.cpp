@@ -318,7 +318,7 @@ bool plannedBlockShowsTags(double slotHeight, bool templateHasTags)
 
 QString movedSessionMessage(const QString &title, QTime slotTime)
 {
-    return QStringLiteral("Moved \"%1\" to %2").arg(title, slotTimeText(slotTime));
+    return tx(l10n::planMovedTo).arg(title, slotTimeText(slotTime));
 }
 
 QPoint plannedHoverCardPosition(const QRect &anchor, QSize window)

@@ -1,6 +1,13 @@
 #include "views/planning/planning_dialogs.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/metric_names_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
+#include "core/foundation/l10n/texts/settings_texts.h"
 #include "core/foundation/types/readable_names.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_state.h"
@@ -145,7 +152,7 @@ TemplateAssignmentContent::TemplateAssignmentContent(TemplateAssignmentRequest r
     if (m_request.fixedTemplate) {
         layout->addWidget(templateTypeBox(*m_request.fixedTemplate, this));
     } else {
-        layout->addWidget(planningLabel(QStringLiteral("Select Template"), labelFont, text, this));
+        layout->addWidget(planningLabel(tx(l10n::pdSelectTemplate), labelFont, text, this));
         auto *scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("planning_box"));
         scroll->setStyleSheet(
@@ -159,7 +166,7 @@ TemplateAssignmentContent::TemplateAssignmentContent(TemplateAssignmentRequest r
         layout->addWidget(scroll);
         rebuildRows();
     }
-    layout->addWidget(planningLabel(QStringLiteral("Date"), labelFont, text, this));
+    layout->addWidget(planningLabel(tx(l10n::pickerDate), labelFont, text, this));
     auto *date = new QFrame(this);
     date->setObjectName(QStringLiteral("planning_box"));
     date->setStyleSheet(frameStyle(colorWithAlpha(theme.outlineColor, 0.5), 1, Qt::transparent));
@@ -170,7 +177,7 @@ TemplateAssignmentContent::TemplateAssignmentContent(TemplateAssignmentRequest r
     dateText->setObjectName(QStringLiteral("template_assignment_date"));
     dateRow->addWidget(dateText);
     layout->addWidget(date);
-    layout->addWidget(planningLabel(QStringLiteral("Time"), labelFont, text, this));
+    layout->addWidget(planningLabel(tx(l10n::pdTime), labelFont, text, this));
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("template_assignment_time"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -182,9 +189,9 @@ TemplateAssignmentContent::TemplateAssignmentContent(TemplateAssignmentRequest r
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(new VelmoraOutlinedButton(
-        QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this));
+        tx(l10n::commonCancel), [this] { m_close(std::nullopt); }, this));
     m_schedule = new VelmoraButton(
-        QStringLiteral("Schedule"), [this] { schedule(); }, this);
+        tx(l10n::pdSchedule), [this] { schedule(); }, this);
     m_schedule->setObjectName(QStringLiteral("template_assignment_schedule"));
     buttons->addWidget(m_schedule);
     m_progress = busyIndicator(this);
@@ -291,13 +298,11 @@ void TemplateAssignmentContent::schedule()
         if (!window)
             return;
         if (ok)
-            showVelmoraSuccessSnackbar(window, QStringLiteral("Success"),
-                QStringLiteral("Training session %1 successfully")
-                    .arg(editing ? QStringLiteral("updated") : QStringLiteral("scheduled")));
+            showVelmoraSuccessSnackbar(window, tx(l10n::commonSuccess),
+                tx(editing ? l10n::pdUpdatedOk : l10n::pdScheduledOk));
         else
-            showVelmoraErrorSnackbar(window, QStringLiteral("Error"),
-                QStringLiteral("Failed to %1 training session")
-                    .arg(editing ? QStringLiteral("update") : QStringLiteral("schedule")));
+            showVelmoraErrorSnackbar(window, tx(l10n::commonError),
+                tx(editing ? l10n::pdUpdateFailed : l10n::pdScheduleFailed));
     };
     if (editing) {
         rescheduleStoredPlannedSession(
@@ -316,9 +321,9 @@ void showTemplateAssignmentDialog(
     QWidget *context, PlanningDialogServices services, TemplateAssignmentRequest request)
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Schedule Training Session");
-    options.message = QStringLiteral("Schedule a training session for %1")
-                          .arg(DateFormatHelper::formatDate(context, request.initial));
+    options.title = tx(l10n::pdScheduleTitle);
+    options.message
+        = tx(l10n::pdScheduleMessage).arg(DateFormatHelper::formatDate(context, request.initial));
     options.maxWidth = 500;
     VelmoraDialog::show<bool>(
         context,
@@ -333,7 +338,7 @@ QString planningTemplateTitle(const PlanningState &state, const QString &templat
     for (const TrainingSessionTemplate &t : state.templates())
         if (t.id == templateId)
             return t.title;
-    return QStringLiteral("Unknown");
+    return tx(l10n::commonUnknown);
 }
 
 ManualSessionLinkingContent::ManualSessionLinkingContent(PlannedTrainingSession session,
@@ -353,9 +358,9 @@ ManualSessionLinkingContent::ManualSessionLinkingContent(PlannedTrainingSession 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(new VelmoraTextButton(
-        QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this));
+        tx(l10n::commonCancel), [this] { m_close(std::nullopt); }, this));
     auto *link = new VelmoraButton(
-        QStringLiteral("Link Sessions"), [this] { linkSessions(); }, this);
+        tx(l10n::pdLinkSessions), [this] { linkSessions(); }, this);
     link->setObjectName(QStringLiteral("link_sessions_button"));
     m_linkButton = link;
     buttons->addWidget(link);
@@ -420,8 +425,8 @@ void ManualSessionLinkingContent::rebuild()
     const QColor muted = velmoraWidgetMutedColor(theme);
     if (m_loading) {
         m_body->addStretch(1);
-        auto *loading = planningLabel(
-            QStringLiteral("Loading..."), velmoraWidgetFont(theme.bodyMedium), muted, host);
+        auto *loading
+            = planningLabel(tx(l10n::pdLoading), velmoraWidgetFont(theme.bodyMedium), muted, host);
         loading->setAlignment(Qt::AlignCenter);
         m_body->addWidget(loading);
         m_body->addStretch(1);
@@ -448,7 +453,7 @@ void ManualSessionLinkingContent::rebuild()
         if (s.totalDistance > 0)
             second.push_back(linkDialogDistanceText(s.totalDistance));
         if (s.hrAverage > 0)
-            second.push_back(QStringLiteral("%1 bpm avg").arg(s.hrAverage));
+            second.push_back(tx(l10n::pdBpmAverage).arg(s.hrAverage));
         auto *line = planningLabel(second.join(QStringLiteral("   ")),
             velmoraWidgetFont(theme.labelSmall), activity, frame);
         line->setObjectName(QStringLiteral("link_session_details"));
@@ -457,7 +462,7 @@ void ManualSessionLinkingContent::rebuild()
     };
     const QString date = DateFormatHelper::formatDate(this, m_session.scheduledDate);
     if (m_existing) {
-        m_body->addWidget(planningLabel(QStringLiteral("Current Links"),
+        m_body->addWidget(planningLabel(tx(l10n::pdCurrentLinks),
             velmoraWidgetFont(theme.titleSmall, QFont::DemiBold), text, host));
         auto *card = new QFrame(host);
         card->setObjectName(QStringLiteral("planning_box"));
@@ -465,18 +470,17 @@ void ManualSessionLinkingContent::rebuild()
             frameStyle(colorWithAlpha(theme.outlineColor, 0.5), 1, theme.cardColor));
         QVBoxLayout *v = sessionRow(m_existing->trainingSession, card);
         const bool automatic = m_existing->sessionLink.linkType == SessionLinkType::automatic;
-        v->addWidget(planningLabel(automatic ? QStringLiteral("Auto") : QStringLiteral("Manual"),
+        v->addWidget(planningLabel(automatic ? tx(l10n::det2Auto) : tx(l10n::setManual),
             velmoraWidgetFont(theme.labelSmall, QFont::DemiBold),
             automatic ? theme.scheme.primary : theme.scheme.secondary, card));
         if (m_existing->sessionLink.notes && !m_existing->sessionLink.notes->isEmpty()) {
             QFont italic = velmoraWidgetFont(theme.bodySmall);
             italic.setItalic(true);
-            v->addWidget(
-                planningLabel(QStringLiteral("Notes: %1").arg(*m_existing->sessionLink.notes),
-                    italic, muted, card));
+            v->addWidget(planningLabel(
+                tx(l10n::pdNotesOf).arg(*m_existing->sessionLink.notes), italic, muted, card));
         }
         auto *unlinkButton = new VelmoraOutlinedButton(
-            QStringLiteral("Unlink"), [this] { unlink(); }, card);
+            tx(l10n::pdUnlink), [this] { unlink(); }, card);
         unlinkButton->setObjectName(QStringLiteral("unlink_button"));
         v->addWidget(unlinkButton, 0, Qt::AlignLeft);
         m_body->addWidget(card);
@@ -485,8 +489,7 @@ void ManualSessionLinkingContent::rebuild()
     }
     if (m_available.empty()) {
         m_body->addStretch(1);
-        for (const QString &line : {QStringLiteral("No Available Sessions"),
-                 QStringLiteral("No unlinked training sessions found on %1.").arg(date)}) {
+        for (const QString &line : {tx(l10n::pdNoAvailable), tx(l10n::pdNoUnlinked).arg(date)}) {
             auto *l = planningLabel(line, velmoraWidgetFont(theme.bodyMedium), muted, host);
             l->setAlignment(Qt::AlignCenter);
             m_body->addWidget(l);
@@ -494,9 +497,8 @@ void ManualSessionLinkingContent::rebuild()
         m_body->addStretch(1);
         return;
     }
-    m_body->addWidget(
-        planningLabel(QStringLiteral("Available Sessions (%1)").arg(m_available.size()),
-            velmoraWidgetFont(theme.titleSmall, QFont::DemiBold), text, host));
+    m_body->addWidget(planningLabel(tx(l10n::pdAvailable).arg(m_available.size()),
+        velmoraWidgetFont(theme.titleSmall, QFont::DemiBold), text, host));
     auto *scroll = new QScrollArea(host);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -519,11 +521,11 @@ void ManualSessionLinkingContent::rebuild()
     rows->addStretch(1);
     scroll->setWidget(list);
     m_body->addWidget(scroll, 1);
-    m_body->addWidget(planningLabel(QStringLiteral("Notes (optional)"),
+    m_body->addWidget(planningLabel(tx(l10n::pdNotesOptional),
         velmoraWidgetFont(theme.labelMedium, QFont::DemiBold), text, host));
     auto *notes = new QPlainTextEdit(host);
     notes->setObjectName(QStringLiteral("link_notes"));
-    notes->setPlaceholderText(QStringLiteral("Add notes about this link..."));
+    notes->setPlaceholderText(tx(l10n::pdNotesPlaceholder));
     notes->setFixedHeight(QFontMetrics(notes->font()).lineSpacing() * 3 + 16);
     if (m_notes)
         notes->setPlainText(*m_notes);
@@ -548,11 +550,9 @@ void ManualSessionLinkingContent::linkSessions()
             if (!window)
                 return;
             if (ok)
-                showVelmoraSuccessSnackbar(window, QStringLiteral("Success"),
-                    QStringLiteral("Sessions linked successfully"));
+                showVelmoraSuccessSnackbar(window, tx(l10n::commonSuccess), tx(l10n::pdLinkedOk));
             else
-                showVelmoraErrorSnackbar(
-                    window, QStringLiteral("Error"), QStringLiteral("Failed to link sessions"));
+                showVelmoraErrorSnackbar(window, tx(l10n::commonError), tx(l10n::pdLinkFailed));
         });
 }
 
@@ -572,11 +572,9 @@ void ManualSessionLinkingContent::unlink()
             if (!window)
                 return;
             if (ok)
-                showVelmoraSuccessSnackbar(window, QStringLiteral("Success"),
-                    QStringLiteral("Session unlinked successfully"));
+                showVelmoraSuccessSnackbar(window, tx(l10n::commonSuccess), tx(l10n::pdUnlinkedOk));
             else
-                showVelmoraErrorSnackbar(
-                    window, QStringLiteral("Error"), QStringLiteral("Failed to unlink session"));
+                showVelmoraErrorSnackbar(window, tx(l10n::commonError), tx(l10n::pdUnlinkFailed));
         });
 }
 
@@ -585,13 +583,12 @@ void showManualSessionLinkingDialog(QWidget *context, PlannedTrainingSession ses
 {
     const QString title = services.planning
         ? planningTemplateTitle(*services.planning, session.templateId)
-        : QStringLiteral("Unknown");
+        : tx(l10n::commonUnknown);
     const QString date = DateFormatHelper::formatDate(context, session.scheduledDate);
     // Whether a link exists is known only once the dialog has loaded; it retitles itself then.
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Link Training Session");
-    options.message
-        = QStringLiteral("Link \"%1\" to a completed training session from %2").arg(title, date);
+    options.title = tx(l10n::pdLinkTitle);
+    options.message = tx(l10n::pdLinkMessage).arg(title, date);
     options.maxWidth = 560;
     VelmoraDialog::show<bool>(
         context,
@@ -609,11 +606,10 @@ void showManualSessionLinkingDialog(QWidget *context, PlannedTrainingSession ses
                         ? card->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)
                         : QList<QLabel *>();
                     for (QLabel *label : labels) {
-                        if (label->text() == QStringLiteral("Link Training Session"))
-                            label->setText(QStringLiteral("Manage Session Links"));
-                        else if (label->text().startsWith(QStringLiteral("Link \"")))
-                            label->setText(
-                                QStringLiteral("Manage links for \"%1\" from %2").arg(title, date));
+                        if (label->text() == tx(l10n::pdLinkTitle))
+                            label->setText(tx(l10n::pdManageTitle));
+                        else if (label->text() == tx(l10n::pdLinkMessage).arg(title, date))
+                            label->setText(tx(l10n::pdManageMessage).arg(title, date));
                     }
                 });
             return content;
@@ -643,12 +639,12 @@ public:
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
         buttons->addWidget(new VelmoraOutlinedButton(
-            QStringLiteral("Cancel"), [this] { m_close(false); }, this));
+            tx(l10n::commonCancel), [this] { m_close(false); }, this));
         auto confirm = [this, onConfirm] { onConfirm(this); };
         if (destructive)
-            m_confirm = new VelmoraButtonDestructive(QStringLiteral("Delete"), confirm, this);
+            m_confirm = new VelmoraButtonDestructive(tx(l10n::commonDelete), confirm, this);
         else
-            m_confirm = new VelmoraButton(QStringLiteral("Delete"), confirm, this);
+            m_confirm = new VelmoraButton(tx(l10n::commonDelete), confirm, this);
         m_confirm->setObjectName(objectName + QStringLiteral("_delete"));
         buttons->addWidget(m_confirm);
         layout->addSpacing(8);
@@ -683,9 +679,8 @@ void openConfirm(QWidget *context, const QString &title, const QString &objectNa
 void showDeletePlannedSessionDialog(QWidget *context, std::shared_ptr<PlanningState> planning,
     QString sessionId, QString templateTitle, std::function<void(bool)> onDeleted)
 {
-    openConfirm(context, QStringLiteral("Delete Planned Session"),
-        QStringLiteral("delete_planned_session"),
-        QStringLiteral("Are you sure you want to delete \"%1\"?").arg(templateTitle),
+    openConfirm(context, tx(l10n::pdDeletePlanned), QStringLiteral("delete_planned_session"),
+        tx(l10n::pdConfirmDelete).arg(templateTitle),
         [planning, sessionId, templateTitle, onDeleted](PlanningConfirmContent *content) {
             if (!planning)
                 return;
@@ -700,11 +695,11 @@ void showDeletePlannedSessionDialog(QWidget *context, std::shared_ptr<PlanningSt
                         onDeleted(ok);
                     if (window) {
                         if (ok)
-                            showVelmoraSuccessSnackbar(window, QStringLiteral("Success"),
-                                QStringLiteral("Deleted \"%1\"").arg(templateTitle));
+                            showVelmoraSuccessSnackbar(window, tx(l10n::commonSuccess),
+                                tx(l10n::pdDeleted).arg(templateTitle));
                         else
-                            showVelmoraErrorSnackbar(window, QStringLiteral("Error"),
-                                QStringLiteral("Failed to delete session"));
+                            showVelmoraErrorSnackbar(
+                                window, tx(l10n::commonError), tx(l10n::pdDeleteSessionFailed));
                     }
                     guard->close(ok);
                 });
@@ -714,8 +709,8 @@ void showDeletePlannedSessionDialog(QWidget *context, std::shared_ptr<PlanningSt
 void showTemplateDeleteConfirmationDialog(
     QWidget *context, TrainingSessionTemplate templ, std::shared_ptr<PlanningState> planning)
 {
-    openConfirm(context, QStringLiteral("Delete Template"), QStringLiteral("delete_template"),
-        QStringLiteral("Are you sure you want to delete \"%1\"?").arg(templ.title),
+    openConfirm(context, tx(l10n::pdDeleteTemplate), QStringLiteral("delete_template"),
+        tx(l10n::pdConfirmDelete).arg(templ.title),
         [planning, id = templ.id](PlanningConfirmContent *content) {
             if (!planning)
                 return;
@@ -730,11 +725,9 @@ void showTemplateDeleteConfirmationDialog(
                 if (!window)
                     return;
                 if (ok)
-                    showVelmoraSuccessSnackbar(
-                        window, QStringLiteral("Template deleted successfully"), QString());
+                    showVelmoraSuccessSnackbar(window, tx(l10n::pdTemplateDeleted), QString());
                 else
-                    showVelmoraErrorSnackbar(
-                        window, QStringLiteral("Failed to delete template"), QString());
+                    showVelmoraErrorSnackbar(window, tx(l10n::pdTemplateDeleteFailed), QString());
             });
         });
 }
@@ -768,16 +761,16 @@ void showGarminWorkoutDetailsDialog(QWidget *context, GarminWorkout workout)
                     planningLabel(value, velmoraWidgetFont(theme.bodyMedium), text, content), 1);
                 layout->addLayout(h);
             };
-            row(QStringLiteral("Sport"), workout.sport);
-            row(QStringLiteral("Duration"), workout.formattedDuration());
-            row(QStringLiteral("Distance"), workout.formattedDistance());
+            row(tx(l10n::metricNameSport), workout.sport);
+            row(tx(l10n::planDuration), workout.formattedDuration());
+            row(tx(l10n::planDistance), workout.formattedDistance());
             if (workout.workoutProvider)
-                row(QStringLiteral("Provider"), *workout.workoutProvider);
-            row(QStringLiteral("Steps"), QString::number(workout.totalStepCount()));
+                row(tx(l10n::pdProvider), *workout.workoutProvider);
+            row(tx(l10n::planSteps), QString::number(workout.totalStepCount()));
             auto *buttons = new QHBoxLayout;
             buttons->addStretch(1);
             buttons->addWidget(new VelmoraOutlinedButton(
-                QStringLiteral("Close"), [close] { close(std::nullopt); }, content));
+                tx(l10n::commonClose), [close] { close(std::nullopt); }, content));
             layout->addSpacing(8);
             layout->addLayout(buttons);
             return content;
@@ -788,10 +781,8 @@ void showGarminWorkoutDetailsDialog(QWidget *context, GarminWorkout workout)
 void showGarminWorkoutDeleteConfirmationDialog(
     QWidget *context, GarminWorkout workout, std::shared_ptr<PlanningState> planning)
 {
-    openConfirm(context, QStringLiteral("Delete Garmin Workout"),
-        QStringLiteral("delete_garmin_workout"),
-        QStringLiteral("Are you sure you want to delete \"%1\" from Garmin Connect?")
-            .arg(workout.workoutName),
+    openConfirm(context, tx(l10n::pdDeleteGarminWorkout), QStringLiteral("delete_garmin_workout"),
+        tx(l10n::pdConfirmDeleteGarmin).arg(workout.workoutName),
         [planning, id = workout.workoutId](PlanningConfirmContent *content) {
             content->close(true);
             if (planning && id)
@@ -805,7 +796,7 @@ std::vector<VelmoraMenuItem> garminWorkoutMenuItems(
     QPointer<QWidget> where = context;
     std::vector<VelmoraMenuItem> items;
     VelmoraMenuItem details;
-    details.label = QStringLiteral("View Details");
+    details.label = tx(l10n::pdViewDetails);
     details.onTap = [where, workout] {
         if (where)
             showGarminWorkoutDetailsDialog(where, workout);
@@ -814,7 +805,7 @@ std::vector<VelmoraMenuItem> garminWorkoutMenuItems(
     // A workout without its id could not be deleted on Garmin Connect.
     if (workout.isFromVelmora() && workout.workoutId) {
         VelmoraMenuItem remove;
-        remove.label = QStringLiteral("Delete");
+        remove.label = tx(l10n::commonDelete);
         remove.onTap = [where, workout, planning] {
             if (where)
                 showGarminWorkoutDeleteConfirmationDialog(where, workout, planning);

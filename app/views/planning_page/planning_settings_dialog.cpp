@@ -3,6 +3,7 @@
 #include "core/foundation/common/platform_capabilities.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/planning_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -253,10 +254,7 @@ void PlanningSettingsContent::rebuildBody()
             {m_exportFolder.isEmpty() ? tx(l10n::planExportPathNotAvailable) : m_exportFolder},
             host, &m_folderLabel, 0));
         column->addWidget(infoBox(tx(l10n::planUsingFitWithGarmin),
-            {QStringLiteral("Move the workout .fit files to your Garmin watch's workout folder. "
-                            "This is typically located at:"),
-                QStringLiteral("YourWatch/Internal Storage/GARMIN/Workouts")},
-            host, nullptr, 1));
+            {tx(l10n::pdFitMoveHelp), tx(l10n::pdFitWatchFolder)}, host, nullptr, 1));
     };
     QWidget *garmin
         = card(tx(l10n::planGarminExport), dialog ? tx(l10n::planExportToGarmin) : QString(),
@@ -343,7 +341,7 @@ void PlanningSettingsContent::save()
             m_saving = false;
             if (!outcome.error.isEmpty()) {
                 showVelmoraErrorSnackbar(
-                    this, QStringLiteral("Failed to save settings: ") + outcome.error, QString());
+                    this, tx(l10n::advSaveFailed).arg(outcome.error), QString());
                 refreshButtons();
                 return;
             }

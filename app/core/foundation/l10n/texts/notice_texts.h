@@ -2,9 +2,9 @@
 
 #include "core/foundation/l10n/app_localizations.h"
 
-// What services report to the user (planning's exports and Garmin calls), the advanced settings
-// page with its checks, and a few labels of the pages: the default dashboard's name, the
-// calendar's week numbers, the x-axis types and script types by name.
+// What services report to the user (planning's exports and Garmin calls), planning's dialogs, the
+// advanced settings page with its checks, and a few labels of the pages: the default dashboard's
+// name, the calendar's week numbers, the x-axis types and script types by name.
 namespace velmora::l10n {
 
 #define VELMORA_NOTICE_TEXTS(X)                                                                    \
@@ -97,6 +97,59 @@ namespace velmora::l10n {
     X(axisCategory, u"category", u"luokka")                                                        \
     X(scriptTypeSession, u"session", u"harjoitus")                                                 \
     X(scriptTypeDate, u"date", u"päivä")                                                           \
+    X(pdSelectTemplate, u"Select Template", u"Valitse harjoituspohja")                             \
+    X(pdTime, u"Time", u"Aika")                                                                    \
+    X(pdSchedule, u"Schedule", u"Ajoita")                                                          \
+    X(pdScheduleTitle, u"Schedule Training Session", u"Ajoita harjoitus")                          \
+    X(pdScheduleMessage, u"Schedule a training session for %1", u"Ajoita harjoitus päivälle %1")   \
+    X(pdScheduledOk, u"Training session scheduled successfully", u"Harjoitus ajoitettiin")         \
+    X(pdUpdatedOk, u"Training session updated successfully", u"Harjoitus päivitettiin")            \
+    X(pdScheduleFailed, u"Failed to schedule training session",                                    \
+        u"Harjoituksen ajoitus epäonnistui")                                                       \
+    X(pdUpdateFailed, u"Failed to update training session", u"Harjoituksen päivitys epäonnistui")  \
+    X(pdLinkSessions, u"Link Sessions", u"Yhdistä harjoitukset")                                   \
+    X(pdLoading, u"Loading...", u"Ladataan…")                                                      \
+    X(pdBpmAverage, u"%1 bpm avg", u"keskim. %1 bpm")                                              \
+    X(pdCurrentLinks, u"Current Links", u"Nykyiset yhteydet")                                      \
+    X(pdNotesOf, u"Notes: %1", u"Muistiinpanot: %1")                                               \
+    X(pdUnlink, u"Unlink", u"Poista yhteys")                                                       \
+    X(pdNoAvailable, u"No Available Sessions", u"Ei vapaita harjoituksia")                         \
+    X(pdNoUnlinked, u"No unlinked training sessions found on %1.",                                 \
+        u"Päivältä %1 ei löytynyt yhdistämättömiä harjoituksia.")                                  \
+    X(pdAvailable, u"Available Sessions (%1)", u"Vapaat harjoitukset (%1)")                        \
+    X(pdNotesOptional, u"Notes (optional)", u"Muistiinpanot (valinnainen)")                        \
+    X(pdNotesPlaceholder, u"Add notes about this link...",                                         \
+        u"Lisää muistiinpanoja tästä yhteydestä…")                                                 \
+    X(pdLinkedOk, u"Sessions linked successfully", u"Harjoitukset yhdistettiin")                   \
+    X(pdLinkFailed, u"Failed to link sessions", u"Harjoitusten yhdistäminen epäonnistui")          \
+    X(pdUnlinkedOk, u"Session unlinked successfully", u"Harjoituksen yhteys poistettiin")          \
+    X(pdUnlinkFailed, u"Failed to unlink session", u"Yhteyden poisto epäonnistui")                 \
+    X(pdLinkTitle, u"Link Training Session", u"Yhdistä harjoitus")                                 \
+    X(pdLinkMessage, u"Link \"%1\" to a completed training session from %2",                       \
+        u"Yhdistä \"%1\" tehtyyn harjoitukseen päivältä %2")                                       \
+    X(pdManageTitle, u"Manage Session Links", u"Hallitse harjoituksen yhteyksiä")                  \
+    X(pdManageMessage, u"Manage links for \"%1\" from %2",                                         \
+        u"Hallitse harjoituksen \"%1\" yhteyksiä päivältä %2")                                     \
+    X(pdDeletePlanned, u"Delete Planned Session", u"Poista suunniteltu harjoitus")                 \
+    X(pdConfirmDelete, u"Are you sure you want to delete \"%1\"?",                                 \
+        u"Haluatko varmasti poistaa kohteen \"%1\"?")                                              \
+    X(pdDeleted, u"Deleted \"%1\"", u"Poistettiin \"%1\"")                                         \
+    X(pdDeleteSessionFailed, u"Failed to delete session", u"Harjoituksen poisto epäonnistui")      \
+    X(pdDeleteTemplate, u"Delete Template", u"Poista harjoituspohja")                              \
+    X(pdTemplateDeleted, u"Template deleted successfully", u"Harjoituspohja poistettiin")          \
+    X(pdTemplateDeleteFailed, u"Failed to delete template", u"Harjoituspohjan poisto epäonnistui") \
+    X(pdProvider, u"Provider", u"Palveluntarjoaja")                                                \
+    X(pdDeleteGarminWorkout, u"Delete Garmin Workout", u"Poista Garmin-harjoitus")                 \
+    X(pdConfirmDeleteGarmin, u"Are you sure you want to delete \"%1\" from Garmin Connect?",       \
+        u"Haluatko varmasti poistaa harjoituksen \"%1\" Garmin Connectista?")                      \
+    X(pdViewDetails, u"View Details", u"Näytä tiedot")                                             \
+    X(pdFitMoveHelp,                                                                               \
+        u"Move the workout .fit files to your Garmin watch's workout folder. This is typically "   \
+        u"located at:",                                                                            \
+        u"Siirrä harjoitusten .fit-tiedostot Garmin-kellosi harjoituskansioon. Se on yleensä "   \
+        u"täällä:")                                                                                \
+    X(pdFitWatchFolder, u"YourWatch/Internal Storage/GARMIN/Workouts",                             \
+        u"Kellosi/Sisäinen tallennustila/GARMIN/Workouts")                                         \
     /* end */
 
 VELMORA_TEXTS(noticeTexts, VELMORA_NOTICE_TEXTS)

@@ -37,7 +37,7 @@ namespace velmora::l10n {
     X(planNotes, u"Notes", u"Muistiinpanot")                                                       \
     X(planMonth, u"Month", u"Kuukausi")                                                            \
     X(planWeek, u"Week", u"Viikko")                                                                \
-    X(planMovedTo, u"Moved \\\"%1\\\" to %2", u"\\\"%1\\\" siirretty päivälle %2")                 \
+    X(planMovedTo, u"Moved \"%1\" to %2", u"\"%1\" siirrettiin aikaan %2")                         \
     X(planSwim, u"Swim", u"Uinti")                                                                 \
     X(planBike, u"Bike", u"Pyöräily")                                                              \
     X(planRun, u"Run", u"Juoksu")                                                                  \

@@ -419,6 +419,26 @@ int VelmoraDataTable::requestedWidth() const
         m_options.columns.contains(kTags));
 }
 
+int VelmoraDataTable::headerTextWidth(int section) const
+{
+    // As the header paints it: the title between 8 of padding each side, beside the chart and
+    // remove icons of a metric column and the sort arrow of the date column (sorted by default).
+    const QString key = m_model->keys().value(section);
+    const QString title = m_model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (title.isEmpty())
+        return 0;
+    const bool metric = !key.startsWith(QStringLiteral("__")) && key != kTags && key != kRoute;
+    int reserve = 0;
+    if (metric && m_options.onShowChart)
+        reserve += 20;
+    if (metric && m_options.onRemoveColumn && m_options.removableColumns.contains(key))
+        reserve += 20;
+    if (key == kDataTableDateColumn && !m_options.columns.isEmpty())
+        reserve += 18;
+    const QFont font = velmoraWidgetFont(velmoraWidgetTheme(this).labelMedium, 600);
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(title))) + 16 + reserve + 2;
+}
+
 void VelmoraDataTable::applyColumnWidths()
 {
     const bool narrow = isNarrow();
@@ -444,6 +464,7 @@ void VelmoraDataTable::applyColumnWidths()
             w = 120;
         h->setSectionResizeMode(i, QHeaderView::Fixed);
         if (w > 0) {
+            w = std::max(w, headerTextWidth(i));
             h->resizeSection(i, w);
             fixed += w;
         } else {
@@ -454,7 +475,7 @@ void VelmoraDataTable::applyColumnWidths()
     if (!flexible.empty()) {
         const int share = std::max(120, (viewport()->width() - fixed) / int(flexible.size()));
         for (int i : flexible)
-            h->resizeSection(i, share);
+            h->resizeSection(i, std::max(share, headerTextWidth(i)));
         return;
     }
     // The table takes at least the available width: the metric columns share what is left.
@@ -668,6 +689,9 @@ void VelmoraDataTable::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         viewport()->update();
+    // The headers' titles change with the language and take the room they need.
+    if (event->type() == QEvent::LanguageChange)
+        applyColumnWidths();
 }
 
 } // namespace velmora

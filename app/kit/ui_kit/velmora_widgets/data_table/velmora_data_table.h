@@ -109,6 +109,8 @@ private:
     void rebuildColumns();
     void restartEntry();
     void applyColumnWidths();
+    /// The width a column's header needs to show its title whole.
+    int headerTextWidth(int section) const;
     void indexTags();
 
     VelmoraDataTableOptions m_options;
