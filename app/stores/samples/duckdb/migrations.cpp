@@ -558,9 +558,10 @@ VoidResult runMigrations(
                 QFile::remove(catalogStepMarkPath(storePath));
         }
         log.info(QStringLiteral("Migration %1 applied successfully").arg(m->version));
-        // DuckDB 1.4 cannot replay some logged schema changes (the drop of a computed column
-        // fails the open with an internal error): each step is folded into the file at once,
-        // so only a kill inside that checkpoint can leave one in the log.
+        // Each step is folded into the file at once, so the next opening replays little. The
+        // one kind of step whose log cannot be replayed (a catalog-only step: a column change
+        // of a table with computed columns) ran under its mark above, which also covers a kill
+        // inside a checkpoint.
         if (VoidResult folded = connection.execute(QStringLiteral("CHECKPOINT"));
             folded.isFailure())
             log.warning(QStringLiteral("Could not checkpoint after migration %1").arg(m->version),
