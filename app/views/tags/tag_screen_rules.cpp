@@ -158,13 +158,6 @@ Result<std::optional<AssignSessionSummary>> readAssignSessionSummary(
     return std::optional<AssignSessionSummary>(summary);
 }
 
-QString capitalizeFirst(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    return text.left(1).toUpper() + text.mid(1);
-}
-
 SimilarityBadge similarityBadge(std::optional<double> score)
 {
     SimilarityBadge badge;

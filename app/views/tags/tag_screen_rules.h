@@ -100,9 +100,6 @@ struct AssignSessionSummary
 Result<std::optional<AssignSessionSummary>> readAssignSessionSummary(
     DatabaseExecutor &db, const QString &sessionId);
 
-/// The first letter in upper case, the rest as it stands.
-QString capitalizeFirst(const QString &text);
-
 // ---- Similar sessions ---------------------------------------------------------------------
 
 enum class SimilarityTone { green, orange, primary };
