@@ -912,7 +912,7 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
         return;
     }
-    std::vector<double> p99s, maxes, maxCpu, cpu;
+    std::vector<double> p99s, maxes, maxCpu, cpu, firstScreen;
     for (auto _ : state) {
         std::unique_ptr<PolishCounter> counter;
         if (p99s.empty() && qEnvironmentVariableIsSet("VELMORA_BENCH_COUNT"))
@@ -923,12 +923,21 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         // Looked up once: a search of every window at each poll is the interface thread's
         // time too.
         QPointer<TrainingSessionDetailsWithQuery> page;
+        // The first screen: the title and the key figures shown (from the session's rows, or
+        // with the whole page).
+        double shownMs = -1;
         const bool ok = runUntil(
             [&] {
                 if (!page)
                     page = openDetails();
-                return page && page->details() && page->details()->isVisible()
-                    && !page->details()->isLoadingParts();
+                TrainingSessionDetails *details = page ? page->details() : nullptr;
+                if (!details || !details->isVisible())
+                    return false;
+                if (shownMs < 0)
+                    if (QWidget *figures = details->section(QStringLiteral("section_key_figures"));
+                        figures && figures->isVisible())
+                        shownMs = w.clock.nsecsElapsed() / 1e6 - from;
+                return !details->isLoadingParts();
             },
             20000);
         const double readyMs = w.clock.nsecsElapsed() / 1e6 - from;
@@ -946,6 +955,7 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
             return;
         }
         state.SetIterationTime(readyMs / 1e3);
+        firstScreen.push_back(shownMs);
         p99s.push_back(w.probe->p99());
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
@@ -964,6 +974,7 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
     // The interface thread's processor time from the request to ready.
     state.counters["ui_cpu_ms"] = percentile(cpu, 0.5);
+    state.counters["first_screen_ms"] = percentile(firstScreen, 0.5);
 }
 BENCHMARK(BM_TenYearSixHourRideDetails)
     ->UseManualTime()
