@@ -18,6 +18,7 @@
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/session_details/view/training_session_details.h"
+#include "views/template_editor/editor_select.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -56,6 +57,7 @@ constexpr int kHeight = 1000;
 const QStringList kNotFromTheCatalogue {
     // names
     QStringLiteral("Velmora"),
+    QStringLiteral("Velmora AI"),
     QStringLiteral("Polar"),
     QStringLiteral("Polar Flow"),
     QStringLiteral("Oura"),
@@ -162,6 +164,14 @@ void collectTexts(QList<Shown> &out, QWidget *root)
                 addText(out, dropdown->placeholder(), w, "dropdown placeholder");
             for (const QString &item : dropdown->itemLabels())
                 addText(out, item, w, "dropdown choice");
+        }
+        if (auto *select = qobject_cast<EditorSelect *>(w)) {
+            // The phase editor's select paints its choice or placeholder; its options open as a
+            // menu made on demand.
+            if (select->currentIndex() < 0)
+                addText(out, select->placeholderText(), w, "select placeholder");
+            for (int i = 0; i < select->count(); ++i)
+                addText(out, select->itemText(i), w, "select choice");
         }
         if (auto *label = qobject_cast<QLabel *>(w))
             addText(out, label->text(), w, "label");
@@ -309,8 +319,11 @@ struct Stop
     QString name;
     int page;
     bool sessionDetails = false;
-    /// A control of the page that leads on (a page pushed over it), by object name.
-    const char *press = nullptr;
+    /// The controls of the page that lead on (a page pushed over it), pressed in turn, by object
+    /// name.
+    QList<const char *> press {};
+    /// The control that leads back when done, by object name.
+    const char *leave = nullptr;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
@@ -319,8 +332,8 @@ const QStringList kPagesNotYetInFinnish {};
 
 /// What a user reaches that this check does not open yet, so its texts are unchecked: the
 /// dialogs, the pages behind an integration's tile, the home page's widget tiles and their
-/// editors, the assistant's chat, the sleep and activity detail windows, the template editor
-/// and the onboarding wizard.
+/// editors, the assistant's chat, the sleep and activity detail windows and the onboarding
+/// wizard.
 const QStringList kNotCheckedYet {
     QStringLiteral("dialogs (add widget, new dashboard, time range, sign in, tags, custom metric "
                    "editor, planning's schedule and link dialogs)"),
@@ -328,7 +341,6 @@ const QStringList kNotCheckedYet {
     QStringLiteral("home widget tiles and editors"),
     QStringLiteral("assistant chat"),
     QStringLiteral("sleep and activity details"),
-    QStringLiteral("template editor"),
     QStringLiteral("onboarding wizard"),
 };
 
@@ -338,10 +350,15 @@ const Stop kStops[] = {
     {QStringLiteral("sleep"), page::sleepExplorer},
     {QStringLiteral("metrics"), page::metrics},
     {QStringLiteral("planning"), page::planning},
-    {QStringLiteral("planning settings"), page::planning, false, "planning_settings"},
+    {QStringLiteral("planning settings"), page::planning, false, {"planning_settings"}},
+    {QStringLiteral("template editor"), page::planning, false, {"planning_new_template"},
+        "template_editor_back"},
+    // A phase with a sub-phase shows the phase editor's details, repeat condition and list.
+    {QStringLiteral("phase editor"), page::planning, false,
+        {"planning_new_template", "add_first_phase", "phase_add_sub"}, "template_editor_back"},
     {QStringLiteral("integrations"), page::integrations},
     {QStringLiteral("settings"), page::settings},
-    {QStringLiteral("advanced settings"), page::settings, false, "settings_advanced"},
+    {QStringLiteral("advanced settings"), page::settings, false, {"settings_advanced"}},
     {QStringLiteral("custom metrics"), page::customMetrics},
     {QStringLiteral("tags"), page::tags},
     {QStringLiteral("scripts"), page::customScripts},
@@ -374,8 +391,8 @@ protected:
         EXPECT_NE(showPage(stop.page), nullptr) << stop.name.toStdString();
         if (stop.sessionDetails)
             openNewestSessionDetails();
-        if (stop.press)
-            pressControl(stop.press);
+        for (const char *control : stop.press)
+            pressControl(control);
         // Pages fill in from workers; give them the time a person would.
         waitUntil([] { return false; }, 600);
         settle();
@@ -389,6 +406,8 @@ protected:
                 + QString(stop.name).replace(' ', '_') + '_'
                 + AppLocalizations::current().localeName() + ".png");
         }
+        if (stop.leave)
+            pressControl(stop.leave);
         closeWindows();
         return shown;
     }
@@ -514,6 +533,30 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     settle();
     for (const Stop &stop : kStops)
         expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after a restart");
+}
+
+// The template editor stays open while the language changes: its selects, time inputs and
+// preview follow at once (they keep texts of their own, which the switch does not reach).
+TEST_F(FinnishEverywhere, an_open_phase_editor_follows_a_switch_of_language)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    service<ThemeController>()->setDarkMode(false);
+    window()->resize(kWidth, kHeight);
+    ASSERT_NE(showPage(page::planning), nullptr);
+    for (const char *control : {"planning_new_template", "add_first_phase", "phase_add_sub"})
+        pressControl(control);
+    QList<Shown> english;
+    collectTexts(english, window());
+    QSet<QString> englishTexts;
+    for (const Shown &s : english)
+        englishTexts.insert(s.text);
+    ASSERT_TRUE(englishTexts.contains(QStringLiteral("Warm Up")));
+
+    choose("fi");
+    QList<Shown> shown;
+    collectTexts(shown, window());
+    expectFinnish(Stop {QStringLiteral("open phase editor"), page::planning}, shown, englishTexts,
+        "after the switch");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "kit/template_graph/template_graph_rules.h"
 
+#include "core/foundation/l10n/texts/template_editor_texts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -170,14 +172,13 @@ QString previewPreferredUnit(const std::vector<WorkoutStep> &steps)
 QString previewUnitDisplayName(const QString &unit, const std::optional<AthleteSettings> &settings)
 {
     if (unit == u"heartRate")
-        return QStringLiteral("Heart Rate (bpm)");
+        return tx(l10n::previewHeartRateBpm);
     if (unit == u"power")
-        return QStringLiteral("Power (W)");
+        return tx(l10n::previewPowerW);
     if (unit == u"pace")
-        return inMiles(settings) ? QStringLiteral("Pace (min/mi)")
-                                 : QStringLiteral("Pace (min/km)");
+        return inMiles(settings) ? tx(l10n::phasePacePerMile) : tx(l10n::phasePacePerKm);
     if (unit == u"rpe")
-        return QStringLiteral("RPE");
+        return tx(l10n::phaseRpe);
     return unit;
 }
 

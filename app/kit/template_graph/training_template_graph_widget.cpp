@@ -1,5 +1,7 @@
 #include "kit/template_graph/training_template_graph_widget.h"
 
+#include "core/foundation/l10n/texts/template_editor_texts.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
 
 #include <QCheckBox>
@@ -9,6 +11,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -342,7 +345,7 @@ TrainingTemplateGraphWidget::TrainingTemplateGraphWidget(
     m_empty->setFixedHeight(height);
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch();
-    auto *emptyText = new QLabel(QStringLiteral("No workout structure defined"), m_empty);
+    auto *emptyText = new QLabel(tx(l10n::previewNoStructure), m_empty);
     emptyText->setObjectName(QStringLiteral("preview_empty_text"));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setEnabled(false);
@@ -353,7 +356,7 @@ TrainingTemplateGraphWidget::TrainingTemplateGraphWidget(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *controls = new QHBoxLayout();
-    controls->addWidget(new QLabel(QStringLiteral("Unit"), m_body));
+    controls->addWidget(new QLabel(tx(l10n::previewUnit), m_body));
     m_unitBox = new QComboBox(m_body);
     m_unitBox->setObjectName(QStringLiteral("preview_unit"));
     controls->addWidget(m_unitBox);
@@ -383,6 +386,8 @@ TrainingTemplateGraphWidget::TrainingTemplateGraphWidget(
     }
     m_unit = previewPreferredUnit(m_steps);
     rebuild();
+    // The axis title, the unit names and the hint are drawn by the chart.
+    onUiLanguageChange(this, [this] { rebuild(); });
 }
 
 void TrainingTemplateGraphWidget::adoptSettings()
@@ -455,8 +460,8 @@ QString TrainingTemplateGraphWidget::trackballText(double x) const
 {
     const QString name = previewStepAt(m_points, x);
     QStringList lines;
-    lines << QStringLiteral("Time: ") + previewDurationText(x);
-    lines << QStringLiteral("Step: ") + (name.isNull() ? QStringLiteral("N/A") : name);
+    lines << tx(l10n::previewTimeOf).arg(previewDurationText(x));
+    lines << tx(l10n::previewStepOf).arg(name.isNull() ? tx(l10n::previewNoStep) : name);
     // The value at x of each series: the last point at or before x.
     const PreviewChartPoint *at = nullptr;
     for (const auto &p : m_points)
@@ -468,11 +473,11 @@ QString TrainingTemplateGraphWidget::trackballText(double x) const
             return m_unit == u"pace" ? previewPaceText(v) : QString::number(std::lround(v));
         };
         if (at->intensity)
-            lines << QStringLiteral("Target %1: %2").arg(display, text(*at->intensity));
+            lines << tx(l10n::previewTargetOf).arg(display, text(*at->intensity));
         if (at->intensityMin)
-            lines << QStringLiteral("Min %1: %2").arg(display, text(*at->intensityMin));
+            lines << tx(l10n::previewMinOf).arg(display, text(*at->intensityMin));
         if (at->intensityMax)
-            lines << QStringLiteral("Max %1: %2").arg(display, text(*at->intensityMax));
+            lines << tx(l10n::previewMaxOf).arg(display, text(*at->intensityMax));
     }
     return lines.join(u'\n');
 }
@@ -493,7 +498,7 @@ void TrainingTemplateGraphWidget::rebuildControls()
     m_zonesBox->blockSignals(true);
     const bool heart = m_unit == u"heartRate", pace = m_unit == u"pace";
     m_zonesBox->setVisible(heart || pace);
-    m_zonesBox->setText(pace ? QStringLiteral("Pace Zones") : QStringLiteral("HR Zones"));
+    m_zonesBox->setText(pace ? tx(l10n::previewPaceZones) : tx(l10n::previewHrZones));
     m_zonesBox->setChecked(pace ? m_showPaceZones : m_showHeartRateZones);
     m_zonesBox->blockSignals(false);
 }
@@ -528,6 +533,9 @@ void TrainingTemplateGraphWidget::rebuild()
     rebuildLegend();
 
     QChart *chart = m_chart->chart();
+    // Axis numbers with the language's decimal mark.
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
     m_chart->clearItems();
     if (!m_xAxis) {
         m_xAxis = new QValueAxis();
@@ -542,7 +550,7 @@ void TrainingTemplateGraphWidget::rebuild()
     chart->setPlotAreaBackgroundVisible(false);
     const QColor text = palette().color(QPalette::WindowText);
     const QColor grid = dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30);
-    xAxis->setTitleText(QStringLiteral("Time (minutes)"));
+    xAxis->setTitleText(tx(l10n::previewTimeMinutes));
     const QString display = previewUnitDisplayName(m_unit, m_settings);
     yAxis->setTitleText(display);
     yAxis->setReverse(m_unit == u"pace");
@@ -619,8 +627,7 @@ void TrainingTemplateGraphWidget::rebuild()
     m_chart->zoneBands
         = previewZoneBands(m_settings, m_unit, m_showHeartRateZones, m_showPaceZones);
     m_chart->labels = previewPhaseLabels(m_points, m_unit);
-    m_chart->hint
-        = anyValue ? QString() : QStringLiteral("Add intensity targets to improve preview");
+    m_chart->hint = anyValue ? QString() : tx(l10n::previewAddTargets);
     m_chart->trackballText = [this](double x) { return trackballText(x); };
     m_chart->buildItems();
 }

@@ -4,6 +4,7 @@
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/metrics_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/utils/window_size.h"
 #include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
@@ -474,7 +475,7 @@ void MetricsPage::openSaveViewDialog()
                     // The write failed: the dialog stays so the user can try again.
                     if (self)
                         showVelmoraErrorSnackbar(self, tx(l10n::commonError),
-                            QStringLiteral("Could not save the view: %1").arg(r.error().message));
+                            tx(l10n::metricsViewNotSaved).arg(r.error().message));
                     return;
                 }
                 if (self)

@@ -2,6 +2,11 @@
 #include "kit/shell_kit/navigation/assistant_chat_pane_hook.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
+#include "core/foundation/l10n/texts/template_editor_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/planning/planning_settings.h"
@@ -121,7 +126,7 @@ public:
     {
         setFixedWidth(18);
         setCursor(Qt::OpenHandCursor);
-        setToolTip(QStringLiteral("Drag to reorder"));
+        setToolTip(tx(l10n::tplDragToReorder));
     }
 
 protected:
@@ -240,7 +245,7 @@ ComplexTemplateEditor::ComplexTemplateEditor(std::optional<TrainingSessionTempla
     m_previewSection = new QWidget(m_flow);
     auto *previewColumn = new QVBoxLayout(m_previewSection);
     previewColumn->setContentsMargins(0, 0, 0, 0);
-    previewColumn->addWidget(heading(QStringLiteral("Preview"), m_previewSection));
+    previewColumn->addWidget(heading(tx(l10n::tplPreview), m_previewSection));
     m_preview = new TrainingTemplateGraphWidget(
         phases(), 300, m_services.athlete.get(), m_previewSection);
     previewColumn->addWidget(m_preview);
@@ -250,10 +255,10 @@ ComplexTemplateEditor::ComplexTemplateEditor(std::optional<TrainingSessionTempla
     auto *structureColumn = new QVBoxLayout(structure);
     structureColumn->setContentsMargins(0, 0, 0, 0);
     auto *structureHead = new QHBoxLayout();
-    structureHead->addWidget(heading(QStringLiteral("Session Structure"), structure));
+    structureHead->addWidget(heading(tx(l10n::tplSessionStructure), structure));
     structureHead->addStretch();
     auto *addPhaseButton = new VelmoraOutlinedIconButton(
-        glyph::plus, QStringLiteral("Add Phase"), [this] { addPhase(); }, structure);
+        glyph::plus, tx(l10n::tplAddPhase), [this] { addPhase(); }, structure);
     addPhaseButton->setObjectName(QStringLiteral("add_phase"));
     structureHead->addWidget(addPhaseButton);
     structureColumn->addLayout(structureHead);
@@ -266,12 +271,11 @@ ComplexTemplateEditor::ComplexTemplateEditor(std::optional<TrainingSessionTempla
                                    palette().color(QPalette::PlaceholderText), m_emptyState),
             0, Qt::AlignHCenter);
         emptyColumn->addWidget(
-            heading(QStringLiteral("No Phases Yet"), m_emptyState, 1.0), 0, Qt::AlignHCenter);
+            heading(tx(l10n::tplNoPhasesYet), m_emptyState, 1.0), 0, Qt::AlignHCenter);
         emptyColumn->addWidget(
-            new QLabel(QStringLiteral("Add phases to structure your workout"), m_emptyState), 0,
-            Qt::AlignHCenter);
+            new QLabel(tx(l10n::tplAddPhasesHelp), m_emptyState), 0, Qt::AlignHCenter);
         auto *first = new VelmoraButton(
-            QStringLiteral("Add First Phase"), [this] { addPhase(); }, m_emptyState);
+            tx(l10n::tplAddFirstPhase), [this] { addPhase(); }, m_emptyState);
         first->setObjectName(QStringLiteral("add_first_phase"));
         emptyColumn->addWidget(first, 0, Qt::AlignHCenter);
     }
@@ -359,11 +363,11 @@ void ComplexTemplateEditor::buildHeader(QVBoxLayout *column)
             if (m_onBack)
                 m_onBack();
         },
-        QStringLiteral("Back to Planning"), 16, bar);
+        tx(l10n::planBackToPlanning), 16, bar);
     back->setObjectName(QStringLiteral("template_editor_back"));
     row->addWidget(back);
-    auto *title = heading(
-        m_stored ? QStringLiteral("Edit Template") : QStringLiteral("Create Template"), bar, 1.3);
+    auto *title
+        = heading(m_stored ? tx(l10n::planEditTemplate) : tx(l10n::planCreateTemplate), bar, 1.3);
     title->setObjectName(QStringLiteral("template_editor_title"));
     row->addWidget(title);
     row->addStretch();
@@ -376,8 +380,8 @@ void ComplexTemplateEditor::buildHeader(QVBoxLayout *column)
         m_assistantButton = assistant;
         row->addWidget(assistant);
         m_collapseButton = new VelmoraIconButton(
-            glyph::panelLeftClose, [this] { collapseChat(); }, QStringLiteral("Collapse to side"),
-            16, bar);
+            glyph::panelLeftClose, [this] { collapseChat(); }, tx(l10n::tplCollapseToSide), 16,
+            bar);
         m_collapseButton->setObjectName(QStringLiteral("template_editor_collapse_chat"));
         m_collapseButton->hide();
         row->addWidget(m_collapseButton);
@@ -386,7 +390,7 @@ void ComplexTemplateEditor::buildHeader(QVBoxLayout *column)
     auto *saveRow = new QHBoxLayout(m_saveHolder);
     saveRow->setContentsMargins(0, 0, 0, 0);
     m_save = new VelmoraButton(
-        m_stored ? QStringLiteral("Update") : QStringLiteral("Save"), [this] { triggerSave(); },
+        m_stored ? tx(l10n::tplUpdate) : tx(l10n::commonSave), [this] { triggerSave(); },
         m_saveHolder);
     m_save->setObjectName(QStringLiteral("template_editor_save"));
     saveRow->addWidget(m_save);
@@ -414,18 +418,18 @@ QWidget *ComplexTemplateEditor::buildProperties(QWidget *parent)
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(heading(QStringLiteral("Template Properties"), panel));
-    column->addWidget(new QLabel(QStringLiteral("Template Name"), panel));
+    column->addWidget(heading(tx(l10n::tplProperties), panel));
+    column->addWidget(new QLabel(tx(l10n::tplName), panel));
     m_title = new QLineEdit(m_stored ? m_stored->title : QString(), panel);
     m_title->setObjectName(QStringLiteral("template_create_name_field"));
-    m_title->setPlaceholderText(QStringLiteral("Template Name"));
+    m_title->setPlaceholderText(tx(l10n::tplName));
     column->addWidget(m_title);
     m_titleErrorLabel = new QLabel(panel);
     m_titleErrorLabel->setObjectName(QStringLiteral("template_name_error"));
     m_titleErrorLabel->setStyleSheet(QStringLiteral("color: #E53935;"));
     m_titleErrorLabel->hide();
     column->addWidget(m_titleErrorLabel);
-    column->addWidget(new QLabel(QStringLiteral("Description (optional)"), panel));
+    column->addWidget(new QLabel(tx(l10n::tplDescriptionOptional), panel));
     m_description = new QPlainTextEdit(
         m_stored ? m_stored->description.value_or(QString()) : QString(), panel);
     m_description->setObjectName(QStringLiteral("template_create_description_field"));
@@ -434,10 +438,10 @@ QWidget *ComplexTemplateEditor::buildProperties(QWidget *parent)
     m_description->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 4px; }"));
     column->addWidget(m_description);
-    column->addWidget(new QLabel(QStringLiteral("Workout Type"), panel));
+    column->addWidget(new QLabel(tx(l10n::tplWorkoutType), panel));
     m_typeSelect = new QComboBox(panel);
     m_typeSelect->setObjectName(QStringLiteral("template_workout_type"));
-    m_typeSelect->setPlaceholderText(QStringLiteral("Select workout type"));
+    m_typeSelect->setPlaceholderText(tx(l10n::tplSelectWorkoutType));
     for (WorkoutType t : editorWorkoutTypes())
         m_typeSelect->addItem(workoutTypeDisplayName(t), int(t));
     m_typeSelect->setCurrentIndex(m_typeSelect->findData(int(m_workoutType)));
@@ -461,7 +465,7 @@ QWidget *ComplexTemplateEditor::buildTagsSection(QWidget *parent)
     auto *section = new QWidget(parent);
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new QLabel(QStringLiteral("Tags"), section));
+    column->addWidget(new QLabel(tx(l10n::pickerTags), section));
     m_tagChips = new QWidget(section);
     m_tagChips->setObjectName(QStringLiteral("template_tag_chips"));
     auto *wrap = new WrapLayout(m_tagChips, 6);
@@ -613,20 +617,20 @@ void ComplexTemplateEditor::buildExportSection()
     m_exportHolder->setVisible(on);
     if (!on)
         return;
-    layout->addWidget(new QLabel(QStringLiteral("Template Export"), m_exportHolder));
+    layout->addWidget(new QLabel(tx(l10n::tplExport), m_exportHolder));
     if (!appDirectory) {
-        layout->addWidget(new QLabel(QStringLiteral("Loading app directory..."), m_exportHolder));
+        layout->addWidget(new QLabel(tx(l10n::planLoadingAppDirectory), m_exportHolder));
         return;
     }
     auto *box = new QFrame(m_exportHolder);
     box->setObjectName(QStringLiteral("template_export_path"));
     box->setFrameShape(QFrame::StyledPanel);
     box->setCursor(Qt::PointingHandCursor);
-    box->setToolTip(QStringLiteral("Click to open export folder in file explorer"));
+    box->setToolTip(tx(l10n::tplOpenExportFolder));
     auto *boxColumn = new QVBoxLayout(box);
     auto *captionRow = new QHBoxLayout();
     captionRow->addWidget(new VelmoraGlyph(glyph::folderOpen, 14, std::nullopt, box));
-    captionRow->addWidget(new QLabel(QStringLiteral("FIT Export Path"), box), 1);
+    captionRow->addWidget(new QLabel(tx(l10n::tplFitExportPath), box), 1);
     captionRow->addWidget(new VelmoraGlyph(glyph::externalLink, 14, std::nullopt, box));
     boxColumn->addLayout(captionRow);
     m_exportPath = new QLabel(box);
@@ -670,8 +674,7 @@ void ComplexTemplateEditor::openExportFolder()
                 && m_services.openFolder(QUrl::fromLocalFile(folder));
             if (!opened) {
                 editorLog().error(QStringLiteral("Error opening file location"));
-                showVelmoraErrorSnackbar(
-                    this, QStringLiteral("Error"), QStringLiteral("Could not open file location"));
+                showVelmoraErrorSnackbar(this, tx(l10n::commonError), tx(l10n::pathCouldNotOpen));
             }
         });
 }
@@ -862,7 +865,7 @@ void ComplexTemplateEditor::addSubPhase(const WorkoutStep *identity)
 void ComplexTemplateEditor::checkTitle()
 {
     const std::optional<QString> error = m_title->text().trimmed().isEmpty()
-        ? std::optional<QString>(QStringLiteral("Please enter a template name"))
+        ? std::optional<QString>(tx(l10n::tplEnterName))
         : std::nullopt;
     if (error == m_titleError)
         return;
@@ -968,8 +971,8 @@ void ComplexTemplateEditor::triggerSave()
         [this, edited, isNew](Prepared prepared) {
             if (!prepared.error.isEmpty()) {
                 editorLog().error(QStringLiteral("Error saving template: ") + prepared.error);
-                showVelmoraErrorSnackbar(this, QStringLiteral("Error saving template"),
-                    QStringLiteral("Error: ") + prepared.error);
+                showVelmoraErrorSnackbar(
+                    this, tx(l10n::tplSaveError), tx(l10n::tplErrorOf).arg(prepared.error));
                 m_saving = false;
                 refreshSaveControl();
                 Q_EMIT saveFinished(false);
@@ -1047,15 +1050,13 @@ void ComplexTemplateEditor::finishSave(bool stored, bool isNew)
     refreshSaveControl();
     Q_EMIT saveFinished(stored);
     if (stored) {
-        showVelmoraSuccessSnackbar(this, QStringLiteral("Success"),
-            isNew ? QStringLiteral("Template created successfully")
-                  : QStringLiteral("Template updated successfully"));
+        showVelmoraSuccessSnackbar(
+            this, tx(l10n::commonSuccess), isNew ? tx(l10n::tplCreated) : tx(l10n::tplUpdated));
         if (m_onBack)
             m_onBack();
     } else {
-        showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
-            isNew ? QStringLiteral("Failed to create template")
-                  : QStringLiteral("Failed to update template"));
+        showVelmoraErrorSnackbar(this, tx(l10n::commonError),
+            isNew ? tx(l10n::tplCreateFailed) : tx(l10n::tplUpdateFailed));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "views/template_editor/editor_select.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -56,6 +58,18 @@ void EditorSelect::choose(int index)
         return;
     setCurrentIndex(index);
     Q_EMIT activated(index);
+}
+
+void EditorSelect::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        // The options came from the owner in the language of their day.
+        for (Item &item : m_items)
+            item.text = retranslatedText(item.text);
+        m_placeholder = retranslatedText(m_placeholder);
+        update();
+    }
+    QPushButton::changeEvent(event);
 }
 
 void EditorSelect::openMenu()

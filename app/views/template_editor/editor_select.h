@@ -24,6 +24,7 @@ public:
     /// Shows the option (or the placeholder for -1) without a report.
     void setCurrentIndex(int index);
     void setPlaceholderText(const QString &text);
+    QString placeholderText() const { return m_placeholder; }
     /// As a choice in the menu: sets the option and reports it.
     void choose(int index);
 
@@ -32,6 +33,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void openMenu();

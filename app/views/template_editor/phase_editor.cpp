@@ -1,5 +1,6 @@
 #include "views/template_editor/phase_editor.h"
 
+#include "core/foundation/l10n/texts/template_editor_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/template_graph/template_graph_rules.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -244,22 +245,22 @@ void PhaseEditor::buildHeader(QVBoxLayout *card)
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(6);
     m_expandButton = new VelmoraIconButton(
-        glyph::chevronDown, [this] { setExpanded(!m_expanded); },
-        QStringLiteral("Collapse details"), 14, m_header);
+        glyph::chevronDown, [this] { setExpanded(!m_expanded); }, tx(l10n::phaseCollapseDetails),
+        14, m_header);
     m_expandButton->setObjectName(QStringLiteral("phase_expand"));
     row->addWidget(m_expandButton);
-    auto *name = denseField(QStringLiteral("Phase Name"), m_phase.name, m_header);
+    auto *name = denseField(tx(l10n::phaseName), m_phase.name, m_header);
     name->setObjectName(QStringLiteral("phase_name"));
     m_name = name->lineEdit();
     connect(m_name, &QLineEdit::textEdited, this, [this] { restart(m_nameTimer); });
     row->addWidget(name, 1);
     auto *remove = new VelmoraIconButton(
-        glyph::trash2, [this] { m_onDelete ? m_onDelete() : void(); },
-        QStringLiteral("Delete phase"), 14, m_header);
+        glyph::trash2, [this] { m_onDelete ? m_onDelete() : void(); }, tx(l10n::phaseDelete), 14,
+        m_header);
     remove->setObjectName(QStringLiteral("phase_delete"));
     row->addWidget(remove);
     auto *sub = new VelmoraOutlinedIconButton(
-        glyph::plus, QStringLiteral("Sub Phase"),
+        glyph::plus, tx(l10n::phaseSubPhase),
         [this] { m_onAddSubPhase ? m_onAddSubPhase() : void(); }, m_header);
     sub->setObjectName(QStringLiteral("phase_add_sub"));
     // Sub-phases of sub-phases have no place to go: the button shows on the top level only.
@@ -275,7 +276,7 @@ void PhaseEditor::setExpanded(bool expanded)
     m_details->setVisible(expanded);
     m_expandButton->setGlyph(expanded ? glyph::chevronDown : glyph::chevronRight);
     m_expandButton->setTooltipText(
-        expanded ? QStringLiteral("Collapse details") : QStringLiteral("Expand details"));
+        expanded ? tx(l10n::phaseCollapseDetails) : tx(l10n::phaseExpandDetails));
 }
 
 void PhaseEditor::buildDetails()
@@ -285,7 +286,7 @@ void PhaseEditor::buildDetails()
     m_detailsColumn->setSpacing(8);
     QWidget *d = m_details;
 
-    m_detailsColumn->addWidget(caption(QStringLiteral("Phase Type"), d));
+    m_detailsColumn->addWidget(caption(tx(l10n::phaseType), d));
     m_classSelect = new EditorSelect(d);
     m_classSelect->setObjectName(QStringLiteral("phase_type"));
     for (IntensityClass c : {IntensityClass::warmUp, IntensityClass::active, IntensityClass::rest,
@@ -297,12 +298,12 @@ void PhaseEditor::buildDetails()
     });
     m_detailsColumn->addWidget(m_classSelect);
 
-    m_detailsColumn->addWidget(caption(QStringLiteral("Duration"), d, true));
-    m_detailsColumn->addWidget(caption(QStringLiteral("Type"), d));
+    m_detailsColumn->addWidget(caption(tx(l10n::phaseDuration), d, true));
+    m_detailsColumn->addWidget(caption(tx(l10n::phaseKind), d));
     m_durationTypeSelect = new EditorSelect(d);
     m_durationTypeSelect->setObjectName(QStringLiteral("duration_type"));
-    m_durationTypeSelect->addItem(QStringLiteral("Time"), int(DurationType::time));
-    m_durationTypeSelect->addItem(QStringLiteral("Distance"), int(DurationType::distance));
+    m_durationTypeSelect->addItem(tx(l10n::phaseTime), int(DurationType::time));
+    m_durationTypeSelect->addItem(tx(l10n::phaseDistance), int(DurationType::distance));
     selectData(m_durationTypeSelect, m_durationType);
     connect(m_durationTypeSelect, &EditorSelect::activated, this, [this](int i) {
         chooseDurationType(DurationType(m_durationTypeSelect->itemData(i).toInt()));
@@ -312,11 +313,11 @@ void PhaseEditor::buildDetails()
     m_detailsColumn->addWidget(m_durationControls);
     buildDurationControls();
 
-    m_detailsColumn->addWidget(caption(QStringLiteral("Target"), d, true));
-    m_detailsColumn->addWidget(caption(QStringLiteral("Type"), d));
+    m_detailsColumn->addWidget(caption(tx(l10n::phaseTarget), d, true));
+    m_detailsColumn->addWidget(caption(tx(l10n::phaseKind), d));
     m_targetSelect = new EditorSelect(d);
     m_targetSelect->setObjectName(QStringLiteral("target_type"));
-    m_targetSelect->setPlaceholderText(QStringLiteral("No Target"));
+    m_targetSelect->setPlaceholderText(tx(l10n::phaseNoTarget));
     for (IntensityUnit u : offeredTargetTypes())
         m_targetSelect->addItem(intensityUnitLabel(u), int(u));
     selectData(m_targetSelect, m_targetType);
@@ -335,8 +336,8 @@ void PhaseEditor::buildDetails()
     repeat->setObjectName(QStringLiteral("repeat_condition"));
     auto *repeatColumn = new QVBoxLayout(repeat);
     repeatColumn->setContentsMargins(0, 8, 0, 0);
-    repeatColumn->addWidget(caption(QStringLiteral("Repeat Condition"), repeat, true));
-    repeatColumn->addWidget(caption(QStringLiteral("Type"), repeat));
+    repeatColumn->addWidget(caption(tx(l10n::phaseRepeatCondition), repeat, true));
+    repeatColumn->addWidget(caption(tx(l10n::phaseKind), repeat));
     m_repeatSelect = new EditorSelect(repeat);
     m_repeatSelect->setObjectName(QStringLiteral("repeat_type"));
     for (RepeatConditionType t :
@@ -352,7 +353,7 @@ void PhaseEditor::buildDetails()
     m_repeatValueLabel->setObjectName(QStringLiteral("repeat_value_label"));
     repeatColumn->addWidget(m_repeatValueLabel);
     auto *valueRow = new QHBoxLayout();
-    auto *value = denseField(QStringLiteral("Value"),
+    auto *value = denseField(tx(l10n::phaseValue),
         m_phase.repeatCondition
             ? repeatValueText(repeatConditionShownValue(*m_phase.repeatCondition))
             : QStringLiteral("3"),
@@ -381,7 +382,7 @@ void PhaseEditor::buildDurationControls()
     auto *column = new QVBoxLayout(m_durationControls);
     column->setContentsMargins(0, 0, 0, 0);
     if (m_durationType == DurationType::time) {
-        column->addWidget(caption(QStringLiteral("Duration"), m_durationControls));
+        column->addWidget(caption(tx(l10n::phaseDuration), m_durationControls));
         m_durationPicker
             = new VelmoraTimePicker(m_durationTime, glyph::history, m_durationControls);
         m_durationPicker->setObjectName(QStringLiteral("duration_time"));
@@ -395,9 +396,9 @@ void PhaseEditor::buildDurationControls()
         column->addWidget(m_durationPicker);
         return;
     }
-    column->addWidget(caption(QStringLiteral("Distance"), m_durationControls));
+    column->addWidget(caption(tx(l10n::phaseDistance), m_durationControls));
     auto *row = new QHBoxLayout();
-    auto *value = denseField(QStringLiteral("Value"), m_durationText, m_durationControls);
+    auto *value = denseField(tx(l10n::phaseValue), m_durationText, m_durationControls);
     value->setObjectName(QStringLiteral("distance_value"));
     m_duration = value->lineEdit();
     connect(m_duration, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -438,15 +439,11 @@ void PhaseEditor::buildTargetControls()
     case IntensityUnit::paceZone: {
         const bool heart = m_targetType == IntensityUnit::heartRateZone;
         column->addWidget(
-            caption(heart ? QStringLiteral("Heart Rate Zone") : QStringLiteral("Pace Zone"), w));
+            caption(heart ? tx(l10n::phaseHeartRateZone) : tx(l10n::phasePaceZone), w));
         const int count = int(heart ? settings.heartRateZones.size() : settings.paceZones.size());
         if (count == 0) {
-            m_zoneMessage = new QLabel(heart
-                    ? QStringLiteral("No heart rate zones configured. Please set up zones in "
-                                     "athlete settings.")
-                    : QStringLiteral(
-                        "No pace zones configured. Please set up zones in athlete settings."),
-                w);
+            m_zoneMessage = new QLabel(
+                heart ? tx(l10n::phaseNoHeartRateZones) : tx(l10n::phaseNoPaceZones), w);
             m_zoneMessage->setObjectName(QStringLiteral("zone_message"));
             m_zoneMessage->setWordWrap(true);
             m_zoneMessage->setStyleSheet(QStringLiteral("color: #FF9800;"));
@@ -455,7 +452,7 @@ void PhaseEditor::buildTargetControls()
         }
         m_zoneSelect = new EditorSelect(w);
         m_zoneSelect->setObjectName(QStringLiteral("zone_select"));
-        m_zoneSelect->setPlaceholderText(QStringLiteral("Select Zone"));
+        m_zoneSelect->setPlaceholderText(tx(l10n::phaseSelectZone));
         for (int i = 0; i < count; ++i)
             m_zoneSelect->addItem(heart
                     ? heartRateZoneOptionLabel(*settings.heartRateZones[size_t(i)])
@@ -473,12 +470,11 @@ void PhaseEditor::buildTargetControls()
     case IntensityUnit::heartRate:
     case IntensityUnit::power: {
         const bool heart = m_targetType == IntensityUnit::heartRate;
-        column->addWidget(
-            caption(heart ? QStringLiteral("Heart Rate (BPM)") : QStringLiteral("Power"), w));
+        column->addWidget(caption(heart ? tx(l10n::phaseHeartRateBpm) : tx(l10n::phasePower), w));
         auto *row = new QHBoxLayout();
-        auto *min = denseField(QStringLiteral("Min"), m_minText, w);
+        auto *min = denseField(tx(l10n::phaseMin), m_minText, w);
         min->setObjectName(QStringLiteral("target_min"));
-        auto *max = denseField(QStringLiteral("Max"), m_maxText, w);
+        auto *max = denseField(tx(l10n::phaseMax), m_maxText, w);
         max->setObjectName(QStringLiteral("target_max"));
         m_targetMin = min->lineEdit();
         m_targetMax = max->lineEdit();
@@ -495,15 +491,14 @@ void PhaseEditor::buildTargetControls()
         row->addWidget(min, 1);
         row->addWidget(new QLabel(QStringLiteral("-"), w));
         row->addWidget(max, 1);
-        row->addWidget(new QLabel(heart ? QStringLiteral("bpm") : QStringLiteral("watts"), w));
+        row->addWidget(new QLabel(heart ? QStringLiteral("bpm") : tx(l10n::phaseWatts), w));
         column->addLayout(row);
         break;
     }
     case IntensityUnit::pace: {
-        m_paceLabel
-            = caption(settings.speedUnit == SpeedUnit::miles ? QStringLiteral("Pace (min/mi)")
-                                                             : QStringLiteral("Pace (min/km)"),
-                w);
+        m_paceLabel = caption(settings.speedUnit == SpeedUnit::miles ? tx(l10n::phasePacePerMile)
+                                                                     : tx(l10n::phasePacePerKm),
+            w);
         m_paceLabel->setObjectName(QStringLiteral("pace_label"));
         column->addWidget(m_paceLabel);
         auto pickerRow = [&](const QString &label, TimeValue value) {
@@ -514,9 +509,9 @@ void PhaseEditor::buildTargetControls()
             column->addLayout(row);
             return picker;
         };
-        m_paceMin = pickerRow(QStringLiteral("Min:"), m_paceMinTime);
+        m_paceMin = pickerRow(tx(l10n::phaseMinColon), m_paceMinTime);
         m_paceMin->setObjectName(QStringLiteral("pace_min"));
-        m_paceMax = pickerRow(QStringLiteral("Max:"), m_paceMaxTime);
+        m_paceMax = pickerRow(tx(l10n::phaseMaxColon), m_paceMaxTime);
         m_paceMax->setObjectName(QStringLiteral("pace_max"));
         connect(m_paceMin, &VelmoraTimePicker::valueChanged, this, [this](TimeValue t) {
             m_paceMinTime = t;
@@ -546,10 +541,10 @@ void PhaseEditor::buildSubPhases()
     auto *row = new QHBoxLayout();
     m_subToggle = new VelmoraIconButton(
         glyph::chevronRight, [this] { setSubPhasesExpanded(!m_subExpanded); },
-        QStringLiteral("Expand sub-phases"), 14, box);
+        tx(l10n::phaseExpandSubPhases), 14, box);
     m_subToggle->setObjectName(QStringLiteral("sub_phase_toggle"));
     row->addWidget(m_subToggle);
-    row->addWidget(caption(QStringLiteral("Sub-phases"), box, true));
+    row->addWidget(caption(tx(l10n::phaseSubPhases), box, true));
     row->addStretch();
     column->addLayout(row);
     m_subList = new QWidget(box);
@@ -581,7 +576,7 @@ void PhaseEditor::setSubPhasesExpanded(bool open)
     m_subList->setVisible(open);
     m_subToggle->setGlyph(open ? glyph::chevronDown : glyph::chevronRight);
     m_subToggle->setTooltipText(
-        open ? QStringLiteral("Collapse sub-phases") : QStringLiteral("Expand sub-phases"));
+        open ? tx(l10n::phaseCollapseSubPhases) : tx(l10n::phaseExpandSubPhases));
 }
 
 std::vector<PhaseEditor *> PhaseEditor::subPhaseEditors() const

@@ -1,5 +1,8 @@
 #include "views/template_editor/template_editor_rules.h"
 
+#include "core/foundation/l10n/texts/planning_texts.h"
+#include "core/foundation/l10n/texts/template_editor_texts.h"
+
 #include <QWidget>
 
 #include <cmath>
@@ -25,21 +28,36 @@ const std::vector<WorkoutType> &editorWorkoutTypes()
 
 QString workoutTypeDisplayName(WorkoutType type)
 {
-    if (type == WorkoutType::xTrain)
-        return QStringLiteral("Cross Training");
-    if (type == WorkoutType::xcSki)
-        return QStringLiteral("Cross Country Skiing");
-    QString name = workoutTypeName(type);
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
-    return name;
+    switch (type) {
+    case WorkoutType::swim:
+        return tx(l10n::planSwim);
+    case WorkoutType::bike:
+        return tx(l10n::planBike);
+    case WorkoutType::run:
+        return tx(l10n::planRun);
+    case WorkoutType::xTrain:
+        return tx(l10n::planCrossTraining);
+    case WorkoutType::mtb:
+        return tx(l10n::tplTypeMtb);
+    case WorkoutType::strength:
+        return tx(l10n::planStrength);
+    case WorkoutType::xcSki:
+        return tx(l10n::tplTypeCrossCountrySkiing);
+    case WorkoutType::rowing:
+        return tx(l10n::planRowing);
+    case WorkoutType::walk:
+        return tx(l10n::planWalk);
+    case WorkoutType::other:
+        return tx(l10n::planOther);
+    }
+    return tx(l10n::planOther);
 }
 
 QString lengthUnitLabel(LengthUnit unit)
 {
     switch (unit) {
     case LengthUnit::second:
-        return QStringLiteral("sec");
+        return tx(l10n::phaseSeconds);
     case LengthUnit::meter:
         return QStringLiteral("m");
     case LengthUnit::mile:
@@ -49,7 +67,7 @@ QString lengthUnitLabel(LengthUnit unit)
     case LengthUnit::yard:
         return QStringLiteral("yd");
     case LengthUnit::repetition:
-        return QStringLiteral("reps");
+        return tx(l10n::phaseReps);
     }
     return {};
 }
@@ -58,21 +76,21 @@ QString intensityUnitLabel(IntensityUnit unit)
 {
     switch (unit) {
     case IntensityUnit::percentOfThresholdHr:
-        return QStringLiteral("Percent of Threshold HR");
+        return tx(l10n::phasePercentOfThresholdHr);
     case IntensityUnit::heartRate:
-        return QStringLiteral("Heart Rate BPM");
+        return tx(l10n::phaseHeartRateBpmTarget);
     case IntensityUnit::heartRateZone:
-        return QStringLiteral("Heart Rate Zone");
+        return tx(l10n::phaseHeartRateZone);
     case IntensityUnit::pace:
-        return QStringLiteral("Pace");
+        return tx(l10n::phasePace);
     case IntensityUnit::paceZone:
-        return QStringLiteral("Pace Zone");
+        return tx(l10n::phasePaceZone);
     case IntensityUnit::power:
-        return QStringLiteral("Power");
+        return tx(l10n::phasePower);
     case IntensityUnit::rpe:
-        return QStringLiteral("RPE");
+        return tx(l10n::phaseRpe);
     case IntensityUnit::none:
-        return QStringLiteral("No Target");
+        return tx(l10n::phaseNoTarget);
     }
     return {};
 }
@@ -89,13 +107,13 @@ QString intensityClassLabel(IntensityClass c)
 {
     switch (c) {
     case IntensityClass::warmUp:
-        return QStringLiteral("Warm Up");
+        return tx(l10n::phaseWarmUp);
     case IntensityClass::active:
-        return QStringLiteral("Active");
+        return tx(l10n::phaseActive);
     case IntensityClass::rest:
-        return QStringLiteral("Rest");
+        return tx(l10n::phaseRest);
     case IntensityClass::coolDown:
-        return QStringLiteral("Cool Down");
+        return tx(l10n::phaseCoolDown);
     }
     return {};
 }
@@ -104,17 +122,15 @@ RepeatConditionLabels repeatConditionLabels(RepeatConditionType type)
 {
     switch (type) {
     case RepeatConditionType::stepCount:
-        return {QStringLiteral("Repeat Count"), QStringLiteral("Count"), QStringLiteral("times")};
+        return {tx(l10n::phaseRepeatCount), tx(l10n::phaseCount), tx(l10n::phaseTimes)};
     case RepeatConditionType::time:
-        return {QStringLiteral("Until Time"), QStringLiteral("Minutes"), QStringLiteral("min")};
+        return {tx(l10n::phaseUntilTime), tx(l10n::phaseMinutes), QStringLiteral("min")};
     case RepeatConditionType::distance:
-        return {QStringLiteral("Until Distance"), QStringLiteral("Distance"), QStringLiteral("km")};
+        return {tx(l10n::phaseUntilDistance), tx(l10n::phaseDistance), QStringLiteral("km")};
     case RepeatConditionType::calories:
-        return {
-            QStringLiteral("Until Calories"), QStringLiteral("Calories"), QStringLiteral("cal")};
+        return {tx(l10n::phaseUntilCalories), tx(l10n::phaseCalories), tx(l10n::phaseCal)};
     case RepeatConditionType::heartRateBelow:
-        return {
-            QStringLiteral("Until HR Below"), QStringLiteral("HR (BPM)"), QStringLiteral("bpm")};
+        return {tx(l10n::phaseUntilHrBelow), tx(l10n::phaseHrBpm), QStringLiteral("bpm")};
     }
     return {};
 }
@@ -253,7 +269,7 @@ std::optional<IntensityTarget> buildIntensityTarget(const AthleteSettings &setti
 WorkoutStep newEditorPhase(int n)
 {
     WorkoutStep s;
-    s.name = QStringLiteral("New Phase %1").arg(n);
+    s.name = tx(l10n::tplNewPhase).arg(n);
     s.intensityClass = IntensityClass::active;
     s.length = {LengthUnit::second, 300};
     s.type = StepType::step;
@@ -271,7 +287,7 @@ WorkoutStep withAddedSubPhase(const WorkoutStep &phase)
     r.type = StepType::repetition;
     std::vector<WorkoutStep> inner = phase.steps.value_or(std::vector<WorkoutStep> {});
     WorkoutStep sub;
-    sub.name = QStringLiteral("Sub Phase %1").arg(inner.size() + 1);
+    sub.name = tx(l10n::tplNewSubPhase).arg(inner.size() + 1);
     sub.intensityClass = IntensityClass::active;
     sub.length = {LengthUnit::second, 120};
     sub.type = StepType::step;

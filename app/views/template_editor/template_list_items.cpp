@@ -1,6 +1,8 @@
 #include "views/template_editor/template_list_items.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/template_editor_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/planning/planning_state.h"
@@ -157,7 +159,7 @@ QWidget *TemplateListItem::buildActionBar(QWidget *parent)
     row->setSpacing(6);
     auto *grip = new VelmoraGlyph(glyph::gripHorizontal, 14, std::nullopt, bar);
     grip->setCursor(Qt::OpenHandCursor);
-    grip->setToolTip(QStringLiteral("Drag to schedule"));
+    grip->setToolTip(tx(l10n::tplDragToSchedule));
     row->addWidget(grip);
     if (QWidget *badge = garminBadge(bar))
         row->addWidget(badge);
@@ -167,8 +169,7 @@ QWidget *TemplateListItem::buildActionBar(QWidget *parent)
         bar);
     input->setObjectName(QStringLiteral("template_card_tag_input"));
     row->addWidget(input);
-    m_actions
-        = new VelmoraIconButton(glyph::ellipsisVertical, {}, QStringLiteral("Actions"), 14, bar);
+    m_actions = new VelmoraIconButton(glyph::ellipsisVertical, {}, tx(l10n::tplActions), 14, bar);
     m_actions->setObjectName(QStringLiteral("template_card_actions"));
     m_actions->setOnPressed([this] {
         if (m_onActions)
@@ -246,11 +247,11 @@ QWidget *MobileTemplateListItem::buildActionBar(QWidget *parent)
     if (QWidget *badge = garminBadge(bar))
         row->addWidget(badge);
     row->addStretch();
-    auto *edit = new VelmoraIconButton(glyph::pencil, m_onEdit, QStringLiteral("Edit"), 14, bar);
+    auto *edit = new VelmoraIconButton(glyph::pencil, m_onEdit, tx(l10n::commonEdit), 14, bar);
     edit->setObjectName(QStringLiteral("template_card_edit"));
     row->addWidget(edit);
     auto *remove
-        = new VelmoraIconButton(glyph::trash2, m_onDelete, QStringLiteral("Delete"), 14, bar);
+        = new VelmoraIconButton(glyph::trash2, m_onDelete, tx(l10n::commonDelete), 14, bar);
     remove->setObjectName(QStringLiteral("template_card_delete"));
     remove->setDestructive(true);
     row->addWidget(remove);
@@ -268,7 +269,7 @@ TemplateEditorActions::TemplateEditorActions(ComplexTemplateEditor *editor, QWid
             if (m_editor && m_editor->mobileEditorKey() && m_enabled)
                 m_editor->mobileEditorKey()->triggerSave();
         },
-        QStringLiteral("Save"), 18, this);
+        tx(l10n::commonSave), 18, this);
     m_save->setObjectName(QStringLiteral("template_editor_actions_save"));
     m_save->setBorderless(true);
     row->addWidget(m_save);

@@ -23,6 +23,7 @@
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
 #include "core/foundation/l10n/texts/storage_transition_texts.h"
+#include "core/foundation/l10n/texts/template_editor_texts.h"
 #include "core/foundation/l10n/texts/window_texts.h"
 
 #include "core/foundation/l10n/texts/home_texts.h"
@@ -104,6 +105,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::windowTexts);
         append(texts, l10n::readableNamesTexts);
         append(texts, l10n::noticeTexts);
+        append(texts, l10n::templateEditorTexts);
         return texts;
     }();
     return all;

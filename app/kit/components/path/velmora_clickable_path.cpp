@@ -1,6 +1,8 @@
 #include "kit/components/path/velmora_clickable_path.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
@@ -59,7 +61,7 @@ VelmoraClickablePath::VelmoraClickablePath(const QString &label, const QString &
 {
     setObjectName(QStringLiteral("VelmoraClickablePath"));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Click to open in file explorer"));
+    setToolTip(tx(l10n::pathOpenTooltip));
     if (style == PathStyle::card)
         buildCardStyle(icon);
     else
@@ -181,8 +183,7 @@ void VelmoraClickablePath::openFileLocation()
             if (!failure.isEmpty()) {
                 getLogger("shell").error(
                     QStringLiteral("Error opening file location: %1").arg(failure));
-                showVelmoraErrorSnackbar(
-                    this, QStringLiteral("Error"), QStringLiteral("Could not open file location"));
+                showVelmoraErrorSnackbar(this, tx(l10n::commonError), tx(l10n::pathCouldNotOpen));
             }
             Q_EMIT openFinished(opened);
         });
@@ -196,18 +197,17 @@ void VelmoraClickablePath::showContextMenu(QPoint globalPosition)
     std::vector<VelmoraMenuItem> items;
     VelmoraMenuItem copy;
     copy.icon = glyph::copy;
-    copy.label = QStringLiteral("Copy to clipboard");
+    copy.label = tx(l10n::pathCopyToClipboard);
     copy.onTap = [self] {
         if (!self)
             return;
         QGuiApplication::clipboard()->setText(self->m_path);
-        showVelmoraSuccessSnackbar(
-            self, QStringLiteral("Copied"), QStringLiteral("Path copied to clipboard"));
+        showVelmoraSuccessSnackbar(self, tx(l10n::pathCopied), tx(l10n::pathCopiedHelp));
     };
     items.push_back(copy);
     VelmoraMenuItem open;
     open.icon = m_icon;
-    open.label = QStringLiteral("Open in file explorer");
+    open.label = tx(l10n::pathOpenInExplorer);
     open.onTap = [self] {
         if (self)
             self->openFileLocation();

@@ -1,6 +1,8 @@
 #include "kit/filter_editors/dialogs/saved_filter_dialogs.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "features/saved_filters/abstract_velmora_filter_repository.h"
 #include "features/saved_filters/filter_use_cases.h"
 #include "kit/components/list/velmora_list_tile.h"
@@ -173,8 +175,8 @@ void VelmoraFilterSaveView::save()
                 QPointer<QWidget> opener = m_opener;
                 m_close(true);
                 if (opener)
-                    showVelmoraSnackbar(opener, QStringLiteral("Success"),
-                        QStringLiteral("Filter saved"), SnackbarType::success);
+                    showVelmoraSnackbar(opener, tx(l10n::commonSuccess), tx(l10n::filterSaved),
+                        SnackbarType::success);
                 return;
             }
             m_error = saved.error().message;

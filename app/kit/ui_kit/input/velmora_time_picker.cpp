@@ -1,5 +1,7 @@
 #include "kit/ui_kit/input/velmora_time_picker.h"
 
+#include "core/foundation/l10n/texts/template_editor_texts.h"
+
 #include "kit/ui_kit/icon/velmora_glyph.h"
 
 #include <QHBoxLayout>
@@ -34,11 +36,11 @@ VelmoraTimePicker::VelmoraTimePicker(TimeValue initial, char32_t leadingGlyph, Q
         row->addWidget(box);
         return box;
     };
-    m_hours = field(23, QStringLiteral("time_hours"), QStringLiteral("Hours"));
+    m_hours = field(23, QStringLiteral("time_hours"), tx(l10n::timeHours));
     row->addWidget(new QLabel(QStringLiteral(":"), this));
-    m_minutes = field(59, QStringLiteral("time_minutes"), QStringLiteral("Minutes"));
+    m_minutes = field(59, QStringLiteral("time_minutes"), tx(l10n::timeMinutes));
     row->addWidget(new QLabel(QStringLiteral(":"), this));
-    m_seconds = field(59, QStringLiteral("time_seconds"), QStringLiteral("Seconds"));
+    m_seconds = field(59, QStringLiteral("time_seconds"), tx(l10n::timeSeconds));
     m_minutes->setDisplayIntegerBase(10);
     for (QSpinBox *box : {m_minutes, m_seconds})
         box->setSpecialValueText(QString());

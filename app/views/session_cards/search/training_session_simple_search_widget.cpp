@@ -1,6 +1,7 @@
 #include "views/session_cards/search/training_session_simple_search_widget.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/button/button_geometry.h"
@@ -249,8 +250,8 @@ void TrainingSessionSimpleSearchWidget::runSearch(const QString &text)
                 m_isSearching = false;
                 m_showResults = false;
                 refreshPanel();
-                showVelmoraErrorSnackbar(this, QStringLiteral("Search failed"),
-                    QStringLiteral("Error searching training sessions: ") + found.error().message);
+                showVelmoraErrorSnackbar(this, tx(l10n::searchFailed),
+                    tx(l10n::searchFailedHelp).arg(found.error().message));
                 return;
             }
             m_model->setResults(std::move(found.value()));

@@ -4,7 +4,8 @@
 
 // What services report to the user (planning's exports and Garmin calls), planning's dialogs, the
 // advanced settings page with its checks, and a few labels of the pages: the default dashboard's
-// name, the calendar's week numbers, the x-axis types and script types by name.
+// name, the calendar's week numbers, the x-axis types and script types by name, the
+// clickable path, and a few toasts of the pages.
 namespace velmora::l10n {
 
 #define VELMORA_NOTICE_TEXTS(X)                                                                    \
@@ -122,8 +123,8 @@ namespace velmora::l10n {
         u"Lisää muistiinpanoja tästä yhteydestä…")                                                 \
     X(pdLinkedOk, u"Sessions linked successfully", u"Harjoitukset yhdistettiin")                   \
     X(pdLinkFailed, u"Failed to link sessions", u"Harjoitusten yhdistäminen epäonnistui")          \
-    X(pdUnlinkedOk, u"Session unlinked successfully", u"Harjoituksen yhteys poistettiin")          \
-    X(pdUnlinkFailed, u"Failed to unlink session", u"Yhteyden poisto epäonnistui")                 \
+    X(pdUnlinkedOk, u"Session unlinked successfully", u"Linkitys poistettu")                       \
+    X(pdUnlinkFailed, u"Failed to unlink session", u"Linkityksen poisto epäonnistui")              \
     X(pdLinkTitle, u"Link Training Session", u"Yhdistä harjoitus")                                 \
     X(pdLinkMessage, u"Link \"%1\" to a completed training session from %2",                       \
         u"Yhdistä \"%1\" tehtyyn harjoitukseen päivältä %2")                                       \
@@ -150,6 +151,18 @@ namespace velmora::l10n {
         u"täällä:")                                                                                \
     X(pdFitWatchFolder, u"YourWatch/Internal Storage/GARMIN/Workouts",                             \
         u"Kellosi/Sisäinen tallennustila/GARMIN/Workouts")                                         \
+    X(pathOpenTooltip, u"Click to open in file explorer",                                          \
+        u"Avaa tiedostonhallinnassa napsauttamalla")                                               \
+    X(pathCouldNotOpen, u"Could not open file location", u"Sijaintia ei voitu avata")              \
+    X(pathCopyToClipboard, u"Copy to clipboard", u"Kopioi leikepöydälle")                          \
+    X(pathCopied, u"Copied", u"Kopioitu")                                                          \
+    X(pathCopiedHelp, u"Path copied to clipboard", u"Polku kopioitu leikepöydälle")                \
+    X(pathOpenInExplorer, u"Open in file explorer", u"Avaa tiedostonhallinnassa")                  \
+    X(filterSaved, u"Filter saved", u"Suodatin tallennettu")                                       \
+    X(metricsViewNotSaved, u"Could not save the view: %1", u"Näkymää ei voitu tallentaa: %1")      \
+    X(searchFailed, u"Search failed", u"Haku epäonnistui")                                         \
+    X(searchFailedHelp, u"Error searching training sessions: %1",                                  \
+        u"Harjoitusten haku epäonnistui: %1")                                                      \
     /* end */
 
 VELMORA_TEXTS(noticeTexts, VELMORA_NOTICE_TEXTS)
