@@ -87,9 +87,9 @@ const QStringList kNotFromTheCatalogue {
     QStringLiteral("AI"),
 };
 /// Texts made of data alone: numbers with their units, dates and times, versions, addresses
-/// (e-mail, file and web).
+/// (e-mail, file and web), a password's mask.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s.,:/%–—()°●•·→#]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
+    R"(^([-+\d\s.,:/%–—()°●•·→#*]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -324,19 +324,23 @@ struct Stop
     QList<const char *> press {};
     /// The control that leads back when done, by object name.
     const char *leave = nullptr;
+    /// Controls that put the page back as it was once its windows are closed (a mode left on).
+    QList<const char *> restore {};
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
 /// them to fail, so a page that has been finished must leave this list.
-const QStringList kPagesNotYetInFinnish {};
+const QStringList kPagesNotYetInFinnish {
+    QStringLiteral("add widget"),
+    QStringLiteral("custom metric editor"),
+};
 
 /// What a user reaches that this check does not open yet, so its texts are unchecked: the
 /// dialogs, the pages behind an integration's tile, the home page's widget tiles and their
 /// editors, the assistant's chat, the sleep and activity detail windows and the onboarding
 /// wizard.
 const QStringList kNotCheckedYet {
-    QStringLiteral("dialogs (add widget, new dashboard, time range, sign in, tags, custom metric "
-                   "editor, planning's schedule and link dialogs)"),
+    QStringLiteral("planning's schedule and link dialogs"),
     QStringLiteral("integration pages"),
     QStringLiteral("home widget tiles and editors"),
     QStringLiteral("assistant chat"),
@@ -346,9 +350,13 @@ const QStringList kNotCheckedYet {
 
 const Stop kStops[] = {
     {QStringLiteral("shell"), page::home},
+    {QStringLiteral("add widget"), page::home, false,
+        {"edit_dashboard_button", "add_widget_button"}, nullptr, {"edit_dashboard_button"}},
+    {QStringLiteral("new dashboard"), page::home, false, {"create_dashboard_button"}},
     {QStringLiteral("sessions"), page::sessionExplorer},
     {QStringLiteral("sleep"), page::sleepExplorer},
     {QStringLiteral("metrics"), page::metrics},
+    {QStringLiteral("time range"), page::metrics, false, {"date_button"}},
     {QStringLiteral("planning"), page::planning},
     {QStringLiteral("planning settings"), page::planning, false, {"planning_settings"}},
     {QStringLiteral("template editor"), page::planning, false, {"planning_new_template"},
@@ -359,8 +367,14 @@ const Stop kStops[] = {
     {QStringLiteral("integrations"), page::integrations},
     {QStringLiteral("settings"), page::settings},
     {QStringLiteral("advanced settings"), page::settings, false, {"settings_advanced"}},
+    {QStringLiteral("sign in"), page::settings, false, {"settings_sign_in"}},
     {QStringLiteral("custom metrics"), page::customMetrics},
+    {QStringLiteral("custom metric editor"), page::customMetrics, false,
+        {"custom_metrics_add_empty"}, nullptr, {"custom_metrics_form_close"}},
     {QStringLiteral("tags"), page::tags},
+    {QStringLiteral("assign tags"), page::tags, false, {"settings_tags_assign"}},
+    {QStringLiteral("add tag"), page::tags, false, {"settings_tags_add"}, nullptr,
+        {"add_tag_cancel"}},
     {QStringLiteral("scripts"), page::customScripts},
     {QStringLiteral("session details"), page::sessionExplorer, true},
 };
@@ -409,6 +423,8 @@ protected:
         if (stop.leave)
             pressControl(stop.leave);
         closeWindows();
+        for (const char *control : stop.restore)
+            pressControl(control);
         return shown;
     }
 
@@ -435,12 +451,18 @@ protected:
     /// Clicks the control the way a person does and lets what it opens come up.
     void pressControl(const char *name)
     {
+        // The first one shown: a dialog's control lives on the window's layer, and a page may
+        // keep hidden controls of the same name.
         QWidget *control = nullptr;
         waitUntil([&] {
-            control = window()->findChild<QWidget *>(QString::fromLatin1(name));
-            return control && control->isVisible();
+            control = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (QWidget *w : top->findChildren<QWidget *>(QString::fromLatin1(name)))
+                    if (!control && w->isVisible())
+                        control = w;
+            return control != nullptr;
         });
-        ASSERT_TRUE(control && control->isVisible()) << name << " is not shown";
+        ASSERT_TRUE(control) << name << " is not shown";
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
         settle();
     }

@@ -1,5 +1,8 @@
 #include "views/tags/add_tag_view.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/tag_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/color/color_mappings.h"
@@ -47,13 +50,12 @@ AddTagView::AddTagView(TagScreenServices services, std::function<void()> onDone,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(
-        tagStyledLabel(isEditing() ? QStringLiteral("Edit Tag") : QStringLiteral("Add Tag"),
-            theme.titleMedium, theme.scheme.onSurface, this, QStringLiteral("add_tag_title")));
+    layout->addWidget(tagStyledLabel(isEditing() ? tx(l10n::tagEditTag) : tx(l10n::tagAddTag),
+        theme.titleMedium, theme.scheme.onSurface, this, QStringLiteral("add_tag_title")));
 
     TextInputOptions nameOptions;
-    nameOptions.label = QStringLiteral("Tag Name");
-    nameOptions.hint = QStringLiteral("Enter a unique name for the tag");
+    nameOptions.label = tx(l10n::tagName);
+    nameOptions.hint = tx(l10n::tagNameHint);
     nameOptions.autofocus = true;
     nameOptions.onSubmitted = [this](const QString &) { save(); };
     m_name = new VelmoraTextField(nameOptions, this);
@@ -63,12 +65,11 @@ AddTagView::AddTagView(TagScreenServices services, std::function<void()> onDone,
     layout->addWidget(m_name);
 
     if (m_tag && m_tag->integration != QStringLiteral("velmora"))
-        layout->addWidget(tagStyledLabel(
-            QStringLiteral("Can't edit the tag type code for tags from other integrations"),
-            theme.bodySmall, theme.iconColor, this, QStringLiteral("add_tag_note")));
+        layout->addWidget(tagStyledLabel(tx(l10n::tagCodeNotEditable), theme.bodySmall,
+            theme.iconColor, this, QStringLiteral("add_tag_note")));
 
-    layout->addWidget(tagStyledLabel(QStringLiteral("Tag Color"), theme.titleSmall,
-        theme.scheme.onSurface, this, QStringLiteral("add_tag_color_title")));
+    layout->addWidget(tagStyledLabel(tx(l10n::tagColor), theme.titleSmall, theme.scheme.onSurface,
+        this, QStringLiteral("add_tag_color_title")));
     m_picker = new HsvColorPicker(m_color, this);
     m_picker->setObjectName(QStringLiteral("add_tag_color_picker"));
     connect(
@@ -80,7 +81,7 @@ AddTagView::AddTagView(TagScreenServices services, std::function<void()> onDone,
     buttons->setSpacing(8);
     buttons->addStretch(1);
     auto *cancel = new VelmoraTextButton(
-        QStringLiteral("Cancel"),
+        tx(l10n::commonCancel),
         [this] {
             if (m_onDone)
                 m_onDone();
@@ -88,8 +89,7 @@ AddTagView::AddTagView(TagScreenServices services, std::function<void()> onDone,
         this);
     cancel->setObjectName(QStringLiteral("add_tag_cancel"));
     m_saveButton = new VelmoraButton(
-        isEditing() ? QStringLiteral("Update") : QStringLiteral("Create"), [this] { save(); },
-        this);
+        isEditing() ? tx(l10n::tagUpdate) : tx(l10n::tagCreate), [this] { save(); }, this);
     m_saveButton->setObjectName(QStringLiteral("add_tag_save"));
     buttons->addWidget(cancel);
     buttons->addWidget(m_saveButton);
@@ -119,7 +119,7 @@ void AddTagView::save()
         return;
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
-        setError(kTagNameEmptyText);
+        setError(tx(l10n::tagNameEmpty));
         return;
     }
     if (!m_services.database) {

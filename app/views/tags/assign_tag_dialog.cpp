@@ -1,5 +1,9 @@
 #include "views/tags/assign_tag_dialog.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/shell_texts.h"
+#include "core/foundation/l10n/texts/tag_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 #include "core/foundation/logger.h"
@@ -151,9 +155,9 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
         m_selectedSection->setObjectName(QStringLiteral("assign_tag_selected_section"));
         auto *selectedColumn = new QVBoxLayout(m_selectedSection);
         selectedColumn->setContentsMargins(0, 0, 0, 0);
-        selectedColumn->addWidget(tagStyledLabel(QStringLiteral("Selected tags"), theme.titleSmall,
-            theme.scheme.onSurface, m_selectedSection,
-            QStringLiteral("assign_tag_selected_title")));
+        selectedColumn->addWidget(
+            tagStyledLabel(tx(l10n::tagSelectedTags), theme.titleSmall, theme.scheme.onSurface,
+                m_selectedSection, QStringLiteral("assign_tag_selected_title")));
         m_selectedChips = new QWidget(m_selectedSection);
         m_selectedChips->setObjectName(QStringLiteral("assign_tag_selected_chips"));
         auto *chips = new QHBoxLayout(m_selectedChips);
@@ -164,8 +168,8 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
     }
 
     TextInputOptions commentOptions;
-    commentOptions.label = QStringLiteral("Comment");
-    commentOptions.hint = QStringLiteral("Add a comment (optional)");
+    commentOptions.label = tx(l10n::tagComment);
+    commentOptions.hint = tx(l10n::tagCommentHint);
     commentOptions.maxLines = 2;
     commentOptions.onChanged = [this](const QString &text) {
         m_snapshot->comment = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -182,7 +186,7 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
     column->addWidget(m_error);
 
     if (sheet)
-        column->addWidget(tagStyledLabel(QStringLiteral("Available tags"), theme.titleSmall,
+        column->addWidget(tagStyledLabel(tx(l10n::tagAvailableTags), theme.titleSmall,
             theme.scheme.onSurface, page, QStringLiteral("assign_tag_available_title")));
 
     m_listBox = new QWidget(page);
@@ -209,7 +213,7 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
     column->addWidget(m_spinner);
 
     m_createButton = new VelmoraOutlinedButton(
-        QStringLiteral("Create New Tag"), [this] { setCreatingTag(true); }, page);
+        tx(l10n::tagCreateNewTag), [this] { setCreatingTag(true); }, page);
     m_createButton->setObjectName(QStringLiteral("assign_tag_create"));
     if (sheet)
         m_createButton->setTextColor(theme.scheme.onSurface);
@@ -226,12 +230,12 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
     creation->setSpacing(8);
     auto *header = new QHBoxLayout;
     auto *back = new VelmoraIconButton(
-        glyph::arrowLeft, [this] { setCreatingTag(false); }, QStringLiteral("Back"), 16,
+        glyph::arrowLeft, [this] { setCreatingTag(false); }, tx(l10n::commonBack), 16,
         m_creationBox);
     back->setObjectName(QStringLiteral("assign_tag_creation_back"));
     header->addWidget(back);
     header->addWidget(
-        tagStyledLabel(QStringLiteral("Create Tag"), theme.titleMedium, theme.scheme.onSurface,
+        tagStyledLabel(tx(l10n::tagCreateTag), theme.titleMedium, theme.scheme.onSurface,
             m_creationBox, QStringLiteral("assign_tag_creation_title")),
         1);
     creation->addLayout(header);
@@ -300,14 +304,14 @@ void AssignTagView::setSessionSummary(const std::optional<AssignSessionSummary> 
 void AssignTagView::reloadTags()
 {
     if (!m_services.database) {
-        setError(QStringLiteral("Failed to load tags: the database is not open"));
+        setError(tx(l10n::tagLoadFailed).arg(tx(l10n::tagDatabaseNotOpen)));
         return;
     }
     runInBackground(
         this, [db = m_services.database] { return getAbstractTags(*db); },
         [this](Result<std::vector<AbstractTag>> tags) {
             if (tags.isFailure()) {
-                setError(QStringLiteral("Failed to load tags: ") + tags.error().message);
+                setError(tx(l10n::tagLoadFailed).arg(tags.error().message));
             } else {
                 m_available = std::move(tags.value());
             }
@@ -323,7 +327,7 @@ void AssignTagView::performAssignment(
     if (m_saving)
         return;
     if (m_snapshot->selectedTags.empty()) {
-        setError(kSelectTagToAssignText);
+        setError(tx(l10n::tagSelectToAssign));
         if (onDone)
             onDone(std::nullopt);
         return;
@@ -390,13 +394,12 @@ void AssignTagView::rebuildList()
         icon->setPixmap(lucideIcon(glyph::tag, 32, theme.iconColor).pixmap(32, 32));
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
-        QLabel *title
-            = tagStyledLabel(QStringLiteral("You don't have any tags yet"), theme.titleSmall,
-                theme.scheme.onSurface, empty, QStringLiteral("assign_tag_empty_title"));
+        QLabel *title = tagStyledLabel(tx(l10n::tagNoTagsYet), theme.titleSmall,
+            theme.scheme.onSurface, empty, QStringLiteral("assign_tag_empty_title"));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        QLabel *hint = tagStyledLabel(QStringLiteral("Create a tag to get started"),
-            theme.bodySmall, theme.iconColor, empty, QStringLiteral("assign_tag_empty_hint"));
+        QLabel *hint = tagStyledLabel(tx(l10n::tagCreateToStart), theme.bodySmall, theme.iconColor,
+            empty, QStringLiteral("assign_tag_empty_hint"));
         hint->setAlignment(Qt::AlignCenter);
         column->addWidget(hint);
         m_listLayout->addWidget(empty);
@@ -513,8 +516,8 @@ private:
             return box;
         };
         std::vector<VelmoraDialogAction<bool>> actions {
-            {QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Assign"), true, VelmoraDialogActionStyle::primary}};
+            {tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::tagAssign), true, VelmoraDialogActionStyle::primary}};
         // The window may take the flow down before the dialog's layer reports its close.
         QPointer<AssignTagFlow> self = this;
         VelmoraDialog::show<bool>(m_context, std::move(content), options, std::move(actions),
@@ -538,12 +541,12 @@ private:
         config.initialComment = state.comment;
         config.initialDate = state.selectedDate;
         if (state.selectedTags.empty()) {
-            config.initialError = kSelectTagToAssignText;
+            config.initialError = tx(l10n::tagSelectToAssign);
             reopen(std::move(config));
             return;
         }
         if (!m_services.database) {
-            config.initialError = QStringLiteral("Failed to assign tag: the database is not open");
+            config.initialError = tx(l10n::tagAssignFailed).arg(tx(l10n::tagDatabaseNotOpen));
             reopen(std::move(config));
             return;
         }
@@ -599,7 +602,7 @@ private:
                             saved(*models);
                         });
                 },
-                QStringLiteral("Assign"), 16, parent);
+                tx(l10n::tagAssign), 16, parent);
             confirm->setObjectName(QStringLiteral("assign_tag_confirm"));
             confirm->setColor(QColor(Qt::white));
             return confirm;

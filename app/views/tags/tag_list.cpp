@@ -1,5 +1,8 @@
 #include "views/tags/tag_list.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/tag_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/logger.h"
@@ -47,14 +50,14 @@ TagListTile::TagListTile(const AbstractTag &tag, std::function<void()> onTap,
     auto *pairs = new QHBoxLayout;
     pairs->setSpacing(16);
     pairs->addWidget(new LabeledData(
-        QStringLiteral("Source"), tag.integration, std::nullopt, DataOrientation::vertical, this));
-    pairs->addWidget(new LabeledData(QStringLiteral("Tag Type Code"), tag.tagTypeCode, std::nullopt,
-        DataOrientation::vertical, this));
+        tx(l10n::tagSource), tag.integration, std::nullopt, DataOrientation::vertical, this));
+    pairs->addWidget(new LabeledData(
+        tx(l10n::tagTypeCode), tag.tagTypeCode, std::nullopt, DataOrientation::vertical, this));
     pairs->addStretch(1);
     info->addLayout(pairs);
     row->addLayout(info, 1);
     m_delete = new VelmoraIconButton(
-        glyph::trash2, std::move(onDelete), QStringLiteral("Delete"), 16, this);
+        glyph::trash2, std::move(onDelete), tx(l10n::commonDelete), 16, this);
     m_delete->setObjectName(QStringLiteral("tag_list_delete"));
     m_delete->setDestructive(true);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
@@ -215,7 +218,7 @@ void TagList::remove(const QString &id)
                 return;
             const QString message = QStringLiteral("Failed to delete tag: ") + done.error().message;
             getLogger("tags").error(message);
-            showVelmoraErrorSnackbar(this, QStringLiteral("Error"), message);
+            showVelmoraErrorSnackbar(this, tx(l10n::commonError), message);
             Q_EMIT deleteFailed(message);
         });
 }

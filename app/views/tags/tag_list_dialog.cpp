@@ -1,5 +1,8 @@
 #include "views/tags/tag_list_dialog.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/tag_texts.h"
+
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -35,16 +38,16 @@ TagListDialogContent::TagListDialogContent(TagScreenServices services, QWidget *
 
     auto *header = new QHBoxLayout;
     auto *assign = new VelmoraOutlinedIconButton(
-        glyph::tag, QStringLiteral("Assign Tags"),
+        glyph::tag, tx(l10n::tagAssignTags),
         [this] { AssignTagDialog::show(this, m_services, DateTime::nowLocal()); }, this);
     assign->setObjectName(QStringLiteral("tag_list_dialog_assign"));
     header->addWidget(assign, 1, Qt::AlignLeft);
-    QLabel *title = tagStyledLabel(QStringLiteral("Tags"), theme.titleMedium,
-        theme.scheme.onSurface, this, QStringLiteral("tag_list_dialog_title"));
+    QLabel *title = tagStyledLabel(tx(l10n::tagTags), theme.titleMedium, theme.scheme.onSurface,
+        this, QStringLiteral("tag_list_dialog_title"));
     title->setAlignment(Qt::AlignCenter);
     header->addWidget(title, 1);
     m_toggle = new VelmoraIconButton(
-        glyph::plus, [this] { toggleForm(); }, QStringLiteral("Add Tag"), 16, this);
+        glyph::plus, [this] { toggleForm(); }, tx(l10n::tagAddTag), 16, this);
     m_toggle->setObjectName(QStringLiteral("tag_list_dialog_toggle"));
     auto *end = new QHBoxLayout;
     end->addStretch(1);
@@ -82,7 +85,7 @@ void TagListDialogContent::closeForm()
         m_form->deleteLater();
     m_form = nullptr;
     m_toggle->setGlyph(glyph::plus);
-    m_toggle->setTooltipText(QStringLiteral("Add Tag"));
+    m_toggle->setTooltipText(tx(l10n::tagAddTag));
 }
 
 void TagListDialogContent::showForm(std::optional<AbstractTag> tag)
@@ -97,7 +100,7 @@ void TagListDialogContent::showForm(std::optional<AbstractTag> tag)
     m_stack->setCurrentWidget(form);
     m_form = form;
     m_toggle->setGlyph(glyph::x);
-    m_toggle->setTooltipText(QStringLiteral("Close"));
+    m_toggle->setTooltipText(tx(l10n::commonClose));
 }
 
 void TagListDialog::show(

@@ -1,5 +1,7 @@
 #include "views/tags/tag_screen_rules.h"
 
+#include "core/foundation/l10n/texts/tag_texts.h"
+
 #include "core/foundation/registry/service_registry.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/tag_store/data/tag_entity.h"
@@ -38,7 +40,7 @@ QColor tagColorOr(const QString &text, QRgb fallback)
 
 QString tagNameExistsText(const QString &name)
 {
-    return QStringLiteral("A tag with the name \"%1\" already exists").arg(name);
+    return tx(l10n::tagNameExists).arg(name);
 }
 
 QString freeCustomTagId(const QString &name, const std::set<QString> &takenIds)
@@ -70,14 +72,14 @@ Result<AbstractTag> saveTagType(DatabaseExecutor &db, const TagTypeSaveRequest &
 {
     const QString name = request.typedName.trimmed();
     if (name.isEmpty())
-        return Failure(kTagNameEmptyText, FailureKind::validation);
+        return Failure(tx(l10n::tagNameEmpty), FailureKind::validation);
     if (request.edited) {
         AbstractTag row = tagTypeForSave(name, request.edited, request.color, {});
         if (request.colorText)
             row.color = request.colorText(request.color);
         auto done = updateAbstractTag(db, row.id, row);
         if (!done)
-            return Failure(QStringLiteral("Failed to update tag: ") + done.error().message);
+            return Failure(tx(l10n::tagUpdateFailed).arg(done.error().message));
         return row;
     }
     std::optional<AbstractTag> stored;
@@ -109,7 +111,7 @@ Result<AbstractTag> saveTagType(DatabaseExecutor &db, const TagTypeSaveRequest &
     if (refused)
         return *refused;
     if (!done)
-        return Failure(QStringLiteral("Failed to create tag: ") + done.error().message);
+        return Failure(tx(l10n::tagCreateFailed).arg(done.error().message));
     return *stored;
 }
 
@@ -133,7 +135,7 @@ Result<std::vector<TagModel>> assignTags(DatabaseExecutor &db, const TagAssignme
         tag.integration = QStringLiteral("velmora");
         auto done = insertTag(db, tag);
         if (!done)
-            return Failure(QStringLiteral("Failed to assign tag: ") + done.error().message);
+            return Failure(tx(l10n::tagAssignFailed).arg(done.error().message));
         models.push_back(TagModel::fromEntity(TypedTag {tag, type}));
     }
     return models;

@@ -46,7 +46,6 @@ QColor tagColorOr(const QString &text, QRgb fallback);
 
 // ---- Tag type form ------------------------------------------------------------------------
 
-inline const QString kTagNameEmptyText = QStringLiteral("Tag name cannot be empty");
 QString tagNameExistsText(const QString &name);
 
 /// "custom_<name>", or the first of "custom_<name>_2", "_3", … that no row has yet: a new type
@@ -81,8 +80,6 @@ struct TagAssignmentRequest
     std::optional<QString> sessionId;
     std::optional<QString> comment;
 };
-
-inline const QString kSelectTagToAssignText = QStringLiteral("Please select a tag to assign");
 
 /// One typed tag per type in order, each written on its own: the date (to the second, as
 /// stored) in both time columns and its local midnight in both day columns. The models equal

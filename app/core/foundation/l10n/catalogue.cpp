@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/texts/command_texts.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
+#include "core/foundation/l10n/texts/dashboard_dialog_texts.h"
 #include "core/foundation/l10n/texts/date_menu_texts.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
@@ -20,9 +21,11 @@
 #include "core/foundation/l10n/texts/query_picker_texts.h"
 #include "core/foundation/l10n/texts/relative_time_texts.h"
 #include "core/foundation/l10n/texts/shell_texts.h"
+#include "core/foundation/l10n/texts/sign_in_texts.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
 #include "core/foundation/l10n/texts/storage_transition_texts.h"
+#include "core/foundation/l10n/texts/tag_texts.h"
 #include "core/foundation/l10n/texts/template_editor_texts.h"
 #include "core/foundation/l10n/texts/window_texts.h"
 
@@ -106,6 +109,9 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::readableNamesTexts);
         append(texts, l10n::noticeTexts);
         append(texts, l10n::templateEditorTexts);
+        append(texts, l10n::signInTexts);
+        append(texts, l10n::dashboardDialogTexts);
+        append(texts, l10n::tagTexts);
         return texts;
     }();
     return all;

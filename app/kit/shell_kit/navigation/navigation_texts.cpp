@@ -3,8 +3,10 @@
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLocale>
 #include <QWidget>
 
 namespace velmora {
@@ -24,6 +26,11 @@ void UiLanguage::setCode(const QString &code)
     const AppLocalizations &before = AppLocalizations::current();
     AppLocalizations::setCurrent(lookupAppLocalizations(resolved));
     retranslateShownTexts(before, AppLocalizations::current());
+    // Widgets keep the locale they were made with: calendars, date and number fields of the open
+    // windows would go on writing months and decimals in the language before.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        for (QWidget *top : QApplication::topLevelWidgets())
+            top->setLocale(QLocale());
     Q_EMIT changed();
     // Views without access to this object hear of the change the way Qt tells widgets.
     if (QCoreApplication *app = QCoreApplication::instance()) {

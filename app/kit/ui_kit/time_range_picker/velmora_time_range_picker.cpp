@@ -31,6 +31,23 @@ using QS = VelmoraTimeRangeQuickSelection;
 
 namespace {
 
+/// A month that starts on Monday in every language.
+class MondayCalendar final : public QCalendarWidget
+{
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QCalendarWidget::event(event);
+        // A change of locale gives the calendar the locale's first day of the week.
+        if (event->type() == QEvent::LocaleChange && firstDayOfWeek() != Qt::Monday)
+            setFirstDayOfWeek(Qt::Monday);
+        return handled;
+    }
+};
+
 /// Two months side by side; the first click starts a range, the second ends it.
 class RangeCalendar final : public QWidget
 {
@@ -47,7 +64,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         for (int i = 0; i < 2; ++i) {
-            auto *month = new QCalendarWidget(this);
+            auto *month = new MondayCalendar(this);
             month->setObjectName(QStringLiteral("calendar_month_%1").arg(i));
             month->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
             month->setFirstDayOfWeek(Qt::Monday);

@@ -2,6 +2,7 @@
 
 #include "core/foundation/config.h"
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/sign_in_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
@@ -96,7 +97,7 @@ LoginForm::LoginForm(LoginViewController *controller, SignInServices services,
     setObjectName(QStringLiteral("LoginForm"));
     auto *outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
-    m_heading = heading(QStringLiteral("Sign In"), this);
+    m_heading = heading(tx(l10n::signInHeading), this);
     m_heading->setObjectName(QStringLiteral("sign_in_heading"));
     m_heading->setVisible(showHeading);
     outer->addWidget(m_heading);
@@ -107,26 +108,25 @@ LoginForm::LoginForm(LoginViewController *controller, SignInServices services,
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(12);
     m_email = denseField(
-        QStringLiteral("email_field"), QStringLiteral("Email"), {}, false,
+        QStringLiteral("email_field"), tx(l10n::signInEmail), {}, false,
         [controller](const QString &text) { controller->setEmail(text); }, block);
     m_password = denseField(
-        QStringLiteral("password_field"), QStringLiteral("Password"), QStringLiteral("***"), true,
+        QStringLiteral("password_field"), tx(l10n::signInPassword), QStringLiteral("***"), true,
         [controller](const QString &text) { controller->setPassword(text); }, block);
     column->addWidget(m_email);
     column->addWidget(m_password);
     m_submit = new VelmoraButton(
-        QStringLiteral("Sign In"), [this] { handleLogin(); }, block);
+        tx(l10n::signInHeading), [this] { handleLogin(); }, block);
     m_submit->setObjectName(QStringLiteral("sign_in_submit_button"));
     m_busy = busyMark(block);
     column->addWidget(m_submit);
     column->addWidget(m_busy, 0, Qt::AlignCenter);
     auto *create = new VelmoraTextButton(
-        QStringLiteral("Create an account"), [controller] { controller->setShowRegister(true); },
-        block);
+        tx(l10n::signInCreateAccount), [controller] { controller->setShowRegister(true); }, block);
     create->setObjectName(QStringLiteral("create_account_button"));
     column->addWidget(create, 0, Qt::AlignCenter);
     auto *forgot = new VelmoraOutlinedButton(
-        QStringLiteral("Forgot Password?"),
+        tx(l10n::signInForgotPassword),
         [this] { openWebPage(m_services, m_services.webBaseUrl, QStringLiteral("/sign-in")); },
         block);
     forgot->setObjectName(QStringLiteral("forgot_password_button"));
@@ -173,15 +173,15 @@ RegisterView::RegisterView(RegisterViewController *controller, SignInServices se
     auto *column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(12);
-    column->addWidget(heading(QStringLiteral("Register"), this));
+    column->addWidget(heading(tx(l10n::signInRegister), this));
     m_email = denseField(
-        QStringLiteral("register_email_field"), QStringLiteral("Email"), {}, false,
+        QStringLiteral("register_email_field"), tx(l10n::signInEmail), {}, false,
         [controller](const QString &text) { controller->setEmail(text); }, this);
     m_password = denseField(
-        QStringLiteral("register_password_field"), QStringLiteral("Password"), {}, true,
+        QStringLiteral("register_password_field"), tx(l10n::signInPassword), {}, true,
         [controller](const QString &text) { controller->setPassword(text); }, this);
     m_confirm = denseField(
-        QStringLiteral("register_confirm_password_field"), QStringLiteral("Confirm Password"),
+        QStringLiteral("register_confirm_password_field"), tx(l10n::signInConfirmPassword),
         QStringLiteral("***"), true,
         [controller](const QString &text) { controller->setConfirmPassword(text); }, this);
     column->addWidget(m_email);
@@ -196,11 +196,11 @@ RegisterView::RegisterView(RegisterViewController *controller, SignInServices se
     m_terms->setObjectName(QStringLiteral("register_terms_checkbox"));
     const QString link = QStringLiteral(
         "<a href=\"%1\" style=\"color:#4CAF50; text-decoration:underline;\">%2</a>");
-    auto *termsText = new QLabel(QStringLiteral("I have read and accept the ")
-            + link.arg(QStringLiteral("privacy"), QStringLiteral("Privacy Policy"))
-            + QStringLiteral(" and ")
-            + link.arg(QStringLiteral("terms"), QStringLiteral("Terms of Service")),
-        termsRow);
+    auto *termsText
+        = new QLabel(tx(l10n::signInAcceptTerms)
+                         .arg(link.arg(QStringLiteral("privacy"), tx(l10n::signInPrivacyPolicy)),
+                             link.arg(QStringLiteral("terms"), tx(l10n::signInTermsOfService))),
+            termsRow);
     termsText->setObjectName(QStringLiteral("register_terms_text"));
     termsText->setWordWrap(true);
     termsText->setTextFormat(Qt::RichText);
@@ -215,13 +215,13 @@ RegisterView::RegisterView(RegisterViewController *controller, SignInServices se
     column->addWidget(termsRow);
 
     m_submit = new VelmoraButton(
-        QStringLiteral("Register"), [this] { submit(); }, this);
+        tx(l10n::signInRegister), [this] { submit(); }, this);
     m_submit->setObjectName(QStringLiteral("register_submit_button"));
     m_busy = busyMark(this);
     column->addWidget(m_submit);
     column->addWidget(m_busy, 0, Qt::AlignCenter);
     auto *back = new VelmoraTextButton(
-        QStringLiteral("Already have an account? Sign in"),
+        tx(l10n::signInHaveAccount),
         [this] {
             if (m_onSignInRequested)
                 m_onSignInRequested();
@@ -253,8 +253,7 @@ void RegisterView::submit()
     m_controller->attemptRegister([self](bool registered) {
         if (!self || !registered)
             return;
-        showVelmoraSnackbar(
-            self, QStringLiteral("Registration Successful"), QString(), SnackbarType::success);
+        showVelmoraSnackbar(self, tx(l10n::signInRegistered), QString(), SnackbarType::success);
         self->m_controller->clearFields();
         const auto signIn = self->m_onSignInRequested;
         const auto close = self->m_closeRoute;
@@ -379,7 +378,7 @@ void showLoginView(QWidget *context, SignInServices services, ServiceRegistry *r
             },
             context->window());
         registerController();
-        *page = MobileNavigationHelper::to(context->window(), view, QStringLiteral("Sign In"));
+        *page = MobileNavigationHelper::to(context->window(), view, tx(l10n::signInHeading));
         return;
     }
     VelmoraDialogOptions options;

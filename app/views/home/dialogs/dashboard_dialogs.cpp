@@ -1,6 +1,8 @@
 #include "views/home/dialogs/dashboard_dialogs.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/dashboard_dialog_texts.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/dashboards/home/utils/widget_placement_rules.h"
 #include "kit/components/json/json_highlighted_widget.h"
@@ -77,8 +79,8 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
     column->setSpacing(0);
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("add_dashboard_tabs"));
-    m_tabs->addTab(QStringLiteral("Manual"));
-    m_tabs->addTab(QStringLiteral("Pre-made"));
+    m_tabs->addTab(tx(l10n::dashManual));
+    m_tabs->addTab(tx(l10n::dashPremade));
     m_tabs->setDrawBase(false);
     column->addWidget(m_tabs);
     m_stack = new QStackedLayout;
@@ -89,7 +91,7 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
     manualColumn->setContentsMargins(0, 16, 0, 0);
     manualColumn->setSpacing(0);
     TextInputOptions nameOptions;
-    nameOptions.label = QStringLiteral("Name");
+    nameOptions.label = tx(l10n::dashName);
     nameOptions.autofocus = true;
     nameOptions.onChanged = [this](const QString &) {
         m_name->setErrorText({});
@@ -100,7 +102,7 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
     manualColumn->addWidget(m_name);
     if (!narrow) {
         manualColumn->addSpacing(16);
-        auto *label = new QLabel(QStringLiteral("Layout Type"), manual);
+        auto *label = new QLabel(tx(l10n::dashLayoutType), manual);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
@@ -110,11 +112,9 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
         auto *choices = new QVBoxLayout(m_layoutChoice);
         choices->setContentsMargins(0, 0, 0, 0);
         m_layoutGroup = new QButtonGroup(m_layoutChoice);
-        auto *grid = new QRadioButton(
-            QStringLiteral("Grid Layout\nTraditional grid-based dashboard layout"), m_layoutChoice);
+        auto *grid = new QRadioButton(tx(l10n::dashGridLayout), m_layoutChoice);
         grid->setObjectName(QStringLiteral("grid_layout_choice"));
-        auto *lanes = new QRadioButton(
-            QStringLiteral("Lanes Layout\nSide-by-side lanes layout"), m_layoutChoice);
+        auto *lanes = new QRadioButton(tx(l10n::dashLanesLayout), m_layoutChoice);
         lanes->setObjectName(QStringLiteral("lane_layout_choice"));
         m_layoutGroup->addButton(grid, 0);
         m_layoutGroup->addButton(lanes, 1);
@@ -142,7 +142,7 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
     if (!narrow) {
         buttons->addStretch(1);
         auto *cancel = new VelmoraTextButton(
-            QStringLiteral("Cancel"),
+            tx(l10n::commonCancel),
             [this] {
                 if (m_close)
                     m_close();
@@ -152,7 +152,7 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
         buttons->addWidget(cancel);
     }
     auto *add = new VelmoraButton(
-        QStringLiteral("Add"), [this] { create(); }, this);
+        tx(l10n::dashAdd), [this] { create(); }, this);
     add->setObjectName(QStringLiteral("add_dashboard_button"));
     if (narrow)
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -246,11 +246,11 @@ void openAddDashboardDialog(QWidget *context, HomePageController &controller)
                 MobileNavigationHelper::pop(*page);
         });
         *page = content;
-        MobileNavigationHelper::to(context->window(), content, QStringLiteral("Add Dashboard"));
+        MobileNavigationHelper::to(context->window(), content, tx(l10n::dashAddDashboard));
         return;
     }
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("New Dashboard");
+    options.title = tx(l10n::dashNewDashboard);
     options.maxWidth = 640;
     VelmoraDialog::show<bool>(
         context,
@@ -271,8 +271,8 @@ ImportDashboardDialogContent::ImportDashboardDialogContent(
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabBar(this);
-    m_tabs->addTab(QStringLiteral("Import JSON"));
-    m_tabs->addTab(QStringLiteral("Pre-made"));
+    m_tabs->addTab(tx(l10n::dashImportJson));
+    m_tabs->addTab(tx(l10n::dashPremade));
     m_tabs->setDrawBase(false);
     column->addWidget(m_tabs);
     m_stack = new QStackedLayout;
@@ -282,12 +282,11 @@ ImportDashboardDialogContent::ImportDashboardDialogContent(
     auto *jsonColumn = new QVBoxLayout(jsonPage);
     jsonColumn->setContentsMargins(0, 12, 0, 0);
     auto *top = new QHBoxLayout;
-    top->addWidget(
-        new QLabel(QStringLiteral("Paste dashboard JSON or select a file"), jsonPage), 1);
+    top->addWidget(new QLabel(tx(l10n::dashPasteJson), jsonPage), 1);
     auto *mode = new QTabBar(jsonPage);
     mode->setObjectName(QStringLiteral("edit_preview_switch"));
-    mode->addTab(QStringLiteral("Edit"));
-    mode->addTab(QStringLiteral("Preview"));
+    mode->addTab(tx(l10n::commonEdit));
+    mode->addTab(tx(l10n::dashPreview));
     mode->setDrawBase(false);
     connect(mode, &QTabBar::currentChanged, this, [this](int i) { setPreview(i == 1); });
     top->addWidget(mode);
@@ -297,7 +296,7 @@ ImportDashboardDialogContent::ImportDashboardDialogContent(
     m_editStack = new QStackedLayout(area);
     m_text = new QPlainTextEdit(area);
     m_text->setObjectName(QStringLiteral("import_json_text"));
-    m_text->setPlaceholderText(QStringLiteral("{\"My dashboard\": [ ... ]}"));
+    m_text->setPlaceholderText(tx(l10n::dashJsonHint));
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { setError({}); });
     m_previewView
         = new JsonHighlightedWidget(QString(), QSize(QWIDGETSIZE_MAX, narrow ? 300 : 400), area);
@@ -312,10 +311,10 @@ ImportDashboardDialogContent::ImportDashboardDialogContent(
     jsonColumn->addWidget(m_error);
     auto *buttons = new QHBoxLayout;
     auto *file = new VelmoraOutlinedButton(
-        QStringLiteral("Select File"), [this] { selectFile(); }, jsonPage);
+        tx(l10n::dashSelectFile), [this] { selectFile(); }, jsonPage);
     file->setObjectName(QStringLiteral("select_file_button"));
     auto *importButton = new VelmoraButton(
-        QStringLiteral("Import"), [this] { import(); }, jsonPage);
+        tx(l10n::dashImport), [this] { import(); }, jsonPage);
     importButton->setObjectName(QStringLiteral("import_button"));
     buttons->addWidget(file);
     buttons->addStretch(1);
@@ -329,7 +328,7 @@ ImportDashboardDialogContent::ImportDashboardDialogContent(
     m_premade = new PremadeDashboardPicker(m_language, narrow, premadePage);
     premadeColumn->addWidget(m_premade);
     auto *importSelected = new VelmoraButton(
-        QStringLiteral("Import Selected"), [this] { import(); }, premadePage);
+        tx(l10n::dashImportSelected), [this] { import(); }, premadePage);
     importSelected->setObjectName(QStringLiteral("import_selected_button"));
     auto *row = new QHBoxLayout;
     if (!narrow)
@@ -402,7 +401,7 @@ void ImportDashboardDialogContent::selectFile()
 void ImportDashboardDialogContent::readChosenFile(const std::optional<QString> &path)
 {
     if (!path) {
-        setError(QStringLiteral("No file received"));
+        setError(tx(l10n::dashNoFile));
         return;
     }
     runInBackground(
@@ -415,7 +414,7 @@ void ImportDashboardDialogContent::readChosenFile(const std::optional<QString> &
         },
         [this](Result<QString> text) {
             if (!text) {
-                setError(QStringLiteral("Error reading file: ") + text.error().message);
+                setError(tx(l10n::dashFileNotRead).arg(text.error().message));
                 return;
             }
             m_text->setPlainText(text.value());
@@ -436,7 +435,7 @@ void ImportDashboardDialogContent::import()
     }
     auto parsed = parseDashboardJson(m_text->toPlainText());
     if (!parsed) {
-        setError(QStringLiteral("Invalid JSON format: ") + parsed.error().message);
+        setError(tx(l10n::dashInvalidJson).arg(parsed.error().message));
         return;
     }
     if (m_onResult)
@@ -484,7 +483,7 @@ void DashboardRenameDialog::show(QWidget *context, const QString &currentName, N
     std::function<void(const QString &)> onRename)
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Rename Dashboard");
+    options.title = tx(l10n::dashRenameTitle);
     VelmoraDialog::show<bool>(
         context,
         [currentName, nameTaken, onRename](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
@@ -493,7 +492,7 @@ void DashboardRenameDialog::show(QWidget *context, const QString &currentName, N
             auto *column = new QVBoxLayout(content);
             column->setContentsMargins(0, 0, 0, 0);
             TextInputOptions o;
-            o.label = QStringLiteral("Dashboard Name");
+            o.label = tx(l10n::dashNameLabel);
             o.width = 440;
             auto *field = new VelmoraDenseTextField(o, content);
             field->setObjectName(QStringLiteral("rename_field"));
@@ -502,10 +501,10 @@ void DashboardRenameDialog::show(QWidget *context, const QString &currentName, N
             auto *buttons = new QHBoxLayout;
             buttons->addStretch(1);
             auto *cancel = new VelmoraTextButton(
-                QStringLiteral("Cancel"), [close] { close(false); }, content);
+                tx(l10n::commonCancel), [close] { close(false); }, content);
             cancel->setObjectName(QStringLiteral("cancel_button"));
             auto *rename = new VelmoraButton(
-                QStringLiteral("Rename"),
+                tx(l10n::commonRename),
                 [field, currentName, nameTaken, onRename, close] {
                     const QString name = field->text().trimmed();
                     if (!name.isEmpty() && name != currentName && nameTaken && nameTaken(name)) {
@@ -529,15 +528,12 @@ void DashboardRenameDialog::show(QWidget *context, const QString &currentName, N
 void DashboardDeleteDialog::show(QWidget *context, std::function<void()> onDelete)
 {
     VelmoraDialog::confirmDestructive(
-        context,
-        QStringLiteral(
-            "Are you sure you want to delete this dashboard? This action cannot be undone."),
-        QStringLiteral("Delete Dashboard"),
+        context, tx(l10n::dashDeleteQuestion), tx(l10n::dashDeleteTitle),
         [onDelete](std::optional<bool> answer) {
             if (answer && *answer && onDelete)
                 onDelete();
         },
-        QStringLiteral("Cancel"), QStringLiteral("Delete"));
+        tx(l10n::commonCancel), tx(l10n::commonDelete));
 }
 
 // ---- Configuration location ----
@@ -553,7 +549,7 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
             return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         };
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Configuration Location");
+    options.title = tx(l10n::dashConfigurationLocation);
     const QString path = QDir::toNativeSeparators(dashboardsFolder);
     VelmoraDialog::show<bool>(
         context,
@@ -571,7 +567,7 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
             auto *row = new QHBoxLayout;
             auto *copy = new VelmoraIconButton(
                 glyph::copy, [path] { QApplication::clipboard()->setText(path); },
-                QStringLiteral("Copy path"), 14, content);
+                tx(l10n::dashCopyPath), 14, content);
             copy->setObjectName(QStringLiteral("copy_path_button"));
             QPointer<QWidget> where(content);
             auto *open = new VelmoraIconButton(
@@ -587,7 +583,7 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
                             opener(exists ? dashboardsFolder : settingsDirectory);
                         });
                 },
-                QStringLiteral("Open in explorer"), 14, content);
+                tx(l10n::dashOpenInExplorer), 14, content);
             open->setObjectName(QStringLiteral("open_folder_button"));
             row->addWidget(copy);
             row->addWidget(open);
@@ -597,7 +593,7 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
         },
         options,
         {VelmoraDialogAction<bool> {
-            QStringLiteral("Close"), false, VelmoraDialogActionStyle::cancel}},
+            tx(l10n::commonClose), false, VelmoraDialogActionStyle::cancel}},
         [](std::optional<bool>) {});
 }
 
