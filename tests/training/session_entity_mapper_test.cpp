@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -394,6 +395,153 @@ TEST(SessionEntityMapperTest, LightMappingKeepsTheSummaryOnly)
     EXPECT_FALSE(s.value().userRpe.has_value());
     EXPECT_TRUE(s.value().sessions.empty());
     EXPECT_EQ(s.value().type, QStringLiteral("running"));
+}
+
+// The session's and each segment's figures are those of their laps' samples taken together, each
+// time once, whatever the laps' order, overlaps and gaps; samples outside every lap count nowhere.
+TEST(SessionEntityMapperTest, FiguresComeFromTheLapsSamplesTakenTogether)
+{
+    LapSamplesData data;
+    for (int t = 0; t < 200; ++t) {
+        const DateTime time = at(kT0 + t);
+        // Pauses (speed 0) and changes of pace; heart rates that repeat for a while.
+        data.speedSamples[time] = t % 37 < 4 ? 0.0 : 8.0 + (t * 13 % 29) * 0.37;
+        data.cadenceSamples[time] = 70.0 + t % 23;
+        data.powerSamples[time] = 150.0 + (t * 7 % 90);
+        data.hrSamples[time] = 100 + (t / 9) * 3 % 90;
+        data.altitudeSamples[time] = 20.0 + (t * 11 % 17) - 0.5 * (t % 3);
+    }
+    const SessionSamplesMap samples {{QStringLiteral("s"), data}};
+    struct Span
+    {
+        const char *segment;
+        int from, to;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Span> laps;
+    };
+    const Case cases[] = {
+        {"laps back to back share their bound",
+            {{"one", 0, 50}, {"one", 50, 120}, {"one", 120, 199}}},
+        {"a lap inside another and one over its end",
+            {{"one", 0, 100}, {"one", 10, 40}, {"one", 90, 150}}},
+        {"gaps between laps", {{"one", 5, 30}, {"one", 60, 90}, {"one", 150, 160}}},
+        {"a later segment's lap starts first",
+            {{"two", 0, 60}, {"one", 40, 100}, {"two", 100, 130}, {"one", 130, 199}}},
+        {"laps given out of order", {{"one", 120, 199}, {"one", 0, 60}, {"two", 60, 120}}},
+    };
+    const auto zones = heartRateZonesAtShares(190, {0.6, 0.7, 0.8, 0.9});
+    for (const Case &c : cases) {
+        QList<ValueMap> laps;
+        for (size_t i = 0; i < c.laps.size(); ++i) {
+            const Span &span = c.laps[i];
+            ValueMap lap = lapRow(QStringLiteral("lap%1").arg(i), QString::fromLatin1(span.segment),
+                kT0 + span.from, span.to - span.from);
+            lap.insert("total_distance", Value(100.0 * (span.to - span.from)));
+            laps << lap;
+        }
+        ValueMap row = sessionRow();
+        row.insert("total_distance", Value(12000.0));
+        QList<ValueMap> segments = {segmentRow("two", kT0 + 100, 99), segmentRow("one", kT0, 199)};
+        for (ValueMap &segment : segments)
+            segment.insert("total_distance", Value(5000.0));
+        auto mapped = mapTrainingSessionFromEntities(
+            row, segments, laps, std::nullopt, {zones, {}, false}, &samples);
+        ASSERT_TRUE(mapped.isSuccess()) << c.name;
+        const TrainingSession &session = mapped.value();
+
+        // The samples inside some lap of the given ones, in time order.
+        auto within = [&](const std::vector<const Span *> &spans) {
+            LapSamplesData in;
+            for (const auto &[t, v] : data.speedSamples) {
+                const int64_t s = t.secondsSinceEpoch() - kT0;
+                if (std::any_of(spans.begin(), spans.end(),
+                        [&](const Span *span) { return span->from <= s && s <= span->to; })) {
+                    in.speedSamples[t] = v;
+                    in.cadenceSamples[t] = data.cadenceSamples.at(t);
+                    in.powerSamples[t] = data.powerSamples.at(t);
+                    in.hrSamples[t] = data.hrSamples.at(t);
+                    in.altitudeSamples[t] = data.altitudeSamples.at(t);
+                }
+            }
+            return in;
+        };
+        auto mean = [](const auto &series) {
+            double sum = 0;
+            for (const auto &[t, v] : series)
+                sum += double(v);
+            return sum / double(series.size());
+        };
+        auto most = [](const auto &series) {
+            double best = -1e300;
+            for (const auto &[t, v] : series)
+                best = std::max(best, double(v));
+            return best;
+        };
+        auto least = [](const auto &series) {
+            double best = 1e300;
+            for (const auto &[t, v] : series)
+                best = std::min(best, double(v));
+            return best;
+        };
+        auto asSampleMap = [](const TimeSeriesMap<DateTime, double> &series) {
+            SampleMap<double> out;
+            for (const auto &[t, v] : series)
+                out[t] = v;
+            return out;
+        };
+        auto expectFigures = [&](const auto &figures, const LapSamplesData &in, double distance,
+                                 Duration span, const std::string &what) {
+            SCOPED_TRACE(std::string(c.name) + ": " + what);
+            EXPECT_DOUBLE_EQ(figures.speedAvg, mean(in.speedSamples));
+            EXPECT_DOUBLE_EQ(figures.speedMax, most(in.speedSamples));
+            EXPECT_DOUBLE_EQ(figures.cadenceAverage, mean(in.cadenceSamples));
+            EXPECT_DOUBLE_EQ(figures.cadenceMax, most(in.cadenceSamples));
+            EXPECT_DOUBLE_EQ(figures.powerAverage, mean(in.powerSamples));
+            EXPECT_DOUBLE_EQ(figures.powerMax, most(in.powerSamples));
+            EXPECT_EQ(figures.hrAverage, int64_t(mean(in.hrSamples)));
+            EXPECT_EQ(figures.hrMax, int64_t(most(in.hrSamples)));
+            EXPECT_DOUBLE_EQ(
+                figures.paceAverage, movingTimePace(asSampleMap(in.speedSamples), distance, span));
+            EXPECT_DOUBLE_EQ(figures.paceMax, speedToPace(most(in.speedSamples)));
+        };
+
+        std::vector<const Span *> all;
+        for (const Span &span : c.laps)
+            all.push_back(&span);
+        const LapSamplesData whole = within(all);
+        expectFigures(session, whole, 12000.0, Duration::seconds(600), "session");
+        EXPECT_DOUBLE_EQ(session.altitudeAverage, mean(whole.altitudeSamples)) << c.name;
+        EXPECT_DOUBLE_EQ(session.altitudeMax, most(whole.altitudeSamples)) << c.name;
+        EXPECT_DOUBLE_EQ(session.altitudeMin, least(whole.altitudeSamples)) << c.name;
+
+        ASSERT_EQ(session.sessions.size(), 2u) << c.name;
+        int64_t zoneSeconds = 0, lapSeconds = 0;
+        for (const TrainingSubSession &segment : session.sessions) {
+            std::vector<const Span *> own;
+            for (const Span &span : c.laps)
+                if (QString::fromLatin1(span.segment) == segment.id)
+                    own.push_back(&span);
+            ASSERT_EQ(segment.laps.size(), own.size()) << c.name;
+            if (!own.empty())
+                expectFigures(
+                    segment, within(own), 5000.0, segment.duration, segment.id.toStdString());
+            for (const Lap &lap : segment.laps) {
+                const int64_t from = lap.startTime.secondsSinceEpoch() - kT0,
+                              to = lap.endTime.secondsSinceEpoch() - kT0;
+                EXPECT_EQ(int64_t(lap.speedSamples.size()), to - from + 1) << c.name;
+                EXPECT_EQ(lap.hrSamples.begin()->first, lap.startTime) << c.name;
+                lapSeconds += to - from;
+            }
+        }
+        // Each lap credits its own span to the heart-rate zones, shared bounds included once.
+        for (const auto *zone : {&session.hrZone1, &session.hrZone2, &session.hrZone3,
+                 &session.hrZone4, &session.hrZone5})
+            zoneSeconds += zone->value_or(0);
+        EXPECT_EQ(zoneSeconds, lapSeconds) << c.name;
+    }
 }
 
 TEST(SessionEntityMapperTest, SpeedToPace)

@@ -33,23 +33,117 @@ template<typename Range> double maxOf(const Range &values)
     return std::isfinite(best) ? best : 0.0;
 }
 
-template<typename Range> double smallestNonZeroOf(const Range &values)
+// The figures of a series' present values, gathered in one pass in time order (so sums come out
+// as the ones over a copied vector did): finite values for the average, the maximum and the
+// smallest non-zero one.
+struct Figures
 {
-    double best = std::numeric_limits<double>::infinity();
-    for (double v : values)
-        if (std::isfinite(v) && v != 0)
-            best = std::min(best, v);
-    return std::isfinite(best) ? best : 0.0;
-}
+    double sum = 0;
+    size_t finite = 0;
+    double best = -std::numeric_limits<double>::infinity();
+    double smallestNonZero = std::numeric_limits<double>::infinity();
+    bool any = false; // an entry, present or not
 
-template<typename V> std::vector<double> valuesOf(const SampleMap<V> &samples)
+    void add(double v)
+    {
+        if (!std::isfinite(v))
+            return;
+        sum += v;
+        ++finite;
+        best = std::max(best, v);
+        if (v != 0)
+            smallestNonZero = std::min(smallestNonZero, v);
+    }
+    double average() const { return finite ? sum / double(finite) : 0.0; }
+    double max() const { return std::isfinite(best) ? best : 0.0; }
+    double smallestNonZeroValue() const
+    {
+        return std::isfinite(smallestNonZero) ? smallestNonZero : 0.0;
+    }
+};
+
+template<typename V> Figures figuresOf(const SampleMap<V> &samples)
 {
-    std::vector<double> out;
-    out.reserve(samples.size());
+    Figures f;
+    f.any = !samples.empty();
     for (const auto &[t, v] : samples)
         if (v)
-            out.push_back(double(*v));
-    return out;
+            f.add(double(*v));
+    return f;
+}
+
+// Time in motion over speed samples (km/h): the gaps whose earlier speed is above 0, a gap
+// counting up to 10 s (a longer one is a pause).
+class MovingTime
+{
+public:
+    void add(const DateTime &t, const std::optional<double> &v)
+    {
+        if (!v || !std::isfinite(*v))
+            return;
+        constexpr int64_t kMaxMovingGapUs = 10'000'000;
+        const int64_t us = t.microsecondsSinceEpoch();
+        if (m_seen && m_previousSpeed > 0)
+            m_movingUs += std::min(kMaxMovingGapUs, us - m_previousUs);
+        m_seen = true;
+        m_previousUs = us;
+        m_previousSpeed = *v;
+    }
+    double pace(double distanceMetres, Duration span) const
+    {
+        if (!(distanceMetres > 0))
+            return 0.0;
+        const int64_t movingUs = m_seen ? m_movingUs : span.inMicroseconds();
+        if (movingUs <= 0)
+            return 0.0;
+        return (double(movingUs) / 60e6) / (distanceMetres / 1000.0);
+    }
+
+private:
+    bool m_seen = false;
+    int64_t m_movingUs = 0, m_previousUs = 0;
+    double m_previousSpeed = 0;
+};
+
+// The laps' samples of one series as the one series they make together, each time once, in
+// time order, without building it. Every lap holds the session's samples between its bounds,
+// and the laps come in start order, so an entry at or before the last one visited was visited
+// already (by a lap that started no later and reaches past it).
+template<typename V, typename Visit>
+void forEachOfLaps(
+    const std::vector<const Lap *> &laps, SampleMap<V> LapSampleMaps::*series, Visit visit)
+{
+    const DateTime *last = nullptr;
+    for (const Lap *lap : laps) {
+        const SampleMap<V> &samples = lap->*series;
+        auto it = samples.begin();
+        if (last)
+            it = samples.upper_bound(*last);
+        for (; it != samples.end(); ++it)
+            visit(it->first, it->second);
+        if (!samples.empty() && (!last || *last < samples.rbegin()->first))
+            last = &samples.rbegin()->first;
+    }
+}
+
+template<typename V>
+Figures figuresOfLaps(const std::vector<const Lap *> &laps, SampleMap<V> LapSampleMaps::*series)
+{
+    Figures f;
+    forEachOfLaps(laps, series, [&](const DateTime &, const std::optional<V> &v) {
+        f.any = true;
+        if (v)
+            f.add(double(*v));
+    });
+    return f;
+}
+
+double movingPaceOfLaps(const std::vector<const Lap *> &laps, double distanceMetres, Duration span)
+{
+    MovingTime moving;
+    forEachOfLaps(laps, &Lap::speedSamples,
+        [&](const DateTime &t, const std::optional<double> &v) { moving.add(t, v); });
+    return moving.pace(distanceMetres, span);
 }
 
 void addDuration(ZoneMap<Duration> &zones, const QString &name, Duration d)
@@ -68,27 +162,51 @@ void addZones(ZoneMap<Duration> &into, const ZoneMap<Duration> &from)
         addDuration(into, name, d);
 }
 
-template<typename Zone>
-const QString *nameAt(const ZoneList<Zone> &zones, std::optional<size_t> index)
+// The time to the next sample goes to the zone of the earlier sample. zoneOf gives a value's
+// index in the athlete's zones; the time goes to the first entry of `zones` with that zone's
+// name (added at its first time when missing).
+template<typename V, typename Zone, typename ZoneOf>
+void creditZones(const SampleMap<V> &samples, const ZoneList<Zone> &athleteZones,
+    ZoneMap<Duration> &zones, ZoneOf zoneOf)
 {
-    return index ? &zones[*index]->name : nullptr;
-}
-
-// The time to the next sample goes to the zone of the earlier sample.
-template<typename V, typename ZoneOf>
-void creditZones(const SampleMap<V> &samples, ZoneMap<Duration> &zones, ZoneOf zoneOf)
-{
-    const auto *previousTime = static_cast<const DateTime *>(nullptr);
-    std::optional<V> previousValue;
+    std::vector<int> entryOf(athleteZones.size(), -1);
+    auto entry = [&](size_t index) -> Duration & {
+        int &e = entryOf[index];
+        if (e < 0) {
+            const QString &name = athleteZones[index]->name;
+            const auto it = std::find_if(
+                zones.begin(), zones.end(), [&](const auto &z) { return z.first == name; });
+            e = int(it - zones.begin());
+            if (it == zones.end())
+                zones.emplace_back(name, Duration());
+        }
+        return zones[size_t(e)].second;
+    };
+    const DateTime *previousTime = nullptr;
+    V previousValue {};
+    std::optional<size_t> previousZone;
     for (const auto &[t, v] : samples) {
         if (!v)
             continue;
-        if (previousTime && previousValue)
-            if (const QString *name = zoneOf(*previousValue))
-                addDuration(zones, *name, t.difference(*previousTime));
+        if (previousTime && previousZone) {
+            Duration &total = entry(*previousZone);
+            total = total + t.difference(*previousTime);
+        }
+        // Samples often repeat a value: its zone is looked up once.
+        if (!previousTime || !(*v == previousValue))
+            previousZone = zoneOf(*v);
         previousTime = &t;
-        previousValue = v;
+        previousValue = *v;
     }
+}
+
+// assignSamplesBetween into room made once for the lap's part of the series.
+template<typename Source, typename Target>
+void cutBetween(const Source &series, const DateTime &from, const DateTime &to, Target &target)
+{
+    if (!(to < from))
+        target.reserve(size_t(std::distance(series.lower_bound(from), series.upper_bound(to))));
+    assignSamplesBetween(series, from, to, target);
 }
 
 bool lacking(double v)
@@ -110,12 +228,6 @@ void sortByStart(QList<ValueMap> &rows)
         [](const ValueMap &a, const ValueMap &b) { return startOf(a) < startOf(b); });
 }
 
-template<typename V> void mergeInto(SampleMap<V> &into, const SampleMap<V> &from)
-{
-    into.mergeSorted(
-        from.begin(), from.end(), [](auto &present, const auto &incoming) { present = incoming; });
-}
-
 QString unitName(bool miles)
 {
     return miles ? QStringLiteral("mi") : QStringLiteral("km");
@@ -132,26 +244,10 @@ double speedToPace(double speed)
 
 double movingTimePace(const SampleMap<double> &speedKmh, double distanceMetres, Duration span)
 {
-    if (!(distanceMetres > 0))
-        return 0.0;
-    constexpr int64_t kMaxMovingGapUs = 10'000'000;
-    int64_t movingUs = 0;
-    const DateTime *previousTime = nullptr;
-    double previousSpeed = 0;
-    for (const auto &[t, v] : speedKmh) {
-        if (!v || !std::isfinite(*v))
-            continue;
-        if (previousTime && previousSpeed > 0)
-            movingUs += std::min(kMaxMovingGapUs,
-                t.microsecondsSinceEpoch() - previousTime->microsecondsSinceEpoch());
-        previousTime = &t;
-        previousSpeed = *v;
-    }
-    if (!previousTime)
-        movingUs = span.inMicroseconds();
-    if (movingUs <= 0)
-        return 0.0;
-    return (double(movingUs) / 60e6) / (distanceMetres / 1000.0);
+    MovingTime moving;
+    for (const auto &[t, v] : speedKmh)
+        moving.add(t, v);
+    return moving.pace(distanceMetres, span);
 }
 
 DateTime toLocalSessionTime(const DateTime &instant, int64_t offsetSec)
@@ -174,51 +270,53 @@ Lap fromEntityLap(
     if (samples && !samples->isEmpty() && !row["start_time"].isNull()
         && !row["end_time"].isNull()) {
         const DateTime start = lap.startTime, end = lap.endTime;
-        assignSamplesBetween(samples->hrSamples, start, end, lap.hrSamples);
-        assignSamplesBetween(samples->altitudeSamples, start, end, lap.altitudeSamples);
-        assignSamplesBetween(samples->positionSamples, start, end, lap.positionSamples);
-        assignSamplesBetween(samples->distanceSamples, start, end, lap.distanceSamples);
-        assignSamplesBetween(samples->speedSamples, start, end, lap.speedSamples);
-        assignSamplesBetween(samples->stepSamples, start, end, lap.stepSamples);
-        assignSamplesBetween(samples->activeEnergySamples, start, end, lap.activeEnergySamples);
-        assignSamplesBetween(samples->cadenceSamples, start, end, lap.cadenceSamples);
-        assignSamplesBetween(samples->powerSamples, start, end, lap.powerSamples);
+        cutBetween(samples->hrSamples, start, end, lap.hrSamples);
+        cutBetween(samples->altitudeSamples, start, end, lap.altitudeSamples);
+        cutBetween(samples->positionSamples, start, end, lap.positionSamples);
+        cutBetween(samples->distanceSamples, start, end, lap.distanceSamples);
+        cutBetween(samples->speedSamples, start, end, lap.speedSamples);
+        cutBetween(samples->stepSamples, start, end, lap.stepSamples);
+        cutBetween(samples->activeEnergySamples, start, end, lap.activeEnergySamples);
+        cutBetween(samples->cadenceSamples, start, end, lap.cadenceSamples);
+        cutBetween(samples->powerSamples, start, end, lap.powerSamples);
     }
 
+    lap.paceSamples.reserve(lap.speedSamples.size());
     for (const auto &[t, v] : lap.speedSamples)
         lap.paceSamples.emplace_hint(
             lap.paceSamples.end(), t, v ? std::optional<double>(speedToPace(*v)) : std::nullopt);
+    const Figures speed = figuresOf(lap.speedSamples);
     // The fastest pace is the one of the highest speed.
-    lap.paceMax = speedToPace(maxOf(valuesOf(lap.speedSamples)));
+    lap.paceMax = speedToPace(speed.max());
 
-    creditZones(lap.hrSamples, lap.hrDurationInZones, [&](int64_t hr) {
-        return nameAt(
-            context.heartRateZones, heartRateZoneIndex(context.heartRateZones, double(hr)));
-    });
+    creditZones(lap.hrSamples, context.heartRateZones, lap.hrDurationInZones,
+        [&](int64_t hr) { return heartRateZoneIndex(context.heartRateZones, double(hr)); });
     // Paces are per kilometre; miles athletes keep their zones per mile.
     const double paceFactor = context.miles ? 1.60934 : 1.0;
-    creditZones(lap.paceSamples, lap.paceDurationInZones, [&](double pace) {
-        return nameAt(context.paceZones, paceZoneIndex(context.paceZones, pace * paceFactor));
-    });
+    creditZones(lap.paceSamples, context.paceZones, lap.paceDurationInZones,
+        [&](double pace) { return paceZoneIndex(context.paceZones, pace * paceFactor); });
 
     if (lacking(lap.cadenceAverage) && !lap.cadenceSamples.empty()) {
-        lap.cadenceAverage = averageOf(valuesOf(lap.cadenceSamples));
-        lap.cadenceMax = maxOf(valuesOf(lap.cadenceSamples));
+        const Figures cadence = figuresOf(lap.cadenceSamples);
+        lap.cadenceAverage = cadence.average();
+        lap.cadenceMax = cadence.max();
     }
     if (lacking(lap.powerAverage) && !lap.powerSamples.empty()) {
-        lap.powerAverage = averageOf(valuesOf(lap.powerSamples));
-        lap.powerMax = maxOf(valuesOf(lap.powerSamples));
+        const Figures power = figuresOf(lap.powerSamples);
+        lap.powerAverage = power.average();
+        lap.powerMax = power.max();
     }
     if (!lap.speedSamples.empty())
         lap.paceAverage = movingTimePace(lap.speedSamples, lap.totalDistance, lap.duration);
     if (lacking(lap.speedMax) && !lap.speedSamples.empty())
-        lap.speedMax = maxOf(valuesOf(lap.speedSamples));
+        lap.speedMax = speed.max();
     // A file without lap heart-rate figures: the lap's own samples give them.
-    if (!lap.hrSamples.empty()) {
+    if (!lap.hrSamples.empty() && (lap.hrMax == 0 || lap.hrAverage == 0)) {
+        const Figures hr = figuresOf(lap.hrSamples);
         if (lap.hrMax == 0)
-            lap.hrMax = int64_t(maxOf(valuesOf(lap.hrSamples)));
+            lap.hrMax = int64_t(hr.max());
         if (lap.hrAverage == 0)
-            lap.hrAverage = int64_t(averageOf(valuesOf(lap.hrSamples)));
+            lap.hrAverage = int64_t(hr.average());
     }
     return lap;
 }
@@ -239,35 +337,36 @@ TrainingSubSession mapSubSessionFromEntity(const ValueMap &row, QList<ValueMap> 
     std::stable_sort(segment.laps.begin(), segment.laps.end(),
         [](const Lap &a, const Lap &b) { return a.startTime < b.startTime; });
 
-    SampleMap<double> speed, cadence, power;
-    SampleMap<int64_t> hr;
+    std::vector<const Lap *> laps;
+    laps.reserve(segment.laps.size());
     for (const Lap &lap : segment.laps) {
-        mergeInto(speed, lap.speedSamples);
-        mergeInto(cadence, lap.cadenceSamples);
-        mergeInto(power, lap.powerSamples);
-        mergeInto(hr, lap.hrSamples);
+        laps.push_back(&lap);
         addZones(segment.hrDurationInZones, lap.hrDurationInZones);
         addZones(segment.paceDurationInZones, lap.paceDurationInZones);
     }
-    if (lacking(segment.speedAvg) && !speed.empty()) {
-        segment.speedAvg = averageOf(valuesOf(speed));
-        segment.speedMax = maxOf(valuesOf(speed));
+    const Figures speed = figuresOfLaps(laps, &Lap::speedSamples);
+    if (lacking(segment.speedAvg) && speed.any) {
+        segment.speedAvg = speed.average();
+        segment.speedMax = speed.max();
     }
-    if (lacking(segment.cadenceAverage) && !cadence.empty()) {
-        segment.cadenceAverage = averageOf(valuesOf(cadence));
-        segment.cadenceMax = maxOf(valuesOf(cadence));
-    }
-    if (lacking(segment.powerAverage) && !power.empty()) {
-        segment.powerAverage = averageOf(valuesOf(power));
-        segment.powerMax = maxOf(valuesOf(power));
-    }
-    if (segment.hrAverage == 0 && !hr.empty()) {
-        segment.hrAverage = int64_t(averageOf(valuesOf(hr)));
-        segment.hrMax = int64_t(maxOf(valuesOf(hr)));
-    }
-    if (!speed.empty()) {
-        segment.paceAverage = movingTimePace(speed, segment.totalDistance, segment.duration);
-        segment.paceMax = speedToPace(maxOf(valuesOf(speed))); // the fastest pace
+    if (lacking(segment.cadenceAverage))
+        if (const Figures cadence = figuresOfLaps(laps, &Lap::cadenceSamples); cadence.any) {
+            segment.cadenceAverage = cadence.average();
+            segment.cadenceMax = cadence.max();
+        }
+    if (lacking(segment.powerAverage))
+        if (const Figures power = figuresOfLaps(laps, &Lap::powerSamples); power.any) {
+            segment.powerAverage = power.average();
+            segment.powerMax = power.max();
+        }
+    if (segment.hrAverage == 0)
+        if (const Figures hr = figuresOfLaps(laps, &Lap::hrSamples); hr.any) {
+            segment.hrAverage = int64_t(hr.average());
+            segment.hrMax = int64_t(hr.max());
+        }
+    if (speed.any) {
+        segment.paceAverage = movingPaceOfLaps(laps, segment.totalDistance, segment.duration);
+        segment.paceMax = speedToPace(speed.max()); // the fastest pace
     }
     segment.distanceUnits = unitName(context.miles);
     segment.durationUnits = QStringLiteral("seconds");
@@ -323,50 +422,57 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
         session.sessions.push_back(mapSubSessionFromEntity(
             segmentRows[i], lapsOf[size_t(i)], context, samples, session.id));
 
-    SampleMap<double> speed, cadence, power, pace, altitude;
-    SampleMap<int64_t> hr;
+    // Every lap of the session in start order: the session's series are theirs together.
+    std::vector<const Lap *> laps;
     for (const auto &segment : session.sessions) {
-        for (const Lap &lap : segment.laps) {
-            mergeInto(altitude, lap.altitudeSamples);
-            mergeInto(speed, lap.speedSamples);
-            mergeInto(cadence, lap.cadenceSamples);
-            mergeInto(power, lap.powerSamples);
-            mergeInto(hr, lap.hrSamples);
-            mergeInto(pace, lap.paceSamples);
-        }
+        for (const Lap &lap : segment.laps)
+            laps.push_back(&lap);
         addZones(session.hrDurationInZones, segment.hrDurationInZones);
         addZones(session.paceDurationInZones, segment.paceDurationInZones);
     }
-    if (lacking(session.speedAvg) && !speed.empty())
-        session.speedAvg = averageOf(valuesOf(speed));
-    if (lacking(session.speedMax) && !speed.empty())
-        session.speedMax = maxOf(valuesOf(speed));
-    if (lacking(session.cadenceAverage) && !cadence.empty()) {
-        session.cadenceAverage = averageOf(valuesOf(cadence));
-        session.cadenceMax = maxOf(valuesOf(cadence));
-    }
-    if (lacking(session.powerAverage) && !power.empty()) {
-        session.powerAverage = averageOf(valuesOf(power));
-        session.powerMax = maxOf(valuesOf(power));
-    }
-    if (session.hrAverage == 0 && !hr.empty()) {
-        session.hrAverage = int64_t(averageOf(valuesOf(hr)));
-        session.hrMax = int64_t(maxOf(valuesOf(hr)));
+    std::stable_sort(laps.begin(), laps.end(),
+        [](const Lap *a, const Lap *b) { return a->startTime < b->startTime; });
+    const Figures speed = figuresOfLaps(laps, &Lap::speedSamples);
+    const Figures hr = figuresOfLaps(laps, &Lap::hrSamples);
+    if (lacking(session.speedAvg) && speed.any)
+        session.speedAvg = speed.average();
+    if (lacking(session.speedMax) && speed.any)
+        session.speedMax = speed.max();
+    if (lacking(session.cadenceAverage))
+        if (const Figures cadence = figuresOfLaps(laps, &Lap::cadenceSamples); cadence.any) {
+            session.cadenceAverage = cadence.average();
+            session.cadenceMax = cadence.max();
+        }
+    if (lacking(session.powerAverage))
+        if (const Figures power = figuresOfLaps(laps, &Lap::powerSamples); power.any) {
+            session.powerAverage = power.average();
+            session.powerMax = power.max();
+        }
+    if (session.hrAverage == 0 && hr.any) {
+        session.hrAverage = int64_t(hr.average());
+        session.hrMax = int64_t(hr.max());
     }
     // Files that give altitudes only per record (TCX) stored no altitude figures.
-    if (const std::vector<double> values = valuesOf(altitude);
-        lacking(session.altitudeMax) && lacking(session.altitudeMin) && !values.empty()) {
-        session.altitudeAverage = averageOf(values);
-        session.altitudeMax = maxOf(values);
-        session.altitudeMin = *std::min_element(values.begin(), values.end());
+    if (lacking(session.altitudeMax) && lacking(session.altitudeMin)) {
+        std::vector<double> values;
+        forEachOfLaps(
+            laps, &Lap::altitudeSamples, [&](const DateTime &, const std::optional<double> &v) {
+                if (v)
+                    values.push_back(*v);
+            });
+        if (!values.empty()) {
+            session.altitudeAverage = averageOf(values);
+            session.altitudeMax = maxOf(values);
+            session.altitudeMin = *std::min_element(values.begin(), values.end());
+        }
     }
     // Pace over the time in motion, not the mean of per-sample paces (which slow ones inflate),
     // and the fastest pace from the highest speed.
-    if (!speed.empty()) {
-        session.paceAverage = movingTimePace(speed, session.totalDistance, session.duration);
-        session.paceMax = speedToPace(maxOf(valuesOf(speed)));
-    } else if (!pace.empty()) {
-        session.paceMax = smallestNonZeroOf(valuesOf(pace));
+    if (speed.any) {
+        session.paceAverage = movingPaceOfLaps(laps, session.totalDistance, session.duration);
+        session.paceMax = speedToPace(speed.max());
+    } else if (const Figures pace = figuresOfLaps(laps, &Lap::paceSamples); pace.any) {
+        session.paceMax = pace.smallestNonZeroValue();
     }
 
     int64_t paceTotalSec = 0;
@@ -392,7 +498,7 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
         const QString name = i < int(context.heartRateZones.size())
             ? context.heartRateZones[size_t(i)]->name
             : QStringLiteral("Zone %1").arg(i + 1);
-        if (auto s = secondsIn(session.hrDurationInZones, name); s && !hr.empty())
+        if (auto s = secondsIn(session.hrDurationInZones, name); s && hr.any)
             *hrZones[i] = s;
     }
     std::optional<int64_t> *paceZones[] = {&session.paceZone1, &session.paceZone2,
