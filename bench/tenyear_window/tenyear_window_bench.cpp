@@ -13,6 +13,7 @@
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/graph_views/graph_with_data_query_view.h"
+#include "kit/graphs/basic_graph_widget.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
@@ -245,9 +246,14 @@ bool showsItsData(const QWidget *root)
     for (auto *v : root->findChildren<QueryValueWidget *>())
         if (v->valueText() == QStringLiteral("--"))
             return false;
-    for (auto *v : root->findChildren<GraphWithDataQueryView *>())
+    for (auto *v : root->findChildren<GraphWithDataQueryView *>()) {
         if (v->shownState() == QStringLiteral("progress") || v->shownState().isEmpty())
             return false;
+        // A chart shows its data once its picture, painted on a worker, is up.
+        if (v->graph() && v->graph()->chartView() && v->graph()->isVisible()
+            && !v->graph()->isPictureCurrent())
+            return false;
+    }
     for (auto *b : root->findChildren<ListWidgetContentBody *>())
         if (b->shownState() == QStringLiteral("loading"))
             return false;

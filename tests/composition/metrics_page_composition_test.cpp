@@ -15,8 +15,6 @@
 
 #include <QAbstractAxis>
 #include <QAbstractButton>
-#include <QChart>
-#include <QChartView>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -243,10 +241,9 @@ TEST_F(MetricsPageComposition, series_arriving_after_the_layout_are_drawn_withou
                 QStringLiteral("metrics_page_late_series_%1_%2")
                     .arg(QString::fromLatin1(how), dark ? u"dark" : u"light"));
             // The chart follows the theme: its axis labels are light on dark, dark on light.
-            ASSERT_NE(graph->chart(), nullptr);
-            const auto axes = graph->chart()->axes(Qt::Horizontal);
-            ASSERT_FALSE(axes.isEmpty());
-            EXPECT_EQ(axes.front()->labelsColor().lightness() > 128, dark);
+            const GraphAxis *axis = graph->axis(QStringLiteral("primaryXAxis"));
+            ASSERT_NE(axis, nullptr);
+            EXPECT_EQ(axis->labelColor.lightness() > 128, dark);
         }
     }
 }

@@ -14,10 +14,6 @@
 #include "support/wait_until.h"
 
 #include <QApplication>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
-#include <QLineSeries>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,16 +40,16 @@ struct ShownParts
         graph.resize(720, 420);
         graph.show();
         QApplication::processEvents();
+        // The picture is painted on a worker.
+        EXPECT_TRUE(
+            test::waitUntil([&] { return !graph.chartView() || graph.isPictureCurrent(); }));
     }
     BasicGraphWidget graph;
 };
 
-QAbstractAxis *axisNamed(const BasicGraphWidget &g, const QString &name)
+const GraphAxis *axisNamed(const BasicGraphWidget &g, const QString &name)
 {
-    for (QAbstractAxis *a : g.chart()->axes())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
+    return g.axis(name);
 }
 
 TEST(TrackballRules, IconPerSeriesKind)
@@ -189,7 +185,7 @@ TEST(BasicGraphParts, TrackballLabelsCarryIconsValuesAndTagChips)
         const QRectF chip = label->chipRects()[0];
         const QImage image = shown.graph.chartView()->grab().toImage();
         auto pixel = [&](QPointF local) {
-            const QPoint p = shown.graph.chartView()->mapFromScene(label->mapToScene(local));
+            const QPoint p = (label->pos() + local).toPoint();
             return image.pixelColor(p);
         };
         const QColor border = pixel(QPointF(chip.left() + 0.5, chip.center().y()));
@@ -211,7 +207,7 @@ TEST(BasicGraphParts, TrackballLingersASecondAfterThePointerLeaves)
         return t;
     };
     ShownParts shown(configGraphChartParts(), test::graphOfType(GraphType::line), options);
-    QWidget *viewport = shown.graph.chartView()->viewport();
+    QWidget *viewport = shown.graph.chartView();
     const auto px
         = shown.graph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5);
     ASSERT_TRUE(px);
@@ -256,21 +252,25 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
     vars[1].variable.xAxisSide = XAxisSide::top;
     ShownParts shown(configGraphChartParts(), vars, GraphChartOptions {.rotateLabels = true});
     QStringList axes;
-    for (QAbstractAxis *a : shown.graph.chart()->axes())
-        axes << a->objectName();
+    for (const GraphAxis &a : shown.graph.axes())
+        axes << a.name;
     EXPECT_EQ(
         axes, (QStringList {"primaryXAxis", "secondaryXAxis", "primaryYAxis", "secondaryYAxis"}));
-    auto *top = axisNamed(shown.graph, "secondaryXAxis");
-    auto *bottom = static_cast<QCategoryAxis *>(axisNamed(shown.graph, "primaryXAxis"));
-    EXPECT_EQ(top->alignment(), Qt::AlignTop);
-    EXPECT_EQ(static_cast<QCategoryAxis *>(top)->categoriesLabels(), bottom->categoriesLabels());
-    EXPECT_EQ(bottom->labelsAngle(), -45);
+    const GraphAxis *top = axisNamed(shown.graph, "secondaryXAxis");
+    const GraphAxis *bottom = axisNamed(shown.graph, "primaryXAxis");
+    ASSERT_TRUE(top && bottom);
+    EXPECT_EQ(top->alignment, Qt::AlignTop);
+    EXPECT_EQ(top->labels, bottom->labels);
+    EXPECT_EQ(bottom->labelAngle, -45);
     // The duration series hangs on the top and right axes.
-    for (QAbstractSeries *s : shown.graph.chart()->series())
-        if (s->name() == QStringLiteral("Duration")) {
-            EXPECT_TRUE(s->attachedAxes().contains(top));
-            EXPECT_TRUE(s->attachedAxes().contains(axisNamed(shown.graph, "secondaryYAxis")));
+    int durations = 0;
+    for (const GraphDrawnSeries &s : shown.graph.drawnSeries())
+        if (s.name == QStringLiteral("Duration")) {
+            ++durations;
+            EXPECT_EQ(s.xAxis, QStringLiteral("secondaryXAxis"));
+            EXPECT_EQ(s.yAxis, QStringLiteral("secondaryYAxis"));
         }
+    EXPECT_GE(durations, 1);
     // Left labels in distance units, right ones in duration units, each at its value.
     const auto left = shown.graph.yAxisLabels(false);
     const auto right = shown.graph.yAxisLabels(true);
@@ -295,22 +295,19 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
     // Week labels never turn; without the option nothing turns.
     ShownParts week(configGraphChartParts(XAxisType::week), test::graphOfType(GraphType::line),
         GraphChartOptions {.rotateLabels = true});
-    EXPECT_EQ(
-        static_cast<QCategoryAxis *>(axisNamed(week.graph, "primaryXAxis"))->labelsAngle(), 0);
+    EXPECT_EQ(axisNamed(week.graph, "primaryXAxis")->labelAngle, 0);
     ShownParts plain(configGraphChartParts(), test::graphOfType(GraphType::line));
-    EXPECT_EQ(
-        static_cast<QCategoryAxis *>(axisNamed(plain.graph, "primaryXAxis"))->labelsAngle(), 0);
+    EXPECT_EQ(axisNamed(plain.graph, "primaryXAxis")->labelAngle, 0);
     EXPECT_FALSE(axisNamed(plain.graph, "secondaryXAxis"));
 }
 
 TEST(BasicGraphParts, AnimationAndSmoothLineMarkers)
 {
     ShownParts still(configGraphChartParts(), test::graphOfType(GraphType::smoothLine));
-    EXPECT_EQ(still.graph.chart()->animationOptions(), QChart::NoAnimation);
+    EXPECT_EQ(still.graph.animationMs(), 0);
     ShownParts moving(configGraphChartParts(), test::graphOfType(GraphType::smoothLine),
         GraphChartOptions {.animate = true});
-    EXPECT_EQ(moving.graph.chart()->animationOptions(), QChart::SeriesAnimations);
-    EXPECT_EQ(moving.graph.chart()->animationDuration(), 150);
+    EXPECT_EQ(moving.graph.animationMs(), 150);
     // Once the series have grown in, the line stands where the still chart draws it.
     const GraphPlotSeries &grown = moving.graph.plotSeries()[0];
     const auto at = moving.graph.pixelOf(grown.xs[7], *grown.ys[7]);
@@ -326,23 +323,20 @@ TEST(BasicGraphParts, AnimationAndSmoothLineMarkers)
     }));
 
     // One 5 px marker per data point, none at the samples between them.
-    for (QAbstractSeries *s : still.graph.chart()->series())
-        if (auto *line = qobject_cast<QLineSeries *>(s);
-            line && line->name() == QStringLiteral("Duration")) {
-            const auto conf = line->pointsConfiguration();
-            EXPECT_EQ(conf.size(), 14);
-            for (const auto &[index, c] : conf.asKeyValueRange()) {
-                EXPECT_EQ(index % 8, 0);
-                EXPECT_EQ(c.value(QXYSeries::PointConfiguration::Size).toDouble(), 5.0);
-            }
-        }
+    const GraphDrawnSeries *drawn = nullptr;
+    for (const GraphDrawnSeries &s : still.graph.drawnSeries())
+        if (s.name == QStringLiteral("Duration"))
+            drawn = &s;
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->runs.size(), size_t(1));
+    const std::vector<QPointF> &curve = drawn->runs[0];
+    EXPECT_EQ(drawn->markers.size(), size_t(14));
+    for (size_t k = 0; k < drawn->markers.size(); ++k) {
+        EXPECT_EQ(drawn->markers[k].at, curve[k * 8]);
+        EXPECT_EQ(drawn->markers[k].diameter, 5.0);
+    }
     // A marker shows as more colour at a data point than half-way between two of them.
     const GraphPlotSeries &duration = still.graph.plotSeries()[1];
-    QLineSeries *drawn = nullptr;
-    for (QAbstractSeries *s : still.graph.chart()->series())
-        if (s->name() == QStringLiteral("Duration"))
-            drawn = qobject_cast<QLineSeries *>(s);
-    ASSERT_TRUE(drawn);
     const QImage image = still.graph.chartView()->grab().toImage();
     auto colouredAround = [&](QPointF value) {
         const QPointF px = *still.graph.pixelOf(value.x(), value.y());
@@ -358,8 +352,8 @@ TEST(BasicGraphParts, AnimationAndSmoothLineMarkers)
     size_t plain = 5; // away from the plot's edges
     while (plain + 2 < duration.ys.size() && duration.pointColors[plain] != duration.color)
         ++plain;
-    const int atPoint = colouredAround(drawn->at(int(plain) * 8));
-    const int between = colouredAround(drawn->at(int(plain) * 8 + 4));
+    const int atPoint = colouredAround(curve[plain * 8]);
+    const int between = colouredAround(curve[plain * 8 + 4]);
     EXPECT_GT(atPoint, between + 4) << atPoint << " " << between;
 }
 
@@ -483,8 +477,9 @@ TEST(MultiTypeGraph, ChartOrTheHintWithTheBike)
     EXPECT_TRUE(chart.graph()->options().rotateLabels);
     EXPECT_TRUE(chart.graph()->options().correlationData);
     // The month axis spans the queried months, so the range reached the chart.
-    auto *x = static_cast<QValueAxis *>(axisNamed(*chart.graph(), "primaryXAxis"));
-    EXPECT_EQ(qint64(x->min()), start.millisecondsSinceEpoch());
+    const GraphAxis *x = axisNamed(*chart.graph(), "primaryXAxis");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(qint64(x->min), start.millisecondsSinceEpoch());
 
     for (int height : {120, 320}) {
         MultiTypeGraphWidget sized(configGraphChartParts(), {});

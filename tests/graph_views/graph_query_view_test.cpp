@@ -12,8 +12,6 @@
 #include "support/wait_until.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -77,9 +75,9 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     EXPECT_EQ(view.graph()->plotSeries().front().xs.size(), size_t(10));
     EXPECT_EQ(view.chartIdentity(), QStringLiteral("w9_true_true_false_false"));
     // Made hidden for the landed rows; placed, it is shown at its view's size, laid out.
-    QChart *placed = view.graph()->chart();
-    EXPECT_TRUE(placed->isVisible());
-    EXPECT_EQ(placed->size().toSize(), view.graph()->chartView()->size());
+    BasicGraphWidget *placed = view.graph();
+    EXPECT_TRUE(placed->chartView()->isVisible());
+    EXPECT_EQ(placed->laidOutSize(), placed->chartView()->size());
     EXPECT_FALSE(placed->plotArea().isEmpty());
 
     *fail = true;
@@ -169,8 +167,8 @@ TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtTheP
     ASSERT_TRUE(waitUntil([&] { return view.graph()->pixelOf(x, 1000).has_value(); }));
     const auto px = view.graph()->pixelOf(x, 1000);
     QContextMenuEvent event(QContextMenuEvent::Mouse, px->toPoint(),
-        view.graph()->chartView()->viewport()->mapToGlobal(px->toPoint()));
-    QApplication::sendEvent(view.graph()->chartView()->viewport(), &event);
+        view.graph()->chartView()->mapToGlobal(px->toPoint()));
+    QApplication::sendEvent(view.graph()->chartView(), &event);
     ASSERT_EQ(asked.size(), size_t(1));
     EXPECT_EQ(asked[0].toLocal().date(), day.toLocal().date());
     auto *overlay = window.findChild<ModalOverlay *>("VelmoraMenuOverlay");
@@ -191,8 +189,8 @@ TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtTheP
         waitUntil([&] { return bare.shownState() == QStringLiteral("chart") && bare.graph(); }));
     QApplication::processEvents();
     QContextMenuEvent again(QContextMenuEvent::Mouse, px->toPoint(),
-        bare.graph()->chartView()->viewport()->mapToGlobal(px->toPoint()));
-    QApplication::sendEvent(bare.graph()->chartView()->viewport(), &again);
+        bare.graph()->chartView()->mapToGlobal(px->toPoint()));
+    QApplication::sendEvent(bare.graph()->chartView(), &again);
     QApplication::processEvents();
     EXPECT_FALSE(window.findChild<ModalOverlay *>("VelmoraMenuOverlay"));
     registry.clear();
@@ -235,14 +233,14 @@ TEST(GraphWithDataQueryView, RowsAlreadyInMakeTheChartInLaterTurnsLaidOutBeforeI
     ASSERT_TRUE(waitUntil([&] {
         if (view.shownState() != QStringLiteral("chart"))
             return false;
-        QChart *placed = view.graph() ? view.graph()->chart() : nullptr;
+        BasicGraphWidget *placed = view.graph();
         shownUnlaidOut = !placed || placed->plotArea().isEmpty();
         return true;
     }));
     EXPECT_FALSE(shownUnlaidOut);
-    QChart *placed = view.graph()->chart();
-    EXPECT_TRUE(placed->isVisible());
-    EXPECT_EQ(placed->size().toSize(), view.graph()->chartView()->size());
+    BasicGraphWidget *placed = view.graph();
+    EXPECT_TRUE(placed->chartView()->isVisible());
+    EXPECT_EQ(placed->laidOutSize(), placed->chartView()->size());
     EXPECT_EQ(view.graph()->plotSeries().front().xs.size(), size_t(10));
     registry.clear();
 }

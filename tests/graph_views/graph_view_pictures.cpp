@@ -6,8 +6,31 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 using namespace velmora;
+
+namespace {
+
+// The charts are painted on a worker: the grab waits for their images.
+void settle(QWidget &root)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto ready = [&] {
+        for (auto *g : root.findChildren<BasicGraphWidget *>(Qt::FindChildrenRecursively))
+            if (g->chartView() && !g->isPictureCurrent())
+                return false;
+        if (auto *g = qobject_cast<BasicGraphWidget *>(&root))
+            return !g->chartView() || g->isPictureCurrent();
+        return true;
+    };
+    while (!ready() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QApplication::processEvents();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,6 +48,7 @@ int main(int argc, char **argv)
             graph.resize(720, 420);
             graph.show();
             QApplication::processEvents();
+            settle(graph);
             if (auto px
                 = graph.pixelOf(double(DateTime::local(2024, 3, 7).millisecondsSinceEpoch()), 0))
                 graph.showTrackballAtPixel(*px);
@@ -89,6 +113,7 @@ int main(int argc, char **argv)
             w.resize(size);
             w.show();
             QApplication::processEvents();
+            settle(w);
             if (then)
                 then();
             QApplication::processEvents();

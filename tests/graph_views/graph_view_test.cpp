@@ -9,17 +9,12 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "models/graph_data/graph_chart_rules.h"
 
-#include <QAbstractSeries>
+#include "support/wait_until.h"
+
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsScene>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMenu>
-#include <QScatterSeries>
 #include <QTest>
-#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +32,9 @@ struct Shown
         graph.resize(720, 420);
         graph.show();
         QApplication::processEvents();
+        // The picture is painted on a worker.
+        EXPECT_TRUE(
+            test::waitUntil([&] { return !graph.chartView() || graph.isPictureCurrent(); }));
     }
     BasicGraphWidget graph;
 };
@@ -88,8 +86,8 @@ TEST(BasicGraph, SeriesKindsPerGraphTypeInOrder)
         Shown shown(config(), test::graphOfType(type));
         EXPECT_EQ(kinds(shown.graph), expected) << enumName(type).toStdString();
         QStringList axes;
-        for (QAbstractAxis *a : shown.graph.chart()->axes())
-            axes << a->objectName();
+        for (const GraphAxis &a : shown.graph.axes())
+            axes << a.name;
         EXPECT_EQ(axes, (QStringList {"primaryXAxis", "primaryYAxis"}))
             << enumName(type).toStdString();
     }
@@ -118,15 +116,13 @@ TEST(BasicGraph, ColoursFromOverrideThemeAndLimits)
         EXPECT_EQ(duration.pointColors[i],
             *duration.ys[i] > 11 ? QColor::fromRgba(0xFFE53935) : QColor::fromRgba(0xFFFF9800))
             << i;
-    // Line points beyond a limit carry the limit's colour in the series' point configuration.
+    // Line points beyond a limit carry the limit's colour in their markers.
     Shown line(config(), test::graphOfType(GraphType::line));
     bool coloured = false;
-    for (QAbstractSeries *s : line.graph.chart()->series())
-        if (auto *xy = qobject_cast<QLineSeries *>(s); xy && xy->name() == "Duration")
-            for (const auto &[index, conf] : xy->pointsConfiguration().asKeyValueRange())
-                coloured = coloured
-                    || conf.value(QXYSeries::PointConfiguration::Color).value<QColor>()
-                        == QColor::fromRgba(0xFFE53935);
+    for (const GraphDrawnSeries &d : line.graph.drawnSeries())
+        if (d.shape == GraphDrawnSeries::Shape::line && d.name == "Duration")
+            for (const GraphDrawnSeries::Marker &m : d.markers)
+                coloured = coloured || m.color == QColor::fromRgba(0xFFE53935);
     EXPECT_TRUE(coloured);
 }
 
@@ -144,7 +140,7 @@ TEST(BasicGraph, PixelsAtKnownPointsLightAndDark)
         // Above the tallest value there is only the background.
         const auto above
             = shown.graph.pixelOf(distance.xs[0], shown.graph.plotSeries()[1].ys[0].value() * 3);
-        if (above && shown.graph.chart()->plotArea().contains(*above)) {
+        if (above && shown.graph.plotArea().contains(*above)) {
             EXPECT_FALSE(colourNear(image, *above, distance.color, 1)) << dark;
         }
     }
@@ -159,8 +155,10 @@ TEST(BasicGraph, GapsSplitLinesOnlyWhenMissingPointsAreShown)
     GraphConfiguration c = config();
     auto lineCount = [](const BasicGraphWidget &g) {
         int n = 0;
-        for (QAbstractSeries *s : g.chart()->series())
-            n += s->type() == QAbstractSeries::SeriesTypeLine && s->objectName() != "anchor";
+        for (const GraphDrawnSeries &d : g.drawnSeries())
+            if (d.shape == GraphDrawnSeries::Shape::line
+                && g.plotSeries()[d.plot].kind == Kind::line)
+                n += int(d.runs.size());
         return n;
     };
     Shown joined(c, vars);
@@ -248,7 +246,7 @@ TEST(BasicGraph, LegendStylesAndItemWidths)
 TEST(BasicGraph, EmptyStateAndContextMenuDate)
 {
     Shown empty(config(), {});
-    EXPECT_FALSE(empty.graph.chart());
+    EXPECT_FALSE(empty.graph.chartView());
     auto *emptyState = empty.graph.findChild<GraphEmptyState *>("graphEmptyState");
     ASSERT_TRUE(emptyState);
     EXPECT_EQ(emptyState->shownLines(), QStringList {QStringLiteral("No data to display")});
@@ -270,8 +268,8 @@ TEST(BasicGraph, EmptyStateAndContextMenuDate)
     EXPECT_EQ(
         shown.graph.contextMenuDateAt(*px)->millisecondsSinceEpoch(), day.millisecondsSinceEpoch());
     QContextMenuEvent event(QContextMenuEvent::Mouse, px->toPoint(),
-        shown.graph.chartView()->viewport()->mapToGlobal(px->toPoint()));
-    QApplication::sendEvent(shown.graph.chartView()->viewport(), &event);
+        shown.graph.chartView()->mapToGlobal(px->toPoint()));
+    QApplication::sendEvent(shown.graph.chartView(), &event);
     ASSERT_TRUE(asked && asked->date);
     EXPECT_EQ(asked->date->millisecondsSinceEpoch(), day.millisecondsSinceEpoch());
     // The kit's menu, with its top left at the pointer.
@@ -280,7 +278,7 @@ TEST(BasicGraph, EmptyStateAndContextMenuDate)
     auto *label = overlay->findChild<QLabel *>("menu_label");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("Open day"));
-    const QPoint pointer = shown.graph.chartView()->viewport()->mapToGlobal(px->toPoint());
+    const QPoint pointer = shown.graph.chartView()->mapToGlobal(px->toPoint());
     const QPoint labelAt = label->mapToGlobal(QPoint(0, 0));
     EXPECT_GE(labelAt.x(), pointer.x());
     EXPECT_GE(labelAt.y(), pointer.y());
@@ -293,8 +291,8 @@ TEST(BasicGraph, EmptyStateAndContextMenuDate)
         = [&](const GraphContextMenuData &, auto done) { done(std::vector<GraphMenuItem> {}); };
     Shown none(config(), test::graphOfType(GraphType::line), features);
     QContextMenuEvent again(QContextMenuEvent::Mouse, px->toPoint(),
-        none.graph.chartView()->viewport()->mapToGlobal(px->toPoint()));
-    QApplication::sendEvent(none.graph.chartView()->viewport(), &again);
+        none.graph.chartView()->mapToGlobal(px->toPoint()));
+    QApplication::sendEvent(none.graph.chartView(), &again);
     EXPECT_FALSE(none.graph.window()->findChild<ModalOverlay *>("VelmoraMenuOverlay"));
 
     std::vector<VelmoraVariableWithData> cats {
@@ -315,27 +313,27 @@ struct PaintCount : QObject
     }
 };
 
-// The chart's scene handles its changed items in a queued call, where the view would paint the
-// whole window at once; the window paints them with its own next paint, and that paint comes.
-TEST(BasicGraph, ChangedChartItemsArePaintedWithTheWindowsNextPaint)
+// The chart is painted into an image on a worker: a new size lays it out again, the view
+// paints only once the new images are up, and the old ones stay until then.
+TEST(BasicGraph, ANewSizeIsPaintedOnAWorkerAndShownWhenItLands)
 {
     Shown shown(config(), test::graphOfType(GraphType::line));
+    const QSize before = shown.graph.chartView()->size();
     PaintCount counted;
-    shown.graph.chartView()->viewport()->installEventFilter(&counted);
-    shown.graph.update();
-    shown.graph.chart()->setTitle(QStringLiteral("Changed"));
-    QCoreApplication::sendPostedEvents(shown.graph.chartView()->scene(), QEvent::MetaCall);
-    EXPECT_EQ(counted.paints, 0);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_GE(counted.paints, 1);
-    // And again once nothing else waits on the window.
-    counted.paints = 0;
-    QApplication::processEvents();
-    shown.graph.chart()->setTitle(QStringLiteral("Changed again"));
-    QCoreApplication::sendPostedEvents(shown.graph.chartView()->scene(), QEvent::MetaCall);
-    EXPECT_EQ(counted.paints, 0);
-    QApplication::processEvents();
-    EXPECT_GE(counted.paints, 1);
+    shown.graph.chartView()->installEventFilter(&counted);
+    shown.graph.resize(560, 420);
+    QApplication::sendPostedEvents();
+    ASSERT_NE(shown.graph.chartView()->size(), before);
+    EXPECT_EQ(shown.graph.laidOutSize(), shown.graph.chartView()->size());
+    EXPECT_FALSE(shown.graph.chartView()->images().under.isNull()); // the last images stay up
+    std::optional<int> paintsAtLand;
+    QObject::connect(shown.graph.chartView(), &chart::ChartPictureView::pictureShown, &counted,
+        [&] { paintsAtLand = counted.paints; });
+    ASSERT_TRUE(test::waitUntil([&] {
+        return paintsAtLand && shown.graph.isPictureCurrent() && counted.paints > *paintsAtLand;
+    })); // the landed images, with the window's next paint
+    EXPECT_EQ(shown.graph.chartView()->images().under.size(),
+        shown.graph.chartView()->size() * shown.graph.chartView()->devicePixelRatioF());
 }
 
 TEST(BasicGraph, TagColoursAndMarkers)

@@ -296,6 +296,33 @@ TEST(ChartPictureTest, SeriesAreDrawnOverWhatLiesUnderThemAndBreakAtGaps)
     EXPECT_EQ(two.over.pixelColor(20, 10).alpha(), 0);
 }
 
+TEST(ChartPictureTest, ShapesFillLinesStrokeAndBothStayInsideTheirClip)
+{
+    ChartPicture picture;
+    picture.size = QSize(200, 100);
+    // A closed triangle filled green; an open line over it in red, held inside x < 100.
+    picture.under.push_back(PolyItem {
+        {{0, 100}, {200, 100}, {200, 0}}, QPen(Qt::NoPen), QColor(0, 255, 0), true, QRectF()});
+    picture.under.push_back(PolyItem {{{0, 20}, {200, 20}}, QPen(QColor(255, 0, 0), 4), Qt::NoBrush,
+        false, QRectF(0, 0, 100, 100)});
+    const QImage image = renderChartPicture(picture).under;
+    EXPECT_EQ(image.pixelColor(180, 80), QColor(0, 255, 0)); // inside the triangle
+    EXPECT_EQ(image.pixelColor(20, 80).alpha(), 0); // above its slope
+    EXPECT_EQ(image.pixelColor(50, 20), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(150, 20).alpha(), 0); // clipped
+    // An open line with a brush draws no fill; a single point draws nothing.
+    ChartPicture open;
+    open.size = QSize(100, 100);
+    open.under.push_back(PolyItem {
+        {{0, 0}, {100, 100}, {0, 100}}, QPen(Qt::NoPen), QColor(0, 0, 255), false, QRectF()});
+    open.under.push_back(PolyItem {{{50, 50}}, QPen(QColor(255, 0, 0), 4), Qt::NoBrush, false, {}});
+    const QImage bare = renderChartPicture(open).under;
+    EXPECT_EQ(bare.pixelColor(20, 80).alpha(), 0);
+    EXPECT_EQ(bare.pixelColor(50, 50).alpha(), 0);
+    // Fonts and shapes travel with a picture copied for a worker.
+    EXPECT_EQ(std::get<PolyItem>(withOwnFonts(picture).under[1]).points.size(), size_t(2));
+}
+
 TEST(ChartPictureTest, TheViewShowsItsPictureFromAWorkerAndKeepsTheLastOneMeanwhile)
 {
     ChartPictureView view;

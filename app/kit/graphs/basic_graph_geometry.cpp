@@ -66,6 +66,43 @@ std::pair<GraphValueExtent, GraphValueExtent> graphValueExtents(
     return {left, right};
 }
 
+namespace {
+
+// A round number near x (1, 2 or 5 times a power of ten): the next one up when `ceiling`,
+// else the nearest.
+double roundNumber(double x, bool ceiling)
+{
+    const double z = std::pow(10.0, std::floor(std::log10(x)));
+    double q = x / z;
+    if (ceiling)
+        q = q <= 1.0 ? 1 : q <= 2.0 ? 2 : q <= 5.0 ? 5 : 10;
+    else
+        q = q < 1.5 ? 1 : q < 3.0 ? 2 : q < 7.0 ? 5 : 10;
+    return q * z;
+}
+
+} // namespace
+
+GraphValueAxis graphValueAxis(double lo, double hi, bool fromZero, int ticks)
+{
+    if (fromZero)
+        lo = std::min(0.0, lo);
+    if (hi <= lo)
+        hi = lo + 1;
+    hi += (hi - lo) * 0.08;
+    ticks = std::max(2, ticks);
+    const double range = roundNumber(hi - lo, true);
+    const double step = roundNumber(range / double(ticks - 1), false);
+    GraphValueAxis axis;
+    const double first = std::floor(lo / step), last = std::ceil(hi / step);
+    axis.ticks = int(last - first) + 1;
+    axis.min = first * step;
+    axis.max = last * step;
+    if (fromZero && lo >= 0)
+        axis.min = 0;
+    return axis;
+}
+
 std::vector<std::pair<QString, double>> graphXAxisLabels(const std::vector<double> &buckets,
     XAxisType type, const std::optional<QString> &userFormat, bool rotated, double x0, double x1)
 {

@@ -1,4 +1,4 @@
-// The metric graph on Qt Charts: chart, legend and trackball over the graph data.
+// The metric graph: chart, legend and trackball over the graph data.
 #pragma once
 
 #include "core/foundation/types/date_time.h"
@@ -13,8 +13,8 @@
 
 namespace velmora {
 
-// The metric graph's axes as pure functions of its drawn series: the chart widget only hands
-// their answers to Qt Charts.
+// The metric graph's axes as pure functions of its drawn series: the chart widget lays them
+// out and draws them.
 
 /// One drawn series of the graph, as the trackball, the legend and tests read it.
 struct GraphPlotSeries
@@ -61,6 +61,17 @@ struct GraphValueExtent
 };
 std::pair<GraphValueExtent, GraphValueExtent> graphValueExtents(
     const std::vector<GraphPlotSeries> &plot);
+/// A value axis' drawn range and its number of even ticks.
+struct GraphValueAxis
+{
+    double min = 0;
+    double max = 1;
+    int ticks = 5;
+};
+/// The value axis over the data's extent: from zero when asked (and the data is not below
+/// it), 8 % of room above the largest value, widened to round steps over about `ticks` ticks.
+GraphValueAxis graphValueAxis(double lo, double hi, bool fromZero, int ticks = 5);
+
 /// The x labels of a date-time axis at the buckets inside [x0, x1], thinned to about eight
 /// (twelve when turned); repeated texts are kept apart by zero-width spaces.
 std::vector<std::pair<QString, double>> graphXAxisLabels(const std::vector<double> &buckets,

@@ -3,17 +3,14 @@
 
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsLineItem>
-#include <QGraphicsRectItem>
-#include <QLineSeries>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
-// The chart's own items: the columns placed from data values, and the trackball with its labels.
+// What follows the pointer: the trackball's line and its floating labels, painted over the
+// chart's picture.
 
 namespace velmora {
 
@@ -81,63 +78,22 @@ TrackballIcon trackballIconFor(GraphPlotSeries::Kind kind)
 
 std::optional<QPointF> BasicGraphWidget::pixelOf(double x, double y, bool rightAxis) const
 {
-    if (!m_chart || m_chart->plotArea().isEmpty())
+    const chart::ChartMapping &m = mappingFor(rightAxis);
+    if (!m_view || m_plotArea.isEmpty() || !m.isValid())
         return std::nullopt;
-    return m_view->mapFromScene(m_chart->mapToPosition(QPointF(x, y), anchor(rightAxis)));
-}
-
-void BasicGraphWidget::placeItems()
-{
-    if (!m_chart)
-        return;
-    const double step
-        = graphBucketStep(m_buckets, isDateTimeAxis(m_configuration.xAxisType) ? 86'400'000.0 : 1);
-    // Columns of one bucket stand side by side, one slot per column series.
-    std::vector<size_t> columnSeries;
-    for (const Column &c : m_columns)
-        if (m_plot[c.plot].kind == GraphPlotSeries::Kind::column
-            && std::find(columnSeries.begin(), columnSeries.end(), c.plot) == columnSeries.end())
-            columnSeries.push_back(c.plot);
-    const QRectF plot = m_chart->plotArea();
-    for (Column &c : m_columns) {
-        const GraphPlotSeries &s = m_plot[c.plot];
-        const auto &top = s.ys[c.point];
-        if (!top) {
-            c.item->hide();
-            continue;
-        }
-        double width = step * c.width;
-        double centre = s.xs[c.point];
-        if (s.kind == GraphPlotSeries::Kind::column && columnSeries.size() > 1) {
-            const size_t slot = size_t(
-                std::find(columnSeries.begin(), columnSeries.end(), c.plot) - columnSeries.begin());
-            width = step * 0.95 / double(columnSeries.size());
-            centre = s.xs[c.point] - step * 0.95 / 2 + width * (double(slot) + 0.5);
-        }
-        const QPointF sb = m_chart->mapToPosition(
-            QPointF(centre + width / 2 * 0.95, s.lows[c.point].value_or(0)), anchor(s.rightAxis));
-        const QPointF sTop
-            = m_chart->mapToPosition(QPointF(centre - width / 2 * 0.95, *top), anchor(s.rightAxis));
-        QRectF r = QRectF(sTop, sb).normalized().intersected(plot);
-        c.item->setRect(r);
-        c.item->setVisible(!r.isEmpty());
-    }
-    hideTrackball();
+    return m.toPx(x, y);
 }
 
 void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
 {
-    if (!m_chart || m_buckets.empty())
+    if (!m_view || m_buckets.empty() || !m_left.isValid())
         return;
-    QAbstractSeries *anySeries = m_anchor;
-    const QPointF value = m_chart->mapToValue(m_view->mapToScene(pixel.toPoint()), anySeries);
+    const double value = m_left.pxToX(pixel.x());
     const auto nearest = std::min_element(m_buckets.begin(), m_buckets.end(),
-        [&](double a, double b) { return std::abs(a - value.x()) < std::abs(b - value.x()); });
+        [&](double a, double b) { return std::abs(a - value) < std::abs(b - value); });
     const double x = *nearest;
-    const QRectF plot = m_chart->plotArea();
-    const QPointF lineAt = m_chart->mapToPosition(QPointF(x, 0), anySeries);
-    m_trackLine->setLine(lineAt.x(), plot.top(), lineAt.x(), plot.bottom());
-    m_trackLine->show();
+    const QRectF plot = m_plotArea;
+    m_trackX = x;
 
     std::vector<VelmoraVariable> vars;
     for (const VelmoraVariableWithData &v : m_prepared)
@@ -195,19 +151,15 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
             lines << tagsText;
         content.chips = chips;
         m_trackTexts << lines.join(QLatin1Char('\n'));
-        if (used == m_labels.size()) {
-            auto *label = new TrackballLabelItem(m_dark, m_chart);
-            label->setZValue(30);
-            m_labels.push_back(label);
-        }
-        TrackballLabelItem *label = m_labels[used++];
+        if (used == m_labels.size())
+            m_labels.push_back(std::make_unique<TrackballLabelItem>(m_dark));
+        TrackballLabelItem *label = m_labels[used++].get();
         label->setContent(std::move(content));
         const QSizeF size = label->size();
-        const QPointF at
-            = m_chart->mapToPosition(QPointF(x, s.ys[i].value_or(0)), anchor(s.rightAxis));
+        const QPointF at = mappingFor(s.rightAxis).toPx(x, s.ys[i].value_or(0));
         // Right of the line, else left of it; labels of points close together stack instead of
         // covering each other, and a stack that runs out of room goes to the other side.
-        const double sceneBottom = m_chart->rect().bottom();
+        const double viewBottom = m_view->height();
         auto placeOn = [&](bool right) {
             QPointF origin(
                 right ? at.x() + 10 : at.x() - 10 - size.width(), at.y() - size.height() / 2);
@@ -222,28 +174,51 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
         };
         const bool roomRight = at.x() + 10 + size.width() <= plot.right();
         QPointF origin = placeOn(roomRight);
-        if (origin.y() + size.height() > sceneBottom) {
+        if (origin.y() + size.height() > viewBottom) {
             const QPointF other = placeOn(!roomRight);
             // No room on either side: kept inside the view, over the labels before it.
-            origin = other.y() + size.height() <= sceneBottom
+            origin = other.y() + size.height() <= viewBottom
                 ? other
-                : QPointF(origin.x(), std::max(plot.top(), sceneBottom - size.height()));
+                : QPointF(origin.x(), std::max(plot.top(), viewBottom - size.height()));
         }
         label->setPos(origin);
         label->show();
     }
+    m_labelsShown = used;
     for (size_t k = used; k < m_labels.size(); ++k)
         m_labels[k]->hide();
+    m_view->update();
     Q_EMIT trackballMoved(int(nearest - m_buckets.begin()));
+}
+
+void BasicGraphWidget::paintTrackball(QPainter &painter) const
+{
+    if (!m_trackX || !m_left.isValid())
+        return;
+    const double x = m_left.xToPx(*m_trackX);
+    painter.save();
+    painter.setPen(QPen(m_dark ? QColor(255, 255, 255, 120) : QColor(0, 0, 0, 90), 1));
+    painter.drawLine(QPointF(x, m_plotArea.top()), QPointF(x, m_plotArea.bottom()));
+    for (size_t k = 0; k < m_labelsShown && k < m_labels.size(); ++k) {
+        TrackballLabelItem &label = *m_labels[k];
+        painter.save();
+        painter.translate(label.pos());
+        label.paint(&painter, nullptr, nullptr);
+        painter.restore();
+    }
+    painter.restore();
 }
 
 void BasicGraphWidget::hideTrackball()
 {
-    if (m_trackLine)
-        m_trackLine->hide();
-    for (TrackballLabelItem *label : m_labels)
+    const bool shown = m_trackX.has_value();
+    m_trackX.reset();
+    m_labelsShown = 0;
+    for (const auto &label : m_labels)
         label->hide();
     m_trackTexts.clear();
+    if (shown && m_view)
+        m_view->update();
 }
 
 QStringList BasicGraphWidget::trackballTexts() const
@@ -254,9 +229,9 @@ QStringList BasicGraphWidget::trackballTexts() const
 std::vector<const TrackballLabelItem *> BasicGraphWidget::trackballLabels() const
 {
     std::vector<const TrackballLabelItem *> out;
-    for (const TrackballLabelItem *label : m_labels)
+    for (const auto &label : m_labels)
         if (label->isVisible())
-            out.push_back(label);
+            out.push_back(label.get());
     return out;
 }
 

@@ -3,19 +3,29 @@
 
 #include "models/graph_data/series_data_processor.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QGraphicsRectItem>
-#include <QLineSeries>
-#include <QScatterSeries>
-
 #include <algorithm>
 
-// The series of each variable on Qt Charts, from the typed input.
+// The series of each variable, from the typed input: what the trackball and legend read
+// (GraphPlotSeries) and what the painter draws (GraphDrawnSeries), in data values.
 
 namespace velmora {
 
 using namespace basic_graph;
+
+namespace {
+
+GraphDrawnSeries drawnFor(const GraphPlotSeries &s, size_t plot, GraphDrawnSeries::Shape shape)
+{
+    GraphDrawnSeries d;
+    d.shape = shape;
+    d.name = s.name;
+    d.plot = plot;
+    d.xAxis = s.topAxis ? QStringLiteral("secondaryXAxis") : QStringLiteral("primaryXAxis");
+    d.yAxis = s.rightAxis ? QStringLiteral("secondaryYAxis") : QStringLiteral("primaryYAxis");
+    return d;
+}
+
+} // namespace
 
 void BasicGraphWidget::addVariableSeries(size_t variable)
 {
@@ -77,20 +87,12 @@ void BasicGraphWidget::addVariableSeries(size_t variable)
             hi.push_back(both ? std::optional(QPointF(xs[i], *s.ys[i])) : std::nullopt);
             lo.push_back(both ? std::optional(QPointF(xs[i], *s.lows[i])) : std::nullopt);
         }
-        const auto hiSegs = splitAtGaps(hi), loSegs = splitAtGaps(lo);
-        for (size_t k = 0; k < hiSegs.size(); ++k) {
-            auto *upper = new QLineSeries();
-            auto *lower = new QLineSeries();
-            for (const QPointF &p : hiSegs[k])
-                upper->append(p);
-            for (const QPointF &p : loSegs[k])
-                lower->append(p);
-            auto *area = new QAreaSeries(upper, lower);
-            area->setName(s.name);
-            area->setBrush(withAlpha(s.color, 0.3));
-            area->setPen(QPen(s.color, 1));
-            attach(area, right, top);
-        }
+        GraphDrawnSeries d = drawnFor(s, m_plot.size(), GraphDrawnSeries::Shape::band);
+        d.runs = splitAtGaps(hi);
+        d.lows = splitAtGaps(lo);
+        d.brush = withAlpha(s.color, 0.3);
+        d.pen = QPen(s.color, 1);
+        m_drawn.push_back(std::move(d));
         m_plot.push_back(std::move(s));
         return;
     }
@@ -118,29 +120,22 @@ void BasicGraphWidget::addVariableSeries(size_t variable)
                 s.ys.push_back(tops[c][i]);
                 s.lows.push_back(c == 0 ? 0.0 : tops[c - 1][i]);
             }
+            GraphDrawnSeries d = drawnFor(s, m_plot.size(),
+                columns ? GraphDrawnSeries::Shape::columns : GraphDrawnSeries::Shape::band);
+            d.brush = columns ? QBrush(s.color) : QBrush(withAlpha(s.color, 0.6));
             if (!columns) {
-                auto *upper = new QLineSeries();
-                auto *lower = new QLineSeries();
+                std::vector<QPointF> upper, lower;
                 for (size_t i = 0; i < xs.size(); ++i) {
-                    upper->append(xs[i], *s.ys[i]);
-                    lower->append(xs[i], *s.lows[i]);
+                    upper.emplace_back(xs[i], *s.ys[i]);
+                    lower.emplace_back(xs[i], *s.lows[i]);
                 }
-                auto *area = new QAreaSeries(upper, lower);
-                area->setName(s.name);
-                area->setBrush(withAlpha(s.color, 0.6));
-                area->setPen(QPen(s.color, 1.5));
-                attach(area, right, top);
+                d.runs = {upper};
+                d.lows = {lower};
+                d.pen = QPen(s.color, 1.5);
+                d.outlineTopOnly = true;
             }
-            const size_t index = m_plot.size();
+            m_drawn.push_back(std::move(d));
             m_plot.push_back(std::move(s));
-            if (columns)
-                for (size_t i = 0; i < xs.size(); ++i) {
-                    auto *item = new QGraphicsRectItem(m_chart);
-                    item->setBrush(m_plot[index].color);
-                    item->setPen(Qt::NoPen);
-                    item->setZValue(5);
-                    m_columns.push_back({index, i, item, 0.7, 0.0});
-                }
         }
         return;
     }
@@ -169,20 +164,12 @@ void BasicGraphWidget::addVariableSeries(size_t variable)
     std::vector<QPointF> all;
     for (const auto &seg : segments)
         all.insert(all.end(), seg.begin(), seg.end());
-
-    auto colourPoints = [&](QXYSeries *series, const std::vector<QPointF> &seg) {
-        if (v.limits.empty())
-            return;
-        for (int i = 0; i < int(seg.size()); ++i) {
-            const uint32_t c = getPointColor(v, seg[size_t(i)].y(), s.color.rgba());
-            if (c != s.color.rgba())
-                series->setPointConfiguration(i,
-                    {{QXYSeries::PointConfiguration::Color, argb(c)},
-                        {QXYSeries::PointConfiguration::Size, 4.0}, // as the line's own markers
-                        {QXYSeries::PointConfiguration::Visibility, true}});
-        }
+    auto marker = [&](const QPointF &p, double diameter, double border) {
+        return GraphDrawnSeries::Marker {
+            p, argb(getPointColor(v, p.y(), s.color.rgba())), diameter, border};
     };
 
+    const size_t index = m_plot.size();
     switch (v.type) {
     case GraphType::line:
     case GraphType::smoothLine:
@@ -190,83 +177,44 @@ void BasicGraphWidget::addVariableSeries(size_t variable)
         s.kind = v.type == GraphType::line    ? GraphPlotSeries::Kind::line
             : v.type == GraphType::smoothLine ? GraphPlotSeries::Kind::spline
                                               : GraphPlotSeries::Kind::area;
+        GraphDrawnSeries d = drawnFor(s, index,
+            v.type == GraphType::area ? GraphDrawnSeries::Shape::area
+                                      : GraphDrawnSeries::Shape::line);
+        d.pen = QPen(s.color, v.type == GraphType::smoothLine ? 2.4 : 2);
         for (const auto &seg : segments) {
-            auto *line = new QLineSeries();
-            line->setName(s.name);
-            const std::vector<QPointF> drawn
-                = v.type == GraphType::smoothLine ? monotoneSpline(seg) : seg;
-            for (const QPointF &p : drawn)
-                line->append(p);
-            line->setPen(QPen(s.color, v.type == GraphType::smoothLine ? 2.4 : 2));
-            if (v.type == GraphType::line) {
-                line->setPointsVisible(true);
-                line->setMarkerSize(4);
-                colourPoints(line, seg);
-            } else if (v.type == GraphType::smoothLine) {
-                // Markers at the data points only, not at the samples between them.
-                const size_t step = drawn.size() == seg.size() ? 1 : 8;
-                line->setMarkerSize(5);
-                for (size_t k = 0; k < seg.size(); ++k)
-                    line->setPointConfiguration(int(k * step),
-                        {{QXYSeries::PointConfiguration::Color,
-                             argb(getPointColor(v, seg[k].y(), s.color.rgba()))},
-                            {QXYSeries::PointConfiguration::Size,
-                                5.0}, // the units of setMarkerSize
-                            {QXYSeries::PointConfiguration::Visibility, true}});
-            }
-            if (v.type == GraphType::area) {
-                auto *area = new QAreaSeries(line);
-                area->setName(s.name);
-                area->setBrush(withAlpha(s.color, 0.3));
-                area->setPen(QPen(s.color, 2));
-                attach(area, right, top);
-            } else {
-                attach(line, right, top);
-            }
+            d.runs.push_back(v.type == GraphType::smoothLine ? monotoneSpline(seg) : seg);
+            // Markers at the data points only, not at the samples between them.
+            if (v.type != GraphType::area)
+                for (const QPointF &p : seg)
+                    d.markers.push_back(marker(p, v.type == GraphType::line ? 4 : 5, 2));
         }
+        if (v.type == GraphType::area) {
+            d.brush = withAlpha(s.color, 0.3);
+            d.fillToAxis = true;
+            d.outlineTopOnly = true;
+        }
+        m_drawn.push_back(std::move(d));
         break;
     }
     case GraphType::point: {
         s.kind = GraphPlotSeries::Kind::scatter;
-        // One scatter per point colour: scatters draw limit colours as separate series.
-        std::vector<std::pair<QRgb, QScatterSeries *>> byColour;
-        for (const QPointF &p : all) {
-            const QRgb c = getPointColor(v, p.y(), s.color.rgba());
-            auto it = std::find_if(
-                byColour.begin(), byColour.end(), [&](const auto &e) { return e.first == c; });
-            if (it == byColour.end()) {
-                auto *scatter = new QScatterSeries();
-                scatter->setName(s.name);
-                scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-                scatter->setMarkerSize(6);
-                scatter->setColor(argb(c));
-                scatter->setBorderColor(argb(c));
-                byColour.emplace_back(c, scatter);
-                it = byColour.end() - 1;
-            }
-            it->second->append(p);
-        }
-        for (const auto &[c, scatter] : byColour)
-            attach(scatter, right, top);
+        GraphDrawnSeries d = drawnFor(s, index, GraphDrawnSeries::Shape::dots);
+        for (const QPointF &p : all)
+            d.markers.push_back(marker(p, 6, 1));
+        m_drawn.push_back(std::move(d));
         break;
     }
     case GraphType::bar:
     default: {
         s.kind = GraphPlotSeries::Kind::column;
         s.lows.assign(xs.size(), 0.0);
+        GraphDrawnSeries d = drawnFor(s, index, GraphDrawnSeries::Shape::columns);
+        d.brush = s.color;
+        m_drawn.push_back(std::move(d));
         break;
     }
     }
-    const size_t index = m_plot.size();
     m_plot.push_back(s);
-    if (s.kind == GraphPlotSeries::Kind::column)
-        for (size_t i = 0; i < xs.size(); ++i) {
-            auto *item = new QGraphicsRectItem(m_chart);
-            item->setBrush(m_plot[index].pointColors[i]);
-            item->setPen(Qt::NoPen);
-            item->setZValue(5);
-            m_columns.push_back({index, i, item, 0.95, 0.0});
-        }
 
     // Trend lines of the variable's own series.
     auto addTrend = [&](const std::vector<QPointF> &pts, QList<qreal> dash, const QString &suffix) {
@@ -277,19 +225,18 @@ void BasicGraphWidget::addVariableSeries(size_t variable)
         t.name = s.name + suffix;
         t.color = withAlpha(argb(v.colorArgb), 0.8);
         t.rightAxis = right;
+        t.topAxis = top;
         t.inTrackball = false;
-        auto *line = new QLineSeries();
-        line->setName(t.name);
-        QPen pen(t.color, 2, Qt::CustomDashLine);
-        pen.setDashPattern(dash);
-        line->setPen(pen);
         for (const QPointF &p : pts) {
-            line->append(p);
             t.xs.push_back(p.x());
             t.ys.push_back(p.y());
         }
         t.values = t.ys;
-        attach(line, right, top);
+        GraphDrawnSeries d = drawnFor(t, m_plot.size(), GraphDrawnSeries::Shape::line);
+        d.pen = QPen(t.color, 2, Qt::CustomDashLine);
+        d.pen.setDashPattern(dash);
+        d.runs = {pts};
+        m_drawn.push_back(std::move(d));
         m_plot.push_back(std::move(t));
     };
     if (v.showLinearTrend)
@@ -309,14 +256,10 @@ void BasicGraphWidget::addTagSeries()
         s.xs = tags.xs;
         s.ys.assign(tags.ys.begin(), tags.ys.end());
         s.values.assign(tags.xs.size(), std::nullopt);
-        auto *scatter = new QScatterSeries();
-        scatter->setName(s.name);
-        scatter->setMarkerSize(8);
-        scatter->setColor(s.color);
-        scatter->setBorderColor(Qt::transparent);
+        GraphDrawnSeries d = drawnFor(s, m_plot.size(), GraphDrawnSeries::Shape::dots);
         for (size_t i = 0; i < tags.xs.size(); ++i)
-            scatter->append(tags.xs[i], tags.ys[i]);
-        attach(scatter, false);
+            d.markers.push_back({QPointF(tags.xs[i], tags.ys[i]), s.color, 8});
+        m_drawn.push_back(std::move(d));
         m_plot.push_back(std::move(s));
     }
 }
@@ -332,6 +275,7 @@ void BasicGraphWidget::addAverageSeries(size_t index)
     avg.name = averageSeriesName(v.variable);
     avg.color = withAlpha(argb(v.variable.colorArgb), 0.8);
     avg.rightAxis = v.variable.yAxisSide == YAxisSide::right;
+    avg.topAxis = v.variable.xAxisSide == XAxisSide::top;
     avg.inTrackball = false;
     const double value = v.statistics->average.toDouble();
     for (double x : m_input.xs[index]) {
@@ -339,15 +283,11 @@ void BasicGraphWidget::addAverageSeries(size_t index)
         avg.ys.push_back(value);
         avg.values.push_back(value);
     }
-    auto *line = new QLineSeries();
-    line->setName(avg.name);
-    QPen pen(avg.color, 2, Qt::CustomDashLine);
-    pen.setDashPattern({2.5, 2.5});
-    line->setPen(pen);
-    line->append(avg.xs.front(), value);
-    line->append(avg.xs.back(), value);
-    avg.topAxis = v.variable.xAxisSide == XAxisSide::top;
-    attach(line, avg.rightAxis, avg.topAxis);
+    GraphDrawnSeries d = drawnFor(avg, m_plot.size(), GraphDrawnSeries::Shape::line);
+    d.pen = QPen(avg.color, 2, Qt::CustomDashLine);
+    d.pen.setDashPattern({2.5, 2.5});
+    d.runs = {{QPointF(avg.xs.front(), value), QPointF(avg.xs.back(), value)}};
+    m_drawn.push_back(std::move(d));
     m_plot.push_back(std::move(avg));
 }
 

@@ -8,37 +8,23 @@
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/snackbar/toast_timer.h"
 #include "kit/ui_kit/theme/app_theme.h"
-#include "kit/ui_kit/theme/banded_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "models/graph_data/graph_chart_rules.h"
 #include "models/widget_models/query_row_helpers.h"
 #include "models/widget_models/value_formatting.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QGraphicsLayout>
-#include <QGraphicsLineItem>
-#include <QGraphicsRectItem>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
-#include <QLabel>
-#include <QLineSeries>
-#include <QMenu>
+#include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
-#include <QScatterSeries>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QValueAxis>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace velmora {
@@ -48,6 +34,36 @@ using namespace basic_graph;
 namespace {
 
 constexpr int kAnimationMs = 150;
+constexpr double kMargin = 10;
+constexpr double kLabelGap = 4; // between a label and its axis line
+
+QFont axisFont()
+{
+    QFont font;
+    font.setPixelSize(10);
+    return font;
+}
+
+QString shownLabel(const QString &label)
+{
+    return QString(label).remove(QChar(0x200B));
+}
+
+/// An x label hung from its axis at (x, y): centred under (or over) its value, or turned with
+/// its end at the value.
+chart::TextItem xLabelItem(const GraphAxis &a, const QString &label, double x, double y)
+{
+    chart::TextItem text {label, QPointF(x, y), axisFont(), a.labelColor};
+    const bool atTop = a.alignment == Qt::AlignTop;
+    if (a.labelAngle != 0) {
+        text.rotation = a.labelAngle;
+        text.align
+            = atTop ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        text.align = Qt::AlignHCenter | (atTop ? Qt::AlignBottom : Qt::AlignTop);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -104,6 +120,25 @@ QColor BasicGraphWidget::themeColor(const VelmoraVariable &v) const
     }));
 }
 
+const GraphAxis *BasicGraphWidget::axis(const QString &name) const
+{
+    for (const GraphAxis &a : m_axes)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
+int BasicGraphWidget::animationMs() const
+{
+    return m_options.animate ? kAnimationMs : 0;
+}
+
+bool BasicGraphWidget::isPictureCurrent() const
+{
+    return m_view && !m_laidOutAt.isEmpty() && m_laidOutAt == m_view->size()
+        && m_view->isPictureCurrent();
+}
+
 void BasicGraphWidget::build()
 {
     auto *layout = new QVBoxLayout(this);
@@ -114,59 +149,52 @@ void BasicGraphWidget::build()
         return;
     }
 
-    m_chart = new QChart();
-    m_chart->setObjectName(m_configuration.id);
-    m_chart->setBackgroundVisible(false);
-    m_chart->setMargins(QMargins(10, 10, 10, 10));
-    m_chart->legend()->hide();
-    // Series grow in once when asked; our own items (columns, stacks) are placed at once.
-    m_chart->setAnimationOptions(
-        m_options.animate ? QChart::SeriesAnimations : QChart::NoAnimation);
-    m_chart->setAnimationDuration(kAnimationMs);
-    m_view = new QChartView(m_chart, this);
+    m_view = new chart::ChartPictureView(this);
     m_view->setObjectName(QStringLiteral("graphChartView"));
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setStyleSheet(QStringLiteral("background: transparent"));
     m_view->setMouseTracking(true);
-    m_view->viewport()->installEventFilter(this);
-    m_view->scene()->installEventFilter(this);
+    m_view->installEventFilter(this);
+    m_view->setOverOverlay([this](QPainter &p) { paintTrackball(p); });
+    connect(m_view, &chart::ChartPictureView::resized, this, [this] {
+        // A resize delivered at the show, to the size laid out while hidden, changes nothing.
+        if (!m_layoutHeld && m_view->size() != m_laidOutAt)
+            layOutPicture();
+    });
+    if (m_options.animate)
+        connect(m_view, &chart::ChartPictureView::pictureShown, this, [this] {
+            if (!m_grown)
+                startGrowing();
+        });
 
-    buildAxes();
     for (size_t i = 0; i < m_prepared.size(); ++i)
         addVariableSeries(i);
     addTagSeries();
     // Averages go last, after the variables' own series and the tags.
     for (size_t i = 0; i < m_prepared.size(); ++i)
         addAverageSeries(i);
+    buildAxes();
 
-    // Ranges from the data: the columns and stacks are our own items and do not scale axes.
-    const auto [x0, x1] = graphXRange(
-        m_plot, m_buckets, !m_columns.empty(), m_configuration, m_startDate, m_endDate);
-    const auto [left, rightExtent] = graphValueExtents(m_plot);
-    m_x->setRange(x0, x1);
-    if (m_xTop)
-        m_xTop->setRange(x0, x1);
-    auto yRange = [&](QValueAxis *axis, double lo, double hi) {
-        if (m_configuration.startYAxisFromZero)
-            lo = std::min(0.0, lo);
-        if (hi <= lo)
-            hi = lo + 1;
-        axis->setRange(lo, hi + (hi - lo) * 0.08);
-        axis->applyNiceNumbers();
-        if (m_configuration.startYAxisFromZero && lo >= 0)
-            axis->setMin(0);
-    };
-    yRange(m_y, left.min, left.max);
+    layout->addWidget(m_view, 3);
+    if (m_configuration.showLegend)
+        buildLegend(layout);
+}
+
+void BasicGraphWidget::buildAxes()
+{
+    const QColor labelColour = m_dark ? QColor(220, 220, 220) : QColor(70, 70, 70);
+    m_top = std::any_of(m_prepared.begin(), m_prepared.end(),
+        [](const auto &v) { return v.variable.xAxisSide == XAxisSide::top; });
+    m_right = std::any_of(m_prepared.begin(), m_prepared.end(),
+        [](const auto &v) { return v.variable.yAxisSide == YAxisSide::right; });
+    const bool columns = std::any_of(m_drawn.begin(), m_drawn.end(),
+        [](const auto &d) { return d.shape == GraphDrawnSeries::Shape::columns; });
+    std::tie(m_x0, m_x1)
+        = graphXRange(m_plot, m_buckets, columns, m_configuration, m_startDate, m_endDate);
+    const auto [leftExtent, rightExtent] = graphValueExtents(m_plot);
+
     const bool percent = std::any_of(m_prepared.begin(), m_prepared.end(), [](const auto &v) {
         return v.variable.type == GraphType::stackedBar100
             || v.variable.type == GraphType::stackedArea100;
     });
-    if (percent) {
-        m_y->setRange(0, 100);
-        m_y->setTickCount(5); // quarters
-    }
-    if (m_yRight)
-        yRange(m_yRight, rightExtent.min, rightExtent.max);
     // Y labels in the metric's unit: the first left-side variable's metric on the left, the
     // first right-side one's on the right.
     auto axisMetric = [&](bool right) -> std::optional<QString> {
@@ -175,112 +203,342 @@ void BasicGraphWidget::build()
                 return v.variable.metric;
         return std::nullopt;
     };
-    // Times in whole clock steps: ticks at round numbers of seconds read as odd clock times.
-    auto durationTicks = [](QValueAxis *axis, const std::optional<QString> &metric) {
-        if (!axis || !metric || !formatsAsDuration(*metric))
-            return;
-        const DurationAxis range
-            = durationAxis(axis->min(), axis->max(), std::max(2, axis->tickCount()));
-        axis->setRange(range.min, range.max);
-        axis->setTickCount(range.tickCount);
+    auto valueAxis = [&](bool right, GraphValueExtent extent) {
+        GraphValueAxis range
+            = graphValueAxis(extent.min, extent.max, m_configuration.startYAxisFromZero);
+        const std::optional<QString> metric = axisMetric(right);
+        if (percent && !right) {
+            range = {0, 100, 5}; // quarters
+        } else if (metric && formatsAsDuration(*metric)) {
+            // Times in whole clock steps: ticks at round numbers of seconds read as odd times.
+            const DurationAxis d = durationAxis(range.min, range.max, std::max(2, range.ticks));
+            range = {d.min, d.max, d.tickCount};
+        }
+        GraphAxis a;
+        a.name = right ? QStringLiteral("secondaryYAxis") : QStringLiteral("primaryYAxis");
+        a.alignment = right ? Qt::AlignRight : Qt::AlignLeft;
+        a.min = range.min;
+        a.max = range.max;
+        a.visible = m_configuration.showYLabels;
+        a.grid = !right;
+        a.labelColor = labelColour;
+        for (const auto &[label, value] : graphYAxisLabels(
+                 range.min, range.max, range.ticks, percent && !right ? std::nullopt : metric))
+            a.labels.emplace_back(shownLabel(label), value);
+        return a;
     };
-    if (!percent)
-        durationTicks(m_y, axisMetric(false));
-    if (m_yRight)
-        durationTicks(m_yRight, axisMetric(true));
-    labelYAxis(m_y, percent ? std::nullopt : axisMetric(false));
-    if (m_yRight)
-        labelYAxis(m_yRight, axisMetric(true));
 
     // Labels of the x axis at the buckets, thinned to about eight.
     const std::optional<QString> userFormat = VelmoraThemeProvider::of(this)
         ? std::optional<QString>(VelmoraThemeProvider::dateFormatOf(this))
         : std::nullopt;
-    const bool rotate = m_options.rotateLabels
+    m_rotate = m_options.rotateLabels
         && (m_configuration.xAxisType == XAxisType::date
             || m_configuration.xAxisType == XAxisType::category);
-    if (rotate && m_xTop) // the chart gives turned top labels too little room of their own
-        m_chart->setMargins(QMargins(10, 36, 10, 10));
-    for (QValueAxis *axis : {m_x, m_xTop}) {
-        if (!axis)
-            continue;
-        auto *cx = static_cast<QCategoryAxis *>(axis);
-        if (rotate) {
-            cx->setLabelsAngle(-45);
-            cx->setTruncateLabels(false); // turned labels take their room beside the plot
-        }
+    auto xAxis = [&](bool top) {
+        GraphAxis a;
+        a.name = top ? QStringLiteral("secondaryXAxis") : QStringLiteral("primaryXAxis");
+        a.alignment = top ? Qt::AlignTop : Qt::AlignBottom;
+        a.min = m_x0;
+        a.max = m_x1;
+        a.visible = m_configuration.showXLabels;
+        a.grid = !top;
+        a.labelColor = labelColour;
+        a.labelAngle = m_rotate ? -45 : 0;
         if (m_configuration.xAxisType == XAxisType::category) {
             for (size_t i = 0; i < m_categories.size(); ++i)
-                cx->append(m_categories[i], double(i) + 0.5);
+                a.labels.emplace_back(m_categories[i], double(i) + 0.5);
         } else {
-            for (const auto &[label, at] :
-                graphXAxisLabels(m_buckets, m_configuration.xAxisType, userFormat, rotate, x0, x1))
-                cx->append(label, at);
+            for (const auto &[label, at] : graphXAxisLabels(
+                     m_buckets, m_configuration.xAxisType, userFormat, m_rotate, m_x0, m_x1))
+                a.labels.emplace_back(shownLabel(label), at);
         }
-    }
-
-    // Our own items: columns, trackball line and labels, placed from data values.
-    m_trackLine = new QGraphicsLineItem(m_chart);
-    m_trackLine->setPen(QPen(m_dark ? QColor(255, 255, 255, 120) : QColor(0, 0, 0, 90), 1));
-    m_trackLine->setZValue(20);
-    m_trackLine->hide();
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeItems(); });
-
-    layout->addWidget(m_view, 3);
-    if (m_configuration.showLegend)
-        buildLegend(layout);
+        return a;
+    };
+    m_axes.push_back(xAxis(false));
+    if (m_top)
+        m_axes.push_back(xAxis(true));
+    m_axes.push_back(valueAxis(false, leftExtent));
+    if (m_right)
+        m_axes.push_back(valueAxis(true, rightExtent));
 }
 
 void BasicGraphWidget::holdLayout()
 {
-    if (!m_chart || m_layoutHeld)
-        return;
-    m_layoutHeld = true;
-    m_chart->installEventFilter(this);
-    // Marked as sized: the scene's first polish would otherwise lay the whole chart out at its
-    // size hint, which its view's resize at placement replaces.
-    m_chart->setAttribute(Qt::WA_Resized);
+    if (m_view)
+        m_layoutHeld = true;
 }
 
 void BasicGraphWidget::layOutNow()
 {
     if (layout())
         layout()->activate();
-    // Not shown yet, the chart takes its view's size here, still held (shown, the view's
-    // resize then leaves it as it is).
-    if (m_layoutHeld && m_view)
-        m_chart->resize(m_view->size());
-    const bool held = std::exchange(m_layoutHeld, false);
-    if (held)
-        m_chart->removeEventFilter(this);
-    if (m_chart && m_chart->layout())
-        m_chart->layout()->activate();
-    // Held, it is at its size by now but not laid out yet. Twice more: the first pass makes
-    // the axes' labels, the next size the axes from them, as a chart laid out again draws.
-    if (held && m_chart->layout())
-        for (int pass = 0; pass < 2; ++pass) {
-            m_chart->layout()->invalidate();
-            m_chart->layout()->activate();
-        }
-    // The scene's queued polish and handling of the items just laid out, now: after the first
-    // paint they would change the items again and paint the chart a second time.
-    if (m_view)
-        QCoreApplication::sendPostedEvents(m_view->scene(), QEvent::MetaCall);
-    bandTallLines();
+    m_layoutHeld = false;
+    if (m_view && m_view->size() != m_laidOutAt)
+        layOutPicture();
 }
 
-void BasicGraphWidget::bandTallLines()
+const chart::ChartMapping &BasicGraphWidget::mappingFor(bool rightAxis) const
 {
-    if (!m_view || !m_view->scene())
+    return rightAxis && m_right ? m_rightMapping : m_left;
+}
+
+void BasicGraphWidget::layOutPicture()
+{
+    if (!m_view)
         return;
-    // A line drawn down more rows than a band hands its spans to Qt's painting pool and the
-    // paint waits for it; the axes make their grid lines anew when their ticks change.
-    for (QGraphicsItem *item : m_view->scene()->items()) {
-        auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item);
-        if (line && !line->graphicsEffect() && line->pen().widthF() == 1.0
-            && std::abs(line->line().dy()) + 1 > BandedStyle::kBandRows)
-            line->setGraphicsEffect(new BandedItemEffect(BandedStyle::kBandRows));
+    const QSizeF size = m_view->size();
+    m_laidOutAt = m_view->size();
+    const QFont font = axisFont();
+    const QFontMetricsF fm(font);
+    const GraphAxis *bottom = axis(QStringLiteral("primaryXAxis"));
+    const GraphAxis *top = axis(QStringLiteral("secondaryXAxis"));
+    const GraphAxis *left = axis(QStringLiteral("primaryYAxis"));
+    const GraphAxis *right = axis(QStringLiteral("secondaryYAxis"));
+
+    auto labelsWidth = [&](const GraphAxis *a) {
+        double w = 0;
+        if (a && a->visible)
+            for (const auto &[label, value] : a->labels)
+                w = std::max(w, fm.horizontalAdvance(label));
+        return w > 0 ? w + kLabelGap : 0.0;
+    };
+    // Turned labels hang down (or up) by their length across the diagonal.
+    auto labelsHeight = [&](const GraphAxis *a) {
+        if (!a || !a->visible || a->labels.empty())
+            return 0.0;
+        if (a->labelAngle == 0)
+            return fm.height() + kLabelGap;
+        double h = 0;
+        for (const auto &[label, value] : a->labels)
+            h = std::max(h, (fm.horizontalAdvance(label) + fm.height()) * std::sqrt(0.5));
+        return h + kLabelGap;
+    };
+    double l = kMargin + labelsWidth(left);
+    double r = kMargin + labelsWidth(right);
+    const double t = kMargin + labelsHeight(top);
+    const double b = kMargin + labelsHeight(bottom);
+    // An x label at the plot's edge (turned ones reach further) stays inside the view.
+    double overLeft = 0, overRight = 0;
+    for (const GraphAxis *a : {bottom, top}) {
+        if (!a || !a->visible)
+            continue;
+        chart::ChartMapping probe;
+        probe.plot = QRectF(l, t, std::max(1.0, size.width() - l - r), 1);
+        probe.xMin = m_x0;
+        probe.xMax = m_x1;
+        for (const auto &[label, value] : a->labels) {
+            if (value < m_x0 || value > m_x1)
+                continue;
+            const QRectF box = chart::drawnTextBox(xLabelItem(*a, label, probe.xToPx(value), 0));
+            overLeft = std::max(overLeft, 2 - box.left());
+            overRight = std::max(overRight, box.right() + 2 - size.width());
+        }
     }
+    l += overLeft;
+    r += overRight;
+    m_plotArea = QRectF(l, t, size.width() - l - r, size.height() - t - b);
+    if (m_plotArea.width() < 2 || m_plotArea.height() < 2)
+        m_plotArea = QRectF();
+    auto mapping = [&](const GraphAxis *y) {
+        chart::ChartMapping m;
+        m.plot = m_plotArea;
+        m.xMin = m_x0;
+        m.xMax = m_x1;
+        if (y) {
+            m.yMin = y->min;
+            m.yMax = y->max;
+        }
+        return m;
+    };
+    m_left = mapping(left);
+    m_rightMapping = mapping(right);
+    hideTrackball();
+    m_view->setPicture(makePicture());
+}
+
+chart::ChartPicture BasicGraphWidget::makePicture() const
+{
+    chart::ChartPicture picture;
+    picture.size = m_view->size();
+    picture.devicePixelRatio = m_view->devicePixelRatioF();
+    picture.split = m_options.animate;
+    if (m_plotArea.isEmpty())
+        return picture;
+    const AppTheme theme = m_dark ? velmoraThemeDark() : velmoraThemeLight();
+    const QColor divider = withAlpha(theme.outlineColor, 0.2);
+    const QFont font = axisFont();
+    const QFontMetricsF fm(font);
+    QPen gridPen(divider, 1, Qt::CustomDashLine);
+    gridPen.setDashPattern({5, 5});
+    const QRectF plot = m_plotArea;
+
+    // Grid, axis lines and labels behind the series.
+    for (const GraphAxis &a : m_axes) {
+        if (!a.visible)
+            continue;
+        const bool horizontal = a.alignment == Qt::AlignBottom || a.alignment == Qt::AlignTop;
+        const chart::ChartMapping &m = mappingFor(a.alignment == Qt::AlignRight);
+        // X labels that would run into the one before are left out (a narrow tile keeps
+        // fewer, whole ones); turned ones need a line's height between them.
+        std::optional<double> lastEnd;
+        for (const auto &[label, value] : a.labels) {
+            if (horizontal) {
+                if (value < m_x0 || value > m_x1)
+                    continue;
+                const double x = m.xToPx(value);
+                if (a.grid)
+                    picture.under.push_back(
+                        chart::LineItem {QLineF(x, plot.top(), x, plot.bottom()), gridPen});
+                const double w
+                    = a.labelAngle != 0 ? fm.height() * 1.5 : fm.horizontalAdvance(label);
+                if (lastEnd && x - w / 2 < *lastEnd + 6)
+                    continue;
+                lastEnd = x + w / 2;
+                picture.under.push_back(xLabelItem(a, label, x,
+                    a.alignment == Qt::AlignTop ? plot.top() - kLabelGap
+                                                : plot.bottom() + kLabelGap));
+            } else {
+                const double y = m.yToPx(value);
+                if (a.grid)
+                    picture.under.push_back(
+                        chart::LineItem {QLineF(plot.left(), y, plot.right(), y), gridPen});
+                const bool onRight = a.alignment == Qt::AlignRight;
+                chart::TextItem text {label,
+                    QPointF(onRight ? plot.right() + kLabelGap : plot.left() - kLabelGap, y), font,
+                    a.labelColor, (onRight ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter};
+                picture.under.push_back(std::move(text));
+            }
+        }
+        QLineF line;
+        switch (a.alignment) {
+        case Qt::AlignTop:
+            line = QLineF(plot.topLeft(), plot.topRight());
+            break;
+        case Qt::AlignLeft:
+            line = QLineF(plot.topLeft(), plot.bottomLeft());
+            break;
+        case Qt::AlignRight:
+            line = QLineF(plot.topRight(), plot.bottomRight());
+            break;
+        default:
+            line = QLineF(plot.bottomLeft(), plot.bottomRight());
+            break;
+        }
+        picture.under.push_back(chart::LineItem {line, QPen(divider, 1)});
+    }
+
+    // The series in their order: growing in, they are an image of their own.
+    std::vector<chart::ChartItem> &series = m_options.animate ? picture.over : picture.under;
+    const double step
+        = graphBucketStep(m_buckets, isDateTimeAxis(m_configuration.xAxisType) ? 86'400'000.0 : 1);
+    // Columns of one bucket stand side by side, one slot per column series.
+    std::vector<size_t> columnSeries;
+    for (const GraphDrawnSeries &d : m_drawn)
+        if (d.shape == GraphDrawnSeries::Shape::columns
+            && m_plot[d.plot].kind == GraphPlotSeries::Kind::column)
+            columnSeries.push_back(d.plot);
+    const QRectF clip = plot.adjusted(-1, -1, 1, 1);
+    for (const GraphDrawnSeries &d : m_drawn) {
+        const GraphPlotSeries &s = m_plot[d.plot];
+        const chart::ChartMapping &m = mappingFor(s.rightAxis);
+        auto px = [&](const std::vector<QPointF> &run) {
+            std::vector<QPointF> out;
+            out.reserve(run.size());
+            for (const QPointF &p : run)
+                out.push_back(m.toPx(p.x(), p.y()));
+            return out;
+        };
+        switch (d.shape) {
+        case GraphDrawnSeries::Shape::line:
+            for (const auto &run : d.runs)
+                series.push_back(chart::PolyItem {px(run), d.pen, Qt::NoBrush, false, clip});
+            break;
+        case GraphDrawnSeries::Shape::area:
+        case GraphDrawnSeries::Shape::band:
+            for (size_t k = 0; k < d.runs.size(); ++k) {
+                std::vector<QPointF> upper = px(d.runs[k]);
+                if (upper.empty())
+                    continue;
+                std::vector<QPointF> shape = upper;
+                if (d.fillToAxis) {
+                    shape.emplace_back(upper.back().x(), m.yToPx(m.yMin));
+                    shape.emplace_back(upper.front().x(), m.yToPx(m.yMin));
+                } else if (k < d.lows.size()) {
+                    const std::vector<QPointF> lower = px(d.lows[k]);
+                    shape.insert(shape.end(), lower.rbegin(), lower.rend());
+                }
+                if (d.outlineTopOnly) {
+                    series.push_back(chart::PolyItem {shape, QPen(Qt::NoPen), d.brush, true, clip});
+                    series.push_back(chart::PolyItem {upper, d.pen, Qt::NoBrush, false, clip});
+                } else {
+                    series.push_back(chart::PolyItem {shape, d.pen, d.brush, true, clip});
+                }
+            }
+            break;
+        case GraphDrawnSeries::Shape::columns: {
+            const bool stacked = s.kind == GraphPlotSeries::Kind::stackedColumn;
+            for (size_t i = 0; i < s.xs.size(); ++i) {
+                const auto &topValue = s.ys[i];
+                if (!topValue)
+                    continue;
+                double width = step * (stacked ? 0.7 : 0.95);
+                double centre = s.xs[i];
+                if (!stacked && columnSeries.size() > 1) {
+                    const size_t slot
+                        = size_t(std::find(columnSeries.begin(), columnSeries.end(), d.plot)
+                            - columnSeries.begin());
+                    width = step * 0.95 / double(columnSeries.size());
+                    centre = s.xs[i] - step * 0.95 / 2 + width * (double(slot) + 0.5);
+                }
+                const QPointF corner = m.toPx(centre + width / 2 * 0.95, s.lows[i].value_or(0));
+                const QPointF other = m.toPx(centre - width / 2 * 0.95, *topValue);
+                const QRectF rect = QRectF(other, corner).normalized().intersected(plot);
+                if (rect.isEmpty())
+                    continue;
+                const QColor colour = stacked ? s.color : s.pointColors[i];
+                // Plain columns have rounded corners; stacked segments meet square.
+                const double radius = stacked ? 0 : std::min(4.0, rect.width() / 2);
+                series.push_back(chart::RectItem {rect, colour, QPen(Qt::NoPen), radius});
+            }
+            break;
+        }
+        case GraphDrawnSeries::Shape::dots:
+            break;
+        }
+        for (const GraphDrawnSeries::Marker &marker : d.markers) {
+            const QPointF at = m.toPx(marker.at.x(), marker.at.y());
+            if (!clip.contains(at))
+                continue;
+            const double r = marker.diameter / 2;
+            series.push_back(
+                chart::EllipseItem {QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), marker.color,
+                    marker.border > 0 ? QPen(marker.color, marker.border) : QPen(Qt::NoPen)});
+        }
+    }
+    picture.mappings = {m_left, m_rightMapping};
+    return picture;
+}
+
+void BasicGraphWidget::startGrowing()
+{
+    m_grown = true;
+    m_growth = new QVariantAnimation(this);
+    m_growth->setDuration(kAnimationMs);
+    m_growth->setStartValue(0.0);
+    m_growth->setEndValue(1.0);
+    connect(m_growth, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        // The series rise from the plot's bottom.
+        const double t = value.toDouble();
+        const double base = m_plotArea.bottom();
+        QTransform grow;
+        grow.translate(0, base);
+        grow.scale(1, std::max(0.001, t));
+        grow.translate(0, -base);
+        m_view->setOverTransform(grow);
+    });
+    m_view->setOverTransform(QTransform().scale(1, 0.001));
+    m_growth->start();
 }
 
 void BasicGraphWidget::buildEmptyState(QVBoxLayout *layout)
@@ -350,112 +608,30 @@ void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
     layout->addWidget(scroll, 2);
 }
 
-void BasicGraphWidget::labelYAxis(QCategoryAxis *axis, const std::optional<QString> &metric)
-{
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setStartValue(axis->min());
-    for (const auto &[label, value] :
-        graphYAxisLabels(axis->min(), axis->max(), axis->tickCount(), metric))
-        axis->append(label, value);
-}
-
 std::vector<std::pair<double, QString>> BasicGraphWidget::yAxisLabels(bool rightAxis) const
 {
     std::vector<std::pair<double, QString>> out;
-    QCategoryAxis *axis = rightAxis ? m_yRight : m_y;
-    if (!axis)
+    const GraphAxis *a
+        = axis(rightAxis ? QStringLiteral("secondaryYAxis") : QStringLiteral("primaryYAxis"));
+    if (!a)
         return out;
-    for (const QString &label : axis->categoriesLabels())
-        out.emplace_back(axis->endValue(label), QString(label).remove(QChar(0x200B)));
+    for (const auto &[label, value] : a->labels)
+        out.emplace_back(value, label);
     return out;
-}
-
-void BasicGraphWidget::buildAxes()
-{
-    const AppTheme theme = m_dark ? velmoraThemeDark() : velmoraThemeLight();
-    const QColor divider = withAlpha(theme.outlineColor, 0.2);
-    const QColor labels = m_dark ? QColor(220, 220, 220) : QColor(70, 70, 70);
-    QFont font;
-    font.setPixelSize(10);
-    auto style = [&](QValueAxis *axis, bool grid) {
-        axis->setLabelsFont(font);
-        axis->setLabelsColor(labels);
-        axis->setLinePen(QPen(divider, 1));
-        QPen gridPen(divider, 1, Qt::CustomDashLine);
-        gridPen.setDashPattern({5, 5});
-        axis->setGridLinePen(gridPen);
-        axis->setGridLineVisible(grid);
-        axis->setMinorGridLineVisible(false);
-        axis->setTitleVisible(false);
-    };
-    auto *x = new QCategoryAxis();
-    x->setObjectName(QStringLiteral("primaryXAxis"));
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    style(x, true);
-    x->setVisible(m_configuration.showXLabels);
-    m_chart->addAxis(x, Qt::AlignBottom);
-    m_x = x;
-    const bool top = std::any_of(m_prepared.begin(), m_prepared.end(),
-        [](const auto &v) { return v.variable.xAxisSide == XAxisSide::top; });
-    if (top) {
-        auto *xt = new QCategoryAxis();
-        xt->setObjectName(QStringLiteral("secondaryXAxis"));
-        xt->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        style(xt, false);
-        xt->setVisible(m_configuration.showXLabels);
-        m_chart->addAxis(xt, Qt::AlignTop);
-        m_xTop = xt;
-    }
-    m_y = new QCategoryAxis();
-    m_y->setObjectName(QStringLiteral("primaryYAxis"));
-    style(m_y, true);
-    m_y->setLabelFormat(QStringLiteral("%.4g"));
-    m_y->setVisible(m_configuration.showYLabels);
-    m_chart->addAxis(m_y, Qt::AlignLeft);
-    const bool right = std::any_of(m_prepared.begin(), m_prepared.end(),
-        [](const auto &v) { return v.variable.yAxisSide == YAxisSide::right; });
-    if (right) {
-        m_yRight = new QCategoryAxis();
-        m_yRight->setObjectName(QStringLiteral("secondaryYAxis"));
-        style(m_yRight, false);
-        m_yRight->setLabelFormat(QStringLiteral("%.4g"));
-        m_yRight->setVisible(m_configuration.showYLabels);
-        m_chart->addAxis(m_yRight, Qt::AlignRight);
-    }
-    m_anchor = new QLineSeries();
-    m_anchor->setObjectName(QStringLiteral("anchor"));
-    attach(m_anchor, false);
-    if (m_yRight) {
-        m_anchorRight = new QLineSeries();
-        m_anchorRight->setObjectName(QStringLiteral("anchor"));
-        attach(m_anchorRight, true);
-    }
-}
-
-QAbstractSeries *BasicGraphWidget::anchor(bool rightAxis) const
-{
-    return rightAxis && m_anchorRight ? m_anchorRight : m_anchor;
-}
-
-void BasicGraphWidget::attach(QAbstractSeries *series, bool rightAxis, bool topAxis)
-{
-    m_chart->addSeries(series);
-    series->attachAxis(topAxis && m_xTop ? m_xTop : m_x);
-    series->attachAxis(rightAxis && m_yRight ? m_yRight : m_y);
 }
 
 std::optional<DateTime> BasicGraphWidget::contextMenuDateAt(const QPointF &pixel) const
 {
-    if (!m_chart || m_configuration.xAxisType == XAxisType::category)
+    if (!m_view || !m_left.isValid() || m_configuration.xAxisType == XAxisType::category)
         return std::nullopt;
     const auto first = std::find_if(
         m_input.xs.begin(), m_input.xs.end(), [](const auto &xs) { return !xs.empty(); });
     if (first == m_input.xs.end())
         return std::nullopt;
-    const QPointF value = m_chart->mapToValue(m_view->mapToScene(pixel.toPoint()), m_anchor);
+    const double value = m_left.pxToX(pixel.x());
     std::optional<double> best;
     for (double x : *first)
-        if (!best || std::abs(x - value.x()) < std::abs(*best - value.x()))
+        if (!best || std::abs(x - value) < std::abs(*best - value))
             best = x;
     return DateTime::fromMillisecondsSinceEpoch(int64_t(*best));
 }
@@ -485,7 +661,7 @@ void BasicGraphWidget::openContextMenu(const QPoint &viewPos)
             }
             // A rectangle of no size at the pointer, in the window's coordinates.
             QWidget *window = self->window();
-            const QPoint at = self->m_view->viewport()->mapTo(window, viewPos);
+            const QPoint at = self->m_view->mapTo(window, viewPos);
             showVelmoraContextMenu(
                 self, std::move(entries), QRect(at, QSize(0, 0)), [](VoidResult) {});
         });
@@ -493,38 +669,8 @@ void BasicGraphWidget::openContextMenu(const QPoint &viewPos)
 
 bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    // Held, a resize lays nothing out either: the chart is laid out once placed.
-    if (watched == m_chart && m_layoutHeld
-        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::GraphicsSceneResize))
-        return true;
-    if (m_view && watched == m_view->scene() && event->type() == QEvent::MetaCall
-        && !m_inSceneCall) {
-        // The scene's queued handling of changed items paints the whole window there and then;
-        // that paint is left for the window's own next one, with whatever else is due by then.
-        QPointer<QWidget> top = window();
-        QPointer<BasicGraphWidget> self(this);
-        m_inSceneCall = true;
-        top->installEventFilter(this);
-        static_cast<QObject *>(watched)->event(event);
-        if (!self)
-            return true;
-        m_inSceneCall = false;
-        if (top)
-            top->removeEventFilter(this);
-        if (std::exchange(m_windowPaintLeft, false) && top)
-            QCoreApplication::postEvent(
-                top, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-        return true;
-    }
-    if (m_inSceneCall && event->type() == QEvent::UpdateRequest && watched == window()) {
-        m_windowPaintLeft = true;
-        return true;
-    }
-    if (m_view && watched == m_view->viewport()) {
+    if (m_view && watched == m_view) {
         switch (event->type()) {
-        case QEvent::Paint:
-            bandTallLines();
-            break;
         case QEvent::MouseMove:
             if (m_leaveTimer)
                 m_leaveTimer->stop();

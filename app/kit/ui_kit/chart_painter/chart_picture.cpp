@@ -56,6 +56,25 @@ struct ItemPainter
         p.setBrush(e.brush);
         p.drawEllipse(e.rect);
     }
+    void operator()(const PolyItem &poly) const
+    {
+        if (poly.points.size() < 2)
+            return;
+        if (!poly.clip.isEmpty()) {
+            p.save();
+            p.setClipRect(poly.clip, Qt::IntersectClip);
+        }
+        p.setPen(poly.pen);
+        if (poly.closed) {
+            p.setBrush(poly.brush);
+            p.drawPolygon(poly.points.data(), int(poly.points.size()));
+        } else {
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(poly.points.data(), int(poly.points.size()));
+        }
+        if (!poly.clip.isEmpty())
+            p.restore();
+    }
     void operator()(const TextItem &t) const
     {
         if (t.text.isEmpty())

@@ -54,7 +54,18 @@ struct TextItem
     double rotation = 0;
 };
 
-using ChartItem = std::variant<RectItem, LineItem, EllipseItem, TextItem>;
+/// An open line through its points, or a closed shape filled with its brush; held inside
+/// `clip` when that is not empty.
+struct PolyItem
+{
+    std::vector<QPointF> points;
+    QPen pen = QPen(Qt::NoPen);
+    QBrush brush = Qt::NoBrush;
+    bool closed = false;
+    QRectF clip;
+};
+
+using ChartItem = std::variant<RectItem, LineItem, EllipseItem, TextItem, PolyItem>;
 
 /// The size of a line of plain text in a font, as the painter places it.
 QSizeF textSize(const QFont &font, const QString &text);

@@ -52,6 +52,12 @@ void ChartPictureView::requestImages()
         });
 }
 
+void ChartPictureView::setOverTransform(const QTransform &transform)
+{
+    m_overTransform = transform;
+    update();
+}
+
 void ChartPictureView::paintEvent(QPaintEvent *)
 {
     if (!isPictureCurrent())
@@ -62,8 +68,12 @@ void ChartPictureView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_between)
         m_between(painter);
-    if (!m_images.over.isNull())
+    if (!m_images.over.isNull()) {
+        painter.save();
+        painter.setTransform(m_overTransform, true);
         painter.drawImage(QPointF(0, 0), m_images.over);
+        painter.restore();
+    }
     if (m_over)
         m_over(painter);
 }

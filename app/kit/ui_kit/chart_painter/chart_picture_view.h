@@ -2,6 +2,7 @@
 
 #include "kit/ui_kit/chart_painter/chart_picture.h"
 
+#include <QTransform>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,8 @@ public:
     void setBetweenOverlay(Overlay overlay) { m_between = std::move(overlay); }
     /// Painted over the images.
     void setOverOverlay(Overlay overlay) { m_over = std::move(overlay); }
+    /// Where the over image of a split picture is drawn (a series growing in); none by default.
+    void setOverTransform(const QTransform &transform);
     /// The images shown are those of the last picture.
     bool isPictureCurrent() const { return m_shownVersion == m_version; }
     /// The images shown, for tests.
@@ -60,6 +63,7 @@ private:
     ChartImages m_images;
     Overlay m_between;
     Overlay m_over;
+    QTransform m_overTransform;
     quint64 m_version = 0;
     quint64 m_shownVersion = 0;
     std::optional<quint64> m_pending;

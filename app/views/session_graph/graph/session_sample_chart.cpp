@@ -745,6 +745,9 @@ void SessionSampleChart::placeTrackball()
                     i.at += origin;
                 else if constexpr (std::is_same_v<T, LineItem>)
                     i.line.translate(origin);
+                else if constexpr (std::is_same_v<T, chart::PolyItem>)
+                    for (QPointF &p : i.points)
+                        p += origin;
                 else
                     i.rect.translate(origin);
             },
