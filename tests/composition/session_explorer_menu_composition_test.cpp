@@ -1,5 +1,6 @@
 // The session explorer's state, row menu, deletion and hover hand-over against the program's own
 // stores, reached through page 1 of the running program.
+#include "core/foundation/l10n/app_localizations.h"
 #include "features/custom_metrics/custom_script_repository.h"
 #include "features/routes/data/route_store.h"
 #include "features/tag_store/data/abstract_tag.h"
@@ -10,6 +11,7 @@
 #include "query/engine/queryable_metrics_provider.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/session_comparison/training_multi_session_graph.h"
@@ -21,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -241,6 +244,20 @@ TEST_F(SessionExplorerStateComposition, batch_adds_ask_above_twenty_and_count_in
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(toast(),
         "No sessions found: No sessions with tag \"no such tag\" found in selected time range");
+
+    // In Finnish the sport goes by its name, in the toast as in the menu.
+    state->clearWorkbench();
+    const auto english = qScopeGuard(
+        [] { AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en"))); });
+    ASSERT_TRUE(service<LocaleProvider>()->setLocaleCode(QStringLiteral("fi")).isSuccess());
+    ASSERT_TRUE(
+        waitUntil([] { return AppLocalizations::current().localeName() == QStringLiteral("fi"); }));
+    done = false;
+    state->addAllSessionsOfType(type, view->table(), [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(toast(), QStringLiteral("Onnistui: Työpöydälle lisättiin 1 harjoitus (juoksu)"));
+    EXPECT_EQ(addAllOfTypeLabel(QStringLiteral("trail_running")),
+        QStringLiteral("Lisää aikavälin kaikki harjoitukset (Polkujuoksu)"));
 }
 
 TEST_F(SessionExplorerStateComposition, the_menu_follows_the_row)

@@ -3,9 +3,11 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/tag_store/data/tag_entity.h"
 #include "features/training_queries/queries/training_session_queries.h"
@@ -165,9 +167,9 @@ void quickTag(SessionExplorerState &state, QWidget *context, const QString &id,
                         {"sessionId", Value(id)}, {"abstractTagId", Value(type.id)}});
             if (shown(view))
                 showVelmoraSuccessSnackbar(view, tx(l10n::commonSuccess),
-                    (type.customName && !type.customName->isEmpty() ? *type.customName
-                                                                    : type.tagTypeCode)
-                        + QStringLiteral(" assigned."));
+                    tx(l10n::explorerTagNameAssigned)
+                        .arg(type.customName && !type.customName->isEmpty() ? *type.customName
+                                                                            : type.tagTypeCode));
         });
 }
 
@@ -178,8 +180,7 @@ void confirmDelete(SessionExplorerState &state, QWidget *context, const QString 
     QPointer<QWidget> view(context);
     QPointer<SessionExplorerState> explorer(&state);
     VelmoraDialog::alert<bool>(context, tx(l10n::explorerDeleteSession),
-        QStringLiteral("Are you sure you want to delete this training session? This action "
-                       "cannot be undone."),
+        tx(l10n::explorerConfirmDelete),
         {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
             {tx(l10n::commonDelete), true, VelmoraDialogActionStyle::destructive}},
         [view, explorer, id](std::optional<bool> ok) {
@@ -214,8 +215,7 @@ std::optional<DateTime> sessionStartOfRow(const ValueMap &row)
 
 QString addAllOfTypeLabel(const QString &type)
 {
-    const QString t = type.left(1).toUpper() + type.mid(1).toLower();
-    return QStringLiteral("Add all %1 for time range").arg(t);
+    return tx(l10n::explorerAddAllOfType).arg(sportDisplayName(type));
 }
 
 void openExplorerSessionDetailsById(ServiceRegistry &registry, const QString &id, QWidget *context)
@@ -373,16 +373,17 @@ void buildSessionContextMenuItems(
                 for (const Value &o : tagObjects) {
                     const ValueMap tag = o.toMap();
                     const QString tagId = tag.value(u"id").toString();
-                    remove.subItems.push_back({kUntag, QStringLiteral("Remove ") + nameOf(tag),
-                        [explorer, view, id, tagId] {
-                            if (!explorer)
-                                return;
-                            explorer->removeTagFromSession(id, tagId, [view](bool removed) {
-                                if (removed && shown(view))
-                                    showVelmoraSuccessSnackbar(view, tx(l10n::commonSuccess),
-                                        tx(l10n::explorerTagRemoved));
-                            });
-                        }});
+                    remove.subItems.push_back(
+                        {kUntag, tx(l10n::explorerRemoveTagNamed).arg(nameOf(tag)),
+                            [explorer, view, id, tagId] {
+                                if (!explorer)
+                                    return;
+                                explorer->removeTagFromSession(id, tagId, [view](bool removed) {
+                                    if (removed && shown(view))
+                                        showVelmoraSuccessSnackbar(view, tx(l10n::commonSuccess),
+                                            tx(l10n::explorerTagRemoved));
+                                });
+                            }});
                 }
                 remove.trailing = chevron;
                 items.push_back(std::move(remove));
@@ -401,7 +402,7 @@ void buildSessionContextMenuItems(
                 if (name.isEmpty() || code.isEmpty())
                     continue;
                 VelmoraMenuItem entry {
-                    kTag, QStringLiteral("Add all with ") + name, [explorer, view, code] {
+                    kTag, tx(l10n::explorerAddAllWithTag).arg(name), [explorer, view, code] {
                         if (explorer)
                             explorer->addAllSessionsWithTag(code, view);
                     }};

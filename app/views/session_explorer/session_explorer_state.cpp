@@ -1,9 +1,12 @@
 #include "views/session_explorer/session_explorer_state.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/routes/matching/section_efforts.h"
 #include "features/tag_store/data/tag_entity.h"
 #include "features/training_queries/queries/session_samples_by_variable.h"
@@ -549,8 +552,11 @@ void SessionExplorerState::addAllMatching(
     auto query = m_services.query;
     QPointer<SessionExplorerState> self(this);
     QPointer<QWidget> view(context);
-    const QString what = byTag ? QStringLiteral("sessions with tag \"%1\"").arg(value)
-                               : QStringLiteral("%1 sessions").arg(value);
+    // A sport by its name, as a word within the sentence.
+    QString sport = byTag ? QString() : sportDisplayName(value);
+    if (!sport.isEmpty())
+        sport[0] = sport[0].toLower();
+    const QString what = byTag ? value : sport;
     QObject *stream = oneOff();
     runInBackground(
         *m_services.work, stream,
@@ -560,7 +566,7 @@ void SessionExplorerState::addAllMatching(
                     QStringLiteral("No metric query"), FailureKind::notFound);
             return query(variables, range.start, range.end, options);
         },
-        [self, view, stream, byTag, value, what, done](Result<QueryRows> rows) {
+        [self, view, stream, byTag, what, done](Result<QueryRows> rows) {
             stream->deleteLater();
             if (!self)
                 return;
@@ -569,9 +575,9 @@ void SessionExplorerState::addAllMatching(
                                           : QStringLiteral("Error adding sessions by type"),
                     rows.error().message);
                 if (isShown(view))
-                    showVelmoraErrorSnackbar(view, QStringLiteral("Error"),
-                        byTag ? QStringLiteral("Failed to add sessions with tag \"%1\"").arg(value)
-                              : QStringLiteral("Failed to add sessions of type %1").arg(value));
+                    showVelmoraErrorSnackbar(view, tx(l10n::commonError),
+                        tx(byTag ? l10n::explorerAddFailedWithTag : l10n::explorerAddFailedOfType)
+                            .arg(what));
                 if (done)
                     done();
                 return;
@@ -580,31 +586,21 @@ void SessionExplorerState::addAllMatching(
             if (ids.isEmpty()) {
                 if (isShown(view))
                     showVelmoraInfoSnackbar(view, tx(l10n::explorerNoSessionsFound),
-                        byTag ? QStringLiteral(
-                            "No sessions with tag \"%1\" found in selected time range")
-                                    .arg(value)
-                              : QStringLiteral("No %1 sessions found in selected time range")
-                                    .arg(value));
+                        tx(byTag ? l10n::explorerNoSessionsWithTag : l10n::explorerNoSessionsOfType)
+                            .arg(what));
                 if (done)
                     done();
                 return;
             }
             const int n = int(ids.size());
-            auto add = [self, view, ids, n, byTag, value, done] {
+            auto add = [self, view, ids, n, byTag, what, done] {
                 if (!self)
                     return;
-                self->addMultipleToWorkbench(ids, [view, n, byTag, value, done] {
-                    if (isShown(view)) {
-                        const QString s = n > 1 ? QStringLiteral("s") : QString();
-                        showVelmoraSuccessSnackbar(view, QStringLiteral("Success"),
-                            byTag
-                                ? QStringLiteral("Added %1 session%2 with tag \"%3\" to workbench")
-                                      .arg(n)
-                                      .arg(s, value)
-                                : QStringLiteral("Added %1 %2 session%3 to workbench")
-                                      .arg(n)
-                                      .arg(value, s));
-                    }
+                self->addMultipleToWorkbench(ids, [view, n, byTag, what, done] {
+                    if (isShown(view))
+                        showVelmoraSuccessSnackbar(view, tx(l10n::commonSuccess),
+                            tx(byTag ? l10n::explorerAddedWithTag : l10n::explorerAddedOfType, n)
+                                .arg(what));
                     if (done)
                         done();
                 });
@@ -613,9 +609,10 @@ void SessionExplorerState::addAllMatching(
                 add();
                 return;
             }
-            const QString question = byTag
-                ? QStringLiteral("Add %1 sessions with tag \"%2\" to workbench?").arg(n).arg(value)
-                : QStringLiteral("Add %1 %2 sessions to workbench?").arg(n).arg(value);
+            const QString question
+                = tx(byTag ? l10n::explorerAskAddWithTag : l10n::explorerAskAddOfType)
+                      .arg(n)
+                      .arg(what);
             VelmoraDialog::show<bool>(
                 view,
                 [question, n](QWidget *parent, DialogCloser<bool>) -> QWidget * {
@@ -625,8 +622,7 @@ void SessionExplorerState::addAllMatching(
                     layout->setSpacing(8);
                     auto *q = new QLabel(question, body);
                     q->setWordWrap(true);
-                    auto *note = new QLabel(
-                        QStringLiteral("This will add %1 sessions to the workbench.").arg(n), body);
+                    auto *note = new QLabel(tx(l10n::explorerWillAdd).arg(n), body);
                     QFont small = note->font();
                     small.setPointSizeF(small.pointSizeF() * 0.85);
                     note->setFont(small);
@@ -635,7 +631,7 @@ void SessionExplorerState::addAllMatching(
                     return body;
                 },
                 batchDialogOptions(),
-                {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
+                {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
                     {tx(l10n::explorerAddSessions), true, VelmoraDialogActionStyle::primary}},
                 [add, done](std::optional<bool> ok) {
                     if (ok.value_or(false))
@@ -643,7 +639,6 @@ void SessionExplorerState::addAllMatching(
                     else if (done)
                         done();
                 });
-            Q_UNUSED(what);
         });
 }
 

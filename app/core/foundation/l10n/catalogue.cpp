@@ -127,6 +127,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         append(plurals, l10n::similarSessionsPlurals);
         append(plurals, l10n::importPlurals);
         append(plurals, l10n::readableNamesPlurals);
+        append(plurals, l10n::noticePlurals);
         return plurals;
     }();
     return all;

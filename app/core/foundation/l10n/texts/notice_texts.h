@@ -163,8 +163,43 @@ namespace velmora::l10n {
     X(searchFailed, u"Search failed", u"Haku epäonnistui")                                         \
     X(searchFailedHelp, u"Error searching training sessions: %1",                                  \
         u"Harjoitusten haku epäonnistui: %1")                                                      \
+    X(explorerNoSessionsOfType, u"No %1 sessions found in selected time range",                    \
+        u"Valitulta aikaväliltä ei löytynyt harjoituksia (%1)")                                    \
+    X(explorerNoSessionsWithTag, u"No sessions with tag \"%1\" found in selected time range",      \
+        u"Valitulta aikaväliltä ei löytynyt harjoituksia tunnisteella \"%1\"")                     \
+    X(explorerAddFailedOfType, u"Failed to add sessions of type %1",                               \
+        u"Harjoitusten lisäys epäonnistui (%1)")                                                   \
+    X(explorerAddFailedWithTag, u"Failed to add sessions with tag \"%1\"",                         \
+        u"Tunnisteen \"%1\" harjoitusten lisäys epäonnistui")                                      \
+    X(explorerAskAddOfType, u"Add %1 %2 sessions to workbench?",                                   \
+        u"Lisätäänkö työpöydälle %1 harjoitusta (%2)?")                                            \
+    X(explorerAskAddWithTag, u"Add %1 sessions with tag \"%2\" to workbench?",                     \
+        u"Lisätäänkö työpöydälle %1 harjoitusta tunnisteella \"%2\"?")                             \
+    X(explorerWillAdd, u"This will add %1 sessions to the workbench.",                             \
+        u"Työpöydälle lisätään %1 harjoitusta.")                                                   \
+    X(explorerAddAllOfType, u"Add all %1 for time range",                                          \
+        u"Lisää aikavälin kaikki harjoitukset (%1)")                                               \
+    X(explorerAddAllWithTag, u"Add all with %1", u"Lisää kaikki tunnisteella %1")                  \
+    X(explorerRemoveTagNamed, u"Remove %1", u"Poista %1")                                          \
+    X(explorerTagNameAssigned, u"%1 assigned.", u"%1 lisätty.")                                    \
+    X(explorerConfirmDelete,                                                                       \
+        u"Are you sure you want to delete this training session? This action cannot be undone.",   \
+        u"Haluatko varmasti poistaa tämän harjoituksen? Toimintoa ei voi perua.")                  \
     /* end */
 
 VELMORA_TEXTS(noticeTexts, VELMORA_NOTICE_TEXTS)
+
+/// The explorer's toast after adding all sessions of a sport (%1) to the workbench.
+inline constexpr LocalizedPlural explorerAddedOfType {"explorerAddedOfType",
+    u"Added 1 %1 session to workbench", u"Added {n} %1 sessions to workbench",
+    u"Työpöydälle lisättiin 1 harjoitus (%1)", u"Työpöydälle lisättiin {n} harjoitusta (%1)"};
+/// The same for all sessions with a tag (%1).
+inline constexpr LocalizedPlural explorerAddedWithTag {"explorerAddedWithTag",
+    u"Added 1 session with tag \"%1\" to workbench",
+    u"Added {n} sessions with tag \"%1\" to workbench",
+    u"Työpöydälle lisättiin 1 harjoitus tunnisteella \"%1\"",
+    u"Työpöydälle lisättiin {n} harjoitusta tunnisteella \"%1\""};
+inline constexpr const LocalizedPlural *noticePlurals[]
+    = {&explorerAddedOfType, &explorerAddedWithTag};
 
 } // namespace velmora::l10n
