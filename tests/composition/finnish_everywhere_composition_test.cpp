@@ -17,7 +17,10 @@
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/session_comparison/training_multi_session_graph.h"
 #include "views/session_details/view/training_session_details.h"
+#include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_explorer_state.h"
 #include "views/template_editor/editor_select.h"
 
 #include <QAbstractButton>
@@ -326,6 +329,8 @@ struct Stop
     const char *leave = nullptr;
     /// Controls that put the page back as it was once its windows are closed (a mode left on).
     QList<const char *> restore {};
+    /// The newest session on the sessions page's workbench (its graph and map).
+    bool workbench = false;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
@@ -377,6 +382,7 @@ const Stop kStops[] = {
         {"add_tag_cancel"}},
     {QStringLiteral("scripts"), page::customScripts},
     {QStringLiteral("session details"), page::sessionExplorer, true},
+    {QStringLiteral("workbench"), page::sessionExplorer, false, {}, nullptr, {}, true},
 };
 
 class FinnishEverywhere : public AppCompositionTest
@@ -405,6 +411,8 @@ protected:
         EXPECT_NE(showPage(stop.page), nullptr) << stop.name.toStdString();
         if (stop.sessionDetails)
             openNewestSessionDetails();
+        if (stop.workbench)
+            putNewestOnTheWorkbench();
         for (const char *control : stop.press)
             pressControl(control);
         // Pages fill in from workers; give them the time a person would.
@@ -422,6 +430,9 @@ protected:
         }
         if (stop.leave)
             pressControl(stop.leave);
+        if (stop.workbench)
+            if (auto *explorer = window()->findChild<SessionExplorerPageWithDrawer *>())
+                explorer->state()->clearWorkbench();
         closeWindows();
         for (const char *control : stop.restore)
             pressControl(control);
@@ -446,6 +457,36 @@ protected:
             },
             30000))
             << "the session's details did not open";
+    }
+
+    QString newestSessionId()
+    {
+        auto db = service<VelmoraDatabase>();
+        if (!db)
+            return {};
+        auto latest = db->select(
+            QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time DESC LIMIT 1"));
+        return latest.isSuccess() && !latest.value().isEmpty()
+            ? latest.value().front().value(u"id").toString()
+            : QString();
+    }
+
+    void putNewestOnTheWorkbench()
+    {
+        auto *explorer = window()->findChild<SessionExplorerPageWithDrawer *>();
+        ASSERT_NE(explorer, nullptr);
+        const QString id = newestSessionId();
+        ASSERT_FALSE(id.isEmpty());
+        bool added = false;
+        explorer->state()->addToWorkbenchById(id, [&] { added = true; });
+        ASSERT_TRUE(waitUntil([&] { return added; }, 30000)) << "the workbench took no session";
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                auto *graph = window()->findChild<TrainingMultiSessionGraph *>();
+                return graph && graph->isVisible() && !graph->charts().empty();
+            },
+            30000))
+            << "the workbench's graph did not come up";
     }
 
     /// Clicks the control the way a person does and lets what it opens come up.

@@ -1,5 +1,7 @@
 #include "views/session_comparison/multi_session_chart.h"
 
+#include "core/foundation/l10n/texts/comparison_texts.h"
+
 #include "kit/ui_kit/theme/theme_style.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +16,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -221,6 +224,9 @@ MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplay
 {
     setObjectName(m_identity);
     m_chart = new QChart();
+    // Axis numbers with the language's decimal mark.
+    m_chart->setLocale(QLocale());
+    m_chart->setLocalizeNumbers(true);
     m_chart->setTitle(QString());
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->setMargins(QMargins(4, 4, 20, 4));
@@ -238,13 +244,13 @@ MultiSessionChart::MultiSessionChart(QString identity, TrainingGraphXAxisDisplay
     if (mode == TrainingGraphXAxisDisplayMode::timeOfDay) {
         auto *x = new QDateTimeAxis(m_chart);
         x->setFormat(QStringLiteral("HH:mm"));
-        x->setTitleText(QStringLiteral("Time of Day"));
+        x->setTitleText(tx(l10n::cmpTimeOfDay));
         x->setObjectName(QStringLiteral("primary_x_datetime"));
         m_x = x;
     } else {
         auto *x = new QCategoryAxis(m_chart);
         x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        x->setTitleText(QStringLiteral("Time from Start (HH:mm:ss)"));
+        x->setTitleText(tx(l10n::cmpTimeFromStartHms));
         x->setObjectName(QStringLiteral("primary_x_numeric"));
         m_x = x;
     }

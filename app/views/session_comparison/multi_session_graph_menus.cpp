@@ -1,5 +1,8 @@
 #include "views/session_comparison/multi_session_graph_menus.h"
 
+#include "core/foundation/l10n/texts/comparison_texts.h"
+#include "core/foundation/l10n/texts/graph_view_texts.h"
+
 #include "kit/ui_kit/icon/glyphs.h"
 #include "views/session_comparison/training_multi_session_graph_provider.h"
 
@@ -36,10 +39,10 @@ std::vector<VelmoraMenuItem> xAxisItems(Provider &p)
     std::vector<VelmoraMenuItem> items;
     for (auto mode :
         {TrainingGraphXAxisDisplayMode::timeFromStart, TrainingGraphXAxisDisplayMode::timeOfDay})
-        items.push_back(entry(mode == TrainingGraphXAxisDisplayMode::timeFromStart
-                ? QStringLiteral("Time from Start")
-                : QStringLiteral("Time of Day"),
-            p.xAxisMode() == mode, with(p, [mode](Provider &q) { q.setXAxisMode(mode); })));
+        items.push_back(
+            entry(mode == TrainingGraphXAxisDisplayMode::timeFromStart ? tx(l10n::cmpTimeFromStart)
+                                                                       : tx(l10n::cmpTimeOfDay),
+                p.xAxisMode() == mode, with(p, [mode](Provider &q) { q.setXAxisMode(mode); })));
     return items;
 }
 
@@ -51,16 +54,17 @@ VelmoraMenuItem variableSubmenu(Provider &p, const QString &variable)
     sub.label = variableDisplayForm(variable);
     sub.icon = selected ? glyph::check : 0;
     for (auto side : {TrainingGraphYAxisSide::left, TrainingGraphYAxisSide::right})
-        sub.subItems.push_back(entry(
-            side == TrainingGraphYAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
-            selected && p.sideOf(variable) == side,
-            with(p, [variable, side, selected](Provider &q) {
-                if (!selected)
-                    q.toggleVariable(variable);
-                q.setVariableAxisSide(variable, side);
-            })));
+        sub.subItems.push_back(
+            entry(side == TrainingGraphYAxisSide::left ? tx(l10n::graphMenuLeft)
+                                                       : tx(l10n::graphMenuRight),
+                selected && p.sideOf(variable) == side,
+                with(p, [variable, side, selected](Provider &q) {
+                    if (!selected)
+                        q.toggleVariable(variable);
+                    q.setVariableAxisSide(variable, side);
+                })));
     sub.subItems.push_back(
-        entry(QStringLiteral("None"), !selected, with(p, [variable, selected](Provider &q) {
+        entry(tx(l10n::graphMenuNone), !selected, with(p, [variable, selected](Provider &q) {
             if (selected)
                 q.toggleVariable(variable);
         })));
@@ -71,7 +75,7 @@ std::vector<VelmoraMenuItem> variableItems(Provider &p)
 {
     std::vector<VelmoraMenuItem> items;
     if (p.availableChipVariables().isEmpty() && p.sessionScripts().isEmpty()) {
-        items.push_back(entry(QStringLiteral("No variables available"), false, {}, false));
+        items.push_back(entry(tx(l10n::graphMenuNoVariables), false, {}, false));
         return items;
     }
     for (const QString &v : p.availableChipVariables())
@@ -85,13 +89,13 @@ std::vector<VelmoraMenuItem> variableItems(Provider &p)
 std::vector<VelmoraMenuItem> layoutItems(Provider &p)
 {
     const bool multiple = p.showMultipleGraphs();
-    return {entry(QStringLiteral("Single Graph"), !multiple,
+    return {entry(tx(l10n::graphMenuSingleGraph), !multiple,
                 with(p,
                     [](Provider &q) {
                         if (q.showMultipleGraphs())
                             q.toggleMultipleGraphs();
                     })),
-        entry(QStringLiteral("Multiple Graphs"), multiple, with(p, [](Provider &q) {
+        entry(tx(l10n::graphMenuMultipleGraphs), multiple, with(p, [](Provider &q) {
             if (!q.showMultipleGraphs())
                 q.toggleMultipleGraphs();
         }))};
@@ -99,7 +103,7 @@ std::vector<VelmoraMenuItem> layoutItems(Provider &p)
 
 VelmoraMenuItem averagesEntry(Provider &p)
 {
-    return entry(QStringLiteral("Show Averages"), p.showAverages(),
+    return entry(tx(l10n::cmpShowAverages), p.showAverages(),
         with(p, [](Provider &q) { q.toggleShowAverages(); }));
 }
 
@@ -119,18 +123,17 @@ std::vector<VelmoraMenuItem> buildMultiSessionGraphMenus(Provider &p)
     std::vector<VelmoraMenuItem> options;
     if (p.sessions().size() >= 2)
         options.push_back(averagesEntry(p));
-    return {menu(QStringLiteral("X-Axis"), xAxisItems(p)),
-        menu(QStringLiteral("Variables"), variableItems(p)),
-        menu(QStringLiteral("Layout"), layoutItems(p)),
-        menu(QStringLiteral("Options"), std::move(options))};
+    return {menu(tx(l10n::cmpXAxis), xAxisItems(p)),
+        menu(tx(l10n::graphMenuVariables), variableItems(p)),
+        menu(tx(l10n::cmpLayout), layoutItems(p)),
+        menu(tx(l10n::graphMenuOptions), std::move(options))};
 }
 
 std::vector<VelmoraMenuItem> buildMultiSessionOverflowMenu(Provider &p)
 {
-    std::vector<VelmoraMenuItem> items {
-        menu(QStringLiteral("X-Axis"), xAxisItems(p), glyph::history),
-        menu(QStringLiteral("Variables"), variableItems(p), glyph::chartLine),
-        menu(QStringLiteral("Layout"), layoutItems(p), glyph::blocks)};
+    std::vector<VelmoraMenuItem> items {menu(tx(l10n::cmpXAxis), xAxisItems(p), glyph::history),
+        menu(tx(l10n::graphMenuVariables), variableItems(p), glyph::chartLine),
+        menu(tx(l10n::cmpLayout), layoutItems(p), glyph::blocks)};
     if (p.sessions().size() >= 2)
         items.push_back(averagesEntry(p));
     return items;

@@ -1,4 +1,8 @@
 #include "views/session_comparison/multi_session_graph_series.h"
+#include "core/foundation/l10n/decimal_text.h"
+
+#include "core/foundation/l10n/texts/comparison_texts.h"
+#include "core/foundation/types/readable_names.h"
 
 #include "core/foundation/logger.h"
 
@@ -450,7 +454,7 @@ std::vector<MultiSessionPoint> averagePoints(
 QString multiSessionSeriesName(
     const ValueMap &session, int index, const QString &variable, bool isScript)
 {
-    QString base = QStringLiteral("Session ") + QString::number(index + 1);
+    QString base = tx(l10n::cmpSessionNumber).arg(index + 1);
     QStringList typeKeys {QStringLiteral("training.type")};
     if (const std::optional<QString> integration = multiSessionIntegration(session, false))
         typeKeys << *integration + QStringLiteral(".training.type");
@@ -459,13 +463,16 @@ QString multiSessionSeriesName(
         const Value &v = session[k];
         if (!v.isString())
             continue;
+        // A sport type by the sport's name; a session's own name as it is written.
         if (!v.toString().isEmpty())
-            base = variableDisplayForm(v.toString()) + u' ' + QString::number(index + 1);
+            base = (k == u"name" ? variableDisplayForm(v.toString())
+                                 : sportDisplayName(v.toString()))
+                + u' ' + QString::number(index + 1);
         break;
     }
     QString name = base + QStringLiteral(" - ") + variableDisplayForm(variable);
     if (isScript)
-        name += QStringLiteral(" (Custom)");
+        name += tx(l10n::cmpCustomSuffix);
     return name;
 }
 
@@ -593,16 +600,15 @@ MultiSessionTooltip multiSessionTooltip(TrainingGraphXAxisDisplayMode mode, doub
                 = u'(' + real->toLocal().time().toString(QStringLiteral("HH:mm:ss")) + u')';
     } else {
         tip.header = real ? real->toLocal().time().toString(QStringLiteral("HH:mm:ss"))
-                          : QStringLiteral("Time N/A");
+                          : tx(l10n::cmpTimeNotAvailable);
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         const MultiSessionTooltipRow &row = rows[i];
-        const QString name = row.seriesName.isEmpty()
-            ? QStringLiteral("Series ") + QString::number(i)
-            : row.seriesName;
-        QString value = QStringLiteral("N/A");
+        const QString name
+            = row.seriesName.isEmpty() ? tx(l10n::cmpSeriesNumber).arg(i) : row.seriesName;
+        QString value = tx(l10n::cmpValueNotAvailable);
         if (row.value) {
-            value = QString::number(*row.value, 'f', 1);
+            value = decimalText(QString::number(*row.value, 'f', 1));
             if (name.contains(QStringLiteral("pace"), Qt::CaseInsensitive)
                 && std::isfinite(*row.value))
                 value = formatPaceValue(*row.value);

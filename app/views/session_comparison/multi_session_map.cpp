@@ -1,4 +1,7 @@
 #include "views/session_comparison/multi_session_map.h"
+#include "core/foundation/l10n/decimal_text.h"
+
+#include "core/foundation/l10n/texts/comparison_texts.h"
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
@@ -229,7 +232,7 @@ std::vector<VelmoraMenuItem> MultiSessionMap::contextMenuItems(const SessionRout
     const TrainingSessionWithTags *session = sessionOf(route.sessionId);
     VelmoraMenuItem show;
     show.icon = glyph::eye;
-    show.label = QStringLiteral("Show training session");
+    show.label = tx(l10n::cmpShowSession);
     const QString id = session ? session->trainingSession.id : route.sessionId;
     const auto open = m_services.openSessionById;
     show.onTap = [open, id] {
@@ -240,7 +243,7 @@ std::vector<VelmoraMenuItem> MultiSessionMap::contextMenuItems(const SessionRout
     if (session && offersFullScreen(session->trainingSession.type)) {
         VelmoraMenuItem full;
         full.icon = glyph::maximize;
-        full.label = QStringLiteral("Show full screen");
+        full.label = tx(l10n::cmpShowFullScreen);
         QPointer<MultiSessionMap> self(this);
         const TrainingSessionWithTags copy = *session;
         full.onTap = [self, copy] {
@@ -263,20 +266,21 @@ QWidget *MultiSessionMap::buildSessionOverlay(const SessionRoute &route) const
     layout->setSpacing(0);
     layout->addWidget(line(route.sportType, card, 16, true));
     layout->addSpacing(4);
-    layout->addWidget(line(QStringLiteral("Date: ")
-            + route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd")),
+    layout->addWidget(line(
+        tx(l10n::cmpDateOf).arg(route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"))),
         card));
     if (route.distance)
-        layout->addWidget(line(QStringLiteral("Distance: ")
-                + QString::number(*route.distance / 1000, 'f', 2) + QStringLiteral(" km"),
-            card));
+        layout->addWidget(
+            line(tx(l10n::cmpDistanceOf)
+                     .arg(decimalText(QString::number(*route.distance / 1000, 'f', 2))),
+                card));
     const TrainingSessionWithTags *session = sessionOf(route.sessionId);
     if (session && !session->tags.empty()) {
         std::vector<SessionTagData> tags;
         for (const TagModel &t : session->tags)
             tags.push_back(SessionRouteAdapter::toTagData(t));
         layout->addSpacing(8);
-        layout->addWidget(line(QStringLiteral("Tags:"), card));
+        layout->addWidget(line(tx(l10n::cmpTags), card));
         layout->addSpacing(4);
         layout->addWidget(tagChips(tags, false, card));
     }
@@ -292,19 +296,19 @@ QWidget *MultiSessionMap::buildHoverOverlay(const SessionRoute &route, int simil
     layout->setSpacing(0);
     layout->addWidget(line(route.sportType, card, 16, true));
     layout->addSpacing(4);
-    layout->addWidget(line(QStringLiteral("Date: ")
-            + route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd")),
+    layout->addWidget(line(
+        tx(l10n::cmpDateOf).arg(route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"))),
         card));
     if (route.distance)
-        layout->addWidget(line(QStringLiteral("Distance: ")
-                + QString::number(*route.distance / 1000, 'f', 2) + QStringLiteral(" km"),
-            card));
-    if (similarCount > 0)
         layout->addWidget(
-            line(QStringLiteral("Similar sessions: ") + QString::number(similarCount), card));
+            line(tx(l10n::cmpDistanceOf)
+                     .arg(decimalText(QString::number(*route.distance / 1000, 'f', 2))),
+                card));
+    if (similarCount > 0)
+        layout->addWidget(line(tx(l10n::cmpSimilarSessionsOf).arg(similarCount), card));
     if (route.tags && !route.tags->empty()) {
         layout->addSpacing(8);
-        layout->addWidget(line(QStringLiteral("Tags:"), card, 13, true));
+        layout->addWidget(line(tx(l10n::cmpTags), card, 13, true));
         layout->addSpacing(4);
         layout->addWidget(tagChips(*route.tags, true, card));
     }

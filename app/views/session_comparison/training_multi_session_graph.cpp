@@ -1,5 +1,10 @@
 #include "views/session_comparison/training_multi_session_graph.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/comparison_texts.h"
+#include "core/foundation/l10n/texts/graph_view_texts.h"
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -76,8 +81,8 @@ TrainingMultiSessionGraph::TrainingMultiSessionGraph(TrainingMultiSessionGraphPr
     setObjectName(QStringLiteral("trainingMultiSessionGraph"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_message = centredText(QStringLiteral("No sessions to display."),
-        QStringLiteral("multi_session_no_sessions"), this);
+    m_message
+        = centredText(tx(l10n::cmpNoSessions), QStringLiteral("multi_session_no_sessions"), this);
     m_stack->addWidget(m_message);
     m_loading = new QWidget(this);
     auto *loadingLayout = new QVBoxLayout(m_loading);
@@ -93,6 +98,12 @@ TrainingMultiSessionGraph::TrainingMultiSessionGraph(TrainingMultiSessionGraphPr
     if (m_provider)
         connect(m_provider, &TrainingMultiSessionGraphProvider::changed, this,
             &TrainingMultiSessionGraph::rebuild);
+    // Toolbar, messages and the charts' axis titles are made in the language of their day.
+    onUiLanguageChange(this, [this] {
+        m_toolbarForm.clear();
+        m_identities.clear();
+        rebuild();
+    });
     rebuild();
 }
 
@@ -160,9 +171,9 @@ void TrainingMultiSessionGraph::rebuildToolbar()
         auto *row = new QHBoxLayout(m_toolbar);
         row->setContentsMargins(4, 4, 4, 0);
         auto *more
-            = new VelmoraOutlinedIconButton(glyph::ellipsis, QStringLiteral("More"), {}, m_toolbar);
+            = new VelmoraOutlinedIconButton(glyph::ellipsis, tx(l10n::commonMore), {}, m_toolbar);
         more->setObjectName(QStringLiteral("multi_session_more"));
-        more->setTooltipText(QStringLiteral("Graph options"));
+        more->setTooltipText(tx(l10n::graphOptionsTooltip));
         QPointer<VelmoraOutlinedIconButton> anchor(more);
         more->setOnPressed([self, anchor] {
             if (!self || !anchor)
@@ -184,11 +195,14 @@ void TrainingMultiSessionGraph::rebuildToolbar()
         auto *strip = new QWidget(scroll);
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(4, 4, 4, 0);
-        const QStringList labels {QStringLiteral("X-Axis"), QStringLiteral("Variables"),
+        // Object names stay English: lookups do not depend on the language.
+        const QStringList names {QStringLiteral("X-Axis"), QStringLiteral("Variables"),
             QStringLiteral("Layout"), QStringLiteral("Options")};
+        const QStringList labels {tx(l10n::cmpXAxis), tx(l10n::graphMenuVariables),
+            tx(l10n::cmpLayout), tx(l10n::graphMenuOptions)};
         for (int i = 0; i < labels.size(); ++i) {
             auto *button = new VelmoraTextButton(labels[i], {}, strip);
-            button->setObjectName(QStringLiteral("multi_session_menu_") + labels[i]);
+            button->setObjectName(QStringLiteral("multi_session_menu_") + names[i]);
             QPointer<VelmoraTextButton> anchor(button);
             button->setOnPressed([self, anchor, i] {
                 if (!self || !anchor || !self->m_provider)
@@ -217,7 +231,7 @@ MultiSessionChart *TrainingMultiSessionGraph::makeChart(
     MultiSessionChartAxes axes;
     if (single) {
         axes.primaryTitle = p.selectedVariables().isEmpty()
-            ? QStringLiteral("Left Axis")
+            ? tx(l10n::cmpLeftAxis)
             : variableDisplayForm(p.selectedVariables().front());
         bool anyRight = false;
         for (const auto &[v, side] : p.variableAxisSides())
@@ -312,12 +326,10 @@ void TrainingMultiSessionGraph::rebuildContent()
     m_charts.clear();
     auto *bodyLayout = static_cast<QVBoxLayout *>(m_body->layout());
     if (state == QStringLiteral("empty_state")) {
-        m_content = centredText(
-            QStringLiteral("Select variables to display."), QStringLiteral("empty_state"), m_body);
-    } else if (state == QStringLiteral("no_data_state")) {
         m_content
-            = centredText(QStringLiteral("No data available for selected variables or scripts."),
-                QStringLiteral("no_data_state"), m_body);
+            = centredText(tx(l10n::cmpSelectVariables), QStringLiteral("empty_state"), m_body);
+    } else if (state == QStringLiteral("no_data_state")) {
+        m_content = centredText(tx(l10n::cmpNoData), QStringLiteral("no_data_state"), m_body);
     } else if (!multiple) {
         MultiSessionChart *chart = makeChart(identities.value(0), QString(), true);
         chart->setParent(m_body);

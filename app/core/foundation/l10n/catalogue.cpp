@@ -4,6 +4,7 @@
 #include "core/foundation/l10n/texts/agent_chat_texts.h"
 #include "core/foundation/l10n/texts/command_texts.h"
 #include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/comparison_texts.h"
 #include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
 #include "core/foundation/l10n/texts/dashboard_dialog_texts.h"
 #include "core/foundation/l10n/texts/date_menu_texts.h"
@@ -112,6 +113,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::signInTexts);
         append(texts, l10n::dashboardDialogTexts);
         append(texts, l10n::tagTexts);
+        append(texts, l10n::comparisonTexts);
         return texts;
     }();
     return all;
