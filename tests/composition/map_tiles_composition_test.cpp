@@ -1,5 +1,7 @@
 // The maps' background as a user gets it: the public basemap service on a fresh install, a
 // tile server of one's own named in the advanced settings (the loopback one here), and none.
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/storage/qsettings_preferences_store.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/ui_kit/slippy_map/map_tile_setting.h"
@@ -7,10 +9,12 @@
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
 #include "support/loopback_tile_server.h"
 #include "support/wait_until.h"
 #include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -43,6 +47,23 @@ protected:
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, server);
         click(visibleWidget(QStringLiteral("advanced_save")));
+    }
+    /// Imports three days of sessions and shows the running dashboard, whose map tile fetches.
+    void showRunningDashboard()
+    {
+        ASSERT_GT(importReferenceSessions(3), 0);
+        auto home = service<HomePageController>();
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT DISTINCT integration FROM training_sessions"));
+        ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty());
+        const auto premade = getPremadeDashboards(
+            rows.value().first().value(QStringLiteral("integration")).toString(),
+            QStringLiteral("oura"));
+        bool added = false;
+        home->addDashboards(
+            {{QStringLiteral("Running Dashboard"), premade[0].second}}, [&] { added = true; });
+        ASSERT_TRUE(waitUntil([&] { return added; }));
+        ASSERT_NE(showPage(0), nullptr);
     }
     void grabBothThemes(const QString &name)
     {
@@ -93,19 +114,9 @@ TEST_F(MapTilesComposition, the_public_basemap_by_default_a_server_of_ones_own_a
         return service<TileSource>()->lightUrlTemplate.startsWith(server.serverAddress());
     }));
     EXPECT_EQ(service<TileSource>()->attributionText, QStringLiteral("OpenStreetMap contributors"));
-    ASSERT_GT(importReferenceSessions(3), 0);
-    auto home = service<HomePageController>();
-    auto rows = service<VelmoraDatabase>()->select(
-        QStringLiteral("SELECT DISTINCT integration FROM training_sessions"));
-    ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty());
-    const auto premade
-        = getPremadeDashboards(rows.value().first().value(QStringLiteral("integration")).toString(),
-            QStringLiteral("oura"));
-    bool added = false;
-    home->addDashboards(
-        {{QStringLiteral("Running Dashboard"), premade[0].second}}, [&] { added = true; });
-    ASSERT_TRUE(waitUntil([&] { return added; }));
-    ASSERT_NE(showPage(0), nullptr);
+    showRunningDashboard();
+    if (HasFatalFailure())
+        return;
     // The tile's map opens in its dark style.
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -130,6 +141,33 @@ TEST_F(MapTilesComposition, the_public_basemap_by_default_a_server_of_ones_own_a
     // "Use the public basemap service" puts the default back in the field.
     click(visibleWidget(QStringLiteral("advanced_map_tile_default")));
     EXPECT_EQ(edit->text(), QStringLiteral("https://{s}.basemaps.cartocdn.com"));
+}
+
+TEST_F(MapTilesComposition, quitting_while_the_tile_server_never_answers_ends_at_once)
+{
+    // A server that takes the connection and never answers holds every tile fetch; the end of
+    // the program waits for the running work, so it must end those fetches instead of waiting.
+    test::SilentServer silent;
+    {
+        QSettingsPreferencesStore preferences(
+            homePath(QStringLiteral(".config/Velmora/Velmora.conf")));
+        ASSERT_TRUE(preferences.setString(QString::fromLatin1(kMapTileServerKey), silent.baseUrl())
+                        .isSuccess());
+    }
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_TRUE(service<TileSource>()->lightUrlTemplate.startsWith(silent.baseUrl()));
+    showRunningDashboard();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil([&] { return silent.acceptedCount() > 0; }, 30000))
+        << "the map never asked the server";
+
+    // As after the program's event loop: the window is still there and its fetches run.
+    QElapsedTimer quitting;
+    quitting.start();
+    BackgroundWork::instance().drain();
+    // A fetch ends by itself only at its 10 s connect limit.
+    EXPECT_LT(quitting.elapsed(), 9000) << "the quit waited for the stuck fetches";
 }
 
 } // namespace

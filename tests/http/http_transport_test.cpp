@@ -1,3 +1,4 @@
+#include "core/foundation/common/background_work.h"
 #include "core/foundation/http/cancel_token.h"
 #include "core/foundation/http/http_client.h"
 #include "support/fake_backend.h"
@@ -7,6 +8,8 @@
 #include <QElapsedTimer>
 
 #include <future>
+#include <optional>
+#include <random>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -224,6 +227,78 @@ TEST(HttpTransport, a_request_with_a_cancelled_token_is_never_sent)
     ASSERT_TRUE(result.isFailure());
     EXPECT_EQ(result.error().kind, HttpErrorKind::cancelled);
     EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST(HttpTransport, a_cancel_as_the_call_starts_is_never_lost)
+{
+    // A cancel that comes while the call is on its way to the network thread: lost, the request
+    // to a server that never answers would wait with no limit running.
+    test::SilentServer silent;
+    std::optional<HttpClient> client = makeClient(silent.baseUrl(), {50ms, 60s, 60s});
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        HttpRequest request;
+        request.url = "/tile";
+        request.cancelToken = std::make_shared<CancelToken>();
+        const auto spin = std::chrono::microseconds(random() % 400);
+        std::atomic<bool> calling = false;
+        auto call = std::async(std::launch::async, [&] {
+            calling = true;
+            return client->send(request);
+        });
+        while (!calling) { }
+        const auto until = std::chrono::steady_clock::now() + spin;
+        while (std::chrono::steady_clock::now() < until) { }
+        request.cancelToken->cancel(QStringLiteral("Tile left the view"));
+        if (call.wait_for(20s) != std::future_status::ready) {
+            ADD_FAILURE() << "a cancelled call still waits (attempt " << i << ")";
+            client.reset(); // ends the call
+            call.wait();
+            return;
+        }
+        const HttpResult result = call.get();
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_EQ(result.error().kind, HttpErrorKind::cancelled)
+            << result.error().toString().toStdString();
+    }
+}
+
+TEST(HttpTransport, a_call_inside_background_work_ends_when_the_work_drains)
+{
+    // The program's end waits for the running work: a fetch from a server that accepts and
+    // never answers must not hold it for the fetch's limits.
+    test::SilentServer silent;
+    HttpClient client = makeClient(silent.baseUrl(), {120s, 120s, 120s});
+    BackgroundWork work;
+    std::mutex mutex;
+    std::optional<HttpResult> result;
+    work.start([&] {
+        HttpResult r = client.get("/tile");
+        std::lock_guard lock(mutex);
+        result = std::move(r);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (silent.acceptedCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_GT(silent.acceptedCount(), 0) << "the fetch never reached the server";
+    QElapsedTimer timer;
+    timer.start();
+    work.drain();
+    EXPECT_LT(timer.elapsed(), 60000) << "the drain waited for the fetch's limits";
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_TRUE(result->isFailure());
+    EXPECT_EQ(result->error().kind, HttpErrorKind::cancelled);
+    EXPECT_EQ(result->error().message, "Background work stopped");
+
+    // Outside a task nothing stops a call, and new work runs after the drain.
+    EXPECT_EQ(BackgroundWork::currentStopToken(), nullptr);
+    std::atomic<int> ran = 0; // 1: without a stop token, 2: with one
+    work.start([&] { ran = BackgroundWork::currentStopToken() ? 2 : 1; });
+    const auto ranBy = std::chrono::steady_clock::now() + 20s;
+    while (ran == 0 && std::chrono::steady_clock::now() < ranBy)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(ran.load(), 2);
 }
 
 TEST(HttpTransport, calls_from_many_threads_each_get_their_own_reply)

@@ -378,7 +378,7 @@ struct SilentServer::Impl
     int port = 0;
     std::atomic<bool> stopping {false};
     std::thread thread;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     QList<int> accepted;
 };
 
@@ -416,6 +416,12 @@ int SilentServer::port() const
 QString SilentServer::baseUrl() const
 {
     return loopbackUrl(d->port);
+}
+
+int SilentServer::acceptedCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return int(d->accepted.size());
 }
 
 } // namespace velmora::test

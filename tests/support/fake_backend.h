@@ -160,6 +160,8 @@ public:
     ~SilentServer();
     int port() const;
     QString baseUrl() const;
+    /// The connections accepted so far.
+    int acceptedCount() const;
 
 private:
     struct Impl;

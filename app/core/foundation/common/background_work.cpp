@@ -1,6 +1,7 @@
 #include "core/foundation/common/background_work.h"
 
 #include "core/foundation/common/error_guard.h"
+#include "core/foundation/http/cancel_token.h"
 #include "core/foundation/logger.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ constexpr char kGenerationProperty[] = "_velmora_background_generation";
 
 // A task that drains its own owner must not wait for itself.
 thread_local bool t_insideTask = false;
+thread_local std::shared_ptr<CancelToken> t_stopToken;
 
 // Workers yield the processor to the interface thread: on a busy machine the scheduler otherwise
 // hands the cores to them (and the store's threads they start, which inherit the value) for whole
@@ -84,13 +86,27 @@ void BackgroundWork::start(std::function<void()> task)
         if (m_shutDown.load() || m_epoch.load() != epoch)
             return; // queued before a drain: dropped unrun
         lowerThisWorkersPriority();
+        auto stop = std::make_shared<CancelToken>();
+        {
+            std::lock_guard lock(m_mutex);
+            m_running.insert(stop);
+        }
         t_insideTask = true;
+        t_stopToken = stop;
         ErrorGuard::runVoid(task);
+        t_stopToken.reset();
         t_insideTask = false;
+        std::lock_guard lock(m_mutex);
+        m_running.erase(stop);
     });
     std::lock_guard lock(m_mutex);
     std::erase_if(m_futures, [](const QFuture<void> &f) { return f.isFinished(); });
     m_futures.push_back(std::move(future));
+}
+
+std::shared_ptr<CancelToken> BackgroundWork::currentStopToken()
+{
+    return t_stopToken;
 }
 
 uint64_t BackgroundWork::nextGeneration(QObject *context)
@@ -139,12 +155,17 @@ void BackgroundWork::drain()
     // A running task may start another one; repeat until nothing is left.
     for (;;) {
         std::vector<QFuture<void>> futures;
+        std::vector<std::shared_ptr<CancelToken>> running;
         {
             std::lock_guard lock(m_mutex);
             futures.swap(m_futures);
+            running.assign(m_running.begin(), m_running.end());
         }
         if (futures.empty())
             return;
+        // A fetch from a server that never answers would otherwise hold the quit for its limits.
+        for (const auto &stop : running)
+            stop->cancel(QStringLiteral("Background work stopped"));
         for (QFuture<void> &future : futures)
             future.waitForFinished();
     }

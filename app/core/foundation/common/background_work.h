@@ -9,12 +9,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 class QThread;
 class QThreadPool;
 
 namespace velmora {
+
+class CancelToken;
 
 /// The owner of the application's background work on its shared thread pool. Results come back
 /// to the interface thread only for a live context and only for its latest request; shutdown
@@ -33,6 +36,10 @@ public:
 
     /// Runs task on a worker. A task still queued when the owner drains is dropped unrun.
     void start(std::function<void()> task);
+    /// Inside a task: the token its owner cancels when it drains while the task runs, so that a
+    /// wait on the network ends instead of holding the drain (the HTTP transport heeds it).
+    /// Null outside a task.
+    static std::shared_ptr<CancelToken> currentStopToken();
 
     /// Interface thread: the next generation of context's requests; older ones are then stale.
     uint64_t nextGeneration(QObject *context);
@@ -61,6 +68,7 @@ private:
     std::atomic<const QThread *> m_drainer {nullptr};
     mutable std::mutex m_mutex;
     std::vector<QFuture<void>> m_futures;
+    std::set<std::shared_ptr<CancelToken>> m_running; // the stop tokens of the running tasks
 };
 
 } // namespace velmora

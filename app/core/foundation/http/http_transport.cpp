@@ -1,5 +1,6 @@
 #include "core/foundation/http/http_transport.h"
 
+#include "core/foundation/common/background_work.h"
 #include "core/foundation/http/cancel_token.h"
 #include "core/foundation/http/sse_line_splitter.h"
 
@@ -17,6 +18,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -262,6 +264,12 @@ void HttpTransport::Impl::start(
     if (flight->streaming)
         networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
+    if (flight->abortedFor) {
+        // Cancelled before it reached this thread: nothing is sent, and the caller hears at once.
+        finishExchange(*flight->exchange,
+            HttpError {HttpErrorKind::cancelled, flight->cancelReason, std::nullopt});
+        return;
+    }
     QNetworkReply *reply = manager->sendCustomRequest(networkRequest, request.method, request.body);
     flight->reply = reply;
     flight->hasBody = !request.body.isEmpty();
@@ -427,8 +435,15 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
     if (QThread::currentThread() == &d->thread)
         return HttpError {HttpErrorKind::unknown,
             QStringLiteral("Blocking HTTP call made on the network thread"), {}};
-    if (request.cancelToken && request.cancelToken->isCancelled())
-        return HttpError {HttpErrorKind::cancelled, request.cancelToken->reason(), {}};
+    // The request's own token, and the one a draining background owner cancels.
+    std::vector<std::shared_ptr<CancelToken>> tokens;
+    if (request.cancelToken)
+        tokens.push_back(request.cancelToken);
+    if (auto stop = BackgroundWork::currentStopToken())
+        tokens.push_back(std::move(stop));
+    for (const auto &token : tokens)
+        if (token->isCancelled())
+            return HttpError {HttpErrorKind::cancelled, token->reason(), {}};
 
     auto flight = std::make_shared<Flight>();
     flight->exchange = std::make_shared<Exchange>();
@@ -456,13 +471,12 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
             },
             Qt::QueuedConnection);
     };
-    int cancelSubscription = 0;
-    if (request.cancelToken) {
-        std::weak_ptr<CancelToken> token = request.cancelToken;
-        cancelSubscription = request.cancelToken->subscribe([abortFlight, token] {
-            auto t = token.lock();
+    std::vector<int> subscriptions;
+    for (const auto &token : tokens) {
+        subscriptions.push_back(token->subscribe([abortFlight, weak = std::weak_ptr(token)] {
+            auto t = weak.lock();
             abortFlight(t ? t->reason() : QStringLiteral("Cancelled"));
-        });
+        }));
     }
 
     QMetaObject::invokeMethod(
@@ -539,8 +553,8 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
     }
     if (onLine && !stopped && result->isSuccess())
         deliver(splitter.finish());
-    if (request.cancelToken)
-        request.cancelToken->unsubscribe(cancelSubscription);
+    for (size_t i = 0; i < tokens.size(); ++i)
+        tokens[i]->unsubscribe(subscriptions[i]);
     if (lineError) {
         if (result->isSuccess())
             lineError->response = result->response();

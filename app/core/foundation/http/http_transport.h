@@ -31,7 +31,8 @@ struct HttpTimeouts
 /// Runs exchanges on one QNetworkAccessManager that lives on its own thread. Calls block their
 /// caller until the exchange ends, so they belong on worker threads (or tests), never on the
 /// network thread itself. Redirects are followed only within the same origin, and no cookies
-/// are stored or sent on the caller's behalf. Thread-safe.
+/// are stored or sent on the caller's behalf. A call made inside a background task also ends,
+/// cancelled, when the task's owner drains (see BackgroundWork::currentStopToken). Thread-safe.
 class HttpTransport
 {
 public:
