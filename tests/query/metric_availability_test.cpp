@@ -178,6 +178,31 @@ TEST_F(MetricAvailabilityTest, refresh_sees_new_data_and_notifies_twice)
     EXPECT_FALSE(provider.appleHealthMetrics().empty());
 }
 
+TEST_F(MetricAvailabilityTest, a_refresh_keeps_the_known_metrics_until_the_new_ones_are_in)
+{
+    // The program refreshes on a worker after every change it makes; a reader meanwhile (a page
+    // opening, a caller whose own refresh just ended) still finds the loaded catalogue.
+    addSession(QStringLiteral("g1"), QStringLiteral("garmin"));
+    QueryableMetricsProvider provider(registry);
+    provider.initialize();
+    const size_t known = provider.availableMetrics().size();
+    ASSERT_GT(known, size_t(0));
+    int whileLoading = 0;
+    QObject::connect(&provider, &QueryableMetricsProvider::changed, &provider, [&] {
+        if (!provider.isLoading())
+            return;
+        ++whileLoading;
+        EXPECT_TRUE(provider.isInitialized());
+        EXPECT_EQ(provider.availableMetrics().size(), known);
+        EXPECT_EQ(provider.allMetrics().size(), size_t(304));
+        EXPECT_FALSE(provider.metricAvailability().isEmpty());
+    });
+    provider.refresh();
+    EXPECT_EQ(whileLoading, 1);
+    EXPECT_TRUE(provider.isInitialized());
+    EXPECT_EQ(provider.availableMetrics().size(), known);
+}
+
 TEST(MetricAvailability, a_missing_database_leaves_the_provider_uninitialised)
 {
     ServiceRegistry empty;

@@ -205,11 +205,8 @@ void QueryableMetricsProvider::refresh()
         getLogger("query").debug(QStringLiteral("Refresh waiting for current load to complete..."));
         m_loadDone.wait(lock, [this] { return !m_isLoading; });
     }
-    m_allMetrics.clear();
-    m_isInitialized = false;
-    m_availableMetrics.clear();
-    m_metricAvailability.clear();
-    m_appleHealthMetrics.clear();
+    // The previous answer stays until the new one replaces it: a reader meanwhile (a page
+    // opening, a caller's own refresh just done) must not see an empty or unloaded catalogue.
     load(lock);
 }
 

@@ -28,7 +28,8 @@ public:
     /// Loads the catalogue and the availability unless already loaded. A call made while
     /// another load runs waits for it instead of loading twice.
     void initialize();
-    /// Forgets everything and loads again (after a sync brought new data).
+    /// Loads again (after a sync brought new data); the previous lists and flags stay until
+    /// the new load replaces them.
     void refresh();
     void dispose();
 
