@@ -720,9 +720,10 @@ TEST_F(PlanningPageComposition, a_narrow_window_navigates_from_its_header_in_wee
     EXPECT_TRUE(waitUntil([&] { return mobile->titleText() == today; }))
         << mobile->titleText().toStdString();
 
+    // The week grid comes with the week's load from its worker.
     cs->setViewMode(CalendarViewMode::week);
-    settle();
-    EXPECT_NE(qobject_cast<WeekCalendarView *>(mobile->calendarView()), nullptr);
+    ASSERT_TRUE(
+        waitUntil([&] { return qobject_cast<WeekCalendarView *>(mobile->calendarView()); }));
     const QString week = mobile->titleText();
     click(mobile->previousButton());
     EXPECT_TRUE(waitUntil([&] { return mobile->titleText() != week; }));
