@@ -38,15 +38,6 @@ protected:
         settle();
         return page ? page->findChild<AgentChatApp *>() : nullptr;
     }
-
-    MetricsPage *metricsPage()
-    {
-        QWidget *shown = showPage(page::metrics);
-        if (!shown)
-            return nullptr;
-        auto *page = qobject_cast<MetricsPage *>(shown);
-        return page ? page : shown->findChild<MetricsPage *>();
-    }
 };
 
 TEST_F(AssistantChatPanesComposition, the_metrics_page_and_the_template_editor_take_the_chat_hook)

@@ -99,10 +99,7 @@ protected:
     AgentChatApp *metricsPaneChat()
     {
         window()->resize(1400, 900);
-        QWidget *shown = showPage(page::metrics);
-        auto *metrics = qobject_cast<MetricsPage *>(shown);
-        if (!metrics && shown)
-            metrics = shown->findChild<MetricsPage *>();
+        MetricsPage *metrics = metricsPage();
         if (!metrics)
             return nullptr;
         settle();

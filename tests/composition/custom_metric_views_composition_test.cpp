@@ -61,15 +61,6 @@ protected:
         AppCompositionTest::TearDown();
     }
 
-    MetricsPage *metricsPage()
-    {
-        QWidget *shown = showPage(page::metrics);
-        if (!shown)
-            return nullptr;
-        auto *page = qobject_cast<MetricsPage *>(shown);
-        return page ? page : shown->findChild<MetricsPage *>();
-    }
-
     SettingsCustomMetricsPage *settingsPage()
     {
         QWidget *shown = showPage(page::customMetrics);

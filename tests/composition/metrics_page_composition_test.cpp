@@ -90,11 +90,7 @@ TEST_F(MetricsPageComposition, a_graph_is_queried_saved_as_a_view_and_reopened)
                    R"("type":"CustomMetricType.calculation"}])");
     }
     window()->resize(1400, 900);
-    QWidget *shown = showPage(page::metrics);
-    ASSERT_NE(shown, nullptr);
-    auto *page = qobject_cast<MetricsPage *>(shown);
-    if (!page)
-        page = shown->findChild<MetricsPage *>();
+    MetricsPage *page = metricsPage();
     ASSERT_NE(page, nullptr);
     MetricsPageController &c = *page->controller();
     ASSERT_EQ(c.graphConfigurations().size(), 1u);
@@ -180,11 +176,7 @@ TEST_F(MetricsPageComposition, series_arriving_after_the_layout_are_drawn_withou
     ASSERT_NE(startApp(), nullptr);
     ASSERT_GT(importReferenceSessions(21), 0);
     window()->resize(1400, 900);
-    QWidget *shown = showPage(page::metrics);
-    ASSERT_NE(shown, nullptr);
-    auto *page = qobject_cast<MetricsPage *>(shown);
-    if (!page)
-        page = shown->findChild<MetricsPage *>();
+    MetricsPage *page = metricsPage();
     ASSERT_NE(page, nullptr);
     MetricsPageController &c = *page->controller();
     settle(); // the page is laid out before any series exist
@@ -218,7 +210,7 @@ TEST_F(MetricsPageComposition, series_arriving_after_the_layout_are_drawn_withou
         ASSERT_TRUE(waitUntil([&] { return metricsPageAllDrawn(c, graphId, 1); }, 20000));
         if (QByteArray(how) == "away") {
             QTest::qWait(600);
-            ASSERT_EQ(showPage(page::metrics), shown);
+            ASSERT_EQ(metricsPage(), page);
         }
         for (bool dark : {false, true}) {
             if (theme)
@@ -261,11 +253,7 @@ TEST_F(MetricsPageComposition, a_metric_picked_in_a_new_row_is_drawn_at_once)
     ASSERT_NE(startApp(), nullptr);
     ASSERT_GT(importReferenceSessions(7), 0);
     window()->resize(1400, 900);
-    QWidget *shown = showPage(page::metrics);
-    ASSERT_NE(shown, nullptr);
-    auto *page = qobject_cast<MetricsPage *>(shown);
-    if (!page)
-        page = shown->findChild<MetricsPage *>();
+    MetricsPage *page = metricsPage();
     ASSERT_NE(page, nullptr);
     MetricsPageController &c = *page->controller();
     ASSERT_TRUE(waitUntil([&] { return c.pendingFetches() == 0; }));
@@ -312,11 +300,7 @@ TEST_F(MetricsPageComposition, a_metric_picked_in_a_new_row_is_drawn_at_once)
 TEST_F(MetricsPageComposition, a_narrow_rows_select_metric_title_opens_its_metric_picker)
 {
     ASSERT_NE(startApp({.size = QSize(860, 900)}), nullptr);
-    QWidget *shown = showPage(page::metrics);
-    ASSERT_NE(shown, nullptr);
-    auto *page = qobject_cast<MetricsPage *>(shown);
-    if (!page)
-        page = shown->findChild<MetricsPage *>();
+    MetricsPage *page = metricsPage();
     ASSERT_NE(page, nullptr);
     MetricsPageController &c = *page->controller();
     ASSERT_TRUE(waitUntil([&] { return c.pendingFetches() == 0; }));

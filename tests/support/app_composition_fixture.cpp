@@ -10,6 +10,7 @@
 #include "core/foundation/common/storage/qsettings_preferences_store.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/app/app.h"
@@ -27,6 +28,7 @@
 #include "support/wait_until.h"
 #include "views/authentication/auth_notifier.h"
 #include "views/authentication/authentication_services.h"
+#include "views/custom_metrics/metrics_page.h"
 #include "views/onboarding/onboarding_gate.h"
 
 #include "features/import/usecases/manual_import_controller.h"
@@ -338,6 +340,15 @@ QWidget *AppCompositionTest::showPage(int index)
     });
     settle();
     return frame->pageStack()->page(index);
+}
+
+MetricsPage *AppCompositionTest::metricsPage()
+{
+    QWidget *shown = showPage(page::metrics);
+    if (!shown)
+        return nullptr;
+    auto *metrics = qobject_cast<MetricsPage *>(shown);
+    return metrics ? metrics : shown->findChild<MetricsPage *>();
 }
 
 QWidget *AppCompositionTest::currentPage() const

@@ -23,6 +23,7 @@ class DateTime;
 class BaseNavigation;
 class InMemorySecureStorage;
 class MainNavigationController;
+class MetricsPage;
 class TrainingSessionDetails;
 class VelmoraApp;
 } // namespace velmora
@@ -94,6 +95,8 @@ protected:
     QWidget *showPage(int index);
     /// The shown page of the main navigation.
     QWidget *currentPage() const;
+    /// Shows the metrics page and returns it once built (null when it does not show).
+    MetricsPage *metricsPage();
 
     /// The program's data folder (the stores' files) and settings folder of this run.
     QString dataDirectory() const;
