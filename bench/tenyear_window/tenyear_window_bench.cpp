@@ -918,7 +918,7 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
         return;
     }
-    std::vector<double> p99s, maxes, maxCpu, cpu, firstScreen;
+    std::vector<double> p99s, maxes, maxCpu, cpu, firstScreen, samplesIn, ready;
     for (auto _ : state) {
         std::unique_ptr<PolishCounter> counter;
         if (p99s.empty() && qEnvironmentVariableIsSet("VELMORA_BENCH_COUNT"))
@@ -932,6 +932,9 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         // The first screen: the title and the key figures shown (from the session's rows, or
         // with the whole page).
         double shownMs = -1;
+        // The session with its samples on the page (the worker's read and mapping, and the
+        // wait for the interface thread).
+        double samplesMs = -1;
         const bool ok = runUntil(
             [&] {
                 if (!page)
@@ -943,6 +946,8 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
                     if (QWidget *figures = details->section(QStringLiteral("section_key_figures"));
                         figures && figures->isVisible())
                         shownMs = w.clock.nsecsElapsed() / 1e6 - from;
+                if (samplesMs < 0 && !details->isWaitingForSamples())
+                    samplesMs = w.clock.nsecsElapsed() / 1e6 - from;
                 return !details->isLoadingParts();
             },
             20000);
@@ -961,7 +966,9 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
             return;
         }
         state.SetIterationTime(readyMs / 1e3);
+        ready.push_back(readyMs);
         firstScreen.push_back(shownMs);
+        samplesIn.push_back(samplesMs);
         p99s.push_back(w.probe->p99());
         maxes.push_back(w.probe->maxGapMs);
         maxCpu.push_back(w.probe->maxGapCpuMs);
@@ -981,11 +988,15 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
     // The interface thread's processor time from the request to ready.
     state.counters["ui_cpu_ms"] = percentile(cpu, 0.5);
     state.counters["first_screen_ms"] = percentile(firstScreen, 0.5);
+    state.counters["samples_in_ms"] = percentile(samplesIn, 0.5);
+    // The first opening (nothing read yet) is one of the ten.
+    state.counters["ready_median_ms"] = percentile(ready, 0.5);
+    state.counters["ready_p90_ms"] = percentile(ready, 0.9);
 }
 BENCHMARK(BM_TenYearSixHourRideDetails)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(10);
 
 struct TileQuery
 {

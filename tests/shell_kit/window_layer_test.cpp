@@ -8,14 +8,18 @@
 #include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace velmora {
@@ -149,6 +153,74 @@ TEST_P(WindowLayerTest, PressingALowerWindowBringsItToTheTop)
     // The layer stacks the views in list order: the focused one is the last child painted.
     const auto siblings = layer->children();
     EXPECT_GT(siblings.indexOf(lower), siblings.indexOf(upper));
+}
+
+/// Paints of any widget, counted from its making on.
+class PaintCount : public QObject
+{
+public:
+    PaintCount() { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+    std::function<void()> onPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (onPaint)
+                onPaint();
+        }
+        return false;
+    }
+};
+
+// Deleting a page of many widgets takes a while: the window leaves the screen first, and its
+// view and content go in a later turn, after the paint of what it uncovered.
+TEST_P(WindowLayerTest, AClosedWindowLeavesTheScreenBeforeItIsDeleted)
+{
+    QPointer<QWidget> content = new QLabel(QStringLiteral("Ride"));
+    const QString id = open(QStringLiteral("Ride"), content);
+    QPointer<VelmoraResizableWindow> view = layer->windowView(id);
+    ASSERT_NE(view, nullptr);
+    QTest::qWait(50);
+    PaintCount counter;
+    // A zero timer ticks once a pass of the loop: a tick between the paint and the delete
+    // shows that the delete had a turn of its own.
+    QTimer ticker;
+    int ticks = 0, ticksAtPaint = -1;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    int paintsAtDelete = -1, ticksAtDelete = -1;
+    QObject::connect(content, &QObject::destroyed, [&] {
+        paintsAtDelete = counter.paints;
+        ticksAtDelete = ticks;
+    });
+    counter.onPaint = [&] {
+        if (paintsAtDelete < 0)
+            ticksAtPaint = ticks;
+    };
+    // Closed in a turn of the running loop, as a click on the close button is.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        controller->removeDetailViewWindowById(id);
+        EXPECT_EQ(layer->windowView(id), nullptr);
+        EXPECT_TRUE(!view || view->isHidden());
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!content && !view)
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(!content && !view);
+    EXPECT_GT(paintsAtDelete, 0);
+    EXPECT_GT(ticksAtDelete, ticksAtPaint);
+    EXPECT_TRUE(stack().empty());
+    EXPECT_FALSE(tabs->isVisible());
 }
 
 TEST_P(WindowLayerTest, CloseButtonTabCloseAndTheHotKey)

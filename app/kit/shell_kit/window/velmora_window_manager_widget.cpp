@@ -3,9 +3,13 @@
 #include "kit/shell_kit/window/velmora_resizable_window.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 
+#include <QCoreApplication>
 #include <QPropertyAnimation>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace velmora {
 
@@ -15,6 +19,9 @@ QRect toQRect(const WindowRect &r)
 {
     return QRectF(r.left, r.top, r.width(), r.height()).toAlignedRect();
 }
+
+// Waits at low priority, as the window's paint request does, and so comes after it.
+const QEvent::Type kRetireEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -141,15 +148,43 @@ void VelmoraWindowManagerWidget::sync()
     }
     for (auto it = m_views.begin(); it != m_views.end();) {
         if (!live.contains(it.key())) {
-            if (it->window) {
-                it->window->hide();
-                it->window->deleteLater();
-            }
+            if (it->window)
+                retire(it->window);
             it = m_views.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void VelmoraWindowManagerWidget::retire(VelmoraResizableWindow *window)
+{
+    // Hidden now; deleted in a turn after the paint of what it uncovered: a details page's
+    // widgets take milliseconds to delete, and deleted in the closing's pass they held back the
+    // paint that shows the window gone.
+    window->hide();
+    m_retired.push_back(window);
+    QCoreApplication::postEvent(this, new QEvent(kRetireEvent), Qt::LowEventPriority);
+}
+
+bool VelmoraWindowManagerWidget::event(QEvent *event)
+{
+    if (event->type() != kRetireEvent)
+        return QWidget::event(event);
+    // A timer's turn of its own: a call posted now (as a zero single shot is) would run in
+    // the pass that paints.
+    if (!m_retireTimer) {
+        m_retireTimer = new QTimer(this);
+        m_retireTimer->setSingleShot(true);
+        m_retireTimer->setInterval(0);
+        connect(m_retireTimer, &QTimer::timeout, this, [this] {
+            const auto retired = std::exchange(m_retired, {});
+            for (const auto &window : retired)
+                delete window.data();
+        });
+    }
+    m_retireTimer->start();
+    return true;
 }
 
 void VelmoraWindowManagerWidget::handleDragUpdate(QPointF offset, const QString &id)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class QPropertyAnimation;
+class QTimer;
 
 namespace velmora {
 
@@ -30,6 +32,9 @@ public:
 
     static constexpr int kMoveAnimationMs = 200;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     struct View
     {
@@ -44,10 +49,14 @@ private:
     void handleSnapPosition(int position, const QString &id);
     void handleResize(QSizeF movement, int direction, const QString &id);
     void handleHideWindow(const QString &id);
+    void retire(VelmoraResizableWindow *window);
 
     std::shared_ptr<VelmoraWindowManagerController> m_controller;
     QWidget *m_child;
     QHash<quint64, View> m_views;
+    // Closed windows' views waiting for their delete.
+    QList<QPointer<VelmoraResizableWindow>> m_retired;
+    QTimer *m_retireTimer = nullptr;
 };
 
 } // namespace velmora
