@@ -2,6 +2,7 @@
 // and its view (bodies, popover, axes, trackball).
 #include "sleep_views_fixture.h"
 
+#include "core/foundation/l10n/app_localizations.h"
 #include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
 #include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
 
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QScopeGuard>
 #include <QValueAxis>
 
 namespace velmora::test {
@@ -432,6 +434,22 @@ TEST_F(SleepGraphView, popover_switches_axes_and_trackball)
     g->rebuildNow();
     EXPECT_EQ(g->leftAxis()->titleText(), "Sleep Phase");
     EXPECT_TRUE(qobject_cast<QCategoryAxis *>(g->leftAxis()));
+    {
+        // In Finnish the axes follow the language at once.
+        const auto tellGraph = [&] {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(g, &change);
+            g->rebuildNow();
+        };
+        const auto english = qScopeGuard([&] {
+            AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+            tellGraph();
+        });
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+        tellGraph();
+        EXPECT_EQ(g->leftAxis()->titleText(), "Univaihe");
+        EXPECT_EQ(g->timeAxisTitle(), "Aika alusta (hh:mm:ss)");
+    }
     const QStringList lines = g->showTrackballAt(90 * 60);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], "01:30:00");

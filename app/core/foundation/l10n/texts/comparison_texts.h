@@ -2,7 +2,7 @@
 
 #include "core/foundation/l10n/app_localizations.h"
 
-// The workbench's graph and map, where sessions are compared.
+// The workbenches' graphs and map, where sessions and nights are compared.
 namespace velmora::l10n {
 
 #define VELMORA_COMPARISON_TEXTS(X)                                                                \
@@ -28,6 +28,20 @@ namespace velmora::l10n {
     X(cmpDistanceOf, u"Distance: %1 km", u"Matka: %1 km")                                          \
     X(cmpTags, u"Tags:", u"Tunnisteet:")                                                           \
     X(cmpSimilarSessionsOf, u"Similar sessions: %1", u"Samankaltaisia harjoituksia: %1")           \
+    X(cmpNoSleepSessions, u"No sleep sessions to display.", u"Ei näytettäviä öitä.")               \
+    X(cmpNoDataForVariables, u"No data available for selected variables.",                         \
+        u"Valituille muuttujille ei ole tietoja.")                                                 \
+    X(cmpSelectXAxisMode, u"Select X-Axis Mode", u"Valitse X-akselin tila")                        \
+    X(cmpXAxisLower, u"X-axis", u"X-akseli")                                                       \
+    X(cmpVisualizations, u"Visualizations", u"Näkymät")                                            \
+    X(cmpShowCombinedAverage, u"Show combined average", u"Näytä yhteinen keskiarvo")               \
+    X(cmpShowIndividualAverages, u"Show individual averages", u"Näytä yksittäiset keskiarvot")     \
+    X(cmpHideIndividualSessions, u"Hide individual sessions", u"Piilota yksittäiset yöt")          \
+    X(cmpSleepPhase, u"Sleep Phase", u"Univaihe")                                                  \
+    X(cmpPhaseDeep, u"Deep", u"Syvä")                                                              \
+    X(cmpPhaseLight, u"Light", u"Kevyt")                                                           \
+    X(cmpPhaseRem, u"REM", u"REM")                                                                 \
+    X(cmpPhaseAwake, u"Awake", u"Hereillä")                                                        \
     /* end */
 
 VELMORA_TEXTS(comparisonTexts, VELMORA_COMPARISON_TEXTS)

@@ -1,5 +1,9 @@
 #include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
 
+#include "core/foundation/l10n/texts/comparison_texts.h"
+#include "core/foundation/l10n/texts/graph_view_texts.h"
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/dropdown/velmora_chip_with_dropdown.h"
@@ -21,6 +25,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -257,6 +262,8 @@ SleepMultiSessionGraph::SleepMultiSessionGraph(
     if (m_provider)
         connect(m_provider, &SleepMultiSessionGraphProvider::changed, this,
             [this] { scheduleRebuild(); });
+    // The controls and the chart's axes are made in the language of their day.
+    onUiLanguageChange(this, [this] { scheduleRebuild(); });
     rebuild();
 }
 
@@ -308,7 +315,7 @@ void SleepMultiSessionGraph::rebuild()
 
     if (!m_provider || m_provider->sessions().empty()) {
         m_body = Body::noSessions;
-        m_bodyText = QStringLiteral("No sleep sessions to display.");
+        m_bodyText = tx(l10n::cmpNoSleepSessions);
         column->addWidget(centred(m_bodyText, m_content));
         return;
     }
@@ -326,7 +333,7 @@ void SleepMultiSessionGraph::rebuild()
     const bool offered = !m_provider->chipVariables().isEmpty();
     if (!chosen && offered) {
         m_body = Body::selectVariables;
-        m_bodyText = QStringLiteral("Select variables to display.");
+        m_bodyText = tx(l10n::cmpSelectVariables);
         column->addWidget(centred(m_bodyText, m_content), 1);
     } else if (!m_provider->chartSeries().empty() || !chosen) {
         m_body = Body::chart;
@@ -334,7 +341,7 @@ void SleepMultiSessionGraph::rebuild()
         column->addWidget(buildLegend());
     } else {
         m_body = Body::noData;
-        m_bodyText = QStringLiteral("No data available for selected variables.");
+        m_bodyText = tx(l10n::cmpNoDataForVariables);
         column->addWidget(centred(m_bodyText, m_content), 1);
     }
     if (popoverWasOpen) {
@@ -368,19 +375,19 @@ QWidget *SleepMultiSessionGraph::buildControls()
                 provider->setXAxisMode(m);
         },
         {SleepXAxisDisplayMode::timeFromStart, SleepXAxisDisplayMode::timeOfDay},
-        QStringLiteral("Select X-Axis Mode"), controls);
+        tx(l10n::cmpSelectXAxisMode), controls);
     mode->setObjectName(QStringLiteral("sleep_graph_mode"));
-    mode->setLabel(QStringLiteral("X-axis"));
+    mode->setLabel(tx(l10n::cmpXAxisLower));
     mode->setFieldWidth(200);
     mode->setItemLabel([](const SleepXAxisDisplayMode &m) {
-        return m == SleepXAxisDisplayMode::timeFromStart ? QStringLiteral("Time from Start")
-                                                         : QStringLiteral("Time of Day");
+        return m == SleepXAxisDisplayMode::timeFromStart ? tx(l10n::cmpTimeFromStart)
+                                                         : tx(l10n::cmpTimeOfDay);
     });
     row->addWidget(mode);
 
     auto *visualizations = new VelmoraOutlinedIconButton(
-        glyph::slidersHorizontal, QStringLiteral("Visualizations"),
-        [this] { toggleVisualizations(); }, controls);
+        glyph::slidersHorizontal, tx(l10n::cmpVisualizations), [this] { toggleVisualizations(); },
+        controls);
     visualizations->setObjectName(QStringLiteral("sleep_graph_visualizations"));
     row->addWidget(visualizations);
 
@@ -402,8 +409,8 @@ QWidget *SleepMultiSessionGraph::buildControls()
             },
             {SleepGraphYAxisSide::left, SleepGraphYAxisSide::right},
             [](const SleepGraphYAxisSide &s) {
-                return s == SleepGraphYAxisSide::left ? QStringLiteral("Left")
-                                                      : QStringLiteral("Right");
+                return s == SleepGraphYAxisSide::left ? tx(l10n::graphMenuLeft)
+                                                      : tx(l10n::graphMenuRight);
             },
             80, controls);
         chip->setObjectName(QStringLiteral("sleep_graph_chip_") + variable);
@@ -433,7 +440,7 @@ void SleepMultiSessionGraph::toggleVisualizations()
             .arg(style.card.name(QColor::HexArgb), style.grid.name(QColor::HexArgb)));
     auto *column = new QVBoxLayout(popover);
     column->setContentsMargins(12, 12, 12, 12);
-    auto *title = new QLabel(QStringLiteral("Visualizations"), popover);
+    auto *title = new QLabel(tx(l10n::cmpVisualizations), popover);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
     column->addWidget(title);
     auto *line = new QFrame(popover);
@@ -453,11 +460,11 @@ void SleepMultiSessionGraph::toggleVisualizations()
               column->addWidget(box);
           };
     if (m_provider->sessions().size() > 1)
-        add(QStringLiteral("Show combined average"), m_provider->showAverages(),
+        add(tx(l10n::cmpShowCombinedAverage), m_provider->showAverages(),
             &SleepMultiSessionGraphProvider::toggleShowAverages);
-    add(QStringLiteral("Show individual averages"), m_provider->showIndividualAverages(),
+    add(tx(l10n::cmpShowIndividualAverages), m_provider->showIndividualAverages(),
         &SleepMultiSessionGraphProvider::toggleShowIndividualAverages);
-    add(QStringLiteral("Hide individual sessions"), m_provider->hideIndividualSessions(),
+    add(tx(l10n::cmpHideIndividualSessions), m_provider->hideIndividualSessions(),
         &SleepMultiSessionGraphProvider::toggleHideIndividualSessions);
     popover->adjustSize();
     if (auto *button = findChild<QWidget *>(QStringLiteral("sleep_graph_visualizations"))) {
@@ -483,6 +490,9 @@ QWidget *SleepMultiSessionGraph::buildChart()
     };
 
     m_chart = new QChart;
+    // Axis numbers with the language's decimal mark.
+    m_chart->setLocale(QLocale());
+    m_chart->setLocalizeNumbers(true);
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->setBackgroundVisible(false);
     m_chart->setMargins(QMargins(8, 8, 8, 8));
@@ -520,9 +530,8 @@ QWidget *SleepMultiSessionGraph::buildChart()
     m_timeFromStart = mode == SleepXAxisDisplayMode::timeFromStart;
     m_tickSegments = 0;
     applyTimeTicks(m_view->width());
-    x->setTitleText(mode == SleepXAxisDisplayMode::timeFromStart
-            ? QStringLiteral("Time from Start (HH:mm:ss)")
-            : QStringLiteral("Time of Day"));
+    x->setTitleText(mode == SleepXAxisDisplayMode::timeFromStart ? tx(l10n::cmpTimeFromStartHms)
+                                                                 : tx(l10n::cmpTimeOfDay));
     x->setGridLinePen(grid);
     x->setLabelsColor(style.text);
     x->setTitleBrush(style.text);
@@ -538,12 +547,12 @@ QWidget *SleepMultiSessionGraph::buildChart()
         left->setRange(0, 5);
         for (int code = 1; code <= 4; ++code)
             left->append(sleepGraphPhaseAxisLabel(code), code);
-        left->setTitleText(QStringLiteral("Sleep Phase"));
+        left->setTitleText(tx(l10n::cmpSleepPhase));
         m_left = left;
     } else {
         m_left = new QValueAxis;
         m_left->setRange(range.min, range.max);
-        QString title = QStringLiteral("Left Axis");
+        QString title = tx(l10n::cmpLeftAxis);
         if (!selected.isEmpty())
             title = sleepGraphVariableTitle(selected.front());
         m_left->setTitleText(title);

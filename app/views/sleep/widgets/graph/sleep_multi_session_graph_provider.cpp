@@ -1,5 +1,7 @@
 #include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
 
+#include "core/foundation/l10n/texts/comparison_texts.h"
+
 #include "core/foundation/logger.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
 #include "models/widget_models/query_row_helpers.h"
@@ -622,13 +624,13 @@ QString sleepGraphElapsedLabel(int64_t s)
 QString sleepGraphPhaseAxisLabel(double value)
 {
     if (value == 1)
-        return QStringLiteral("Deep");
+        return tx(l10n::cmpPhaseDeep);
     if (value == 2)
-        return QStringLiteral("Light");
+        return tx(l10n::cmpPhaseLight);
     if (value == 3)
-        return QStringLiteral("REM");
+        return tx(l10n::cmpPhaseRem);
     if (value == 4)
-        return QStringLiteral("Awake");
+        return tx(l10n::cmpPhaseAwake);
     return {};
 }
 
