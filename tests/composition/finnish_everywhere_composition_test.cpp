@@ -6,6 +6,9 @@
 #include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/catalogue.h"
+#include "core/foundation/l10n/texts/date_menu_texts.h"
+#include "core/foundation/l10n/texts/sleep_texts.h"
+#include "features/sleep/data/repositories/sleep_save.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
@@ -13,14 +16,20 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/activity/activity/activity_details_with_query.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/session_comparison/training_multi_session_graph.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_explorer/explorer_page.h"
 #include "views/session_explorer/session_explorer_state.h"
+#include "views/sleep/screens/details/open_sleep_details.h"
+#include "views/sleep/screens/details/sleep_details.h"
 #include "views/template_editor/editor_select.h"
 
 #include <QAbstractButton>
@@ -90,9 +99,9 @@ const QStringList kNotFromTheCatalogue {
     QStringLiteral("AI"),
 };
 /// Texts made of data alone: numbers with their units, dates and times, versions, addresses
-/// (e-mail, file and web), a password's mask.
+/// (e-mail, file and web), a password's mask, a sign drawn as a picture, an elided end.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s.,:/%–—()°●•·→#*]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
+    R"(^([-+\d\s.,:/%–—()°●•·→#*?✦…]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -115,6 +124,13 @@ struct Shown
 
 void addText(QList<Shown> &out, const QString &raw, const QObject *object, const char *what)
 {
+    // Paragraphs put together in one box read as texts of their own.
+    static const QRegularExpression paragraphs(QStringLiteral(R"(\n\s*\n)"));
+    if (!Qt::mightBeRichText(raw) && raw.contains(paragraphs)) {
+        for (const QString &paragraph : raw.split(paragraphs, Qt::SkipEmptyParts))
+            addText(out, paragraph, object, what);
+        return;
+    }
     const QString text = readable(raw);
     if (text.isEmpty())
         return;
@@ -237,6 +253,13 @@ struct CatalogueTexts
 
     void add(QSet<QString> &plain, QList<QRegularExpression> &patterns, const QString &form)
     {
+        addOne(plain, patterns, form);
+        // Section headers show the catalogue's text in capitals.
+        addOne(plain, patterns, form.toUpper());
+    }
+
+    void addOne(QSet<QString> &plain, QList<QRegularExpression> &patterns, const QString &form)
+    {
         const QString text = readable(form);
         if (patternOf(text) == QStringLiteral("^") + QRegularExpression::escape(text) + "$")
             plain.insert(text);
@@ -331,26 +354,19 @@ struct Stop
     QList<const char *> restore {};
     /// The newest session on the sessions page's workbench (its graph and map).
     bool workbench = false;
+    /// A details window opened over the page the program's way, as its lists and menus do.
+    enum class Details { none, sleep, activity } details = Details::none;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
 /// them to fail, so a page that has been finished must leave this list.
-const QStringList kPagesNotYetInFinnish {
-    QStringLiteral("add widget"),
-    QStringLiteral("custom metric editor"),
-};
+const QStringList kPagesNotYetInFinnish {};
 
-/// What a user reaches that this check does not open yet, so its texts are unchecked: the
-/// dialogs, the pages behind an integration's tile, the home page's widget tiles and their
-/// editors, the assistant's chat, the sleep and activity detail windows and the onboarding
-/// wizard.
+/// What a user reaches that this check does not open yet, so its texts are unchecked: planning's
+/// schedule and link dialogs and the home page's widget tiles.
 const QStringList kNotCheckedYet {
     QStringLiteral("planning's schedule and link dialogs"),
-    QStringLiteral("integration pages"),
-    QStringLiteral("home widget tiles and editors"),
-    QStringLiteral("assistant chat"),
-    QStringLiteral("sleep and activity details"),
-    QStringLiteral("onboarding wizard"),
+    QStringLiteral("home widget tiles"),
 };
 
 const Stop kStops[] = {
@@ -360,6 +376,10 @@ const Stop kStops[] = {
     {QStringLiteral("new dashboard"), page::home, false, {"create_dashboard_button"}},
     {QStringLiteral("sessions"), page::sessionExplorer},
     {QStringLiteral("sleep"), page::sleepExplorer},
+    {QStringLiteral("sleep details"), page::sleepExplorer, false, {}, nullptr, {}, false,
+        Stop::Details::sleep},
+    {QStringLiteral("activity details"), page::home, false, {}, nullptr, {}, false,
+        Stop::Details::activity},
     {QStringLiteral("metrics"), page::metrics},
     {QStringLiteral("time range"), page::metrics, false, {"date_button"}},
     {QStringLiteral("planning"), page::planning},
@@ -370,6 +390,14 @@ const Stop kStops[] = {
     {QStringLiteral("phase editor"), page::planning, false,
         {"planning_new_template", "add_first_phase", "phase_add_sub"}, "template_editor_back"},
     {QStringLiteral("integrations"), page::integrations},
+    {QStringLiteral("oura"), page::integrations, false, {"integration_tile_oura"},
+        "integration_info_close"},
+    {QStringLiteral("polar"), page::integrations, false, {"integration_tile_polar"},
+        "integration_info_close"},
+    {QStringLiteral("garmin"), page::integrations, false, {"integration_tile_garmin"},
+        "integration_info_close"},
+    {QStringLiteral("intervals"), page::integrations, false, {"integration_tile_intervals"},
+        "integration_info_close"},
     {QStringLiteral("settings"), page::settings},
     {QStringLiteral("advanced settings"), page::settings, false, {"settings_advanced"}},
     {QStringLiteral("sign in"), page::settings, false, {"settings_sign_in"}},
@@ -381,6 +409,7 @@ const Stop kStops[] = {
     {QStringLiteral("add tag"), page::tags, false, {"settings_tags_add"}, nullptr,
         {"add_tag_cancel"}},
     {QStringLiteral("scripts"), page::customScripts},
+    {QStringLiteral("assistant"), page::assistant},
     {QStringLiteral("session details"), page::sessionExplorer, true},
     {QStringLiteral("workbench"), page::sessionExplorer, false, {}, nullptr, {}, true},
 };
@@ -413,21 +442,16 @@ protected:
             openNewestSessionDetails();
         if (stop.workbench)
             putNewestOnTheWorkbench();
+        if (stop.details == Stop::Details::sleep)
+            openNightDetails();
+        if (stop.details == Stop::Details::activity)
+            openActivityDetails();
         for (const char *control : stop.press)
             pressControl(control);
         // Pages fill in from workers; give them the time a person would.
         waitUntil([] { return false; }, 600);
         settle();
-        QList<Shown> shown;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                collectTexts(shown, top);
-        if (!grabDirectory().isEmpty()) {
-            QDir().mkpath(grabDirectory());
-            window()->grab().save(grabDirectory() + QLatin1Char('/')
-                + QString(stop.name).replace(' ', '_') + '_'
-                + AppLocalizations::current().localeName() + ".png");
-        }
+        const QList<Shown> shown = shownNow(stop.name);
         if (stop.leave)
             pressControl(stop.leave);
         if (stop.workbench)
@@ -487,6 +511,71 @@ protected:
             },
             30000))
             << "the workbench's graph did not come up";
+    }
+
+    /// Last night's Polar sleep, put in before the program shows it.
+    void addLastNight()
+    {
+        auto db = service<VelmoraDatabase>();
+        ASSERT_NE(db, nullptr);
+        const QDate today = QDate::currentDate();
+        const DateTime start = DateTime::fromLocalDate(today.addDays(-1), QTime(22, 50));
+        const DateTime end = DateTime::fromLocalDate(today, QTime(6, 40));
+        auto night = db->upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(),
+            {{"date", today.toString(Qt::ISODate)}, {"start_time", start}, {"end_time", end},
+                {"device_id", ""}, {"continuity", 3.2}, {"continuity_class", 3},
+                {"light_sleep", 14400}, {"deep_sleep", 5400}, {"rem_sleep", 6000},
+                {"unrecognized_sleep", 0}, {"sleep_score", 82},
+                {"total_interruption_duration", 900}, {"short_interruption_duration", 600},
+                {"long_interruption_duration", 300}, {"sleep_charde", 0}, {"sleep_goal", 28800},
+                {"hypnogram", "{}"}}));
+        ASSERT_TRUE(night.isSuccess()) << night.error().message.toStdString();
+    }
+
+    /// The night's details window, opened as the sleep list opens it.
+    void openNightDetails()
+    {
+        auto db = service<VelmoraDatabase>();
+        ASSERT_NE(db, nullptr);
+        // A Polar night is known by its date.
+        auto night = db->select(QStringLiteral("SELECT date FROM polar_sleeps LIMIT 1"));
+        ASSERT_TRUE(night.isSuccess() && !night.value().isEmpty());
+        openSleepDetailsById(registry(), night.value().front().value(u"date").toString(),
+            QStringLiteral("polar"),
+            tx(l10n::sleepDetailsTitlePrefix) + night.value().front().value(u"date").toString());
+        SleepDetails *details = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (!details)
+                        details = top->findChild<SleepDetails *>();
+                return details && details->isVisible() && !details->isBuilding();
+            },
+            30000))
+            << "the night's details did not open";
+    }
+
+    /// The day's activity window of the newest session's day, as the command palette opens it.
+    void openActivityDetails()
+    {
+        auto db = service<VelmoraDatabase>();
+        ASSERT_NE(db, nullptr);
+        auto latest = db->select(
+            QStringLiteral("SELECT start_time FROM training_sessions ORDER BY start_time DESC "
+                           "LIMIT 1"));
+        ASSERT_TRUE(latest.isSuccess() && !latest.value().isEmpty());
+        const DateTime day
+            = DateTime::fromSecondsSinceEpoch(latest.value().front().value(u"start_time").toInt());
+        auto windows = service<VelmoraWindowManagerController>();
+        ASSERT_NE(windows, nullptr);
+        windows->openInDetailView(new ActivityDetailsWithQuery(registry(), day, std::nullopt),
+            tx(l10n::dateMenuActivityTitle)
+                .replace(QStringLiteral("{date}"),
+                    QLocale().toString(day.toLocal().date(), QLocale::ShortFormat)));
+        ASSERT_TRUE(waitUntil([&] {
+            auto *activity = window()->findChild<ActivityDetailsWithQuery *>();
+            return activity && activity->isVisible();
+        })) << "the day's activity did not open";
     }
 
     /// Clicks the control the way a person does and lets what it opens come up.
@@ -559,6 +648,26 @@ protected:
             << where << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
+    /// What the window shows now, grabbed under the name when grabs are asked for.
+    QList<Shown> shownNow(const QString &name)
+    {
+        QList<Shown> shown;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                collectTexts(shown, top);
+        if (!grabDirectory().isEmpty()) {
+            QDir().mkpath(grabDirectory());
+            window()->grab().save(grabDirectory() + QLatin1Char('/')
+                + QString(name).replace(' ', '_') + '_' + AppLocalizations::current().localeName()
+                + ".png");
+        }
+        return shown;
+    }
+
+    /// The check runs in the light look; grabs of the dark one are asked for with
+    /// VELMORA_FINNISH_DARK.
+    static bool darkGrabs() { return qEnvironmentVariableIsSet("VELMORA_FINNISH_DARK"); }
+
     QString grabDirectory() const
     {
         const QByteArray dir = qgetenv("VELMORA_FINNISH_GRABS");
@@ -570,10 +679,11 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
 {
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_GT(importReferenceSessions(3), 0);
+    addLastNight();
     // The import's report was written in English before the switch; it is no page's text.
     if (auto toaster = service<VelmoraToaster>())
         toaster->dismiss();
-    service<ThemeController>()->setDarkMode(false);
+    service<ThemeController>()->setDarkMode(darkGrabs());
     window()->resize(kWidth, kHeight);
     settle();
 
@@ -591,7 +701,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     // And the program starts in Finnish the next time.
     ASSERT_NE(restartApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_EQ(AppLocalizations::current().localeName(), QStringLiteral("fi"));
-    service<ThemeController>()->setDarkMode(false);
+    service<ThemeController>()->setDarkMode(darkGrabs());
     window()->resize(kWidth, kHeight);
     settle();
     for (const Stop &stop : kStops)
@@ -603,7 +713,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
 TEST_F(FinnishEverywhere, an_open_phase_editor_follows_a_switch_of_language)
 {
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
-    service<ThemeController>()->setDarkMode(false);
+    service<ThemeController>()->setDarkMode(darkGrabs());
     window()->resize(kWidth, kHeight);
     ASSERT_NE(showPage(page::planning), nullptr);
     for (const char *control : {"planning_new_template", "add_first_phase", "phase_add_sub"})
@@ -620,6 +730,34 @@ TEST_F(FinnishEverywhere, an_open_phase_editor_follows_a_switch_of_language)
     collectTexts(shown, window());
     expectFinnish(Stop {QStringLiteral("open phase editor"), page::planning}, shown, englishTexts,
         "after the switch");
+}
+
+// The first-run wizard, step by step, before and after Finnish is chosen while it is open.
+TEST_F(FinnishEverywhere, every_step_of_the_first_run_wizard_speaks_finnish_once_it_is_chosen)
+{
+    ASSERT_NE(startApp({.size = QSize(kWidth, kHeight), .completeOnboarding = false}), nullptr);
+    service<ThemeController>()->setDarkMode(darkGrabs());
+    window()->resize(kWidth, kHeight);
+    settle();
+    auto *wizard = root()->findChild<OnboardingWizardScreen *>();
+    ASSERT_NE(wizard, nullptr);
+    const auto stepShown = [&](int step) {
+        wizard->controller()->goToStep(step);
+        waitUntil([&] { return wizard->controller()->integrationStatusesLoaded(); });
+        // The steps fill in from workers; give them the time a person would.
+        waitUntil([] { return false; }, 600);
+        settle();
+        return shownNow(QStringLiteral("wizard step %1").arg(step));
+    };
+    QHash<int, QSet<QString>> english;
+    for (int step = 0; step < OnboardingController::totalSteps; ++step)
+        for (const Shown &s : stepShown(step))
+            english[step].insert(s.text);
+
+    choose("fi");
+    for (int step = 0; step < OnboardingController::totalSteps; ++step)
+        expectFinnish(Stop {QStringLiteral("wizard step %1").arg(step), page::home},
+            stepShown(step), english.value(step), "after the switch");
 }
 
 } // namespace

@@ -836,11 +836,13 @@ TEST_F(IntegrationsPageComposition, each_configuration_and_the_oura_section_in_f
     EXPECT_EQ(box->titleLabel()->text(), QStringLiteral("Vain luku"));
     EXPECT_TRUE(box->textLabel()->text().startsWith(QStringLiteral("Velmora lataa Oura-datasi")));
     EXPECT_TRUE(text("oura_data_synced").startsWith(QStringLiteral("Synkronoimme: unta")));
-    // The connection texts stay English.
+    // The connection texts follow the language too.
     auto *info
         = page.findChild<VelmoraTextInfoBox *>(QStringLiteral("integration_connection_info"));
     ASSERT_NE(info, nullptr);
-    EXPECT_TRUE(info->textLabel()->text().startsWith(native("Oura")));
+    EXPECT_TRUE(info->textLabel()->text().startsWith(
+        QStringLiteral("Yhdistä-painike aloittaa palvelun Oura yhdistämisen selaimessasi")))
+        << info->textLabel()->text().toStdString();
     grabBothThemes(&page, QStringLiteral("oura_finnish"));
 }
 

@@ -1,4 +1,6 @@
 #include "core/foundation/l10n/texts/agent_chat_texts.h"
+
+#include "core/foundation/l10n/texts/assistant_page_texts.h"
 #include "features/agent/providers/chat_history_provider.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -193,7 +195,7 @@ AgentChatAppBarActions::AgentChatAppBarActions(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto *history = new VelmoraIconButton(
-        glyph::history, [this] { showHistoryMenu(); }, QStringLiteral("Recent chats"), 16, this);
+        glyph::history, [this] { showHistoryMenu(); }, tx(l10n::apRecentChats), 16, this);
     history->setObjectName(QStringLiteral("ChatHistoryDropdown"));
     row->addWidget(history);
     auto *copy = new VelmoraIconButton(

@@ -1,4 +1,6 @@
 #include "core/foundation/common/run_in_background.h"
+
+#include "core/foundation/l10n/texts/assistant_page_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/agent/ui/state/agent_chat_session_store.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
@@ -214,10 +216,8 @@ bool MessageColumn::event(QEvent *event)
 
 QStringList agentChatSuggestions()
 {
-    return {QStringLiteral("Show me my sleep data for last week"),
-        QStringLiteral("Create a chart of my heart rate trends"),
-        QStringLiteral("What are my activity stats for this month?"),
-        QStringLiteral("What is my average sleep score for the last year?")};
+    return {tx(l10n::apSuggestSleep), tx(l10n::apSuggestHeartRate), tx(l10n::apSuggestActivity),
+        tx(l10n::apSuggestSleepScore)};
 }
 
 AgentChatPage::AgentChatPage(AgentChatAppParams params, AgentChatProvider provider,
@@ -446,9 +446,9 @@ AgentChatInputParams AgentChatPage::composerParams() const
     if (m_params.inputPlaceholder)
         p.hintText = *m_params.inputPlaceholder;
     else if (!state.currentConversation)
-        p.hintText = QStringLiteral("Start a new conversation first");
+        p.hintText = tx(l10n::apStartConversation);
     else
-        p.hintText = QStringLiteral("Ask...");
+        p.hintText = tx(l10n::apAsk);
     p.enabled = state.currentConversation.has_value() && !state.error;
     p.isLoading = state.isLoading;
     if (state.isLoading)

@@ -1,5 +1,7 @@
 #include "views/agent_composer/info_tooltips.h"
 
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
+
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
@@ -112,16 +114,16 @@ InfoBarTooltipWidget::~InfoBarTooltipWidget()
 
 QString InfoBarTooltipWidget::badgeText() const
 {
-    return QString::number(m_items.size())
-        + (m_kind == InfoTooltipKind::integrations ? QStringLiteral(" integrations")
-                                                   : QStringLiteral(" types"));
+    return (m_kind == InfoTooltipKind::integrations ? tx(l10n::weIntegrationsBadge)
+                                                    : tx(l10n::weTypesBadge))
+        .arg(m_items.size());
 }
 
 QString InfoBarTooltipWidget::headerText() const
 {
-    return (m_kind == InfoTooltipKind::integrations ? QStringLiteral("Integrations (")
-                                                    : QStringLiteral("Sport Types ("))
-        + QString::number(m_items.size()) + QLatin1Char(')');
+    return (m_kind == InfoTooltipKind::integrations ? tx(l10n::weIntegrationsHeader)
+                                                    : tx(l10n::weSportTypesHeader))
+        .arg(m_items.size());
 }
 
 bool InfoBarTooltipWidget::isCompact() const

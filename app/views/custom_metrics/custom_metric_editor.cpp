@@ -1,5 +1,7 @@
 #include "views/custom_metrics/custom_metric_editor.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
 #include "core/foundation/logger.h"
@@ -36,11 +38,11 @@ QString typeLabel(CustomMetricType type)
 {
     switch (type) {
     case CustomMetricType::calculation:
-        return QStringLiteral("Expression");
+        return tx(l10n::cmeExpression);
     case CustomMetricType::manualInput:
-        return QStringLiteral("Manual Input");
+        return tx(l10n::cmeManualInput);
     case CustomMetricType::script:
-        return QStringLiteral("Script");
+        return tx(l10n::cmeScript);
     }
     return {};
 }
@@ -78,9 +80,8 @@ AddOrUpdateCustomMetricView::AddOrUpdateCustomMetricView(Form form,
     setObjectName(QStringLiteral("AddOrUpdateCustomMetricView"));
     loadMetric();
     TextInputOptions options;
-    options.label = QStringLiteral("Metric name");
-    options.hint
-        = QStringLiteral("Is case sensitive and must be unique, example: my_custom_metric");
+    options.label = tx(l10n::cmeMetricName);
+    options.hint = tx(l10n::cmeMetricNameHint);
     options.autofocus = true;
     options.enabled = !(m_form == Form::dialog && isScriptType());
     options.filters.push_back(
@@ -125,8 +126,8 @@ bool AddOrUpdateCustomMetricView::isScriptType() const
 QString AddOrUpdateCustomMetricView::heading() const
 {
     if (m_form == Form::page && m_metric)
-        return QStringLiteral("Edit Custom Metric");
-    return QStringLiteral("Add Custom Metric");
+        return tx(l10n::cmeEditHeading);
+    return tx(l10n::cmeAddHeading);
 }
 
 void AddOrUpdateCustomMetricView::selectType(CustomMetricType type)
@@ -190,9 +191,7 @@ void AddOrUpdateCustomMetricView::rebuild()
     column->addWidget(title);
     const bool script = isScriptType();
     if (m_form == Form::dialog && script) {
-        auto *notice = wrappedLabel(
-            QStringLiteral("Script type metrics cannot be modified through this interface"),
-            m_body);
+        auto *notice = wrappedLabel(tx(l10n::cmeScriptNotEditable), m_body);
         notice->setObjectName(QStringLiteral("custom_metric_script_notice"));
         QPalette palette = notice->palette();
         palette.setColor(QPalette::WindowText, getRed(this));
@@ -203,8 +202,7 @@ void AddOrUpdateCustomMetricView::rebuild()
     m_nameField->show();
     column->addWidget(m_nameField);
     if (m_form == Form::page && m_selectedType == CustomMetricType::script) {
-        auto *notice = wrappedLabel(
-            QStringLiteral("Script metrics are calculated and modified by a script."), m_body);
+        auto *notice = wrappedLabel(tx(l10n::cmeScriptNotice), m_body);
         notice->setObjectName(QStringLiteral("custom_metric_script_notice"));
         column->addWidget(notice);
     }
@@ -221,25 +219,29 @@ void AddOrUpdateCustomMetricView::rebuild()
                 QMetaObject::invokeMethod(
                     this, [this, chosen] { selectType(chosen); }, Qt::QueuedConnection);
             },
-            types, QStringLiteral("Select Metric Type"), m_body);
+            types, tx(l10n::cmeSelectType), m_body);
         type->setObjectName(QStringLiteral("custom_metric_type"));
         type->setItemLabel(typeLabel);
         column->addWidget(type, 0, Qt::AlignLeft);
     }
     if (m_selectedType == CustomMetricType::manualInput) {
-        column->addWidget(wrappedLabel(
-            QStringLiteral("Manual input metrics are metrics that are manually entered by the "
-                           "user. They are not calculated from other metrics. Manual inputs can "
-                           "be done for days (datetimes) or for training sessions."),
-            m_body));
+        column->addWidget(wrappedLabel(tx(l10n::cmeManualInputHelp), m_body));
         auto *valueType = new VelmoraDropdownButton<QString>(
             m_valueType,
             [this](const QString &chosen) {
                 QMetaObject::invokeMethod(
                     this, [this, chosen] { setValueType(chosen); }, Qt::QueuedConnection);
             },
-            {QStringLiteral("number"), QStringLiteral("text")}, QStringLiteral("Select Value Type"),
+            {QStringLiteral("number"), QStringLiteral("text")}, tx(l10n::cmeSelectValueType),
             m_body);
+        valueType->setItemLabel([](const QString &value) {
+            // The stored value stays "number" or "text"; the user reads it in the language.
+            if (value == QLatin1String("number"))
+                return tx(l10n::cmeValueNumber);
+            if (value == QLatin1String("text"))
+                return tx(l10n::cmeValueText);
+            return value;
+        });
         valueType->setObjectName(QStringLiteral("custom_metric_value_type"));
         column->addWidget(valueType, 0, Qt::AlignLeft);
         column->addWidget(wrappedLabel(
@@ -264,7 +266,7 @@ void AddOrUpdateCustomMetricView::rebuild()
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
         auto *cancel = new VelmoraTextButton(
-            QStringLiteral("Cancel"),
+            tx(l10n::commonCancel),
             [this] {
                 if (m_onCancel)
                     m_onCancel();
@@ -273,7 +275,7 @@ void AddOrUpdateCustomMetricView::rebuild()
         cancel->setObjectName(QStringLiteral("custom_metric_cancel"));
         buttons->addWidget(cancel);
         m_saveButton = new VelmoraButton(
-            QStringLiteral("Save"), [this] { save(); }, m_body);
+            tx(l10n::commonSave), [this] { save(); }, m_body);
         m_saveButton->setObjectName(QStringLiteral("custom_metric_save"));
         m_saveButton->setEnabledFlag(!(m_form == Form::dialog && script));
         buttons->addWidget(m_saveButton);
@@ -285,7 +287,7 @@ void AddOrUpdateCustomMetricView::rebuild()
 void AddOrUpdateCustomMetricView::save()
 {
     if (m_form == Form::dialog && isScriptType()) {
-        setError(QStringLiteral("Script type metrics cannot be modified"));
+        setError(tx(l10n::cmeScriptNotModifiable));
         return;
     }
     // A second press while a save runs would store the metric twice.
@@ -293,11 +295,11 @@ void AddOrUpdateCustomMetricView::save()
         return;
     const QString name = m_nameField->text().trimmed();
     if (name.isEmpty()) {
-        setError(QStringLiteral("Name cannot be empty"));
+        setError(tx(l10n::cmeNameEmpty));
         return;
     }
     if (auto invalid
-        = NameValidation::getUrlSafeNameValidationError(name, QStringLiteral("Metric name"))) {
+        = NameValidation::getUrlSafeNameValidationError(name, tx(l10n::cmeMetricName))) {
         setError(*invalid);
         return;
     }
@@ -344,9 +346,8 @@ void AddOrUpdateCustomMetricView::save()
                     .error(QStringLiteral("Error saving metric: ") + result.error().message,
                         result.error().message);
                 // A refused name is the user's to mend; any other failure reads the same.
-                setError(result.error().is(FailureKind::validation)
-                        ? result.error().message
-                        : QStringLiteral("Failed to save metric"));
+                setError(result.error().is(FailureKind::validation) ? result.error().message
+                                                                    : tx(l10n::cmeSaveFailed));
                 return;
             }
             if (m_onSaved)

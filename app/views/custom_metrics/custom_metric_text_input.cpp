@@ -1,5 +1,7 @@
 #include "views/custom_metrics/custom_metric_text_input.h"
 
+#include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
+
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_style.h"
@@ -95,7 +97,7 @@ CustomMetricTextInput::CustomMetricTextInput(const QString &initialText,
 {
     setObjectName(QStringLiteral("CustomMetricTextInput"));
     TextInputOptions options;
-    options.label = QStringLiteral("Metric expression");
+    options.label = tx(l10n::cmeMetricExpression);
     options.errorText = errorMessage.value_or(QString());
     options.minLines = 2;
     options.maxLines = 5;
@@ -115,11 +117,7 @@ CustomMetricTextInput::CustomMetricTextInput(const QString &initialText,
     connect(m_list, &QListWidget::itemClicked, this,
         [this](QListWidgetItem *item) { chooseSuggestion(item->text()); });
 
-    auto *help = new QLabel(
-        QStringLiteral("You can build expressions with metric names like (sleep.sleepScore, "
-                       "training.duration) and math operators (+, -, *, /). The expression is "
-                       "case sensitive."),
-        this);
+    auto *help = new QLabel(tx(l10n::cmeExpressionHelp), this);
     help->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "views/home_assistant/widget_dialog_assistant.h"
 
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
+
 #include "core/foundation/common/run_on_owner_thread.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -217,9 +219,8 @@ QWidget *makeWidgetDialogChatPane(
         = ValueMap {{QStringLiteral("modules"), ValueList {QStringLiteral("dashboard")}},
             {QStringLiteral("widget_mode"), QStringLiteral("dashboard")}};
     params.widgetMode = QStringLiteral("embed");
-    params.inputPlaceholder = state.isNewWidget()
-        ? QStringLiteral("e.g., \"Create a heart rate chart\" or \"Show my weekly activity\"")
-        : QStringLiteral("Describe the changes...");
+    params.inputPlaceholder
+        = state.isNewWidget() ? tx(l10n::weAskNewWidget) : tx(l10n::weAskChanges);
     // The working copy at the moment of sending, with every manual edit so far.
     params.messageDecorator = [s](const QString &text) -> std::optional<QString> {
         if (!s)

@@ -1,5 +1,9 @@
 #include "views/integrations/base_integration_info_page.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
+#include "core/foundation/l10n/texts/integration_page_texts.h"
+
 #include "core/foundation/common/sign_in_state.h"
 #include "core/foundation/config.h"
 #include "core/foundation/l10n/app_localizations.h"
@@ -33,16 +37,6 @@
 namespace velmora {
 
 namespace {
-
-bool finnish()
-{
-    return AppLocalizations::current().language() == AppLocalizations::Language::fi;
-}
-
-QString tr2(const char *en, const char *fi)
-{
-    return finnish() ? QString::fromUtf8(fi) : QString::fromUtf8(en);
-}
 
 QFrame *divider(QWidget *parent)
 {
@@ -164,8 +158,7 @@ IntegrationInfoFrame buildIntegrationInfoFrame(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto *close = new VelmoraIconButton(
-        glyph::x, [onClose = std::move(onClose)] { onClose(); }, QStringLiteral("Close"), 16,
-        header);
+        glyph::x, [onClose = std::move(onClose)] { onClose(); }, tx(l10n::commonClose), 16, header);
     close->setObjectName(QStringLiteral("integration_info_close"));
     row->addWidget(close);
     auto *heading = new QLabel(title, header);
@@ -276,7 +269,7 @@ QWidget *BaseIntegrationInfoPage::buildConnectionSection(QWidget *parent)
     card.fullWidth = mobile;
     if (connected) {
         auto *disconnect = new VelmoraButtonDestructive(
-            QStringLiteral("Disconnect"),
+            tx(l10n::ipDisconnect),
             [self] {
                 if (self && self->m_controller)
                     self->m_controller->disconnectOauth();
@@ -293,8 +286,8 @@ QWidget *BaseIntegrationInfoPage::buildConnectionSection(QWidget *parent)
 
     if (!connected) {
         auto *connect = new VelmoraButton(
-            connecting ? tr2("Waiting for browser callback...", "Odotetaan selaimen paluuta...")
-                       : QStringLiteral("Connect with %1 Account").arg(m_config.title),
+            connecting ? tx(l10n::ipWaitingForBrowser)
+                       : tx(l10n::ipConnectWith).arg(m_config.title),
             [self] {
                 if (self)
                     self->startConnectFlow();
@@ -312,11 +305,11 @@ QWidget *BaseIntegrationInfoPage::buildConnectionSection(QWidget *parent)
             row->setSpacing(8);
             auto coordinator = m_services.coordinator;
             auto *cancel = new VelmoraTextButton(
-                tr2("Cancel", "Peruuta"), [coordinator] { coordinator->cancelPendingOAuthFlow(); },
+                tx(l10n::commonCancel), [coordinator] { coordinator->cancelPendingOAuthFlow(); },
                 buttons);
             cancel->setObjectName(QStringLiteral("integration_cancel_flow"));
             auto *retry = new VelmoraTextButton(
-                tr2("Try again", "Yritä uudelleen"),
+                tx(l10n::ipTryAgain),
                 [self, coordinator] {
                     coordinator->cancelPendingOAuthFlow();
                     QTimer::singleShot(0, self, [self] {
@@ -334,7 +327,7 @@ QWidget *BaseIntegrationInfoPage::buildConnectionSection(QWidget *parent)
         }
         if (error || !native) {
             auto *web = new VelmoraTextIconButton(
-                glyph::externalLink, QStringLiteral("Use Web Flow Instead"),
+                glyph::externalLink, tx(l10n::ipUseWebFlow),
                 [self] {
                     if (self)
                         self->startWebFallback();
@@ -345,7 +338,7 @@ QWidget *BaseIntegrationInfoPage::buildConnectionSection(QWidget *parent)
         }
     } else {
         auto *sync = new VelmoraButton(
-            QStringLiteral("Manual Sync"),
+            tx(l10n::ipManualSync),
             [self] {
                 if (self)
                     self->showManualSyncDialog();
@@ -413,8 +406,8 @@ void BaseIntegrationInfoPage::startConnectFlow()
                 if (controller)
                     controller->connectSucceeded();
                 if (self)
-                    showVelmoraSuccessSnackbar(self, QStringLiteral("Connected"),
-                        QStringLiteral("%1 account connected successfully.").arg(title));
+                    showVelmoraSuccessSnackbar(
+                        self, tx(l10n::ipConnected), tx(l10n::ipConnectedText).arg(title));
                 return;
             }
             const auto &error = std::get<OAuthError>(outcome);
@@ -424,16 +417,14 @@ void BaseIntegrationInfoPage::startConnectFlow()
             case OAuthError::Kind::cancelled:
                 return;
             case OAuthError::Kind::timeout:
-                showVelmoraInfoSnackbar(self, QStringLiteral("Connection Timed Out"),
-                    QStringLiteral("Native connection did not complete in time. You can use the "
-                                   "web flow instead."));
+                showVelmoraInfoSnackbar(self, tx(l10n::ipTimedOut), tx(l10n::ipTimedOutText));
                 return;
             case OAuthError::Kind::state:
-                showVelmoraErrorSnackbar(self, QStringLiteral("Connection Failed"), error.message);
+                showVelmoraErrorSnackbar(self, tx(l10n::ipConnectionFailed), error.message);
                 return;
             case OAuthError::Kind::unexpected:
-                showVelmoraErrorSnackbar(self, QStringLiteral("Connection Failed"),
-                    QStringLiteral("Could not connect %1: %2").arg(title, error.toString()));
+                showVelmoraErrorSnackbar(self, tx(l10n::ipConnectionFailed),
+                    tx(l10n::ipCouldNotConnect).arg(title, error.toString()));
                 return;
             }
         });
@@ -445,14 +436,13 @@ void BaseIntegrationInfoPage::startWebFallback()
     const QString title = m_config.title;
     auto opened = [self, title] {
         if (self)
-            showVelmoraInfoSnackbar(self, QStringLiteral("Continue in Browser"),
-                QStringLiteral("The %1 web connection flow was opened in your browser.")
-                    .arg(title));
+            showVelmoraInfoSnackbar(
+                self, tx(l10n::ipContinueInBrowser), tx(l10n::ipWebFlowOpened).arg(title));
     };
     auto failed = [self, title](const QString &error) {
         if (self)
-            showVelmoraErrorSnackbar(self, QStringLiteral("Connection Failed"),
-                QStringLiteral("Could not open the %1 web connection flow: %2").arg(title, error));
+            showVelmoraErrorSnackbar(
+                self, tx(l10n::ipConnectionFailed), tx(l10n::ipWebFlowNotOpened).arg(title, error));
     };
     if (auto coordinator = m_services.coordinator) {
         coordinator->startOAuthFlow(
@@ -489,10 +479,13 @@ QWidget *BaseIntegrationInfoPage::buildHistoricalImportSection(QWidget *parent)
 
     // Rich text takes no colour from the style sheet; the link is drawn blue and underlined.
     auto *link = new QLabel(
-        QStringLiteral("See instructions how to get the export file from %1 here: <a href=\"%2\" "
-                       "style=\"color: #1e88e5; text-decoration: underline;\">%3</a>")
-            .arg(m_config.title.toHtmlEscaped(), import.instructionsUrl.toString().toHtmlEscaped(),
-                import.linkText.toHtmlEscaped()),
+        tx(l10n::ipInstructions)
+            .toHtmlEscaped()
+            .arg(m_config.title.toHtmlEscaped(),
+                QStringLiteral("<a href=\"%1\" style=\"color: #1e88e5; text-decoration: "
+                               "underline;\">%2</a>")
+                    .arg(import.instructionsUrl.toString().toHtmlEscaped(),
+                        import.linkText.toHtmlEscaped())),
         section);
     link->setObjectName(QStringLiteral("integration_history_link"));
     link->setWordWrap(true);
@@ -521,7 +514,7 @@ QWidget *BaseIntegrationInfoPage::buildHistoricalImportSection(QWidget *parent)
 
     if (hasHistoricalImportDialog()) {
         auto *button = new VelmoraTextIconButton(
-            glyph::upload, QStringLiteral("Import History"),
+            glyph::upload, tx(l10n::ipImportHistory),
             [self] {
                 if (self)
                     self->showHistoricalDataImportDialog();
@@ -547,9 +540,8 @@ void BaseIntegrationInfoPage::rebuildImportProgress()
     const std::optional<HistoricalImportProgress> state = historicalImportProgress();
     if (!state || !state->isImporting)
         return;
-    auto *progress
-        = new VelmoraProgressIndicator(state->statusText.value_or(QStringLiteral("Importing...")),
-            state->progress.value_or(0.0), m_importProgressHost);
+    auto *progress = new VelmoraProgressIndicator(state->statusText.value_or(tx(l10n::ipImporting)),
+        state->progress.value_or(0.0), m_importProgressHost);
     progress->setObjectName(QStringLiteral("integration_history_progress"));
     m_importProgress = progress;
     m_importProgressHost->layout()->addWidget(progress);
@@ -563,7 +555,7 @@ QWidget *BaseIntegrationInfoPage::buildMetricsSection(QWidget *parent)
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto *heading = new QLabel(QStringLiteral("Metric types"), section);
+    auto *heading = new QLabel(tx(l10n::ipMetricTypes), section);
     heading->setObjectName(QStringLiteral("integration_metric_types_heading"));
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     column->addWidget(heading);
@@ -596,14 +588,13 @@ void showSyncRangeDialog(QWidget *context, std::shared_ptr<IntegrationInfoContro
         return;
     const bool mobile = isShellMobileSize(context);
     VelmoraDialogOptions options;
-    options.title = tr2("Manual Sync Range", "Manuaalisen synkronoinnin aikaväli");
+    options.title = tx(l10n::ipSyncRangeTitle);
     options.maxWidth = 500;
     options.useBottomSheet = mobile;
     std::vector<VelmoraDialogAction<bool>> actions;
     if (!mobile) {
-        actions.push_back({tr2("Cancel", "Peruuta"), false, VelmoraDialogActionStyle::cancel});
-        actions.push_back(
-            {tr2("Start Sync", "Aloita synkronointi"), true, VelmoraDialogActionStyle::primary});
+        actions.push_back({tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel});
+        actions.push_back({tx(l10n::ipStartSync), true, VelmoraDialogActionStyle::primary});
     }
     VelmoraDialog::show<bool>(
         context,
@@ -613,9 +604,7 @@ void showSyncRangeDialog(QWidget *context, std::shared_ptr<IntegrationInfoContro
             auto *column = new QVBoxLayout(content);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(12);
-            auto *text = new QLabel(tr2("Select the date range to manually sync from",
-                                        "Valitse aikaväli, jolta haluat synkronoida manuaalisesti"),
-                content);
+            auto *text = new QLabel(tx(l10n::ipSelectSyncRange), content);
             text->setWordWrap(true);
             column->addWidget(text);
             const DateTimeRange range = controller->syncRange();
@@ -642,9 +631,9 @@ void showSyncRangeDialog(QWidget *context, std::shared_ptr<IntegrationInfoContro
                 row->setContentsMargins(0, 8, 0, 0);
                 row->setSpacing(8);
                 auto *cancel = new VelmoraOutlinedButton(
-                    tr2("Cancel", "Peruuta"), [close] { close(false); }, buttons);
+                    tx(l10n::commonCancel), [close] { close(false); }, buttons);
                 auto *start = new VelmoraButton(
-                    tr2("Start Sync", "Aloita synkronointi"), [close] { close(true); }, buttons);
+                    tx(l10n::ipStartSync), [close] { close(true); }, buttons);
                 cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
                 start->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
                 row->addWidget(cancel, 1);

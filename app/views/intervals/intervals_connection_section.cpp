@@ -1,5 +1,9 @@
 #include "views/intervals/intervals_connection_section.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
+#include "core/foundation/l10n/texts/integration_page_texts.h"
+
 #include "features/integrations/intervals/intervals_integration_info_controller.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -10,6 +14,7 @@
 #include "views/intervals/intervals_credentials_dialog.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -70,11 +75,11 @@ void IntervalsConnectionSection::rebuild()
 
     IntegrationConnectionStatusOptions card;
     card.connected = connected;
-    card.detail = athleteId.isEmpty() ? QString() : QStringLiteral("Athlete ID: ") + athleteId;
+    card.detail = athleteId.isEmpty() ? QString() : tx(l10n::ipAthleteId).arg(athleteId);
     card.fullWidth = m_mobile;
     if (connected) {
         auto *disconnect = new VelmoraButtonDestructive(
-            QStringLiteral("Disconnect"), [this] { confirmDisconnect(); }, m_content);
+            tx(l10n::ipDisconnect), [this] { confirmDisconnect(); }, m_content);
         disconnect->setObjectName(QStringLiteral("intervals_disconnect"));
         if (!m_mobile)
             disconnect->setFixedWidth(120);
@@ -88,7 +93,7 @@ void IntervalsConnectionSection::rebuild()
     VelmoraButton *primary = nullptr;
     if (!connected) {
         primary = new VelmoraButton(
-            QStringLiteral("Connect Account"),
+            tx(l10n::ipConnectAccount),
             [self] {
                 if (self && self->m_controller)
                     showIntervalsCredentialsDialog(self, *self->m_controller);
@@ -97,7 +102,7 @@ void IntervalsConnectionSection::rebuild()
         primary->setObjectName(QStringLiteral("intervals_connect_account"));
     } else if (m_hooks.manualSync) {
         primary = new VelmoraButton(
-            QStringLiteral("Manual Sync"),
+            tx(l10n::ipManualSync),
             [self] {
                 if (self && self->m_hooks.manualSync)
                     self->m_hooks.manualSync(self);
@@ -118,14 +123,11 @@ void IntervalsConnectionSection::rebuild()
     auto *aboutColumn = new QVBoxLayout(about);
     aboutColumn->setContentsMargins(0, 0, 0, 0);
     aboutColumn->setSpacing(8);
-    auto *heading = new QLabel(QStringLiteral("About API Keys"), about);
+    auto *heading = new QLabel(tx(l10n::ipAboutApiKeys), about);
     heading->setObjectName(QStringLiteral("intervals_about_heading"));
     heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
     aboutColumn->addWidget(heading);
-    auto *text = new QLabel(
-        QStringLiteral("Your API key is stored securely on your device. You can regenerate or "
-                       "revoke it anytime in your Intervals.icu settings."),
-        about);
+    auto *text = new QLabel(tx(l10n::ipApiKeyStored), about);
     text->setWordWrap(true);
     aboutColumn->addWidget(text);
     // Rich text links take no colour from the style sheet; the theme's text colour keeps it
@@ -134,10 +136,10 @@ void IntervalsConnectionSection::rebuild()
     // Again at every change of theme: a colour taken once left the link dark on the dark page.
     followLook(link, [link] {
         link->setText(
-            QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">Go "
-                           "to Intervals.icu Settings</a>")
+            QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">%3</a>")
                 .arg(intervalsSettingsPageUrl().toString(),
-                    link->palette().color(QPalette::WindowText).name()));
+                    link->palette().color(QPalette::WindowText).name(),
+                    tx(l10n::ipGoToIntervalsSettings).toHtmlEscaped()));
     });
     link->setObjectName(QStringLiteral("intervals_settings_link"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
@@ -149,9 +151,18 @@ void IntervalsConnectionSection::rebuild()
     aboutColumn->addWidget(link);
     auto *box = new VelmoraInfoBox(about, m_content);
     box->setObjectName(QStringLiteral("intervals_about_api_keys"));
-    if (!m_mobile)
+    if (m_mobile) {
+        column->addWidget(box);
+    } else {
+        // In a row, so the wrapped text's height is taken at the box's own capped width: in the
+        // column it was taken at the column's width and the text's last lines were cut.
         box->setMaximumWidth(IntegrationConnectionStatusCard::maxWidthPx);
-    column->addWidget(box);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(box, 1);
+        row->addStretch(0);
+        column->addLayout(row);
+    }
     column->addStretch(1);
 
     layout()->addWidget(m_content);
@@ -162,15 +173,12 @@ void IntervalsConnectionSection::confirmDisconnect()
 {
     QPointer<IntervalsConnectionSection> self(this);
     VelmoraDialog::confirmDestructive(
-        this,
-        QStringLiteral("Are you sure you want to disconnect your Intervals.icu account? You can "
-                       "reconnect anytime."),
-        QStringLiteral("Disconnect Intervals.icu"),
+        this, tx(l10n::ipIntervalsDisconnectQuestion), tx(l10n::ipIntervalsDisconnectTitle),
         [self](std::optional<bool> confirmed) {
             if (confirmed.value_or(false) && self && self->m_controller)
                 self->m_controller->disconnect();
         },
-        QStringLiteral("Cancel"), QStringLiteral("Disconnect"));
+        tx(l10n::commonCancel), tx(l10n::ipDisconnect));
 }
 
 } // namespace velmora

@@ -1,5 +1,9 @@
 #include "views/onboarding/onboarding_controller.h"
 
+#include "core/foundation/l10n/texts/integrations_texts.h"
+
+#include "core/foundation/l10n/texts/assistant_page_texts.h"
+
 #include "core/foundation/config.h"
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/logger.h"
@@ -176,10 +180,10 @@ std::optional<QString> OnboardingController::getIntegrationDisabledReason(
     const AvailableIntegration &integration) const
 {
     if (isKind(integration, AppleHealthIntegration()))
-        return QStringLiteral("Only available on iOS devices");
+        return tx(l10n::intOnlyOnIos);
     if (isKind(integration, IntervalsIntegration()) || isSignedIn())
         return std::nullopt;
-    return QStringLiteral("Sign in required to connect this integration");
+    return tx(l10n::wizSignInRequired);
 }
 
 bool OnboardingController::isIntegrationToggleEnabled(const AvailableIntegration &integration) const

@@ -1,5 +1,7 @@
 #include "views/onboarding/onboarding_wizard_screen.h"
 
+#include "core/foundation/l10n/texts/assistant_page_texts.h"
+
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
@@ -91,7 +93,7 @@ void OnboardingProgressIndicator::paintEvent(QPaintEvent *)
     p.setFont(small);
     p.setPen(theme.scheme.onSurface);
     const QRect labelRect(0, 0, width(), kProgressLabelHeightPx);
-    p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Setup progress"));
+    p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, tx(l10n::wizSetupProgress));
     QFont bold = small;
     bold.setBold(true);
     p.setFont(bold);
@@ -147,9 +149,8 @@ StepNavigationButtons::StepNavigationButtons(bool isLastStep, std::function<void
     setObjectName(QStringLiteral("StepNavigationButtons"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
-    auto *next
-        = new VelmoraButton(isLastStep ? QStringLiteral("Finish") : QStringLiteral("Continue"),
-            std::move(onNext), this);
+    auto *next = new VelmoraButton(
+        isLastStep ? tx(l10n::wizFinish) : tx(l10n::wizContinue), std::move(onNext), this);
     next->setObjectName(QStringLiteral("onboarding_next_button"));
     next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(next);

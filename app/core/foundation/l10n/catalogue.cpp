@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/texts/activity_texts.h"
 #include "core/foundation/l10n/texts/agent_chat_texts.h"
+#include "core/foundation/l10n/texts/assistant_page_texts.h"
 #include "core/foundation/l10n/texts/command_texts.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
@@ -24,10 +25,12 @@
 #include "core/foundation/l10n/texts/shell_texts.h"
 #include "core/foundation/l10n/texts/sign_in_texts.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
+#include "core/foundation/l10n/texts/sleep_details_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
 #include "core/foundation/l10n/texts/storage_transition_texts.h"
 #include "core/foundation/l10n/texts/tag_texts.h"
 #include "core/foundation/l10n/texts/template_editor_texts.h"
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
 #include "core/foundation/l10n/texts/window_texts.h"
 
 #include "core/foundation/l10n/texts/home_texts.h"
@@ -40,6 +43,7 @@
 
 #include "core/foundation/l10n/texts/planning_texts.h"
 
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "core/foundation/l10n/texts/integrations_texts.h"
 
 #include "core/foundation/l10n/texts/settings_texts.h"
@@ -114,6 +118,12 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::dashboardDialogTexts);
         append(texts, l10n::tagTexts);
         append(texts, l10n::comparisonTexts);
+        append(texts, l10n::customMetricFormTexts);
+        append(texts, l10n::integrationPageTexts);
+        append(texts, l10n::sleepDetailsTexts);
+        append(texts, l10n::activityViewTexts);
+        append(texts, l10n::widgetEditorTexts);
+        append(texts, l10n::assistantPageTexts);
         return texts;
     }();
     return all;

@@ -2,6 +2,7 @@
 // sport icons. They draw what they are given and know no store.
 #pragma once
 
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "kit/ui_kit/card/velmora_card.h"
 
 #include <QWidget>
@@ -26,8 +27,8 @@ public:
 struct IntegrationConnectionStatusOptions
 {
     bool connected = false;
-    QString connectedLabel = QStringLiteral("Connected");
-    QString notConnectedLabel = QStringLiteral("Not Connected");
+    QString connectedLabel = tx(l10n::ipConnected);
+    QString notConnectedLabel = tx(l10n::ipNotConnected);
     QString detail;
     QWidget *action = nullptr;
     bool fullWidth = false;

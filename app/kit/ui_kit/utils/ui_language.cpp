@@ -56,6 +56,12 @@ public:
             if (!m_map.contains(source))
                 m_map.insert(source, to(*text));
         }
+        // Section headers show their text in capitals.
+        for (const LocalizedText *text : allLocalizedTexts()) {
+            const QString source = from(*text).toUpper();
+            if (!m_map.contains(source))
+                m_map.insert(source, to(*text).toUpper());
+        }
     }
 
     /// The text in the other language, or nothing when it is no catalogue text. A menu item's

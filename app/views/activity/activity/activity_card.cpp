@@ -1,5 +1,7 @@
 #include "views/activity/activity/activity_card.h"
 
+#include "core/foundation/l10n/texts/activity_texts.h"
+
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/ui_kit/card/velmora_card.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -33,22 +35,22 @@ ActivityCard::ActivityCard(const DailyActivity &activity, QWidget *parent)
     m_date = activityLabel(dateText(), theme.titleLarge, theme.scheme.onSurface, body,
         QStringLiteral("activity_card_date"), int(QFont::DemiBold));
     head->addWidget(m_date);
-    head->addWidget(activityLabel(QStringLiteral("Activity Summary"), theme.titleLarge,
-        theme.scheme.onSurface, body, QStringLiteral("activity_card_title"), int(QFont::DemiBold)));
+    head->addWidget(activityLabel(tx(l10n::actSummary), theme.titleLarge, theme.scheme.onSurface,
+        body, QStringLiteral("activity_card_title"), int(QFont::DemiBold)));
     head->addStretch(1);
     column->addLayout(head);
     column->addWidget(activityDivider(body));
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(8);
-    figures->addWidget(new LabeledData(QStringLiteral("steps"), QString::number(activity.steps),
+    figures->addWidget(new LabeledData(tx(l10n::actStepsLower), QString::number(activity.steps),
                            std::nullopt, DataOrientation::vertical, body),
         1);
     figures->addWidget(
-        new LabeledData(QStringLiteral("Calories Total"), QString::number(activity.caloriesTotal),
+        new LabeledData(tx(l10n::actCaloriesTotal), QString::number(activity.caloriesTotal),
             std::nullopt, DataOrientation::vertical, body),
         1);
-    figures->addWidget(new LabeledData(QStringLiteral("Score"), QString::number(activity.score),
+    figures->addWidget(new LabeledData(tx(l10n::actScore), QString::number(activity.score),
                            std::nullopt, DataOrientation::vertical, body),
         1);
     column->addLayout(figures);

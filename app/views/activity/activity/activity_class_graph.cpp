@@ -1,5 +1,7 @@
 #include "views/activity/activity/activity_class_graph.h"
 
+#include "core/foundation/l10n/texts/activity_texts.h"
+
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "views/activity/activity/activity_view_parts.h"
 
@@ -84,9 +86,8 @@ ActivityClassGraph::ActivityClassGraph(const DailyActivity &activity, QWidget *p
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_points.empty()) {
         const AppTheme theme = appThemeOf(parent ? parent : this);
-        QLabel *empty
-            = activityLabel(QStringLiteral("No activity class data available"), theme.bodyMedium,
-                activityMutedColor(theme), this, QStringLiteral("activity_classes_empty"));
+        QLabel *empty = activityLabel(tx(l10n::actNoClassData), theme.bodyMedium,
+            activityMutedColor(theme), this, QStringLiteral("activity_classes_empty"));
         empty->setAlignment(Qt::AlignCenter);
         layout->addWidget(empty);
         return;
@@ -145,7 +146,7 @@ void ActivityClassGraph::buildChart()
 
     // The series the bars and the trackball map through; its points are the chart's own items.
     m_anchor = new QLineSeries;
-    m_anchor->setName(QStringLiteral("Activity Classes"));
+    m_anchor->setName(tx(l10n::actClasses));
     m_anchor->setPen(Qt::NoPen);
     m_chart->addSeries(m_anchor);
     m_anchor->attachAxis(x);

@@ -1,5 +1,7 @@
 #include "views/activity/activity/activity_class_graph_rules.h"
 
+#include "core/foundation/l10n/texts/activity_texts.h"
+
 #include <cstdlib>
 
 namespace velmora {
@@ -10,17 +12,17 @@ constexpr int64_t kMinuteMs = 60 * 1000;
 
 struct ClassLook
 {
-    const char16_t *name;
+    const LocalizedText *name;
     QRgb color;
 };
 
 constexpr ClassLook kClasses[] = {
-    {u"Non-wear", 0xFF9E9E9E},
-    {u"Resting", 0xFFE0E0E0},
-    {u"Sedentary", 0xFF90CAF9},
-    {u"Low", 0xFFFBC02D},
-    {u"Medium", 0xFFF57C00},
-    {u"High", 0xFFD32F2F},
+    {&l10n::actNonWear, 0xFF9E9E9E},
+    {&l10n::actResting, 0xFFE0E0E0},
+    {&l10n::actSedentary, 0xFF90CAF9},
+    {&l10n::actLow, 0xFFFBC02D},
+    {&l10n::actMedium, 0xFFF57C00},
+    {&l10n::actHigh, 0xFFD32F2F},
 };
 
 QString twoDigits(int64_t v)
@@ -58,8 +60,8 @@ std::vector<ActivityClassPoint> processActivityClassData(
 QString activityClassName(int64_t code)
 {
     if (code < 0 || code > 5)
-        return QStringLiteral("Unknown");
-    return QString::fromUtf16(kClasses[code].name);
+        return tx(l10n::actUnknown);
+    return tx(*kClasses[code].name);
 }
 
 QColor activityClassColor(int64_t code)
@@ -112,7 +114,7 @@ QStringList activityClassTooltipLines(
         return {};
     return {formatActivityDuration(points.front().time, time),
         time.toLocal().time().toString(QStringLiteral("HH:mm:ss")),
-        QStringLiteral("Activity: ") + activityClassName(point->activityClass)};
+        tx(l10n::actClassTip).arg(activityClassName(point->activityClass))};
 }
 
 std::vector<ActivityClassRun> activityClassRuns(const std::vector<ActivityClassPoint> &points)

@@ -1,5 +1,9 @@
 #include "views/activity/activity/activity_details_view.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
+#include "core/foundation/l10n/texts/activity_texts.h"
+
 #include "kit/query_pickers/datetime/date_format_helper.h"
 #include "kit/query_pickers/input/column_selector.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -166,57 +170,56 @@ void ActivityDetailsView::rebuild()
     auto *wrap = new WrapLayout(metrics, 12);
     wrap->setContentsMargins(0, 0, 0, 0);
     wrap->addWidget(
-        metricItem(QStringLiteral("Activity Score"), QString::number(a.score), theme, metrics));
-    wrap->addWidget(metricItem(QStringLiteral("Steps"), QString::number(a.steps), theme, metrics));
+        metricItem(tx(l10n::actActivityScore), QString::number(a.score), theme, metrics));
+    wrap->addWidget(metricItem(tx(l10n::actSteps), QString::number(a.steps), theme, metrics));
     wrap->addWidget(
-        metricItem(QStringLiteral("Calories"), QString::number(a.caloriesTotal), theme, metrics));
-    wrap->addWidget(metricItem(QStringLiteral("Distance"),
+        metricItem(tx(l10n::actCalories), QString::number(a.caloriesTotal), theme, metrics));
+    wrap->addWidget(metricItem(tx(l10n::actDistance),
         kilometresText(a.equivalentWalkingDistanceMeters) + QStringLiteral(" km"), theme, metrics));
     column->addWidget(metrics);
 
     sectionDivider(column, m_content);
-    column->addWidget(sectionTitle(QStringLiteral("STEPS SUMMARY"), theme, m_content));
-    column->addWidget(dataRow(QStringLiteral("Daily Steps"),
+    column->addWidget(sectionTitle(tx(l10n::actStepsSummary), theme, m_content));
+    column->addWidget(dataRow(tx(l10n::actDailySteps),
         QString::number(a.steps) + QStringLiteral(" / ") + QString::number(a.stepsTarget), theme,
         m_content));
-    column->addWidget(dataRow(QStringLiteral("Distance"),
+    column->addWidget(dataRow(tx(l10n::actDistance),
         kilometresText(a.equivalentWalkingDistanceMeters) + QStringLiteral(" / ")
             + kilometresText(a.targetMeters) + QStringLiteral(" km"),
         theme, m_content));
 
     sectionDivider(column, m_content);
-    column->addWidget(sectionTitle(QStringLiteral("CALORIES SUMMARY"), theme, m_content));
-    column->addWidget(dataRow(QStringLiteral("Total Calories"),
+    column->addWidget(sectionTitle(tx(l10n::actCaloriesSummary), theme, m_content));
+    column->addWidget(dataRow(tx(l10n::actTotalCalories),
         QString::number(a.caloriesTotal) + QStringLiteral(" / ")
             + QString::number(a.caloriesTarget),
         theme, m_content));
+    column->addWidget(
+        dataRow(tx(l10n::actActiveCalories), QString::number(a.caloriesActive), theme, m_content));
     column->addWidget(dataRow(
-        QStringLiteral("Active Calories"), QString::number(a.caloriesActive), theme, m_content));
-    column->addWidget(dataRow(QStringLiteral("Average MET"),
-        QString::number(a.averageMetMinutes, 'f', 1), theme, m_content));
+        tx(l10n::actAverageMet), QString::number(a.averageMetMinutes, 'f', 1), theme, m_content));
 
     sectionDivider(column, m_content);
-    column->addWidget(sectionTitle(QStringLiteral("ACTIVITY TIME DISTRIBUTION"), theme, m_content));
-    const std::pair<const char16_t *, int64_t> times[] = {
-        {u"High Activity", a.highActivityTime},
-        {u"Medium Activity", a.mediumActivityTime},
-        {u"Low Activity", a.lowActivityTime},
-        {u"Sedentary", a.sedentaryTime},
-        {u"Resting", a.restingTime},
-        {u"Non-wear", a.nonWearTime},
+    column->addWidget(sectionTitle(tx(l10n::actTimeDistribution), theme, m_content));
+    const std::pair<const LocalizedText *, int64_t> times[] = {
+        {&l10n::actHighActivity, a.highActivityTime},
+        {&l10n::actMediumActivity, a.mediumActivityTime},
+        {&l10n::actLowActivity, a.lowActivityTime},
+        {&l10n::actSedentary, a.sedentaryTime},
+        {&l10n::actResting, a.restingTime},
+        {&l10n::actNonWear, a.nonWearTime},
     };
     for (const auto &[label, seconds] : times)
-        column->addWidget(
-            dataRow(QString::fromUtf16(label), activityMinutesText(seconds), theme, m_content));
+        column->addWidget(dataRow(tx(*label), activityMinutesText(seconds), theme, m_content));
     column->addSpacing(8);
-    column->addWidget(dataRow(QStringLiteral("Inactivity Alerts"),
-        QString::number(a.inactivityAlerts), theme, m_content));
+    column->addWidget(dataRow(
+        tx(l10n::actInactivityAlerts), QString::number(a.inactivityAlerts), theme, m_content));
 
     m_graph = nullptr;
     if (m_controller->hasActivityClasses()) {
         sectionDivider(column, m_content);
         auto *head = new QHBoxLayout;
-        head->addWidget(sectionTitle(QStringLiteral("ACTIVITY CLASSES"), theme, m_content));
+        head->addWidget(sectionTitle(tx(l10n::actClassesHeading), theme, m_content));
         head->addStretch(1);
         QPointer<ActivityDetailsView> self(this);
         auto *full = new VelmoraIconButton(
@@ -225,7 +228,7 @@ void ActivityDetailsView::rebuild()
                 if (self)
                     self->openFullScreen();
             },
-            QStringLiteral("Full Screen"), 16, m_content);
+            tx(l10n::actFullScreen), 16, m_content);
         full->setObjectName(QStringLiteral("activity_classes_full_screen"));
         head->addWidget(full);
         column->addLayout(head);
@@ -263,12 +266,12 @@ void ActivityDetailsView::openFullScreen()
             auto *column = new QVBoxLayout(body);
             column->setContentsMargins(0, 0, 0, 0);
             auto *head = new QHBoxLayout;
-            head->addWidget(activityLabel(QStringLiteral("Activity Classes"), theme.titleMedium,
-                theme.scheme.onSurface, body, QStringLiteral("activity_classes_dialog_title"),
-                int(QFont::DemiBold)));
+            head->addWidget(
+                activityLabel(tx(l10n::actClasses), theme.titleMedium, theme.scheme.onSurface, body,
+                    QStringLiteral("activity_classes_dialog_title"), int(QFont::DemiBold)));
             head->addStretch(1);
             auto *closeButton = new VelmoraIconButton(
-                glyph::x, [close] { close(std::nullopt); }, QStringLiteral("Close"), 16, body);
+                glyph::x, [close] { close(std::nullopt); }, tx(l10n::commonClose), 16, body);
             closeButton->setObjectName(QStringLiteral("activity_classes_dialog_close"));
             head->addWidget(closeButton);
             column->addLayout(head);

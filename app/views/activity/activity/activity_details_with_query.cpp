@@ -1,5 +1,9 @@
 #include "views/activity/activity/activity_details_with_query.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
+#include "core/foundation/l10n/texts/activity_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/daily/activity/daily_activity_readers.h"
@@ -135,8 +139,8 @@ QWidget *ActivityDetailsWithQuery::buildError(const QString &message)
     column->addStretch(1);
     column->addWidget(
         new VelmoraGlyph(glyph::circleAlert, 48, theme.scheme.error, box), 0, Qt::AlignHCenter);
-    QLabel *title = activityLabel(QStringLiteral("Error loading activity data"), theme.titleMedium,
-        theme.scheme.onSurface, box, QStringLiteral("activity_error_title"));
+    QLabel *title = activityLabel(tx(l10n::actLoadError), theme.titleMedium, theme.scheme.onSurface,
+        box, QStringLiteral("activity_error_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel *text = activityLabel(message, theme.bodyMedium, activityMutedColor(theme), box,
@@ -147,7 +151,7 @@ QWidget *ActivityDetailsWithQuery::buildError(const QString &message)
     column->addSpacing(8);
     QPointer<ActivityDetailsWithQuery> self(this);
     auto *retry = new VelmoraButton(
-        QStringLiteral("Retry"),
+        tx(l10n::commonRetry),
         [self] {
             if (self)
                 self->reload();
@@ -170,8 +174,8 @@ QWidget *ActivityDetailsWithQuery::buildNoData()
     QColor faded = theme.scheme.onSurface;
     faded.setAlphaF(0.6);
     column->addWidget(new VelmoraGlyph(glyph::searchX, 48, faded, box), 0, Qt::AlignHCenter);
-    QLabel *title = activityLabel(QStringLiteral("No activity data found"), theme.titleMedium,
-        theme.scheme.onSurface, box, QStringLiteral("activity_no_data_title"));
+    QLabel *title = activityLabel(tx(l10n::actNoData), theme.titleMedium, theme.scheme.onSurface,
+        box, QStringLiteral("activity_no_data_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel *text = activityLabel(noActivityDataText(m_date, m_integration), theme.bodyMedium,
@@ -197,8 +201,7 @@ QWidget *ActivityDetailsWithQuery::buildChoice(const std::vector<DailyActivity> 
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     column->addWidget(
-        activityLabel(QStringLiteral("Multiple activity data sources found for this date"),
-            theme.titleMedium, theme.scheme.onSurface, page,
+        activityLabel(tx(l10n::actManySources), theme.titleMedium, theme.scheme.onSurface, page,
             QStringLiteral("activity_choice_heading"), int(QFont::DemiBold)));
     QPointer<ActivityDetailsWithQuery> self(this);
     for (const DailyActivity &activity : activities) {

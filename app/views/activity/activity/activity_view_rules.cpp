@@ -37,21 +37,19 @@ QString activityMinutesText(int64_t seconds)
 
 QString noActivityDataText(const DateTime &date, const std::optional<QString> &integration)
 {
-    QString text = QStringLiteral("No activity data found for ")
-        + date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (integration)
-        text += QStringLiteral(" in ") + *integration;
-    return text;
+    const QString day = date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return integration ? tx(l10n::actNoDataForIn).arg(day, *integration)
+                       : tx(l10n::actNoDataFor).arg(day);
 }
 
 QString activitySourceCardTitle(const DailyActivity &activity)
 {
-    return activity.integration + QStringLiteral(" Activity Data");
+    return tx(l10n::actSourceTitle).arg(activity.integration);
 }
 
 QString activitySourceCardSubtitle(const DailyActivity &activity)
 {
-    return QStringLiteral("Score: %1 | Steps: %2 | Calories: %3")
+    return tx(l10n::actSourceSubtitle)
         .arg(activity.score)
         .arg(activity.steps)
         .arg(activity.caloriesTotal);
@@ -59,7 +57,7 @@ QString activitySourceCardSubtitle(const DailyActivity &activity)
 
 QString activitySourcePageTitle(const DailyActivity &activity)
 {
-    return activity.integration + QStringLiteral(" Activity Details");
+    return tx(l10n::actSourcePageTitle).arg(activity.integration);
 }
 
 } // namespace velmora

@@ -1,5 +1,9 @@
 #include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
+
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -82,8 +86,8 @@ WidgetManualEditSection::WidgetManualEditSection(ServiceRegistry &registry,
             noteEditorInitialText(widget),
             [widget, onWidgetChanged](
                 const QString &text) { onWidgetChanged(withContentText(widget, text)); },
-            note ? QStringLiteral("Note") : QStringLiteral("Markdown Content"), {},
-            VelmoraTextFieldType::text, note ? 2 : 10, note, this);
+            note ? tx(l10n::weNote) : tx(l10n::weMarkdownContent), {}, VelmoraTextFieldType::text,
+            note ? 2 : 10, note, this);
         field->setObjectName(QStringLiteral("noteEditor"));
         field->setMaximumWidth(500);
         m_editor = field;
@@ -164,10 +168,7 @@ namespace {
 // The extra-wide chat pane's hide and show tooltips.
 QString aiChatToggleText(bool hide)
 {
-    const bool fi = AppLocalizations::current().language() == AppLocalizations::Language::fi;
-    if (hide)
-        return fi ? QStringLiteral("Piilota tekoälykeskustelu") : QStringLiteral("Hide AI chat");
-    return fi ? QStringLiteral("Näytä tekoälykeskustelu") : QStringLiteral("Show AI chat");
+    return hide ? tx(l10n::weHideAiChat) : tx(l10n::weShowAiChat);
 }
 
 } // namespace
@@ -191,8 +192,7 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry,
         auto *header = new QHBoxLayout;
         m_headerColumn = new QVBoxLayout;
         auto *title = new QLabel(
-            m_state->isNewWidget() ? QStringLiteral("Add Widget") : QStringLiteral("Edit Widget"),
-            this);
+            m_state->isNewWidget() ? tx(l10n::weAddWidget) : tx(l10n::weEditWidget), this);
         title->setObjectName(QStringLiteral("dialogTitle"));
         QFont f = title->font();
         f.setPixelSize(18);
@@ -206,7 +206,7 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry,
                 if (m_onCancel)
                     m_onCancel();
             },
-            QStringLiteral("Close"), 18, this);
+            tx(l10n::commonClose), 18, this);
         close->setObjectName(QStringLiteral("dialogClose"));
         header->addWidget(close, 0, Qt::AlignTop);
         m_layout->addLayout(header);
@@ -216,7 +216,7 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry,
         auto *footer = new QHBoxLayout;
         footer->addStretch();
         auto *save = new VelmoraButton(
-            QStringLiteral("Save"), [this] { handleSave(); }, this);
+            tx(l10n::commonSave), [this] { handleSave(); }, this);
         save->setObjectName(QStringLiteral("dialogSave"));
         footer->addWidget(save);
         m_layout->addLayout(footer);
@@ -284,9 +284,9 @@ QWidget *AddEditWidgetDialog::typeSelector(bool fixedWidth, QWidget *parent)
             QMetaObject::invokeMethod(
                 this, [this, view] { m_state->handleTypeChanged(view); }, Qt::QueuedConnection);
         },
-        views, QStringLiteral("Select type"), parent);
+        views, tx(l10n::weSelectType), parent);
     dropdown->setItemLabel(widgetTypeDisplayName);
-    dropdown->setLabel(QStringLiteral("Type"));
+    dropdown->setLabel(tx(l10n::weType));
     dropdown->setObjectName(
         QStringLiteral("widget_type_dropdown_") + enumName(m_state->selectedView()));
     if (fixedWidth)

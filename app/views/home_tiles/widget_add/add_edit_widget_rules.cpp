@@ -1,5 +1,7 @@
 #include "views/home_tiles/widget_add/add_edit_widget_rules.h"
 
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
+
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
 
 namespace velmora {
@@ -40,7 +42,7 @@ VelmoraWidgetSpecV2 newDialogWidget(std::optional<int64_t> laneIndex,
     layout.x = laneIndex.value_or(0);
     layout.y = sectionIndex.value_or(0);
     layout.z = 0;
-    return VelmoraWidgetSpecV2(id, QStringLiteral("New Widget"), WidgetKind::visualization, layout,
+    return VelmoraWidgetSpecV2(id, tx(l10n::weNewWidget), WidgetKind::visualization, layout,
         defaultData(WidgetView::statCard), defaultPresentation(WidgetView::statCard),
         VelmoraTimeRange::defaultTimeRange(clock));
 }
@@ -119,37 +121,37 @@ QString widgetTypeDisplayName(WidgetView view)
 {
     switch (view) {
     case WidgetView::chart:
-        return QStringLiteral("Graph");
+        return tx(l10n::weKindGraph);
     case WidgetView::statCard:
-        return QStringLiteral("Query Value");
+        return tx(l10n::weKindQueryValue);
     case WidgetView::progressBar:
-        return QStringLiteral("Progress Bar");
+        return tx(l10n::weKindProgressBar);
     case WidgetView::progressCalendar:
-        return QStringLiteral("Progress Calendar");
+        return tx(l10n::weKindProgressCalendar);
     case WidgetView::table:
-        return QStringLiteral("Data Table");
+        return tx(l10n::weKindDataTable);
     case WidgetView::basicCalendar:
-        return QStringLiteral("Basic Calendar");
+        return tx(l10n::weKindBasicCalendar);
     case WidgetView::clockGraph:
-        return QStringLiteral("Clock Graph");
+        return tx(l10n::weKindClockGraph);
     case WidgetView::sessionMap:
-        return QStringLiteral("Training Session Map");
+        return tx(l10n::weKindSessionMap);
     case WidgetView::trainingSessionSamples:
-        return QStringLiteral("Training Session Samples");
+        return tx(l10n::weKindSessionSamples);
     case WidgetView::trainingSessionTemplate:
-        return QStringLiteral("Training Session Template");
+        return tx(l10n::weKindSessionTemplate);
     case WidgetView::recentTraining:
-        return QStringLiteral("Recent Training");
+        return tx(l10n::weKindRecentTraining);
     case WidgetView::recentSleep:
-        return QStringLiteral("Recent Sleep");
+        return tx(l10n::weKindRecentSleep);
     case WidgetView::note:
-        return QStringLiteral("Note");
+        return tx(l10n::weKindNote);
     case WidgetView::markdown:
-        return QStringLiteral("Markdown Note");
+        return tx(l10n::weKindMarkdownNote);
     case WidgetView::performanceManagement:
-        return QStringLiteral("Performance Management");
+        return tx(l10n::weKindPerformanceManagement);
     case WidgetView::readiness:
-        return QStringLiteral("Readiness");
+        return tx(l10n::weKindReadiness);
     }
     return {};
 }

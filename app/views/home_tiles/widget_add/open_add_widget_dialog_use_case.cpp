@@ -1,5 +1,9 @@
 #include "views/home_tiles/widget_add/open_add_widget_dialog_use_case.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
+
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/utils/window_size.h"
 #include "features/dashboards/home/home_page_controller.h"
@@ -70,7 +74,7 @@ void showWidgetDialog(ServiceRegistry &registry, QWidget *context,
     auto windows = registry.tryFind<VelmoraWindowManagerController>();
     QWidget *host = windows && windows->navigationContext() ? windows->navigationContext()
                                                             : context->window();
-    const QString title = widget ? QStringLiteral("Edit Widget") : QStringLiteral("Add Widget");
+    const QString title = widget ? tx(l10n::weEditWidget) : tx(l10n::weAddWidget);
     if (isShellMobileSize(host->width())) {
         auto pushed = std::make_shared<QPointer<QWidget>>();
         auto close = [pushed] {
@@ -94,7 +98,7 @@ void showWidgetDialog(ServiceRegistry &registry, QWidget *context,
                 if (held)
                     held->handleSave();
             },
-            QStringLiteral("Save"), 20, page);
+            tx(l10n::commonSave), 20, page);
         save->setObjectName(QStringLiteral("addWidgetPageSave"));
         column->addWidget(save, 0, Qt::AlignRight);
         dialog->setParent(page);

@@ -1,4 +1,6 @@
 #include "core/foundation/l10n/app_localizations.h"
+
+#include "core/foundation/l10n/texts/assistant_page_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
@@ -203,8 +205,10 @@ QWidget *AiIntroStep::buildContent()
     const QColor accent = QColor::fromRgba(m_drawnDark ? 0xFFFECACA : 0xFFC2185B);
     auto *heading = boldHeading(QString(), content);
     heading->setTextFormat(Qt::RichText);
-    heading->setText(QStringLiteral("Meet <span style=\"color:%1\">%2</span>")
-                         .arg(accent.name(), QString::fromLatin1(kAssistantName)));
+    heading->setText(texts(l10n::wizMeetAssistant)
+                         .toHtmlEscaped()
+                         .arg(QStringLiteral("<span style=\"color:%1\">%2</span>")
+                                  .arg(accent.name(), QString::fromLatin1(kAssistantName))));
     column->addWidget(heading);
     column->addWidget(secondaryText(texts(l10n::onbAiSubtitle), content));
     column->addSpacing(8);

@@ -1,4 +1,6 @@
 #include "core/foundation/l10n/app_localizations.h"
+
+#include "core/foundation/l10n/texts/assistant_page_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -358,7 +360,7 @@ TrainingZonesStep::TrainingZonesStep(
     auto *hrHelp = faint(texts(l10n::onbMaxHrHelp), content);
     hrHelp->setAlignment(Qt::AlignLeft);
     column->addWidget(hrHelp);
-    m_maxHr = numberField(QStringLiteral("Max HR (bpm)"),
+    m_maxHr = numberField(texts(l10n::wizMaxHrField),
         QString::number(controller->pendingMaxHeartRate().value_or(180)),
         QStringLiteral("onboarding_max_hr_field"));
     column->addWidget(m_maxHr);
@@ -366,7 +368,7 @@ TrainingZonesStep::TrainingZonesStep(
     auto *ftpHelp = faint(texts(l10n::onbFtpHelp), content);
     ftpHelp->setAlignment(Qt::AlignLeft);
     column->addWidget(ftpHelp);
-    m_ftp = numberField(QStringLiteral("FTP (watts)"),
+    m_ftp = numberField(texts(l10n::wizFtpField),
         QString::number(controller->pendingFtp().value_or(250)),
         QStringLiteral("onboarding_ftp_field"));
     column->addWidget(m_ftp);

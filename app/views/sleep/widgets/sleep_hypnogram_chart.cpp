@@ -1,5 +1,7 @@
 #include "views/sleep/widgets/sleep_hypnogram_chart.h"
 
+#include "core/foundation/l10n/texts/sleep_details_texts.h"
+
 #include "views/sleep/widgets/sleep_chart_style.h"
 #include "views/sleep/widgets/sleep_chart_view.h"
 
@@ -24,7 +26,7 @@ SleepHypnogramChart::SleepHypnogramChart(const Sleep &sleep, QString chartId,
     layout->setContentsMargins(0, 0, 0, 0);
     const SleepChartStyle style = sleepChartStyleFor(this);
     if (m_points.empty()) {
-        auto *empty = new QLabel(QStringLiteral("No sleep stage data available"), this);
+        auto *empty = new QLabel(tx(l10n::sdNoStages), this);
         empty->setObjectName(QStringLiteral("sleep_hypnogram_empty"));
         empty->setAlignment(Qt::AlignCenter);
         layout->addWidget(empty);

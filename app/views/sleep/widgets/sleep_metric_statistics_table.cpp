@@ -1,5 +1,7 @@
 #include "views/sleep/widgets/sleep_metric_statistics_table.h"
 
+#include "core/foundation/l10n/texts/session_details_texts.h"
+
 #include "views/sleep/widgets/sleep_chart_style.h"
 
 #include <QFrame>
@@ -31,8 +33,8 @@ SleepMetricStatisticsTable::SleepMetricStatisticsTable(const Sleep &sleep, QWidg
         QStringLiteral("QFrame#sleep_statistics_header { background: %1; border-radius: 4px; }")
             .arg(style.divider.name(QColor::HexArgb)));
     grid->addWidget(header, 0, 0, 1, 5);
-    const QString headerTexts[] = {
-        QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
+    const QString headerTexts[]
+        = {QString(), tx(l10n::detMin), tx(l10n::detMax), tx(l10n::detAvg), QString()};
     for (int c = 0; c < 5; ++c) {
         auto *label = new QLabel(headerTexts[c], this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

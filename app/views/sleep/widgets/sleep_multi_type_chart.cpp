@@ -1,5 +1,7 @@
 #include "views/sleep/widgets/sleep_multi_type_chart.h"
 
+#include "core/foundation/l10n/texts/sleep_details_texts.h"
+
 #include "kit/filter_editors/velmora_filter_chip.h"
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/widgets/velmora_color_dot.h"
@@ -121,7 +123,7 @@ void SleepMultiTypeChart::build()
     const SleepChartStyle style = sleepChartStyleFor(this);
 
     if (!m_anySample) {
-        auto *none = new QLabel(QStringLiteral("No data available"), m_content);
+        auto *none = new QLabel(tx(l10n::sdNoData), m_content);
         none->setObjectName(QStringLiteral("sleep_chart_no_data"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);

@@ -1,5 +1,7 @@
 #include "views/sleep/widgets/sleep_view_rules.h"
 
+#include "core/foundation/l10n/texts/sleep_details_texts.h"
+
 #include "kit/query_pickers/datetime/date_format_helper.h"
 #include "models/widget_models/value_formatting.h"
 
@@ -12,7 +14,13 @@ QString mapSleepType(const QString &type)
 {
     QString spaced = type;
     spaced.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return cap(spaced);
+    const QString english = cap(spaced);
+    // The kinds the services name read in the interface's language; another kind as it came.
+    for (const LocalizedText *kind : {&l10n::sdTypeSleep, &l10n::sdTypeLongSleep, &l10n::sdTypeNap,
+             &l10n::sdTypeLateNap, &l10n::sdTypeRest})
+        if (english == QString::fromUtf16(kind->en))
+            return tx(*kind);
+    return english;
 }
 
 std::vector<SleepStageData> processHypnogramData(const PhaseSamples &hypnogram)
@@ -69,13 +77,13 @@ QString hypnogramStageName(SleepPhase phase)
 {
     switch (phase) {
     case SleepPhase::awake:
-        return QStringLiteral("Awake");
+        return tx(l10n::sdAwake);
     case SleepPhase::rem:
-        return QStringLiteral("REM");
+        return tx(l10n::sdRem);
     case SleepPhase::light:
-        return QStringLiteral("Light");
+        return tx(l10n::sdLight);
     case SleepPhase::deep:
-        return QStringLiteral("Deep");
+        return tx(l10n::sdDeep);
     }
     return {};
 }
@@ -145,8 +153,8 @@ std::vector<StatisticRow> statisticRowsFor(const Sleep &s)
 {
     std::vector<StatisticRow> rows;
     if (s.hrAvg > 0 || s.hrMax > 0 || s.hrMin)
-        rows.push_back(intRow(QStringLiteral("Heart Rate"), QStringLiteral("bpm"), s.hrAvg, s.hrMax,
-            s.hrMin, s.hrSamples));
+        rows.push_back(intRow(
+            tx(l10n::sdHeartRate), QStringLiteral("bpm"), s.hrAvg, s.hrMax, s.hrMin, s.hrSamples));
     if (s.hrvAvg > 0 || s.hrvMax > 0 || s.hrvMin)
         rows.push_back(intRow(QStringLiteral("HRV"), QStringLiteral("ms"), s.hrvAvg, s.hrvMax,
             s.hrvMin, s.hrvSamples));
@@ -154,7 +162,7 @@ std::vector<StatisticRow> statisticRowsFor(const Sleep &s)
         double avg = *s.breathingAvg, min = s.breathingMin.value_or(0),
                max = s.breathingMax.value_or(0);
         fromSamples(s.breathingSamples, min, max, avg);
-        rows.push_back({QStringLiteral("Breathing Rate"), statisticCell(min), statisticCell(max),
+        rows.push_back({tx(l10n::sdBreathingRate), statisticCell(min), statisticCell(max),
             statisticCell(avg), QStringLiteral("bpm")});
     }
     return rows;
@@ -270,11 +278,11 @@ std::optional<double> sleepChartMean(const std::vector<SleepChartRow> &rows)
 QString sleepChartVariableLabel(const QString &key)
 {
     if (key == u"hr")
-        return QStringLiteral("Heart Rate");
+        return tx(l10n::sdHeartRate);
     if (key == u"hrv")
         return QStringLiteral("HRV");
     if (key == u"breathing")
-        return QStringLiteral("Breathing");
+        return tx(l10n::sdBreathing);
     return key;
 }
 

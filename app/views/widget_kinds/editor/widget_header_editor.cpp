@@ -1,5 +1,7 @@
 #include "views/widget_kinds/editor/widget_header_editor.h"
 
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
+
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
@@ -24,14 +26,14 @@ WidgetHeaderEditor::WidgetHeaderEditor(VelmoraWidgetSpecV2 widget,
     auto *titleLayout = new QVBoxLayout(m_titleBox);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     m_title = new VelmoraTextFieldWithSave(
-        m_widget.title(), [this](const QString &text) { saveTitle(text); }, QStringLiteral("Title"),
-        QStringLiteral("Title"), VelmoraTextFieldType::text, std::nullopt, true, m_titleBox);
+        m_widget.title(), [this](const QString &text) { saveTitle(text); }, tx(l10n::weTitle),
+        tx(l10n::weTitle), VelmoraTextFieldType::text, std::nullopt, true, m_titleBox);
     // A typed title is kept when the user moves on without Enter or "Save".
     m_title->setSavesOnFocusLeave(true);
     titleLayout->addWidget(m_title);
     m_showTitle = new VelmoraCheckbox(
         !m_widget.layout().hideHeader, [this](bool ticked) { saveHideHeader(!ticked); },
-        QStringLiteral("Show title"), this);
+        tx(l10n::weShowTitle), this);
 
     auto *column = new QWidget(this);
     auto *columnLayout = new QVBoxLayout(column);
@@ -39,7 +41,7 @@ WidgetHeaderEditor::WidgetHeaderEditor(VelmoraWidgetSpecV2 widget,
     columnLayout->setSpacing(8);
     columnLayout->addWidget(m_titleBox);
     columnLayout->addWidget(m_showTitle);
-    outer->addWidget(new IosSettingsSection(QStringLiteral("Header"), QString(), {column}, this));
+    outer->addWidget(new IosSettingsSection(tx(l10n::weHeader), QString(), {column}, this));
     outer->addSpacing(8);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);

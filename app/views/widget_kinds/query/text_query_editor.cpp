@@ -1,5 +1,7 @@
 #include "views/widget_kinds/query/text_query_editor.h"
 
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
+
 #include "kit/filter_editors/filter_editor_services.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
@@ -16,6 +18,41 @@
 #include <QVBoxLayout>
 
 namespace velmora {
+
+namespace {
+
+// The stored names stay; the user reads them in the interface's language.
+QString calculationTypeLabel(const CalculationType &type)
+{
+    switch (type) {
+    case CalculationType::average:
+        return tx(l10n::weCalcAverage);
+    case CalculationType::min:
+        return tx(l10n::weCalcMin);
+    case CalculationType::max:
+        return tx(l10n::weCalcMax);
+    case CalculationType::sum:
+        return tx(l10n::weCalcSum);
+    case CalculationType::cumulative:
+        return tx(l10n::weCalcCumulative);
+    }
+    return {};
+}
+
+QString calculationTimeTypeLabel(const CalculationTimeType &type)
+{
+    switch (type) {
+    case CalculationTimeType::daily:
+        return tx(l10n::weTimeDaily);
+    case CalculationTimeType::weekly:
+        return tx(l10n::weTimeWeekly);
+    case CalculationTimeType::monthly:
+        return tx(l10n::weTimeMonthly);
+    }
+    return {};
+}
+
+} // namespace
 
 QString currentQueryMetricKey(const VelmoraWidgetSpecV2 &widget)
 {
@@ -71,14 +108,14 @@ TextQueryEditor::TextQueryEditor(const WidgetEditorServices &services, VelmoraWi
             emitChange(applyWidgetQueryScope(m_widget, filters));
         },
         services.filters, page);
-    page->addBlock(m_filters, QStringLiteral("Filters"));
+    page->addBlock(m_filters, tx(l10n::weFilters));
 
     auto *query = new QWidget(page);
     auto *ql = new QVBoxLayout(query);
     ql->setContentsMargins(12, 8, 12, 8);
     ql->setSpacing(8);
     QuerableMetricsDropdownOptions metricOptions;
-    metricOptions.label = QStringLiteral("Metric");
+    metricOptions.label = tx(l10n::weMetric);
     metricOptions.showLabel = true;
     metricOptions.onMetricSelected = [this](const VelmoraQuerableMetric &m) { chooseMetric(m); };
     m_metric = new QuerableMetricsDropdown2(metricOptions, query);
@@ -87,22 +124,22 @@ TextQueryEditor::TextQueryEditor(const WidgetEditorServices &services, VelmoraWi
         std::nullopt, [this](const CalculationType &t) { chooseCalculationType(t); },
         {CalculationType::average, CalculationType::min, CalculationType::max, CalculationType::sum,
             CalculationType::cumulative},
-        QStringLiteral("Calculate"), query);
-    m_type->setLabel(QStringLiteral("Calculation Type"));
-    m_type->setItemLabel([](const CalculationType &t) { return enumName(t); });
+        tx(l10n::weCalculate), query);
+    m_type->setLabel(tx(l10n::weCalculationType));
+    m_type->setItemLabel(calculationTypeLabel);
     ql->addWidget(m_type);
     m_timeType = new VelmoraDropdownButton<CalculationTimeType>(
         std::nullopt, [this](const CalculationTimeType &t) { chooseTimeType(t); },
         {CalculationTimeType::daily, CalculationTimeType::weekly, CalculationTimeType::monthly},
-        QStringLiteral("Select time calculation type"), query);
-    m_timeType->setLabel(QStringLiteral("Time Aggregation Type"));
-    m_timeType->setItemLabel([](const CalculationTimeType &t) { return enumName(t); });
+        tx(l10n::weSelectTimeType), query);
+    m_timeType->setLabel(tx(l10n::weTimeAggregationType));
+    m_timeType->setItemLabel(calculationTimeTypeLabel);
     ql->addWidget(m_timeType);
-    page->addBlock(query, QStringLiteral("Query"));
+    page->addBlock(query, tx(l10n::weQuery));
 
     m_range = new VelmoraWidgetTimeRangePickerWithSettings(
         scope.timeRange, [this](const VelmoraTimeRange &r) { changeTimeRange(r); }, true, page);
-    page->addBlock(m_range, QStringLiteral("Time Range"));
+    page->addBlock(m_range, tx(l10n::weTimeRange));
     sync();
 }
 

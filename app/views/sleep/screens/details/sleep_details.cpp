@@ -1,5 +1,8 @@
 #include "views/sleep/screens/details/sleep_details.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sleep_details_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "kit/query_pickers/data_display/display_controls.h"
@@ -139,32 +142,31 @@ void SleepDetails::build()
     title->setObjectName(QStringLiteral("sleep_details_title"));
     title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
     firstRow->addWidget(title);
-    addMetric(firstRow, QStringLiteral("Date"), DateFormatHelper::formatDate(this, m_sleep.date));
+    addMetric(firstRow, tx(l10n::sdDate), DateFormatHelper::formatDate(this, m_sleep.date));
     if (m_sleep.device)
-        addMetric(firstRow, QStringLiteral("Device"), m_sleep.device->product);
-    addMetric(firstRow, QStringLiteral("Provider"), m_sleep.providerLabel());
-    addMetric(
-        firstRow, QStringLiteral("Duration"), prettyFormat(Duration::seconds(m_sleep.duration)));
+        addMetric(firstRow, tx(l10n::sdDevice), m_sleep.device->product);
+    addMetric(firstRow, tx(l10n::sdProvider), m_sleep.providerLabel());
+    addMetric(firstRow, tx(l10n::sdDuration), prettyFormat(Duration::seconds(m_sleep.duration)));
     body->addWidget(first);
     body->addSpacing(12);
 
     auto *second = new QWidget(m_content);
     auto *secondRow = new SleepWrapLayout(second, 24, 24);
-    addMetric(secondRow, QStringLiteral("Deep Sleep"), pretty(m_sleep.deepSleepDuration));
-    addMetric(secondRow, QStringLiteral("REM Sleep"), pretty(m_sleep.remDuration));
-    addMetric(secondRow, QStringLiteral("Light Sleep"), pretty(m_sleep.lightSleepDuration));
+    addMetric(secondRow, tx(l10n::sdDeepSleep), pretty(m_sleep.deepSleepDuration));
+    addMetric(secondRow, tx(l10n::sdRemSleep), pretty(m_sleep.remDuration));
+    addMetric(secondRow, tx(l10n::sdLightSleep), pretty(m_sleep.lightSleepDuration));
     if (m_sleep.awakeDuration && *m_sleep.awakeDuration > 0)
-        addMetric(secondRow, QStringLiteral("Awake Time"), pretty(m_sleep.awakeDuration));
+        addMetric(secondRow, tx(l10n::sdAwakeTime), pretty(m_sleep.awakeDuration));
     if (m_sleep.sleepScore)
-        addMetric(secondRow, QStringLiteral("Sleep Score"), QString::number(*m_sleep.sleepScore));
+        addMetric(secondRow, tx(l10n::sdSleepScore), QString::number(*m_sleep.sleepScore));
     if (m_sleep.readinessScore)
-        addMetric(secondRow, QStringLiteral("Readiness"), QString::number(*m_sleep.readinessScore));
+        addMetric(secondRow, tx(l10n::sdReadiness), QString::number(*m_sleep.readinessScore));
     body->addWidget(second);
     body->addSpacing(32);
 
     if (hasStatistics(m_sleep)) {
-        body->addWidget(heading(QStringLiteral("STATISTICS"), m_content));
-        m_headings << QStringLiteral("STATISTICS");
+        body->addWidget(heading(tx(l10n::sdStatistics), m_content));
+        m_headings << tx(l10n::sdStatistics);
         body->addSpacing(16);
         m_statistics = new SleepMetricStatisticsTable(m_sleep, m_content);
         body->addWidget(m_statistics);
@@ -175,21 +177,22 @@ void SleepDetails::build()
 
     struct Section
     {
-        const char *heading;
+        const LocalizedText &heading;
         const char *prefix;
         const char *key;
         bool present;
     };
     const Section sections[] = {
-        {"HEART RATE", "hr_chart", "hr", !m_sleep.hrSamples.empty()},
-        {"HEART RATE VARIABILITY", "hrv_chart", "hrv", !m_sleep.hrvSamples.empty()},
-        {"BREATHING RATE", "breathing_chart", "breathing", !m_sleep.breathingSamples.empty()},
+        {l10n::sdHeartRateHeading, "hr_chart", "hr", !m_sleep.hrSamples.empty()},
+        {l10n::sdHrvHeading, "hrv_chart", "hrv", !m_sleep.hrvSamples.empty()},
+        {l10n::sdBreathingHeading, "breathing_chart", "breathing",
+            !m_sleep.breathingSamples.empty()},
     };
     for (const Section &s : sections) {
         if (!s.present)
             continue;
-        body->addWidget(heading(QString::fromLatin1(s.heading), m_content));
-        m_headings << QString::fromLatin1(s.heading);
+        body->addWidget(heading(tx(s.heading), m_content));
+        m_headings << tx(s.heading);
         body->addSpacing(16);
         // The sample charts, below the first screen, are built in turns of their own (see
         // PartsByTurn): built with the page, they held the interface for 30-80 ms.
@@ -314,13 +317,13 @@ void SleepDetailsViewWithQuery::start()
                 column->addWidget(
                     new VelmoraGlyph(glyph::circleAlert, 48, style.error, box), 0, Qt::AlignCenter);
                 column->addSpacing(16);
-                column->addWidget(text(QStringLiteral("Error loading sleep session"), box,
+                column->addWidget(text(tx(l10n::sdLoadError), box,
                     QStringLiteral("font-size: 16px; font-weight: 600;")));
                 column->addSpacing(8);
                 column->addWidget(text(result.error().message, box));
                 column->addSpacing(16);
                 auto *retryButton = new VelmoraButton(
-                    QStringLiteral("Retry"),
+                    tx(l10n::commonRetry),
                     [this] {
                         QMetaObject::invokeMethod(
                             this, [this] { retry(); }, Qt::QueuedConnection);
@@ -338,12 +341,10 @@ void SleepDetailsViewWithQuery::start()
                 column->addWidget(
                     new VelmoraGlyph(glyph::searchX, 48, dim, box), 0, Qt::AlignCenter);
                 column->addSpacing(16);
-                column->addWidget(text(QStringLiteral("Sleep session not found"), box,
+                column->addWidget(text(tx(l10n::sdNotFound), box,
                     QStringLiteral("font-size: 16px; font-weight: 600;")));
                 column->addSpacing(8);
-                column->addWidget(text(QStringLiteral("The requested sleep session (ID: ")
-                        + m_sleepId + QStringLiteral(") could not be found."),
-                    box));
+                column->addWidget(text(tx(l10n::sdNotFoundText).arg(m_sleepId), box));
                 column->addStretch(1);
                 showState(box, State::notFound);
                 return;

@@ -1,5 +1,8 @@
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/assistant_page_texts.h"
+
 #include "models/widget_models/uuid_text.h"
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
 
@@ -324,15 +327,14 @@ std::vector<PremadeDashboard> getPremadeDashboards(
 
 QString premadeTemplateDisplayName(const QString &templateId, const QString &language)
 {
-    const bool finnish = language.startsWith(QLatin1String("fi"));
+    const AppLocalizations &texts = lookupAppLocalizations(
+        language.startsWith(QLatin1String("fi")) ? QStringLiteral("fi") : QStringLiteral("en"));
     if (templateId == kPremadeRunning)
-        return finnish ? QStringLiteral("Juoksun koontinäyttö")
-                       : QStringLiteral("Running Dashboard");
+        return texts(l10n::wizRunningDashboard);
     if (templateId == kPremadeCycling)
-        return finnish ? QStringLiteral("Pyöräilyn koontinäyttö")
-                       : QStringLiteral("Cycling Dashboard");
+        return texts(l10n::wizCyclingDashboard);
     if (templateId == kPremadeSleep)
-        return finnish ? QStringLiteral("Unen koontinäyttö") : QStringLiteral("Sleep Dashboard");
+        return texts(l10n::wizSleepDashboard);
     return templateId;
 }
 

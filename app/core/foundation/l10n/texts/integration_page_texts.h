@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/foundation/l10n/app_localizations.h"
+
+// The page behind an integration's tile: connection, manual sync, history import, metric types.
+namespace velmora::l10n {
+
+#define VELMORA_INTEGRATION_PAGE_TEXTS(X)                                                           \
+    X(ipDisconnect, u"Disconnect", u"Katkaise yhteys")                                              \
+    X(ipWaitingForBrowser, u"Waiting for browser callback...", u"Odotetaan selaimen paluuta...")    \
+    X(ipConnectWith, u"Connect with %1 Account", u"Yhdistä %1-tili")                                \
+    X(ipTryAgain, u"Try again", u"Yritä uudelleen")                                                 \
+    X(ipUseWebFlow, u"Use Web Flow Instead", u"Käytä verkkoyhteyttä")                               \
+    X(ipManualSync, u"Manual Sync", u"Synkronoi käsin")                                             \
+    X(ipConnected, u"Connected", u"Yhdistetty")                                                     \
+    X(ipConnectedText, u"%1 account connected successfully.", u"%1-tili yhdistettiin.")             \
+    X(ipTimedOut, u"Connection Timed Out", u"Yhteys aikakatkaistiin")                               \
+    X(ipTimedOutText,                                                                               \
+        u"Native connection did not complete in time. You can use the web flow instead.",           \
+        u"Yhteys ei valmistunut ajoissa. Voit käyttää verkkoyhteyttä.")                             \
+    X(ipConnectionFailed, u"Connection Failed", u"Yhdistäminen epäonnistui")                        \
+    X(ipCouldNotConnect, u"Could not connect %1: %2", u"Palvelua %1 ei voitu yhdistää: %2")         \
+    X(ipContinueInBrowser, u"Continue in Browser", u"Jatka selaimessa")                             \
+    X(ipWebFlowOpened, u"The %1 web connection flow was opened in your browser.",                   \
+        u"Palvelun %1 yhdistäminen avattiin selaimeesi.")                                           \
+    X(ipWebFlowNotOpened, u"Could not open the %1 web connection flow: %2",                         \
+        u"Palvelun %1 yhdistämistä ei voitu avata selaimessa: %2")                                  \
+    X(ipInstructions, u"See instructions how to get the export file from %1 here: %2",              \
+        u"Ohjeet vientitiedoston hakemiseen palvelusta %1: %2")                                     \
+    X(ipImportHistory, u"Import History", u"Tuo historia")                                          \
+    X(ipImporting, u"Importing...", u"Tuodaan...")                                                  \
+    X(ipMetricTypes, u"Metric types", u"Mittarityypit")                                             \
+    X(ipSyncRangeTitle, u"Manual Sync Range", u"Manuaalisen synkronoinnin aikaväli")                \
+    X(ipStartSync, u"Start Sync", u"Aloita synkronointi")                                           \
+    X(ipSelectSyncRange, u"Select the date range to manually sync from",                            \
+        u"Valitse aikaväli, jolta haluat synkronoida manuaalisesti")                                \
+    X(ipWebFallback,                                                                                \
+        u"If the native flow does not complete, you can use the web flow fallback to finish the "   \
+        u"connection in the browser.",                                                              \
+        u"Jos yhdistäminen ei valmistu, voit viimeistellä sen verkkoyhteydellä selaimessa.")        \
+    X(ipNativeFlow,                                                                                 \
+        u"Clicking connect will start the %1 connection flow in your browser and return you to "    \
+        u"Velmora automatically when native OAuth is available.",                                   \
+        u"Yhdistä-painike aloittaa palvelun %1 yhdistämisen selaimessasi ja palauttaa sinut "     \
+        u"Velmoraan automaattisesti, kun OAuth on käytettävissä.")                                  \
+    X(ipGarminImportTitle, u"Historical Data Import With Garmin Connect Export",                    \
+        u"Historiatietojen tuonti Garmin Connectin viennistä")                                      \
+    X(ipGarminImportText,                                                                           \
+        u"Import data from a Garmin Connect export zip file. This allows you to import "            \
+        u"historical data from Garmin Connect that may not be available through the API. Your "     \
+        u"training session data can be imported this way.",                                         \
+        u"Tuo tiedot Garmin Connectin vientitiedostosta (zip). Näin saat historiatietoja, joita "  \
+        u"rajapinta ei ehkä tarjoa. Harjoitustietosi voi tuoda tällä tavalla.")                     \
+    X(ipGarminImportStep,                                                                           \
+        u"Simply select the downloaded zip file you received from Garmin Connect. The importer "    \
+        u"will automatically find and extract all .fit files from the zip file.",                   \
+        u"Valitse Garmin Connectista ladattu zip-tiedosto. Tuonti etsii ja purkaa siitä "          \
+        u"automaattisesti kaikki .fit-tiedostot.")                                                  \
+    X(ipPolarImportTitle, u"Historical Data Import With Polar Export Folder",                       \
+        u"Historiatietojen tuonti Polarin vientikansiosta")                                         \
+    X(ipPolarImportText,                                                                            \
+        u"Import data from a Polar export folder. This allows you to import historical data "       \
+        u"from Polar Flow that may not be available through the API. Your whole training "          \
+        u"session, activity and hr 24/7 data can be imported this way.",                            \
+        u"Tuo tiedot Polarin vientikansiosta. Näin saat Polar Flow'sta historiatietoja, joita "    \
+        u"rajapinta ei ehkä tarjoa. Kaikki harjoitus-, aktiivisuus- ja ympärivuorokautiset "      \
+        u"syketiedot voi tuoda tällä tavalla.")                                                     \
+    X(ipPolarImportStep1,                                                                           \
+        u"Due to how the Polar API works, we can only sync training data starting a month back "    \
+        u"from the moment you create the integration. Sleep and nightly recharge data will be "     \
+        u"read for 1 year back.",                                                                   \
+        u"Polarin rajapinnan takia harjoitustiedot synkronoidaan vain kuukauden ajalta ennen "      \
+        u"integraation luomista. Uni- ja yöpalautumistiedot luetaan vuoden ajalta.")                \
+    X(ipPolarImportStep2,                                                                           \
+        u"If you would like to import your data from whole Polar history, see 'Import "             \
+        u"Historical Data From Folder' below. You can use the Data Folder import to get all of "    \
+        u"your historical data and then keep your data up to date automatically with the Web "      \
+        u"Oauth integration.",                                                                      \
+        u"Jos haluat tuoda koko Polar-historiasi, katso alta kohta 'Tuo historia'. Kansiosta "      \
+        u"tuomalla saat kaikki historiatietosi, ja verkkointegraatio pitää ne sen jälkeen "      \
+        u"automaattisesti ajan tasalla.")                                                           \
+    X(ipIntervalsConnection,                                                                        \
+        u"Connect your Intervals.icu account using your Athlete ID and API Key. You can find "      \
+        u"these credentials in your Intervals.icu settings.",                                       \
+        u"Yhdistä Intervals.icu-tilisi urheilijatunnuksella ja API-avaimella. Löydät ne "        \
+        u"Intervals.icu-asetuksistasi.")                                                            \
+    X(ipOuraDataHeading, u"Oura data in Velmora", u"Oura-data Velmorassa")                          \
+    X(ipOuraReadOnlyText,                                                                           \
+        u"Velmora only downloads your Oura data for viewing and analysis on your device. "          \
+        u"Nothing is written back to your Oura account.",                                           \
+        u"Velmora lataa Oura-datasi vain laitteellasi tarkasteltavaksi ja analysoitavaksi. "        \
+        u"Mitään ei kirjoiteta takaisin Oura-tilillesi.")                                           \
+    X(ipReadOnly, u"Read-only", u"Vain luku")                                                       \
+    X(ipOuraSynced,                                                                                 \
+        u"We synchronize: sleep (nights, stages, sleep and readiness scores, heart rate and HRV "   \
+        u"during sleep); daily activity summaries; continuous heart rate samples; stress-related "  \
+        u"daily data; wellness metrics such as cardiovascular age, SpO\u2082, and VO\u2082 max "    \
+        u"when available; and tags you created in Oura.",                                           \
+        u"Synkronoimme: unta (yöt, unenvaiheet, uni- ja valmiuspisteet, syke ja HRV unen "         \
+        u"aikana); päivittäiset aktiivisuustiivistelmät; jatkuvan sykkeen näytteet; stressiin " \
+        u"liittyvää päivittäistä dataa; hyvinvointitietoja kuten kardiovaskulaarinen ikä, "   \
+        u"SpO\u2082 ja VO\u2082 max saatavuuden mukaan; sekä Ouraan tekemäsi tunnisteet (tagit).")  \
+    X(ipAthleteId, u"Athlete ID: %1", u"Urheilijatunnus: %1")                                       \
+    X(ipConnectAccount, u"Connect Account", u"Yhdistä tili")                                        \
+    X(ipGoToIntervalsSettings, u"Go to Intervals.icu Settings", u"Avaa Intervals.icu-asetukset")    \
+    X(ipNotConnected, u"Not Connected", u"Ei yhdistetty")                                           \
+    X(ipAboutApiKeys, u"About API Keys", u"Tietoa API-avaimista")                                   \
+    X(ipApiKeyStored,                                                                               \
+        u"Your API key is stored securely on your device. You can regenerate or revoke it "         \
+        u"anytime in your Intervals.icu settings.",                                                 \
+        u"API-avaimesi tallennetaan turvallisesti laitteellesi. Voit luoda sen uudelleen tai "      \
+        u"perua sen milloin tahansa Intervals.icu-asetuksissa.")                                    \
+    X(ipIntervalsDisconnectQuestion,                                                                \
+        u"Are you sure you want to disconnect your Intervals.icu account? You can reconnect "       \
+        u"anytime.",                                                                                \
+        u"Haluatko varmasti katkaista yhteyden Intervals.icu-tiliisi? Voit yhdistää sen "         \
+        u"uudelleen milloin tahansa.")                                                              \
+    X(ipIntervalsDisconnectTitle, u"Disconnect Intervals.icu", u"Katkaise Intervals.icu-yhteys")
+
+VELMORA_TEXTS(integrationPageTexts, VELMORA_INTEGRATION_PAGE_TEXTS)
+
+} // namespace velmora::l10n
