@@ -91,6 +91,10 @@ void BackgroundWork::start(std::function<void()> task)
             std::lock_guard lock(m_mutex);
             m_running.insert(stop);
         }
+        // Begun after a waiting drain looked at the running tasks (it marks itself before it
+        // looks): that drain would not stop it.
+        if (m_drainer.load())
+            stop->cancel(QStringLiteral("Background work stopped"));
         t_insideTask = true;
         t_stopToken = stop;
         ErrorGuard::runVoid(task);
