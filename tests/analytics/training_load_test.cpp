@@ -13,13 +13,13 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kStart = DateTime::utc(2025, 3, 1, 10);
+const DateTime kLoadStart = DateTime::utc(2025, 3, 1, 10);
 
 SampleSeries constant(int count, double stepSec, double value)
 {
     SampleSeries s;
     for (int k = 0; k < count; ++k)
-        s.emplace(kStart.add(Duration::milliseconds(int64_t(k * stepSec * 1000))), value);
+        s.emplace(kLoadStart.add(Duration::milliseconds(int64_t(k * stepSec * 1000))), value);
     return s;
 }
 
@@ -136,21 +136,21 @@ TEST(LapLoad, hand_computed_totals)
     EXPECT_TRUE(TrainingLoadCalculator::calculateTRIMP(constant(61, 1, 150), 55).empty());
     EXPECT_TRUE(TrainingLoadCalculator::calculateTSS(constant(1, 1, 200), 200, 10).empty());
     EXPECT_TRUE(TrainingLoadCalculator::calculateTSS(constant(10, 1, 200), 200, 0).empty());
-    EXPECT_NEAR(
-        *TrainingLoadCalculator::calculateNormalizedPower(SampleSeries {{kStart, 100},
-            {kStart.add(Duration::seconds(1)), 300}, {kStart.add(Duration::seconds(2)), 0}}),
+    EXPECT_NEAR(*TrainingLoadCalculator::calculateNormalizedPower(
+                    SampleSeries {{kLoadStart, 100}, {kLoadStart.add(Duration::seconds(1)), 300},
+                        {kLoadStart.add(Duration::seconds(2)), 0}}),
         std::pow((std::pow(100, 4) + std::pow(300, 4)) / 2, 0.25), 1e-9);
 }
 
 TEST(SessionLoad, every_lap_starts_from_zero_and_the_total_adds_the_laps)
 {
-    const DateTime end = kStart.add(Duration::seconds(120));
+    const DateTime end = kLoadStart.add(Duration::seconds(120));
     TrainingSession session(QStringLiteral("s"), QStringLiteral("Cycling"), QStringLiteral("fit"),
-        kStart, kStart, end, Duration::seconds(120));
-    TrainingSubSession segment(QStringLiteral("seg"), kStart, end, Duration::seconds(120));
+        kLoadStart, kLoadStart, end, Duration::seconds(120));
+    TrainingSubSession segment(QStringLiteral("seg"), kLoadStart, end, Duration::seconds(120));
     segment.type = QStringLiteral("Cycling");
     for (int l = 0; l < 2; ++l) {
-        const DateTime lapStart = kStart.add(Duration::seconds(60 * l));
+        const DateTime lapStart = kLoadStart.add(Duration::seconds(60 * l));
         Lap lap(QStringLiteral("lap-%1").arg(l), lapStart, lapStart.add(Duration::seconds(60)),
             Duration::seconds(60));
         for (int k = 0; k <= 60; ++k)

@@ -28,7 +28,7 @@
 namespace velmora::test {
 namespace {
 
-QByteArray fitBytes(FitFileBuilder &builder)
+QByteArray loadFitBytes(FitFileBuilder &builder)
 {
     auto file = builder.build();
     EXPECT_TRUE(file.isSuccess());
@@ -112,7 +112,7 @@ QByteArray activityFile(const Activity &a)
             EXPECT_TRUE(builder.add(session));
         }
     }
-    return fitBytes(builder);
+    return loadFitBytes(builder);
 }
 
 std::vector<Activity> activities()

@@ -12,7 +12,7 @@ namespace {
 using test::localMs;
 using test::WellnessFile;
 
-DateTime local(const char *text)
+DateTime sleepLocal(const char *text)
 {
     return DateTime::fromMillisecondsSinceEpoch(localMs(text), false);
 }
@@ -31,9 +31,9 @@ TEST(FitSleepParser, the_period_and_phase_times_come_from_the_sleep_levels)
 {
     const auto sleep = parseSleep(threeLevels().bytes());
     ASSERT_TRUE(sleep);
-    EXPECT_EQ(sleep->date, local("2024-03-08T00:00:00"));
-    EXPECT_EQ(sleep->startTime, local("2024-03-08T23:00:00"));
-    EXPECT_EQ(sleep->endTime, local("2024-03-09T00:10:00"));
+    EXPECT_EQ(sleep->date, sleepLocal("2024-03-08T00:00:00"));
+    EXPECT_EQ(sleep->startTime, sleepLocal("2024-03-08T23:00:00"));
+    EXPECT_EQ(sleep->endTime, sleepLocal("2024-03-09T00:10:00"));
     EXPECT_EQ(sleep->duration.inSeconds(), 4200);
     EXPECT_EQ(sleep->lightSleepDuration, 1800);
     EXPECT_EQ(sleep->deepSleepDuration, 2400);
@@ -42,9 +42,9 @@ TEST(FitSleepParser, the_period_and_phase_times_come_from_the_sleep_levels)
     EXPECT_EQ(sleep->id, QStringLiteral("garmin_sleep_2024-03-08_230"));
     EXPECT_EQ(sleep->integration, QStringLiteral("garmin"));
     const std::map<DateTime, ParsedSleepPhase> hypnogram
-        = {{local("2024-03-08T23:00:00"), ParsedSleepPhase::light},
-            {local("2024-03-08T23:30:00"), ParsedSleepPhase::deep},
-            {local("2024-03-09T00:10:00"), ParsedSleepPhase::rem}};
+        = {{sleepLocal("2024-03-08T23:00:00"), ParsedSleepPhase::light},
+            {sleepLocal("2024-03-08T23:30:00"), ParsedSleepPhase::deep},
+            {sleepLocal("2024-03-09T00:10:00"), ParsedSleepPhase::rem}};
     EXPECT_EQ(sleep->hypnogram, hypnogram);
     // Nothing else in the file: the none values of every extraction and of the assessment.
     EXPECT_EQ(sleep->hrAverage, 0);
@@ -69,14 +69,14 @@ TEST(FitSleepParser, levels_out_of_order_equal_times_and_unknown_levels)
         .level(localMs("2024-03-09T01:10:00"), 2);
     const auto sleep = parseSleep(f.bytes());
     ASSERT_TRUE(sleep);
-    EXPECT_EQ(sleep->startTime, local("2024-03-09T00:00:00"));
+    EXPECT_EQ(sleep->startTime, sleepLocal("2024-03-09T00:00:00"));
     // 0 and 4 are awake: 00:00–00:30 and 00:30–00:45; the level without a value adds nothing.
     EXPECT_EQ(sleep->awakeDuration, 45 * 60);
     EXPECT_EQ(sleep->lightSleepDuration, 600);
     EXPECT_EQ(sleep->hypnogram.size(), 4u);
-    EXPECT_EQ(sleep->hypnogram.at(local("2024-03-09T00:00:00")), ParsedSleepPhase::awake);
-    EXPECT_EQ(sleep->hypnogram.at(local("2024-03-09T00:30:00")), ParsedSleepPhase::awake);
-    EXPECT_FALSE(sleep->hypnogram.contains(local("2024-03-09T00:45:00")));
+    EXPECT_EQ(sleep->hypnogram.at(sleepLocal("2024-03-09T00:00:00")), ParsedSleepPhase::awake);
+    EXPECT_EQ(sleep->hypnogram.at(sleepLocal("2024-03-09T00:30:00")), ParsedSleepPhase::awake);
+    EXPECT_FALSE(sleep->hypnogram.contains(sleepLocal("2024-03-09T00:45:00")));
     // A start at 00:00 gives the unpadded suffix _00.
     EXPECT_EQ(sleep->id, QStringLiteral("garmin_sleep_2024-03-09_00"));
 }
@@ -115,7 +115,7 @@ TEST(FitSleepParser, heart_rate_from_monitoring_in_the_night_else_from_records)
         EXPECT_EQ(sleep->hrMin, c.min);
         if (c.monitoringInside) {
             ASSERT_EQ(sleep->hrSamples.size(), 1u);
-            EXPECT_EQ(sleep->hrSamples.at(local("2024-03-08T23:15:00")), 60);
+            EXPECT_EQ(sleep->hrSamples.at(sleepLocal("2024-03-08T23:15:00")), 60);
         }
     }
 }
@@ -131,8 +131,8 @@ TEST(FitSleepParser, spo2_readings_of_the_sensor_archive_are_spread_by_their_int
     const auto sleep = parseSleep(f.bytes());
     ASSERT_TRUE(sleep);
     const std::map<DateTime, int64_t> samples
-        = {{local("2024-03-08T23:10:00"), 94}, {local("2024-03-09T00:00:00"), 95},
-            {local("2024-03-09T00:00:01"), 96}, {local("2024-03-09T00:09:58"), 97}};
+        = {{sleepLocal("2024-03-08T23:10:00"), 94}, {sleepLocal("2024-03-09T00:00:00"), 95},
+            {sleepLocal("2024-03-09T00:00:01"), 96}, {sleepLocal("2024-03-09T00:09:58"), 97}};
     EXPECT_EQ(sleep->spo2Samples, samples);
     EXPECT_EQ(sleep->spo2Max, 97);
     EXPECT_EQ(sleep->spo2Min, 94);

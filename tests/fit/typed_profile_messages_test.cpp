@@ -14,7 +14,7 @@ namespace {
 using test::le;
 using test::RawFit;
 
-DataMessage decodeOne(
+DataMessage decodeTyped(
     int globalId, const std::vector<RawFit::Triple> &fields, const QByteArray &body)
 {
     RawFit raw;
@@ -49,34 +49,34 @@ TEST(FitTypedMessages, monitoring_steps_count_cycles_only_when_walking_or_runnin
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto m = MonitoringMessage::from(decodeOne(55, c.fields, c.body));
+        const auto m = MonitoringMessage::from(decodeTyped(55, c.fields, c.body));
         ASSERT_TRUE(m);
         EXPECT_EQ(m->steps(), c.steps);
         EXPECT_EQ(m->getValue(3), c.cycles);
     }
-    const auto noPulse = MonitoringMessage::from(decodeOne(55, {{27, 1, 0x02}}, le(255, 1)));
+    const auto noPulse = MonitoringMessage::from(decodeTyped(55, {{27, 1, 0x02}}, le(255, 1)));
     EXPECT_FALSE(noPulse->heartRate());
 }
 
 TEST(FitTypedMessages, wellness_getters_decode_their_scale)
 {
     const auto assessment = SleepAssessmentMessage::from(
-        decodeOne(346, {{15, 2, 0x84}, {6, 1, 0x02}}, le(2550, 2) + le(81, 1)));
+        decodeTyped(346, {{15, 2, 0x84}, {6, 1, 0x02}}, le(2550, 2) + le(81, 1)));
     EXPECT_EQ(assessment->averageStressDuringSleep(), 25.5);
     EXPECT_EQ(assessment->overallSleepScore(), 81);
     EXPECT_FALSE(assessment->remSleepScore()); // not in the definition
-    const auto hrv = HrvValueMessage::from(decodeOne(371, {{0, 2, 0x84}}, le(6400, 2)));
+    const auto hrv = HrvValueMessage::from(decodeTyped(371, {{0, 2, 0x84}}, le(6400, 2)));
     EXPECT_EQ(hrv->value(), 50.0);
-    const auto stress = StressLevelMessage::from(decodeOne(227, {{1, 4, 0x86}}, le(10, 4)));
+    const auto stress = StressLevelMessage::from(decodeTyped(227, {{1, 4, 0x86}}, le(10, 4)));
     EXPECT_EQ(stress->integerValue(1), 631065610000);
     // The wrist temperatures are an array: every value, in degrees.
     const auto wrist = HsaWristTemperatureDataMessage::from(
-        decodeOne(409, {{1, 6, 0x84}}, le(31500, 2) + le(32000, 2) + le(65535, 2)));
+        decodeTyped(409, {{1, 6, 0x84}}, le(31500, 2) + le(32000, 2) + le(65535, 2)));
     ASSERT_TRUE(wrist->value());
     EXPECT_EQ(wrist->value()->size(), 3u);
     EXPECT_DOUBLE_EQ(wrist->value()->at(1), 32.0);
     EXPECT_FALSE(
-        HsaWristTemperatureDataMessage::from(decodeOne(409, {{0, 2, 0x84}}, le(1, 2)))->value());
+        HsaWristTemperatureDataMessage::from(decodeTyped(409, {{0, 2, 0x84}}, le(1, 2)))->value());
 }
 
 TEST(FitTypedMessages, workout_step_setters_scale_through_the_duration_and_target_types)
@@ -132,9 +132,9 @@ TEST(FitTypedMessages, workout_step_setters_scale_through_the_duration_and_targe
     EXPECT_EQ(step.notes(), QStringLiteral("easy"));
 
     // Decoded without field 8, then with it.
-    EXPECT_FALSE(WorkoutStepMessage::from(decodeOne(27, {{7, 1, 0x00}}, le(1, 1)))->notes());
+    EXPECT_FALSE(WorkoutStepMessage::from(decodeTyped(27, {{7, 1, 0x00}}, le(1, 1)))->notes());
     const auto noted
-        = WorkoutStepMessage::from(decodeOne(27, {{8, 6, 0x07}}, QByteArray("stead", 6)));
+        = WorkoutStepMessage::from(decodeTyped(27, {{8, 6, 0x07}}, QByteArray("stead", 6)));
     EXPECT_EQ(noted->notes(), QStringLiteral("stead"));
 }
 

@@ -7,7 +7,7 @@
 namespace velmora {
 namespace {
 
-PolarImportCounts counts(std::vector<std::pair<QString, int64_t>> entries)
+PolarImportCounts polarCounts(std::vector<std::pair<QString, int64_t>> entries)
 {
     PolarImportCounts c;
     for (const auto &[k, v] : entries)
@@ -101,7 +101,7 @@ TEST(PolarImportController, TheSummaryNamesWhatWasStored)
         {{}, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PolarIntegrationInfoController::summaryOf(counts(c.counts)), c.summary);
+        EXPECT_EQ(PolarIntegrationInfoController::summaryOf(polarCounts(c.counts)), c.summary);
 }
 
 TEST(PolarImportController, AnImportWithoutSourceOrKindsIsRefused)

@@ -16,7 +16,7 @@ DateTime sleepAt(int d, int h = 0, int mi = 0, int s = 0)
 }
 
 /// A night of 1 May from 23:00 to 07:00, its evaluation and hypnogram as given.
-QString night(const QString &date = QStringLiteral("2024-05-01"),
+QString polarNight(const QString &date = QStringLiteral("2024-05-01"),
     const QString &evaluation = QStringLiteral(R"("sleepType": "SLEEP", "sleepSpan": "PT8H")"),
     const QString &changes = QStringLiteral(
         R"([{"offsetFromStart": "PT0S", "state": "NONREM2"}, {"offsetFromStart": "PT95S", "state": "REM"}])"),
@@ -54,7 +54,7 @@ TEST(PolarSleepParser, ANightsOwnValues)
 {
     test::RecordingLogger log;
     const auto nights = parseNights(
-        night({}, {}, QStringLiteral(R"([{"offsetFromStart": "PT0S", "state": "NONREM2"},
+        polarNight({}, {}, QStringLiteral(R"([{"offsetFromStart": "PT0S", "state": "NONREM2"},
             {"offsetFromStart": "PT95S", "state": "REM"}, {"offsetFromStart": "PT125S", "state": "NONREM4"},
             {"offsetFromStart": "PT155S", "state": "DOZING"}])"),
             QStringLiteral(R"(, "deviceId": "A1B2C3D4", "rating": "SLEPT_QUITE_WELL")")),
@@ -97,7 +97,7 @@ TEST(PolarSleepParser, ANightsOwnValues)
 
     // The evaluation's phase durations and asleep time win over the hypnogram.
     const auto given
-        = parseNights(night({}, QStringLiteral(R"("sleepType": "SLEEP", "sleepSpan": "PT8H",
+        = parseNights(polarNight({}, QStringLiteral(R"("sleepType": "SLEEP", "sleepSpan": "PT8H",
         "asleepDuration": "PT7H30M", "phaseDurations": {"rem": "PT1H", "deep": "PT2H",
         "light": "PT4H", "wake": "PT30M"}, "analysis": {"continuityIndex": 3.4, "continuityClass": 3},
         "interruptions": {"totalDuration": "PT20M", "longDuration": "PT5M"})")),
@@ -123,9 +123,10 @@ TEST(PolarSleepParser, ScoresByNight)
         {QStringLiteral("2024-05-02"),
             ValueMap {{QStringLiteral("night"), QStringLiteral("2024-05-02")}}},
     };
-    const auto nights = parseNights(night() + QLatin1Char(',') + night(QStringLiteral("2024-05-02"))
-            + QLatin1Char(',') + night(QStringLiteral("2024-05-03")),
-        {}, log, &scores);
+    const auto nights
+        = parseNights(polarNight() + QLatin1Char(',') + polarNight(QStringLiteral("2024-05-02"))
+                + QLatin1Char(',') + polarNight(QStringLiteral("2024-05-03")),
+            {}, log, &scores);
     ASSERT_EQ(nights.size(), 3u);
     EXPECT_EQ(nights[0].sleepScore, 79);
     EXPECT_EQ(nights[0].integrationData->value(u"deep_score"), Value(60.0));
@@ -150,7 +151,7 @@ TEST(PolarSleepParser, HeartRateAcrossMidnightAndRecoveryValues)
     samples.breathingSamples = {{sleepAt(2, 12), 14.0}, {sleepAt(2, 13), 16.0}};
     context.recoverySamples[sleepAt(1)] = samples;
     test::RecordingLogger log;
-    const auto nights = parseNights(night(), context, log);
+    const auto nights = parseNights(polarNight(), context, log);
     ASSERT_EQ(nights.size(), 1u);
     const Sleep &s = nights[0];
     EXPECT_EQ(s.hrSamples,
@@ -170,7 +171,7 @@ TEST(PolarSleepParser, HeartRateAcrossMidnightAndRecoveryValues)
 
     context.recoveryDataPoints[sleepAt(1)]
         = PolarNightlyRecoveryDataPoint {sleepAt(1), 2.5, int64_t(1), int64_t(55)};
-    const auto withSummary = parseNights(night(), context, log);
+    const auto withSummary = parseNights(polarNight(), context, log);
     ASSERT_EQ(withSummary.size(), 1u);
     EXPECT_EQ(withSummary[0].hrvAvg, 55);
     EXPECT_EQ(withSummary[0].integrationData->value(u"ans_charge"), Value(2.5));
@@ -185,8 +186,9 @@ TEST(PolarSleepParser, HeartRateAcrossMidnightAndRecoveryValues)
 
 TEST(PolarSleepParser, TheRangeByCalendarDayAndABadNightOnlyLosesItself)
 {
-    const QString nights = night() + QLatin1Char(',') + night(QStringLiteral("2024-05-02"))
-        + QLatin1Char(',') + night(QStringLiteral("2024-05-03")) + QLatin1Char(',')
+    const QString nights = polarNight() + QLatin1Char(',')
+        + polarNight(QStringLiteral("2024-05-02")) + QLatin1Char(',')
+        + polarNight(QStringLiteral("2024-05-03")) + QLatin1Char(',')
         + QStringLiteral(R"({"evaluation": {}})");
     struct Case
     {
@@ -212,13 +214,13 @@ TEST(PolarSleepParser, TheRangeByCalendarDayAndABadNightOnlyLosesItself)
 
     // A night without its end, one whose class is no integer: logged and left out.
     test::RecordingLogger log;
-    QString broken = night(QStringLiteral("2024-05-02"));
+    QString broken = polarNight(QStringLiteral("2024-05-02"));
     broken.replace(QStringLiteral(R"("sleepEnd": "2024-05-03T07:00:00", )"), QString());
-    const QString badClass = night(QStringLiteral("2024-05-03"),
+    const QString badClass = polarNight(QStringLiteral("2024-05-03"),
         QStringLiteral(
             R"("sleepType": "SLEEP", "sleepSpan": "PT8H", "analysis": {"continuityClass": 2.5})"));
-    const auto kept
-        = parseNights(night() + QLatin1Char(',') + broken + QLatin1Char(',') + badClass, {}, log);
+    const auto kept = parseNights(
+        polarNight() + QLatin1Char(',') + broken + QLatin1Char(',') + badClass, {}, log);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].id, QStringLiteral("polar_2024-05-01"));
     EXPECT_TRUE(log.contains(QStringLiteral("Skipped the Polar night of 2024-05-02")));

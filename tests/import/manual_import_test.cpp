@@ -29,7 +29,7 @@
 namespace velmora {
 namespace {
 
-const int64_t kStartMs = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
+const int64_t kManualStartMs = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
 
 // A Garmin activity of `seconds` records at 1 Hz, created at `startMs`: its id is that instant.
 QByteArray fitActivity(int64_t startMs, int seconds = 120, int64_t fileType = 4)
@@ -158,7 +158,7 @@ TEST_F(ManualImportTest, many_files_report_progress_in_order_up_to_the_total_and
     QStringList paths;
     for (int i = 0; i < 12; ++i)
         paths << write(
-            QStringLiteral("ride%1.fit").arg(i), fitActivity(kStartMs + i * 86'400'000LL));
+            QStringLiteral("ride%1.fit").arg(i), fitActivity(kManualStartMs + i * 86'400'000LL));
 
     std::vector<int> done;
     std::vector<int> totals;
@@ -183,7 +183,8 @@ TEST_F(ManualImportTest, many_files_report_progress_in_order_up_to_the_total_and
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(
             report.files[size_t(i)].path, paths[i]); // the given order, not the finishing order
-        EXPECT_EQ(report.files[size_t(i)].sessionId, QString::number(kStartMs + i * 86'400'000LL));
+        EXPECT_EQ(
+            report.files[size_t(i)].sessionId, QString::number(kManualStartMs + i * 86'400'000LL));
     }
     EXPECT_EQ(sessionRows(), 12);
     EXPECT_EQ(storedHrSamples(report.files[5].sessionId), 120u);
@@ -191,16 +192,16 @@ TEST_F(ManualImportTest, many_files_report_progress_in_order_up_to_the_total_and
 
 TEST_F(ManualImportTest, bad_files_are_reported_by_name_and_skipped_while_the_others_are_imported)
 {
-    QByteArray truncated = fitActivity(kStartMs + 1000);
+    QByteArray truncated = fitActivity(kManualStartMs + 1000);
     truncated.chop(truncated.size() / 2);
     const QStringList paths {
-        write(QStringLiteral("good1.fit"), fitActivity(kStartMs)),
+        write(QStringLiteral("good1.fit"), fitActivity(kManualStartMs)),
         write(QStringLiteral("garbage.fit"), QByteArrayLiteral("not a fit file at all")),
         write(QStringLiteral("truncated.fit"), truncated),
         path(QStringLiteral("missing.fit")),
         write(QStringLiteral("broken.tcx"),
             QByteArrayLiteral("<TrainingCenterDatabase><Activities>")),
-        write(QStringLiteral("good2.FIT"), fitActivity(kStartMs + 86'400'000LL)),
+        write(QStringLiteral("good2.FIT"), fitActivity(kManualStartMs + 86'400'000LL)),
     };
     int progressCalls = 0;
     ManualImportReport report
@@ -226,9 +227,9 @@ TEST_F(ManualImportTest, other_files_and_files_of_another_kind_are_skipped_not_f
 {
     const QStringList paths {
         write(QStringLiteral("notes.txt"), QByteArrayLiteral("hello")),
-        write(QStringLiteral("course.fit"), fitActivity(kStartMs, 10, /*course*/ 6)),
-        write(QStringLiteral("RUN.FIT"), fitActivity(kStartMs + 5000)),
-        write(QStringLiteral("Ride.Fit"), fitActivity(kStartMs + 9000)),
+        write(QStringLiteral("course.fit"), fitActivity(kManualStartMs, 10, /*course*/ 6)),
+        write(QStringLiteral("RUN.FIT"), fitActivity(kManualStartMs + 5000)),
+        write(QStringLiteral("Ride.Fit"), fitActivity(kManualStartMs + 9000)),
     };
     ManualImportReport report = m_importer->importFiles(paths);
     EXPECT_EQ(report.files[0].outcome, ManualImportOutcome::skipped);
@@ -241,8 +242,8 @@ TEST_F(ManualImportTest, other_files_and_files_of_another_kind_are_skipped_not_f
 
 TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)
 {
-    const QString fit = write(QStringLiteral("ride.fit"), fitActivity(kStartMs, 60));
-    const QString copy = write(QStringLiteral("ride-copy.FIT"), fitActivity(kStartMs, 60));
+    const QString fit = write(QStringLiteral("ride.fit"), fitActivity(kManualStartMs, 60));
+    const QString copy = write(QStringLiteral("ride-copy.FIT"), fitActivity(kManualStartMs, 60));
     const QString tcx = write(QStringLiteral("ride.tcx"), tcxActivity());
     // Twice in one batch (saved side by side on the pool) and again in a later batch.
     ManualImportReport first = m_importer->importFiles({fit, copy, fit, tcx, tcx});
@@ -278,7 +279,7 @@ TEST_F(ManualImportTest, a_file_that_sends_its_batch_to_commit_goes_into_the_nex
     struct Case
     {
         const char *what;
-        std::vector<std::pair<int, int>> rides; // day after kStartMs, seconds
+        std::vector<std::pair<int, int>> rides; // day after kManualStartMs, seconds
         std::map<int, size_t> stored; // day, heart rate samples
     } cases[] = {
         {"the same session again", {{0, 60}, {0, 90}}, {{0, 90}}},
@@ -292,13 +293,14 @@ TEST_F(ManualImportTest, a_file_that_sends_its_batch_to_commit_goes_into_the_nex
         QStringList paths;
         for (const auto &[day, seconds] : c.rides)
             paths << write(QStringLiteral("ride%1-%2.fit").arg(day).arg(paths.size()),
-                fitActivity(kStartMs + day * 86'400'000LL, seconds));
+                fitActivity(kManualStartMs + day * 86'400'000LL, seconds));
         ManualImportReport report = one.importFiles(paths);
         EXPECT_EQ(report.count(ManualImportOutcome::imported), int(c.rides.size()));
         sessions += int64_t(c.stored.size());
         EXPECT_EQ(sessionRows(), sessions);
         for (const auto &[day, samples] : c.stored)
-            EXPECT_EQ(storedHrSamples(QString::number(kStartMs + day * 86'400'000LL)), samples)
+            EXPECT_EQ(
+                storedHrSamples(QString::number(kManualStartMs + day * 86'400'000LL)), samples)
                 << "day " << day;
     }
 }
@@ -309,7 +311,7 @@ TEST_F(
     QStringList paths;
     for (int i = 0; i < 8; ++i)
         paths << write(
-            QStringLiteral("ride%1.fit").arg(i), fitActivity(kStartMs + i * 86'400'000LL));
+            QStringLiteral("ride%1.fit").arg(i), fitActivity(kManualStartMs + i * 86'400'000LL));
     auto rename = [this](const char *from, const char *to) {
         return m_samples->executeWithConnection([&](DuckDBConnection &c) {
             return c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
@@ -351,7 +353,7 @@ TEST_F(ManualImportTest, the_store_is_set_for_bulk_writes_only_while_an_import_r
     ASSERT_EQ(before.size(), 2);
     QStringList during;
     ManualImportReport report
-        = m_importer->importFiles({write(QStringLiteral("ride.fit"), fitActivity(kStartMs))},
+        = m_importer->importFiles({write(QStringLiteral("ride.fit"), fitActivity(kManualStartMs))},
             [&](const ManualImportProgress &) { during = settings(); });
     EXPECT_EQ(report.count(ManualImportOutcome::imported), 1);
     ASSERT_EQ(during.size(), 2);
@@ -364,7 +366,7 @@ TEST_F(ManualImportTest, tcx_and_fit_files_import_side_by_side)
 {
     const QStringList paths {
         write(QStringLiteral("morning.tcx"), tcxActivity()),
-        write(QStringLiteral("evening.fit"), fitActivity(kStartMs)),
+        write(QStringLiteral("evening.fit"), fitActivity(kManualStartMs)),
     };
     ManualImportReport report = m_importer->importFiles(paths);
     ASSERT_EQ(report.count(ManualImportOutcome::imported), 2)
@@ -393,7 +395,7 @@ TEST_F(ManualImportTest, only_regular_files_are_read_and_never_more_than_the_cap
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(128LL * 1024 * 1024 + 1));
     }
-    const QString good = write(QStringLiteral("good.fit"), fitActivity(kStartMs));
+    const QString good = write(QStringLiteral("good.fit"), fitActivity(kManualStartMs));
 
     const struct
     {
@@ -430,9 +432,9 @@ TEST_F(
         "<Trackpoint><Time>2024-06-03T07:00:00Z</Time></Trackpoint>"
         "</Track></Lap></Activity></Activities></TrainingCenterDatabase>");
     const QStringList paths {
-        write(QStringLiteral("no-records.fit"), fitActivity(kStartMs, 0)),
+        write(QStringLiteral("no-records.fit"), fitActivity(kManualStartMs, 0)),
         write(QStringLiteral("times-only.tcx"), timesOnly),
-        write(QStringLiteral("full.fit"), fitActivity(kStartMs + 60'000, 30)),
+        write(QStringLiteral("full.fit"), fitActivity(kManualStartMs + 60'000, 30)),
     };
     const ManualImportReport report = m_importer->importFiles(paths);
     for (size_t i = 0; i < 2; ++i) {
@@ -453,7 +455,7 @@ TEST_F(
 TEST_F(ManualImportTest, controller_reports_progress_failures_and_outcome_on_the_interface_thread)
 {
     const QStringList paths {
-        write(QStringLiteral("a.fit"), fitActivity(kStartMs)),
+        write(QStringLiteral("a.fit"), fitActivity(kManualStartMs)),
         write(QStringLiteral("bad.fit"), QByteArrayLiteral("junk")),
         write(QStringLiteral("c.tcx"), tcxActivity()),
     };

@@ -12,15 +12,16 @@ using namespace velmora::script;
 
 namespace {
 
-struct Outcome
+struct RunOutcome
 {
     RunResult result;
     std::string printed; // print lines joined by \n
 };
 
-Outcome runText(const std::string &text, const RunLimits &limits = {}, std::string entry = "main")
+RunOutcome runText(
+    const std::string &text, const RunLimits &limits = {}, std::string entry = "main")
 {
-    Outcome out;
+    RunOutcome out;
     CompileResult c = compileScript({SourceSegment {text, "main.dart", 1}});
     if (c.error) {
         out.result.status = RunStatus::Uncaught;
@@ -210,7 +211,7 @@ class Language : public ::testing::TestWithParam<LanguageCase>
 TEST_P(Language, PrintsWhatTheLanguageDocuments)
 {
     const LanguageCase &c = GetParam();
-    const Outcome out = runText(c.program);
+    const RunOutcome out = runText(c.program);
     EXPECT_EQ(out.result.status, RunStatus::Ok) << out.result.error << "\n"
                                                 << out.result.stackTrace;
     EXPECT_EQ(out.printed, c.printed);
@@ -254,7 +255,7 @@ TEST(ScriptRun, ErrorNamesTheUsersFileBehindAPrelude)
 
 TEST(ScriptRun, StackTraceInCatchHasOneLinePerFrame)
 {
-    const Outcome out = runText(
+    const RunOutcome out = runText(
         "void inner() {\n  throw ArgumentError('bad');\n}\nvoid main() {\n  try {\n    inner();\n  "
         "} catch (e, s) {\n    print(e);\n    print(s.toString().split('\\n').first);\n  }\n}\n");
     EXPECT_EQ(out.result.status, RunStatus::Ok) << out.result.error;
@@ -288,7 +289,7 @@ class Limits : public ::testing::TestWithParam<LimitCase>
 TEST_P(Limits, StopTheRunPastCatchAndFinally)
 {
     const LimitCase &c = GetParam();
-    const Outcome out = runText(c.program, c.limits);
+    const RunOutcome out = runText(c.program, c.limits);
     EXPECT_EQ(out.result.status, c.status) << out.result.error;
     EXPECT_EQ(out.printed.find("caught"), std::string::npos) << out.printed;
     EXPECT_EQ(out.printed.find("finally"), std::string::npos) << out.printed;
@@ -339,7 +340,7 @@ TEST(ScriptRun, CompiledScriptIsSharedByRunsWithTheirOwnState)
 
 TEST(ScriptRun, UncaughtAsyncErrorFailsTheRun)
 {
-    const Outcome out = runText(
+    const RunOutcome out = runText(
         "Future<void> boom() async { throw StateError('lost'); }\nvoid main() { boom(); }\n");
     EXPECT_EQ(out.result.status, RunStatus::Uncaught);
     EXPECT_EQ(out.result.error, "Bad state: lost");
@@ -353,7 +354,7 @@ namespace {
 // under a heap limit far below what it makes in total; cycles go with the run's heap at its end.
 TEST(ScriptRun, GarbageGivesItsBytesBack)
 {
-    const Outcome out = runText(
+    const RunOutcome out = runText(
         "class Node { Node? next; }\n"
         "int main() { final a = Node(); final b = Node(); a.next = b; b.next = a; var n = 0; "
         "for (var i = 0; i < 200000; i++) { final s = 'item $i'; final l = [s, {s: Node()}]; n += "
