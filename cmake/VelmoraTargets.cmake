@@ -233,13 +233,13 @@ function(velmora_write_layering_listing file)
         "  \"targets\": {\n${targets}\n  },\n  \"imported\": {\n${imported}\n  }\n}\n")
 endfunction()
 
-# The test programs' own files are compiled at -O1: they are about two fifths of a build's
-# compiling, which -O1 cuts by about a third, while the code they drive (the areas' libraries and
-# the child programs the kill tests start) keeps the build's level. Their precompiled header gets
-# the same level, as GCC uses a header only with the level it was made with. At -O1 GCC 12 reports
-# uninitialised reads inside std::variant copies that -O2 proves away, so that warning is off there.
+# The test programs' own files are compiled at -O0: they are about two fifths of a build's
+# compiling (-O1 took a third off it, -O0 a quarter more), while the code they drive (the areas'
+# libraries and the child programs the kill tests start) keeps the build's level. Their
+# precompiled header gets the same level, as GCC uses a header only with the level it was made with.
+# At -O1 GCC 12 reported uninitialised reads inside std::variant copies, so that warning is off.
 set(VELMORA_TEST_OPTIMIZE
-    "$<$<NOT:$<CONFIG:Debug>>:-O1;$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>>")
+    "$<$<NOT:$<CONFIG:Debug>>:-O0;$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>>")
 
 # velmora_test(<name> SOURCES <files> DEPS <targets>)
 # One test executable per area, run through CTest with the zone and platform the tests assume.
