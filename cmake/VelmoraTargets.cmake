@@ -241,6 +241,10 @@ endfunction()
 set(VELMORA_TEST_OPTIMIZE
     "$<$<NOT:$<CONFIG:Debug>>:-O0;$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>>")
 
+# A test program's batch reads the headers of every area it drives (about 15 s of a composition
+# batch at -O0, against some 2 s of an area's at -O2), so its files share larger batches.
+set(VELMORA_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Files per batch of a test program's unity build")
+
 # velmora_test(<name> SOURCES <files> DEPS <targets>)
 # One test executable per area, run through CTest with the zone and platform the tests assume.
 function(velmora_test name)
@@ -250,6 +254,9 @@ function(velmora_test name)
     target_link_libraries(${name} PRIVATE velmora_test_support velmora_test_main GTest::gmock ${T_DEPS})
     velmora_pch_group(${name} tests)
     velmora_unity(${name})
+    if(VELMORA_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMORA_TEST_UNITY_BATCH_SIZE})
+    endif()
     include(GoogleTest)
     gtest_discover_tests(${name}
         PROPERTIES ENVIRONMENT "TZ=Europe/Helsinki;QT_QPA_PLATFORM=offscreen"
