@@ -214,6 +214,18 @@ bool lacking(double v)
     return v == 0;
 }
 
+// A missing average and its maximum from the samples' figures, worked out only when missing.
+template<typename MakeFigures>
+void fillAverageAndMax(double &average, double &max, MakeFigures figures)
+{
+    if (!lacking(average))
+        return;
+    if (const Figures f = figures(); f.any) {
+        average = f.average();
+        max = f.max();
+    }
+}
+
 DateTime startOf(const ValueMap &row)
 {
     const Value &v = row["start_time"];
@@ -296,16 +308,9 @@ Lap fromEntityLap(
     creditZones(lap.paceSamples, context.paceZones, lap.paceDurationInZones,
         [&](double pace) { return paceZoneIndex(context.paceZones, pace * paceFactor); });
 
-    if (lacking(lap.cadenceAverage) && !lap.cadenceSamples.empty()) {
-        const Figures cadence = figuresOf(lap.cadenceSamples);
-        lap.cadenceAverage = cadence.average();
-        lap.cadenceMax = cadence.max();
-    }
-    if (lacking(lap.powerAverage) && !lap.powerSamples.empty()) {
-        const Figures power = figuresOf(lap.powerSamples);
-        lap.powerAverage = power.average();
-        lap.powerMax = power.max();
-    }
+    fillAverageAndMax(
+        lap.cadenceAverage, lap.cadenceMax, [&] { return figuresOf(lap.cadenceSamples); });
+    fillAverageAndMax(lap.powerAverage, lap.powerMax, [&] { return figuresOf(lap.powerSamples); });
     if (!lap.speedSamples.empty())
         lap.paceAverage = movingTimePace(lap.speedSamples, lap.totalDistance, lap.duration);
     if (lacking(lap.speedMax) && !lap.speedSamples.empty())
@@ -349,16 +354,10 @@ TrainingSubSession mapSubSessionFromEntity(const ValueMap &row, QList<ValueMap> 
         segment.speedAvg = speed.average();
         segment.speedMax = speed.max();
     }
-    if (lacking(segment.cadenceAverage))
-        if (const Figures cadence = figuresOfLaps(laps, &Lap::cadenceSamples); cadence.any) {
-            segment.cadenceAverage = cadence.average();
-            segment.cadenceMax = cadence.max();
-        }
-    if (lacking(segment.powerAverage))
-        if (const Figures power = figuresOfLaps(laps, &Lap::powerSamples); power.any) {
-            segment.powerAverage = power.average();
-            segment.powerMax = power.max();
-        }
+    fillAverageAndMax(segment.cadenceAverage, segment.cadenceMax,
+        [&] { return figuresOfLaps(laps, &Lap::cadenceSamples); });
+    fillAverageAndMax(segment.powerAverage, segment.powerMax,
+        [&] { return figuresOfLaps(laps, &Lap::powerSamples); });
     if (segment.hrAverage == 0)
         if (const Figures hr = figuresOfLaps(laps, &Lap::hrSamples); hr.any) {
             segment.hrAverage = int64_t(hr.average());
@@ -438,16 +437,10 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
         session.speedAvg = speed.average();
     if (lacking(session.speedMax) && speed.any)
         session.speedMax = speed.max();
-    if (lacking(session.cadenceAverage))
-        if (const Figures cadence = figuresOfLaps(laps, &Lap::cadenceSamples); cadence.any) {
-            session.cadenceAverage = cadence.average();
-            session.cadenceMax = cadence.max();
-        }
-    if (lacking(session.powerAverage))
-        if (const Figures power = figuresOfLaps(laps, &Lap::powerSamples); power.any) {
-            session.powerAverage = power.average();
-            session.powerMax = power.max();
-        }
+    fillAverageAndMax(session.cadenceAverage, session.cadenceMax,
+        [&] { return figuresOfLaps(laps, &Lap::cadenceSamples); });
+    fillAverageAndMax(session.powerAverage, session.powerMax,
+        [&] { return figuresOfLaps(laps, &Lap::powerSamples); });
     if (session.hrAverage == 0 && hr.any) {
         session.hrAverage = int64_t(hr.average());
         session.hrMax = int64_t(hr.max());
