@@ -513,25 +513,6 @@ protected:
             << "the workbench's graph did not come up";
     }
 
-    /// Last night's Polar sleep, put in before the program shows it.
-    void addLastNight()
-    {
-        auto db = service<VelmoraDatabase>();
-        ASSERT_NE(db, nullptr);
-        const QDate today = QDate::currentDate();
-        const DateTime start = DateTime::fromLocalDate(today.addDays(-1), QTime(22, 50));
-        const DateTime end = DateTime::fromLocalDate(today, QTime(6, 40));
-        auto night = db->upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(),
-            {{"date", today.toString(Qt::ISODate)}, {"start_time", start}, {"end_time", end},
-                {"device_id", ""}, {"continuity", 3.2}, {"continuity_class", 3},
-                {"light_sleep", 14400}, {"deep_sleep", 5400}, {"rem_sleep", 6000},
-                {"unrecognized_sleep", 0}, {"sleep_score", 82},
-                {"total_interruption_duration", 900}, {"short_interruption_duration", 600},
-                {"long_interruption_duration", 300}, {"sleep_charde", 0}, {"sleep_goal", 28800},
-                {"hypnogram", "{}"}}));
-        ASSERT_TRUE(night.isSuccess()) << night.error().message.toStdString();
-    }
-
     /// The night's details window, opened as the sleep list opens it.
     void openNightDetails()
     {
@@ -679,7 +660,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
 {
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_GT(importReferenceSessions(3), 0);
-    addLastNight();
+    addLastPolarNight();
     // The import's report was written in English before the switch; it is no page's text.
     if (auto toaster = service<VelmoraToaster>())
         toaster->dismiss();

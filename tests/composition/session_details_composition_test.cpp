@@ -185,20 +185,9 @@ TEST_F(SessionDetailsComposition, the_page_moves_with_the_window_tabs_before_its
 TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
 {
     ASSERT_NE(startApp(), nullptr);
-    auto db = service<VelmoraDatabase>();
-    ASSERT_NE(db, nullptr);
     // Last night's Polar sleep, begun yesterday evening.
-    const QDate today = QDate::currentDate();
-    const DateTime start = DateTime::fromLocalDate(today.addDays(-1), QTime(22, 50));
-    const DateTime end = DateTime::fromLocalDate(today, QTime(6, 40));
-    auto night = db->upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(),
-        {{"date", today.toString(Qt::ISODate)}, {"start_time", start}, {"end_time", end},
-            {"device_id", ""}, {"continuity", 3.2}, {"continuity_class", 3}, {"light_sleep", 14400},
-            {"deep_sleep", 5400}, {"rem_sleep", 6000}, {"unrecognized_sleep", 0},
-            {"sleep_score", 82}, {"total_interruption_duration", 900},
-            {"short_interruption_duration", 600}, {"long_interruption_duration", 300},
-            {"sleep_charde", 0}, {"sleep_goal", 28800}, {"hypnogram", "{}"}}));
-    ASSERT_TRUE(night.isSuccess()) << night.error().message.toStdString();
+    const DateTime end = addLastPolarNight();
+    ASSERT_FALSE(HasFailure());
 
     // The premade sleep dashboard's "Recent Sleep" table, as the home page's tile factory makes it.
     std::optional<VelmoraWidgetSpecV2> recentSleep;

@@ -21,6 +21,7 @@
 #include "shell/navigation/lazy_indexed_stack.h"
 #include "shell/navigation/main_navigation_controller.h"
 #include "shell/navigation/velmora_app.h"
+#include "stores/database/velmora_database.h"
 #include "stores/settings/models/athlete_settings.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
 #include "stores/settings/velmora_directories.h"
@@ -32,6 +33,7 @@
 #include "views/onboarding/onboarding_gate.h"
 
 #include "features/import/usecases/manual_import_controller.h"
+#include "features/sleep/data/repositories/sleep_save.h"
 #include "models/fit/fit_file.h"
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
@@ -395,6 +397,28 @@ int AppCompositionTest::importReferenceRide(const DateTime &start)
     return importFiles(
         {writeReferenceFile(QStringLiteral("ride-at-%1.fit").arg(start.secondsSinceEpoch()),
             referenceActivityFile(start.toUtc(), 5400, true, 0))});
+}
+
+DateTime AppCompositionTest::addLastPolarNight()
+{
+    const QDate today = QDate::currentDate();
+    const DateTime start = DateTime::fromLocalDate(today.addDays(-1), QTime(22, 50));
+    const DateTime end = DateTime::fromLocalDate(today, QTime(6, 40));
+    auto db = service<VelmoraDatabase>();
+    if (!db) {
+        ADD_FAILURE() << "no database registered";
+        return end;
+    }
+    auto night = db->upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(),
+        {{"date", today.toString(Qt::ISODate)}, {"start_time", start}, {"end_time", end},
+            {"device_id", ""}, {"continuity", 3.2}, {"continuity_class", 3}, {"light_sleep", 14400},
+            {"deep_sleep", 5400}, {"rem_sleep", 6000}, {"unrecognized_sleep", 0},
+            {"sleep_score", 82}, {"total_interruption_duration", 900},
+            {"short_interruption_duration", 600}, {"long_interruption_duration", 300},
+            {"sleep_charde", 0}, {"sleep_goal", 28800}, {"hypnogram", "{}"}}));
+    if (!night.isSuccess())
+        ADD_FAILURE() << night.error().message.toStdString();
+    return end;
 }
 
 int AppCompositionTest::importFiles(const QStringList &files)

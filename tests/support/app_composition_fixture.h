@@ -112,6 +112,9 @@ protected:
     int importReferenceSessions(int days = 21);
     /// One 90-minute reference ride starting at `start`, imported the same way.
     int importReferenceRide(const DateTime &start);
+    /// Last night's Polar sleep (22:50 to 06:40, scored 82, no hypnogram) written to the store
+    /// as a Polar sync writes it; returns the night's end.
+    DateTime addLastPolarNight();
 
     /// Signs in through the program's sign-in holder against the backend stand-in, whose
     /// sign-in and "/api/users/me" routes this scripts: the user has these integrations
