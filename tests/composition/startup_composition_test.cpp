@@ -1,10 +1,21 @@
 // The program's own start-up over a temporary HOME: where its files land, what a restart finds.
+#include "core/foundation/config.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/types/date_time.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/navigation/base_navigation.h"
 #include "shell/navigation/velmora_app.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
+#include "support/other_running_program.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace velmora::test {
 namespace {
@@ -25,6 +36,100 @@ TEST_F(StartupComposition, the_program_keeps_its_files_under_home_and_finds_them
     ASSERT_NE(restartApp({.completeOnboarding = false}), nullptr);
     EXPECT_NE(navigation(), nullptr);
     EXPECT_EQ(QDir(dataDirectory()).entryList(QDir::Files), stores);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(StartupComposition, a_second_start_on_data_in_use_says_so_and_leaves_the_files_alone)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_EQ(
+        importReferenceRide(DateTime::fromLocalDate(QDate::currentDate(), QTime(0, 0, 1))), 1);
+    const auto storedSamples = [this]() -> int64_t {
+        auto samples = service<DuckDBService>();
+        if (!samples)
+            return -1;
+        auto n = samples->executeWithConnection([](DuckDBConnection &c) -> Result<int64_t> {
+            auto r = c.query(QStringLiteral("SELECT COUNT(*) FROM training_samples"));
+            if (r.isFailure())
+                return r.error();
+            return r.value().rows.at(0).at(0).toInt();
+        });
+        return n.isSuccess() ? n.value() : -1;
+    };
+    const auto storedSessions = [this]() -> int64_t {
+        auto db = service<VelmoraDatabase>();
+        auto rows = db ? db->select(QStringLiteral("SELECT COUNT(*) AS n FROM training_sessions"))
+                       : Result<QList<ValueMap>>(Failure(QStringLiteral("no database")));
+        return rows.isSuccess() && !rows.value().isEmpty()
+            ? rows.value().first().value(QStringLiteral("n")).toInt()
+            : -1;
+    };
+    const int64_t samples = storedSamples();
+    ASSERT_GT(samples, 0);
+    ASSERT_EQ(storedSessions(), 1);
+    const QString data = dataDirectory();
+    const QString store
+        = QDir(data).filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+    stopApp();
+
+    OtherRunningProgram other(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), data);
+    ASSERT_TRUE(other.holdsTheStore());
+    // The other program's merge under way: its copy beside the store is not a leftover here.
+    const QString merging = store + QStringLiteral(".merging");
+    {
+        QFile copy(merging);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("the other program's merge");
+    }
+    const QByteArray storeBefore = fileBytes(store);
+    ASSERT_FALSE(storeBefore.isEmpty());
+
+    ASSERT_NE(startApp(), nullptr);
+    EXPECT_TRUE(waitForToast(QStringLiteral("Data in use"),
+        QStringLiteral("Another running Velmora is using this data, so the sessions' samples "
+                       "(charts, maps) cannot be shown. Close the other Velmora, then start this "
+                       "one again.")));
+    EXPECT_EQ(service<DuckDBService>(), nullptr);
+    // Its sessions are not taken for ones whose samples were lost.
+    EXPECT_EQ(storedSessions(), 1);
+    // The rest of the program goes on.
+    EXPECT_NE(navigation(), nullptr);
+    EXPECT_NE(showPage(0), nullptr);
+    EXPECT_EQ(fileBytes(merging), QByteArray("the other program's merge"));
+    EXPECT_EQ(fileBytes(store), storeBefore);
+    const auto grabToast = [this](const QString &name) {
+        for (const bool dark : {false, true}) {
+            applyApplicationTheme(dark);
+            settle();
+            EXPECT_FALSE(saveGrab(
+                window(), name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")))
+                             .isEmpty());
+        }
+        applyApplicationTheme(false);
+    };
+    grabToast(QStringLiteral("data_in_use_en"));
+
+    // In Finnish too.
+    ASSERT_TRUE(service<LocaleProvider>()->setLocaleCode(QStringLiteral("fi")).isSuccess());
+    clearShownToasts();
+    ASSERT_NE(restartApp(), nullptr);
+    const AppLocalizations &fi = lookupAppLocalizations(QStringLiteral("fi"));
+    EXPECT_TRUE(waitForToast(fi.text(l10n::errDataInUseTitle), fi.text(l10n::errDataInUse)));
+    grabToast(QStringLiteral("data_in_use_fi"));
+    stopApp();
+
+    // Once the other one is closed, a start shows the samples again and says nothing of it.
+    ASSERT_TRUE(other.close());
+    clearShownToasts();
+    ASSERT_NE(startApp(), nullptr);
+    EXPECT_EQ(storedSamples(), samples);
+    EXPECT_EQ(storedSessions(), 1);
+    EXPECT_FALSE(shownToasts().join(u'\n').contains(fi.text(l10n::errDataInUseTitle)));
 }
 
 } // namespace

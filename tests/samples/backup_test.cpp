@@ -1,4 +1,5 @@
 #include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/config.h"
 #include "shell/shell_log_capture.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/backup/database_backup_utils.h"
@@ -9,6 +10,7 @@
 #include "stores/samples/icloud_backup/cloud_documents_folder.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 #include "support/fault_point_child.h"
+#include "support/other_running_program.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -781,6 +783,47 @@ TEST_F(BackupTest, next_backup_removes_what_a_killed_backup_left)
     expected.sort();
     EXPECT_EQ(backupFiles(), expected);
     EXPECT_EQ(backups->listBackups().back().stem(), complete.stem());
+}
+
+TEST_F(BackupTest, a_second_program_on_data_in_use_neither_backs_up_nor_restores)
+{
+    putRow(1, "one");
+    putSamples("s1", 100);
+    const auto complete = freshSet();
+    ASSERT_TRUE(complete.hasDuckDB);
+    // This program started second: its relational store opened, its sample store did not.
+    samples()->close();
+    registry.remove<DuckDBService>();
+    test::OtherRunningProgram other(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), path("app"));
+    ASSERT_TRUE(other.holdsTheStore());
+    // The other program's backup under way.
+    QDir().mkpath(path("tmp"));
+    const QString itsCopy = path("tmp/velmora_timeseries_backup_1.duckdb");
+    {
+        QFile file(itsCopy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("its copy");
+    }
+    const QStringList setsBefore = backupFiles();
+    const QString liveDuck
+        = QDir(path("app"))
+              .filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+    const QByteArray sqliteBefore = sha256OfFile(liveSqlite()).toUtf8();
+    const QByteArray duckBefore = sha256OfFile(liveDuck).toUtf8();
+
+    // A set without samples would push out a whole one.
+    EXPECT_FALSE(backups->backupDatabaseToiCloud());
+    EXPECT_EQ(backupFiles(), setsBefore);
+    EXPECT_TRUE(QFile::exists(itsCopy));
+    // A restore would replace the files under the other program.
+    RestoreRefusal cause = RestoreRefusal::none;
+    EXPECT_FALSE(backups->restoreBackup(complete, &cause));
+    EXPECT_EQ(cause, RestoreRefusal::failed);
+    EXPECT_EQ(sha256OfFile(liveSqlite()).toUtf8(), sqliteBefore);
+    EXPECT_EQ(sha256OfFile(liveDuck).toUtf8(), duckBefore);
+    EXPECT_EQ(rowValues(), QStringList {"one"});
+    EXPECT_TRUE(logged("in use by another running Velmora"));
+    EXPECT_TRUE(other.close());
 }
 
 } // namespace

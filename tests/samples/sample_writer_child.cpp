@@ -1,7 +1,9 @@
 // Writes one relational row and one session's samples in a loop until it is killed; round i
 // stores the value i in both. Usage: sample_writer_child <data directory> [open]
 // With "open" it only opens the store (running its migrations) and ends; with "merge" it
-// opens the store and merges it.
+// opens the store and merges it; with "hold" it opens the store, says "held" and keeps it open
+// until its input ends (another running program on the same data); "hold-logged" first saves
+// one session that stays in the store's log.
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
 
@@ -27,6 +29,20 @@ int main(int argc, char **argv)
         return 0;
     if (argc > 2 && QByteArray(argv[2]) == "merge")
         return service.mergeRowGroups().valueOr(false) ? 0 : 6;
+    if (argc > 2 && QByteArray(argv[2]).startsWith("hold")) {
+        LapSampleMaps lap;
+        for (int s = 0; s < 600; ++s)
+            lap.hrSamples[DateTime::utc(2024, 5, 1, 6).add(Duration::seconds(s))] = 120;
+        if (QByteArray(argv[2]) == "hold-logged"
+            && saveTrainingSessionSamplesToDuckDB(
+                service, TrainingSessionSamples {"held", {TrainingSubSessionSamples {{lap}}}})
+                   .isFailure())
+            return 5;
+        std::printf("held\n");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) { }
+        return 0;
+    }
     sqlite3 *db = nullptr;
     const QByteArray file = QDir(dir).filePath("rows.sqlite").toLocal8Bit();
     if (sqlite3_open(file.constData(), &db) != SQLITE_OK)

@@ -3,6 +3,7 @@
 #include "core/foundation/common/storage/keychain_secure_storage.h"
 #include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/common/storage/qsettings_preferences_store.h"
+#include "core/foundation/common/user_errors.h"
 #include "core/foundation/config.h"
 #include "core/foundation/icloud/icloud_service.h"
 #include "core/foundation/logger.h"
@@ -81,13 +82,23 @@ bool StartupInitializationSteps::restoreFromICloudIfNewer()
 {
     const bool inICloud
         = m_settingsRepository->loadSettings().storageLocation == StorageLocation::iCloudDrive;
-    // Before any store opens: a restore killed while it swapped the files left its journal, and
-    // the previous files go back so both stores are of one set.
+    // Another running Velmora on this data owns its files, and any restore of them is its own:
+    // putting files back or restoring here would replace them under it.
+    QString directory;
     try {
-        RestoreSwapJournal::putBackInterrupted(dataDirectory());
+        directory = dataDirectory();
     } catch (const std::exception &) {
         // The store steps report a missing data directory.
     }
+    if (DuckDBService::isHeldByAnotherProcess(directory)) {
+        getLogger("startup").warning(
+            QStringLiteral("The data is in use by another running Velmora: no restore looked for"));
+        return false;
+    }
+    // Before any store opens: a restore killed while it swapped the files left its journal, and
+    // the previous files go back so both stores are of one set.
+    if (!directory.isEmpty())
+        RestoreSwapJournal::putBackInterrupted(directory);
     if (!inICloud)
         return false;
     // No store is open yet: a service over a registry without them swaps the files in place,
@@ -137,6 +148,8 @@ RegistryWrites StartupInitializationSteps::openRelationalDatabase()
 RegistryWrites StartupInitializationSteps::initializeSampleStore()
 {
     const auto store = openSampleStore(dataDirectory());
+    if (store.isFailure() && isStoreInUse(store.error()))
+        throw SampleStoreInUse(store.error().message.toStdString());
     if (store.isFailure())
         throw std::runtime_error(store.error().message.toStdString());
     std::shared_ptr<DuckDBService> service = store.value();

@@ -57,6 +57,7 @@ struct StoreStepOutcome
     QString name;
     QString failureMessage;
     std::optional<QString> error; // set when the worker half threw
+    bool inUse = false; // it threw SampleStoreInUse
     RegistryWrites writes;
 };
 
@@ -66,9 +67,12 @@ std::vector<StoreStepOutcome> runStoreSteps(AppInitializationSteps &steps, bool 
     std::vector<StoreStepOutcome> outcomes;
     const auto run = [&](const QString &name, const QString &failureMessage,
                          const std::function<RegistryWrites()> &step) {
-        StoreStepOutcome outcome {name, failureMessage, std::nullopt, {}};
+        StoreStepOutcome outcome {name, failureMessage, std::nullopt, false, {}};
         try {
             outcome.writes = step();
+        } catch (const SampleStoreInUse &e) {
+            outcome.error = QString::fromUtf8(e.what());
+            outcome.inUse = true;
         } catch (...) {
             outcome.error = describe(std::current_exception());
         }
@@ -194,6 +198,7 @@ AppInitializationData finishInitialization(AppInitializationSteps &steps, Servic
         if (step.error) {
             getLogger("startup").error(step.failureMessage, *step.error);
             data.failedSteps << step.name;
+            data.sampleStoreInUse = data.sampleStoreInUse || step.inUse;
             continue;
         }
         const bool committed = runStep(data, step.name, step.failureMessage, [&] {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QObject;
 class QWidget;
@@ -19,6 +20,14 @@ class VelmoraThemeNotifier;
 
 /// The registrations a worker step hands to the interface thread once its files are open.
 using RegistryWrites = std::function<void(ServiceRegistry &registry)>;
+
+/// Thrown by initializeSampleStore when another running program holds the sample store: the
+/// start-up goes on without it, and the window says why once it shows.
+class SampleStoreInUse : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /// The steps of the application initialisation that belong to other subsystems. Each default
 /// notes in the debug log that its subsystem is not there and does nothing; a subsystem that
@@ -73,6 +82,8 @@ struct AppInitializationData
     std::shared_ptr<VelmoraThemeNotifier> themeHolder;
     bool authenticationAvailable = false;
     bool sampleStoreAvailable = false;
+    /// The sample store is held by another running program on the same data.
+    bool sampleStoreInUse = false;
     QString languageCode;
     /// Names of the steps that failed, in order (for the log and the tests).
     QStringList failedSteps;

@@ -2,6 +2,8 @@
 
 #include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/sign_in_state.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 #include "kit/shell_kit/navigation/command_palette_hook.h"
 #include "kit/shell_kit/navigation/placeholder_page.h"
@@ -153,6 +155,15 @@ void VelmoraApp::showBuiltContent()
             getLogger("shell").warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
             showVelmoraErrorSnackbar(this, navigationText(u"authErrorTitle", lang),
                 navigationText(u"authErrorMessage", lang));
+        });
+    }
+    // Shown after the sign-in notice, which it replaces: without it the pages would show no
+    // samples and say nothing.
+    if (m_data->sampleStoreInUse) {
+        QTimer::singleShot(0, this, [this] {
+            const auto &texts = lookupAppLocalizations(resolveLanguageCode(m_language->code()));
+            showVelmoraErrorSnackbar(
+                this, texts(l10n::errDataInUseTitle), texts(l10n::errDataInUse));
         });
     }
     m_initialized = true;

@@ -15,6 +15,16 @@ bool isKeychainUnavailable(const Failure &failure)
     return failure.code == QLatin1String(kKeychainUnavailableCode);
 }
 
+Failure storeInUseFailure(const QString &message)
+{
+    return Failure(message, FailureKind::unavailable, QString::fromLatin1(kStoreInUseCode));
+}
+
+bool isStoreInUse(const Failure &failure)
+{
+    return failure.code == QLatin1String(kStoreInUseCode);
+}
+
 bool isUnreachableCode(const QString &code)
 {
     return code == httpErrorKindName(HttpErrorKind::connectionError)

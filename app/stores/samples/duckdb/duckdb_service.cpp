@@ -1,5 +1,6 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 
+#include "core/foundation/common/user_errors.h"
 #include "core/foundation/config.h"
 #include "core/foundation/logger.h"
 #include "stores/database/table_descriptor.h"
@@ -18,6 +19,10 @@
 
 #ifdef __linux__
 #include <sched.h>
+#endif
+#ifdef __unix__
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -246,6 +251,70 @@ Result<QString> DuckDBService::getDatabasePath() const
 }
 
 namespace {
+
+const QString kCreatingSuffix = QStringLiteral(".creating");
+
+Failure storeInUse(const QString &path, const QString &detail)
+{
+    return storeInUseFailure(
+        QStringLiteral("The sample store at %1 is in use by another process: %2")
+            .arg(path, detail));
+}
+
+// DuckDB's words when another process holds the file's lock.
+bool isLockConflict(const QString &openError)
+{
+    return openError.contains(QLatin1String("Could not set lock on file"))
+        || openError.contains(QLatin1String("Conflicting lock"));
+}
+
+} // namespace
+
+bool DuckDBService::isHeldByAnotherProcess(const QString &dataDirectory)
+{
+    if (dataDirectory.isEmpty())
+        return false;
+    const QDir dir(dataDirectory);
+    const QString store
+        = dir.filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+    return processHolding(store, nullptr) != 0
+        || processHolding(store + kCreatingSuffix, nullptr) != 0;
+}
+
+long DuckDBService::processHolding(const QString &file, const DuckDBService *asking)
+{
+#ifdef __unix__
+    {
+        // A lock of this process is never reported to it, and closing the probe would drop it.
+        std::lock_guard lock(liveServicesMutex());
+        const QString directory = QFileInfo(file).absolutePath();
+        for (const DuckDBService *service : liveServices())
+            if (service != asking
+                && QFileInfo(service->m_dataDirectory).absoluteFilePath() == directory)
+                return 0;
+    }
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe
+    {
+    };
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held ? std::max<long>(long(probe.l_pid), 1) : 0;
+#else
+    // DuckDB's own open reports the lock where no probe is made.
+    (void)file;
+    (void)asking;
+    return 0;
+#endif
+}
+
+namespace {
 QString closedMarkPath(const QString &store);
 } // namespace
 
@@ -262,6 +331,11 @@ VoidResult DuckDBService::initialize()
     Result<QString> path = getDatabasePath();
     if (path.isFailure())
         return fail(path.error());
+    // Another running program on the same data: the files beside the store may be its merge,
+    // compaction or upgrade in progress, so none is touched.
+    for (const QString &file : {path.value(), path.value() + kCreatingSuffix})
+        if (const long holder = processHolding(file, this))
+            return fail(storeInUse(file, QStringLiteral("process %1 holds its lock").arg(holder)));
     // A copy left by a compaction that did not finish; the store itself was never touched,
     // and the compaction runs again.
     const QString compacting = path.value() + QStringLiteral(".compacting");
@@ -274,7 +348,7 @@ VoidResult DuckDBService::initialize()
 
     // A new store is made beside its place and moved there once its schema is in the file: a
     // kill meanwhile leaves no store, and the next start makes it again.
-    const QString creating = path.value() + QStringLiteral(".creating");
+    const QString creating = path.value() + kCreatingSuffix;
     for (const QString &leftover :
         {creating, creating + QStringLiteral(".wal"), closedMarkPath(creating)})
         QFile::remove(leftover);
@@ -362,13 +436,14 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     if (duckdb_open_ext(file.constData(), &db, nullptr, &openError) != DuckDBSuccess) {
         // The file and its write-ahead log are kept as they are: deleting the log would throw
         // away committed samples, and the user can still restore the latest backup.
-        QString message
-            = QStringLiteral("Cannot open the sample store at %1: %2")
-                  .arg(path,
-                      openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error"));
+        const QString detail
+            = openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error");
         if (openError)
             duckdb_free(openError);
-        return Failure(message, FailureKind::unopenable);
+        if (isLockConflict(detail))
+            return storeInUse(path, detail);
+        return Failure(QStringLiteral("Cannot open the sample store at %1: %2").arg(path, detail),
+            FailureKind::unopenable);
     }
     m_database = db;
     m_walPath = path + QStringLiteral(".wal");

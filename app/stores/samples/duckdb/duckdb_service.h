@@ -66,7 +66,13 @@ public:
     /// Opens the file, configures the database and runs the migrations. A file that DuckDB
     /// cannot open (for example a write-ahead log it cannot replay) fails with kind
     /// "unopenable"; the files are left exactly as they are for a restore or for support.
+    /// A store another process holds (another running Velmora on the same data) fails as
+    /// isStoreInUse before any file beside it is touched.
     VoidResult initialize();
+    /// Another process holds the lock DuckDB takes on the store's file in `dataDirectory`.
+    /// Asks only while no service of this process is on that directory: the probe's own
+    /// descriptor, once closed, would drop the lock this process holds.
+    static bool isHeldByAnotherProcess(const QString &dataDirectory);
     /// The file is open, a connection could be made and every migration has succeeded.
     bool isInitialized() const;
 
@@ -196,6 +202,8 @@ private:
     auto runReturning(Mode mode, F &&callback)
         -> decltype(callback(std::declval<DuckDBConnection &>()));
     Result<DuckDBConnection *> ensureConnection();
+    // The holder's process id, 0 when the file is not held elsewhere (or that cannot be told).
+    static long processHolding(const QString &file, const DuckDBService *asking);
     void configureDatabase(DuckDBConnection &connection);
     // Opening and closing under the lifecycle lock that initialize() holds.
     VoidResult openAndMigrate(const QString &path, bool *rebuilt);

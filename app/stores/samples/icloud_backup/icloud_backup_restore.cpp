@@ -162,6 +162,16 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
                      meta.hasDuckDB ? QStringLiteral("yes") : QStringLiteral("no")));
     if (cause)
         *cause = RestoreRefusal::none;
+    // Another running Velmora on this data has the files open: replaced under it, what it
+    // writes next would be lost.
+    if (!m_registry.tryFind<DuckDBService>()
+        && DuckDBService::isHeldByAnotherProcess(m_env.appDataDirectory)) {
+        log.error(QStringLiteral("Error restoring backup"),
+            QStringLiteral("The data is in use by another running Velmora"));
+        if (cause)
+            *cause = RestoreRefusal::failed;
+        return false;
+    }
 
     const QString liveSqlite = liveSqlitePath();
     const QString liveDuck

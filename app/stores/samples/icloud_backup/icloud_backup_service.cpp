@@ -220,6 +220,14 @@ bool ICloudBackupService::backupUnlocked()
         log.warning(QStringLiteral("iCloud is not available, skipping backup"));
         return false;
     }
+    // Another running Velmora on this data holds the samples: a set without them would push
+    // out a whole one, and the leftovers below may be its backup in progress.
+    if (!m_registry.tryFind<DuckDBService>()
+        && DuckDBService::isHeldByAnotherProcess(m_env.appDataDirectory)) {
+        log.warning(
+            QStringLiteral("The data is in use by another running Velmora, skipping backup"));
+        return false;
+    }
     removeLeftoversOfKilledBackups(documentsPath());
     QStringList temporary;
     QStringList written; // this attempt's set files, removed again when it fails

@@ -39,6 +39,14 @@ inline constexpr LocalizedText errServiceUnreachable {"errServiceUnreachable",
 inline constexpr LocalizedText errAssistantUnreachable {"errAssistantUnreachable",
     u"The assistant's service cannot be reached. Check the network connection and try again.",
     u"Avustajan palveluun ei saada yhteyttä. Tarkista verkkoyhteys ja yritä uudelleen."};
+inline constexpr LocalizedText errDataInUseTitle {
+    "errDataInUseTitle", u"Data in use", u"Tiedot käytössä"};
+inline constexpr LocalizedText errDataInUse {"errDataInUse",
+    u"Another running Velmora is using this data, so the sessions' samples (charts, maps) "
+    u"cannot be shown. Close the other Velmora, then start this one again.",
+    u"Toinen käynnissä oleva Velmora käyttää näitä tietoja, joten harjoitusten näytteitä "
+    u"(kaavioita, karttoja) ei voi näyttää. Sulje toinen Velmora ja käynnistä tämä sitten "
+    u"uudelleen."};
 
 /// Every text of this area, for the catalogue's listing.
 inline constexpr const LocalizedText *errorTexts[] = {
@@ -51,6 +59,8 @@ inline constexpr const LocalizedText *errorTexts[] = {
     &errServiceUnreachableTitle,
     &errServiceUnreachable,
     &errAssistantUnreachable,
+    &errDataInUseTitle,
+    &errDataInUse,
 };
 
 } // namespace velmora::l10n
