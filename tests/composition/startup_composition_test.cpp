@@ -20,7 +20,16 @@
 namespace velmora::test {
 namespace {
 
-using StartupComposition = AppCompositionTest;
+class StartupComposition : public AppCompositionTest
+{
+protected:
+    // The catalogue is the process's: a test that started in Finnish leaves English behind.
+    void TearDown() override
+    {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+        AppCompositionTest::TearDown();
+    }
+};
 
 TEST_F(StartupComposition, the_program_keeps_its_files_under_home_and_finds_them_after_a_restart)
 {
