@@ -20,7 +20,7 @@
 #ifdef __linux__
 #include <sched.h>
 #endif
-#ifdef __unix__
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -283,7 +283,7 @@ bool DuckDBService::isHeldByAnotherProcess(const QString &dataDirectory)
 
 long DuckDBService::processHolding(const QString &file, const DuckDBService *asking)
 {
-#ifdef __unix__
+#ifdef Q_OS_UNIX
     {
         // A lock of this process is never reported to it, and closing the probe would drop it.
         std::lock_guard lock(liveServicesMutex());
@@ -295,7 +295,7 @@ long DuckDBService::processHolding(const QString &file, const DuckDBService *ask
     }
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return 0;
     struct flock probe
     {
     };
