@@ -818,7 +818,7 @@ TEST_F(BackupTest, a_second_program_on_data_in_use_neither_backs_up_nor_restores
     // A restore would replace the files under the other program.
     RestoreRefusal cause = RestoreRefusal::none;
     EXPECT_FALSE(backups->restoreBackup(complete, &cause));
-    EXPECT_EQ(cause, RestoreRefusal::failed);
+    EXPECT_EQ(cause, RestoreRefusal::inUse);
     EXPECT_EQ(sha256OfFile(liveSqlite()).toUtf8(), sqliteBefore);
     EXPECT_EQ(sha256OfFile(liveDuck).toUtf8(), duckBefore);
     EXPECT_EQ(rowValues(), QStringList {"one"});

@@ -4,6 +4,7 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "storage_dialogs/backup_fixture.h"
+#include "support/other_running_program.h"
 #include "support/temp_dir.h"
 #include "ui_kit_modals/kit_window_fixture.h"
 #include "views/storage_dialogs/backup_restore_helper.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -430,6 +432,7 @@ TEST_P(RestoreDialogTest, a_refused_restore_names_its_cause)
         f.write(m.toJsonString().toUtf8());
     };
     const QString failed = "Failed to restore backup. Please try again.\n";
+    std::optional<test::OtherRunningProgram> other;
     const std::tuple<const char *, std::function<void()>, QString> cases[] = {
         {"damaged",
             [&] {
@@ -452,6 +455,17 @@ TEST_P(RestoreDialogTest, a_refused_restore_names_its_cause)
                 ASSERT_TRUE(QFile::remove(folder + set.stem() + ".duckdb"));
             },
             failed + "The backup is incomplete: some of its files are missing."},
+        {"in use",
+            [&] {
+                // Started second: the other running Velmora holds the sample store.
+                world->registry.find<DuckDBService>()->close();
+                world->registry.remove<DuckDBService>();
+                other.emplace(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), world->appDir());
+                ASSERT_TRUE(other->holdsTheStore());
+            },
+            failed
+                + "Another running Velmora is using this data. Close it, then restore again. "
+                  "Nothing was changed."},
     };
     for (const auto &[name, spoil, text] : cases) {
         SCOPED_TRACE(name);
@@ -485,6 +499,9 @@ TEST_P(RestoreDialogTest, a_refused_restore_names_its_cause)
         }
         EXPECT_EQ(world->mark(), "live");
         EXPECT_EQ(quits, 0);
+    }
+    if (other) {
+        EXPECT_TRUE(other->close());
     }
 }
 

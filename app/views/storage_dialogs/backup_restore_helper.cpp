@@ -1,5 +1,7 @@
 #include "views/storage_dialogs/backup_restore_helper.h"
 
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/logger.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 
@@ -57,6 +59,8 @@ QString restoreFailedMessage(RestoreRefusal cause)
         return failed
             + QStringLiteral("\nThe backup holds no sample store, so your sessions and their "
                              "samples would no longer match. Nothing was changed.");
+    case RestoreRefusal::inUse:
+        return failed + u'\n' + AppLocalizations::current().text(l10n::errDataInUseRestore);
     case RestoreRefusal::none:
     case RestoreRefusal::failed:
         break;

@@ -39,7 +39,7 @@ struct UnifiedBackupMetadata
 /// "1023 B", "1.0 KB", "1.0 MB": megabytes are the largest unit.
 QString formatBackupSize(int64_t bytes);
 /// "Failed to restore backup. Please try again.", followed on a second line by the cause when
-/// it is known (damaged, from a newer version, incomplete).
+/// it is known (damaged, from a newer version, incomplete, the data in use by another Velmora).
 QString restoreFailedMessage(RestoreRefusal cause);
 /// "iCloud Drive" for iCloud, "Unknown" otherwise.
 QString backupLocationName(BackupLocation location);

@@ -169,7 +169,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
         log.error(QStringLiteral("Error restoring backup"),
             QStringLiteral("The data is in use by another running Velmora"));
         if (cause)
-            *cause = RestoreRefusal::failed;
+            *cause = RestoreRefusal::inUse;
         return false;
     }
 

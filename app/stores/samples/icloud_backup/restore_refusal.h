@@ -9,6 +9,7 @@ enum class RestoreRefusal {
     newerVersion, // made by a newer version of the program
     incomplete, // a file the set names is missing
     noSampleStore, // the set holds the relational file alone: the two stores would disagree
+    inUse, // another running Velmora has the files open
     failed, // anything else (a copy, the swap, reopening the stores)
 };
 

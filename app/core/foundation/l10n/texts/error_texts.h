@@ -47,6 +47,11 @@ inline constexpr LocalizedText errDataInUse {"errDataInUse",
     u"Toinen käynnissä oleva Velmora käyttää näitä tietoja, joten harjoitusten näytteitä "
     u"(kaavioita, karttoja) ei voi näyttää. Sulje toinen Velmora ja käynnistä tämä sitten "
     u"uudelleen."};
+inline constexpr LocalizedText errDataInUseRestore {"errDataInUseRestore",
+    u"Another running Velmora is using this data. Close it, then restore again. Nothing was "
+    u"changed.",
+    u"Toinen käynnissä oleva Velmora käyttää näitä tietoja. Sulje se ja palauta sitten uudelleen. "
+    u"Mitään ei muutettu."};
 
 /// Every text of this area, for the catalogue's listing.
 inline constexpr const LocalizedText *errorTexts[] = {
@@ -61,6 +66,7 @@ inline constexpr const LocalizedText *errorTexts[] = {
     &errAssistantUnreachable,
     &errDataInUseTitle,
     &errDataInUse,
+    &errDataInUseRestore,
 };
 
 } // namespace velmora::l10n
