@@ -8,6 +8,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/card/velmora_card.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "views/activity/activity/activity_card.h"
 #include "views/activity/activity/activity_class_graph.h"
 #include "views/activity/activity/activity_details_controller.h"
@@ -22,11 +23,18 @@
 namespace velmora::test {
 namespace {
 
+/// The texts of that name: labels, and the lines the page's boxes paint, in the page's order.
 QStringList texts(QWidget *root, const QString &name)
 {
     QStringList out;
-    for (QLabel *l : root->findChildren<QLabel *>(name))
-        out << l->text();
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->objectName() == name)
+            out << l->text();
+        if (auto *box = dynamic_cast<PaintedTextBox *>(w))
+            for (const PaintedTextItem *item : box->texts())
+                if (item->name() == name)
+                    out << item->text();
+    }
     return out;
 }
 
@@ -34,9 +42,11 @@ QStringList texts(QWidget *root, const QString &name)
 QStringList rows(QWidget *root)
 {
     QStringList out;
-    for (QWidget *row : root->findChildren<QWidget *>(QStringLiteral("data_row")))
-        out << row->findChild<QLabel *>(QStringLiteral("row_label"))->text() + QStringLiteral(" = ")
-                + row->findChild<QLabel *>(QStringLiteral("row_value"))->text();
+    for (QWidget *row : root->findChildren<QWidget *>(QStringLiteral("data_row"))) {
+        auto *box = dynamic_cast<PaintedTextBox *>(row);
+        out << box->textNamed(QStringLiteral("row_label"))->text() + QStringLiteral(" = ")
+                + box->textNamed(QStringLiteral("row_value"))->text();
+    }
     return out;
 }
 

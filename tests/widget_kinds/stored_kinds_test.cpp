@@ -25,6 +25,7 @@
 #include <QDir>
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -128,6 +129,13 @@ TEST_F(StoredKindsRenderTest, QueryValueOfAYear)
         "qv", [&] { return std::make_shared<TextQueryWidgetController>(w, m_readers, &m_work); },
         m_registry);
     Tile tile("Longest week", new QueryValueWithQuery(m_registry, w));
+    // The value that replaces the loading "--" is shown at once; a changed value fades in.
+    auto fadesOf = [](QueryValueWidget *v) {
+        auto spy
+            = std::make_unique<QSignalSpy>(v->changeAnimation(), &QAbstractAnimation::stateChanged);
+        return spy;
+    };
+    auto fadesFirst = fadesOf(tile.findChild<QueryValueWidget *>());
     ASSERT_TRUE(waitUntil([&] { return c->result().has_value() && !c->isLoading(); }, 20000));
     EXPECT_FALSE(c->hasError());
     // A week holds seven runs of 5.0-5.4 km and one 40 km ride.
@@ -138,6 +146,8 @@ TEST_F(StoredKindsRenderTest, QueryValueOfAYear)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->dataPointsText(), "(365 data points)");
     EXPECT_NE(view->valueText(), "--");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fadesFirst->count(), 0);
     picture(tile, "query-value", {220, 360}, 150);
 
     // With the athlete's speed unit in miles the same value is shown in miles, and a change of
@@ -148,8 +158,12 @@ TEST_F(StoredKindsRenderTest, QueryValueOfAYear)
     const QString km = view->valueText();
     Tile miles("Longest week", new QueryValueWithQuery(m_registry, w));
     auto *imperial = miles.findChild<QueryValueWithQuery *>();
-    ASSERT_TRUE(waitUntil([&] { return imperial->usesImperialUnits(); }, 5000));
     auto *milesView = miles.findChild<QueryValueWidget *>();
+    auto fadesChanged = fadesOf(milesView);
+    ASSERT_TRUE(waitUntil([&] { return imperial->usesImperialUnits(); }, 5000));
+    ASSERT_GE(fadesChanged->count(), 1);
+    EXPECT_EQ(fadesChanged->front().front().value<QAbstractAnimation::State>(),
+        QAbstractAnimation::Running);
     EXPECT_NE(milesView->valueText(), km);
     EXPECT_TRUE(milesView->valueText().contains("mi")) << milesView->valueText().toStdString();
     picture(miles, "query-value-miles", {220}, 150);

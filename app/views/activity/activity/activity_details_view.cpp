@@ -12,6 +12,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "views/activity/activity/activity_class_graph.h"
 #include "views/activity/activity/activity_details_controller.h"
 #include "views/activity/activity/activity_view_parts.h"
@@ -31,38 +32,40 @@ namespace {
 
 constexpr int kClassGraphHeightPx = 300;
 
+// The page's texts are painted by the boxes holding them (PaintedTextBox): as labels, each with
+// a sheet of its own for its slot's size, they made the page's build mostly the parsing and
+// polish of those sheets.
 QWidget *metricItem(
     const QString &label, const QString &value, const AppTheme &theme, QWidget *parent)
 {
-    auto *box = new QWidget(parent);
+    auto *box = new PaintedTextBox(parent);
     box->setObjectName(QStringLiteral("metric_item"));
     box->setMinimumWidth(100);
+    box->setAccessibleName(label + QLatin1Char(' ') + value);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 16, 0);
     column->setSpacing(2);
     TextStyle big = theme.titleLarge;
     big.sizePt = std::round(big.sizePt * 1.25);
-    column->addWidget(activityLabel(label.toUpper(), theme.labelMedium, activityMutedColor(theme),
-        box, QStringLiteral("metric_label")));
-    column->addWidget(activityLabel(value, big, theme.scheme.onSurface, box,
+    column->addItem(activityText(box, label.toUpper(), theme.labelMedium, activityMutedColor(theme),
+        QStringLiteral("metric_label")));
+    column->addItem(activityText(box, value, big, theme.scheme.onSurface,
         QStringLiteral("metric_value"), int(QFont::Light)));
     return box;
 }
 
 QWidget *dataRow(const QString &label, const QString &value, const AppTheme &theme, QWidget *parent)
 {
-    auto *row = new QWidget(parent);
+    auto *row = new PaintedTextBox(parent);
     row->setObjectName(QStringLiteral("data_row"));
+    row->setAccessibleName(label + QStringLiteral(": ") + value);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 3, 0, 3);
-    layout->addWidget(activityLabel(label, theme.bodyMedium, theme.scheme.onSurface, row,
-                          QStringLiteral("row_label")),
-        0, Qt::AlignBaseline);
+    layout->addItem(activityText(
+        row, label, theme.bodyMedium, theme.scheme.onSurface, QStringLiteral("row_label")));
     layout->addStretch(1);
-    QLabel *v = activityLabel(
-        value, theme.labelLarge, theme.scheme.onSurface, row, QStringLiteral("row_value"));
-    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(v, 0, Qt::AlignBaseline);
+    layout->addItem(activityText(row, value, theme.labelLarge, theme.scheme.onSurface,
+        QStringLiteral("row_value"), std::nullopt, Qt::AlignRight | Qt::AlignVCenter));
     return row;
 }
 
@@ -73,12 +76,17 @@ void sectionDivider(QVBoxLayout *column, QWidget *parent)
     column->addSpacing(16);
 }
 
-QLabel *sectionTitle(const QString &text, const AppTheme &theme, QWidget *parent)
+QWidget *sectionTitle(const QString &text, const AppTheme &theme, QWidget *parent)
 {
     TextStyle style = theme.titleSmall;
     style.letterSpacing = 1.2;
-    QLabel *title = activityLabel(
-        text, style, activityMutedColor(theme), parent, QStringLiteral("section_title"));
+    auto *title = new PaintedTextBox(parent);
+    title->setObjectName(QStringLiteral("section_title"));
+    title->setAccessibleName(text);
+    auto *layout = new QVBoxLayout(title);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addItem(activityText(
+        title, text, style, activityMutedColor(theme), QStringLiteral("section_title")));
     return title;
 }
 
@@ -157,11 +165,19 @@ void ActivityDetailsView::rebuild()
     column->setSpacing(4);
 
     // Header.
-    column->addWidget(activityLabel(
-        DateFormatHelper::formatDate(this, a.date.toLocal().startOfDay()), theme.titleLarge,
-        theme.scheme.onSurface, m_content, QStringLiteral("activity_date"), int(QFont::DemiBold)));
-    column->addWidget(activityLabel(activitySourceLabel(a.integration), theme.bodyMedium,
-        activityMutedColor(theme), m_content, QStringLiteral("activity_source")));
+    auto *header = new PaintedTextBox(m_content);
+    header->setObjectName(QStringLiteral("activity_header"));
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(column->spacing());
+    const QString date = DateFormatHelper::formatDate(this, a.date.toLocal().startOfDay());
+    const QString source = activitySourceLabel(a.integration);
+    header->setAccessibleName(date + QLatin1Char(' ') + source);
+    headerColumn->addItem(activityText(header, date, theme.titleLarge, theme.scheme.onSurface,
+        QStringLiteral("activity_date"), int(QFont::DemiBold)));
+    headerColumn->addItem(activityText(header, source, theme.bodyMedium, activityMutedColor(theme),
+        QStringLiteral("activity_source")));
+    column->addWidget(header);
     column->addSpacing(16);
 
     // Headline figures, wrapping to the width.

@@ -2,10 +2,12 @@
 
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QTextLayout>
 
 #include <cmath>
@@ -99,6 +101,23 @@ private:
     int m_lines;
 };
 
+/// A line filled with one colour: a sheet of its own restyled the line and cost its polish.
+class ActivityDividerLine final : public QWidget
+{
+public:
+    ActivityDividerLine(QColor color, QWidget *parent) : QWidget(parent), m_color(color) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
 } // namespace
 
 QLabel *activityLabel(const QString &text, const TextStyle &style, const QColor &color,
@@ -121,14 +140,25 @@ QLabel *activityElidedLabel(const QString &text, const TextStyle &style, const Q
     return label;
 }
 
+PaintedTextItem *activityText(PaintedTextBox *box, const QString &text, const TextStyle &style,
+    const QColor &color, const QString &name, std::optional<int> weight, Qt::Alignment alignment)
+{
+    auto *item = box->text(text, int(std::lround(style.sizePt)),
+        QFont::Weight(weight.value_or(style.weight)), alignment);
+    item->setName(name);
+    if (style.letterSpacing != 0)
+        item->setLetterSpacing(style.letterSpacing);
+    const QColor c = color.isValid() ? color : style.color;
+    if (c.isValid())
+        item->setColor(c);
+    return item;
+}
+
 QWidget *activityDivider(QWidget *parent, const QString &objectName)
 {
-    auto *line = new QWidget(parent);
+    auto *line = new ActivityDividerLine(appThemeOf(parent).outlineColor, parent);
     line->setObjectName(objectName.isEmpty() ? QStringLiteral("activity_divider") : objectName);
     line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(
-        QStringLiteral("background: %1;").arg(cssColor(appThemeOf(parent).outlineColor)));
     return line;
 }
 

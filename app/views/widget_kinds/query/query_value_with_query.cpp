@@ -67,9 +67,12 @@ void QueryValueWithQuery::render()
     if (!m_notifier)
         return;
     const auto &result = m_notifier->result();
+    // The first result replaces the loading "--" at once; later ones fade in.
     m_view->setState(result ? std::optional(result->resultValue) : std::nullopt,
         m_notifier->metric().metric,
-        result ? std::optional(result->itemCountForResult) : std::nullopt, m_imperial);
+        result ? std::optional(result->itemCountForResult) : std::nullopt, m_imperial,
+        m_shownResult);
+    m_shownResult = m_shownResult || result.has_value();
 }
 
 } // namespace velmora

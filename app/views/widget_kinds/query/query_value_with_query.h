@@ -35,6 +35,7 @@ private:
     std::unique_ptr<QueryValueWidgetStateNotifier> m_notifier;
     QueryValueWidget *m_view;
     bool m_imperial;
+    bool m_shownResult = false;
 };
 
 } // namespace velmora

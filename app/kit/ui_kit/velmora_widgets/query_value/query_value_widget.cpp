@@ -37,7 +37,7 @@ QueryValueWidget::QueryValueWidget(std::optional<double> value, QString metric, 
 }
 
 void QueryValueWidget::setState(std::optional<double> value, QString metric,
-    std::optional<int64_t> itemCount, bool useImperialUnits)
+    std::optional<int64_t> itemCount, bool useImperialUnits, bool fade)
 {
     const QString before = valueText();
     m_value = value;
@@ -46,7 +46,8 @@ void QueryValueWidget::setState(std::optional<double> value, QString metric,
     m_imperial = useImperialUnits;
     if (valueText() != before) {
         m_fade->stop();
-        m_fade->start();
+        if (fade)
+            m_fade->start();
     }
     update();
 }

@@ -23,8 +23,11 @@ public:
     QueryValueWidget(std::optional<double> value, QString metric, QString title,
         std::optional<int64_t> itemCount, bool useImperialUnits, QWidget *parent = nullptr);
 
+    /// A changed number fades in unless `fade` is false (the first number after loading: a
+    /// tile made in a dashboard switch would otherwise repaint, with all over it, every frame
+    /// of the switch).
     void setState(std::optional<double> value, QString metric, std::optional<int64_t> itemCount,
-        bool useImperialUnits);
+        bool useImperialUnits, bool fade = true);
     QString valueText() const;
     /// Empty without a count.
     QString dataPointsText() const;

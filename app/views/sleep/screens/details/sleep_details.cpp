@@ -12,6 +12,7 @@
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "models/widget_models/value_formatting.h"
 #include "stores/database/velmora_database.h"
@@ -25,6 +26,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -33,21 +35,39 @@ namespace velmora {
 
 namespace {
 
-QLabel *heading(const QString &text, QWidget *parent)
+// The page's title and headings are painted lines and its dividers paint their own fill: a
+// sheet of their own restyled each of them in the page's build.
+QWidget *heading(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new PaintedTextLine(text, 14, QFont::Normal, parent);
     label->setObjectName(QStringLiteral("sleep_section_heading"));
-    label->setStyleSheet(
-        QStringLiteral("font-size: 14px; font-weight: 400; letter-spacing: 0.5px;"));
+    label->item()->setLetterSpacing(0.5);
+    label->setAccessibleName(text);
     return label;
 }
 
+/// A one-pixel line in the look's divider colour.
+class SleepDivider final : public QFrame
+{
+public:
+    SleepDivider(QColor color, QWidget *parent) : QFrame(parent), m_color(color) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
 QFrame *divider(const SleepChartStyle &style, QWidget *parent)
 {
-    auto *line = new QFrame(parent);
+    auto *line = new SleepDivider(style.divider, parent);
     line->setObjectName(QStringLiteral("sleep_divider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(style.divider.name(QColor::HexArgb)));
     return line;
 }
 
@@ -138,9 +158,9 @@ void SleepDetails::build()
     auto *first = new QWidget(m_content);
     auto *firstRow = new SleepWrapLayout(first, 24, 8);
     m_title = mapSleepType(m_sleep.type);
-    auto *title = new QLabel(m_title, first);
+    auto *title = new PaintedTextLine(m_title, 24, QFont::Bold, first);
     title->setObjectName(QStringLiteral("sleep_details_title"));
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
+    title->setAccessibleName(m_title);
     firstRow->addWidget(title);
     addMetric(firstRow, tx(l10n::sdDate), DateFormatHelper::formatDate(this, m_sleep.date));
     if (m_sleep.device)
