@@ -1,10 +1,14 @@
-// Re-forming a page of kit controls when the window crosses the kit's 600 px width limit.
+// Re-forming a page of kit controls when the window crosses the kit's 600 px width limit; a tall
+// vertical scroll bar painted again after each step of a scroll (the sleep list's, a details
+// window's), as the banded style draws it.
 #include "kit_page.h"
 
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -54,9 +58,32 @@ void BM_ResizeAbove600KeepsKitPageForm(benchmark::State &state)
 {
     runResizes(state, false, 700, 701);
 }
+/// A 706 px scroll bar painted at each of the steps of a scroll down a list fifty pages long.
+void BM_TallScrollBarPaintedAtEachStep(benchmark::State &state)
+{
+    velmora::loadUiFonts();
+    velmora::applyApplicationTheme(false);
+    QScrollArea area;
+    auto *content = new QWidget;
+    content->setFixedSize(300, 706 * 50);
+    area.setWidget(content);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area.resize(320, 706);
+    area.show();
+    QApplication::processEvents();
+    QScrollBar *bar = area.verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        bar->setValue((step++ * bar->pageStep()) % bar->maximum());
+        bar->repaint();
+    }
+    state.counters["bar_px"] = double(bar->height());
+}
+
 BENCHMARK(BM_ResizeAbove600KeepsKitPageForm)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeAcross600ReformsKitPage)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeAcross600ReformsAndPaintsKitPage)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TallScrollBarPaintedAtEachStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

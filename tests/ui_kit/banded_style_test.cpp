@@ -1,5 +1,6 @@
 // The banded style draws tall scroll bars in bands: the pixels within the bar must be the base
-// style's, in every state, at any length, over the parent's background, on a scaled screen too.
+// style's, in every state, at any length, over the parent's background, on a scaled screen too,
+// and again once the slider moved over the groove it keeps.
 #include "kit/ui_kit/theme/banded_style.h"
 
 #include "kit/ui_kit/theme/app_theme.h"
@@ -70,6 +71,9 @@ TEST_P(BandedStyleTest, draws_the_base_styles_pixels)
     blank.fill(option.palette.window().color());
     EXPECT_NE(expected, blank) << "nothing drawn";
     EXPECT_TRUE(drawn(banded) == expected) << c.name;
+    // Drawn again with the slider elsewhere, over the groove it kept.
+    option.sliderPosition = option.sliderValue = (c.value + 370) % 1000;
+    EXPECT_TRUE(drawn(banded) == drawn(*base)) << c.name << ", slider moved";
 }
 
 constexpr auto none = QStyle::SC_None;
@@ -92,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(ScrollBars, BandedStyleTest,
             true, 1},
         BarCase {
             "pressed slider", Qt::Vertical, {14, 706}, 300, QStyle::State_Sunken, slider, false, 1},
+        BarCase {"pressed page", Qt::Vertical, {14, 706}, 300, QStyle::State_Sunken,
+            QStyle::SC_ScrollBarAddPage, false, 1},
+        BarCase {"pressed arrow", Qt::Vertical, {14, 706}, 300, QStyle::State_Sunken,
+            QStyle::SC_ScrollBarAddLine, true, 1},
         BarCase {"a band and a row", Qt::Vertical, {14, 41}, 500, {}, none, true, 1},
         BarCase {"under a band", Qt::Vertical, {14, 39}, 500, {}, none, false, 1},
         BarCase {"rows not whole bands", Qt::Vertical, {16, 413}, 730, {}, none, true, 1},

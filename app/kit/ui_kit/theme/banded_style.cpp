@@ -7,6 +7,8 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace velmora {
 
@@ -32,28 +34,90 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     }
     const QRect r = option->rect;
     QStyleOptionSlider rest = *bar;
+    // Fusion draws nothing of a bar but its groove outside the slider and the arrow buttons: a
+    // tall bar drawn whole again in every band cost a few milliseconds a paint.
+    const bool fusion = baseStyle()
+        && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
     if (bar->subControls & SC_ScrollBarGroove) {
-        // The groove sets a clip of its own, so it goes into an image a band high. It begins
-        // with an opaque fill of the whole bar, so the image holds the pixels drawn in place.
         QStyleOptionSlider groove = *bar;
         groove.subControls = SC_ScrollBarGroove;
         rest.subControls &= ~SC_ScrollBarGroove;
         const qreal ratio = painter->device()->devicePixelRatioF();
-        QImage band(QSize(r.width(), kBandRows) * ratio, QImage::Format_ARGB32_Premultiplied);
-        band.setDevicePixelRatio(ratio);
+        const GrooveKey key {widget, r.size(), ratio, bar->palette.cacheKey(), int(bar->state),
+            int(bar->activeSubControls), int(painter->renderHints())};
+        const QImage &image = grooveOf(key, groove, widget);
+        // Put down a band at a time: an image drawn more than about a hundred rows high under a
+        // clip goes to the pool too.
         for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
             const QRect place = bandOf(r, top, kBandRows);
-            band.fill(Qt::transparent);
-            QPainter p(&band);
-            p.setRenderHints(painter->renderHints());
-            p.translate(-r.left(), -top);
-            QProxyStyle::drawComplexControl(control, &groove, &p, widget);
-            p.end();
-            painter->drawImage(place.topLeft(), band, QRect(QPoint(), place.size() * ratio));
+            painter->drawImage(place.topLeft(), image,
+                QRect(QPoint(0, int(std::lround((top - r.top()) * ratio))), place.size() * ratio));
         }
     }
-    paintInBands(*painter, r, kBandRows,
-        [&] { QProxyStyle::drawComplexControl(control, &rest, painter, widget); });
+    std::vector<QRect> spans {r};
+    if (fusion) {
+        // The bands that meet neither the slider nor an arrow button draw nothing.
+        std::vector<QRect> parts;
+        for (const SubControl part :
+            {SC_ScrollBarSubLine, SC_ScrollBarSlider, SC_ScrollBarAddLine}) {
+            const QRect at
+                = rest.subControls & part ? subControlRect(control, bar, part, widget) : QRect();
+            // Antialiased edges may reach a row past a part.
+            if (!at.isEmpty())
+                parts.push_back(
+                    r.intersected(QRect(r.left(), at.top() - 2, r.width(), at.height() + 4)));
+        }
+        std::sort(parts.begin(), parts.end(),
+            [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+        spans.clear();
+        for (const QRect &part : parts) {
+            if (part.isEmpty())
+                continue;
+            if (!spans.empty() && part.top() <= spans.back().bottom() + 1)
+                spans.back().setBottom(std::max(spans.back().bottom(), part.bottom()));
+            else
+                spans.push_back(part);
+        }
+    }
+    for (const QRect &span : spans)
+        paintInBands(*painter, span, kBandRows,
+            [&] { QProxyStyle::drawComplexControl(control, &rest, painter, widget); });
+}
+
+const QImage &BandedStyle::grooveOf(
+    const GrooveKey &key, const QStyleOptionSlider &groove, const QWidget *widget) const
+{
+    for (auto it = m_grooves.begin(); it != m_grooves.end(); ++it)
+        if (it->first == key) {
+            std::rotate(it, it + 1, m_grooves.end());
+            return m_grooves.back().second;
+        }
+    // The groove sets a clip of its own, so it is drawn into an image a band high and copied
+    // into the whole. It begins with an opaque fill of the whole bar, so the image holds the
+    // pixels drawn in place.
+    const QRect r = groove.rect;
+    QImage whole(r.size() * key.ratio, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(key.ratio);
+    QImage band(QSize(r.width(), kBandRows) * key.ratio, QImage::Format_ARGB32_Premultiplied);
+    band.setDevicePixelRatio(key.ratio);
+    QPainter into(&whole);
+    into.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
+        const QRect place = bandOf(r, top, kBandRows);
+        band.fill(Qt::transparent);
+        QPainter p(&band);
+        p.setRenderHints(QPainter::RenderHints(key.hints));
+        p.translate(-r.left(), -top);
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &groove, &p, widget);
+        p.end();
+        into.drawImage(QPoint(0, top - r.top()), band, QRect(QPoint(), place.size() * key.ratio));
+    }
+    into.end();
+    constexpr std::size_t kKept = 8;
+    if (m_grooves.size() >= kKept)
+        m_grooves.erase(m_grooves.begin());
+    m_grooves.emplace_back(key, std::move(whole));
+    return m_grooves.back().second;
 }
 
 BandedItemEffect::BandedItemEffect(int rows, QObject *parent)

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QProxyStyle>
 
 #include <functional>
+#include <utility>
+#include <vector>
+
+class QStyleOptionSlider;
 
 namespace velmora {
 
@@ -23,6 +28,26 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
         QPainter *painter, const QWidget *widget = nullptr) const override;
+
+private:
+    /// What a vertical bar's groove is drawn from; the slider's place is not part of it.
+    struct GrooveKey
+    {
+        const QWidget *widget = nullptr;
+        QSize size;
+        qreal ratio = 1;
+        qint64 palette = 0;
+        int state = 0;
+        int active = 0;
+        int hints = 0;
+        bool operator==(const GrooveKey &) const = default;
+    };
+    /// The groove of a bar at its full height, drawn band by band once; the latest few are kept,
+    /// as a list's bar is painted again at every step of a scroll with the same groove.
+    const QImage &grooveOf(
+        const GrooveKey &key, const QStyleOptionSlider &groove, const QWidget *widget) const;
+
+    mutable std::vector<std::pair<GrooveKey, QImage>> m_grooves;
 };
 
 /// Draws its graphics item in bands of device rows, each through a clip, so a tall line (a chart's
