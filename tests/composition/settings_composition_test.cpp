@@ -1,12 +1,13 @@
 // The settings a user changes on a fresh install, through the program's own start-up: the date
 // format kept across a restart, iCloud without a container, the wizard's top bar, and an API
-// password the keychain will not give.
+// password the keychain will not give or keep.
 #include "core/foundation/common/storage/in_memory_stores.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/velmora_theme_notifier.h"
+#include "query/engine/http_api/http_api_startup.h"
 #include "shell/navigation/velmora_app.h"
 #include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
@@ -18,10 +19,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTcpServer>
 #include <QTest>
+#include <httplib.h>
 
 namespace velmora::test {
 namespace {
+
+int freeLoopbackPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
 
 class SettingsComposition : public AppCompositionTest
 {
@@ -132,11 +141,23 @@ TEST_F(SettingsComposition, the_advanced_page_says_when_the_keychain_keeps_the_a
     }
 }
 
-TEST_F(
-    SettingsComposition, an_api_password_without_a_keychain_service_says_what_to_install_or_start)
+TEST_F(SettingsComposition,
+    an_api_password_without_a_keychain_service_says_what_to_install_and_leaves_no_open_api)
 {
-    ASSERT_NE(startApp(), nullptr);
     keychain().setNoService(true);
+    ASSERT_NE(startApp(), nullptr);
+    // The API already answers everyone, as it does once turned on without a user.
+    auto settings = service<SettingsNotifier>();
+    SettingsModel open = settings->settings();
+    open.httpServer.enabled = true;
+    open.httpServer.port = freeLoopbackPort();
+    bool saved = false;
+    settings->saveSettingsInBackground(open, nullptr, [&](VoidResult r) { saved = r.isSuccess(); });
+    ASSERT_TRUE(waitUntil([&] { return saved; }));
+    ASSERT_TRUE(
+        restartHttpApiServerFromSettings(open.httpServer, httpApiServicesFromRegistry(registry()))
+            .isSuccess());
+    ASSERT_TRUE(isHttpApiServerRunning());
     ASSERT_NE(showPage(6), nullptr);
     ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
     click(visibleWidget(QStringLiteral("settings_advanced")));
@@ -165,7 +186,18 @@ TEST_F(
     EXPECT_TRUE(waitForToast(QStringLiteral("No keychain service"), said));
     for (const QString &toast : shownToasts())
         EXPECT_FALSE(toast.contains(QStringLiteral("Keychain cannot"))) << toast.toStdString();
+    // The user asked for a sign-in the API cannot check: it stops rather than stay open.
+    EXPECT_TRUE(waitUntil([] { return !isHttpApiServerRunning(); }));
+    httplib::Client client("127.0.0.1", open.httpServer.port);
+    client.set_connection_timeout(2);
+    const auto answer = client.Get("/health");
+    EXPECT_FALSE(answer && answer->status == 200);
+    EXPECT_TRUE(waitUntil([&] {
+        auto *status = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("advanced_api_status")));
+        return status && status->text() == QStringLiteral("Not running");
+    }));
     saveGrab(window(), QStringLiteral("advanced_no_keychain_light"));
+    stopHttpApiServer();
 }
 
 } // namespace

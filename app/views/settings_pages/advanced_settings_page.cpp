@@ -317,7 +317,16 @@ void AdvancedSettingsPage::save()
             self->setError(isKeychainUnavailable(saved.error())
                     ? AppLocalizations::current()(l10n::errKeychainPasswordNotSaved)
                     : tx(l10n::advSaveFailed).arg(saved.error().message));
-            return self->finish(false);
+            // A refused password leaves the rest stored: the running server follows what was
+            // stored, so an API that was open does not stay open for a user it cannot check.
+            auto restart = self->m_services.restartServer;
+            if (!saved.error().is(FailureKind::passwordNotSaved) || !restart)
+                return self->finish(false);
+            const HttpServerSettings stored = holder->settings().httpServer;
+            runInBackground(
+                self.data(), [restart, stored] { return restart(stored); },
+                [self](VoidResult) { self->finish(false); });
+            return;
         }
         const HttpServerSettings applied = holder->settings().httpServer;
         auto restart = self->m_services.restartServer;
