@@ -338,6 +338,16 @@ bool madeOfCatalogueWords(const CatalogueTexts &catalogue, const QString &text)
     return true;
 }
 
+/// A catalogue text with data after it ("Sovelluksen versio: 0.1.0").
+bool catalogueTextThenData(const CatalogueTexts &catalogue, const QString &text)
+{
+    for (const QString &form : catalogue.finnish)
+        if (form.size() > 1 && text.size() > form.size() && text.startsWith(form)
+            && kDataText.match(text.mid(form.size()).trimmed()).hasMatch())
+            return true;
+    return false;
+}
+
 /// One place of the program a user reaches, and how to get there: a main page, or a window
 /// opened over the sessions page.
 struct Stop
@@ -612,7 +622,8 @@ protected:
                 faults << QStringLiteral("English: \"%1\" in %2").arg(s.text, s.where);
             else if (english.contains(s.text) && !catalogue.holdsFinnish(s.text))
                 faults << QStringLiteral("as in English: \"%1\" in %2").arg(s.text, s.where);
-            else if (!catalogue.holdsFinnish(s.text) && !madeOfCatalogueWords(catalogue, s.text))
+            else if (!catalogue.holdsFinnish(s.text) && !madeOfCatalogueWords(catalogue, s.text)
+                && !catalogueTextThenData(catalogue, s.text))
                 faults << QStringLiteral("not in the catalogue: \"%1\" in %2").arg(s.text, s.where);
         }
         faults.removeDuplicates();

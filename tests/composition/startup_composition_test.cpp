@@ -1,8 +1,10 @@
-// The program's own start-up over a temporary HOME: where its files land, what a restart finds.
+// The program's own start-up over a temporary HOME: where its files land, what a restart finds,
+// and the version it runs as.
 #include "core/foundation/config.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/types/date_time.h"
+#include "kit/components/notifications/notification_controller.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/navigation/base_navigation.h"
 #include "shell/navigation/velmora_app.h"
@@ -13,9 +15,13 @@
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/other_running_program.h"
+#include "support/wait_until.h"
+#include "views/app_update/app_update_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 namespace velmora::test {
 namespace {
@@ -139,6 +145,34 @@ TEST_F(StartupComposition, a_second_start_on_data_in_use_says_so_and_leaves_the_
     EXPECT_EQ(storedSamples(), samples);
     EXPECT_EQ(storedSessions(), 1);
     EXPECT_FALSE(shownToasts().join(u'\n').contains(fi.text(l10n::errDataInUseTitle)));
+}
+
+TEST_F(StartupComposition, the_program_runs_as_its_version_and_offers_a_newer_one)
+{
+    const QString path = QStringLiteral("/latest-app-versions");
+    backend().on(QStringLiteral("GET"), path,
+        FakeResponse::json(200, R"({"version":"9999.0.0","downloadUrlMac":"/Velmora.dmg"})"));
+    // Later tests meet the backend without a newer version.
+    const std::shared_ptr<void> unscript(nullptr, [path](void *) {
+        backend().on(QStringLiteral("GET"), path, FakeResponse::json(404, "{}"));
+    });
+    ASSERT_NE(startApp(), nullptr);
+
+    const QString version = QCoreApplication::applicationVersion();
+    EXPECT_FALSE(version.isEmpty());
+    EXPECT_TRUE(waitUntil([&] {
+        auto *line = root()->findChild<QLabel *>(QStringLiteral("sidebar_version"));
+        return line && line->text() == QStringLiteral("v") + version;
+    }));
+
+    auto updates = service<AppUpdateService>();
+    auto notices = service<NotificationController>();
+    ASSERT_NE(updates, nullptr);
+    ASSERT_NE(notices, nullptr);
+    updates->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return notices->count() > 0; }));
+    EXPECT_EQ(
+        notices->items().front().message, QStringLiteral("A new version (9999.0.0) is available."));
 }
 
 } // namespace

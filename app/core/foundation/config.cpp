@@ -45,6 +45,7 @@ VelmoraConfig VelmoraConfig::fromBuildAndEnvironment()
     // The key is a deployment secret of the build only: no run-time override.
     config.authAnonKey = QString::fromUtf8(VELMORA_BUILD_AUTH_ANON_KEY);
     config.assistantPathPrefix = QStringLiteral("/api");
+    config.version = QString::fromUtf8(VELMORA_BUILD_VERSION);
     return config;
 }
 

@@ -32,6 +32,9 @@ struct VelmoraConfig
     QString intervalsBaseUrl;
     /// Put in front of the assistant's paths when the user has configured no assistant URL.
     QString assistantPathPrefix;
+    /// The program's version ("0.1.0", the project's in CMake): what the update check compares
+    /// with the newest one and the sidebar and the settings page show.
+    QString version;
 
     /// The configuration of this build, made on first use and shared.
     static const VelmoraConfig &beta();

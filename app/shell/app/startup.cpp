@@ -62,6 +62,9 @@ QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &envi
     ServiceRegistry &registry
         = environment.registry ? *environment.registry : ServiceRegistry::instance();
     StartupSteps &steps = environment.steps ? *environment.steps : defaultStartupSteps();
+    // This platform's application information is the build's: without it the update check has
+    // no version to compare and the sidebar and settings show none.
+    QCoreApplication::setApplicationVersion(VelmoraConfig::beta().version);
 
     const bool isSubWindow = arguments.contains(QStringLiteral("multi_window"));
     LogManager::initialize(isSubWindow, [&]() -> QString {
