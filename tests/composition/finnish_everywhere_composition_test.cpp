@@ -2,20 +2,30 @@
 // every page, tab and dialog a user reaches is opened in English and then in Finnish (light
 // theme, 1600 px wide), and every text shown is collected. In Finnish no text may be one of the
 // catalogue's English texts or a text the English window showed, and every text must be one the
-// catalogue holds, but for the few kinds of text listed in kNotFromTheCatalogue.
+// catalogue holds, but for the few kinds of text listed in kNotFromTheCatalogue; the texts the
+// charts and tiles paint count too, and no widget may stick out of the layout that holds it
+// (Finnish words are longer).
 #include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/catalogue.h"
 #include "core/foundation/l10n/texts/date_menu_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "features/planning/planned_training_session_repository.h"
+#include "features/planning/planning_state.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "kit/graphs/rich_legend_widget.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_widget.h"
+#include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "stores/settings/providers/locale_provider.h"
@@ -24,6 +34,9 @@
 #include "views/activity/activity/activity_details_with_query.h"
 #include "views/onboarding/onboarding_controller.h"
 #include "views/onboarding/onboarding_wizard_screen.h"
+#include "views/planning/planning_calendar_views.h"
+#include "views/planning/planning_dialogs.h"
+#include "views/planning_page/planning_page.h"
 #include "views/session_comparison/training_multi_session_graph.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_explorer/explorer_page.h"
@@ -34,6 +47,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -98,10 +112,11 @@ const QStringList kNotFromTheCatalogue {
     QStringLiteral("TSS"),
     QStringLiteral("AI"),
 };
-/// Texts made of data alone: numbers with their units, dates and times, versions, addresses
-/// (e-mail, file and web), a password's mask, a sign drawn as a picture, an elided end.
+/// Texts made of data alone: numbers with their units (thousands as "k"), dates and times,
+/// versions, addresses (e-mail, file and web), a password's mask, a sign drawn as a picture (the
+/// icon font's glyphs), an elided end.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s.,:/%–—()°●•·→#*?✦…]|km|km/h|min/km|bpm|kcal|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
+    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→#*?✦…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -192,6 +207,28 @@ void collectTexts(QList<Shown> &out, QWidget *root)
             for (int i = 0; i < select->count(); ++i)
                 addText(out, select->itemText(i), w, "select choice");
         }
+        // What the painted charts and tiles draw.
+        if (auto *chart = qobject_cast<chart::ChartPictureView *>(w)) {
+            const chart::ChartPicture &picture = chart->picture();
+            for (const auto *items : {&picture.under, &picture.over})
+                for (const chart::ChartItem &item : *items)
+                    if (const auto *text = std::get_if<chart::TextItem>(&item))
+                        addText(out, text->text, w, "painted chart text");
+        }
+        if (auto *value = qobject_cast<QueryValueWidget *>(w)) {
+            addText(out, value->valueText(), w, "painted value");
+            addText(out, value->dataPointsText(), w, "painted value count");
+        }
+        if (auto *bar = qobject_cast<ProgressBarWidget *>(w)) {
+            addText(out, bar->valuesText(), w, "painted goal values");
+            addText(out, bar->percentageText(), w, "painted goal share");
+        }
+        if (auto *legend = qobject_cast<RichLegendWidget *>(w))
+            for (const RichLegendWidget::Item &item : legend->items()) {
+                addText(out, item.name, w, "painted legend name");
+                addText(out, item.value, w, "painted legend value");
+                addText(out, item.detail, w, "painted legend detail");
+            }
         if (auto *label = qobject_cast<QLabel *>(w))
             addText(out, label->text(), w, "label");
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
@@ -226,6 +263,38 @@ void collectTexts(QList<Shown> &out, QWidget *root)
             collectMenu(out, menu, menu->actions());
         }
     }
+}
+
+/// Widgets wider than the widget that holds them, so that their right part is cut off: a
+/// layout that does not give a longer text the room it takes. What scrolls sideways, a window's
+/// own layers and widgets moved out of sight on purpose are not counted.
+QStringList cutOff(QWidget *root)
+{
+    QStringList found;
+    if (!root || !root->isVisible())
+        return found;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        QWidget *holder = w->parentWidget();
+        // Only what a layout places: a layout that gives too little room.
+        if (!w->isVisible() || w->isWindow() || !holder || !holder->layout()
+            || holder->layout()->indexOf(w) < 0)
+            continue;
+        if (qobject_cast<QAbstractScrollArea *>(holder->parentWidget())
+            && holder->objectName() == QStringLiteral("qt_scrollarea_viewport"))
+            continue;
+        const QRect inside = holder->contentsRect();
+        // A panel folded to nothing shows none of what it holds.
+        if (inside.width() <= 0)
+            continue;
+        if (w->geometry().right() > inside.right() + 1 && w->geometry().left() >= inside.left())
+            found << QStringLiteral("%1 %2 reaches %3 in %4 %5 of %6")
+                         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                         .arg(w->geometry().right())
+                         .arg(QString::fromLatin1(holder->metaObject()->className()),
+                             holder->objectName())
+                         .arg(inside.right());
+    }
+    return found;
 }
 
 /// What the catalogue holds, in both languages.
@@ -297,6 +366,14 @@ struct CatalogueTexts
         return false;
     }
     bool holdsFinnish(const QString &text) const { return matches(finnish, finnishPatterns, text); }
+    /// A label cut with an ellipsis shows the start of a text.
+    bool beginsFinnish(const QString &start) const
+    {
+        for (const QString &text : finnish)
+            if (text.startsWith(start))
+                return true;
+        return false;
+    }
     bool isEnglish(const QString &text) const
     {
         return matches(english, englishPatterns, text) && !holdsFinnish(text);
@@ -365,22 +442,33 @@ struct Stop
     /// The newest session on the sessions page's workbench (its graph and map).
     bool workbench = false;
     /// A details window opened over the page the program's way, as its lists and menus do.
-    enum class Details { none, sleep, activity } details = Details::none;
+    enum class Details { none, sleep, activity, schedule, link, linked } details = Details::none;
+    /// The home page shows this dashboard, by name.
+    QString dashboard {};
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
 /// them to fail, so a page that has been finished must leave this list.
 const QStringList kPagesNotYetInFinnish {};
 
-/// What a user reaches that this check does not open yet, so its texts are unchecked: planning's
-/// schedule and link dialogs and the home page's widget tiles.
-const QStringList kNotCheckedYet {
-    QStringLiteral("planning's schedule and link dialogs"),
-    QStringLiteral("home widget tiles"),
-};
+/// What a user reaches that this check does not open yet, so its texts are unchecked.
+const QStringList kNotCheckedYet {};
+
+/// The premade dashboards the home page shows, named as the new-dashboard dialog names them for
+/// a Finnish user.
+QString premadeName(const QString &templateId)
+{
+    return premadeTemplateDisplayName(templateId, QStringLiteral("fi"));
+}
 
 const Stop kStops[] = {
     {QStringLiteral("shell"), page::home},
+    {QStringLiteral("running dashboard"), page::home, false, {}, nullptr, {}, false,
+        Stop::Details::none, premadeName(kPremadeRunning)},
+    {QStringLiteral("cycling dashboard"), page::home, false, {}, nullptr, {}, false,
+        Stop::Details::none, premadeName(kPremadeCycling)},
+    {QStringLiteral("sleep dashboard"), page::home, false, {}, nullptr, {}, false,
+        Stop::Details::none, premadeName(kPremadeSleep)},
     {QStringLiteral("add widget"), page::home, false,
         {"edit_dashboard_button", "add_widget_button"}, nullptr, {"edit_dashboard_button"}},
     {QStringLiteral("new dashboard"), page::home, false, {"create_dashboard_button"}},
@@ -394,6 +482,12 @@ const Stop kStops[] = {
     {QStringLiteral("time range"), page::metrics, false, {"date_button"}},
     {QStringLiteral("planning"), page::planning},
     {QStringLiteral("planning settings"), page::planning, false, {"planning_settings"}},
+    {QStringLiteral("schedule dialog"), page::planning, false, {}, nullptr, {}, false,
+        Stop::Details::schedule},
+    {QStringLiteral("link dialog"), page::planning, false, {}, nullptr, {}, false,
+        Stop::Details::link},
+    {QStringLiteral("linked session dialog"), page::planning, false, {}, nullptr, {}, false,
+        Stop::Details::linked},
     {QStringLiteral("template editor"), page::planning, false, {"planning_new_template"},
         "template_editor_back"},
     // A phase with a sub-phase shows the phase editor's details, repeat condition and list.
@@ -448,6 +542,14 @@ protected:
     QList<Shown> visit(const Stop &stop)
     {
         EXPECT_NE(showPage(stop.page), nullptr) << stop.name.toStdString();
+        if (!stop.dashboard.isEmpty())
+            showDashboard(stop.dashboard);
+        if (stop.details == Stop::Details::schedule)
+            openScheduling();
+        if (stop.details == Stop::Details::link)
+            openLinking(kPlannedToLink);
+        if (stop.details == Stop::Details::linked)
+            openLinking(kPlannedLinked);
         if (stop.sessionDetails)
             openNewestSessionDetails();
         if (stop.workbench)
@@ -472,6 +574,134 @@ protected:
             pressControl(control);
         return shown;
     }
+
+    static inline const QString kPlannedToLink = QStringLiteral("planned-to-link");
+    static inline const QString kPlannedLinked = QStringLiteral("planned-linked");
+
+    /// A workout template, planned on the days of the two newest sessions: once open to a link,
+    /// once linked to the session of its day.
+    void planWorkouts()
+    {
+        auto state = service<PlanningState>();
+        ASSERT_NE(state, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }));
+        TrainingSessionTemplate workout;
+        // A name of numbers and units reads the same in both languages.
+        workout.title = QStringLiteral("10 km");
+        workout.workoutType = WorkoutType::run;
+        workout.totalTimePlanned = 1;
+        workout.distancePlanned = 10000;
+        std::optional<bool> saved;
+        state->saveTemplate(workout, [&](bool ok) { saved = ok; });
+        ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return !state->templates().empty(); }));
+        m_template = state->templates().front();
+
+        auto db = service<VelmoraDatabase>();
+        auto newest = db->select(QStringLiteral(
+            "SELECT id, start_time FROM training_sessions ORDER BY start_time DESC LIMIT 2"));
+        ASSERT_TRUE(newest.isSuccess() && newest.value().size() == 2);
+        auto store = service<AbstractPlannedTrainingSessionRepository>();
+        ASSERT_NE(store, nullptr);
+        const auto plan = [&](const QString &id, const ValueMap &session) {
+            PlannedTrainingSession s;
+            s.id = id;
+            s.templateId = m_template.id;
+            s.scheduledDate = DateTime::fromSecondsSinceEpoch(session.value(u"start_time").toInt());
+            s.createdDate = DateTime::nowLocal();
+            ASSERT_TRUE(store->savePlannedSession(s).isSuccess());
+        };
+        plan(kPlannedToLink, newest.value()[0]);
+        plan(kPlannedLinked, newest.value()[1]);
+        ASSERT_TRUE(waitUntil([&] { return state->plannedSessions().size() >= 2; }));
+        std::optional<bool> linked;
+        state->createManualLink(kPlannedLinked, newest.value()[1].value(u"id").toString(),
+            QStringLiteral("10 km"), [&](bool ok) { linked = ok; });
+        ASSERT_TRUE(waitUntil([&] { return linked.has_value(); }));
+        ASSERT_TRUE(*linked);
+    }
+
+    MultiLevelCalendarWidget *planningCalendar()
+    {
+        auto *page = window()->findChild<PlanningPage *>();
+        return page ? page->calendar() : nullptr;
+    }
+
+    /// The scheduling dialog, as a template dropped on a day opens it.
+    void openScheduling()
+    {
+        MultiLevelCalendarWidget *calendar = planningCalendar();
+        ASSERT_NE(calendar, nullptr);
+        calendar->context()->openScheduling(calendar,
+            DateTime::fromLocalDate(QDate::currentDate().addDays(2), QTime(7, 30)), m_template);
+        ASSERT_TRUE(waitUntil([&] {
+            auto *dialog = window()->findChild<TemplateAssignmentContent *>();
+            return dialog && dialog->isVisible();
+        })) << "the scheduling dialog did not open";
+    }
+
+    /// The link dialog of a planned session, as its menu opens it.
+    void openLinking(const QString &plannedId)
+    {
+        MultiLevelCalendarWidget *calendar = planningCalendar();
+        ASSERT_NE(calendar, nullptr);
+        auto state = service<PlanningState>();
+        std::optional<PlannedTrainingSession> planned;
+        for (const PlannedTrainingSession &s : state->plannedSessions())
+            if (s.id == plannedId)
+                planned = s;
+        ASSERT_TRUE(planned);
+        showManualSessionLinkingDialog(
+            calendar, *planned, calendar->context()->services().dialogs, [] {});
+        ManualSessionLinkingContent *dialog = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                dialog = window()->findChild<ManualSessionLinkingContent *>();
+                return dialog && dialog->isVisible() && !dialog->isLoading();
+            },
+            20000))
+            << "the link dialog did not open";
+    }
+
+    /// The premade dashboards, added as the new-dashboard dialog adds them for a Finnish user.
+    void addPremadeDashboards()
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT DISTINCT integration FROM training_sessions"));
+        ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty());
+        // Their tiles' titles are written as they are made: in Finnish, as a Finnish user
+        // making them gets them.
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+        const auto premade = getPremadeDashboards(
+            rows.value().first().value(u"integration").toString(), QStringLiteral("polar"));
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+        ASSERT_EQ(premade.size(), size_t(3));
+        bool done = false;
+        home->addDashboards({{premadeName(kPremadeRunning), premade[0].second},
+                                {premadeName(kPremadeCycling), premade[1].second},
+                                {premadeName(kPremadeSleep), premade[2].second}},
+            [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
+    /// The dashboard on the home page, its tiles filled in and their charts painted.
+    void showDashboard(const QString &name)
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        bool done = false;
+        home->switchToDashboard(name, false, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
+        waitUntil([] { return false; }, 1500);
+        settle();
+        waitForChartPictures(window());
+    }
+
+    TrainingSessionTemplate m_template;
+    /// What the last stop showed cut off at its right.
+    QStringList m_cutOff;
 
     /// The details window of the newest session, opened the program's way.
     void openNewestSessionDetails()
@@ -605,18 +835,23 @@ protected:
         settle();
     }
 
-    /// No English, nothing the catalogue does not hold, no decimal point before a unit.
+    /// No English, nothing the catalogue does not hold, no decimal point before a unit, nothing
+    /// cut off by a layout too narrow for it.
     void expectFinnish(
         const Stop &stop, const QList<Shown> &shown, const QSet<QString> &english, const char *when)
     {
         static const CatalogueTexts catalogue;
         static const QRegularExpression decimalPoint(
-            QStringLiteral(R"(\d\.\d+\s*(km|km/h|mi|mph|W|kcal|bpm|%)(\s|$))"));
+            QStringLiteral(R"(\d\.\d+\s*(k|km|km/h|mi|mph|W|kcal|bpm|%|/)(\s|$))"));
         QStringList faults;
         for (const Shown &s : shown) {
             if (decimalPoint.match(s.text).hasMatch())
                 faults << QStringLiteral("decimal point: \"%1\" in %2").arg(s.text, s.where);
             if (notFromTheCatalogue(s.text))
+                continue;
+            // Cut to fit: what shows is the start of a Finnish text.
+            if (s.text.endsWith(QChar(0x2026)) && s.text.size() > 1
+                && catalogue.beginsFinnish(s.text.chopped(1).trimmed()))
                 continue;
             if (catalogue.isEnglish(s.text))
                 faults << QStringLiteral("English: \"%1\" in %2").arg(s.text, s.where);
@@ -626,6 +861,8 @@ protected:
                 && !catalogueTextThenData(catalogue, s.text))
                 faults << QStringLiteral("not in the catalogue: \"%1\" in %2").arg(s.text, s.where);
         }
+        for (const QString &cut : m_cutOff)
+            faults << QStringLiteral("cut off: ") + cut;
         faults.removeDuplicates();
         const std::string where = stop.name.toStdString() + " " + when;
         if (qEnvironmentVariableIsSet("VELMORA_FINNISH_DUMP"))
@@ -647,6 +884,9 @@ protected:
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top->isVisible())
                 collectTexts(shown, top);
+        m_cutOff.clear();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            m_cutOff += cutOff(top);
         if (!grabDirectory().isEmpty()) {
             QDir().mkpath(grabDirectory());
             window()->grab().save(grabDirectory() + QLatin1Char('/')
@@ -672,6 +912,8 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_GT(importReferenceSessions(3), 0);
     addLastPolarNight();
+    planWorkouts();
+    addPremadeDashboards();
     // The import's report was written in English before the switch; it is no page's text.
     if (auto toaster = service<VelmoraToaster>())
         toaster->dismiss();

@@ -1,5 +1,7 @@
+#include "core/foundation/l10n/app_localizations.h"
 #include "graph_fixtures.h"
 #include "kit/graphs/basic_graph_geometry.h"
+#include "models/graph_data/graph_chart_rules.h"
 
 #include <QApplication>
 
@@ -168,6 +170,32 @@ TEST(GraphAxisRules, YLabelsAtEvenSteps)
     // Large values without a metric read as whole numbers, never with an exponent.
     EXPECT_EQ(texts(graphYAxisLabels(0, 200000, 3, std::nullopt)),
         (QStringList {"0", "100000", "200000"}));
+}
+
+// In Finnish the painted axes take a decimal comma, write dates day first and weeks and months
+// with Finnish abbreviations; a user's own date format keeps its digits.
+TEST(GraphAxisRules, LabelsInFinnish)
+{
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    EXPECT_EQ(texts(graphYAxisLabels(0, 1, 5, std::nullopt)),
+        (QStringList {"0", "0,25", "0,5", "0,75", "1"}));
+    EXPECT_EQ(texts(graphYAxisLabels(0, 20000, 3, QStringLiteral("training.distance"))),
+        (QStringList {"0 m", "10,0 km", "20,0 km"}));
+    EXPECT_EQ(texts(graphXAxisLabels(days(4, 1), XAxisType::date, std::nullopt, false,
+                  days(4, 1).front(), days(4, 1).front())),
+        QStringList {"4.3.2024"});
+    EXPECT_EQ(texts(graphXAxisLabels(days(4, 1), XAxisType::date, QStringLiteral("dd.MM.yyyy"),
+                  false, days(4, 1).front(), days(4, 1).front())),
+        QStringList {"04.03.2024"});
+    const std::vector<double> weeks {ms(DateTime::local(2024, 3, 4))};
+    EXPECT_EQ(texts(graphXAxisLabels(
+                  weeks, XAxisType::week, std::nullopt, false, weeks.front(), weeks.front())),
+        QStringList {"vk 10"});
+    EXPECT_EQ(trackballValueText(QStringLiteral("x"), 1.5, {}), QStringLiteral("1,50"));
+    EXPECT_EQ(trackballValueText(QStringLiteral("x"), std::nullopt, {}), QStringLiteral("–"));
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+    EXPECT_EQ(texts(graphYAxisLabels(0, 20000, 3, QStringLiteral("training.distance"))),
+        (QStringList {"0 m", "10.0 km", "20.0 km"}));
 }
 
 // The chart draws the x it is handed: it neither re-reads the rows' dates nor asks the clock.

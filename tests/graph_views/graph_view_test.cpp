@@ -1,3 +1,4 @@
+#include "core/foundation/l10n/app_localizations.h"
 #include "graph_fixtures.h"
 #include "kit/graphs/correlation_heatmap_geometry.h"
 #include "kit/graphs/correlation_heatmap_widget.h"
@@ -410,6 +411,10 @@ TEST(CorrelationHeatmap, CellsStrengthsColoursAndLabels)
     EXPECT_EQ(
         correlationTooltip("A", "B", 0), QStringLiteral("A vs B\nr = 0.000\nVery weak negative"));
     EXPECT_EQ(correlationTooltip("A", "A", 1), QStringLiteral("A"));
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    EXPECT_EQ(correlationTooltip("A", "B", -0.79),
+        QString::fromUtf8("A vs. B\nr = -0,790\nVahva negatiivinen"));
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
     EXPECT_EQ(heatmapLabel("abcdefghijklmnop"), QStringLiteral("abcdefghijkl..."));
     EXPECT_EQ(heatmapLabel("abcdefghijklmno"), QStringLiteral("abcdefghijklmno"));
     EXPECT_EQ(correlationColor(1, false), QColor::fromRgba(0xFFD55B5B));

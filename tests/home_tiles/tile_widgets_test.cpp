@@ -148,6 +148,36 @@ TEST_F(Tiles, HeaderFollowsTheHeightAndSmallTilesShowTheTitleOnHover)
     EXPECT_FALSE(tile.overlayHeader()->isVisible());
 }
 
+// A title longer than the tile (Finnish titles run longer) gives up at most a fifth of its size
+// to stay whole on its line; one longer still is cut, and the whole title shows on hover.
+TEST_F(Tiles, ALongTitleShrinksALittleThenIsCutWithTheWholeTitleOnHover)
+{
+    const auto w = chartWidget();
+    VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), w);
+    tile.resize(320, 200);
+    tile.show();
+    QCoreApplication::processEvents();
+    QLabel *title = tile.titleLabel();
+    const int full = title->font().pixelSize();
+    EXPECT_EQ(title->text(), QStringLiteral("Daily distance"));
+    EXPECT_TRUE(title->toolTip().isEmpty());
+
+    const QString longer = QString::fromUtf8("Viikoittainen pyöräilymatka ja kuormitus");
+    tile.controller()->updateWidget(w.copyWith({.title = longer}));
+    tile.resize(340, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title->text(), longer);
+    EXPECT_LT(title->font().pixelSize(), full);
+    EXPECT_GE(title->font().pixelSize(), int(std::ceil(full * 0.8)));
+
+    const QString longest = longer + QString::fromUtf8(" tänä vuonna ja viime vuonna");
+    tile.controller()->updateWidget(w.copyWith({.title = longest}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_EQ(title->font().pixelSize(), int(std::ceil(full * 0.8)));
+    EXPECT_EQ(title->toolTip(), longest);
+}
+
 TEST_F(Tiles, AChartTileShowsItsDataAndAFailedQueryShowsTheKindsErrorText)
 {
     VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), chartWidget());

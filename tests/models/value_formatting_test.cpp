@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace velmora;
@@ -161,6 +162,45 @@ TEST(SmallFormatters, fixed_decimals_round_exact_ties_away_from_zero)
         EXPECT_EQ(toFixed(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
 }
 
+// What the charts, goal bars and value tiles paint: a decimal comma in Finnish, thousands as "k"
+// in both languages, the percent sign set apart in Finnish.
+TEST(SmallFormatters, shown_numbers_follow_the_interfaces_language)
+{
+    struct Case
+    {
+        std::function<QString()> make;
+        const char *en;
+        const char *fi;
+    };
+    const Case cases[] = {
+        {[] { return formatProgressValue(804200); }, "804.2k", "804,2k"},
+        {[] { return formatProgressValue(100000); }, "100.0k", "100,0k"},
+        {[] { return formatProgressValue(42.46); }, "42.5", "42,5"},
+        {[] { return formatProgressValue(42); }, "42", "42"},
+        {[] { return formatPercentage(0.456); }, "46%", "46\u00A0%"},
+        {[] { return formatDistance(400000); }, "400.0 km", "400,0 km"},
+        {[] { return formatDistance(640); }, "640 m", "640 m"},
+        {[] { return attemptToFormatVariableData("training.distance", Value(5400.0)); }, "5.4 km",
+            "5,4 km"},
+        {[] { return attemptToFormatVariableData("training.speed_avg", Value(3.0)); }, "10.8 km/h",
+            "10,8 km/h"},
+        {[] { return attemptToFormatVariableData("training.score", Value(7.25)); }, "7.25", "7,25"},
+        // Times of day and durations keep their colons.
+        {[] { return attemptToFormatVariableData("training.duration", Value(3661.0)); }, "01:01:01",
+            "01:01:01"},
+    };
+    static const AppLocalizationsEn en;
+    static const AppLocalizationsFi fi;
+    for (const AppLocalizations *language :
+        {static_cast<const AppLocalizations *>(&en), static_cast<const AppLocalizations *>(&fi)}) {
+        AppLocalizations::setCurrent(*language);
+        const bool finnish = language->language() == AppLocalizations::Language::fi;
+        for (const Case &c : cases)
+            EXPECT_EQ(c.make(), QString::fromUtf8(finnish ? c.fi : c.en)) << c.en;
+    }
+    AppLocalizations::setCurrent(en);
+}
+
 TEST(ColumnTitles, a_column_reads_as_its_name_in_the_interfaces_language)
 {
     struct Case
@@ -173,6 +213,7 @@ TEST(ColumnTitles, a_column_reads_as_its_name_in_the_interfaces_language)
         {"hr_max", "Max Heart Rate", "Maksimisyke"}, {"training.distance", "Distance", "Matka"},
         {"type", "Type", "Tyyppi"}, {"training.integration", "Integration", "Integraatio"},
         {"training.start_time", "Start Time", "Alkuaika"},
+        {"training.pace_average", "Average Pace", "Keskivauhti"},
         // A field without a name of its own: its words, the same in both languages.
         {"training.hr_zone_1", "Hr zone 1", "Hr zone 1"}, {"my_load", "My load", "My load"}};
     static const AppLocalizationsEn en;

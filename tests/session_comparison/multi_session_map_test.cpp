@@ -212,7 +212,7 @@ TEST(MultiSessionMap, cards_show_date_distance_and_tags)
     QStringList texts;
     for (const QLabel *l : card->findChildren<QLabel *>())
         texts << l->text();
-    EXPECT_TRUE(texts.contains("running"));
+    EXPECT_TRUE(texts.contains("Running")); // the sport as a person reads it
     EXPECT_TRUE(texts.contains("Date: 2025-03-03"));
     EXPECT_TRUE(texts.contains("Distance: 2.51 km"));
     EXPECT_TRUE(texts.contains("Easy run"));

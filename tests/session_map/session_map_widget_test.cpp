@@ -222,7 +222,7 @@ TEST_P(SessionMapTest, hovering_another_route_while_one_is_selected)
     ASSERT_TRUE(waitUntil([&] { return map->hasAppliedInitialZoom(); }));
     ASSERT_NE(map->sessionCard(), nullptr);
     EXPECT_EQ(map->sessionCard()->pos(), QPoint(16, 32));
-    EXPECT_EQ(map->sessionCard()->findChild<QLabel *>("mapCardSport")->text(), "running");
+    EXPECT_EQ(map->sessionCard()->findChild<QLabel *>("mapCardSport")->text(), "Running");
     hover(screenOf({60.1701, 24.95}));
     ASSERT_NE(map->hoverCard(), nullptr);
     EXPECT_EQ(map->hoverCard()->pos(), QPoint(16, 180));

@@ -115,5 +115,34 @@ TEST(Localizations, every_text_of_the_catalogue_has_both_languages_under_one_key
     }
 }
 
+// The same English text read in two places must read the same in Finnish, or the user meets two
+// words for one command; only words of two meanings may differ.
+TEST(Localizations, one_english_text_has_one_finnish_form)
+{
+    const QSet<QString> twoMeanings {
+        QStringLiteral("Light"), // light sleep, the light look
+        QStringLiteral("Run"), // the sport, running a script
+        QStringLiteral("Steps"), // steps walked, a workout's steps
+        QStringLiteral("View"), // the menu bar's menu, a chart's view
+        // The storage dialog's list of what moves keeps its own given wording.
+        QStringLiteral("Custom metrics"),
+    };
+    const AppLocalizations &en = lookupAppLocalizations(QLocale("en"));
+    const AppLocalizations &fi = lookupAppLocalizations(QLocale("fi"));
+    QHash<QString, QPair<QString, const char *>> seen;
+    for (const LocalizedText *text : allLocalizedTexts()) {
+        const QString english = en(*text);
+        if (twoMeanings.contains(english))
+            continue;
+        const auto it = seen.constFind(english);
+        if (it == seen.constEnd()) {
+            seen.insert(english, {fi(*text), text->key});
+            continue;
+        }
+        EXPECT_EQ(it->first, fi(*text))
+            << "\"" << english.toStdString() << "\": " << it->second << " and " << text->key;
+    }
+}
+
 } // namespace
 } // namespace velmora

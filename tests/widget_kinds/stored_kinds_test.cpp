@@ -335,7 +335,7 @@ TEST_F(StoredKindsRenderTest, SleepTableWithoutRowsShowsItsText)
     ListWidgetContentBody body(m_registry, w, DomainType::sleep);
     c->updateWidget(w);
     ASSERT_TRUE(waitUntil([&] { return body.shownState() == "noRows"; }, 20000));
-    EXPECT_EQ(body.emptyText(), ListWidgetContentBody::kNoSleep);
+    EXPECT_EQ(body.emptyText(), QStringLiteral("No sleep records"));
 }
 
 TEST_F(StoredKindsRenderTest, MarkdownAndNotePictures)

@@ -1,4 +1,5 @@
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/l10n/app_localizations.h"
 #include "kit/ui_kit/velmora_widgets/circular_progress/circular_progress_widget.h"
 #include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_data.h"
 #include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_widget.h"
@@ -109,6 +110,15 @@ TEST(QueryValueWidget, ValueTexts)
     view.setState(7.0, QString(), 2, false);
     EXPECT_EQ(view.valueText(), "7.0");
     EXPECT_EQ(view.dataPointsText(), "(2 data points)");
+
+    // In Finnish: the count's own form, a decimal comma, the goal bar's thousands.
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    EXPECT_EQ(view.dataPointsText(), QString::fromUtf8("(2 datapistettä)"));
+    EXPECT_EQ(queryValueDataPointsText(1), QString::fromUtf8("(1 datapiste)"));
+    EXPECT_EQ(view.valueText(), "7,0");
+    EXPECT_EQ(progressValuesText(804200, 100000), "804,2k / 100,0k");
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+    EXPECT_EQ(progressValuesText(804200, 100000), "804.2k / 100.0k");
 }
 
 TEST(QueryValueController, KeysWithoutAQueryAndFailures)

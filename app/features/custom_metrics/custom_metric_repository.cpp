@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/config.h"
+#include "core/foundation/l10n/texts/name_check_texts.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/types/json_file.h"
 #include "core/foundation/utils/name_validation.h"
@@ -87,7 +88,7 @@ VoidResult checkCustomMetricName(const CustomMetric &metric)
     if (stored.startsWith(QLatin1String("custom.")))
         stored = stored.mid(7);
     if (auto error
-        = NameValidation::getUrlSafeNameValidationError(stored, QStringLiteral("Metric name")))
+        = NameValidation::getUrlSafeNameValidationError(stored, tx(l10n::nameMetricField)))
         return Failure(*error, FailureKind::invalidArgument);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "features/custom_metrics/custom_script_repository.h"
 
+#include "core/foundation/l10n/texts/name_check_texts.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/types/json_file.h"
 #include "core/foundation/utils/name_validation.h"
@@ -158,9 +159,8 @@ VoidResult FileCustomScriptRepository::saveScript(const QString &name, const QSt
     const std::vector<VelmoraQuerableMetric> &results)
 {
     if (name.trimmed().isEmpty())
-        return Failure(QStringLiteral("Script name cannot be empty"), FailureKind::invalidArgument);
-    if (auto error
-        = NameValidation::getUrlSafeNameValidationError(name, QStringLiteral("Script name")))
+        return Failure(tx(l10n::nameScriptEmpty), FailureKind::invalidArgument);
+    if (auto error = NameValidation::getUrlSafeNameValidationError(name, tx(l10n::nameScriptField)))
         return Failure(*error, FailureKind::invalidArgument);
     std::optional<QString> replacedId;
     CustomVelmoraScript saved;

@@ -1,5 +1,6 @@
 #include "kit/graphs/basic_graph_geometry.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "models/graph_data/graph_chart_rules.h"
 
 #include <QSet>
@@ -140,8 +141,8 @@ std::vector<std::pair<QString, double>> graphYAxisLabels(
         const double value = min + step * i;
         const double clean = std::abs(value) < step * 1e-9 ? 0.0 : value;
         // Four significant digits, but never an exponent ("2e+05" reads as 200000).
-        const QString plain = std::abs(clean) >= 1e4 ? QString::number(clean, 'f', 0)
-                                                     : QString::number(clean, 'g', 4);
+        const QString plain = decimalText(std::abs(clean) >= 1e4 ? QString::number(clean, 'f', 0)
+                                                                 : QString::number(clean, 'g', 4));
         QString label = formatYAxisLabel(clean, metric, plain);
         while (used.contains(label))
             label += QChar(0x200B); // category labels must be unique

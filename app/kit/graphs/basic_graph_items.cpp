@@ -1,3 +1,5 @@
+#include "core/foundation/l10n/texts/chart_texts.h"
+#include "core/foundation/l10n/texts/comparison_texts.h"
 #include "kit/graphs/basic_graph_widget.h"
 #include "kit/graphs/basic_graph_widget_parts.h"
 
@@ -143,9 +145,9 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
         };
         if (s.kind != GraphPlotSeries::Kind::tag) {
             const auto &shown = s.values[i];
-            addRow(s.name, shown ? formatValue(s, *shown, vars) : QStringLiteral("N/A"));
+            addRow(s.name, shown ? formatValue(s, *shown, vars) : tx(l10n::cmpValueNotAvailable));
             if (s.kind == GraphPlotSeries::Kind::rangeArea && !s.lows.empty() && s.lows[i])
-                addRow(s.name + QStringLiteral(" low"), formatValue(s, *s.lows[i], vars));
+                addRow(tx(l10n::graphRangeLow).arg(s.name), formatValue(s, *s.lows[i], vars));
         }
         if (!tagsText.isEmpty())
             lines << tagsText;

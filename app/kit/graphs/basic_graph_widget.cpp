@@ -1,5 +1,7 @@
 #include "kit/graphs/basic_graph_widget.h"
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
+#include "core/foundation/l10n/texts/comparison_texts.h"
 #include "kit/graphs/basic_graph_widget_parts.h"
 
 #include "kit/graphs/correlation_display_widget.h"
@@ -544,7 +546,7 @@ void BasicGraphWidget::startGrowing()
 void BasicGraphWidget::buildEmptyState(QVBoxLayout *layout)
 {
     layout->setContentsMargins(8, 8, 8, 8);
-    m_empty = new GraphEmptyState(QStringLiteral("No data to display"), this);
+    m_empty = new GraphEmptyState(tx(l10n::graphEmpty), this);
     layout->addWidget(m_empty);
 }
 
@@ -566,7 +568,8 @@ void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
                 ++n;
             }
         items.push_back({s.name, s.color,
-            n ? formatValue(s, sum / n, std::vector<VelmoraVariable> {}) : QStringLiteral("N/A"),
+            n ? formatValue(s, sum / n, std::vector<VelmoraVariable> {})
+              : tx(l10n::cmpValueNotAvailable),
             QString()});
     }
     m_legend = new RichLegendWidget(m_configuration.legendStyle, std::move(items), m_dark);

@@ -1,5 +1,8 @@
 #include "kit/graphs/correlation_heatmap_geometry.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,23 +24,24 @@ QString correlationStrength(double r)
 {
     const double a = std::abs(r);
     if (a >= 0.8)
-        return QStringLiteral("Very strong");
+        return tx(l10n::correlationVeryStrong);
     if (a >= 0.6)
-        return QStringLiteral("Strong");
+        return tx(l10n::correlationStrong);
     if (a >= 0.4)
-        return QStringLiteral("Moderate");
+        return tx(l10n::correlationModerate);
     if (a >= 0.2)
-        return QStringLiteral("Weak");
-    return QStringLiteral("Very weak");
+        return tx(l10n::correlationWeak);
+    return tx(l10n::correlationVeryWeak);
 }
 
 QString correlationTooltip(const QString &a, const QString &b, double r)
 {
     if (a == b)
         return a;
-    return QStringLiteral("%1 vs %2\nr = %3\n%4 %5")
-        .arg(a, b, QString::number(r, 'f', 3), correlationStrength(r),
-            r > 0 ? QStringLiteral("positive") : QStringLiteral("negative"));
+    return tx(l10n::correlationPair).arg(a, b)
+        + QStringLiteral("\nr = %1\n%2 %3")
+              .arg(decimalText(QString::number(r, 'f', 3)), correlationStrength(r),
+                  r > 0 ? tx(l10n::correlationPositive) : tx(l10n::correlationNegative));
 }
 
 QColor correlationColor(double r, bool dark)

@@ -1,5 +1,7 @@
 #include "kit/graphs/correlation_heatmap_widget.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "kit/graphs/correlation_heatmap_geometry.h"
 
 #include <QHelpEvent>
@@ -95,13 +97,13 @@ void CorrelationHeatmapWidget::paintEvent(QPaintEvent *)
         italic.setItalic(true);
         p.setFont(italic);
         p.setPen(text);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("No correlation data available"));
+        p.drawText(rect(), Qt::AlignCenter, tx(l10n::correlationNoData));
         return;
     }
     p.setFont(bold);
     p.setPen(text);
     p.drawText(QRectF(kPadding, kPadding, width() - 2 * kPadding, kTitle),
-        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Correlation"));
+        Qt::AlignLeft | Qt::AlignVCenter, tx(l10n::correlationTitle));
     const double s = cellSide();
     const int n = int(m_names.size());
     QFont label = bold;
@@ -132,7 +134,7 @@ void CorrelationHeatmapWidget::paintEvent(QPaintEvent *)
                 p.drawText(cell, Qt::AlignCenter, QStringLiteral("-"));
             } else {
                 p.setPen(correlationTextColor(bg));
-                p.drawText(cell, Qt::AlignCenter, QString::number(v, 'f', 2));
+                p.drawText(cell, Qt::AlignCenter, decimalText(QString::number(v, 'f', 2)));
             }
         }
     const double y = cellRect(n - 1, 0).bottom() + 8;

@@ -1,5 +1,8 @@
 #include "models/graph_data/graph_chart_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
+#include "core/foundation/l10n/texts/comparison_texts.h"
 #include "core/foundation/utils/enum_parsing.h"
 #include "models/graph_data/graph_date_helpers.h"
 #include "models/graph_data/series_data_processor.h"
@@ -43,12 +46,12 @@ std::optional<DateTime> coerceToDateTime(const Value &value)
 
 QString formatWeekLabel(const DateTime &date)
 {
-    return QStringLiteral("W%1").arg(graph_dates::getIsoWeekAndYear(date));
+    return tx(l10n::chartWeekLabel).arg(graph_dates::getIsoWeekAndYear(date));
 }
 
 QString formatMonthLabel(const DateTime &date)
 {
-    return QStringLiteral("M%1").arg(date.toLocal().month());
+    return tx(l10n::chartMonthLabel).arg(date.toLocal().month());
 }
 
 QString formatGraphXAxisValue(
@@ -58,7 +61,10 @@ QString formatGraphXAxisValue(
     if (!date)
         return fallback;
     const QDateTime local = date->toLocal().toQDateTime();
-    const QLocale locale = QLocale::c();
+    // Month names in the interface's language; Finnish writes a date day first in digits.
+    const bool fi = AppLocalizations::current().language() == AppLocalizations::Language::fi;
+    static const QLocale finnish(QLocale::Finnish, QLocale::Finland);
+    const QLocale locale = fi ? finnish : QLocale::c();
     auto format = [&](const QString &pattern) { return locale.toString(local, pattern); };
     switch (type) {
     case XAxisType::month:
@@ -68,8 +74,9 @@ QString formatGraphXAxisValue(
     case XAxisType::category:
         return user ? format(*user) : fallback;
     case XAxisType::date:
-        return format(
-            user ? graph_dates::getDateOnlyFormat(*user) : QStringLiteral("MMM dd, yyyy"));
+        return format(user ? graph_dates::getDateOnlyFormat(*user)
+                : fi       ? QStringLiteral("d.M.yyyy")
+                           : QStringLiteral("MMM dd, yyyy"));
     case XAxisType::intraDay:
         return format(user ? *user : QStringLiteral("HH:mm:ss"));
     case XAxisType::minute:
@@ -408,10 +415,10 @@ QString trackballValueText(
     const QString &name, std::optional<double> value, const std::vector<VelmoraVariable> &variables)
 {
     if (!value)
-        return QStringLiteral("N/A");
+        return tx(l10n::cmpValueNotAvailable);
     const QString metric = metricForSeriesName(name, variables);
     if (metric.isEmpty())
-        return QString::number(*value, 'f', 2);
+        return decimalText(QString::number(*value, 'f', 2));
     return attemptToFormatVariableData(metric, Value(*value));
 }
 
@@ -449,7 +456,8 @@ QString formatYAxisLabel(
     if (!metric || metric->isEmpty() || !std::isfinite(value))
         return chartText;
     const QString formatted = attemptToFormatVariableData(*metric, Value(value));
-    if (formatted == QString::number(value, 'f', 2))
+    // A metric without a format of its own keeps the chart's digits.
+    if (formatted == decimalText(QString::number(value, 'f', 2)))
         return chartText;
     return formatted;
 }

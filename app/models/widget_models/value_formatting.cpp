@@ -272,16 +272,19 @@ QString cap(const QString &text)
 
 QString formatPercentage(double fraction)
 {
-    return QString::number(std::llround(fraction * 100)) + QLatin1Char('%');
+    // Finnish sets the sign apart from the number.
+    const bool fi = AppLocalizations::current().language() == AppLocalizations::Language::fi;
+    return QString::number(std::llround(fraction * 100))
+        + (fi ? QStringLiteral("\u00A0%") : QStringLiteral("%"));
 }
 
 QString formatProgressValue(double value)
 {
     if (value >= 1000)
-        return toFixed(value / 1000, 1) + QLatin1Char('k');
+        return decimalText(toFixed(value / 1000, 1)) + QLatin1Char('k');
     if (std::isfinite(value) && value == std::trunc(value))
         return QString::number(int64_t(value));
-    return toFixed(value, 1);
+    return decimalText(toFixed(value, 1));
 }
 
 QString formatting::getVariableFieldName(const QString &metricName)
@@ -293,18 +296,21 @@ QString formatting::getVariableFieldName(const QString &metricName)
 
 QString formatting::columnTitle(const QString &metricName)
 {
-    static const std::pair<const char *, const LocalizedText *> kTitles[]
-        = {{"distance", &l10n::metricNameDistance}, {"total_distance", &l10n::metricNameDistance},
-            {"duration", &l10n::metricNameDuration}, {"calories", &l10n::metricNameCalories},
-            {"type", &l10n::metricNameType}, {"integration", &l10n::metricNameIntegration},
-            {"name", &l10n::metricNameName}, {"sport", &l10n::metricNameSport},
-            {"hr_average", &l10n::metricNameAvgHr}, {"hr_avg", &l10n::metricNameAvgHr},
-            {"hr_max", &l10n::metricNameMaxHr}, {"power_average", &l10n::metricNameAvgPower},
-            {"power_avg", &l10n::metricNameAvgPower}, {"speed_avg", &l10n::metricNameAvgSpeed},
-            {"speed_average", &l10n::metricNameAvgSpeed}, {"ascent_total", &l10n::metricNameAscent},
-            {"ascent", &l10n::metricNameAscent}, {"descent_total", &l10n::metricNameDescent},
-            {"descent", &l10n::metricNameDescent}, {"training_load", &l10n::metricNameTrainingLoad},
-            {"start_time", &l10n::metricNameStartTime}, {"end_time", &l10n::metricNameEndTime}};
+    static const std::pair<const char *, const LocalizedText *> kTitles[] = {
+        {"distance", &l10n::metricNameDistance}, {"total_distance", &l10n::metricNameDistance},
+        {"duration", &l10n::metricNameDuration}, {"calories", &l10n::metricNameCalories},
+        {"type", &l10n::metricNameType}, {"integration", &l10n::metricNameIntegration},
+        {"name", &l10n::metricNameName}, {"sport", &l10n::metricNameSport},
+        {"hr_average", &l10n::metricNameAvgHr}, {"hr_avg", &l10n::metricNameAvgHr},
+        {"hr_max", &l10n::metricNameMaxHr}, {"power_average", &l10n::metricNameAvgPower},
+        {"power_avg", &l10n::metricNameAvgPower}, {"speed_avg", &l10n::metricNameAvgSpeed},
+        {"speed_average", &l10n::metricNameAvgSpeed}, {"speed_max", &l10n::metricNameMaxSpeed},
+        {"pace_average", &l10n::metricNameAvgPace}, {"pace_avg", &l10n::metricNameAvgPace},
+        {"power_max", &l10n::metricNameMaxPower}, {"cadence_average", &l10n::metricNameAvgCadence},
+        {"cadence_avg", &l10n::metricNameAvgCadence}, {"ascent_total", &l10n::metricNameAscent},
+        {"ascent", &l10n::metricNameAscent}, {"descent_total", &l10n::metricNameDescent},
+        {"descent", &l10n::metricNameDescent}, {"training_load", &l10n::metricNameTrainingLoad},
+        {"start_time", &l10n::metricNameStartTime}, {"end_time", &l10n::metricNameEndTime}};
     const QString title = getVariableFieldName(metricName);
     const QString field = title.toLower();
     for (const auto &[name, text] : kTitles)
@@ -328,7 +334,7 @@ QString formatDuration(Duration d)
 QString formatDistance(double meters)
 {
     if (meters >= 1000)
-        return toFixed(meters / 1000, 1) + QStringLiteral(" km");
+        return decimalText(toFixed(meters / 1000, 1)) + QStringLiteral(" km");
     if (!std::isfinite(meters))
         return doubleToString(meters) + QStringLiteral(" m");
     return QString::number(std::llround(meters)) + QStringLiteral(" m");

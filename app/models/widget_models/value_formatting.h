@@ -24,13 +24,13 @@ QString printDuration(Duration d);
 QString prettyFormat(Duration d);
 /// First character upper case, the rest lower case.
 QString cap(const QString &text);
-/// The fraction as a rounded percentage ("46%"); the fraction must be finite.
+/// The fraction as a rounded percentage ("46%", in Finnish "46 %"); the fraction must be finite.
 QString formatPercentage(double fraction);
-/// "12.5k" from 1000 up, whole numbers as integers, else one decimal.
+/// "12.5k" from 1000 up, whole numbers as integers, else one decimal; a decimal comma in Finnish.
 QString formatProgressValue(double value);
 /// "<h>h <m>m", "<m>m" or "<s>s".
 QString formatDuration(Duration d);
-/// "<x.y> km" from 1000 m up, else "<n> m".
+/// "<x.y> km" from 1000 m up (a decimal comma in Finnish), else "<n> m".
 QString formatDistance(double meters);
 /// The instant in a date pattern (yyyy, MM, dd, HH, mm, ss), in its own zone.
 QString formatDate(const DateTime &date, const QString &pattern);

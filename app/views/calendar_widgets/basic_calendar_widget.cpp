@@ -1,9 +1,11 @@
 #include "views/calendar_widgets/basic_calendar_widget.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
@@ -209,7 +211,7 @@ BasicCalendarDayPopup::BasicCalendarDayPopup(QDate date,
         l->addWidget(line);
     }
     if (sessions.empty())
-        l->addWidget(label(QStringLiteral("No sessions")));
+        l->addWidget(label(tx(l10n::tileNoSessions)));
     for (const CalendarSession &s : sessions) {
         auto *item = new DayPopupSessionItem(s.title, theme, body);
         l->addWidget(item);
@@ -518,11 +520,11 @@ BasicCalendarWidget::BasicCalendarWidget(Inputs inputs, QWidget *parent)
     const bool month = m_in.configuration.viewMode == BasicCalendarViewMode::month;
     auto *prev = new VelmoraIconButton(
         glyph::arrowLeft, [this] { navigatePrevious(); },
-        month ? QStringLiteral("Previous month") : QString(), 16, this);
+        month ? tx(l10n::tilePreviousMonth) : QString(), 16, this);
     prev->setObjectName(QStringLiteral("calendarPrevious"));
     auto *next = new VelmoraIconButton(
-        glyph::arrowRight, [this] { navigateNext(); },
-        month ? QStringLiteral("Next month") : QString(), 16, this);
+        glyph::arrowRight, [this] { navigateNext(); }, month ? tx(l10n::tileNextMonth) : QString(),
+        16, this);
     next->setObjectName(QStringLiteral("calendarNext"));
     m_title = new QLabel(titleText(), this);
     m_title->setObjectName(QStringLiteral("calendarTitle"));
@@ -535,6 +537,11 @@ BasicCalendarWidget::BasicCalendarWidget(Inputs inputs, QWidget *parent)
     header->addWidget(m_title, 1);
     header->addWidget(next);
     l->addLayout(header);
+    onUiLanguageChange(this, [this, prev, next, month] {
+        prev->setTooltipText(month ? tx(l10n::tilePreviousMonth) : QString());
+        next->setTooltipText(month ? tx(l10n::tileNextMonth) : QString());
+        m_title->setText(titleText());
+    });
     switch (m_in.configuration.viewMode) {
     case BasicCalendarViewMode::month:
         m_view = new MonthView(

@@ -1,8 +1,10 @@
 #include "views/calendar_widgets/progress_calendar_widget.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "views/calendar_widgets/progress_calendar_controller.h"
@@ -372,6 +374,8 @@ ProgressCalendarWidget::ProgressCalendarWidget(Inputs inputs, QWidget *parent) :
     m_grid = new ProgressCalendarGrid(this);
     m_currentMonth = inputs.dateRange.start.toLocal().date();
     setInputs(std::move(inputs));
+    // The arrows' tooltips and the grid's month and day names follow a change of language.
+    onUiLanguageChange(this, [this] { refreshGrid(); });
 }
 
 void ProgressCalendarWidget::setInputs(Inputs inputs)
@@ -410,9 +414,8 @@ void ProgressCalendarWidget::refreshGrid()
         m_grid->show();
         m_scroll->hide();
     }
-    m_previous->setToolTip(
-        isYearly() ? QStringLiteral("Previous year") : QStringLiteral("Previous month"));
-    m_next->setToolTip(isYearly() ? QStringLiteral("Next year") : QStringLiteral("Next month"));
+    m_previous->setToolTip(isYearly() ? tx(l10n::tilePreviousYear) : tx(l10n::tilePreviousMonth));
+    m_next->setToolTip(isYearly() ? tx(l10n::tileNextYear) : tx(l10n::tileNextMonth));
     m_grid->setContent(m_in.configuration.calendarType, m_currentMonth, m_in.configuration, m_days,
         m_in.minimumValue, m_in.maximumValue);
     update();

@@ -1,6 +1,8 @@
 #include "views/calendar_widgets/training_session_template_widget.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/logger.h"
 #include "features/planning/training_session_template_repository.h"
 #include "features/tag_store/data/template_tag_entity.h"
@@ -9,6 +11,7 @@
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/tags/tag_chip_squared.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
@@ -30,12 +33,9 @@ namespace velmora {
 
 namespace {
 
-const QString kTemplateStoreEmpty = QStringLiteral("No training session templates found.");
-const QString kTemplateLoadFailed = QStringLiteral("Failed to load template.");
-
 QString templateFixed(double v, int decimals)
 {
-    return QString::number(v, 'f', decimals);
+    return decimalText(QString::number(v, 'f', decimals));
 }
 
 QLabel *templateLabel(const QString &text, QFont font, QColor colour, QWidget *parent)
@@ -142,7 +142,7 @@ TemplateViewFetchOutcome runTemplateViewFetch(const TemplateViewSources &sources
         const TrainingSessionTemplate *chosen
             = chooseTemplateForWidget(widget, configuration, templates);
         if (!chosen) {
-            out.errorMessage = kTemplateStoreEmpty;
+            out.errorMessage = tx(l10n::tileNoTemplates);
             return out;
         }
         std::vector<TemplateTagData> tags;
@@ -161,7 +161,7 @@ TemplateViewFetchOutcome runTemplateViewFetch(const TemplateViewSources &sources
         log.error(
             QStringLiteral("Failed to load template widget data: ") + QString::fromUtf8(e.what()));
         out.data.reset();
-        out.errorMessage = kTemplateLoadFailed;
+        out.errorMessage = tx(l10n::tileTemplateLoadFailed);
     }
     return out;
 }
@@ -498,7 +498,7 @@ TrainingSessionTemplateWidget::TrainingSessionTemplateWidget(
     line->setFrameShape(QFrame::HLine);
     bl->addWidget(line);
     if (!m_data.structure.empty()) {
-        bl->addWidget(templateLabel(QStringLiteral("Structure"),
+        bl->addWidget(templateLabel(tx(l10n::tileTemplateStructure),
             velmoraWidgetFont(theme.titleSmall, QFont::Bold), text, m_body));
         m_flow = new TemplateStepFlow(m_data.structure, m_body);
         bl->addWidget(m_flow);
@@ -577,6 +577,8 @@ TrainingSessionTemplateWithQuery::TrainingSessionTemplateWithQuery(
     if (m_controller)
         connect(m_controller.get(), &TrainingSessionTemplateWithQueryController::changed, this,
             &TrainingSessionTemplateWithQuery::render);
+    // The card writes its figures when built: a change of language builds it again.
+    onUiLanguageChange(this, [this] { render(); });
     render();
 }
 
@@ -604,8 +606,7 @@ void TrainingSessionTemplateWithQuery::render()
     }
     if (c->hasError() || !c->data()) {
         m_state = c->hasError() ? QStringLiteral("error") : QStringLiteral("none");
-        const QString text
-            = c->hasError() ? c->errorMessage() : QStringLiteral("No template data available.");
+        const QString text = c->hasError() ? c->errorMessage() : tx(l10n::tileNoTemplateData);
         showTileBodyError(m_stack, m_errorHolder, m_error, text);
         m_errorText = text;
         return;

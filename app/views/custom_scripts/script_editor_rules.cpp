@@ -1,5 +1,6 @@
 #include "views/custom_scripts/script_editor_rules.h"
 
+#include "core/foundation/l10n/texts/name_check_texts.h"
 #include "core/foundation/utils/name_validation.h"
 
 #include <QRegularExpression>
@@ -66,20 +67,17 @@ std::optional<QString> validateScriptNameAndContent(const QString &rawName, cons
 {
     const QString name = rawName.trimmed();
     if (name.isEmpty())
-        return QStringLiteral("Script name cannot be empty");
-    if (auto error
-        = NameValidation::getUrlSafeNameValidationError(name, QStringLiteral("Script name")))
+        return tx(l10n::nameScriptEmpty);
+    if (auto error = NameValidation::getUrlSafeNameValidationError(name, tx(l10n::nameScriptField)))
         return error;
     // A URL-safe name with a "-" or a leading digit could never be called.
     static const QRegularExpression functionName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!functionName.match(name).hasMatch())
-        return QStringLiteral("Script name must be a valid function name");
+        return tx(l10n::nameScriptNotFunction);
     const QRegularExpression declared(
         QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\s*\\("));
     if (!declared.match(text).hasMatch())
-        return QStringLiteral("Script name \"%1\" must appear as a function name in the script "
-                              "content")
-            .arg(name);
+        return tx(l10n::nameScriptNotDeclared).arg(name);
     return std::nullopt;
 }
 

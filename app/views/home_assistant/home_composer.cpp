@@ -1,5 +1,6 @@
 #include "views/home_assistant/home_composer.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/utils/enum_parsing.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -64,7 +65,7 @@ HomeBottomAiOverlay::HomeBottomAiOverlay(HomePageController &controller,
             if (self)
                 self->showAttachMenu();
         },
-        QStringLiteral("Attach widget to AI chat"), 16, m_buttons);
+        tx(l10n::composerAttachWidget), 16, m_buttons);
     m_attach->setObjectName(QStringLiteral("ai_composer_attach_widget_button"));
     auto *expand = new VelmoraIconButton(
         glyph::panelLeftOpen,
@@ -72,7 +73,7 @@ HomeBottomAiOverlay::HomeBottomAiOverlay(HomePageController &controller,
             if (self && self->m_composer)
                 self->m_composer->toggleSidePanel();
         },
-        QStringLiteral("Open side panel"), 16, m_buttons);
+        tx(l10n::composerOpenSidePanel), 16, m_buttons);
     expand->setObjectName(QStringLiteral("ai_composer_expand_button"));
     m_expand = expand;
     auto *hide = new VelmoraIconButton(
@@ -81,7 +82,7 @@ HomeBottomAiOverlay::HomeBottomAiOverlay(HomePageController &controller,
             if (self)
                 self->setCollapsed(true);
         },
-        QStringLiteral("Hide AI widget composer"), 16, m_buttons);
+        tx(l10n::composerHide), 16, m_buttons);
     hide->setObjectName(QStringLiteral("ai_composer_collapse_button"));
     m_hide = hide;
     row->addWidget(m_attach);
@@ -147,7 +148,7 @@ void HomeBottomAiOverlay::rebuild()
     const bool none = m_controller->currentDashboardWidgets().empty();
     m_attach->setEnabledFlag(!none);
     m_attach->setToolTip(
-        none ? QStringLiteral("No widgets to attach") : QStringLiteral("Attach widget to AI chat"));
+        none ? tx(l10n::composerNoWidgetsToAttach) : tx(l10n::composerAttachWidget));
     const bool switching = isSwitching();
     m_expanded->setVisible(!m_collapsed && !switching);
     m_pill->setVisible(m_collapsed && !switching);

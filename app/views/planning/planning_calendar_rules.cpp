@@ -1,5 +1,6 @@
 #include "views/planning/planning_calendar_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/planning_texts.h"
@@ -348,7 +349,7 @@ QString plannedDurationText(double hours)
 
 QString plannedDistanceText(double metres)
 {
-    return QStringLiteral("%1 km").arg(metres / 1000.0, 0, 'f', 1);
+    return decimalText(QString::number(metres / 1000.0, 'f', 1)) + QStringLiteral(" km");
 }
 
 QString workoutTypeLabel(WorkoutType type)
@@ -491,7 +492,7 @@ QString linkDialogDurationText(int64_t seconds)
 
 QString linkDialogDistanceText(double metres)
 {
-    return QStringLiteral("%1 km").arg(metres / 1000.0, 0, 'f', 2);
+    return decimalText(QString::number(metres / 1000.0, 'f', 2)) + QStringLiteral(" km");
 }
 
 uint32_t linkDialogActivityColor(const QString &type, bool dark)

@@ -1,5 +1,6 @@
 #include "views/planning/planning_calendar_views.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "kit/ui_kit/utils/ui_language.h"
 
 #include "core/foundation/common/run_in_background.h"
@@ -1362,8 +1363,8 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
         metrics.emplace_back(
             glyph::zap, QString::number(*templ.tssPlanned, 'f', 0), QStringLiteral("TSS"));
     if (templ.ifPlanned)
-        metrics.emplace_back(
-            glyph::activity, QString::number(*templ.ifPlanned, 'f', 2), QStringLiteral("IF"));
+        metrics.emplace_back(glyph::activity,
+            decimalText(QString::number(*templ.ifPlanned, 'f', 2)), QStringLiteral("IF"));
     if (!templ.structure.empty())
         metrics.emplace_back(
             glyph::list, QString::number(templ.structure.size()), tx(l10n::planSteps));

@@ -2,6 +2,7 @@
 #include "core/foundation/l10n/decimal_text.h"
 
 #include "core/foundation/l10n/texts/comparison_texts.h"
+#include "core/foundation/types/readable_names.h"
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
@@ -264,7 +265,7 @@ QWidget *MultiSessionMap::buildSessionOverlay(const SessionRoute &route) const
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(line(route.sportType, card, 16, true));
+    layout->addWidget(line(sportDisplayName(route.sportType), card, 16, true));
     layout->addSpacing(4);
     layout->addWidget(line(
         tx(l10n::cmpDateOf).arg(route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"))),
@@ -294,7 +295,7 @@ QWidget *MultiSessionMap::buildHoverOverlay(const SessionRoute &route, int simil
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(line(route.sportType, card, 16, true));
+    layout->addWidget(line(sportDisplayName(route.sportType), card, 16, true));
     layout->addSpacing(4);
     layout->addWidget(line(
         tx(l10n::cmpDateOf).arg(route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"))),

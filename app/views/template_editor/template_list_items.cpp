@@ -15,6 +15,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "stores/database/velmora_database.h"
 #include "views/calendar_widgets/training_session_template_widget.h"
 #include "views/template_editor/complex_template_editor.h"
@@ -54,6 +55,11 @@ TemplateCardBase::TemplateCardBase(
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    // The card writes its figures and texts when built: a change of language builds it again.
+    onUiLanguageChange(this, [this] {
+        if (m_content)
+            rebuild();
+    });
 }
 
 void TemplateCardBase::loadTags()

@@ -3,6 +3,7 @@
 #include "core/foundation/l10n/texts/activity_texts.h"
 #include "core/foundation/l10n/texts/agent_chat_texts.h"
 #include "core/foundation/l10n/texts/assistant_page_texts.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/command_texts.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
@@ -16,6 +17,7 @@
 #include "core/foundation/l10n/texts/import_texts.h"
 #include "core/foundation/l10n/texts/map_texts.h"
 #include "core/foundation/l10n/texts/menu_texts.h"
+#include "core/foundation/l10n/texts/name_check_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
@@ -55,6 +57,7 @@
 #include "core/foundation/l10n/texts/metric_names_texts.h"
 
 #include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/l10n/texts/session_graph_texts.h"
 
 #include "core/foundation/l10n/texts/commands_texts.h"
 
@@ -124,6 +127,9 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::activityViewTexts);
         append(texts, l10n::widgetEditorTexts);
         append(texts, l10n::assistantPageTexts);
+        append(texts, l10n::chartTexts);
+        append(texts, l10n::nameCheckTexts);
+        append(texts, l10n::sessionGraphTexts);
         return texts;
     }();
     return all;
@@ -140,6 +146,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         append(plurals, l10n::importPlurals);
         append(plurals, l10n::readableNamesPlurals);
         append(plurals, l10n::noticePlurals);
+        append(plurals, l10n::chartPlurals);
         return plurals;
     }();
     return all;

@@ -1,5 +1,7 @@
 #include "core/foundation/utils/name_validation.h"
 
+#include "core/foundation/l10n/texts/name_check_texts.h"
+
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -16,8 +18,7 @@ std::optional<QString> getUrlSafeNameValidationError(const QString &name, const 
 {
     if (isUrlSafeName(name))
         return std::nullopt;
-    return fieldName
-        + QStringLiteral(" must contain only alphanumeric characters, hyphens, and underscores");
+    return tx(l10n::nameUrlSafeOnly).arg(fieldName);
 }
 
 void validateUrlSafeName(const QString &name, const QString &fieldName)

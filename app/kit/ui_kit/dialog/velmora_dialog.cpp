@@ -201,7 +201,8 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
                     // card narrower than its content cuts it off.
                     const int wanted
                         = sized ? std::max(sized->sizeHint().width(), sized->minimumWidth()) : 0;
-                    return std::max(kAlertWidthPx, wanted + 48);
+                    // The padding and the card's 1-pixel border on both sides.
+                    return std::max(kAlertWidthPx, wanted + 2 * 24 + 2);
                 },
                 maxWidth, QWIDGETSIZE_MAX));
         break;

@@ -6,11 +6,15 @@
 #include "views/home_tiles/dashboard_widget/velmora_widget_content_v2.h"
 #include "views/home_tiles/dashboard_widget/widget_content_registry.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -172,10 +176,18 @@ void VelmoraWidgetWidget::applyMetrics()
     QFont f = m_title->font();
     f.setPixelSize(int(m_metrics.titleSizePx));
     f.setWeight(QFont::Medium);
+    // A long title (Finnish ones run longer) first gives up a fifth of its size to stay whole on
+    // its one line; what still does not fit is cut, and the whole title shows on hover.
+    const int room = std::max(40, width() - 4 * p - 8);
+    const int fitting = int(std::floor(m_metrics.titleSizePx * room
+        / std::max(1.0, QFontMetricsF(f).horizontalAdvance(doc.title()))));
+    if (fitting < f.pixelSize())
+        f.setPixelSize(std::max(int(std::ceil(m_metrics.titleSizePx * 0.8)), fitting));
     m_title->setFont(f);
     m_title->setContentsMargins(p, p, p, p);
-    m_title->setText(m_title->fontMetrics().elidedText(
-        doc.title(), Qt::ElideRight, std::max(40, width() - 4 * p - 8)));
+    const QString shown = QFontMetrics(f).elidedText(doc.title(), Qt::ElideRight, room);
+    m_title->setText(shown);
+    m_title->setToolTip(shown == doc.title() ? QString() : doc.title());
     m_title->setVisible(m_metrics.showHeader);
     m_separator->setVisible(m_metrics.showHeader);
     m_separator->setFrameShape(QFrame::NoFrame);

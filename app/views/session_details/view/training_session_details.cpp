@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/metric_names_texts.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/l10n/texts/tag_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/clock.h"
 #include "core/foundation/types/integrations.h"
@@ -1058,10 +1059,10 @@ void TrainingSessionDetails::assignTagType(
             context->deleteLater();
             if (result.isFailure())
                 showVelmoraErrorSnackbar(this, tx(l10n::commonError),
-                    QStringLiteral("Failed to assign tag: ") + result.error().message);
+                    tx(l10n::tagAssignFailed).arg(result.error().message));
             else
-                showVelmoraSuccessSnackbar(this, tx(l10n::commonSuccess),
-                    QStringLiteral("Tag '") + name + QStringLiteral("' assigned."));
+                showVelmoraSuccessSnackbar(
+                    this, tx(l10n::commonSuccess), tx(l10n::detTagAssigned).arg(name));
             if (done)
                 done(result.isSuccess());
         });

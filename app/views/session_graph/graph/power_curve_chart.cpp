@@ -1,5 +1,7 @@
 #include "views/session_graph/graph/power_curve_chart.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/session_graph_texts.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/theme/theme_style.h"
 
@@ -32,9 +34,8 @@ PowerCurveChart::PowerCurveChart(
 
 QString PowerCurveChart::axisTitle() const
 {
-    return powerValue(1, m_perKg, m_weightKg).unit == QLatin1String("W/kg")
-        ? QStringLiteral("W/kg")
-        : QStringLiteral("Watts");
+    return powerValue(1, m_perKg, m_weightKg).unit == QLatin1String("W/kg") ? QStringLiteral("W/kg")
+                                                                            : tx(l10n::sgWatts);
 }
 
 void PowerCurveChart::paintEvent(QPaintEvent *)
@@ -61,7 +62,7 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(colorWithAlpha(ink, 0.7));
         p.drawText(QRectF(0, y - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-            QString::number(v, 'f', decimals));
+            decimalText(QString::number(v, 'f', decimals)));
         p.setPen(QPen(colorWithAlpha(ink, 0.15), 1, Qt::DashLine));
     }
     p.setPen(colorWithAlpha(ink, 0.7));
@@ -70,7 +71,7 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
         p.drawText(QRectF(x - 20, plot.bottom() + 4, 40, 16), Qt::AlignCenter, powerAxisLabel(d));
     }
     p.drawText(QRectF(plot.left(), plot.bottom() + 18, plot.width(), 16), Qt::AlignCenter,
-        QStringLiteral("Duration"));
+        tx(l10n::sgDuration));
     p.save();
     p.translate(12, plot.center().y());
     p.rotate(-90);

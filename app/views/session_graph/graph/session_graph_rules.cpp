@@ -1,5 +1,8 @@
 #include "views/session_graph/graph/session_graph_rules.h"
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/comparison_texts.h"
 #include "core/foundation/l10n/texts/graph_view_texts.h"
+#include "core/foundation/l10n/texts/session_graph_texts.h"
 
 #include "kit/ui_kit/color/color_mappings.h"
 #include "models/widget_models/value_formatting.h"
@@ -264,16 +267,16 @@ Statistics sampleStatistics(
             = std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
         const auto [minIt, maxIt] = std::minmax_element(values.begin(), values.end());
         const double mn = *minIt, mx = *maxIt;
-        auto add = [&](const char *label, QString value, const char *unit) {
-            out.push_back({QString::fromUtf8(label), std::move(value), QString::fromUtf8(unit)});
+        auto add = [&](const LocalizedText &label, QString value, const char *unit) {
+            out.push_back({tx(label), std::move(value), QString::fromUtf8(unit)});
         };
         if (key == u"hr") {
-            add("Avg HR", roundedText(mean), "bpm");
-            add("Max HR", roundedText(mx), "bpm");
-            add("Min HR", roundedText(mn), "bpm");
+            add(l10n::sgAvgHr, roundedText(mean), "bpm");
+            add(l10n::sgMaxHr, roundedText(mx), "bpm");
+            add(l10n::sgMinHr, roundedText(mn), "bpm");
         } else if (key == u"speed") {
-            add("Avg Speed", toFixed(mean, 1), "km/h");
-            add("Max Speed", toFixed(mx, 1), "km/h");
+            add(l10n::sgAvgSpeed, decimalText(toFixed(mean, 1)), "km/h");
+            add(l10n::sgMaxSpeed, decimalText(toFixed(mx, 1)), "km/h");
         } else if (key == u"pace") {
             // Over the time in motion: the pace of the mean moving speed (samples are evenly
             // spaced), not the mean of per-sample paces, which slow samples inflate.
@@ -293,23 +296,24 @@ Statistics sampleStatistics(
                 ? 0.0
                 : std::accumulate(paces.begin(), paces.end(), 0.0) / double(paces.size());
             const double best = paces.empty() ? 0.0 : *std::min_element(paces.begin(), paces.end());
-            add("Avg Pace", paceText(average), "min/km");
-            add("Best Pace", paceText(best), "min/km");
+            add(l10n::sgAvgPace, paceText(average), "min/km");
+            add(l10n::sgBestPace, paceText(best), "min/km");
         } else if (key == u"power") {
-            add("Avg Power", roundedText(mean), "W");
-            add("Max Power", roundedText(mx), "W");
+            add(l10n::sgAvgPower, roundedText(mean), "W");
+            add(l10n::sgMaxPower, roundedText(mx), "W");
         } else if (key == u"cadence") {
-            add("Avg Cadence", roundedText(mean), "rpm");
-            add("Max Cadence", roundedText(mx), "rpm");
+            add(l10n::sgAvgCadence, roundedText(mean), "rpm");
+            add(l10n::sgMaxCadence, roundedText(mx), "rpm");
         } else if (key == u"distance") {
-            add("Distance", toFixed((values.back() - values.front()) / 1000.0, 2), "km");
+            add(l10n::sgDistance,
+                decimalText(toFixed((values.back() - values.front()) / 1000.0, 2)), "km");
         } else if (key == u"altitude") {
-            add("Avg Altitude", roundedText(mean), "m");
-            add("Max Altitude", roundedText(mx), "m");
-            add("Min Altitude", roundedText(mn), "m");
+            add(l10n::sgAvgAltitude, roundedText(mean), "m");
+            add(l10n::sgMaxAltitude, roundedText(mx), "m");
+            add(l10n::sgMinAltitude, roundedText(mn), "m");
         }
     }
-    out.push_back({QStringLiteral("Duration"), prettyFormat(span), QString()});
+    out.push_back({tx(l10n::sgDuration), prettyFormat(span), QString()});
     return out;
 }
 
@@ -372,8 +376,7 @@ std::vector<LapLabel> lapLabels(
     std::vector<LapLabel> labels;
     int i = 0;
     for (const Lap *lap : session.getLaps()) {
-        labels.push_back(
-            {lap->startTime, QStringLiteral("Lap %1").arg(i + 1), lapColor(lapColors, i)});
+        labels.push_back({lap->startTime, tx(l10n::sgLap).arg(i + 1), lapColor(lapColors, i)});
         ++i;
     }
     return labels;
@@ -484,7 +487,7 @@ std::optional<ValueBand> optimalZoneBand(const OptimalZoneResult *zone)
     band.fill = alpha(kOptimal, 0.15);
     band.border = alpha(kOptimal, 0.6);
     band.borderWidth = 1;
-    band.label = QStringLiteral("Optimal");
+    band.label = tx(l10n::sgOptimal);
     band.labelColor = kOptimal;
     band.labelAtEnd = true;
     return band;
@@ -550,7 +553,7 @@ Tooltip tooltipHeader(
 {
     Tooltip lines;
     if (row.lapIndex >= 0)
-        lines.push_back({std::nullopt, QStringLiteral("Lap %1").arg(row.lapIndex + 1), QString(),
+        lines.push_back({std::nullopt, tx(l10n::sgLap).arg(row.lapIndex + 1), QString(),
             TooltipLine::Style::smallBold, lapColor(lapColors, row.lapIndex)});
     lines.push_back({std::nullopt, elapsedText(row.timestamp.difference(start)), QString(),
         TooltipLine::Style::smallBold, std::nullopt});
@@ -565,7 +568,7 @@ Tooltip singleChartTooltip(const ChartRow &row, const QStringList &shownVariable
     Tooltip lines = tooltipHeader(row, start, lapColors);
     for (const QString &key : shownVariables)
         if (const auto v = row.value(key))
-            lines.push_back({getTrainingVariableColor(key), key, toFixed(*v, 1),
+            lines.push_back({getTrainingVariableColor(key), key, decimalText(toFixed(*v, 1)),
                 TooltipLine::Style::label, std::nullopt});
     return lines;
 }
@@ -576,7 +579,8 @@ Tooltip multiChartTooltip(const ChartRow &row, const QString &variable, const Da
     Tooltip lines = tooltipHeader(row, start, lapColors);
     const double v = row.value(variable).value_or(0.0);
     lines.push_back({getTrainingVariableColor(variable), variable,
-        toFixed(std::isfinite(v) ? v : 0.0, 1), TooltipLine::Style::label, std::nullopt});
+        decimalText(toFixed(std::isfinite(v) ? v : 0.0, 1)), TooltipLine::Style::label,
+        std::nullopt});
     return lines;
 }
 
@@ -589,8 +593,8 @@ Tooltip miniChartTooltip(const ChartRow &row, const QStringList &variables)
     for (const QString &key : variables) {
         const auto v = row.value(key);
         const QString unit = unitForVariable(key);
-        const QString text
-            = (v ? toFixed(*v, 1) : QStringLiteral("N/A")) + QStringLiteral(" ") + unit;
+        const QString text = (v ? decimalText(toFixed(*v, 1)) : tx(l10n::cmpValueNotAvailable))
+            + QStringLiteral(" ") + unit;
         lines.push_back({getTrainingVariableColor(key), key, text, TooltipLine::Style::labelBold,
             std::nullopt});
     }
@@ -619,32 +623,30 @@ QString formatSamplesTooltipValue(const QString &key, double value)
     if (key == u"hr")
         return roundedText(value) + QStringLiteral(" bpm");
     if (key == u"speed")
-        return toFixed(value, 1) + QStringLiteral(" km/h");
+        return decimalText(toFixed(value, 1)) + QStringLiteral(" km/h");
     if (key == u"power")
         return roundedText(value) + QStringLiteral(" W");
     if (key == u"cadence")
         return roundedText(value) + QStringLiteral(" rpm");
     if (key == u"distance")
-        return toFixed(value / 1000.0, 2) + QStringLiteral(" km");
+        return decimalText(toFixed(value / 1000.0, 2)) + QStringLiteral(" km");
     if (key == u"altitude")
         return roundedText(value) + QStringLiteral(" m");
-    return toFixed(value, 1);
+    return decimalText(toFixed(value, 1));
 }
 
 QString variableDisplayName(const QString &key)
 {
-    static const std::map<QString, QString> names {
-        {QStringLiteral("hr"), QStringLiteral("Heart Rate")},
-        {QStringLiteral("speed"), QStringLiteral("Speed")},
-        {QStringLiteral("pace"), QStringLiteral("Pace")},
-        {QStringLiteral("power"), QStringLiteral("Power")},
-        {QStringLiteral("cadence"), QStringLiteral("Cadence")},
-        {QStringLiteral("distance"), QStringLiteral("Distance")},
-        {QStringLiteral("altitude"), QStringLiteral("Altitude")},
-        {QStringLiteral("temperature"), QStringLiteral("Temperature")},
-        {QStringLiteral("elevation"), QStringLiteral("Elevation")}};
+    static const std::map<QString, const LocalizedText *> names {
+        {QStringLiteral("hr"), &l10n::sgHeartRate}, {QStringLiteral("speed"), &l10n::sgSpeed},
+        {QStringLiteral("pace"), &l10n::sgPace}, {QStringLiteral("power"), &l10n::sgPower},
+        {QStringLiteral("cadence"), &l10n::sgCadence},
+        {QStringLiteral("distance"), &l10n::sgDistance},
+        {QStringLiteral("altitude"), &l10n::sgAltitude},
+        {QStringLiteral("temperature"), &l10n::sgTemperature},
+        {QStringLiteral("elevation"), &l10n::sgElevation}};
     const auto it = names.find(key);
-    return it != names.end() ? it->second : key;
+    return it != names.end() ? tx(*it->second) : key;
 }
 
 QString unitForVariable(const QString &key)
@@ -662,16 +664,15 @@ QString unitForVariable(const QString &key)
 
 QString axisTitle(const QString &key)
 {
-    static const std::map<QString, QString> titles {
-        {QStringLiteral("hr"), QStringLiteral("Heart Rate (bpm)")},
-        {QStringLiteral("speed"), QStringLiteral("Speed (km/h)")},
-        {QStringLiteral("pace"), QStringLiteral("Pace (min/km)")},
-        {QStringLiteral("power"), QStringLiteral("Power (W)")},
-        {QStringLiteral("cadence"), QStringLiteral("Cadence (rpm)")},
-        {QStringLiteral("distance"), QStringLiteral("Distance (m)")},
-        {QStringLiteral("altitude"), QStringLiteral("Altitude (m)")}};
+    static const std::map<QString, const LocalizedText *> titles {
+        {QStringLiteral("hr"), &l10n::sgAxisHeartRate},
+        {QStringLiteral("speed"), &l10n::sgAxisSpeed}, {QStringLiteral("pace"), &l10n::sgAxisPace},
+        {QStringLiteral("power"), &l10n::sgAxisPower},
+        {QStringLiteral("cadence"), &l10n::sgAxisCadence},
+        {QStringLiteral("distance"), &l10n::sgAxisDistance},
+        {QStringLiteral("altitude"), &l10n::sgAxisAltitude}};
     const auto it = titles.find(key);
-    return it != titles.end() ? it->second : key;
+    return it != titles.end() ? tx(*it->second) : key;
 }
 
 QString menuVariableLabel(const QString &key)

@@ -1,5 +1,6 @@
 #include "views/session_graph/graph/session_sample_chart.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
 #include "kit/ui_kit/snackbar/toast_timer.h"
 #include "views/session_graph/graph/session_graph_style.h"
@@ -132,7 +133,7 @@ void SessionSampleChart::buildAxesAndSeries()
             const int decimals = axis.scale.step >= 1
                 ? 0
                 : std::min(3, int(std::ceil(-std::log10(axis.scale.step) - 1e-9)));
-            const QString text = QString::number(v, 'f', pace ? 0 : decimals);
+            const QString text = decimalText(QString::number(v, 'f', pace ? 0 : decimals));
             axis.labels << (pace ? text + QStringLiteral(":00") : text);
         }
         return axis;

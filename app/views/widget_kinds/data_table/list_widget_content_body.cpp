@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/session_details_opener.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 
 #include "kit/ui_kit/color/color_mappings.h"
 #include "models/graph_data/date_context_menu_items.h"
@@ -92,7 +93,7 @@ ListWidgetContentBody::~ListWidgetContentBody()
 
 QString ListWidgetContentBody::emptyText() const
 {
-    return m_domain == DomainType::sleep ? kNoSleep : kNoTraining;
+    return m_domain == DomainType::sleep ? tx(l10n::tileNoSleep) : tx(l10n::tileNoTraining);
 }
 
 void ListWidgetContentBody::requestRender()

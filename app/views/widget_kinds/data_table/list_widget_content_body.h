@@ -35,10 +35,6 @@ class ListWidgetContentBody : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString kNoSleep = QStringLiteral("No sleep records");
-    static inline const QString kNoTraining = QStringLiteral(
-        "No training sessions, try to change time range, filters or columns to see data");
-
     ListWidgetContentBody(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
         DomainType domainType, ListWidgetBodyCallbacks callbacks = {}, QWidget *parent = nullptr);
     ~ListWidgetContentBody() override;

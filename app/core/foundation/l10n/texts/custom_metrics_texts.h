@@ -16,7 +16,7 @@ namespace velmora::l10n {
     X(cmAddManualInput, u"Add Manual Input", u"Lisää käsin syötetty arvo")                            \
     X(cmAddCustomMetric, u"Add Custom Metric", u"Lisää oma mittari")                                  \
     X(cmManualInputValues, u"Manual Input Values", u"Käsin syötetyt arvot")                           \
-    X(tagsAssignTags, u"Assign Tags", u"Lisää tunnisteita")                                           \
+    X(tagsAssignTags, u"Assign Tags", u"Määritä tunnisteita")                                         \
     X(tagsAddTag, u"Add Tag", u"Lisää tunniste")                                                      \
     X(tagsEditTag, u"Edit Tag", u"Muokkaa tunnistetta")                                               \
     X(scrNoSessionForTest, u"No training session selected for testing",                               \

@@ -22,8 +22,16 @@ inline constexpr LocalizedText mapTilesRefused {"mapTilesRefused",
     u"https://{s}.basemaps.cartocdn.com.",
     u"Karttatiilipalvelimen on oltava https-osoite, kuten https://{s}.basemaps.cartocdn.com."};
 
+// The overlays drawn over a session's map.
+inline constexpr LocalizedText mapNoPositionData {
+    "mapNoPositionData", u"No position data available", u"Ei sijaintitietoja"};
+inline constexpr LocalizedText mapTapForDetails {
+    "mapTapForDetails", u"Tap for more details", u"Napauta nähdäksesi lisätiedot"};
+
 /// Every text of this area, for the catalogue's listing.
 inline constexpr const LocalizedText *mapTexts[] = {
+    &mapNoPositionData,
+    &mapTapForDetails,
     &mapTilesTitle,
     &mapTilesHelp,
     &mapTilesServerLabel,

@@ -17,6 +17,10 @@ namespace velmora::l10n {
     X(metricNameMaxHr, u"Max Heart Rate", u"Maksimisyke")                                          \
     X(metricNameAvgPower, u"Average Power", u"Keskiteho")                                          \
     X(metricNameAvgSpeed, u"Average Speed", u"Keskinopeus")                                        \
+    X(metricNameMaxSpeed, u"Max Speed", u"Huippunopeus")                                           \
+    X(metricNameAvgPace, u"Average Pace", u"Keskivauhti")                                          \
+    X(metricNameMaxPower, u"Max Power", u"Maksimiteho")                                            \
+    X(metricNameAvgCadence, u"Average Cadence", u"Keskikadenssi")                                  \
     X(metricNameAscent, u"Ascent", u"Nousu")                                                       \
     X(metricNameDescent, u"Descent", u"Lasku")                                                     \
     X(metricNameTrainingLoad, u"Training Load", u"Harjoituskuormitus")                             \

@@ -181,7 +181,7 @@ namespace velmora::l10n {
         u"Lisää aikavälin kaikki harjoitukset (%1)")                                               \
     X(explorerAddAllWithTag, u"Add all with %1", u"Lisää kaikki tunnisteella %1")                  \
     X(explorerRemoveTagNamed, u"Remove %1", u"Poista %1")                                          \
-    X(explorerTagNameAssigned, u"%1 assigned.", u"%1 lisätty.")                                    \
+    X(explorerTagNameAssigned, u"%1 assigned.", u"%1 määritetty.")                                 \
     X(explorerConfirmDelete,                                                                       \
         u"Are you sure you want to delete this training session? This action cannot be undone.",   \
         u"Haluatko varmasti poistaa tämän harjoituksen? Toimintoa ei voi perua.")                  \

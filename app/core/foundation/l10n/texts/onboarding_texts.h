@@ -176,7 +176,8 @@ inline constexpr LocalizedText onbDisconnectTitle {
 inline constexpr LocalizedText onbDisconnectText {"onboardingDisconnectText",
     u"Are you sure you want to disconnect this integration? You can reconnect later.",
     u"Haluatko varmasti katkaista tämän integraation? Voit yhdistää sen myöhemmin uudelleen."};
-inline constexpr LocalizedText onbDisconnect {"onboardingDisconnect", u"Disconnect", u"Katkaise"};
+inline constexpr LocalizedText onbDisconnect {
+    "onboardingDisconnect", u"Disconnect", u"Katkaise yhteys"};
 inline constexpr LocalizedText onbCancel {"onboardingCancel", u"Cancel", u"Peruuta"};
 inline constexpr LocalizedText onbConnectToService {
     "onboardingConnectToService", u"Connect to Service", u"Yhdistä palveluun"};

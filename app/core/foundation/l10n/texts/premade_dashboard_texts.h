@@ -64,8 +64,11 @@ inline constexpr LocalizedText premadeMetricNameLoad {
 inline constexpr LocalizedText premadeMetricNameHrPowerFactor {
     "premadeMetricNameHrPowerFactor", u"HR-Power Factor", u"Syke\u2013tehosuhde"};
 
+// The premade zone charts name their five series as the athlete's zones are named.
+inline constexpr LocalizedText premadeZoneName {"premadeZoneName", u"Zone %1", u"Alue %1"};
+
 /// Every text of this table, for checks over the whole table.
-inline constexpr std::array<const LocalizedText *, 24> premadeDashboardTexts {
+inline constexpr std::array<const LocalizedText *, 25> premadeDashboardTexts {
     &premadeWidgetRecentRunsMap,
     &premadeWidgetRecentRuns,
     &premadeWidgetWeeklyRunningDistanceAndLoad,
@@ -90,6 +93,7 @@ inline constexpr std::array<const LocalizedText *, 24> premadeDashboardTexts {
     &premadeMetricNameDistance,
     &premadeMetricNameLoad,
     &premadeMetricNameHrPowerFactor,
+    &premadeZoneName,
 };
 
 } // namespace velmora::l10n

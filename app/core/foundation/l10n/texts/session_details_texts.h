@@ -21,7 +21,8 @@ namespace velmora::l10n {
     X(detDatabaseNotOpen, u"The database is not open", u"Tietokanta ei ole auki")                  \
     X(detNotesUpdated, u"Session Notes updated.", u"Muistiinpanot päivitetty.")                    \
     X(detTagSession, u"Tag session", u"Lisää tunniste")                                            \
-    X(detTagsAssigned, u"Tags assigned", u"Tunnisteet lisätty")                                    \
+    X(detTagsAssigned, u"Tags assigned", u"Tunnisteet määritetty")                                 \
+    X(detTagAssigned, u"Tag '%1' assigned.", u"Tunniste '%1' määritetty.")                         \
     X(detTrainingSession, u"Training Session", u"Harjoitus")                                       \
     X(detErrorLoading, u"Error loading training session", u"Harjoituksen lataus epäonnistui")      \
     X(detNotFound, u"Training session not found", u"Harjoitusta ei löytynyt")                      \

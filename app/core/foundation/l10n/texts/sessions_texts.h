@@ -74,9 +74,9 @@ namespace velmora::l10n {
     X(explorerNotAvailable, u"Not available", u"Ei käytettävissä")                                  \
     X(explorerGraphNotAvailable, u"Graph is not available for this column.",                        \
         u"Kaaviota ei ole saatavilla tälle sarakkeelle.")                                           \
-    X(explorerTagsAssigned, u"Tag(s) assigned.", u"Tunnisteet lisätty.")                            \
+    X(explorerTagsAssigned, u"Tag(s) assigned.", u"Tunnisteet määritetty.")                         \
     X(explorerNoDatabase, u"No database", u"Ei tietokantaa")                                        \
-    X(explorerFailedToAssignTag, u"Failed to assign tag", u"Tunnisteen lisääminen epäonnistui")     \
+    X(explorerFailedToAssignTag, u"Failed to assign tag", u"Tunnisteen määrittäminen epäonnistui")  \
     X(explorerDeleteSession, u"Delete Training Session", u"Poista harjoitus")                       \
     X(explorerFailedToDelete, u"Failed to delete training session",                                 \
         u"Harjoituksen poistaminen epäonnistui")                                                    \

@@ -1,5 +1,6 @@
 #include "kit/ui_kit/dashboard/lanes/dashboard_widget_frame.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -106,7 +107,7 @@ DashboardWidgetWithActionButtons::DashboardWidgetWithActionButtons(VelmoraWidget
             if (self)
                 self->showActionsMenu();
         },
-        QStringLiteral("Widget actions"), isMobile ? 16 : 14, this);
+        tx(l10n::tileActions), isMobile ? 16 : 14, this);
     m_actionButton->setObjectName(QStringLiteral("widget_actions_button"));
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);

@@ -1,5 +1,7 @@
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
 #include "models/widget_models/value_formatting.h"
 
@@ -15,13 +17,13 @@ QString queryValueText(std::optional<double> value, const QString &metric, bool 
     if (!value)
         return QStringLiteral("--");
     if (metric.isEmpty())
-        return toFixed(*value, 1);
+        return decimalText(toFixed(*value, 1));
     return attemptToFormatVariableData(metric, Value(*value), useImperialUnits);
 }
 
 QString queryValueDataPointsText(int64_t itemCount)
 {
-    return QStringLiteral("(%1 data points)").arg(itemCount);
+    return tx(l10n::queryValueDataPoints, itemCount);
 }
 
 QueryValueWidget::QueryValueWidget(std::optional<double> value, QString metric, QString title,

@@ -11,7 +11,7 @@ namespace velmora {
 
 /// "--" without a value, the metric's formatting with a metric, else one decimal.
 QString queryValueText(std::optional<double> value, const QString &metric, bool useImperialUnits);
-/// "(<n> data points)".
+/// "(<n> data points)", in the interface's language.
 QString queryValueDataPointsText(int64_t itemCount);
 
 /// One number in large bold digits scaled to fit 40 px high, with the number of data points

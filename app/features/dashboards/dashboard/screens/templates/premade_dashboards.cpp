@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/assistant_page_texts.h"
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
 
 #include "models/widget_models/uuid_text.h"
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
@@ -173,7 +174,7 @@ void zones(Widgets &widgets, const QString &title, const QString &prefix,
     for (int i = 0; i < 5; ++i) {
         // Named as the athlete's zones are, so the legend never shows the metric key.
         metrics.push_back(metric(prefix + QString::number(i + 1), CalculationType::sum,
-            QStringLiteral("Zone %1").arg(i + 1)));
+            tx(l10n::premadeZoneName).arg(i + 1)));
         c->series.push_back(series(metrics.back(), GraphType::bar, colors[size_t(i)], i));
     }
     widgets.query(title, metrics, Quick::currentCalendarYear, c, layout);
@@ -188,8 +189,8 @@ std::vector<VelmoraWidgetSpecV2> running(const QString &training, const QString 
 {
     const auto own = [training] { return typeAndIntegration({"run", "running"}, training); };
     Widgets w(own);
-    w.map("Recent Runs Map", at(0, 0, 4, 4), own(), own());
-    w.query("Recent Runs", {}, Quick::currentCalendarYear,
+    w.map(tx(l10n::premadeWidgetRecentRunsMap), at(0, 0, 4, 4), own(), own());
+    w.query(tx(l10n::premadeWidgetRecentRuns), {}, Quick::currentCalendarYear,
         table({"training.distance", "training.duration", "training.pace_average",
                   "training.hr_average", "training.hr_max"},
             5, "training.start_time"),
@@ -202,14 +203,14 @@ std::vector<VelmoraWidgetSpecV2> running(const QString &training, const QString 
     auto weekly = chart(XAxisType::date, false);
     weekly->series = {series(distance, GraphType::bar, 0xFF98C1D9, 0, true),
         series(load, GraphType::line, 0xFF3D5A80, 1, false, YAxisSide::right)};
-    w.query("Weekly Running Distance and load", {distance, load}, Quick::currentCalendarYear,
-        weekly, at(4, 0, 4, 3));
+    w.query(tx(l10n::premadeWidgetWeeklyRunningDistanceAndLoad), {distance, load},
+        Quick::currentCalendarYear, weekly, at(4, 0, 4, 3));
 
     const auto efficiency = metric("training.hr_pace_factor", CalculationType::average);
     auto trend = chart(XAxisType::week, false);
     trend->series = {series(efficiency, GraphType::line, 0xFF2A9D8F, 0, true)};
-    w.query("Running Efficiency Trend", {efficiency}, Quick::currentCalendarYear, trend,
-        at(8, 0, 4, 3));
+    w.query(tx(l10n::premadeWidgetRunningEfficiencyTrend), {efficiency}, Quick::currentCalendarYear,
+        trend, at(8, 0, 4, 3));
 
     std::vector<QueryMetric> recoveryMetrics = {metric("sleep.hr_average", CalculationType::sum),
         metric("sleep.hr_min", CalculationType::sum),
@@ -223,13 +224,16 @@ std::vector<VelmoraWidgetSpecV2> running(const QString &training, const QString 
         s.showAverage = i % 2 == 0;
         recoveryChart->series.push_back(s);
     }
-    w.query("Weekly Recovery", recoveryMetrics, Quick::currentCalendarYear, recoveryChart,
-        at(4, 3, 4, 3), {}, {}, onIntegration(recovery));
+    w.query(tx(l10n::premadeWidgetWeeklyRecovery), recoveryMetrics, Quick::currentCalendarYear,
+        recoveryChart, at(4, 3, 4, 3), {}, {}, onIntegration(recovery));
 
-    w.query("Weekly Running Goal", {metric("training.distance", CalculationType::sum)},
-        Quick::currentCalendarWeek, goal(10000), at(4, 3, 4, 2));
-    zones(w, "Running HR Zones (Year)", "training.hr_zone_", kHrZoneColors, at(0, 7, 4, 4));
-    zones(w, "Running Pace Distribution", "training.pace_zone_", kPaceZoneColors, at(4, 7, 4, 4));
+    w.query(tx(l10n::premadeWidgetWeeklyRunningGoal),
+        {metric("training.distance", CalculationType::sum)}, Quick::currentCalendarWeek,
+        goal(10000), at(4, 3, 4, 2));
+    zones(w, tx(l10n::premadeWidgetRunningHrZonesYear), "training.hr_zone_", kHrZoneColors,
+        at(0, 7, 4, 4));
+    zones(w, tx(l10n::premadeWidgetRunningPaceDistribution), "training.pace_zone_", kPaceZoneColors,
+        at(4, 7, 4, 4));
     return w.take();
 }
 
@@ -240,50 +244,54 @@ std::vector<VelmoraWidgetSpecV2> cycling(const QString &training)
     const auto mapFilters = [training] {
         return typeAndIntegration({"bike", "cycling"}, training);
     };
-    w.map("Recent Rides Map", at(0, 0, 4, 4), mapFilters(), mapFilters());
-    w.query("Recent Rides", {}, Quick::pastRolling28Days,
+    w.map(tx(l10n::premadeWidgetRecentRidesMap), at(0, 0, 4, 4), mapFilters(), mapFilters());
+    w.query(tx(l10n::premadeWidgetRecentRides), {}, Quick::pastRolling28Days,
         table({"training.distance", "training.duration", "training.speed_average",
                   "training.hr_average", "training.hr_max"},
             5, "training.start_time"),
         at(0, 4, 4, 3), QStringLiteral("training"));
 
     std::vector<QueryMetric> distanceMetrics
-        = {metric("training.distance", CalculationType::sum, QStringLiteral("Distance"))};
+        = {metric("training.distance", CalculationType::sum, tx(l10n::premadeMetricNameDistance))};
     auto distanceChart = chart(XAxisType::week, false);
     distanceChart->xAxis = QStringLiteral("startTime");
     distanceChart->stackedColumn = QStringLiteral("none");
     distanceChart->series = {series(distanceMetrics[0], GraphType::bar, 0xFF98C1D9, 0)};
     if (training == "garmin") {
-        distanceMetrics.push_back(
-            metric("training.exercise_load", CalculationType::sum, QStringLiteral("Load")));
+        distanceMetrics.push_back(metric(
+            "training.exercise_load", CalculationType::sum, tx(l10n::premadeMetricNameLoad)));
         distanceChart->series.push_back(series(
             distanceMetrics[1], GraphType::smoothLine, 0xFFFFAB40, 1, false, YAxisSide::right));
     }
-    w.query("Weekly Cycling Distance with exercise load", distanceMetrics,
+    w.query(tx(l10n::premadeWidgetWeeklyCyclingDistanceWithExerciseLoad), distanceMetrics,
         Quick::currentCalendarYear, distanceChart, at(4, 0, 4, 3), {}, Quick::pastRolling28Days);
 
-    const auto efficiency = metric(
-        "training.hr_power_factor", CalculationType::average, QStringLiteral("HR-Power Factor"));
+    const auto efficiency = metric("training.hr_power_factor", CalculationType::average,
+        tx(l10n::premadeMetricNameHrPowerFactor));
     auto trend = chart(XAxisType::week, false);
     trend->series = {series(efficiency, GraphType::line, 0xFF457B9D, 0, true)};
-    w.query("Cycling Efficiency Trend", {efficiency}, Quick::currentCalendarYear, trend,
-        at(8, 0, 4, 3));
+    w.query(tx(l10n::premadeWidgetCyclingEfficiencyTrend), {efficiency}, Quick::currentCalendarYear,
+        trend, at(8, 0, 4, 3));
 
-    w.query("Weekly Cycling Goal", {metric("training.distance", CalculationType::sum)},
-        Quick::currentCalendarMonth, goal(100000), at(4, 3, 4, 2));
-    w.query("Total Cycling distance this month",
+    w.query(tx(l10n::premadeWidgetWeeklyCyclingGoal),
+        {metric("training.distance", CalculationType::sum)}, Quick::currentCalendarMonth,
+        goal(100000), at(4, 3, 4, 2));
+    w.query(tx(l10n::premadeWidgetTotalCyclingDistanceThisMonth),
         {metric("training.distance", CalculationType::sum)}, Quick::currentCalendarMonth,
         stat(CalculationType::sum, CalculationTimeType::monthly), at(4, 5, 2, 2));
-    w.query("Total Cycling distance this year", {metric("training.distance", CalculationType::sum)},
-        Quick::currentCalendarYear, stat(CalculationType::sum, CalculationTimeType::daily),
-        at(6, 5, 2, 2));
+    w.query(tx(l10n::premadeWidgetTotalCyclingDistanceThisYear),
+        {metric("training.distance", CalculationType::sum)}, Quick::currentCalendarYear,
+        stat(CalculationType::sum, CalculationTimeType::daily), at(6, 5, 2, 2));
     // The week's goal takes the free cell beside the month's: at one cell it would lie hidden
     // under the other.
-    w.query("Weekly Cycling Goal", {metric("training.distance", CalculationType::sum)},
-        Quick::currentCalendarWeek, goal(100000), at(8, 3, 4, 2));
-    zones(w, "Cycling HR Zones (Year)", "training.hr_zone_", kHrZoneColors, at(0, 7, 4, 4));
+    w.query(tx(l10n::premadeWidgetWeeklyCyclingGoal),
+        {metric("training.distance", CalculationType::sum)}, Quick::currentCalendarWeek,
+        goal(100000), at(8, 3, 4, 2));
+    zones(w, tx(l10n::premadeWidgetCyclingHrZonesYear), "training.hr_zone_", kHrZoneColors,
+        at(0, 7, 4, 4));
     // Seconds in the athlete's power zones, worked out per session from the stored power.
-    zones(w, "Cycling Power Distribution", "training.power_zone_", kPaceZoneColors, at(4, 7, 4, 4));
+    zones(w, tx(l10n::premadeWidgetCyclingPowerDistribution), "training.power_zone_",
+        kPaceZoneColors, at(4, 7, 4, 4));
     return w.take();
 }
 
@@ -294,10 +302,10 @@ std::vector<VelmoraWidgetSpecV2> sleep(const QString &recovery)
     auto duration = chart(XAxisType::date, true);
     duration->xAxis = QStringLiteral("date");
     duration->stackedColumn = QStringLiteral("duration");
-    w.query("Sleep Duration", {metric("sleep.duration", CalculationType::sum)},
+    w.query(tx(l10n::premadeWidgetSleepDuration), {metric("sleep.duration", CalculationType::sum)},
         Quick::pastRolling28Days, duration, at(0, 0, 4, 3));
-    w.query("Recent Sleep", {}, Quick::pastRolling28Days, table({}, 7, "sleep.calendar_date"),
-        at(0, 3, 4, 4), QStringLiteral("sleep"));
+    w.query(tx(l10n::premadeWidgetRecentSleep), {}, Quick::pastRolling28Days,
+        table({}, 7, "sleep.calendar_date"), at(0, 3, 4, 4), QStringLiteral("sleep"));
 
     auto calendar = std::make_shared<ProgressCalendarPresentation>();
     calendar->target = 0;
@@ -307,11 +315,12 @@ std::vector<VelmoraWidgetSpecV2> sleep(const QString &recovery)
     calendar->showTargetInfo = true;
     calendar->showYearToggle = false;
     calendar->calendarType = CalendarType::monthly;
-    w.query("Sleep Quality Calendar", {metric(QString(""), CalculationType::sum, QString(""))},
-        Quick::pastRolling28Days, calendar, at(4, 0, 4, 4), {}, {}, std::vector<VelmoraFilter> {});
-    w.query("Average Sleep Score", {metric("sleep.sleep_score", CalculationType::average)},
-        Quick::pastRolling28Days, stat(CalculationType::average, CalculationTimeType::daily),
-        at(4, 4, 4, 3));
+    w.query(tx(l10n::premadeWidgetSleepQualityCalendar),
+        {metric(QString(""), CalculationType::sum, QString(""))}, Quick::pastRolling28Days,
+        calendar, at(4, 0, 4, 4), {}, {}, std::vector<VelmoraFilter> {});
+    w.query(tx(l10n::premadeWidgetAverageSleepScore),
+        {metric("sleep.sleep_score", CalculationType::average)}, Quick::pastRolling28Days,
+        stat(CalculationType::average, CalculationTimeType::daily), at(4, 4, 4, 3));
     return w.take();
 }
 

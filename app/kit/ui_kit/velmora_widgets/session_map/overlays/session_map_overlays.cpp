@@ -1,5 +1,9 @@
 #include "kit/ui_kit/velmora_widgets/session_map/overlays/session_map_overlays.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/comparison_texts.h"
+#include "core/foundation/l10n/texts/map_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
@@ -27,7 +31,7 @@ NoPositionDataOverlay::NoPositionDataOverlay(QWidget *parent)
     QColor iconColor(Qt::white);
     iconColor.setAlphaF(0.7f);
     auto *icon = new VelmoraGlyph(glyph::mapPinOff, 48, iconColor, this);
-    auto *text = new QLabel(QStringLiteral("No position data available"), this);
+    auto *text = new QLabel(tx(l10n::mapNoPositionData), this);
     text->setObjectName(QStringLiteral("noPositionDataText"));
     text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.9); font-size: 16pt; "
@@ -147,21 +151,22 @@ QWidget *contentColumn(const SessionRoute &route, QVBoxLayout **out)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setAlignment(Qt::AlignLeft);
-    auto *sport = new QLabel(route.sportType, column);
+    auto *sport = new QLabel(sportDisplayName(route.sportType), column);
     sport->setObjectName(QStringLiteral("mapCardSport"));
     sport->setStyleSheet(
         QStringLiteral("font-size: 16pt; font-weight: 600; background: transparent;"));
     layout->addWidget(sport);
     layout->addSpacing(4);
-    auto *date = new QLabel(QStringLiteral("Date: ")
-            + route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd")),
+    auto *date = new QLabel(
+        tx(l10n::cmpDateOf).arg(route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd"))),
         column);
     date->setObjectName(QStringLiteral("mapCardDate"));
     layout->addWidget(date);
     if (route.distance) {
-        auto *distance = new QLabel(QStringLiteral("Distance: ")
-                + QString::number(*route.distance / 1000.0, 'f', 2) + QStringLiteral(" km"),
-            column);
+        auto *distance
+            = new QLabel(tx(l10n::cmpDistanceOf)
+                             .arg(decimalText(QString::number(*route.distance / 1000.0, 'f', 2))),
+                column);
         distance->setObjectName(QStringLiteral("mapCardDistance"));
         layout->addWidget(distance);
     }
@@ -189,7 +194,7 @@ QWidget *defaultHoverContent(const SessionRoute &route)
 {
     QVBoxLayout *layout = nullptr;
     QWidget *column = contentColumn(route, &layout);
-    auto *hint = new QLabel(QStringLiteral("Tap for more details"), column);
+    auto *hint = new QLabel(tx(l10n::mapTapForDetails), column);
     hint->setObjectName(QStringLiteral("mapCardHint"));
     hint->setStyleSheet(
         QStringLiteral("font-size: 12pt; font-style: italic; background: transparent;"));
