@@ -1,8 +1,10 @@
 // The basic calendar as drawn: month grids, titles, navigation, badges, the day cell's popup
 // at the window's edges, and grabs of the month view in both themes.
+#include "core/foundation/l10n/app_localizations.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "views/calendar_widgets/basic_calendar_widget.h"
+#include "views/calendar_widgets/progress_calendar_widget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +71,17 @@ TEST(BasicCalendarGeometry, MonthGridsTitlesAndNavigation)
     EXPECT_EQ(calendarWeekTitle(QDate(2026, 3, 16)), "March 16 - 22, 2026");
     EXPECT_EQ(calendarWeekTitle(QDate(2025, 12, 29)), "December 29, 2025 - January 4, 2026");
     EXPECT_EQ(calendarDayTitle(QDate(2026, 3, 1)), "Sunday, March 1, 2026");
+    EXPECT_EQ(progressWeekdayLetters(false), (QStringList {"S", "M", "T", "W", "T", "F", "S"}));
+
+    // In Finnish: the catalogue's month names, days first in digits, Finnish day letters.
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    EXPECT_EQ(calendarMonthTitle(QDate(2026, 3, 5)), QString::fromUtf8("maaliskuu 2026"));
+    EXPECT_EQ(calendarWeekTitle(QDate(2026, 3, 30)), QString::fromUtf8("30.3.\u20135.4.2026"));
+    EXPECT_EQ(
+        calendarWeekTitle(QDate(2025, 12, 29)), QString::fromUtf8("29.12.2025\u20134.1.2026"));
+    EXPECT_EQ(calendarDayTitle(QDate(2026, 3, 1)), QString::fromUtf8("sunnuntai 1.3.2026"));
+    EXPECT_EQ(progressWeekdayLetters(true), (QStringList {"M", "T", "K", "T", "P", "L", "S"}));
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
 
     QDate asked;
     BasicCalendarWidget::Inputs in;

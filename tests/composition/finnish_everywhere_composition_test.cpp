@@ -41,6 +41,7 @@
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_explorer/explorer_page.h"
 #include "views/session_explorer/session_explorer_state.h"
+#include "views/session_graph/graph/training_multi_value_graph.h"
 #include "views/sleep/screens/details/open_sleep_details.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/template_editor/editor_select.h"
@@ -442,7 +443,17 @@ struct Stop
     /// The newest session on the sessions page's workbench (its graph and map).
     bool workbench = false;
     /// A details window opened over the page the program's way, as its lists and menus do.
-    enum class Details { none, sleep, activity, schedule, link, linked } details = Details::none;
+    enum class Details {
+        none,
+        sleep,
+        activity,
+        schedule,
+        link,
+        linked,
+        addThreshold,
+        thresholdLines
+    } details
+        = Details::none;
     /// The home page shows this dashboard, by name.
     QString dashboard {};
 };
@@ -515,6 +526,10 @@ const Stop kStops[] = {
     {QStringLiteral("scripts"), page::customScripts},
     {QStringLiteral("assistant"), page::assistant},
     {QStringLiteral("session details"), page::sessionExplorer, true},
+    {QStringLiteral("add threshold line"), page::sessionExplorer, true, {}, nullptr, {}, false,
+        Stop::Details::addThreshold},
+    {QStringLiteral("threshold lines"), page::sessionExplorer, true, {}, nullptr, {}, false,
+        Stop::Details::thresholdLines},
     {QStringLiteral("workbench"), page::sessionExplorer, false, {}, nullptr, {}, true},
 };
 
@@ -554,6 +569,9 @@ protected:
             openNewestSessionDetails();
         if (stop.workbench)
             putNewestOnTheWorkbench();
+        if (stop.details == Stop::Details::addThreshold
+            || stop.details == Stop::Details::thresholdLines)
+            openThresholds(stop.details == Stop::Details::addThreshold);
         if (stop.details == Stop::Details::sleep)
             openNightDetails();
         if (stop.details == Stop::Details::activity)
@@ -625,6 +643,18 @@ protected:
     {
         auto *page = window()->findChild<PlanningPage *>();
         return page ? page->calendar() : nullptr;
+    }
+
+    /// The session graph's threshold dialog or its list of lines, as the graph's menu opens them.
+    void openThresholds(bool add)
+    {
+        TrainingMultiValueGraph *graph = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            graph = window()->findChild<TrainingMultiValueGraph *>();
+            return graph && graph->isVisible();
+        })) << "the session's graph is not shown";
+        add ? graph->showAddThresholdDialog() : graph->showThresholdsPanel();
+        settle();
     }
 
     /// The scheduling dialog, as a template dropped on a day opens it.

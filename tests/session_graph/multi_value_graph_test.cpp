@@ -464,7 +464,7 @@ TEST_P(SmallSessionGraphTest, ViewInDetailOpensTheSamplesGraphAndClosingRemovesI
     settle();
     EXPECT_FALSE(selection->hasSelection());
     ASSERT_EQ(manager->windowCount(), 1);
-    EXPECT_EQ(manager->windows()[0].title, "Snapshot 10:00 - cycling");
+    EXPECT_EQ(manager->windows()[0].title, "Snapshot 10:00 - Cycling");
     auto *wrapper = qobject_cast<SamplesGraphWrapper *>(manager->windows()[0].content.data());
     ASSERT_NE(wrapper, nullptr);
     const QString tag = wrapper->graph()->registrationTag();

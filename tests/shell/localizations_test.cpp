@@ -139,7 +139,7 @@ TEST(Localizations, one_english_text_has_one_finnish_form)
             seen.insert(english, {fi(*text), text->key});
             continue;
         }
-        EXPECT_EQ(it->first, fi(*text))
+        EXPECT_EQ(it->first.toStdString(), fi(*text).toStdString())
             << "\"" << english.toStdString() << "\": " << it->second << " and " << text->key;
     }
 }

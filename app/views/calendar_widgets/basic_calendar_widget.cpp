@@ -1,6 +1,7 @@
 #include "views/calendar_widgets/basic_calendar_widget.h"
 
 #include "core/foundation/l10n/texts/chart_texts.h"
+#include "core/foundation/l10n/texts/dates_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -27,14 +29,17 @@ namespace velmora {
 
 namespace {
 
-const char *const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-    "August", "September", "October", "November", "December"};
 const char *const kWeekdays[]
     = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
+bool finnish()
+{
+    return AppLocalizations::current().language() == AppLocalizations::Language::fi;
+}
+
 QString monthName(int month)
 {
-    return QString::fromLatin1(kMonths[month - 1]);
+    return tx(*l10n::monthNames[month - 1]);
 }
 
 QColor faded(QColor c, double alpha)
@@ -477,6 +482,11 @@ QString calendarMonthTitle(QDate month)
 QString calendarWeekTitle(QDate d1)
 {
     const QDate d2 = d1.addDays(6);
+    // Finnish writes the days first, in digits ("28.12.–3.1.2027").
+    if (finnish())
+        return d1.toString(
+                   d1.year() == d2.year() ? QStringLiteral("d.M.") : QStringLiteral("d.M.yyyy"))
+            + QChar(0x2013) + d2.toString(QStringLiteral("d.M.yyyy"));
     if (d1.year() != d2.year())
         return QStringLiteral("%1 %2, %3 - %4 %5, %6")
             .arg(monthName(d1.month()))
@@ -501,6 +511,9 @@ QString calendarWeekTitle(QDate d1)
 
 QString calendarDayTitle(QDate day)
 {
+    if (finnish())
+        return QLocale(QLocale::Finnish, QLocale::Finland).standaloneDayName(day.dayOfWeek())
+            + QLatin1Char(' ') + day.toString(QStringLiteral("d.M.yyyy"));
     return QStringLiteral("%1, %2 %3, %4")
         .arg(QString::fromLatin1(kWeekdays[day.dayOfWeek() - 1]), monthName(day.month()))
         .arg(day.day())

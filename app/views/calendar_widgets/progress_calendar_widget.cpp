@@ -1,6 +1,7 @@
 #include "views/calendar_widgets/progress_calendar_widget.h"
 
 #include "core/foundation/l10n/texts/chart_texts.h"
+#include "core/foundation/l10n/texts/dates_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
@@ -27,12 +28,9 @@ namespace velmora {
 
 namespace {
 
-const char *const kProgressMonths[] = {"January", "February", "March", "April", "May", "June",
-    "July", "August", "September", "October", "November", "December"};
-
 QString progressMonthName(int month)
 {
-    return QString::fromLatin1(kProgressMonths[month - 1]);
+    return tx(*l10n::monthNames[month - 1]);
 }
 
 QColor progressFaded(QColor c, double alpha)
@@ -118,9 +116,11 @@ double progressYearCellSize(QSize available, int weekColumns, bool wide)
 
 QStringList progressWeekdayLetters(bool startOnMonday)
 {
-    if (startOnMonday)
-        return {"M", "T", "W", "T", "F", "S", "S"};
-    return {"S", "M", "T", "W", "T", "F", "S"};
+    // The first letter of each day's short name in the interface's language.
+    QStringList letters;
+    for (int i = 0; i < 7; ++i)
+        letters << tx(*l10n::shortDayNames[(i + (startOnMonday ? 0 : 6)) % 7]).left(1).toUpper();
+    return letters;
 }
 
 // ---- grid
@@ -237,11 +237,13 @@ const ProgressCalendarDay *ProgressCalendarGrid::cellOf(QDate date) const
 QString ProgressCalendarGrid::toolTipOf(QDate date) const
 {
     const ProgressCalendarInput in = inputOf(date);
-    return QStringLiteral("%1 %2, %3\nValue: %4")
-        .arg(progressMonthName(date.month()).left(3))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.year())
-        .arg(progressCalendarValueText(in.value));
+    const bool fi = AppLocalizations::current().language() == AppLocalizations::Language::fi;
+    const QString day = fi ? date.toString(QStringLiteral("d.M.yyyy"))
+                           : QStringLiteral("%1 %2, %3")
+                                 .arg(progressMonthName(date.month()).left(3))
+                                 .arg(date.day(), 2, 10, QLatin1Char('0'))
+                                 .arg(date.year());
+    return day + QLatin1Char('\n') + tx(l10n::tileValueOf).arg(progressCalendarValueText(in.value));
 }
 
 void ProgressCalendarGrid::setHovered(std::optional<QDate> date)

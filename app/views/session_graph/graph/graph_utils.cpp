@@ -1,5 +1,7 @@
 #include "views/session_graph/graph/graph_utils.h"
 
+#include "core/foundation/l10n/texts/session_graph_texts.h"
+
 #include <map>
 
 namespace velmora {
@@ -30,36 +32,33 @@ std::optional<std::pair<double, double>> getValueRange(const QString &metric)
 std::optional<QString> validateThresholdValue(const QString &text, const QString &metric)
 {
     if (text.isEmpty())
-        return QStringLiteral("Please enter a value");
+        return tx(l10n::thrEnterValue);
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok)
-        return QStringLiteral("Please enter a valid number");
+        return tx(l10n::thrEnterNumber);
     const auto range = getValueRange(metric);
     if (!range) {
         if (value < 0)
-            return QStringLiteral("Value cannot be negative");
+            return tx(l10n::thrNotNegative);
         return std::nullopt;
     }
     if (value < range->first || value > range->second)
-        return QStringLiteral("Value must be between ") + realText(range->first)
-            + QStringLiteral(" and ") + realText(range->second);
+        return tx(l10n::thrBetween).arg(realText(range->first), realText(range->second));
     return std::nullopt;
 }
 
 QString formatVariableName(const QString &metric)
 {
-    static const std::map<QString, QString> names {
-        {QStringLiteral("hr"), QStringLiteral("Heart Rate")},
-        {QStringLiteral("power"), QStringLiteral("Power")},
-        {QStringLiteral("pace"), QStringLiteral("Pace")},
-        {QStringLiteral("speed"), QStringLiteral("Speed")},
-        {QStringLiteral("cadence"), QStringLiteral("Cadence")},
-        {QStringLiteral("altitude"), QStringLiteral("Altitude")},
-        {QStringLiteral("distance"), QStringLiteral("Distance")}};
+    static const std::map<QString, const LocalizedText *> names {
+        {QStringLiteral("hr"), &l10n::sgHeartRate}, {QStringLiteral("power"), &l10n::sgPower},
+        {QStringLiteral("pace"), &l10n::sgPace}, {QStringLiteral("speed"), &l10n::sgSpeed},
+        {QStringLiteral("cadence"), &l10n::sgCadence},
+        {QStringLiteral("altitude"), &l10n::sgAltitude},
+        {QStringLiteral("distance"), &l10n::sgDistance}};
     const auto it = names.find(metric);
     if (it != names.end())
-        return it->second;
+        return tx(*it->second);
     if (metric.isEmpty())
         return QString();
     return metric.left(1).toUpper() + metric.mid(1);
@@ -70,21 +69,21 @@ QString formatVariableName(const QString &metric)
 std::vector<ThresholdLinePreset> thresholdLinePresets(const QString &metric)
 {
     if (metric == u"hr")
-        return {{QStringLiteral("LT HR"), QStringLiteral("Lactate threshold heart rate")},
-            {QStringLiteral("Max HR"), QStringLiteral("Maximum heart rate")},
-            {QStringLiteral("Aerobic HR"), QStringLiteral("Aerobic threshold")},
-            {QStringLiteral("Recovery HR"), QStringLiteral("Recovery zone upper limit")}};
+        return {{tx(l10n::thrLtHr), tx(l10n::thrLtHrHelp)},
+            {tx(l10n::thrMaxHr), tx(l10n::thrMaxHrHelp)},
+            {tx(l10n::thrAerobicHr), tx(l10n::thrAerobicHrHelp)},
+            {tx(l10n::thrRecoveryHr), tx(l10n::thrRecoveryHrHelp)}};
     if (metric == u"power")
-        return {{QStringLiteral("FTP"), QStringLiteral("Functional threshold power")},
-            {QStringLiteral("MAP"), QStringLiteral("Maximal aerobic power")},
-            {QStringLiteral("Sweet Spot"), QStringLiteral("88-94% FTP zone")}};
+        return {{QStringLiteral("FTP"), tx(l10n::thrFtpHelp)},
+            {QStringLiteral("MAP"), tx(l10n::thrMapHelp)},
+            {tx(l10n::thrSweetSpot), tx(l10n::thrSweetSpotHelp)}};
     if (metric == u"pace")
-        return {{QStringLiteral("Threshold"), QStringLiteral("Threshold pace")},
-            {QStringLiteral("Goal Pace"), QStringLiteral("Target race pace")},
-            {QStringLiteral("Easy Pace"), QStringLiteral("Easy run pace upper limit")}};
+        return {{tx(l10n::thrThreshold), tx(l10n::thrThresholdHelp)},
+            {tx(l10n::thrGoalPace), tx(l10n::thrGoalPaceHelp)},
+            {tx(l10n::thrEasyPace), tx(l10n::thrEasyPaceHelp)}};
     if (metric == u"speed")
-        return {{QStringLiteral("Target Speed"), QStringLiteral("Target speed")},
-            {QStringLiteral("Max Speed"), QStringLiteral("Maximum speed")}};
+        return {{tx(l10n::thrTargetSpeed), tx(l10n::thrTargetSpeedHelp)},
+            {tx(l10n::sgMaxSpeed), tx(l10n::thrMaxSpeedHelp)}};
     return {};
 }
 
@@ -99,11 +98,11 @@ QString lineStyleLabel(LineStyle style)
 {
     switch (style) {
     case LineStyle::solid:
-        return QStringLiteral("Solid");
+        return tx(l10n::thrSolid);
     case LineStyle::dashed:
-        return QStringLiteral("Dashed");
+        return tx(l10n::thrDashed);
     case LineStyle::dotted:
-        return QStringLiteral("Dotted");
+        return tx(l10n::thrDotted);
     }
     return QString();
 }

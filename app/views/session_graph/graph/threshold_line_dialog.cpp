@@ -1,5 +1,7 @@
 #include "views/session_graph/graph/threshold_line_dialog.h"
 
+#include "core/foundation/l10n/texts/session_graph_texts.h"
+
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
@@ -8,6 +10,7 @@
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/input/input_filters.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/widgets/flow_layout.h"
 #include "views/session_graph/graph/graph_settings_notifier.h"
 #include "views/session_graph/graph/graph_utils.h"
 #include "views/session_graph/graph/session_graph_style.h"
@@ -120,28 +123,28 @@ ThresholdLineDialog::ThresholdLineDialog(std::optional<ThresholdLine> existing, 
     heading->setStyleSheet(labelStyle(themeFor(this).scheme.onSurface, 16, 700));
     layout->addWidget(heading);
 
-    layout->addWidget(fieldLabel(QStringLiteral("Variable"), this));
+    layout->addWidget(fieldLabel(tx(l10n::thrVariable), this));
     std::vector<QString> items(m_metrics.begin(), m_metrics.end());
     m_variableSelect = new VelmoraDropdownButton<QString>(
         m_variable, [this](const QString &v) { setVariable(v); }, items,
-        QStringLiteral("Select variable"), this);
+        tx(l10n::thrSelectVariable), this);
     m_variableSelect->setItemLabel(
         [](const QString &v) { return GraphUtils::formatVariableName(v); });
     m_variableSelect->setFieldWidth(400);
     layout->addWidget(m_variableSelect);
 
-    layout->addWidget(fieldLabel(QStringLiteral("Label"), this));
+    layout->addWidget(fieldLabel(tx(l10n::thrLabel), this));
     TextInputOptions labelOptions;
-    labelOptions.hint = QStringLiteral("e.g., FTP, LT HR, Goal Pace");
+    labelOptions.hint = tx(l10n::thrLabelHint);
     m_label = new VelmoraTextField(labelOptions, this);
     m_label->setObjectName(QStringLiteral("threshold_label_field"));
     if (m_existing)
         m_label->setText(m_existing->label);
     layout->addWidget(m_label);
 
-    layout->addWidget(fieldLabel(QStringLiteral("Value"), this));
+    layout->addWidget(fieldLabel(tx(l10n::thrValue), this));
     TextInputOptions valueOptions;
-    valueOptions.hint = QStringLiteral("Enter value");
+    valueOptions.hint = tx(l10n::thrEnterValueHint);
     valueOptions.filters = {numberInputFilter()};
     m_value = new VelmoraTextField(valueOptions, this);
     m_value->setObjectName(QStringLiteral("threshold_value_field"));
@@ -162,12 +165,12 @@ ThresholdLineDialog::ThresholdLineDialog(std::optional<ThresholdLine> existing, 
     });
     layout->addWidget(m_value);
 
-    layout->addWidget(fieldLabel(QStringLiteral("Color"), this));
+    layout->addWidget(fieldLabel(tx(l10n::thrColor), this));
     m_colors = new QWidget(this);
     new QHBoxLayout(m_colors);
     m_colors->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_colors);
-    layout->addWidget(fieldLabel(QStringLiteral("Line Style"), this));
+    layout->addWidget(fieldLabel(tx(l10n::thrLineStyle), this));
     m_styles = new QWidget(this);
     new QHBoxLayout(m_styles);
     m_styles->layout()->setContentsMargins(0, 0, 0, 0);
@@ -181,10 +184,10 @@ ThresholdLineDialog::ThresholdLineDialog(std::optional<ThresholdLine> existing, 
     auto *actions = new QHBoxLayout;
     actions->addStretch();
     auto *cancelButton = new VelmoraOutlinedButton(
-        QStringLiteral("Cancel"), [this] { cancel(); }, this);
+        tx(l10n::thrCancel), [this] { cancel(); }, this);
     cancelButton->setObjectName(QStringLiteral("threshold_cancel"));
     auto *submitButton = new VelmoraButton(
-        m_existing ? QStringLiteral("Save") : QStringLiteral("Add"), [this] { submit(); }, this);
+        m_existing ? tx(l10n::thrSave) : tx(l10n::thrAdd), [this] { submit(); }, this);
     submitButton->setObjectName(QStringLiteral("threshold_submit"));
     actions->addWidget(cancelButton);
     actions->addWidget(submitButton);
@@ -195,8 +198,7 @@ ThresholdLineDialog::ThresholdLineDialog(std::optional<ThresholdLine> existing, 
 
 QString ThresholdLineDialog::title() const
 {
-    return m_existing ? QStringLiteral("Edit Threshold Line")
-                      : QStringLiteral("Add Threshold Line");
+    return m_existing ? tx(l10n::thrEditLine) : tx(l10n::thrAddLine);
 }
 
 void ThresholdLineDialog::setVariable(const QString &variable)
@@ -264,7 +266,10 @@ void ThresholdLineDialog::rebuildChoices()
             button = new VelmoraButton(lineStyleLabel(style), choose, m_styles);
         else
             button = new VelmoraOutlinedButton(lineStyleLabel(style), choose, m_styles);
-        button->setObjectName(QStringLiteral("threshold_style_") + lineStyleLabel(style));
+        // Found by the English name whatever the language.
+        static const char *const kStyleNames[] = {"Solid", "Dashed", "Dotted"};
+        button->setObjectName(
+            QStringLiteral("threshold_style_") + QLatin1String(kStyleNames[int(style)]));
         m_styles->layout()->addWidget(button);
     }
     static_cast<QHBoxLayout *>(m_styles->layout())->addStretch();
@@ -277,16 +282,18 @@ void ThresholdLineDialog::rebuildPresets()
     m_presets->setVisible(!presets.empty());
     if (presets.empty())
         return;
-    m_presetLayout->addWidget(fieldLabel(QStringLiteral("Quick Presets"), m_presets));
-    auto *row = new QHBoxLayout;
+    m_presetLayout->addWidget(fieldLabel(tx(l10n::thrQuickPresets), m_presets));
+    // The presets wrap onto a second line rather than cut their names (Finnish ones are longer).
+    auto *row = new QWidget(m_presets);
+    auto *flow = new FlowLayout(6, row);
+    flow->setContentsMargins(0, 0, 0, 0);
     for (const auto &preset : presets) {
         auto *button = new VelmoraOutlinedButton(
-            preset.label, [this, label = preset.label] { applyPreset(label); }, m_presets);
+            preset.label, [this, label = preset.label] { applyPreset(label); }, row);
         button->setObjectName(QStringLiteral("threshold_preset_") + preset.label);
-        row->addWidget(button);
+        flow->addWidget(button);
     }
-    row->addStretch();
-    m_presetLayout->addLayout(row);
+    m_presetLayout->addWidget(row);
 }
 
 void ThresholdLineDialog::showErrors()
@@ -300,7 +307,7 @@ void ThresholdLineDialog::submit()
     if (m_done)
         return;
     const QString label = m_label->text().trimmed();
-    m_labelError = label.isEmpty() ? QStringLiteral("Please enter a label") : QString();
+    m_labelError = label.isEmpty() ? tx(l10n::thrEnterLabel) : QString();
     m_valueError
         = GraphUtils::validateThresholdValue(m_value->text(), m_variable).value_or(QString());
     showErrors();
@@ -374,7 +381,7 @@ ThresholdLinesPanel::ThresholdLinesPanel(GraphSettingsNotifier *notifier, QStrin
     layout->setContentsMargins(16, 8, 16, 16);
     const AppTheme theme = themeFor(this);
     auto *header = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Threshold Lines"), this);
+    auto *title = new QLabel(tx(l10n::thrLines), this);
     title->setStyleSheet(labelStyle(theme.scheme.onSurface, 15, 700));
     header->addWidget(title);
     header->addStretch();
@@ -386,7 +393,7 @@ ThresholdLinesPanel::ThresholdLinesPanel(GraphSettingsNotifier *notifier, QStrin
         [this](bool on) { m_notifier->toggleThresholdLines(on); });
     header->addWidget(toggle);
     auto *addButton = new VelmoraTextIconButton(
-        glyph::plus, QStringLiteral("Add"), [this] { add(); }, this);
+        glyph::plus, tx(l10n::thrAdd), [this] { add(); }, this);
     addButton->setObjectName(QStringLiteral("threshold_panel_add"));
     header->addWidget(addButton);
     auto *close = new VelmoraIconButton(
@@ -426,12 +433,12 @@ void ThresholdLinesPanel::rebuild()
     if (lines.empty()) {
         const QColor disabled = withAlpha(theme.scheme.onSurface, 0.38);
         auto *icon = new VelmoraGlyph(glyph::chartLine, 48, disabled, m_body);
-        auto *text = new QLabel(QStringLiteral("No threshold lines added"), m_body);
+        auto *text = new QLabel(tx(l10n::thrNoLines), m_body);
         text->setObjectName(QStringLiteral("threshold_empty_text"));
         text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(labelStyle(disabled, 13));
         auto *addButton = new VelmoraOutlinedButton(
-            QStringLiteral("Add Threshold Line"), [this] { add(); }, m_body);
+            tx(l10n::thrAddLine), [this] { add(); }, m_body);
         addButton->setObjectName(QStringLiteral("threshold_empty_add"));
         m_list->addStretch();
         m_list->addWidget(icon, 0, Qt::AlignHCenter);
@@ -467,7 +474,7 @@ void ThresholdLinesPanel::rebuild()
         titleRow->addWidget(chip);
         titleRow->addStretch();
         texts->addLayout(titleRow);
-        const QString valueText = QStringLiteral("Value: ") + realText(line.value);
+        const QString valueText = tx(l10n::thrValueOf).arg(realText(line.value));
         auto *subtitle = new QLabel(valueText, tile);
         subtitle->setStyleSheet(labelStyle(withAlpha(theme.scheme.onSurface, 0.7), 12));
         texts->addWidget(subtitle);
@@ -493,7 +500,7 @@ void ThresholdLinesPanel::rebuild()
                 + valueText;
     }
     auto *clearAll = new VelmoraOutlinedButton(
-        QStringLiteral("Clear All"), [this] { confirmClearAll(); }, m_body);
+        tx(l10n::thrClearAll), [this] { confirmClearAll(); }, m_body);
     clearAll->setGlyph(glyph::trash2);
     clearAll->setObjectName(QStringLiteral("threshold_clear_all"));
     m_list->addWidget(clearAll, 0, Qt::AlignHCenter);
@@ -526,10 +533,10 @@ void ThresholdLinesPanel::edit(const ThresholdLine &line)
 void ThresholdLinesPanel::confirmDelete(const ThresholdLine &line)
 {
     QPointer<ThresholdLinesPanel> self(this);
-    VelmoraDialog::alert<bool>(this, QStringLiteral("Delete Threshold Line"),
-        QStringLiteral("Delete \"%1\"?").arg(line.label),
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Delete"), true, VelmoraDialogActionStyle::destructive}},
+    VelmoraDialog::alert<bool>(this, tx(l10n::thrDeleteLine),
+        tx(l10n::thrDeleteNamed).arg(line.label),
+        {{tx(l10n::thrCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::thrDelete), true, VelmoraDialogActionStyle::destructive}},
         [self, id = line.id](std::optional<bool> ok) {
             if (self && ok.value_or(false))
                 self->m_notifier->removeThresholdLine(id);
@@ -539,10 +546,9 @@ void ThresholdLinesPanel::confirmDelete(const ThresholdLine &line)
 void ThresholdLinesPanel::confirmClearAll()
 {
     QPointer<ThresholdLinesPanel> self(this);
-    VelmoraDialog::alert<bool>(this, QStringLiteral("Clear All Threshold Lines"),
-        QStringLiteral("Delete all threshold lines?"),
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Clear All"), true, VelmoraDialogActionStyle::destructive}},
+    VelmoraDialog::alert<bool>(this, tx(l10n::thrClearAllLines), tx(l10n::thrDeleteAll),
+        {{tx(l10n::thrCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::thrClearAll), true, VelmoraDialogActionStyle::destructive}},
         [self](std::optional<bool> ok) {
             if (self && ok.value_or(false))
                 self->m_notifier->clearThresholdLines();

@@ -1,5 +1,8 @@
 #include "views/session_graph/graph/training_multi_value_graph.h"
+
 #include "core/foundation/l10n/texts/graph_view_texts.h"
+#include "core/foundation/l10n/texts/session_graph_texts.h"
+#include "core/foundation/types/readable_names.h"
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/registry/service_registry.h"
@@ -117,7 +120,7 @@ TrainingMultiValueGraph::TrainingMultiValueGraph(TrainingMultiValueGraphConfig c
     m_chartArea->setObjectName(QStringLiteral("graph_chart_area"));
     auto *areaLayout = new QVBoxLayout(m_chartArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    m_message = new QLabel(QStringLiteral("Loading…"), m_chartArea);
+    m_message = new QLabel(tx(l10n::sgLoading), m_chartArea);
     m_message->setObjectName(QStringLiteral("graph_message"));
     m_message->setAlignment(Qt::AlignCenter);
     areaLayout->addWidget(m_message);
@@ -424,13 +427,13 @@ void TrainingMultiValueGraph::rebuildChartArea(bool crossFade)
     if (!m_config.fillHeight)
         m_chartArea->setFixedHeight(mainGraphHeight(multi, int(selected.size())));
     if (!m_rows) {
-        m_message->setText(QStringLiteral("Loading…"));
+        m_message->setText(tx(l10n::sgLoading));
         m_message->show();
         m_modeName = QStringLiteral("loading");
         return;
     }
     if (m_rows->empty()) {
-        m_message->setText(kNoSampleData);
+        m_message->setText(tx(l10n::sgNoSampleData));
         m_message->show();
         m_charts->hide();
         m_modeName = QStringLiteral("empty");
@@ -744,8 +747,8 @@ QString TrainingMultiValueGraph::selectionTitle() const
 {
     if (!m_selection || !m_selection->hasSelection())
         return QString();
-    return QStringLiteral("Snapshot - ") + clockText(*m_selection->selectionStart())
-        + QStringLiteral(" to ") + clockText(*m_selection->selectionEnd());
+    return tx(l10n::sgSnapshot)
+        .arg(clockText(*m_selection->selectionStart()), clockText(*m_selection->selectionEnd()));
 }
 
 void TrainingMultiValueGraph::openSelectedAreaInDetailView(
@@ -761,16 +764,17 @@ void TrainingMultiValueGraph::openSelectedAreaInDetailView(
         return;
     auto rows = std::make_shared<const ChartRows>(
         m_rows->begin() + qsizetype(first), m_rows->begin() + qsizetype(last));
-    const QString title = QStringLiteral("Snapshot - ") + clockText(start) + QStringLiteral(" to ")
-        + clockText(end);
+    const QString title = tx(l10n::sgSnapshot).arg(clockText(start), clockText(end));
     std::optional<AthleteSettings> settings;
     if (m_config.detailsController)
         settings = m_config.detailsController->athleteSettings();
     auto *content
         = new SamplesGraphWrapper(rows, settings, title, start, end, m_axisSides, m_registry);
-    const QString windowTitle = QStringLiteral("Snapshot ")
-        + m_config.session->startTime.toLocal().toQDateTime().toString(QStringLiteral("HH:mm"))
-        + QStringLiteral(" - ") + m_config.session->type;
+    const QString windowTitle
+        = tx(l10n::sgSnapshotWindow)
+              .arg(m_config.session->startTime.toLocal().toQDateTime().toString(
+                       QStringLiteral("HH:mm")),
+                  sportDisplayName(m_config.session->type));
     manager->openInDetailView(content, windowTitle);
 }
 
@@ -871,7 +875,7 @@ void TrainingMultiValueGraph::rebuildStatsCard()
                 openSelectedAreaInDetailView(
                     *m_selection->selectionStart(), *m_selection->selectionEnd());
         },
-        QStringLiteral("Open in Detail View"), 16, card);
+        tx(l10n::sgOpenInDetailView), 16, card);
     open->setBorderless(false);
     open->setObjectName(QStringLiteral("Open in Detail View"));
     header->addWidget(open);
@@ -886,7 +890,7 @@ void TrainingMultiValueGraph::rebuildStatsCard()
 
     const QStringList selected = selectedVariables();
     if (selected.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("No variables selected"), card);
+        auto *none = new QLabel(tx(l10n::sgNoVariablesSelected), card);
         none->setObjectName(QStringLiteral("mini_graph_empty"));
         none->setAlignment(Qt::AlignCenter);
         none->setFixedHeight(kMiniChartHeightPx);
@@ -1031,8 +1035,8 @@ void TrainingMultiValueGraph::rebuildToolbar()
         auto *gear = buildMobileControlButton([this] { openVariableSheet(); }, m_toolbarHost);
         row->addWidget(gear);
     } else if (form == 0) {
-        auto *more = new VelmoraOutlinedIconButton(
-            glyph::ellipsis, QStringLiteral("More"), {}, m_toolbarHost);
+        auto *more
+            = new VelmoraOutlinedIconButton(glyph::ellipsis, tx(l10n::sgMore), {}, m_toolbarHost);
         more->setObjectName(QStringLiteral("graph_more"));
         more->setTooltipText(tx(l10n::graphOptionsTooltip));
         QPointer<VelmoraOutlinedIconButton> anchor(more);
@@ -1089,10 +1093,10 @@ void TrainingMultiValueGraph::showThresholdsPanel()
 void TrainingMultiValueGraph::confirmClearAllThresholds()
 {
     QPointer<TrainingMultiValueGraph> self(this);
-    VelmoraDialog::alert<bool>(this, QStringLiteral("Clear All Thresholds"),
-        QStringLiteral("Delete all threshold lines? This cannot be undone."),
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Clear All"), true, VelmoraDialogActionStyle::destructive}},
+    VelmoraDialog::alert<bool>(this, tx(l10n::sgClearAllThresholds),
+        tx(l10n::sgDeleteAllThresholdsUndo),
+        {{tx(l10n::thrCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::thrClearAll), true, VelmoraDialogActionStyle::destructive}},
         [self](std::optional<bool> ok) {
             if (self && self->m_settings && ok.value_or(false))
                 self->m_settings->clearThresholdLines();

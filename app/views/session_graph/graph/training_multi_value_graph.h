@@ -133,8 +133,6 @@ public:
     void confirmClearAllThresholds();
     void openVariableSheet();
 
-    static inline const QString kNoSampleData = QStringLiteral("No sample data available");
-
 Q_SIGNALS:
     /// The chart area was rebuilt (new charts).
     void chartsRebuilt();

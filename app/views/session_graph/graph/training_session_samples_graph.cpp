@@ -1,5 +1,9 @@
 #include "views/session_graph/graph/training_session_samples_graph.h"
 
+#include "core/foundation/l10n/texts/graph_view_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/l10n/texts/session_graph_texts.h"
+
 #include "core/foundation/registry/service_registry.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/dropdown/velmora_chip_with_dropdown.h"
@@ -76,7 +80,7 @@ QString samplesGraphPrimaryTitle(const TrainingSessionSamplesGraphController &co
         if (!controller.hiddenVariables().contains(key)
             && controller.sideOf(key) == YAxisSide::left)
             return axisTitle(key);
-    return QStringLiteral("Left Axis");
+    return tx(l10n::sgLeftAxis);
 }
 
 QString samplesGraphSecondaryTitle(const TrainingSessionSamplesGraphController &controller)
@@ -85,7 +89,7 @@ QString samplesGraphSecondaryTitle(const TrainingSessionSamplesGraphController &
         if (!controller.hiddenVariables().contains(key)
             && controller.sideOf(key) == YAxisSide::right)
             return axisTitle(key);
-    return QStringLiteral("Right Axis");
+    return tx(l10n::sgRightAxis);
 }
 
 TrainingSessionSamplesGraph::TrainingSessionSamplesGraph(std::shared_ptr<const ChartRows> rows,
@@ -112,7 +116,7 @@ TrainingSessionSamplesGraph::TrainingSessionSamplesGraph(std::shared_ptr<const C
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (m_rows->empty()) {
-        auto *none = new QLabel(kNoSampleData, this);
+        auto *none = new QLabel(tx(l10n::sgNoSampleData), this);
         none->setObjectName(QStringLiteral("samples_graph_empty"));
         none->setAlignment(Qt::AlignCenter);
         m_layout->addWidget(none);
@@ -197,7 +201,7 @@ void TrainingSessionSamplesGraph::rebuild()
             },
             {YAxisSide::left, YAxisSide::right},
             [](const YAxisSide &s) {
-                return s == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right");
+                return s == YAxisSide::left ? tx(l10n::graphMenuLeft) : tx(l10n::graphMenuRight);
             },
             100, m_chips);
         chip->setObjectName(QStringLiteral("samples_chip_") + key);
@@ -216,7 +220,7 @@ void TrainingSessionSamplesGraph::rebuild()
                                     withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
         auto *column = new QVBoxLayout(card);
         column->setContentsMargins(16, 16, 16, 16);
-        auto *title = new QLabel(QStringLiteral("Statistics"), card);
+        auto *title = new QLabel(tx(l10n::detStatistics), card);
         title->setStyleSheet(labelStyle(theme.scheme.onSurface, 15, 700));
         column->addWidget(title);
         column->addSpacing(16);

@@ -83,8 +83,6 @@ public:
     session_graph::Statistics statistics() const;
     QStringList chipLabels() const;
 
-    static inline const QString kNoSampleData = QStringLiteral("No sample data available");
-
 private:
     void rebuild();
 

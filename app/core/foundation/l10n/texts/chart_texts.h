@@ -31,6 +31,7 @@ namespace velmora::l10n {
     X(tileNextMonth, u"Next month", u"Seuraava kuukausi")                                          \
     X(tilePreviousYear, u"Previous year", u"Edellinen vuosi")                                      \
     X(tileNextYear, u"Next year", u"Seuraava vuosi")                                               \
+    X(tileValueOf, u"Value: %1", u"Arvo: %1")                                                      \
     X(tileActions, u"Widget actions", u"Widgetin toiminnot")                                       \
     X(composerAttachWidget, u"Attach widget to AI chat", u"Liitä widget avustajan keskusteluun")   \
     X(composerNoWidgetsToAttach, u"No widgets to attach", u"Ei liitettäviä widgettejä")            \
