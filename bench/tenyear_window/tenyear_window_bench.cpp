@@ -17,6 +17,7 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
@@ -45,6 +46,7 @@
 #include "views/session_explorer/session_explorer_workbench.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
+#include "views/session_map/elevation_profile_graph.h"
 #include "views/sleep/screens/details/open_sleep_details.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/sleep_explorer/sleep_explorer_page.h"
@@ -134,6 +136,21 @@ const TenYearDataset &dataset()
     return made;
 }
 
+/// With VELMORA_BENCH_TURN_EVENTS=<ms>, the events delivered for at least that long, at every
+/// nesting, kept until the probe's next tick, which writes them out under a gap of
+/// VELMORA_BENCH_LONG_TURNS or more (what a long turn is made of, when no one event is long).
+struct TurnEvent
+{
+    double startS, wallMs, cpuMs;
+    int depth, type;
+    QString name;
+};
+std::vector<TurnEvent> &turnEvents()
+{
+    static std::vector<TurnEvent> events;
+    return events;
+}
+
 /// The gaps between turns of the interface thread's event loop (a 1 ms timer's ticks), with
 /// the thread's own processor time in the longest, and the window's paints.
 class LoopProbe : public QObject
@@ -141,6 +158,7 @@ class LoopProbe : public QObject
 public:
     explicit LoopProbe(QElapsedTimer &clock) : m_clock(clock)
     {
+        m_ticker.setObjectName(QStringLiteral("probe_tick"));
         m_ticker.setTimerType(Qt::PreciseTimer);
         m_ticker.setInterval(1);
         connect(&m_ticker, &QTimer::timeout, this, [this] {
@@ -149,10 +167,17 @@ public:
             const double gap = now - m_lastTick;
             gaps.push_back(gap);
             // The monotonic clock's time too, which `perf record -k mono` stamps its samples with.
-            if (m_traceMs > 0 && gap >= m_traceMs)
+            if (m_traceMs > 0 && gap >= m_traceMs) {
+                const double end = monotonicSeconds();
                 std::fprintf(stderr,
                     "gap %6.1f ms (cpu %6.1f) ending at %.1f ms (monotonic %.6f s)\n", gap,
-                    cpu - m_lastCpu, now, monotonicSeconds());
+                    cpu - m_lastCpu, now, end);
+                for (const TurnEvent &e : turnEvents())
+                    std::fprintf(stderr, "    +%5.1f %*s%5.1f ms (cpu %5.1f) event %d %s\n",
+                        (e.startS - (end - gap / 1e3)) * 1e3, e.depth * 2, "", e.wallMs, e.cpuMs,
+                        e.type, qPrintable(e.name));
+            }
+            turnEvents().clear();
             if (gap > maxGapMs) {
                 maxGapMs = gap;
                 maxGapCpuMs = cpu - m_lastCpu;
@@ -169,6 +194,7 @@ public:
     }
     void restart()
     {
+        turnEvents().clear();
         gaps.clear();
         maxGapMs = maxGapCpuMs = 0;
         startCpuMs = threadCpuMs();
@@ -218,6 +244,7 @@ bool runUntil(const std::function<bool()> &done, int limitMs)
         return true;
     QEventLoop loop;
     QTimer poll;
+    poll.setObjectName(QStringLiteral("bench_poll"));
     poll.setInterval(1);
     bool reached = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -910,6 +937,38 @@ private:
     std::map<QObject *, int> m_polishes;
 };
 
+/// What the ride's page still waits for, as isLoadingParts reads it (VELMORA_BENCH_EACH=2 writes
+/// out each change of it with its time).
+QString rideWaitsFor(const TrainingSessionDetails *details)
+{
+    QStringList waits;
+    if (details->isWaitingForSamples())
+        waits << QStringLiteral("samples");
+    if (details->isBuilding())
+        waits << QStringLiteral("parts");
+    const auto add = [&]<typename Part>(Part *, const char *name) {
+        for (auto *p : details->findChildren<Part *>())
+            if (p->isLoading()) {
+                waits << QString::fromLatin1(name);
+                return;
+            }
+    };
+    add(static_cast<session_details::TrainingSessionEfficiencySection *>(nullptr), "efficiency");
+    add(static_cast<session_details::SessionEffortSection *>(nullptr), "effort");
+    add(static_cast<session_details::SessionPowerCurveSection *>(nullptr), "power curve");
+    add(static_cast<session_details::OptimalZoneRecommendation *>(nullptr), "optimal zone");
+    for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
+        if (!g->rowsReady() || !g->isSetUp())
+            waits << QStringLiteral("graph");
+    for (auto *map : details->findChildren<SlippyMapWidget *>())
+        if (map->isLineLayerPending())
+            waits << QStringLiteral("map lines");
+    for (auto *profile : details->findChildren<ElevationProfileGraph *>())
+        if (profile->isAreaPending())
+            waits << QStringLiteral("profile");
+    return waits.join(u',');
+}
+
 // From the request by id (as a table row's menu asks) until every section has its data.
 void BM_TenYearSixHourRideDetails(benchmark::State &state)
 {
@@ -935,6 +994,8 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         // The session with its samples on the page (the worker's read and mapping, and the
         // wait for the interface thread).
         double samplesMs = -1;
+        const bool traceWaits = qEnvironmentVariableIntValue("VELMORA_BENCH_EACH") == 2;
+        QString waits;
         const bool ok = runUntil(
             [&] {
                 if (!page)
@@ -948,6 +1009,12 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
                         shownMs = w.clock.nsecsElapsed() / 1e6 - from;
                 if (samplesMs < 0 && !details->isWaitingForSamples())
                     samplesMs = w.clock.nsecsElapsed() / 1e6 - from;
+                if (traceWaits)
+                    if (const QString now = rideWaitsFor(details); now != waits) {
+                        waits = now;
+                        std::fprintf(stderr, "  %6.1f ms: waits for %s\n",
+                            w.clock.nsecsElapsed() / 1e6 - from, qPrintable(waits));
+                    }
                 return !details->isLoadingParts();
             },
             20000);
@@ -957,10 +1024,13 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
         if (counter && ok)
             counter->report(page->details());
         counter.reset();
-        if (qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS") > 0)
+        // VELMORA_BENCH_EACH=1 writes out every opening's figures.
+        if (qEnvironmentVariableIntValue("VELMORA_BENCH_LONG_TURNS") > 0
+            || qEnvironmentVariableIsSet("VELMORA_BENCH_EACH"))
             std::fprintf(stderr,
-                "ride details opened at %.1f ms: ready in %.1f ms, max gap %.1f ms\n", from,
-                readyMs, w.probe->maxGapMs);
+                "ride details opened at %.1f ms: first screen %.1f, samples %.1f, ready in %.1f "
+                "ms, max gap %.1f ms (cpu %.1f)\n",
+                from, shownMs, samplesMs, readyMs, w.probe->maxGapMs, w.probe->maxGapCpuMs);
         if (!ok) {
             state.SkipWithError("the ride's details were not ready in 20 s");
             return;
@@ -985,6 +1055,10 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
     state.counters["stall_p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
     state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
     state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+    // The median opening's longest stall: the longest of ten is mostly the first opening's or
+    // the machine's, and hides a change of the turns every opening has.
+    state.counters["stall_max_median_ms"] = percentile(maxes, 0.5);
+    state.counters["stall_max_cpu_median_ms"] = percentile(maxCpu, 0.5);
     // The interface thread's processor time from the request to ready.
     state.counters["ui_cpu_ms"] = percentile(cpu, 0.5);
     state.counters["first_screen_ms"] = percentile(firstScreen, 0.5);
@@ -1240,10 +1314,21 @@ public:
         const int type = event->type();
         const QString name
             = receiver->metaObject()->className() + QStringLiteral(" ") + receiver->objectName();
+        const double startS = m_turnEventsMs > 0 ? monotonicSeconds() : 0;
+        const int depth = m_nesting++;
         ++m_depth;
         const bool done = QApplication::notify(receiver, event);
         --m_depth;
+        --m_nesting;
         const double ms = t.nsecsElapsed() / 1e6;
+        if (m_turnEventsMs > 0 && ms >= m_turnEventsMs) {
+            // Kept in the order they started, the outer event before what ran inside it.
+            auto &events = turnEvents();
+            auto at = events.end();
+            while (at != events.begin() && std::prev(at)->startS > startS)
+                --at;
+            events.insert(at, TurnEvent {startS, ms, threadCpuMs() - cpu, depth, type, name});
+        }
         const bool windowPaint = type == QEvent::Paint && receiver->isWidgetType()
             && (m_everyPaint || static_cast<QWidget *>(receiver)->isWindow());
         if (ms >= m_thresholdMs || windowPaint) {
@@ -1282,6 +1367,8 @@ private:
     // With VELMORA_BENCH_EVERY_PAINT as well, every widget's paint is listed with its place.
     bool m_everyPaint = false;
     int m_depth = 0;
+    int m_nesting = 0;
+    const double m_turnEventsMs = qEnvironmentVariable("VELMORA_BENCH_TURN_EVENTS").toDouble();
     // VELMORA_BENCH_TRACE_RESIZES=1 writes out every resize beside the long turns.
     const bool m_traceResizes = qEnvironmentVariableIntValue("VELMORA_BENCH_TRACE_RESIZES") > 0;
     // VELMORA_BENCH_TRACE_EVENTS=<type>,<type>... writes out every event of those types as it

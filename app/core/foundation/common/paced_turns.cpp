@@ -26,6 +26,7 @@ public:
     {
         // A zero-interval timer, not a posted call: calls posted while the loop hands out posted
         // events run in that same pass, so several turns' jobs ran back to back in one.
+        m_turn.setObjectName(QStringLiteral("paced_turn"));
         m_turn.setSingleShot(true);
         m_turn.setInterval(0);
         connect(&m_turn, &QTimer::timeout, this, [this] { runSome(); });

@@ -421,7 +421,14 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
 void TrainingSessionDetails::addMapPart(QWidget *band)
 {
     auto *layout = static_cast<QVBoxLayout *>(band->layout());
-    m_laterParts->add([this, band, layout] { buildMap(band, layout); });
+    // Built hidden in one part and shown in the next: made, polished and painted with its
+    // frosted controls in one turn, the map held the interface thread for more than a frame.
+    auto map = std::make_shared<QPointer<QWidget>>();
+    m_laterParts->add([this, band, layout, map] { *map = buildMap(band, layout); });
+    m_laterParts->add([map] {
+        if (*map)
+            (*map)->show();
+    });
 }
 
 void TrainingSessionDetails::fillSamples(TrainingSession session)
@@ -491,7 +498,7 @@ void TrainingSessionDetails::showKeyFigures()
     }
 }
 
-void TrainingSessionDetails::buildMap(QWidget *band, QVBoxLayout *layout)
+QWidget *TrainingSessionDetails::buildMap(QWidget *band, QVBoxLayout *layout)
 {
     auto session = m_shared;
     auto *map = new TrainingSessionMap(m_services->map, session, band);
@@ -521,10 +528,11 @@ void TrainingSessionDetails::buildMap(QWidget *band, QVBoxLayout *layout)
             const auto time = controller->currentTime();
             mapRef->setCurrentTime(time, time ? findPositionAtTime(*session, *time) : std::nullopt);
         });
+    // Shown by the next part, not by the layout's later call: shown then, the map was painted
+    // with the page and once more at its own show's repaint, and its frosted controls with it.
+    map->hide();
     layout->addWidget(map);
-    // Shown in this turn, not by the layout's later call: shown then, the map was painted with
-    // the page and once more at its own show's repaint, and its frosted controls with it.
-    map->show();
+    return map;
 }
 
 void TrainingSessionDetails::showMapFullScreen()

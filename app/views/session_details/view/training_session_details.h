@@ -107,7 +107,7 @@ private:
     void showKeyFigures();
     QWidget *buildMapBand(QWidget *parent);
     void addMapPart(QWidget *band);
-    void buildMap(QWidget *band, QVBoxLayout *layout);
+    QWidget *buildMap(QWidget *band, QVBoxLayout *layout);
 
     std::shared_ptr<const SessionDetailsServices> m_services;
     TrainingSessionDetailsController *m_controller = nullptr;
