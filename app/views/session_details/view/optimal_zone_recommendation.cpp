@@ -1,5 +1,6 @@
 #include "views/session_details/view/optimal_zone_recommendation.h"
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/types/clock.h"
 #include "stores/database/velmora_database.h"
@@ -54,17 +55,24 @@ OptimalZoneRecommendation::OptimalZoneRecommendation(
             return data;
         },
         [this](std::optional<ZoneRecommendationData> data) {
-            m_loading = false;
-            while (auto *item = m_layout->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            if (data && data->zone && !data->distribution.empty())
-                showData(*data);
-            else
-                setFixedHeight(0);
-            Q_EMIT loaded();
+            // Built in a paced part of its own, apart from the page's other results.
+            auto landed = std::make_shared<std::optional<ZoneRecommendationData>>(std::move(data));
+            pacedTurns::postPart(this, [this, landed] { land(*landed); });
         });
+}
+
+void OptimalZoneRecommendation::land(const std::optional<ZoneRecommendationData> &data)
+{
+    m_loading = false;
+    while (auto *item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (data && data->zone && !data->distribution.empty())
+        showData(*data);
+    else
+        setFixedHeight(0);
+    Q_EMIT loaded();
 }
 
 void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)

@@ -41,6 +41,7 @@ Q_SIGNALS:
     void loaded();
 
 private:
+    void land(const std::optional<ZoneRecommendationData> &data);
     void showData(const ZoneRecommendationData &data);
 
     QString m_sport;

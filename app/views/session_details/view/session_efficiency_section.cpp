@@ -1,5 +1,6 @@
 #include "views/session_details/view/session_efficiency_section.h"
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/premade_dashboard_texts.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
@@ -146,10 +147,15 @@ TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(
             return computeEfficiencyViewData(*copy, settings, split, std::move(trend));
         },
         [this](EfficiencyViewData data) {
-            m_data = std::move(data);
-            m_loading = false;
-            showData();
-            Q_EMIT loaded();
+            // Built in a paced part of its own: the page's results that land together (the
+            // load, the zone card, the graph's picture) were built and shown in one pass.
+            auto landed = std::make_shared<EfficiencyViewData>(std::move(data));
+            pacedTurns::postPart(this, [this, landed] {
+                m_data = std::move(*landed);
+                m_loading = false;
+                showData();
+                Q_EMIT loaded();
+            });
         });
 }
 

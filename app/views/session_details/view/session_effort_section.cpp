@@ -1,5 +1,6 @@
 #include "views/session_details/view/session_effort_section.h"
 
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/logger.h"
@@ -150,10 +151,14 @@ void SessionEffortSection::takeHistory(
 
 void SessionEffortSection::finish(EffortSnapshots snapshots)
 {
-    m_snapshots = std::move(snapshots);
-    m_loading = false;
-    showData();
-    Q_EMIT loaded();
+    // Built in a paced part of its own, apart from the page's other results landing with it.
+    auto landed = std::make_shared<EffortSnapshots>(std::move(snapshots));
+    pacedTurns::postPart(this, [this, landed] {
+        m_snapshots = std::move(*landed);
+        m_loading = false;
+        showData();
+        Q_EMIT loaded();
+    });
 }
 
 void SessionEffortSection::showData()
