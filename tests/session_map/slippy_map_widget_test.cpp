@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -193,6 +195,98 @@ TEST_F(SlippyMapTileTest, a_line_layer_drawn_on_a_worker_matches_the_one_drawn_a
     ASSERT_TRUE(waitUntil(
         [&] { return !onWorker->isLineLayerPending() && onWorker->grab().toImage() == expected; },
         10000));
+}
+
+/// The paints of a map and of a control laid over its corner, as the frosted ones are.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *map, QWidget *control) : m_map(map), m_control(control)
+    {
+        map->installEventFilter(this);
+        control->installEventFilter(this);
+    }
+    void clear()
+    {
+        mapPainted = QRegion();
+        controlPaints = 0;
+    }
+    QRegion mapPainted;
+    int controlPaints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (watched == m_map)
+                mapPainted += static_cast<QPaintEvent *>(event)->region();
+            else if (watched == m_control)
+                ++controlPaints;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_map;
+    QWidget *m_control;
+};
+
+TEST_F(SlippyMapTileTest, landed_tiles_and_line_layers_repaint_only_their_place)
+{
+    BackgroundWork work;
+    auto map = open({600, 400}, helsinki, server.urlTemplate("dark"));
+    map->setLineLayerWork(&work);
+    auto *control = new QWidget(map.get());
+    control->setGeometry(10, 10, 80, 30);
+    control->show();
+    PaintWatch watch(map.get(), control);
+    // What the window shows, against the map drawn whole: a place a change left unpainted
+    // shows what was there before.
+    const auto showsTheMap = [&] {
+        QTest::qWait(50);
+        const QImage shown = map->screen()
+                                 ->grabWindow(map->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        return shown == map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_TRUE(waitUntil([&] { return allShown(*map) && !map->isLineLayerPending(); }));
+    EXPECT_TRUE(showsTheMap());
+
+    // Lines in the lower right quarter, far from the control; then moved to the lower left.
+    const QSizeF view(600, 400);
+    const auto at = [&](QPointF p) { return latLngFromScreen(map->camera(), view, p); };
+    const std::vector<std::pair<QPointF, QPointF>> lines {
+        {{380, 300}, {520, 360}}, {{120, 300}, {250, 360}}};
+    for (const auto &[from, to] : lines) {
+        SCOPED_TRACE(from.x());
+        auto points
+            = std::make_shared<const std::vector<LatLng>>(std::vector<LatLng> {at(from), at(to)});
+        map->setPolylines({{points, 6, QColor(255, 0, 0), 0}});
+        // The paint for the new lines asks for the layer; what its landing repaints is watched.
+        map->repaint();
+        ASSERT_TRUE(map->isLineLayerPending());
+        watch.clear();
+        ASSERT_TRUE(waitUntil([&] { return !map->isLineLayerPending(); }, 10000));
+        QTest::qWait(50);
+        EXPECT_TRUE(watch.mapPainted.contains(((from + to) / 2).toPoint()));
+        EXPECT_FALSE(watch.mapPainted.contains(QPoint(300, 20)));
+        EXPECT_EQ(watch.controlPaints, 0);
+        // (The picture drawn whole for the comparison paints everything: watched before it.)
+        EXPECT_TRUE(showsTheMap());
+    }
+    // The old line's place was repainted too: no red is left there.
+    const QImage shown = map->screen()->grabWindow(map->winId()).toImage();
+    EXPECT_NE(shown.pixelColor(450, 330), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(185, 330), QColor(255, 0, 0));
+
+    // Tiles landing one by one after a move: each repaints its own square, and the window ends
+    // up showing every one of them.
+    server.setDelay(std::chrono::milliseconds(30));
+    map->moveTo({60.20, 24.99}, 12);
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return allShown(*map); }, 10000));
+    EXPECT_TRUE(showsTheMap());
 }
 
 TEST_F(SlippyMapTileTest, bad_coordinates_are_left_out_of_the_line)

@@ -53,7 +53,28 @@ SlippyMapWidget::SlippyMapWidget(
     setFocusPolicy(Qt::WheelFocus);
     m_loader = new TileLoader(std::move(http), std::move(cache), this);
     m_hits = new PolylineHitNotifier(this);
-    connect(m_loader, &TileLoader::tileLoaded, this, [this] { update(); });
+    // A landed tile repaints its own place, not the whole map and every control over it.
+    connect(m_loader, &TileLoader::tileLoaded, this, [this](const TileKey &key) {
+        QRectF changed;
+        for (const VisibleTile &tile : m_visible)
+            if (tile.key == key)
+                changed |= tile.screenRect;
+        if (!changed.isEmpty())
+            updateWorldRect(changed.translated(viewOriginWorldPx(m_camera, size())));
+    });
+}
+
+void SlippyMapWidget::updateWorldRect(const QRectF &changedWorld)
+{
+    // The frosted controls laid over a map blur what lies up to 15 px around them: a change that
+    // near one repaints it too.
+    constexpr int kBackdropReachPx = 16;
+    if (changedWorld.isEmpty())
+        return;
+    const QPointF origin = viewOriginWorldPx(m_camera, size());
+    const QRect changed = changedWorld.translated(-origin).toAlignedRect().adjusted(
+        -kBackdropReachPx, -kBackdropReachPx, kBackdropReachPx, kBackdropReachPx);
+    update(changed.intersected(rect()));
 }
 
 SlippyMapWidget::~SlippyMapWidget() = default;
@@ -326,6 +347,17 @@ std::vector<LayerLine> layerLinesIn(const std::vector<MapPolyline> &lines,
     return out;
 }
 
+/// Where lines drawn into a layer put ink, in world pixels.
+QRectF inkOf(const std::vector<LayerLine> &lines)
+{
+    QRectF ink;
+    for (const LayerLine &line : lines) {
+        const double pad = line.widthPx / 2 + 1;
+        ink |= line.line->boundsPx.adjusted(-pad, -pad, pad, pad);
+    }
+    return ink;
+}
+
 // Runs on the interface thread or a worker: it reads only what it is given.
 void drawLayerLines(QImage &layer, const QRectF &rectWorld, const std::vector<LayerLine> &lines)
 {
@@ -358,8 +390,9 @@ void SlippyMapWidget::paintLineLayer()
     m_lineLayer.setDevicePixelRatio(dpr);
     m_lineLayerValid = true;
     m_lineLayerZoom = m_camera.zoom;
-    drawLayerLines(
-        m_lineLayer, m_lineLayerRectWorld, layerLinesIn(m_lines, m_hitLines, m_lineLayerRectWorld));
+    const auto lines = layerLinesIn(m_lines, m_hitLines, m_lineLayerRectWorld);
+    m_lineLayerInkWorld = inkOf(lines);
+    drawLayerLines(m_lineLayer, m_lineLayerRectWorld, lines);
 }
 
 void SlippyMapWidget::setLineLayerWork(BackgroundWork *work)
@@ -384,6 +417,7 @@ void SlippyMapWidget::requestLineLayer(const QRectF &rectWorld)
     const double zoom = m_camera.zoom;
     const int version = m_linesVersion;
     auto lines = layerLinesIn(m_lines, m_hitLines, rectWorld);
+    const QRectF ink = inkOf(lines);
     QPointer<SlippyMapWidget> self(this);
     // One stream: a layer that lands after a newer request was made is dropped.
     runInBackground(
@@ -394,16 +428,29 @@ void SlippyMapWidget::requestLineLayer(const QRectF &rectWorld)
             drawLayerLines(layer, rectWorld, lines);
             return layer;
         },
-        [self, rectWorld, zoom, version](QImage layer) {
+        [self, rectWorld, zoom, version, ink](QImage layer) {
             if (!self)
                 return;
+            const double shownZoom = self->m_camera.zoom;
+            // The ink on screen now: a layer is drawn only at its own zoom.
+            const QRectF shownInk
+                = !self->m_lineLayer.isNull() && self->m_lineLayerZoom == shownZoom
+                ? self->m_lineLayerInkWorld
+                : QRectF();
             self->m_layerPending = false;
             self->m_lineLayer = std::move(layer);
             self->m_lineLayerRectWorld = rectWorld;
             self->m_lineLayerZoom = zoom;
+            self->m_lineLayerInkWorld = ink;
             // Lines, zoom or size that changed meanwhile ask for the layer again.
             self->m_lineLayerValid = version == self->m_linesVersion;
-            self->update();
+            // A current layer of the zoom shown changes the map only where either layer has ink
+            // (a long ride's track seldom runs under the controls); else the next paint asks for
+            // the layer again.
+            if (self->m_lineLayerValid && zoom == shownZoom)
+                self->updateWorldRect(ink | shownInk);
+            else
+                self->update();
         });
 }
 

@@ -148,6 +148,8 @@ private:
     void startFling(QPointF velocity);
     void stopFling();
     bool handleTouch(QTouchEvent *event);
+    /// Repaints `changedWorld` (world pixels) and the frosted controls over the map that blur it.
+    void updateWorldRect(const QRectF &changedWorld);
 
     MapCamera m_camera;
     QColor m_background = QColor::fromRgba(0xFFE0E0E0);
@@ -161,6 +163,9 @@ private:
     std::vector<MarkerLayer> m_markers;
     QImage m_lineLayer;
     QRectF m_lineLayerRectWorld;
+    // Where the layer's lines have ink, in world pixels: a layer that lands repaints only there
+    // and where the layer it replaces had ink.
+    QRectF m_lineLayerInkWorld;
     bool m_lineLayerValid = false;
     double m_lineLayerZoom = -1;
     // Counts line, zoom and size changes, so that a layer drawn for older ones is drawn again.
