@@ -32,6 +32,8 @@
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/activity/activity/activity_details_with_query.h"
+#include "views/commands/global_command_service.h"
+#include "views/date_menu/default_date_context_menu.h"
 #include "views/onboarding/onboarding_controller.h"
 #include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/planning/planning_calendar_views.h"
@@ -451,7 +453,9 @@ struct Stop
         link,
         linked,
         addThreshold,
-        thresholdLines
+        thresholdLines,
+        manualInput,
+        customMetricList
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -517,6 +521,10 @@ const Stop kStops[] = {
     {QStringLiteral("advanced settings"), page::settings, false, {"settings_advanced"}},
     {QStringLiteral("sign in"), page::settings, false, {"settings_sign_in"}},
     {QStringLiteral("custom metrics"), page::customMetrics},
+    {QStringLiteral("manual input"), page::home, false, {}, nullptr, {}, false,
+        Stop::Details::manualInput},
+    {QStringLiteral("custom metric list"), page::home, false, {}, nullptr, {}, false,
+        Stop::Details::customMetricList},
     {QStringLiteral("custom metric editor"), page::customMetrics, false,
         {"custom_metrics_add_empty"}, nullptr, {"custom_metrics_form_close"}},
     {QStringLiteral("tags"), page::tags},
@@ -569,6 +577,13 @@ protected:
             openNewestSessionDetails();
         if (stop.workbench)
             putNewestOnTheWorkbench();
+        // As a day's menu and the command palette open them.
+        if (stop.details == Stop::Details::manualInput)
+            if (auto hook = service<CustomMetricManualInputHook>())
+                hook->show(window(), DateTime::nowLocal());
+        if (stop.details == Stop::Details::customMetricList)
+            if (auto hook = service<CustomMetricListDialogHook>())
+                hook->open(window());
         if (stop.details == Stop::Details::addThreshold
             || stop.details == Stop::Details::thresholdLines)
             openThresholds(stop.details == Stop::Details::addThreshold);

@@ -1,6 +1,7 @@
 #include "views/custom_metrics/manual_input_form.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/manual_input_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/custom_metrics/custom_metric_repository.h"
@@ -274,11 +275,11 @@ std::optional<QString> CustomMetricAddManualInputController::check(
     const CustomMetric &metric, const QString &text) const
 {
     if (text.isEmpty())
-        return QStringLiteral("Please enter a value");
+        return tx(l10n::miEnterValue);
     if (metric.valueType == QStringLiteral("number") && !parsesAsNumber(text))
-        return QStringLiteral("Please enter a valid number");
+        return tx(l10n::miEnterNumber);
     if (m_inputMode == InputMode::session && m_selectedSessions.empty())
-        return QStringLiteral("Please select a session");
+        return tx(l10n::miSelectSession);
     return std::nullopt;
 }
 
@@ -287,7 +288,7 @@ void CustomMetricAddManualInputController::saveMultipleValues(std::function<void
     if (m_saving)
         return;
     if (m_selectedMetrics.empty()) {
-        m_errorMessage = QStringLiteral("Please select at least one metric");
+        m_errorMessage = tx(l10n::miSelectMetric);
         Q_EMIT changed();
         if (onDone)
             onDone(false);
@@ -298,7 +299,7 @@ void CustomMetricAddManualInputController::saveMultipleValues(std::function<void
     for (const CustomMetric &metric : m_selectedMetrics) {
         const QString text = textForMetric(metric);
         if (text.isEmpty()) {
-            m_metricErrors[metric.name] = QStringLiteral("Required");
+            m_metricErrors[metric.name] = tx(l10n::miRequired);
             leftOut = true;
             continue;
         }
@@ -345,7 +346,7 @@ void CustomMetricAddManualInputController::saveMultipleValues(std::function<void
             context->deleteLater();
             for (const QString &failure : failures) {
                 manualLog().error(QStringLiteral("Failed to save value: "), failure);
-                m_errorMessage = QStringLiteral("Failed to save value: ") + failure;
+                m_errorMessage = tx(l10n::miSaveFailed).arg(failure);
             }
             m_saving = false;
             Q_EMIT changed();
@@ -406,7 +407,7 @@ void AddManualInputView::rebuild()
     CustomMetricAddManualInputController *c = m_controller.get();
 
     if (!m_metric) {
-        auto *heading = new QLabel(QStringLiteral("Select Metrics"), m_content);
+        auto *heading = new QLabel(tx(l10n::miSelectMetrics), m_content);
         heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
         column->addWidget(heading);
         for (const CustomMetric &metric : c->availableMetrics()) {
@@ -433,7 +434,7 @@ void AddManualInputView::rebuild()
             column->addWidget(box);
         }
     } else {
-        auto *label = new QLabel(QStringLiteral("Metric"), m_content);
+        auto *label = new QLabel(tx(l10n::miMetric), m_content);
         column->addWidget(label);
         auto *value = new QLabel(m_metric->name, m_content);
         value->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -443,8 +444,8 @@ void AddManualInputView::rebuild()
     auto *tabs = new QTabBar(m_content);
     tabs->setObjectName(QStringLiteral("manual_input_tabs"));
     // "&&": a lone "&" would mark a shortcut letter.
-    tabs->addTab(QStringLiteral("Date && Time"));
-    tabs->addTab(QStringLiteral("Training Session"));
+    tabs->addTab(tx(l10n::miDateAndTime));
+    tabs->addTab(tx(l10n::miTrainingSession));
     tabs->setCurrentIndex(c->activeTab());
     connect(tabs, &QTabBar::currentChanged, this, [this](int index) {
         QMetaObject::invokeMethod(
@@ -453,7 +454,7 @@ void AddManualInputView::rebuild()
     column->addWidget(tabs);
     if (c->activeTab() == 0) {
         auto *dateRow = new QHBoxLayout;
-        dateRow->addWidget(new QLabel(QStringLiteral("Date: "), m_content));
+        dateRow->addWidget(new QLabel(tx(l10n::miDate), m_content));
         auto *date = new QDateEdit(c->selectedDate().toLocal().toQDateTime().date(), m_content);
         date->setObjectName(QStringLiteral("manual_input_date"));
         date->setCalendarPopup(true);
@@ -465,7 +466,7 @@ void AddManualInputView::rebuild()
         dateRow->addStretch(1);
         column->addLayout(dateRow);
         auto *timeRow = new QHBoxLayout;
-        timeRow->addWidget(new QLabel(QStringLiteral("Time: "), m_content));
+        timeRow->addWidget(new QLabel(tx(l10n::miTime), m_content));
         QTime shown(0, 0, 0);
         if (c->selectedTime())
             shown = c->selectedTime()->toLocal().toQDateTime().time();
@@ -481,7 +482,7 @@ void AddManualInputView::rebuild()
     } else if (c->isLoadingSessions()) {
         column->addWidget(busyIndicator(m_content), 0, Qt::AlignHCenter);
     } else if (c->sessions().empty()) {
-        auto *none = new QLabel(QStringLiteral("No training sessions found"), m_content);
+        auto *none = new QLabel(tx(l10n::miNoSessions), m_content);
         none->setObjectName(QStringLiteral("manual_input_no_sessions"));
         column->addWidget(none, 0, Qt::AlignHCenter);
     } else {
@@ -523,7 +524,7 @@ void AddManualInputView::rebuild()
         TextInputOptions options;
         options.label = bareName(metric);
         const bool number = metric.valueType == QStringLiteral("number");
-        options.hint = number ? QStringLiteral("Enter a number") : QStringLiteral("Enter a value");
+        options.hint = number ? tx(l10n::miEnterNumberHint) : tx(l10n::miEnterValueHint);
         options.errorText = c->getErrorForMetric(metric).value_or(QString());
         options.onChanged = [this, metric](const QString &text) {
             m_controller->setTextForMetric(metric, text);
@@ -554,7 +555,7 @@ void AddManualInputView::rebuild()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new VelmoraTextButton(
-        QStringLiteral("Cancel"),
+        tx(l10n::miCancel),
         [this] {
             if (m_onDismiss)
                 m_onDismiss();
@@ -563,7 +564,7 @@ void AddManualInputView::rebuild()
     cancel->setObjectName(QStringLiteral("manual_input_cancel"));
     buttons->addWidget(cancel);
     auto *saveButton = new VelmoraButton(
-        QStringLiteral("Save"), [this] { save(); }, m_content);
+        tx(l10n::miSave), [this] { save(); }, m_content);
     saveButton->setObjectName(QStringLiteral("manual_input_save"));
     saveButton->setEnabledFlag(!c->isSaving());
     buttons->addWidget(saveButton);
@@ -644,15 +645,14 @@ void ManualInputValuesList::rebuild()
         return;
     }
     if (m_error) {
-        auto *error
-            = new QLabel(QStringLiteral("Could not read the values: ") + *m_error, m_content);
+        auto *error = new QLabel(tx(l10n::miReadFailed).arg(*m_error), m_content);
         error->setObjectName(QStringLiteral("manual_input_values_error"));
         error->setWordWrap(true);
         column->addWidget(error);
         return;
     }
     if (m_values.empty()) {
-        auto *none = new QLabel(QStringLiteral("No manual input values yet"), m_content);
+        auto *none = new QLabel(tx(l10n::miNoValues), m_content);
         none->setObjectName(QStringLiteral("manual_input_values_empty"));
         column->addWidget(none, 0, Qt::AlignHCenter);
         return;
@@ -674,7 +674,7 @@ void ManualInputValuesList::rebuild()
         top->addWidget(text, 1);
         const QString id = value.id;
         auto *remove = new VelmoraIconButton(
-            glyph::trash2, [this, id] { deleteValue(id); }, QStringLiteral("Delete"), 16, inner);
+            glyph::trash2, [this, id] { deleteValue(id); }, tx(l10n::miDelete), 16, inner);
         remove->setObjectName(QStringLiteral("manual_input_value_delete"));
         top->addWidget(remove);
         lines->addLayout(top);
@@ -683,7 +683,7 @@ void ManualInputValuesList::rebuild()
             inner));
         if (value.trainingSessionId)
             lines->addWidget(
-                new QLabel(QStringLiteral("Session: ") + *value.trainingSessionId, inner));
+                new QLabel(tx(l10n::miSessionOf).arg(*value.trainingSessionId), inner));
         auto *card = new VelmoraCard(inner, rows);
         card->setPadding(8);
         card->setObjectName(QStringLiteral("manual_input_value_card"));

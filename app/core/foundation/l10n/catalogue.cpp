@@ -15,6 +15,7 @@
 #include "core/foundation/l10n/texts/explorer_texts.h"
 #include "core/foundation/l10n/texts/graph_view_texts.h"
 #include "core/foundation/l10n/texts/import_texts.h"
+#include "core/foundation/l10n/texts/manual_input_texts.h"
 #include "core/foundation/l10n/texts/map_texts.h"
 #include "core/foundation/l10n/texts/menu_texts.h"
 #include "core/foundation/l10n/texts/name_check_texts.h"
@@ -130,6 +131,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::chartTexts);
         append(texts, l10n::nameCheckTexts);
         append(texts, l10n::sessionGraphTexts);
+        append(texts, l10n::manualInputTexts);
         return texts;
     }();
     return all;
