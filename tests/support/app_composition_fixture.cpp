@@ -13,6 +13,7 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "query/engine/queryable_metrics_provider.h"
 #include "shell/app/app.h"
 #include "shell/app/startup.h"
 #include "shell/app/startup_initialization_steps.h"
@@ -305,6 +306,9 @@ void AppCompositionTest::stopApp()
     BackgroundWork::instance().drain();
     settle();
     ServiceRegistry::instance().clear();
+    // The process-wide catalogue knows the stores of this run only: the next run, perhaps on
+    // another HOME, probes its own.
+    QueryableMetricsProvider::instance().dispose();
     LogManager::reset();
     StartArguments::setCurrent({});
     settle();

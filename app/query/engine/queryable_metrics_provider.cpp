@@ -217,6 +217,8 @@ void QueryableMetricsProvider::dispose()
     m_appleHealthMetrics.clear();
     m_availableMetrics.clear();
     m_metricAvailability.clear();
+    // Emptied lists are no load: the next initialize() probes the stores again.
+    m_isInitialized = false;
     disconnect(this, nullptr, nullptr, nullptr);
 }
 
