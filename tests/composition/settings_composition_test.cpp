@@ -1,6 +1,6 @@
 // The settings a user changes on a fresh install, through the program's own start-up: the date
 // format kept across a restart, iCloud without a container, the wizard's top bar, and an API
-// password the keychain will not give or keep.
+// password the keychain will not give or keep, at the save and at the next start.
 #include "core/foundation/common/storage/in_memory_stores.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
@@ -198,6 +198,100 @@ TEST_F(SettingsComposition,
     }));
     saveGrab(window(), QStringLiteral("advanced_no_keychain_light"));
     stopHttpApiServer();
+}
+
+TEST_F(SettingsComposition,
+    an_api_password_the_keychain_will_not_keep_leaves_the_api_off_now_and_after_a_restart)
+{
+    struct Case
+    {
+        const char *name;
+        bool noService; // else the keychain reads but refuses the write
+        const char *notice;
+    } cases[] = {
+        {"keychain refuses the write", false,
+            "The API password is not stored in the keychain, so the HTTP API stays off. Enter "
+            "the password again and save to store it."},
+        {"no keychain service", true,
+            "The API password cannot be read from the keychain, so the HTTP API stays off. Enter "
+            "the password again and save to store it."},
+    };
+    bool first = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        keychain().setNoService(false);
+        keychain().setFailWrites(false);
+        ASSERT_NE(first ? startApp() : restartApp(), nullptr);
+        first = false;
+        // The API answers everyone, as it does once turned on without a user.
+        auto settings = service<SettingsNotifier>();
+        SettingsModel open = settings->settings();
+        open.httpServer.enabled = true;
+        open.httpServer.port = freeLoopbackPort();
+        open.httpServer.username.reset();
+        open.httpServer.password.reset();
+        bool saved = false;
+        settings->saveSettingsInBackground(
+            open, nullptr, [&](VoidResult r) { saved = r.isSuccess(); });
+        ASSERT_TRUE(waitUntil([&] { return saved; }));
+        ASSERT_TRUE(restartHttpApiServerFromSettings(
+            open.httpServer, httpApiServicesFromRegistry(registry()))
+                        .isSuccess());
+        ASSERT_TRUE(isHttpApiServerRunning());
+        if (c.noService)
+            keychain().setNoService(true);
+        else
+            keychain().setFailWrites(true);
+
+        ASSERT_NE(showPage(6), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
+        click(visibleWidget(QStringLiteral("settings_advanced")));
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_save")); }));
+        if (!visibleWidget(QStringLiteral("advanced_api_username")))
+            click(visibleWidget(QStringLiteral("advanced_api_auth")));
+        ASSERT_TRUE(
+            waitUntil([&] { return visibleWidget(QStringLiteral("advanced_api_username")); }));
+        for (const char *name : {"advanced_api_username", "advanced_api_password"}) {
+            auto *edit = visibleWidget(QString::fromLatin1(name))->findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr) << name;
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("api-user"));
+        }
+        click(visibleWidget(QStringLiteral("advanced_save")));
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_error")); }));
+        // The user asked for a sign-in the API cannot check: it stops rather than stay open.
+        EXPECT_TRUE(waitUntil([] { return !isHttpApiServerRunning(); }));
+        auto noticeShown = [&] {
+            auto *notice = qobject_cast<QLabel *>(
+                visibleWidget(QStringLiteral("advanced_password_unreadable")));
+            return notice && notice->text() == QString::fromUtf8(c.notice);
+        };
+
+        // The next start reads the user and no password: still no open API, and the page says so.
+        stopHttpApiServer();
+        ASSERT_NE(restartApp(), nullptr);
+        EXPECT_EQ(service<SettingsNotifier>()->settings().httpServer.username,
+            QStringLiteral("api-user"));
+        EXPECT_FALSE(isHttpApiServerRunning());
+        httplib::Client client("127.0.0.1", open.httpServer.port);
+        client.set_connection_timeout(2);
+        const auto answer = client.Get("/health");
+        EXPECT_FALSE(answer && answer->status == 200);
+        ASSERT_NE(showPage(6), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
+        click(visibleWidget(QStringLiteral("settings_advanced")));
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_save")); }));
+        EXPECT_TRUE(waitUntil(noticeShown));
+        EXPECT_TRUE(waitUntil([&] {
+            auto *status
+                = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("advanced_api_status")));
+            return status && status->text() == QStringLiteral("Not running");
+        }));
+        saveGrab(window(),
+            QStringLiteral("advanced_api_off_%1").arg(c.noService ? "no_keychain" : "refused"));
+        stopHttpApiServer();
+    }
 }
 
 } // namespace

@@ -204,7 +204,15 @@ TEST(HttpApiStartup, settings_decide_whether_and_where_the_server_runs)
 
     settings.enabled = true;
     settings.port = 0;
-    settings.username = QStringLiteral("athlete"); // no password: no authentication
+    // A user name without a password asks for a sign-in nothing could pass: no server.
+    settings.username = QStringLiteral("athlete");
+    const auto refused = startHttpApiServerFromSettings(settings, {});
+    EXPECT_TRUE(refused.isFailure());
+    EXPECT_TRUE(refused.error().message.contains("no password"))
+        << refused.error().message.toStdString();
+    EXPECT_FALSE(isHttpApiServerRunning());
+
+    settings.username.reset(); // no user: no authentication
     ASSERT_TRUE(startHttpApiServerFromSettings(settings, {}).isSuccess());
     ASSERT_TRUE(isHttpApiServerRunning());
     const int port = httpApiServerPort();

@@ -226,12 +226,16 @@ void AdvancedSettingsPage::refresh()
     m_credentials->setVisible(c.useAuthentication());
     m_status->setText(
         c.isRunning() ? tx(l10n::advRunningAt).arg(c.port()) : tx(l10n::advNotRunning));
-    bool unreadable = false;
+    // A user without a password keeps the API off, whether the keychain could not give the
+    // password or did not take it.
+    bool noPassword = false;
     if (const auto &holder = c.settingsNotifier()) {
         const HttpServerSettings &server = holder->settings().httpServer;
-        unreadable = server.passwordUnreadable && server.username && !server.password;
+        noPassword = server.username && !server.password;
+        m_passwordUnreadable->setText(tx(
+            server.passwordUnreadable ? l10n::advPasswordUnreadable : l10n::advPasswordNotStored));
     }
-    m_passwordUnreadable->setVisible(unreadable);
+    m_passwordUnreadable->setVisible(noPassword);
 }
 
 void AdvancedSettingsPage::setError(const QString &text)

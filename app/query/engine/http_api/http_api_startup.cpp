@@ -84,11 +84,14 @@ VoidResult startHttpApiServerFromSettings(
         getLogger("http_api").info(QStringLiteral("HTTP API server is disabled in settings"));
         return {};
     }
-    // A user whose password secure storage could not give must not get an open API.
-    if (settings.username && !settings.password && settings.passwordUnreadable) {
-        const QString message = QStringLiteral(
-            "HTTP API server not started: the password of user \"%1\" cannot be read from "
-            "secure storage")
+    // A sign-in was asked for: without a password to check it the API stays off rather than
+    // open, whether secure storage could not give the password or never took it.
+    if (settings.username && !settings.password) {
+        const QString message = (settings.passwordUnreadable
+                ? QStringLiteral("HTTP API server not started: the password of user \"%1\" "
+                                 "cannot be read from secure storage")
+                : QStringLiteral("HTTP API server not started: no password of user \"%1\" is "
+                                 "stored in secure storage"))
                                     .arg(*settings.username);
         getLogger("http_api").error(message);
         return Failure(message, FailureKind::passwordUnreadable);

@@ -74,6 +74,11 @@ namespace velmora::l10n {
         u"the password again and save to store it.",                                               \
         u"Rajapinnan salasanaa ei voi lukea avainnipusta, joten HTTP-rajapinta pysyy pois "        \
         u"päältä. Kirjoita salasana uudelleen ja tallenna se.")                                    \
+    X(advPasswordNotStored,                                                                        \
+        u"The API password is not stored in the keychain, so the HTTP API stays off. Enter the "   \
+        u"password again and save to store it.",                                                   \
+        u"Rajapinnan salasanaa ei ole tallennettu avainnippuun, joten HTTP-rajapinta pysyy pois "  \
+        u"päältä. Kirjoita salasana uudelleen ja tallenna se.")                                    \
     X(advRunningAt, u"Running at http://127.0.0.1:%1",                                             \
         u"Käynnissä osoitteessa http://127.0.0.1:%1")                                              \
     X(advNotRunning, u"Not running", u"Ei käynnissä")                                              \
