@@ -143,6 +143,23 @@ TEST_F(BackupRestoreTest, restore_without_backups_fails_with_its_message)
     EXPECT_EQ(result.error().message, "No iCloud backups available");
 }
 
+/// A manual timer that counts the live ones.
+class CountedTimer final : public ToastTimer
+{
+public:
+    explicit CountedTimer(int &live) : m_live(live) { ++m_live; }
+    ~CountedTimer() override { --m_live; }
+    void start(int milliseconds, std::function<void()> onTimeout) override
+    {
+        manual.start(milliseconds, std::move(onTimeout));
+    }
+    void stop() override { manual.stop(); }
+    ManualToastTimer manual;
+
+private:
+    int &m_live;
+};
+
 /// The restore dialogs on a window of each width class, over real backups.
 class RestoreDialogTest : public test::KitWindowTest
 {
@@ -157,8 +174,8 @@ protected:
         services.backups = service;
         services.quit = [this] { ++quits; };
         services.makeTimer = [this] {
-            auto timer = std::make_unique<ManualToastTimer>();
-            timers.push_back(timer.get());
+            auto timer = std::make_unique<CountedTimer>(liveTimers);
+            timers.push_back(&timer->manual);
             return timer;
         };
     }
@@ -209,6 +226,7 @@ protected:
     std::shared_ptr<ICloudBackupService> service;
     RestoreDialogServices services;
     std::vector<ManualToastTimer *> timers;
+    int liveTimers = 0;
     int quits = 0;
     std::optional<bool> result;
     int answers = 0;
@@ -329,6 +347,25 @@ TEST_P(RestoreDialogTest, a_successful_restore_closes_true_and_quits_after_three
     dialogButton("Close App")->click();
     flush();
     EXPECT_EQ(quits, 1) << "the process ends once";
+}
+
+TEST_P(RestoreDialogTest, the_exit_timer_is_freed_whichever_ends_the_process_first)
+{
+    // The button first, then the timer (whose dialog stays open, so it comes last).
+    for (const bool buttonFirst : {true, false}) {
+        showRestoreSuccessAndExit(window.get(), services);
+        flush();
+        ASSERT_EQ(liveTimers, 1);
+        if (buttonFirst) {
+            ASSERT_NE(dialogButton("Close App"), nullptr);
+            dialogButton("Close App")->click();
+        } else {
+            timers.back()->advance(kRestoreExitDelayMs);
+        }
+        flush();
+        EXPECT_EQ(liveTimers, 0) << (buttonFirst ? "button first" : "timer first");
+    }
+    EXPECT_EQ(quits, 2);
 }
 
 TEST_P(RestoreDialogTest, progress_rises_while_a_restore_runs_and_is_gone_at_its_end)

@@ -299,6 +299,20 @@ void RestoreBackupDialogContent::onRestored(const Result<bool> &result, RestoreR
     showRestoreSuccessAndExit(window, services);
 }
 
+namespace {
+
+class ExitTimerKeeper : public QObject
+{
+public:
+    ExitTimerKeeper(QObject *parent, std::unique_ptr<ToastTimer> exitTimer)
+        : QObject(parent), timer(std::move(exitTimer))
+    {
+    }
+    const std::unique_ptr<ToastTimer> timer;
+};
+
+} // namespace
+
 void showRestoreSuccessAndExit(QWidget *context, const RestoreDialogServices &services)
 {
     // Either path ends the process; whichever comes first wins.
@@ -311,9 +325,15 @@ void showRestoreSuccessAndExit(QWidget *context, const RestoreDialogServices &se
         quit();
         return;
     }
-    std::shared_ptr<ToastTimer> timer = services.makeTimer
-        ? std::shared_ptr<ToastTimer>(services.makeTimer())
-        : std::make_shared<QtToastTimer>();
+    // The window keeps the timer: one that kept itself through its own callback was never freed
+    // when the button quit first, and freed itself while its callback still ran.
+    QPointer<ExitTimerKeeper> keeper = new ExitTimerKeeper(
+        context, services.makeTimer ? services.makeTimer() : std::make_unique<QtToastTimer>());
+    const auto quitAndDrop = [quit, keeper] {
+        quit();
+        if (keeper)
+            keeper->deleteLater();
+    };
     VelmoraDialogOptions options;
     options.title = QStringLiteral("Restore Complete");
     options.message = QStringLiteral("Database has been restored. The app will now close.\n"
@@ -325,12 +345,8 @@ void showRestoreSuccessAndExit(QWidget *context, const RestoreDialogServices &se
         holdOpen = [](QWidget *parent, DialogCloser<bool>) { return makeHoldOpenContent(parent); };
     VelmoraDialog::show<bool>(context, std::move(holdOpen), options,
         {{QStringLiteral("Close App"), true, VelmoraDialogActionStyle::primary}},
-        [quit](std::optional<bool>) { quit(); });
-    // The timer keeps itself until it fires: nothing outlives the quit.
-    timer->start(kRestoreExitDelayMs, [quit, timer]() mutable {
-        quit();
-        timer.reset();
-    });
+        [quitAndDrop](std::optional<bool>) { quitAndDrop(); });
+    keeper->timer->start(kRestoreExitDelayMs, quitAndDrop);
 }
 
 void RestoreBackupDialog::show(QWidget *context, BackupLocation location,
