@@ -107,8 +107,8 @@ TEST(FitFieldDecoding, texts_split_at_NUL_and_a_leading_NUL_is_no_value)
         ASSERT_TRUE(m);
         EXPECT_EQ(m->productName(), c.value) << c.bytes.toHex().toStdString();
     }
-    const auto field = decodeOne(0, {{8, 5, 0x07}}, QByteArray("abc\0\0", 5)).getField(8);
-    EXPECT_EQ(field->length(), 2);
+    const auto message = decodeOne(0, {{8, 5, 0x07}}, QByteArray("abc\0\0", 5));
+    EXPECT_EQ(message.getField(8)->length(), 2);
 }
 
 TEST(FitFieldDecoding, sub_fields_follow_their_reference_field)

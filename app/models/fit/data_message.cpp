@@ -214,7 +214,7 @@ Field DataMessage::timestampFromHeader(const FieldProfile *profile) const
     return f;
 }
 
-std::optional<Field> DataMessage::getField(int id) const
+std::optional<Field> DataMessage::getField(int id) const &
 {
     if (m_built) {
         for (const auto &f : m_built->fields) {
@@ -238,7 +238,7 @@ std::optional<Field> DataMessage::getField(int id) const
     return std::nullopt;
 }
 
-std::vector<Field> DataMessage::fields() const
+std::vector<Field> DataMessage::fields() const &
 {
     std::vector<Field> result;
     if (m_built) {
@@ -263,7 +263,7 @@ std::vector<Field> DataMessage::fields() const
     return result;
 }
 
-std::vector<DeveloperField> DataMessage::developerFields() const
+std::vector<DeveloperField> DataMessage::developerFields() const &
 {
     std::vector<DeveloperField> result;
     if (m_built) {
@@ -294,7 +294,7 @@ std::vector<DeveloperField> DataMessage::developerFields() const
     return result;
 }
 
-std::optional<DeveloperField> DataMessage::getDeveloperField(int developerDataIndex, int id) const
+std::optional<DeveloperField> DataMessage::getDeveloperField(int developerDataIndex, int id) const &
 {
     for (const auto &f : developerFields()) {
         if (f.developerDataIndex() == developerDataIndex && f.id() == id)

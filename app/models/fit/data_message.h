@@ -82,11 +82,18 @@ public:
 
     /// The field of that number: every profile field exists (size 0 when not carried); a
     /// generic message has the fields of its definition.
-    std::optional<Field> getField(int id) const;
+    /// A field is a view of the message's bytes: taken from a temporary message, it would read
+    /// freed memory once the message is gone, so that does not compile.
+    std::optional<Field> getField(int id) const &;
+    std::optional<Field> getField(int id) const && = delete;
     /// Every field, in profile order (definition order for a generic message).
-    std::vector<Field> fields() const;
-    std::vector<DeveloperField> developerFields() const;
-    std::optional<DeveloperField> getDeveloperField(int developerDataIndex, int id) const;
+    std::vector<Field> fields() const &;
+    std::vector<Field> fields() const && = delete;
+    std::vector<DeveloperField> developerFields() const &;
+    std::vector<DeveloperField> developerFields() const && = delete;
+    std::optional<DeveloperField> getDeveloperField(int developerDataIndex, int id) const &;
+    std::optional<DeveloperField> getDeveloperField(
+        int developerDataIndex, int id) const && = delete;
     /// The first of the field's sub-fields whose reference field holds one of its values.
     const SubField *getValidSubField(const Field &field) const;
 
