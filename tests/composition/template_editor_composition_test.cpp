@@ -720,7 +720,8 @@ TEST_F(
             && (*stored[0].structure[3].steps)[0].intensityTarget->maxValue
             == std::optional<double>(170);
     }));
-    const auto &stored = *storedTemplates()[0].structure[3].steps;
+    const auto templates = storedTemplates();
+    const auto &stored = *templates[0].structure[3].steps;
     EXPECT_EQ(stored[0].intensityTarget->minValue, std::optional<double>(150));
     EXPECT_EQ(stored[1].name, QStringLiteral("Down"));
 }
