@@ -2,6 +2,7 @@
 
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/filled_line.h"
 #include "kit/ui_kit/utils/painted_text_item.h"
 
 #include <QEvent>
@@ -101,23 +102,6 @@ private:
     int m_lines;
 };
 
-/// A line filled with one colour: a sheet of its own restyled the line and cost its polish.
-class ActivityDividerLine final : public QWidget
-{
-public:
-    ActivityDividerLine(QColor color, QWidget *parent) : QWidget(parent), m_color(color) { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), m_color);
-    }
-
-private:
-    QColor m_color;
-};
-
 } // namespace
 
 QLabel *activityLabel(const QString &text, const TextStyle &style, const QColor &color,
@@ -156,7 +140,7 @@ PaintedTextItem *activityText(PaintedTextBox *box, const QString &text, const Te
 
 QWidget *activityDivider(QWidget *parent, const QString &objectName)
 {
-    auto *line = new ActivityDividerLine(appThemeOf(parent).outlineColor, parent);
+    auto *line = new FilledLine(appThemeOf(parent).outlineColor, parent);
     line->setObjectName(objectName.isEmpty() ? QStringLiteral("activity_divider") : objectName);
     line->setFixedHeight(1);
     return line;

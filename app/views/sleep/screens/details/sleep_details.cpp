@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/sleep_details_texts.h"
+#include "kit/ui_kit/utils/filled_line.h"
 
 #include "core/foundation/common/run_in_background.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
@@ -46,26 +47,9 @@ QWidget *heading(const QString &text, QWidget *parent)
     return label;
 }
 
-/// A one-pixel line in the look's divider colour.
-class SleepDivider final : public QFrame
-{
-public:
-    SleepDivider(QColor color, QWidget *parent) : QFrame(parent), m_color(color) { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), m_color);
-    }
-
-private:
-    QColor m_color;
-};
-
 QFrame *divider(const SleepChartStyle &style, QWidget *parent)
 {
-    auto *line = new SleepDivider(style.divider, parent);
+    auto *line = new FilledLine(style.divider, parent);
     line->setObjectName(QStringLiteral("sleep_divider"));
     line->setFixedHeight(1);
     return line;
