@@ -47,6 +47,28 @@ protected:
                 return row;
         return nullptr;
     }
+    // On the advanced page, the API's sign-in fields shown, both typed "api-user", and saved.
+    void saveApiSignInTyped()
+    {
+        ASSERT_NE(showPage(6), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
+        click(visibleWidget(QStringLiteral("settings_advanced")));
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_save")); }));
+        if (!visibleWidget(QStringLiteral("advanced_api_username")))
+            click(visibleWidget(QStringLiteral("advanced_api_auth")));
+        ASSERT_TRUE(
+            waitUntil([&] { return visibleWidget(QStringLiteral("advanced_api_username")); }));
+        for (const char *name : {"advanced_api_username", "advanced_api_password"}) {
+            QWidget *field = visibleWidget(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            auto *edit = field->findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr) << name;
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("api-user"));
+        }
+        click(visibleWidget(QStringLiteral("advanced_save")));
+    }
     QString toastTitle() const
     {
         auto toaster = service<VelmoraToaster>();
@@ -158,22 +180,7 @@ TEST_F(SettingsComposition,
         restartHttpApiServerFromSettings(open.httpServer, httpApiServicesFromRegistry(registry()))
             .isSuccess());
     ASSERT_TRUE(isHttpApiServerRunning());
-    ASSERT_NE(showPage(6), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
-    click(visibleWidget(QStringLiteral("settings_advanced")));
-    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_save")); }));
-    if (!visibleWidget(QStringLiteral("advanced_api_username")))
-        click(visibleWidget(QStringLiteral("advanced_api_auth")));
-    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_api_username")); }));
-    for (const char *name : {"advanced_api_username", "advanced_api_password"}) {
-        QWidget *field = visibleWidget(QString::fromLatin1(name));
-        ASSERT_NE(field, nullptr) << name;
-        auto *edit = field->findChild<QLineEdit *>();
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("api-user"));
-    }
-    click(visibleWidget(QStringLiteral("advanced_save")));
+    ASSERT_NO_FATAL_FAILURE(saveApiSignInTyped());
     auto *error = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("advanced_error")));
     ASSERT_TRUE(waitUntil([&] {
         error = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("advanced_error")));
@@ -243,22 +250,7 @@ TEST_F(SettingsComposition,
         else
             keychain().setFailWrites(true);
 
-        ASSERT_NE(showPage(6), nullptr);
-        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
-        click(visibleWidget(QStringLiteral("settings_advanced")));
-        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_save")); }));
-        if (!visibleWidget(QStringLiteral("advanced_api_username")))
-            click(visibleWidget(QStringLiteral("advanced_api_auth")));
-        ASSERT_TRUE(
-            waitUntil([&] { return visibleWidget(QStringLiteral("advanced_api_username")); }));
-        for (const char *name : {"advanced_api_username", "advanced_api_password"}) {
-            auto *edit = visibleWidget(QString::fromLatin1(name))->findChild<QLineEdit *>();
-            ASSERT_NE(edit, nullptr) << name;
-            edit->setFocus();
-            edit->clear();
-            QTest::keyClicks(edit, QStringLiteral("api-user"));
-        }
-        click(visibleWidget(QStringLiteral("advanced_save")));
+        ASSERT_NO_FATAL_FAILURE(saveApiSignInTyped());
         ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_error")); }));
         // The user asked for a sign-in the API cannot check: it stops rather than stay open.
         EXPECT_TRUE(waitUntil([] { return !isHttpApiServerRunning(); }));
