@@ -15,6 +15,7 @@
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_state.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "kit/graphs/graph_empty_state.h"
 #include "kit/graphs/rich_legend_widget.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
@@ -24,6 +25,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/utils/painted_text_item.h"
 #include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_widget.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "shell/navigation/velmora_app.h"
@@ -46,6 +48,7 @@
 #include "views/session_graph/graph/training_multi_value_graph.h"
 #include "views/sleep/screens/details/open_sleep_details.h"
 #include "views/sleep/screens/details/sleep_details.h"
+#include "views/sleep_explorer/sleep_explorer_side_list.h"
 #include "views/template_editor/editor_select.h"
 
 #include <QAbstractButton>
@@ -96,6 +99,8 @@ const QStringList kNotFromTheCatalogue {
     QStringLiteral("Intervals.icu"),
     QStringLiteral("Apple Health"),
     QStringLiteral("iCloud Drive"),
+    // stored names: the reference sessions' device
+    QStringLiteral("Forerunner 945"),
     // the languages, each in its own
     QStringLiteral("English"),
     QStringLiteral("Suomi"),
@@ -115,11 +120,11 @@ const QStringList kNotFromTheCatalogue {
     QStringLiteral("TSS"),
     QStringLiteral("AI"),
 };
-/// Texts made of data alone: numbers with their units (thousands as "k"), dates and times,
-/// versions, addresses (e-mail, file and web), a password's mask, a sign drawn as a picture (the
-/// icon font's glyphs), an elided end.
+/// Texts made of data alone: numbers with their units (thousands as "k") or a change's arrow,
+/// dates and times, versions, addresses (e-mail, file and web), a password's mask, a sign drawn
+/// as a picture (the icon font's glyphs), an elided end.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→#*?✦…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
+    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘#*?✦…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -226,12 +231,20 @@ void collectTexts(QList<Shown> &out, QWidget *root)
             addText(out, bar->valuesText(), w, "painted goal values");
             addText(out, bar->percentageText(), w, "painted goal share");
         }
+        if (auto *month = qobject_cast<SleepMonthHeader *>(w))
+            addText(out, month->title(), w, "painted month");
+        if (auto *empty = qobject_cast<GraphEmptyState *>(w))
+            addText(out, empty->text(), w, "painted empty state");
         if (auto *legend = qobject_cast<RichLegendWidget *>(w))
             for (const RichLegendWidget::Item &item : legend->items()) {
                 addText(out, item.name, w, "painted legend name");
                 addText(out, item.value, w, "painted legend value");
                 addText(out, item.detail, w, "painted legend detail");
             }
+        // The details pages paint their static lines instead of holding labels.
+        if (auto *box = dynamic_cast<PaintedTextBox *>(w))
+            for (const PaintedTextItem *item : box->texts())
+                addText(out, item->text(), w, "painted text");
         if (auto *label = qobject_cast<QLabel *>(w))
             addText(out, label->text(), w, "label");
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
@@ -467,7 +480,10 @@ struct Stop
 const QStringList kPagesNotYetInFinnish {};
 
 /// What a user reaches that this check does not open yet, so its texts are unchecked.
-const QStringList kNotCheckedYet {};
+const QStringList kNotCheckedYet {
+    // It opens only over a backup found in the iCloud folder, which the start-up here has none of.
+    QStringLiteral("the backup restore dialog"),
+};
 
 /// The premade dashboards the home page shows, named as the new-dashboard dialog names them for
 /// a Finnish user.
@@ -517,6 +533,13 @@ const Stop kStops[] = {
         "integration_info_close"},
     {QStringLiteral("intervals"), page::integrations, false, {"integration_tile_intervals"},
         "integration_info_close"},
+    // The account exports' import dialogs, over their pages.
+    {QStringLiteral("polar import history"), page::integrations, false,
+        {"integration_tile_polar", "integration_import_history"}, nullptr,
+        {"integration_info_close"}},
+    {QStringLiteral("garmin import history"), page::integrations, false,
+        {"integration_tile_garmin", "integration_import_history"}, nullptr,
+        {"integration_info_close"}},
     {QStringLiteral("settings"), page::settings},
     {QStringLiteral("advanced settings"), page::settings, false, {"settings_advanced"}},
     {QStringLiteral("sign in"), page::settings, false, {"settings_sign_in"}},

@@ -172,7 +172,7 @@ protected:
 TEST_P(SimpleGraphView, messages_rebuilds_columns_and_trackball)
 {
     SimpleGraph empty(settingsOf(dataOf({})), &host);
-    EXPECT_EQ(empty.shownMessage(), SimpleGraph::kNoData);
+    EXPECT_EQ(empty.shownMessage(), QStringLiteral("No data to display"));
     SimpleGraph noField(settingsOf(dataOf({{Value("a"), Value(1)}}, "")), &host);
     EXPECT_EQ(noField.shownMessage(), SimpleGraph::kNoField);
 

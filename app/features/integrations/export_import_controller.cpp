@@ -2,6 +2,9 @@
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/stored_data_changes.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/import_texts.h"
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "features/integrations/sync_progress.h"
 
 #include <QCoreApplication>
@@ -115,16 +118,15 @@ void ExportImportController::notify(SnackbarType type, const QString &title, con
 void ExportImportController::refuseWithoutSource(const QString &message)
 {
     m_noFileSelected = true;
-    notify(SnackbarType::error, QStringLiteral("Error"), message);
+    notify(SnackbarType::error, tx(l10n::commonError), message);
     Q_EMIT changed();
 }
 
 void ExportImportController::failBeforeStart(const QString &why)
 {
     (*m_logger).error(m_failureLog, why);
-    m_importStatusText = QStringLiteral("Import failed: ") + why;
-    notify(SnackbarType::error, QStringLiteral("Import Failed"),
-        QStringLiteral("Error importing data: ") + why);
+    m_importStatusText = tx(l10n::hiImportFailedBecause).arg(why);
+    notify(SnackbarType::error, tx(l10n::hiImportFailedTitle), tx(l10n::hiErrorImporting).arg(why));
     Q_EMIT changed();
 }
 
@@ -162,13 +164,12 @@ void ExportImportController::finishFailed(const QString &why)
 {
     m_isImporting = false;
     (*m_logger).error(m_failureLog, why);
-    m_importStatusText = QStringLiteral("Import failed: ") + why;
+    m_importStatusText = tx(l10n::hiImportFailedBecause).arg(why);
     if (m_reporter) {
-        m_reporter->setSyncStatus(m_name, QStringLiteral("Import failed"));
+        m_reporter->setSyncStatus(m_name, tx(l10n::importFailedTitle));
         m_reporter->finishSync(syncIntegration());
     }
-    notify(SnackbarType::error, QStringLiteral("Import Failed"),
-        QStringLiteral("Error importing data: ") + why);
+    notify(SnackbarType::error, tx(l10n::hiImportFailedTitle), tx(l10n::hiErrorImporting).arg(why));
 }
 
 void ExportImportController::finishWithStatus(const QString &statusText)

@@ -1,6 +1,7 @@
 #include "kit/graphs/graph_empty_state.h"
 
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -53,6 +54,12 @@ GraphEmptyState::GraphEmptyState(QString text, QWidget *parent)
     f.setWeight(QFont::Medium);
     setFont(f);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The text is painted, so a switch of language reaches it only here.
+    onUiLanguageChange(this, [this] {
+        m_text = retranslatedText(m_text);
+        updateGeometry();
+        update();
+    });
 }
 
 QStringList GraphEmptyState::shownLines() const

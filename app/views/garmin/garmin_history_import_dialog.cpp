@@ -1,5 +1,7 @@
 #include "views/garmin/garmin_history_import_dialog.h"
 
+#include "core/foundation/l10n/texts/athlete_texts.h"
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 
 namespace velmora {
@@ -22,17 +24,15 @@ ExportImportDialogTexts garminTexts()
 {
     ExportImportDialogTexts t;
     t.objectPrefix = QStringLiteral("garmin");
-    t.title = QStringLiteral("Import Historical Garmin Connect Data");
-    t.intro = QStringLiteral(
-        "Select either a zip file or folder containing your Garmin Connect export data.");
-    t.selectButton = QStringLiteral("Select Garmin Export (Zip or Folder)");
-    t.noSource = QStringLiteral("No file or folder selected");
-    t.sourceMissing = QStringLiteral("Please select a Garmin Connect export zip file or folder");
-    t.kinds = {QStringLiteral("Training Session Data (.fit files)"),
-        QStringLiteral("Daily Activity Data"), QStringLiteral("Heart Rate Zones"),
-        QStringLiteral("Power Zones"), QStringLiteral("Sleep Data")};
-    t.zipPickerTitle = QStringLiteral("Select Garmin Export");
-    t.folderPickerTitle = QStringLiteral("Select Garmin Export Folder");
+    t.title = tx(l10n::hiGarminTitle);
+    t.intro = tx(l10n::hiGarminIntro);
+    t.selectButton = tx(l10n::hiGarminSelect);
+    t.noSource = tx(l10n::hiNoFileOrFolder);
+    t.sourceMissing = tx(l10n::hiGarminMissing);
+    t.kinds = {tx(l10n::hiGarminFit), tx(l10n::hiDailyActivity), tx(l10n::athHrZones),
+        tx(l10n::athPowerZones), tx(l10n::hiSleepData)};
+    t.zipPickerTitle = tx(l10n::hiGarminZipPicker);
+    t.folderPickerTitle = tx(l10n::hiGarminFolderPicker);
     t.zipOverride = &garminZip();
     t.folderOverride = &garminFolder();
     return t;

@@ -1,5 +1,7 @@
 #include "views/history_import/export_import_dialog.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "features/integrations/export_import_controller.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -68,7 +70,7 @@ ExportImportDialogContent::ExportImportDialogContent(ExportImportController &con
     m_sourceError = errorLine(m_texts.sourceMissing, this);
     column->addWidget(m_sourceError);
 
-    column->addWidget(new QLabel(QStringLiteral("Select data types to import:"), this));
+    column->addWidget(new QLabel(tx(l10n::hiSelectKinds), this));
     for (int i = 0; i < controller.kindCount(); ++i) {
         m_kinds.push_back(new VelmoraCheckbox(
             controller.kindOn(i),
@@ -79,7 +81,7 @@ ExportImportDialogContent::ExportImportDialogContent(ExportImportController &con
             m_texts.kinds.value(i), this));
         column->addWidget(m_kinds.back());
     }
-    m_kindsError = errorLine(QStringLiteral("Please select at least one data type"), this);
+    m_kindsError = errorLine(tx(l10n::hiKindsMissing), this);
     column->addWidget(m_kindsError);
     m_override = new VelmoraCheckbox(
         controller.overrideExistingData,
@@ -87,17 +89,17 @@ ExportImportDialogContent::ExportImportDialogContent(ExportImportController &con
             if (m_controller)
                 m_controller->setOverrideExistingData(on);
         },
-        QStringLiteral("Override existing data"), this);
+        tx(l10n::hiOverride), this);
     column->addWidget(m_override);
 
-    column->addWidget(new QLabel(QStringLiteral("Date range for imported data:"), this));
+    column->addWidget(new QLabel(tx(l10n::hiDateRange), this));
     m_allDates = new VelmoraCheckbox(
         controller.importAllDates,
         [this](bool on) {
             if (m_controller)
                 m_controller->setImportAllDates(on);
         },
-        QStringLiteral("Import all available dates"), this);
+        tx(l10n::hiAllDates), this);
     column->addWidget(m_allDates);
     m_range = new VelmoraWidgetTimeRangePickerWithSettings(
         VelmoraTimeRange(controller.dateRange.first, controller.dateRange.second, std::nullopt),
@@ -115,7 +117,7 @@ ExportImportDialogContent::ExportImportDialogContent(ExportImportController &con
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     m_close = new VelmoraOutlinedButton(
-        QStringLiteral("Close"),
+        tx(l10n::commonClose),
         [this] {
             if (m_closeDialog && !(m_controller && m_controller->isImporting()))
                 m_closeDialog();
@@ -124,7 +126,7 @@ ExportImportDialogContent::ExportImportDialogContent(ExportImportController &con
     m_close->setObjectName(prefix + QStringLiteral("_import_close"));
     actions->addWidget(m_close);
     m_start = new VelmoraButton(
-        QStringLiteral("Start Import"), [this] { startImport(); }, this);
+        tx(l10n::hiStart), [this] { startImport(); }, this);
     m_start->setObjectName(prefix + QStringLiteral("_import_start"));
     actions->addWidget(m_start);
     column->addLayout(actions);
@@ -147,7 +149,7 @@ void ExportImportDialogContent::selectSource()
     const ExportPicker *folderOverride = m_texts.folderOverride;
     const ExportPicker zip = zipOverride && *zipOverride ? *zipOverride : [this] {
         return orNone(QFileDialog::getOpenFileName(
-            window(), m_texts.zipPickerTitle, {}, QStringLiteral("Zip files (*.zip)")));
+            window(), m_texts.zipPickerTitle, {}, tx(l10n::hiZipFiles)));
     };
     const ExportPicker folder = folderOverride && *folderOverride ? *folderOverride : [this] {
         return orNone(QFileDialog::getExistingDirectory(window(), m_texts.folderPickerTitle));
@@ -210,7 +212,7 @@ void ExportImportDialogContent::sync()
     m_progress->setVisible(showProgress);
     m_progress->setLabel(c.importStatusText());
     m_progress->setProgress(p);
-    m_close->setText(c.isImporting() ? QStringLiteral("Importing...") : QStringLiteral("Close"));
+    m_close->setText(c.isImporting() ? tx(l10n::ipImporting) : tx(l10n::commonClose));
     m_close->setEnabled(!c.isImporting());
     m_start->setVisible(!c.isImporting() && p == 0.0);
     m_start->setEnabledFlag(c.isFormValid());

@@ -1,5 +1,6 @@
 #include "views/polar/polar_history_import_dialog.h"
 
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "features/integrations/polar/polar_integration_info_controller.h"
 
 namespace velmora {
@@ -22,17 +23,15 @@ ExportImportDialogTexts polarTexts()
 {
     ExportImportDialogTexts t;
     t.objectPrefix = QStringLiteral("polar");
-    t.title = QStringLiteral("Import Historical Polar Data");
-    t.intro = QStringLiteral(
-        "Select the ZIP file or directory containing your Polar export data files.");
-    t.selectButton = QStringLiteral("Select Polar Export (Zip or Folder)");
-    t.noSource = QStringLiteral("No file or directory selected");
-    t.sourceMissing
-        = QStringLiteral("Please select a ZIP file or directory with Polar export data");
-    t.kinds = {QStringLiteral("Activity Data"), QStringLiteral("Training Session Data"),
-        QStringLiteral("24/7 Heart Rate Data"), QStringLiteral("Sleep Data")};
-    t.zipPickerTitle = QStringLiteral("Select Polar Export");
-    t.folderPickerTitle = QStringLiteral("Select Polar Export Folder");
+    t.title = tx(l10n::hiPolarTitle);
+    t.intro = tx(l10n::hiPolarIntro);
+    t.selectButton = tx(l10n::hiPolarSelect);
+    t.noSource = tx(l10n::hiNoFileOrDirectory);
+    t.sourceMissing = tx(l10n::hiPolarMissing);
+    t.kinds = {tx(l10n::hiActivityData), tx(l10n::hiTrainingSessionData), tx(l10n::hiHeartRate247),
+        tx(l10n::hiSleepData)};
+    t.zipPickerTitle = tx(l10n::hiPolarZipPicker);
+    t.folderPickerTitle = tx(l10n::hiPolarFolderPicker);
     t.buttonAboveSource = true;
     t.zipOverride = &polarZip();
     t.folderOverride = &polarFolder();

@@ -1,5 +1,6 @@
 #include "views/sleep_explorer/sleep_explorer_rules.h"
 
+#include "core/foundation/l10n/texts/dates_texts.h"
 #include "core/foundation/l10n/texts/sleep_explorer_texts.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
 
@@ -128,8 +129,7 @@ QString sleepMonthTitle(const QString &monthKey)
         parts[0].toInt(&yearOk);
     if (!yearOk || !monthOk || month < 1 || month > 12)
         return monthKey;
-    return parts[0] + QLatin1Char(' ')
-        + QLocale(QLocale::English).standaloneMonthName(month, QLocale::LongFormat);
+    return parts[0] + QLatin1Char(' ') + tx(*l10n::monthNames[month - 1]);
 }
 
 QString sleepExplorerDatePattern(const QString &themeDateFormat)

@@ -15,6 +15,7 @@
 #include "kit/ui_kit/theme/ui_fonts.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "kit/ui_kit/utils/kit_form.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "views/sleep_explorer/sleep_explorer_state.h"
 
 #include <QEasingCurve>
@@ -79,6 +80,11 @@ SleepMonthHeader::SleepMonthHeader(QString monthKey, std::function<void()> onTap
       m_cornerAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("sleep_month_header"));
+    // The title is painted: the month's name follows a switch of language here.
+    onUiLanguageChange(this, [this, monthKey] {
+        m_title = sleepMonthTitle(monthKey);
+        update();
+    });
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,6 +1,7 @@
 #include "views/storage_dialogs/backup_restore_helper.h"
 
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/logger.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
@@ -44,23 +45,18 @@ QString UnifiedBackupMetadata::formattedTimestamp() const
 
 QString restoreFailedMessage(RestoreRefusal cause)
 {
-    const QString failed = QStringLiteral("Failed to restore backup. Please try again.");
+    const QString failed = tx(l10n::rbFailed);
     switch (cause) {
     case RestoreRefusal::damaged:
-        return failed + QStringLiteral("\nThe backup is damaged.");
+        return failed + u'\n' + tx(l10n::rbDamaged);
     case RestoreRefusal::newerVersion:
-        return failed
-            + QStringLiteral(
-                "\nThe backup is from a newer version of Velmora. Update the app to restore it.");
+        return failed + u'\n' + tx(l10n::rbNewerVersion);
     case RestoreRefusal::incomplete:
-        return failed
-            + QStringLiteral("\nThe backup is incomplete: some of its files are missing.");
+        return failed + u'\n' + tx(l10n::rbIncomplete);
     case RestoreRefusal::noSampleStore:
-        return failed
-            + QStringLiteral("\nThe backup holds no sample store, so your sessions and their "
-                             "samples would no longer match. Nothing was changed.");
+        return failed + u'\n' + tx(l10n::rbNoSampleStore);
     case RestoreRefusal::inUse:
-        return failed + u'\n' + AppLocalizations::current().text(l10n::errDataInUseRestore);
+        return failed + u'\n' + tx(l10n::errDataInUseRestore);
     case RestoreRefusal::none:
     case RestoreRefusal::failed:
         break;
@@ -71,7 +67,7 @@ QString restoreFailedMessage(RestoreRefusal cause)
 QString backupLocationName(BackupLocation location)
 {
     return location == BackupLocation::iCloud ? QStringLiteral("iCloud Drive")
-                                              : QStringLiteral("Unknown");
+                                              : tx(l10n::commonUnknown);
 }
 
 BackupRestoreHelper::BackupRestoreHelper(std::shared_ptr<ICloudBackupService> backups)

@@ -2,6 +2,8 @@
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/card/velmora_card.h"
@@ -14,6 +16,7 @@
 #include "kit/ui_kit/theme/theme_style.h"
 #include "kit/ui_kit/theme/velmora_theme_provider.h"
 #include "kit/ui_kit/utils/width_classes.h"
+#include "models/widget_models/value_formatting.h"
 #include "views/storage_dialogs/dialog_labels.h"
 
 #include <QCoreApplication>
@@ -32,10 +35,6 @@ namespace {
 
 constexpr int kRestoreMaxWidthPx = 500;
 
-const QString kReplaceWarning = QStringLiteral(
-    "This will replace the current local database on this device. The app will close "
-    "automatically afterward.");
-
 BackgroundWork &workOf(const RestoreDialogServices &services)
 {
     return services.work ? *services.work : BackgroundWork::instance();
@@ -48,8 +47,7 @@ QWidget *topWindow(QWidget *context)
 
 void showNoBackups(QWidget *context)
 {
-    showVelmoraInfoSnackbar(context, QStringLiteral("No Backups Found"),
-        QStringLiteral("No backups are available for restore."));
+    showVelmoraInfoSnackbar(context, tx(l10n::rbNoBackupsTitle), tx(l10n::rbNoBackups));
 }
 
 /// Looks up the newest backup on a worker; found gets it (or none) only while context lives.
@@ -167,8 +165,7 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(makeStyledLabel(
-        QStringLiteral("Restore the latest backup from ") + backupLocationName(location) + u'.',
+    layout->addWidget(makeStyledLabel(tx(l10n::rbLatestFrom).arg(backupLocationName(location)),
         theme.bodyMedium, theme.scheme.onSurface, this, QStringLiteral("restore_intro")));
 
     auto *cardBody = new QWidget;
@@ -216,11 +213,11 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
     actions->setSpacing(8);
     actions->addStretch(1);
     auto *cancel = new VelmoraTextButton(
-        QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this);
+        tx(l10n::commonCancel), [this] { m_close(std::nullopt); }, this);
     cancel->setObjectName(QStringLiteral("restore_cancel"));
     m_cancel = cancel;
     auto *restore = new VelmoraButton(
-        QStringLiteral("Restore"), [this] { restoreBackup(); }, this);
+        tx(l10n::rbRestore), [this] { restoreBackup(); }, this);
     restore->setObjectName(QStringLiteral("restore_confirm"));
     m_restore = restore;
     m_progress = makeRestoreProgress(this, 96);
@@ -256,12 +253,13 @@ void RestoreBackupDialogContent::restoreBackup()
 {
     if (m_state->isRestoring())
         return;
-    const QString message = QStringLiteral("Restore database from ")
-        + m_backup.timestamp.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-        + QStringLiteral("?\n\n") + kReplaceWarning;
+    const QString message
+        = tx(l10n::rbRestoreFrom)
+              .arg(m_backup.timestamp.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+        + QStringLiteral("\n\n") + tx(l10n::rbReplaceWarning);
     QPointer<RestoreBackupDialogContent> self(this);
-    VelmoraDialog::confirm(this, message, QStringLiteral("Restore"),
-        QStringLiteral("Restore Backup"), [self](std::optional<bool> answer) {
+    VelmoraDialog::confirm(this, message, tx(l10n::rbRestore), tx(l10n::rbRestoreBackup),
+        [self](std::optional<bool> answer) {
             if (!self || answer != true || self->m_state->isRestoring())
                 return;
             showRestoreShare(self->m_progress, 0.0);
@@ -285,8 +283,7 @@ void RestoreBackupDialogContent::onRestored(const Result<bool> &result, RestoreR
     if (result.isFailure()) {
         getLogger("settings")
             .error(QStringLiteral("Error restoring backup"), result.error().message);
-        m_state->setRestoring(
-            false, QStringLiteral("Error restoring backup: ") + result.error().message);
+        m_state->setRestoring(false, tx(l10n::rbErrorRestoring).arg(result.error().message));
         return;
     }
     if (!result.value()) {
@@ -335,16 +332,15 @@ void showRestoreSuccessAndExit(QWidget *context, const RestoreDialogServices &se
             keeper->deleteLater();
     };
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Restore Complete");
-    options.message = QStringLiteral("Database has been restored. The app will now close.\n"
-                                     "Please reopen it to use the restored data.");
+    options.title = tx(l10n::rbComplete);
+    options.message = tx(l10n::rbCompleteMessage);
     options.barrierDismissible = false;
     // Narrow windows show an alert, which honours the option; wide ones need the held content.
     DialogContent<bool> holdOpen;
     if (!isMobileSize(context))
         holdOpen = [](QWidget *parent, DialogCloser<bool>) { return makeHoldOpenContent(parent); };
     VelmoraDialog::show<bool>(context, std::move(holdOpen), options,
-        {{QStringLiteral("Close App"), true, VelmoraDialogActionStyle::primary}},
+        {{tx(l10n::rbCloseApp), true, VelmoraDialogActionStyle::primary}},
         [quitAndDrop](std::optional<bool>) { quitAndDrop(); });
     keeper->timer->start(kRestoreExitDelayMs, quitAndDrop);
 }
@@ -367,7 +363,7 @@ void RestoreBackupDialog::show(QWidget *context, BackupLocation location,
                 return done(false);
             }
             VelmoraDialogOptions options;
-            options.title = QStringLiteral("Restore from Backup");
+            options.title = tx(l10n::rbRestoreFromBackup);
             options.maxWidth = kRestoreMaxWidthPx;
             options.barrierDismissible = false;
             DialogContent<bool> content
@@ -387,17 +383,17 @@ void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
     std::shared_ptr<BackupRestoreHelper> helper, RestoreDialogServices services,
     std::function<void(bool)> done)
 {
-    const QString titleLine = backup.timestamp.toQDateTime().toString(
-        VelmoraThemeProvider::dateFormatOf(context) + QStringLiteral(" HH:mm"));
+    const QString titleLine = formatDate(
+        backup.timestamp, VelmoraThemeProvider::dateFormatOf(context) + QStringLiteral(" HH:mm"));
     QString subtitle = backup.formattedSize();
     if (backup.deviceName && !backup.deviceName->isEmpty())
         subtitle = *backup.deviceName + QStringLiteral(" • ") + subtitle;
-    const QString message = QStringLiteral("Restore the latest backup?\n\n") + titleLine + u'\n'
-        + subtitle + QStringLiteral("\n\n") + kReplaceWarning;
+    const QString message = tx(l10n::rbRestoreLatest) + QStringLiteral("\n\n") + titleLine + u'\n'
+        + subtitle + QStringLiteral("\n\n") + tx(l10n::rbReplaceWarning);
     QPointer<QWidget> guard(context);
-    VelmoraDialog::alert<bool>(context, QStringLiteral("Restore from Backup"), message,
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Restore"), true, VelmoraDialogActionStyle::destructive}},
+    VelmoraDialog::alert<bool>(context, tx(l10n::rbRestoreFromBackup), message,
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::rbRestore), true, VelmoraDialogActionStyle::destructive}},
         [guard, backup, helper, services, done](std::optional<bool> answer) {
             if (answer != true || !guard)
                 return done(false);
@@ -406,20 +402,19 @@ void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
             auto bar = std::make_shared<QPointer<VelmoraProgressIndicator>>();
             VelmoraDialogOptions options;
             options.barrierDismissible = false;
-            DialogContent<bool> content
-                = [closeProgress, bar](QWidget *parent, DialogCloser<bool> close) {
-                      keepDialogOpenOnOutsidePress(parent);
-                      *closeProgress = std::move(close);
-                      auto *body = new QWidget(parent);
-                      body->setObjectName(QStringLiteral("restore_progress"));
-                      auto *row = new QHBoxLayout(body);
-                      *bar = makeRestoreProgress(body, 72);
-                      row->addWidget(*bar);
-                      row->addWidget(makeStyledLabel(QStringLiteral("Restoring backup..."),
-                          appThemeOf(parent).bodyMedium, {}, body,
-                          QStringLiteral("restore_progress_text")));
-                      return body;
-                  };
+            DialogContent<bool> content = [closeProgress, bar](
+                                              QWidget *parent, DialogCloser<bool> close) {
+                keepDialogOpenOnOutsidePress(parent);
+                *closeProgress = std::move(close);
+                auto *body = new QWidget(parent);
+                body->setObjectName(QStringLiteral("restore_progress"));
+                auto *row = new QHBoxLayout(body);
+                *bar = makeRestoreProgress(body, 72);
+                row->addWidget(*bar);
+                row->addWidget(makeStyledLabel(tx(l10n::rbRestoring), appThemeOf(parent).bodyMedium,
+                    {}, body, QStringLiteral("restore_progress_text")));
+                return body;
+            };
             VelmoraDialog::show<bool>(
                 guard, std::move(content), options, {}, [](std::optional<bool>) {});
             // Not a child of the context: a finished restore must end the process even then.
@@ -446,16 +441,16 @@ void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
                         getLogger("settings")
                             .error(
                                 QStringLiteral("Error restoring backup"), result.error().message);
-                        VelmoraDialog::alert<bool>(guard, QStringLiteral("Error"),
-                            QStringLiteral("Error restoring backup: ") + result.error().message,
-                            {{QStringLiteral("OK"), true, VelmoraDialogActionStyle::primary}},
+                        VelmoraDialog::alert<bool>(guard, tx(l10n::commonError),
+                            tx(l10n::rbErrorRestoring).arg(result.error().message),
+                            {{tx(l10n::rbOk), true, VelmoraDialogActionStyle::primary}},
                             [](std::optional<bool>) {});
                         return done(false);
                     }
                     if (!result.value()) {
-                        VelmoraDialog::alert<bool>(guard, QStringLiteral("Restore Failed"),
+                        VelmoraDialog::alert<bool>(guard, tx(l10n::rbRestoreFailed),
                             restoreFailedMessage(outcome.second),
-                            {{QStringLiteral("OK"), true, VelmoraDialogActionStyle::primary}},
+                            {{tx(l10n::rbOk), true, VelmoraDialogActionStyle::primary}},
                             [](std::optional<bool>) {});
                         return done(false);
                     }

@@ -1,6 +1,8 @@
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/integrations/sync_loading_controller.h"
@@ -65,16 +67,16 @@ QString GarminIntegrationInfoController::summaryOf(const GarminImportCounts &cou
 {
     QStringList pieces;
     if (const int64_t n = counts.value(QStringLiteral("trainingSession")); n > 0)
-        pieces << QStringLiteral("Imported %1 training sessions").arg(n);
+        pieces << tx(l10n::hiImportedSessions).arg(n);
     // A day read from both of its files is one saved day: the saved days are the count.
     if (const int64_t m = counts.value(QStringLiteral("dailyActivity")); m > 0)
-        pieces << QStringLiteral("Imported %1 daily activity records").arg(m);
+        pieces << tx(l10n::hiImportedDaily).arg(m);
     if (const int64_t s = counts.value(QStringLiteral("sleepData")); s > 0)
-        pieces << QStringLiteral("Imported %1 sleep records").arg(s);
+        pieces << tx(l10n::hiImportedSleep).arg(s);
     if (counts.value(QStringLiteral("heartRateZones")) > 0)
-        pieces << QStringLiteral("Updated heart rate zones");
+        pieces << tx(l10n::hiUpdatedHrZones);
     if (counts.value(QStringLiteral("powerZones")) > 0)
-        pieces << QStringLiteral("Updated power zones");
+        pieces << tx(l10n::hiUpdatedPowerZones);
     return pieces.join(QStringLiteral(", "));
 }
 
@@ -83,14 +85,12 @@ void GarminIntegrationInfoController::importHistoricalData()
     if (isImporting())
         return;
     if (!selectedPath) {
-        refuseWithoutSource(
-            QStringLiteral("Please select a Garmin Connect export zip file or folder"));
+        refuseWithoutSource(tx(l10n::hiGarminMissing));
         return;
     }
     const std::vector<GarminHistoryFileType> kinds = selectedKinds();
     if (kinds.empty()) {
-        notify(SnackbarType::error, QStringLiteral("Error"),
-            QStringLiteral("Please select at least one data type to import"));
+        notify(SnackbarType::error, tx(l10n::commonError), tx(l10n::hiKindsMissingToImport));
         return;
     }
     GarminHistoryImportServices services;
@@ -100,10 +100,8 @@ void GarminIntegrationInfoController::importHistoricalData()
         failBeforeStart(QString::fromLocal8Bit(e.what()));
         return;
     }
-    markStarted(services.reporter, QStringLiteral("Preparing import..."));
-    notify(SnackbarType::info, QStringLiteral("Import Started"),
-        QStringLiteral("Importing historical data from Garmin Connect export folder, this might "
-                       "take a while."));
+    markStarted(services.reporter, tx(l10n::hiPreparing));
+    notify(SnackbarType::info, tx(l10n::hiStartedTitle), tx(l10n::hiGarminStarted));
 
     services.stopRequested = stopCheck();
     std::optional<GarminImportDates> dates;
@@ -132,10 +130,9 @@ void GarminIntegrationInfoController::importHistoricalData()
                 const QString summary = summaryOf(result.value());
                 finishWithStatus(summary);
                 if (summary.isEmpty())
-                    notify(SnackbarType::info, QStringLiteral("Import Complete"),
-                        QStringLiteral("Import completed with no new data found"));
+                    notify(SnackbarType::info, tx(l10n::hiCompleteTitle), tx(l10n::hiNoNewData));
                 else
-                    notify(SnackbarType::success, QStringLiteral("Import Complete"), summary);
+                    notify(SnackbarType::success, tx(l10n::hiCompleteTitle), summary);
             }
             endRun();
         });

@@ -1,6 +1,8 @@
 #include "features/integrations/polar/polar_integration_info_controller.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "core/foundation/registry/service_registry.h"
 
 #include <QStringList>
@@ -72,13 +74,13 @@ std::optional<QString> PolarIntegrationInfoController::summaryOf(const PolarImpo
         return std::nullopt;
     QStringList pieces;
     if (const int64_t n = counts.value(training); n >= 1)
-        pieces << QStringLiteral("Imported %1 training sessions").arg(n);
+        pieces << tx(l10n::hiImportedSessions).arg(n);
     if (const int64_t m = counts.value(sleep); m > 0)
-        pieces << QStringLiteral("%1 sleep records").arg(m);
+        pieces << tx(l10n::hiSleepRecords).arg(m);
     if (const int64_t k = counts.value(activity); k > 0)
-        pieces << QStringLiteral("%1 activity records").arg(k);
+        pieces << tx(l10n::hiActivityRecords).arg(k);
     if (const int64_t h = counts.value(heartRate); h > 0)
-        pieces << QStringLiteral("%1 heart rate records").arg(h);
+        pieces << tx(l10n::hiHeartRateRecords).arg(h);
     return pieces.join(QStringLiteral(", "));
 }
 
@@ -87,13 +89,12 @@ void PolarIntegrationInfoController::importHistoricalData()
     if (isImporting())
         return;
     if (!selectedPath) {
-        refuseWithoutSource(QStringLiteral("Please select a directory with Polar export data"));
+        refuseWithoutSource(tx(l10n::hiPolarDirectoryMissing));
         return;
     }
     const std::vector<PolarHistoryFileType> kinds = selectedKinds();
     if (kinds.empty()) {
-        notify(SnackbarType::error, QStringLiteral("Error"),
-            QStringLiteral("Please select at least one data type to import"));
+        notify(SnackbarType::error, tx(l10n::commonError), tx(l10n::hiKindsMissingToImport));
         return;
     }
     PolarHistoryImportServices services;
@@ -103,10 +104,8 @@ void PolarIntegrationInfoController::importHistoricalData()
         failBeforeStart(QString::fromLocal8Bit(e.what()));
         return;
     }
-    markStarted(services.reporter, QStringLiteral("Importing..."));
-    notify(SnackbarType::info, QStringLiteral("Import Started"),
-        QStringLiteral(
-            "Importing historical data from Polar export folder, this might take a while."));
+    markStarted(services.reporter, tx(l10n::ipImporting));
+    notify(SnackbarType::info, tx(l10n::hiStartedTitle), tx(l10n::hiPolarStarted));
 
     services.stopRequested = stopCheck();
     const PolarImportRange range = importRange();
@@ -131,14 +130,13 @@ void PolarIntegrationInfoController::importHistoricalData()
             } else if (const std::optional<QString> summary = summaryOf(result.value()); !summary) {
                 // The driver closed its sync entry. The dialog says the run ended: its last
                 // progress line ("Processing files...") would read as a run still going.
-                const QString none = QStringLiteral("Import completed with no new data found");
+                const QString none = tx(l10n::hiNoNewData);
                 finishWithoutSyncEntry(none);
-                notify(SnackbarType::info, QStringLiteral("Import Complete"), none);
+                notify(SnackbarType::info, tx(l10n::hiCompleteTitle), none);
             } else {
                 finishWithStatus(*summary);
-                notify(SnackbarType::success, QStringLiteral("Import Complete"),
-                    summary->isEmpty() ? QStringLiteral("Import completed successfully")
-                                       : *summary);
+                notify(SnackbarType::success, tx(l10n::hiCompleteTitle),
+                    summary->isEmpty() ? tx(l10n::hiCompleted) : *summary);
             }
             endRun();
         });

@@ -1,5 +1,6 @@
 #include "kit/graph_views/simple/simple_graph.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "kit/graph_views/simple/simple_graph_geometry.h"
 #include "kit/query_pickers/datetime/variable_data_format.h"
 #include "kit/ui_kit/theme/app_theme.h"
@@ -118,7 +119,7 @@ void SimpleGraph::render()
         m_state = QStringLiteral("message");
     };
     if (m_settings.data.size() == 0)
-        return showMessage(kNoData);
+        return showMessage(tx(l10n::graphEmpty));
     if (m_settings.data.yField.isEmpty())
         return showMessage(kNoField);
     try {

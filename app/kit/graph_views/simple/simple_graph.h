@@ -46,7 +46,6 @@ class SimpleGraph : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString kNoData = QStringLiteral("No data to display");
     static inline const QString kNoField = QStringLiteral("No field to display");
 
     explicit SimpleGraph(SimpleGraphSettings settings, QWidget *parent = nullptr);

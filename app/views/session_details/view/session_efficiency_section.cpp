@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/premade_dashboard_texts.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 #include "features/analytics/split_analysis/split_analysis_repository.h"
@@ -216,7 +217,7 @@ void TrainingSessionEfficiencySection::showData()
                                         .arg(negative      ? tx(l10n::det2Negative)
                                                 : positive ? tx(l10n::det2Positive)
                                                            : tx(l10n::det2Even),
-                                            s.formattedDifference()),
+                                            decimalText(s.formattedDifference())),
                 14, QFont::DemiBold);
             head->setColor(color);
             col->addItem(head);
@@ -235,15 +236,18 @@ void TrainingSessionEfficiencySection::showData()
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
             col->addItem(card->text(tx(l10n::det2DecouplingCaps), 12, QFont::DemiBold));
-            auto *drift
-                = card->text(tx(l10n::det2Drift).arg(d.decoupling->driftPercent, 0, 'f', 1), 12);
+            auto *drift = card->text(
+                tx(l10n::det2Drift)
+                    .arg(decimalText(QString::number(d.decoupling->driftPercent, 'f', 1))),
+                12);
             drift->setName(QStringLiteral("decoupling_drift"));
             col->addItem(drift);
             const QString series = d.isRunning ? tx(l10n::det2PaceHr) : tx(l10n::det2PowerHr);
-            auto *halves = card->text(tx(l10n::det2EarlyLate)
-                                          .arg(series)
-                                          .arg(d.decoupling->firstHalfRatio, 0, 'f', 2)
-                                          .arg(d.decoupling->secondHalfRatio, 0, 'f', 2),
+            auto *halves = card->text(
+                tx(l10n::det2EarlyLate)
+                    .arg(series)
+                    .arg(decimalText(QString::number(d.decoupling->firstHalfRatio, 'f', 2)))
+                    .arg(decimalText(QString::number(d.decoupling->secondHalfRatio, 'f', 2))),
                 12);
             col->addItem(halves);
             card->setAccessibleName(tx(l10n::det2Decoupling));

@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/logger.h"
 #include "features/analytics/load/form_category.h"
@@ -186,7 +187,7 @@ void SessionEffortSection::showData()
     cardColumn->setSpacing(4);
     auto *caption = card->text(tx(l10n::det2EffortScore), 12);
     caption->setColor(kindColor);
-    auto *value = card->text(QString::number(m_effort, 'f', 1), 26, QFont::Bold);
+    auto *value = card->text(decimalText(QString::number(m_effort, 'f', 1)), 26, QFont::Bold);
     value->setName(QStringLiteral("effort_value"));
     auto *kindLabel = card->text(kind.label, 12);
     kindLabel->setName(QStringLiteral("effort_kind"));
@@ -237,7 +238,7 @@ void SessionEffortSection::showData()
             col->addLayout(valuesRow);
             auto *change
                 = box->text((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ "))
-                        + impactChangeText(before, after),
+                        + decimalText(impactChangeText(before, after)),
                     11);
             change->setName(QStringLiteral("impact_change"));
             change->setColor(color);

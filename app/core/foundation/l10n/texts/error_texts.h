@@ -54,6 +54,57 @@ inline constexpr LocalizedText errDataInUseRestore {"errDataInUseRestore",
     u"Mitään ei muutettu."};
 
 /// Every text of this area, for the catalogue's listing.
+// The backup restore: its dialogs and why a restore was refused.
+inline constexpr LocalizedText rbFailed {"rbFailed", u"Failed to restore backup. Please try again.",
+    u"Varmuuskopion palautus epäonnistui. Yritä uudelleen."};
+inline constexpr LocalizedText rbDamaged {
+    "rbDamaged", u"The backup is damaged.", u"Varmuuskopio on vioittunut."};
+inline constexpr LocalizedText rbNewerVersion {"rbNewerVersion",
+    u"The backup is from a newer version of Velmora. Update the app to restore it.",
+    u"Varmuuskopio on Velmoran uudemmasta versiosta. Päivitä sovellus palauttaaksesi sen."};
+inline constexpr LocalizedText rbIncomplete {"rbIncomplete",
+    u"The backup is incomplete: some of its files are missing.",
+    u"Varmuuskopio on vajaa: osa sen tiedostoista puuttuu."};
+inline constexpr LocalizedText rbNoSampleStore {"rbNoSampleStore",
+    u"The backup holds no sample store, so your sessions and their samples would no longer match. "
+    u"Nothing was changed.",
+    u"Varmuuskopiossa ei ole näytevarastoa, joten harjoitukset ja niiden näytteet eivät enää "
+    u"vastaisi toisiaan. Mitään ei muutettu."};
+inline constexpr LocalizedText rbReplaceWarning {"rbReplaceWarning",
+    u"This will replace the current local database on this device. The app will close "
+    u"automatically afterward.",
+    u"Tämä korvaa tämän laitteen nykyisen paikallisen tietokannan. Sovellus sulkeutuu sen jälkeen "
+    u"itsestään."};
+inline constexpr LocalizedText rbNoBackupsTitle {
+    "rbNoBackupsTitle", u"No Backups Found", u"Varmuuskopioita ei löytynyt"};
+inline constexpr LocalizedText rbNoBackups {"rbNoBackups", u"No backups are available for restore.",
+    u"Palautettavia varmuuskopioita ei ole."};
+inline constexpr LocalizedText rbLatestFrom {
+    "rbLatestFrom", u"Restore the latest backup from %1.", u"Palauta uusin varmuuskopio: %1."};
+inline constexpr LocalizedText rbRestore {"rbRestore", u"Restore", u"Palauta"};
+inline constexpr LocalizedText rbRestoreBackup {
+    "rbRestoreBackup", u"Restore Backup", u"Palauta varmuuskopio"};
+inline constexpr LocalizedText rbRestoreFrom {
+    "rbRestoreFrom", u"Restore database from %1?", u"Palautetaanko tietokanta ajankohdasta %1?"};
+inline constexpr LocalizedText rbErrorRestoring {
+    "rbErrorRestoring", u"Error restoring backup: %1", u"Virhe varmuuskopiota palautettaessa: %1"};
+inline constexpr LocalizedText rbComplete {"rbComplete", u"Restore Complete", u"Palautus valmis"};
+inline constexpr LocalizedText rbCompleteMessage {"rbCompleteMessage",
+    u"Database has been restored. The app will now close.\nPlease reopen it to use the restored "
+    u"data.",
+    u"Tietokanta on palautettu. Sovellus sulkeutuu nyt.\nAvaa se uudelleen käyttääksesi "
+    u"palautettuja tietoja."};
+inline constexpr LocalizedText rbCloseApp {"rbCloseApp", u"Close App", u"Sulje sovellus"};
+inline constexpr LocalizedText rbRestoreFromBackup {
+    "rbRestoreFromBackup", u"Restore from Backup", u"Palauta varmuuskopiosta"};
+inline constexpr LocalizedText rbRestoreLatest {
+    "rbRestoreLatest", u"Restore the latest backup?", u"Palautetaanko uusin varmuuskopio?"};
+inline constexpr LocalizedText rbRestoring {
+    "rbRestoring", u"Restoring backup...", u"Palautetaan varmuuskopiota..."};
+inline constexpr LocalizedText rbRestoreFailed {
+    "rbRestoreFailed", u"Restore Failed", u"Palautus epäonnistui"};
+inline constexpr LocalizedText rbOk {"rbOk", u"OK", u"OK"};
+
 inline constexpr const LocalizedText *errorTexts[] = {
     &errKeychainUnavailableTitle,
     &errKeychainUnavailable,
@@ -67,6 +118,27 @@ inline constexpr const LocalizedText *errorTexts[] = {
     &errDataInUseTitle,
     &errDataInUse,
     &errDataInUseRestore,
+    &rbFailed,
+    &rbDamaged,
+    &rbNewerVersion,
+    &rbIncomplete,
+    &rbNoSampleStore,
+    &rbReplaceWarning,
+    &rbNoBackupsTitle,
+    &rbNoBackups,
+    &rbLatestFrom,
+    &rbRestore,
+    &rbRestoreBackup,
+    &rbRestoreFrom,
+    &rbErrorRestoring,
+    &rbComplete,
+    &rbCompleteMessage,
+    &rbCloseApp,
+    &rbRestoreFromBackup,
+    &rbRestoreLatest,
+    &rbRestoring,
+    &rbRestoreFailed,
+    &rbOk,
 };
 
 } // namespace velmora::l10n

@@ -115,7 +115,71 @@ namespace velmora::l10n {
         u"anytime.",                                                                                \
         u"Haluatko varmasti katkaista yhteyden Intervals.icu-tiliisi? Voit yhdistää sen "         \
         u"uudelleen milloin tahansa.")                                                              \
-    X(ipIntervalsDisconnectTitle, u"Disconnect Intervals.icu", u"Katkaise Intervals.icu-yhteys")
+    X(ipIntervalsDisconnectTitle, u"Disconnect Intervals.icu", u"Katkaise Intervals.icu-yhteys")    \
+    X(hiGarminTitle, u"Import Historical Garmin Connect Data", u"Tuo Garmin Connect -historia")     \
+    X(hiGarminIntro,                                                                                \
+        u"Select either a zip file or folder containing your Garmin Connect export data.",          \
+        u"Valitse zip-tiedosto tai kansio, jossa on Garmin Connectista viety data.")                \
+    X(hiGarminSelect, u"Select Garmin Export (Zip or Folder)",                                      \
+        u"Valitse Garmin-vienti (zip tai kansio)")                                                  \
+    X(hiNoFileOrFolder, u"No file or folder selected", u"Tiedostoa tai kansiota ei ole valittu")    \
+    X(hiGarminMissing, u"Please select a Garmin Connect export zip file or folder",                 \
+        u"Valitse Garmin Connectin vientitiedosto (zip) tai -kansio")                               \
+    X(hiGarminFit, u"Training Session Data (.fit files)", u"Harjoitustiedot (.fit-tiedostot)")      \
+    X(hiDailyActivity, u"Daily Activity Data", u"Päivittäiset aktiivisuustiedot")                   \
+    X(hiSleepData, u"Sleep Data", u"Unitiedot")                                                     \
+    X(hiGarminZipPicker, u"Select Garmin Export", u"Valitse Garmin-vienti")                         \
+    X(hiGarminFolderPicker, u"Select Garmin Export Folder", u"Valitse Garmin-viennin kansio")       \
+    X(hiPolarTitle, u"Import Historical Polar Data", u"Tuo Polar-historia")                         \
+    X(hiPolarIntro, u"Select the ZIP file or directory containing your Polar export data files.",   \
+        u"Valitse zip-tiedosto tai kansio, jossa on Polarista viedyt datatiedostot.")               \
+    X(hiPolarSelect, u"Select Polar Export (Zip or Folder)",                                        \
+        u"Valitse Polar-vienti (zip tai kansio)")                                                   \
+    X(hiNoFileOrDirectory, u"No file or directory selected",                                        \
+        u"Tiedostoa tai hakemistoa ei ole valittu")                                                 \
+    X(hiPolarMissing, u"Please select a ZIP file or directory with Polar export data",              \
+        u"Valitse zip-tiedosto tai hakemisto, jossa on Polarin vientidata")                         \
+    X(hiActivityData, u"Activity Data", u"Aktiivisuustiedot")                                       \
+    X(hiTrainingSessionData, u"Training Session Data", u"Harjoitustiedot")                          \
+    X(hiHeartRate247, u"24/7 Heart Rate Data", u"Ympärivuorokautiset syketiedot")                   \
+    X(hiPolarZipPicker, u"Select Polar Export", u"Valitse Polar-vienti")                            \
+    X(hiPolarFolderPicker, u"Select Polar Export Folder", u"Valitse Polar-viennin kansio")          \
+    X(hiSelectKinds, u"Select data types to import:", u"Valitse tuotavat tietotyypit:")             \
+    X(hiKindsMissing, u"Please select at least one data type",                                      \
+        u"Valitse vähintään yksi tietotyyppi")                                                      \
+    X(hiOverride, u"Override existing data", u"Korvaa olemassa olevat tiedot")                      \
+    X(hiDateRange, u"Date range for imported data:", u"Tuotavien tietojen aikaväli:")               \
+    X(hiAllDates, u"Import all available dates", u"Tuo kaikki saatavilla olevat päivät")            \
+    X(hiStart, u"Start Import", u"Aloita tuonti")                                                   \
+    X(hiZipFiles, u"Zip files (*.zip)", u"Zip-tiedostot (*.zip)")                                   \
+    X(hiImportFailedTitle, u"Import Failed", u"Tuonti epäonnistui")                                 \
+    X(hiImportFailedBecause, u"Import failed: %1", u"Tuonti epäonnistui: %1")                       \
+    X(hiErrorImporting, u"Error importing data: %1", u"Virhe tietoja tuotaessa: %1")                \
+    X(hiImportedSessions, u"Imported %1 training sessions", u"Tuotuja harjoituksia: %1")            \
+    X(hiImportedDaily, u"Imported %1 daily activity records",                                       \
+        u"Tuotuja päivän aktiivisuustietoja: %1")                                                   \
+    X(hiImportedSleep, u"Imported %1 sleep records", u"Tuotuja unitietoja: %1")                     \
+    X(hiUpdatedHrZones, u"Updated heart rate zones", u"Sykealueet päivitetty")                      \
+    X(hiUpdatedPowerZones, u"Updated power zones", u"Tehoalueet päivitetty")                        \
+    X(hiSleepRecords, u"%1 sleep records", u"unitietoja: %1")                                       \
+    X(hiActivityRecords, u"%1 activity records", u"aktiivisuustietoja: %1")                         \
+    X(hiHeartRateRecords, u"%1 heart rate records", u"syketietoja: %1")                             \
+    X(hiPolarDirectoryMissing, u"Please select a directory with Polar export data",                 \
+        u"Valitse hakemisto, jossa on Polarin vientidata")                                          \
+    X(hiKindsMissingToImport, u"Please select at least one data type to import",                    \
+        u"Valitse vähintään yksi tuotava tietotyyppi")                                              \
+    X(hiPreparing, u"Preparing import...", u"Valmistellaan tuontia...")                             \
+    X(hiStartedTitle, u"Import Started", u"Tuonti alkoi")                                           \
+    X(hiGarminStarted,                                                                              \
+        u"Importing historical data from Garmin Connect export folder, this might take a while.",   \
+        u"Historiaa tuodaan Garmin Connectin vientikansiosta. Tämä voi kestää hetken.")             \
+    X(hiPolarStarted,                                                                               \
+        u"Importing historical data from Polar export folder, this might take a while.",            \
+        u"Historiaa tuodaan Polarin vientikansiosta. Tämä voi kestää hetken.")                      \
+    X(hiCompleteTitle, u"Import Complete", u"Tuonti valmis")                                        \
+    X(hiNoNewData, u"Import completed with no new data found",                                      \
+        u"Tuonti valmis: uusia tietoja ei löytynyt")                                                \
+    X(hiCompleted, u"Import completed successfully", u"Tuonti onnistui")
 
 VELMORA_TEXTS(integrationPageTexts, VELMORA_INTEGRATION_PAGE_TEXTS)
 
