@@ -224,6 +224,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, Language, ::testing::ValuesIn(kCases), [](const 
     return n;
 });
 
+TEST(ScriptRun, FieldAndSuperParametersOutsideAConstructorAreCompileErrors)
+{
+    // Each once ran and read the fields of an object that is not there.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"f(this.x) {}\nvoid main() { f(1); }",
+            "CompileError: Field formal parameters can only be used in a constructor at \"x\" "
+            "(file main.dart:1:3)"},
+        {"class A { int x = 0; m(this.x) {} }\nvoid main() { A().m(1); }",
+            "CompileError: Field formal parameters can only be used in a constructor at \"x\" "
+            "(file main.dart:1:24)"},
+        {"class A { int x = 0; A(); factory A.f(this.x) => A(); }\nvoid main() { A.f(1); }",
+            "CompileError: Field formal parameters can only be used in a constructor at \"x\" "
+            "(file main.dart:1:39)"},
+        {"void main() { final g = (super.x) {}; g(1); }",
+            "CompileError: Super parameters can only be used in a constructor at \"x\" "
+            "(file main.dart:1:26)"},
+    };
+    for (const auto &[source, error] : cases) {
+        CompileResult c = compileScript({SourceSegment {source, "main.dart", 1}});
+        ASSERT_TRUE(c.error) << source;
+        EXPECT_EQ(c.error->text(), error) << source;
+    }
+}
+
 TEST(ScriptRun, UnknownNameIsACompileError)
 {
     CompileResult c

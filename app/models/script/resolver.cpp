@@ -494,6 +494,12 @@ private:
                 ctx.typeParameters.push_back(tp->name);
         }
         for (const Parameter *p : fn.parameters) {
+            // Such a parameter sets a field of the object being made: any other function has none.
+            if ((p->isThis || p->isSuper) && (!fi->ctor || fi->ctor->isFactory))
+                fail(p,
+                    p->isThis ? "Field formal parameters can only be used in a constructor"
+                              : "Super parameters can only be used in a constructor",
+                    p->name);
             if (p->defaultValue) {
                 expr(p->defaultValue);
                 checkAssignable(p->defaultValue, p->type, staticTypeOf(p->defaultValue),
