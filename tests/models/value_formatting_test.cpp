@@ -3,6 +3,7 @@
 #include "core/foundation/l10n/app_localizations.h"
 
 #include "qt_printers.h"
+#include "support/in_each_language.h"
 
 #include <gtest/gtest.h>
 
@@ -189,16 +190,10 @@ TEST(SmallFormatters, shown_numbers_follow_the_interfaces_language)
         {[] { return attemptToFormatVariableData("training.duration", Value(3661.0)); }, "01:01:01",
             "01:01:01"},
     };
-    static const AppLocalizationsEn en;
-    static const AppLocalizationsFi fi;
-    for (const AppLocalizations *language :
-        {static_cast<const AppLocalizations *>(&en), static_cast<const AppLocalizations *>(&fi)}) {
-        AppLocalizations::setCurrent(*language);
-        const bool finnish = language->language() == AppLocalizations::Language::fi;
+    test::inEachLanguage([&](bool finnish) {
         for (const Case &c : cases)
             EXPECT_EQ(c.make(), QString::fromUtf8(finnish ? c.fi : c.en)) << c.en;
-    }
-    AppLocalizations::setCurrent(en);
+    });
 }
 
 TEST(ColumnTitles, a_column_reads_as_its_name_in_the_interfaces_language)
@@ -216,16 +211,10 @@ TEST(ColumnTitles, a_column_reads_as_its_name_in_the_interfaces_language)
         {"training.pace_average", "Average Pace", "Keskivauhti"},
         // A field without a name of its own: its words, the same in both languages.
         {"training.hr_zone_1", "Hr zone 1", "Hr zone 1"}, {"my_load", "My load", "My load"}};
-    static const AppLocalizationsEn en;
-    static const AppLocalizationsFi fi;
-    for (const AppLocalizations *language :
-        {static_cast<const AppLocalizations *>(&en), static_cast<const AppLocalizations *>(&fi)}) {
-        AppLocalizations::setCurrent(*language);
-        const bool finnish = language->language() == AppLocalizations::Language::fi;
+    test::inEachLanguage([&](bool finnish) {
         for (const Case &c : cases)
             EXPECT_EQ(formatting::columnTitle(QString::fromUtf8(c.metric)),
                 QString::fromUtf8(finnish ? c.fi : c.en))
                 << c.metric;
-    }
-    AppLocalizations::setCurrent(en);
+    });
 }

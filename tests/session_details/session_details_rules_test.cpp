@@ -6,6 +6,7 @@
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
 #include "stores/settings/models/athlete_settings.h"
 #include "stores/settings/models/zone_lookup.h"
+#include "support/in_each_language.h"
 #include "views/session_details/manual_import/manual_import_window.h"
 #include "views/session_details/view/session_details_rules.h"
 #include "views/session_details/view/session_details_sections.h"
@@ -383,18 +384,7 @@ namespace velmora::session_details {
 
 namespace {
 
-/// Runs the body once in each language, the interface's catalogue set as the window sets it.
-template<typename Body> void inEachLanguage(Body body)
-{
-    static const AppLocalizationsEn en;
-    static const AppLocalizationsFi fi;
-    for (const AppLocalizations *language :
-        {static_cast<const AppLocalizations *>(&en), static_cast<const AppLocalizations *>(&fi)}) {
-        AppLocalizations::setCurrent(*language);
-        body(language->language() == AppLocalizations::Language::fi);
-    }
-    AppLocalizations::setCurrent(en);
-}
+using test::inEachLanguage;
 
 QString figureOf(const std::vector<KeyFigure> &figures, const LocalizedText &label)
 {
