@@ -533,6 +533,9 @@ const Stop kStops[] = {
         "integration_info_close"},
     {QStringLiteral("intervals"), page::integrations, false, {"integration_tile_intervals"},
         "integration_info_close"},
+    {QStringLiteral("intervals connect"), page::integrations, false,
+        {"integration_tile_intervals", "intervals_connect_account"}, nullptr,
+        {"integration_info_close"}},
     // The account exports' import dialogs, over their pages.
     {QStringLiteral("polar import history"), page::integrations, false,
         {"integration_tile_polar", "integration_import_history"}, nullptr,

@@ -1,5 +1,7 @@
 #include "views/intervals/intervals_credentials_dialog.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "features/integrations/intervals/intervals_integration_info_controller.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -66,16 +68,16 @@ IntervalsCredentialsDialogContent::IntervalsCredentialsDialogContent(
     column->addWidget(text);
 
     TextInputOptions athlete;
-    athlete.label = QStringLiteral("Athlete ID");
-    athlete.hint = QStringLiteral("e.g., i12345");
+    athlete.label = tx(l10n::ipIntervalsAthleteIdLabel);
+    athlete.hint = tx(l10n::ipIntervalsAthleteIdHint);
     athlete.autofocus = true;
     m_athleteId = new VelmoraTextField(athlete, this);
     m_athleteId->setObjectName(QStringLiteral("intervals_athlete_id_field"));
     column->addWidget(m_athleteId);
 
     TextInputOptions key;
-    key.label = QStringLiteral("API Key");
-    key.hint = QStringLiteral("Your personal API key");
+    key.label = tx(l10n::ipIntervalsApiKeyLabel);
+    key.hint = tx(l10n::ipIntervalsApiKeyHint);
     key.obscured = true;
     key.onSubmitted = [this](const QString &) { connect(); };
     m_apiKey = new VelmoraTextField(key, this);
@@ -93,7 +95,7 @@ IntervalsCredentialsDialogContent::IntervalsCredentialsDialogContent(
     actions->setSpacing(8);
     actions->addStretch(1);
     auto *cancel = new VelmoraTextButton(
-        QStringLiteral("Cancel"),
+        tx(l10n::commonCancel),
         [this] {
             if (m_close)
                 m_close(false);
@@ -102,7 +104,7 @@ IntervalsCredentialsDialogContent::IntervalsCredentialsDialogContent(
     cancel->setObjectName(QStringLiteral("intervals_cancel_button"));
     actions->addWidget(cancel);
     m_connect = new VelmoraButton(
-        QStringLiteral("Connect"), [this] { connect(); }, this);
+        tx(l10n::ipIntervalsConnect), [this] { connect(); }, this);
     m_connect->setObjectName(QStringLiteral("intervals_connect_button"));
     actions->addWidget(m_connect);
     m_busy = new BusyRing(this);
@@ -142,16 +144,17 @@ void showIntervalsCredentialsDialog(QWidget *context,
     const QString &description, std::function<void()> done)
 {
     VelmoraDialogOptions options;
-    options.title = title;
+    options.title = title.isEmpty() ? tx(l10n::ipIntervalsCredentialsTitle) : title;
     options.maxWidth = isShellMobileSize(context) ? 400 : 500;
+    const QString text = description.isEmpty() ? tx(l10n::ipIntervalsCredentialsText) : description;
     QPointer<IntervalsIntegrationInfoController> owner(&controller);
     VelmoraDialog::show<bool>(
         context,
-        [owner, description](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+        [owner, text](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             if (!owner)
                 return nullptr;
             return new IntervalsCredentialsDialogContent(
-                *owner, description, [close](bool connected) { close(connected); }, parent);
+                *owner, text, [close](bool connected) { close(connected); }, parent);
         },
         options, {},
         [done](std::optional<bool>) {

@@ -44,11 +44,10 @@ private:
     QWidget *m_busy;
 };
 
-/// Opens the credentials dialog over the context's window; done runs once when it has closed.
+/// Opens the credentials dialog over the context's window; done runs once when it has closed. An
+/// empty title or description stands for the dialog's own, in the language shown.
 void showIntervalsCredentialsDialog(QWidget *context,
-    IntervalsIntegrationInfoController &controller,
-    const QString &title = QStringLiteral("Connect Intervals.icu"),
-    const QString &description = QStringLiteral("Enter your Intervals.icu API credentials"),
-    std::function<void()> done = {});
+    IntervalsIntegrationInfoController &controller, const QString &title = {},
+    const QString &description = {}, std::function<void()> done = {});
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/user_errors.h"
 #include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "core/foundation/logger.h"
 #include "features/integrations/intervals/intervals_api_client.h"
 
@@ -13,10 +14,6 @@
 namespace velmora {
 
 namespace {
-
-const QString kBothRequired = QStringLiteral("Please enter both Athlete ID and API Key");
-const QString kInvalidAthleteId = QStringLiteral("Please enter a valid Athlete ID (e.g., i12345)");
-const QString kConnectFailed = QStringLiteral("Failed to connect to intervals.icu");
 
 struct StoredState
 {
@@ -111,10 +108,10 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
             done(false);
     };
     if (apiKey.isEmpty() || athleteId.isEmpty())
-        return refuse(kBothRequired);
+        return refuse(tx(l10n::ipIntervalsBothRequired));
     // The id stands in every request path; one that is not the service's kind is never sent.
     if (!isValidIntervalsId(athleteId))
-        return refuse(kInvalidAthleteId);
+        return refuse(tx(l10n::ipIntervalsInvalidAthleteId));
     m_isValidating = true;
     m_errorMessage.clear();
     Q_EMIT changed();
@@ -165,9 +162,9 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                 });
                 return;
             case ValidationOutcome::Kind::refused:
-                self->m_errorMessage = kConnectFailed;
+                self->m_errorMessage = tx(l10n::ipIntervalsConnectFailed);
                 self->notify(
-                    SnackbarType::error, QStringLiteral("Connection Failed"), kConnectFailed);
+                    SnackbarType::error, QStringLiteral("Connection Failed"), self->m_errorMessage);
                 break;
             case ValidationOutcome::Kind::noKeychain: {
                 // The key is good; only where to keep it is missing, which the user can mend.
@@ -182,7 +179,7 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
             case ValidationOutcome::Kind::error:
                 self->m_log.error(
                     QStringLiteral("Error validating Intervals credentials"), outcome.error);
-                self->m_errorMessage = QStringLiteral("Error: ") + outcome.error;
+                self->m_errorMessage = tx(l10n::ipIntervalsCheckError).arg(outcome.error);
                 self->notify(SnackbarType::error, QStringLiteral("Error"),
                     QStringLiteral("Failed to validate credentials: ") + outcome.error);
                 break;
