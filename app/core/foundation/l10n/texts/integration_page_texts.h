@@ -116,20 +116,20 @@ namespace velmora::l10n {
         u"Haluatko varmasti katkaista yhteyden Intervals.icu-tiliisi? Voit yhdistää sen "         \
         u"uudelleen milloin tahansa.")                                                              \
     X(ipIntervalsDisconnectTitle, u"Disconnect Intervals.icu", u"Katkaise Intervals.icu-yhteys")    \
-    X(ipIntervalsCredentialsTitle, u"Connect Intervals.icu", u"Yhdistä Intervals.icu")             \
-    X(ipIntervalsCredentialsText, u"Enter your Intervals.icu API credentials",                     \
+    X(ipIntervalsCredentialsTitle, u"Connect Intervals.icu", u"Yhdistä Intervals.icu")              \
+    X(ipIntervalsCredentialsText, u"Enter your Intervals.icu API credentials",                      \
         u"Anna Intervals.icu-rajapinnan tunnuksesi")                                                \
     X(ipIntervalsAthleteIdLabel, u"Athlete ID", u"Urheilijatunnus")                                 \
     X(ipIntervalsAthleteIdHint, u"e.g., i12345", u"esim. i12345")                                   \
     X(ipIntervalsApiKeyLabel, u"API Key", u"API-avain")                                             \
-    X(ipIntervalsApiKeyHint, u"Your personal API key", u"Henkilökohtainen API-avaimesi")          \
-    X(ipIntervalsConnect, u"Connect", u"Yhdistä")                                                  \
+    X(ipIntervalsApiKeyHint, u"Your personal API key", u"Henkilökohtainen API-avaimesi")            \
+    X(ipIntervalsConnect, u"Connect", u"Yhdistä")                                                   \
     X(ipIntervalsBothRequired, u"Please enter both Athlete ID and API Key",                         \
-        u"Anna sekä urheilijatunnus että API-avain")                                              \
+        u"Anna sekä urheilijatunnus että API-avain")                                                \
     X(ipIntervalsInvalidAthleteId, u"Please enter a valid Athlete ID (e.g., i12345)",               \
         u"Anna kelvollinen urheilijatunnus (esim. i12345)")                                         \
     X(ipIntervalsConnectFailed, u"Failed to connect to intervals.icu",                              \
-        u"Yhdistäminen intervals.icu-palveluun epäonnistui")                                       \
+        u"Yhdistäminen intervals.icu-palveluun epäonnistui")                                        \
     X(ipIntervalsCheckError, u"Error: %1", u"Virhe: %1")                                            \
     X(hiGarminTitle, u"Import Historical Garmin Connect Data", u"Tuo Garmin Connect -historia")     \
     X(hiGarminIntro,                                                                                \
