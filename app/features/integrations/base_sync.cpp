@@ -1,5 +1,7 @@
 #include "features/integrations/base_sync.h"
 
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/common/stored_data_changes.h"
 
 #include "core/foundation/logger.h"
@@ -91,8 +93,8 @@ void SyncFunction::handleIntegrationError(const ApiError &error, const QString &
 {
     if (!needsUserAction(error) || !m_shell)
         return;
-    m_shell->showErrorSnackbar(
-        service + QStringLiteral(" Sync Error"), getUserFriendlyMessage(error.errorCode, service));
+    m_shell->showErrorSnackbar(tx(l10n::syncSyncErrorTitle).arg(service),
+        getUserFriendlyMessage(error.errorCode, service));
 }
 
 void SyncFunction::triggerBackupIfNeeded()

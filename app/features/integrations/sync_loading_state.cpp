@@ -1,5 +1,7 @@
 #include "features/integrations/sync_loading_state.h"
 
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -34,7 +36,7 @@ void SyncLoadingState::startSync(const AvailableIntegration &integration)
         if (std::find(m_syncing.begin(), m_syncing.end(), name) == m_syncing.end())
             m_syncing.push_back(name);
         m_progress[name].clear();
-        m_statuses[name] = QStringLiteral("Starting sync...");
+        m_statuses[name] = tx(l10n::syncStarting);
     }
     changed();
 }

@@ -3,6 +3,7 @@
 #include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/config.h"
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/integrations.h"
 #include "core/foundation/utils/relative_time.h"
@@ -11,21 +12,29 @@ namespace velmora {
 
 namespace {
 
-QString kindText(DomainType domain)
+struct KindTexts
+{
+    const LocalizedText &inProgress;
+    const LocalizedText &completed;
+    const LocalizedText &failed;
+};
+
+/// Each kind's own sentences: Finnish bends the kind's name differently in each.
+KindTexts kindTexts(DomainType domain)
 {
     switch (domain) {
     case DomainType::training:
-        return QStringLiteral("training sessions");
+        break;
     case DomainType::sleep:
-        return QStringLiteral("sleep records");
+        return {l10n::syncSleepInProgress, l10n::syncSleepDone, l10n::syncSleepFailed};
     case DomainType::activity:
-        return QStringLiteral("activity summaries");
+        return {l10n::syncActivityInProgress, l10n::syncActivityDone, l10n::syncActivityFailed};
     case DomainType::sensing:
-        return QStringLiteral("sensing records");
+        return {l10n::syncSensingInProgress, l10n::syncSensingDone, l10n::syncSensingFailed};
     case DomainType::stress:
-        return QStringLiteral("stress records");
+        return {l10n::syncStressInProgress, l10n::syncStressDone, l10n::syncStressFailed};
     }
-    return {};
+    return {l10n::syncTrainingInProgress, l10n::syncTrainingDone, l10n::syncTrainingFailed};
 }
 
 } // namespace
@@ -47,14 +56,14 @@ QString SyncDataTypeProgress::getDisplayText() const
 {
     const QString countText
         = totalCount ? QStringLiteral("%1/%2").arg(count).arg(*totalCount) : QString::number(count);
-    const QString kind = kindText(domain);
+    const KindTexts texts = kindTexts(domain);
     switch (status) {
     case SyncDataTypeStatus::inProgress:
-        return QStringLiteral("Syncing %1 (%2)").arg(kind, countText);
+        return tx(texts.inProgress).arg(countText);
     case SyncDataTypeStatus::completed:
-        return QStringLiteral("%1 %2 synced").arg(countText, kind);
+        return tx(texts.completed).arg(countText);
     case SyncDataTypeStatus::failed:
-        return kind + QStringLiteral(" sync failed");
+        return tx(texts.failed);
     }
     return {};
 }
@@ -129,9 +138,7 @@ QString lastSyncDisplayText(
     const std::optional<DateTime> &time, const AppLocalizations &localizations, const Clock &clock)
 {
     if (!time)
-        return localizations.language() == AppLocalizations::Language::fi
-            ? QStringLiteral("Ei koskaan synkronoitu")
-            : QStringLiteral("Never synced");
+        return localizations(l10n::syncNeverSynced);
     return formatPastRelativeTime(localizations, *time, {}, clock);
 }
 

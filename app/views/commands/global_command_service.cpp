@@ -1,5 +1,7 @@
 #include "views/commands/global_command_service.h"
 
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/command_texts.h"
 #include "core/foundation/l10n/texts/commands_texts.h"
@@ -160,7 +162,7 @@ void refreshIntegration(QWidget *context, const GlobalCommandServices &services,
     const DateTime now = services.now ? services.now() : DateTime::nowLocal();
     const DateTimeRange range {now.add(Duration::seconds(-kTwentyEightDaysSeconds)), now};
     // Garmin's sync takes every file the backend holds and reads no range.
-    showVelmoraInfoSnackbar(context, QStringLiteral("Syncing ") + displayName,
+    showVelmoraInfoSnackbar(context, tx(l10n::syncSyncingName).arg(displayName),
         displayName.toLower() == QLatin1String("garmin") ? tx(l10n::cmdStartingSyncAll)
                                                          : tx(l10n::cmdStartingSync28));
     QPointer<QWidget> root = rootOf(context);

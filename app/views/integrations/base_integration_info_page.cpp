@@ -3,6 +3,7 @@
 #include "core/foundation/l10n/texts/common_texts.h"
 
 #include "core/foundation/l10n/texts/integration_page_texts.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
 
 #include "core/foundation/common/sign_in_state.h"
 #include "core/foundation/config.h"
@@ -22,6 +23,7 @@
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "views/integrations/integration_info_controller.h"
 
@@ -90,9 +92,10 @@ IntegrationPageServices IntegrationPageServices::fromRegistry(ServiceRegistry &r
 
 BaseIntegrationInfoPage::BaseIntegrationInfoPage(
     std::shared_ptr<IntegrationInfoController> controller, IntegrationPageServices services,
-    std::function<void()> onClose, IntegrationInfoConfig config, QWidget *parent)
+    std::function<void()> onClose, ConfigFactory config, QWidget *parent)
     : QWidget(parent), m_controller(std::move(controller)), m_services(std::move(services)),
-      m_onClose(std::move(onClose)), m_config(std::move(config)),
+      m_onClose(std::move(onClose)), m_makeConfig(std::move(config)),
+      m_config(m_makeConfig ? m_makeConfig() : IntegrationInfoConfig {}),
       m_rebuild(this, [this] { rebuild(); }),
       m_rebuildConnection(this, [this] { rebuildConnection(); }),
       m_rebuildImportProgress(this, [this] { rebuildImportProgress(); })
@@ -106,6 +109,13 @@ BaseIntegrationInfoPage::BaseIntegrationInfoPage(
     if (m_services.coordinator)
         connect(m_services.coordinator.get(), &OAuthCoordinator::stateChanged, this,
             [this] { m_rebuildConnection.request(); });
+    // The configuration's texts are made in one language; an open page takes them anew.
+    onUiLanguageChange(this, [this] {
+        if (m_makeConfig)
+            m_config = m_makeConfig();
+        if (m_built)
+            m_rebuild.request();
+    });
     // The subclasses' parts are there only once construction is over.
     QTimer::singleShot(0, this, [this] {
         if (!m_built)
@@ -250,12 +260,10 @@ QWidget *BaseIntegrationInfoPage::buildConnectionSection(QWidget *parent)
     const bool error = hasCurrentServiceError();
     std::optional<QString> notice;
     if (!native)
-        notice = QStringLiteral(
-            "Native connection is not available on this platform yet. Use the web flow below.");
+        notice = tx(l10n::syncNativeUnavailable);
     else if (error)
-        notice = m_services.coordinator->errorMessage()
-            + QStringLiteral(
-                "\n\nYou can retry the native flow or continue with the web flow instead.");
+        notice = m_services.coordinator->errorMessage() + QStringLiteral("\n\n")
+            + tx(l10n::syncRetryOrWebFlow);
 
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("integration_connection_section"));
@@ -424,7 +432,7 @@ void BaseIntegrationInfoPage::startConnectFlow()
                 return;
             case OAuthError::Kind::unexpected:
                 showVelmoraErrorSnackbar(self, tx(l10n::ipConnectionFailed),
-                    tx(l10n::ipCouldNotConnect).arg(title, error.toString()));
+                    tx(l10n::ipCouldNotConnect).arg(title, error.userMessage()));
                 return;
             }
         });
@@ -448,7 +456,7 @@ void BaseIntegrationInfoPage::startWebFallback()
         coordinator->startOAuthFlow(
             m_config.integrationKey, true, [opened, failed](OAuthOutcome outcome) {
                 if (const auto *error = std::get_if<OAuthError>(&outcome))
-                    failed(error->toString());
+                    failed(error->userMessage());
                 else
                     opened();
             });
@@ -457,7 +465,7 @@ void BaseIntegrationInfoPage::startWebFallback()
     if (m_services.openWebFlow && m_services.openWebFlow(m_config.integrationKey))
         opened();
     else
-        failed(QStringLiteral("the browser could not be opened"));
+        failed(tx(l10n::syncBrowserNotOpened));
 }
 
 QWidget *BaseIntegrationInfoPage::buildHistoricalImportSection(QWidget *parent)

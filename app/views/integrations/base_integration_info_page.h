@@ -64,9 +64,13 @@ class BaseIntegrationInfoPage : public QWidget
 {
     Q_OBJECT
 public:
+    /// Makes the page's configuration in the interface's language; called again, and the page
+    /// rebuilt, when the language changes.
+    using ConfigFactory = std::function<IntegrationInfoConfig()>;
+
     BaseIntegrationInfoPage(std::shared_ptr<IntegrationInfoController> controller,
-        IntegrationPageServices services, std::function<void()> onClose,
-        IntegrationInfoConfig config, QWidget *parent = nullptr);
+        IntegrationPageServices services, std::function<void()> onClose, ConfigFactory config,
+        QWidget *parent = nullptr);
     ~BaseIntegrationInfoPage() override;
 
     const IntegrationInfoConfig &config() const { return m_config; }
@@ -118,6 +122,7 @@ private:
     std::shared_ptr<IntegrationInfoController> m_controller;
     IntegrationPageServices m_services;
     std::function<void()> m_onClose;
+    ConfigFactory m_makeConfig;
     IntegrationInfoConfig m_config;
     QWidget *m_content = nullptr;
     QWidget *m_connectionHost = nullptr;

@@ -14,14 +14,14 @@ namespace velmora {
 OuraIntegrationInfo::OuraIntegrationInfo(std::shared_ptr<IntegrationInfoController> controller,
     IntegrationPageServices services, std::function<void()> onClose, QWidget *parent)
     : BaseIntegrationInfoPage(std::move(controller), std::move(services), std::move(onClose),
-        ouraIntegrationInfoConfig(), parent)
+        ouraIntegrationInfoConfig, parent)
 {
 }
 
 ExportImportIntegrationPage::ExportImportIntegrationPage(
     std::shared_ptr<IntegrationInfoController> controller,
     std::shared_ptr<ExportImportController> import, OpenDialog open,
-    IntegrationPageServices services, std::function<void()> onClose, IntegrationInfoConfig config,
+    IntegrationPageServices services, std::function<void()> onClose, ConfigFactory config,
     QWidget *parent)
     : BaseIntegrationInfoPage(
         std::move(controller), std::move(services), std::move(onClose), std::move(config), parent),
@@ -71,7 +71,8 @@ PolarIntegrationInfo::PolarIntegrationInfo(std::shared_ptr<IntegrationInfoContro
         [import](QWidget *context, std::function<void()> done) {
             showPolarHistoryImportDialog(context, *import, std::move(done));
         },
-        std::move(services), std::move(onClose), PolarIntegrationInfoConfig(), parent)
+        std::move(services), std::move(onClose), [] { return PolarIntegrationInfoConfig(); },
+        parent)
 {
 }
 
@@ -83,15 +84,17 @@ GarminIntegrationInfo::GarminIntegrationInfo(std::shared_ptr<IntegrationInfoCont
         [import](QWidget *context, std::function<void()> done) {
             showGarminHistoryImportDialog(context, *import, std::move(done));
         },
-        std::move(services), std::move(onClose), GarminIntegrationInfoConfig(), parent)
+        std::move(services), std::move(onClose), [] { return GarminIntegrationInfoConfig(); },
+        parent)
 {
 }
 
 IntervalsIntegrationInfoPage::IntervalsIntegrationInfoPage(
     std::shared_ptr<IntegrationInfoController> controller, SectionFactory section,
     IntegrationPageServices services, std::function<void()> onClose, QWidget *parent)
-    : BaseIntegrationInfoPage(std::move(controller), std::move(services), std::move(onClose),
-        IntervalsIntegrationInfoConfig(), parent),
+    : BaseIntegrationInfoPage(
+        std::move(controller), std::move(services), std::move(onClose),
+        [] { return IntervalsIntegrationInfoConfig(); }, parent),
       m_section(std::move(section))
 {
 }

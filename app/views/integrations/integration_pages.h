@@ -37,8 +37,8 @@ protected:
 
     ExportImportIntegrationPage(std::shared_ptr<IntegrationInfoController> controller,
         std::shared_ptr<ExportImportController> import, OpenDialog open,
-        IntegrationPageServices services, std::function<void()> onClose,
-        IntegrationInfoConfig config, QWidget *parent);
+        IntegrationPageServices services, std::function<void()> onClose, ConfigFactory config,
+        QWidget *parent);
 
     bool hasHistoricalImportDialog() const override { return m_import != nullptr; }
     std::optional<HistoricalImportProgress> historicalImportProgress() const override;

@@ -1,5 +1,7 @@
 #include "core/foundation/http/api_error.h"
 
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/logger.h"
 
 namespace velmora {
@@ -118,25 +120,23 @@ ApiError parseApiError(const std::optional<HttpResponse> &response)
 QString getUserFriendlyMessage(const QString &code, const QString &service)
 {
     if (code == QLatin1String("integrationNotActive"))
-        return QStringLiteral("Please connect your %1 account first").arg(service);
+        return tx(l10n::syncConnectFirst).arg(service);
     if (code == QLatin1String("integrationTokenExpired")
         || code == QLatin1String("integrationUnauthorized"))
-        return QStringLiteral("Your %1 connection has expired. Please reconnect.").arg(service);
+        return tx(l10n::syncExpired).arg(service);
     if (code == QLatin1String("integrationForbidden"))
-        return QStringLiteral("You need to grant additional permissions for %1").arg(service);
+        return tx(l10n::syncPermissions).arg(service);
     if (code == QLatin1String("rateLimitExceeded"))
-        return QStringLiteral("Too many requests to %1. Please try again in a few moments.")
-            .arg(service);
+        return tx(l10n::syncRateLimited).arg(service);
     if (code == QLatin1String("providerApiError"))
-        return QStringLiteral("The %1 service is temporarily unavailable. Please try again.")
-            .arg(service);
+        return tx(l10n::syncProviderDown).arg(service);
     if (code == QLatin1String("invalidProxyPath") || code == QLatin1String("badRequest"))
-        return QStringLiteral("Invalid request to %1 API").arg(service);
+        return tx(l10n::syncInvalidRequest).arg(service);
     if (code == QLatin1String("resourceNotFound"))
-        return QStringLiteral("Resource not found in %1").arg(service);
+        return tx(l10n::syncNotFound).arg(service);
     if (code == QLatin1String("proxyError"))
-        return QStringLiteral("An unexpected error occurred. Please try again later.");
-    return QStringLiteral("An error occurred with %1").arg(service);
+        return tx(l10n::syncUnexpected);
+    return tx(l10n::syncErrorWith).arg(service);
 }
 
 bool needsUserAction(const ApiError &error)

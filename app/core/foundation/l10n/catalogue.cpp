@@ -31,6 +31,7 @@
 #include "core/foundation/l10n/texts/sleep_details_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
 #include "core/foundation/l10n/texts/storage_transition_texts.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
 #include "core/foundation/l10n/texts/tag_texts.h"
 #include "core/foundation/l10n/texts/template_editor_texts.h"
 #include "core/foundation/l10n/texts/widget_editor_texts.h"
@@ -132,6 +133,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::nameCheckTexts);
         append(texts, l10n::sessionGraphTexts);
         append(texts, l10n::manualInputTexts);
+        append(texts, l10n::syncTexts);
         return texts;
     }();
     return all;
@@ -149,6 +151,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         append(plurals, l10n::readableNamesPlurals);
         append(plurals, l10n::noticePlurals);
         append(plurals, l10n::chartPlurals);
+        append(plurals, l10n::syncPlurals);
         return plurals;
     }();
     return all;

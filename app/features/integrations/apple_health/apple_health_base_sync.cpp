@@ -1,5 +1,7 @@
 #include "features/integrations/apple_health/apple_health_base_sync.h"
 
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/config.h"
 #include "core/foundation/registry/service_registry.h"
@@ -107,7 +109,7 @@ ProviderSync appleHealthBaseSyncNew(AppleHealthSyncServices s)
         log.debug(QStringLiteral("Starting Apple Health sync"));
         SyncRun run(s.reporter, apple);
         DeviceService devices(s.database);
-        run.status(QStringLiteral("Initializing Apple Health sync..."));
+        run.status(tx(l10n::syncInitializing).arg(QStringLiteral("Apple Health")));
 
         const std::vector<DateTimeRange> chunks = appleHealthChunks(range);
         const int total = int(chunks.size());
@@ -134,7 +136,7 @@ ProviderSync appleHealthBaseSyncNew(AppleHealthSyncServices s)
             // Nights and their vitals from noon to noon; the newest window up to the range end.
             const DateTimeRange nights {chunk.start.subtract(halfDay),
                 number == 1 ? chunk.end : chunk.end.subtract(halfDay)};
-            run.status(QStringLiteral("Syncing chunk %1/%2 (%3 - %4)")
+            run.status(tx(l10n::syncChunk)
                            .arg(number)
                            .arg(total)
                            .arg(dayMonth(chunk.start), dayMonth(chunk.end)));

@@ -1,5 +1,8 @@
 #include "features/integrations/garmin/garmin_sync.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/http/api_error.h"
 #include "core/foundation/http/http_client.h"
 #include "features/daily/activity/garmin/garmin_daily_sync.h"
@@ -35,10 +38,9 @@ std::vector<GarminVelmoraFileInfo> listGarminFiles(
 {
     auto snackbar = [&](const QString &message) {
         if (shell)
-            shell->showErrorSnackbar(QStringLiteral("Error"), message);
+            shell->showErrorSnackbar(tx(l10n::commonError), message);
     };
-    const QString tryLater
-        = QStringLiteral("Failed to list Garmin data files, please try again later");
+    const QString tryLater = tx(l10n::syncGarminListFailed);
     HttpResult r = client.get(QStringLiteral("/api/garmin/data"));
     if (r.isFailure()) {
         const ApiError e = parseApiError(r.error().response);
@@ -97,7 +99,7 @@ SyncOutcome garminBaseSync(const GarminSyncServices &s, const DateTimeRange &)
     s.log.debug(QStringLiteral("Starting Garmin sync"));
     const GarminIntegration garmin;
     SyncRun run(s.reporter, garmin);
-    run.status(QStringLiteral("Fetching file list..."));
+    run.status(tx(l10n::syncFetchingFiles));
     const std::vector<GarminVelmoraFileInfo> files = listGarminFiles(*s.client, s.shell, s.log);
 
     QStringList sleep, hrv, stress, dailies;
@@ -132,16 +134,16 @@ SyncOutcome garminBaseSync(const GarminSyncServices &s, const DateTimeRange &)
             dailyReport.failures.join(QStringLiteral("; ")));
 
     if (fit.empty()) {
-        run.status(QStringLiteral("No new FIT files to process"));
+        run.status(tx(l10n::syncNoNewFit));
         return std::nullopt;
     }
     const int total = int(fit.size());
-    run.status(QStringLiteral("Processing FIT files..."));
+    run.status(tx(l10n::syncProcessingFit));
     run.progress(DomainType::training, 0, SyncDataTypeStatus::inProgress, total);
     GarminTrainingSessionsSync sessions(s.client, s.dataDirectory, s.fitOptions, &s.log);
     const std::vector<GarminVelmoraFileInfo> processed
         = sessions.syncGarminFitFiles(fit, s.saveSession);
-    run.status(QStringLiteral("Cleaning up processed files..."));
+    run.status(tx(l10n::syncCleaningUp));
     for (const GarminVelmoraFileInfo &f : processed) {
         const VoidResult deleted = deleteGarminFile(*s.client, f.filename);
         if (deleted.isFailure()) {

@@ -1,5 +1,8 @@
 #include "features/integrations/intervals/intervals_api_client.h"
 
+#include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/config.h"
 #include "core/foundation/http/cancel_token.h"
 #include "core/foundation/http/http_client.h"
@@ -39,29 +42,29 @@ QString transportMessage(const HttpError &e)
 {
     switch (e.kind) {
     case HttpErrorKind::connectionTimeout:
-        return QStringLiteral("Connection timeout - check your internet connection");
+        return tx(l10n::syncConnectionTimeout);
     case HttpErrorKind::sendTimeout:
-        return QStringLiteral("Upload timeout - failed to send the request");
+        return tx(l10n::syncUploadTimeout);
     case HttpErrorKind::receiveTimeout:
-        return QStringLiteral("Request timeout - the server took too long to respond");
+        return tx(l10n::syncReceiveTimeout);
     case HttpErrorKind::badResponse:
         if (!e.response)
-            return QStringLiteral("Unknown error");
+            return tx(l10n::planGarminUnknownError);
         if (e.response->statusCode == 500)
-            return QStringLiteral("Server error");
+            return tx(l10n::syncServerError);
         return statusFailure(*e.response);
     case HttpErrorKind::cancelled:
-        return QStringLiteral("Request was cancelled");
+        return tx(l10n::syncRequestCancelled);
     case HttpErrorKind::connectionError:
         if (e.message.contains(QLatin1String("SSL"), Qt::CaseInsensitive)
             || e.message.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
-            return QStringLiteral("SSL certificate error");
-        return QStringLiteral("Connection error - check your internet connection");
+            return tx(l10n::syncSslError);
+        return tx(l10n::syncConnectionError);
     case HttpErrorKind::badData:
     case HttpErrorKind::unknown:
         break;
     }
-    return QStringLiteral("Network error: ") + e.message;
+    return tx(l10n::syncNetworkError).arg(e.message);
 }
 
 /// Sets the key on every request.
@@ -311,7 +314,7 @@ Result<ValueMap> IntervalsApiClient::validateCredentials()
     op.unexpectedPhrase = QStringLiteral("Unexpected error validating credentials");
     op.specialStatus = 401;
     op.specialWarning = QStringLiteral("Invalid credentials: Unauthorized");
-    op.specialFailure = QStringLiteral("Invalid API key or athlete ID");
+    op.specialFailure = tx(l10n::syncInvalidCredentials);
     op.otherStatusWarning = QStringLiteral("Validation failed with status: %1");
     return object(op, "GET", athletePath());
 }

@@ -2,8 +2,10 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/user_errors.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/integration_page_texts.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
 #include "core/foundation/logger.h"
 #include "features/integrations/intervals/intervals_api_client.h"
 
@@ -103,7 +105,7 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
     const auto refuse = [&](const QString &message) {
         m_errorMessage = message;
         Q_EMIT changed();
-        notify(SnackbarType::error, QStringLiteral("Validation Error"), message);
+        notify(SnackbarType::error, tx(l10n::syncValidationError), message);
         if (done)
             done(false);
     };
@@ -150,8 +152,8 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                 self->m_isConnected = true;
                 self->m_errorMessage.clear();
                 Q_EMIT self->changed();
-                self->notify(SnackbarType::success, QStringLiteral("Success"),
-                    QStringLiteral("Intervals.icu connected successfully!"));
+                self->notify(SnackbarType::success, tx(l10n::commonSuccess),
+                    tx(l10n::syncIntervalsConnected));
                 self->checkConnectionStatus([self, done] {
                     if (!self)
                         return;
@@ -164,7 +166,7 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
             case ValidationOutcome::Kind::refused:
                 self->m_errorMessage = tx(l10n::ipIntervalsConnectFailed);
                 self->notify(
-                    SnackbarType::error, QStringLiteral("Connection Failed"), self->m_errorMessage);
+                    SnackbarType::error, tx(l10n::ipConnectionFailed), self->m_errorMessage);
                 break;
             case ValidationOutcome::Kind::noKeychain: {
                 // The key is good; only where to keep it is missing, which the user can mend.
@@ -180,8 +182,8 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                 self->m_log.error(
                     QStringLiteral("Error validating Intervals credentials"), outcome.error);
                 self->m_errorMessage = tx(l10n::ipIntervalsCheckError).arg(outcome.error);
-                self->notify(SnackbarType::error, QStringLiteral("Error"),
-                    QStringLiteral("Failed to validate credentials: ") + outcome.error);
+                self->notify(SnackbarType::error, tx(l10n::commonError),
+                    tx(l10n::syncValidateFailed).arg(outcome.error));
                 break;
             }
             self->m_isValidating = false;
@@ -206,13 +208,13 @@ void IntervalsIntegrationInfoController::disconnect(std::function<void()> done)
                 self->m_athleteId.clear();
                 self->m_errorMessage.clear();
                 self->m_isConnected = false;
-                self->notify(SnackbarType::info, QStringLiteral("Disconnected"),
-                    QStringLiteral("Intervals.icu integration disconnected"));
+                self->notify(SnackbarType::info, tx(l10n::syncDisconnected),
+                    tx(l10n::syncIntervalsDisconnected));
             } else {
                 self->m_log.error(
                     QStringLiteral("Error disconnecting from Intervals"), cleared.error().message);
-                self->notify(SnackbarType::error, QStringLiteral("Error"),
-                    QStringLiteral("Failed to disconnect: ") + cleared.error().message);
+                self->notify(SnackbarType::error, tx(l10n::commonError),
+                    tx(l10n::syncDisconnectFailedText).arg(cleared.error().message));
             }
             self->m_isLoading = false;
             Q_EMIT self->changed();

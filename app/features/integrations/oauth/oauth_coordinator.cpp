@@ -4,6 +4,7 @@
 #include "core/foundation/common/user_errors.h"
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
 #include "features/integrations/oauth/deep_link_handler.h"
 
 #include <QTimer>
@@ -48,7 +49,7 @@ OAuthError exchangeError(const HttpResult &result)
     else if (result.isFailure() && !result.error().message.isEmpty())
         message = result.error().message;
     else
-        message = QStringLiteral("Network error occurred");
+        message = tx(l10n::syncNetworkErrorOccurred);
     return OAuthError::stateError(code, message);
 }
 
@@ -142,8 +143,8 @@ void OAuthCoordinator::startOAuthFlow(
                 url = json.value()["url"].asString();
             if (!url || url->isEmpty()) {
                 finish(flow,
-                    OAuthError::stateError(QStringLiteral("INVALID_RESPONSE"),
-                        QStringLiteral("No provider URL returned from backend")));
+                    OAuthError::stateError(
+                        QStringLiteral("INVALID_RESPONSE"), tx(l10n::syncNoProviderUrl)));
                 return;
             }
             const QUrl address(*url);
@@ -152,16 +153,16 @@ void OAuthCoordinator::startOAuthFlow(
                 = QUrlQuery(address).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
             if (flow->issuedState.isEmpty()) {
                 finish(flow,
-                    OAuthError::stateError(QStringLiteral("INVALID_RESPONSE"),
-                        QStringLiteral("No state in the provider URL returned from backend")));
+                    OAuthError::stateError(
+                        QStringLiteral("INVALID_RESPONSE"), tx(l10n::syncNoProviderState)));
                 return;
             }
             m_log.info(QStringLiteral("[OAuthCoordinator] Opening provider URL: ")
                 + addressForLog(address));
             if (!m_launchUrl || !m_launchUrl(address)) {
                 finish(flow,
-                    OAuthError::stateError(QStringLiteral("LAUNCH_FAILED"),
-                        QStringLiteral("Could not open the browser for the connection flow")));
+                    OAuthError::stateError(
+                        QStringLiteral("LAUNCH_FAILED"), tx(l10n::syncBrowserLaunchFailed)));
                 return;
             }
             waitForCallback(flow);
@@ -190,8 +191,8 @@ void OAuthCoordinator::waitForCallback(std::shared_ptr<Flow> flow)
                 timer->stop();
                 if (!callback.code || !callback.state) {
                     finish(flow,
-                        OAuthError::stateError(QStringLiteral("MISSING_PARAMETERS"),
-                            QStringLiteral("Missing code or state in callback")));
+                        OAuthError::stateError(
+                            QStringLiteral("MISSING_PARAMETERS"), tx(l10n::syncMissingCallback)));
                     return;
                 }
                 // Only the state this flow was issued, and only once, reaches the backend; the
@@ -200,9 +201,8 @@ void OAuthCoordinator::waitForCallback(std::shared_ptr<Flow> flow)
                     m_log.warning(QStringLiteral(
                         "[OAuthCoordinator] Callback state does not match the issued one"));
                     finish(flow,
-                        OAuthError::stateError(QStringLiteral("STATE_MISMATCH"),
-                            QStringLiteral(
-                                "The connection could not be verified. Please try again.")));
+                        OAuthError::stateError(
+                            QStringLiteral("STATE_MISMATCH"), tx(l10n::syncNotVerified)));
                     return;
                 }
                 m_usedStates.insert(*callback.state);
@@ -261,8 +261,7 @@ void OAuthCoordinator::finish(const std::shared_ptr<Flow> &flow, OAuthOutcome ou
             m_isConnecting = false;
             switch (error->kind) {
             case OAuthError::Kind::timeout:
-                m_errorMessage
-                    = QStringLiteral("Connection timed out. Please try again or use web fallback.");
+                m_errorMessage = tx(l10n::syncFlowTimedOut);
                 m_errorCode = QStringLiteral("TIMEOUT");
                 break;
             case OAuthError::Kind::state:

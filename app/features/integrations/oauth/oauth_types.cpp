@@ -1,5 +1,7 @@
 #include "features/integrations/oauth/oauth_types.h"
 
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 namespace velmora {
 
 namespace {
@@ -28,6 +30,20 @@ QString OAuthError::toString() const
         return QStringLiteral("OAuthStateException: %1 (code: %2)").arg(message, code);
     case Kind::unexpected:
         return message;
+    }
+    return message;
+}
+
+QString OAuthError::userMessage() const
+{
+    switch (kind) {
+    case Kind::timeout:
+        return tx(l10n::syncFlowTimedOutShort);
+    case Kind::cancelled:
+        return tx(l10n::syncFlowCancelled);
+    case Kind::state:
+    case Kind::unexpected:
+        break;
     }
     return message;
 }

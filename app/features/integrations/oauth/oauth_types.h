@@ -48,6 +48,9 @@ struct OAuthError
     /// "OAuthTimeoutException: OAuth flow timed out", "OAuthStateException: <message> (code:
     /// <code>)"…
     QString toString() const;
+    /// What a person reads of it, in the interface's language: the message itself, without
+    /// the kind's name and code.
+    QString userMessage() const;
 };
 
 /// The end of one flow: its result or its failure.

@@ -1,5 +1,8 @@
 #include "features/integrations/oura/oura_sync.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/http/api_error.h"
 #include "core/foundation/http/http_client.h"
 #include "features/daily/activity/oura/oura_daily_sync.h"
@@ -44,7 +47,7 @@ void handleOuraError(SyncShell *shell, const QString &errorCode)
     ApiError error;
     error.errorCode = errorCode;
     if (shell && needsUserAction(error))
-        shell->showErrorSnackbar(QStringLiteral("Oura Sync Error"),
+        shell->showErrorSnackbar(tx(l10n::syncSyncErrorTitle).arg(QStringLiteral("Oura")),
             getUserFriendlyMessage(errorCode, QStringLiteral("Oura")));
 }
 
@@ -92,7 +95,7 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         deferral.emplace(samples.get());
     DeviceService devices(s.database);
     const SleepStores stores {s.database, devices, s.sleepSamples};
-    run.status(QStringLiteral("Initializing Oura sync..."));
+    run.status(tx(l10n::syncInitializing).arg(QStringLiteral("Oura")));
 
     const int n = ouraChunkCount(range);
     int saved = 0;
@@ -102,10 +105,7 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         ++i;
         const DateTime start
             = end.subtract(kChunk); // not clipped: the oldest chunk may reach before the range
-        run.status(QStringLiteral("Syncing chunk %1/%2 (%3 - %4)")
-                       .arg(i)
-                       .arg(n)
-                       .arg(dayMonth(start), dayMonth(end)));
+        run.status(tx(l10n::syncChunk).arg(i).arg(n).arg(dayMonth(start), dayMonth(end)));
         run.progress(DomainType::sleep, saved);
 
         const int savedBefore = saved;
@@ -172,7 +172,7 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
             s.log.error(QStringLiteral("Failed to fetch sleep data"), sleeps.error().message);
             run.progress(DomainType::sleep, savedBefore, SyncDataTypeStatus::failed);
             if (s.shell)
-                s.shell->showErrorSnackbar(QStringLiteral("Error"), sleeps.error().message);
+                s.shell->showErrorSnackbar(tx(l10n::commonError), sleeps.error().message);
         }
 
         const QString period = start.toString() + QStringLiteral(" - ") + end.toString();

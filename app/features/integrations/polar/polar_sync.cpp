@@ -1,5 +1,7 @@
 #include "features/integrations/polar/polar_sync.h"
 
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/types/clock.h"
 #include "features/daily/activity/polar/polar_activity_sync.h"
@@ -36,7 +38,7 @@ SyncOutcome polarBaseSync(const PolarSyncServices &s, const DateTimeRange &range
     const PolarIntegration polar;
     SyncRun run(s.reporter, polar);
     DeviceService devices(s.database);
-    run.status(QStringLiteral("Initializing Polar sync..."));
+    run.status(tx(l10n::syncInitializing).arg(QStringLiteral("Polar")));
 
     const std::vector<PolarChunk> chunks
         = polarChunks(range.start.toLocal().date(), range.end.toLocal().date());
@@ -49,13 +51,11 @@ SyncOutcome polarBaseSync(const PolarSyncServices &s, const DateTimeRange &range
     };
     for (int j = 0; j < n; ++j) {
         const PolarChunk &c = chunks[size_t(j)];
-        run.status(QStringLiteral("Syncing chunk %1/%2 (%3/%4 - %5/%6)")
+        run.status(tx(l10n::syncChunk)
                        .arg(j + 1)
                        .arg(n)
-                       .arg(c.start.day())
-                       .arg(c.start.month())
-                       .arg(c.end.day())
-                       .arg(c.end.month()));
+                       .arg(QStringLiteral("%1/%2").arg(c.start.day()).arg(c.start.month()),
+                           QStringLiteral("%1/%2").arg(c.end.day()).arg(c.end.month())));
         auto report = [&](DomainType d) { run.progress(d, j, SyncDataTypeStatus::inProgress, n); };
 
         report(DomainType::sleep);

@@ -1,7 +1,9 @@
 #include "views/onboarding/steps/onboarding_integration_flow_handler.h"
 
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
+#include "core/foundation/l10n/texts/sync_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
@@ -45,8 +47,8 @@ void handleConnect(QWidget *context, OnboardingController *controller,
     if (typeid(*integration) == typeid(IntervalsIntegration)) {
         auto link = controller->services().intervals;
         if (!link) {
-            showVelmoraErrorSnackbar(context, QStringLiteral("Connection Failed"),
-                QStringLiteral("Could not connect %1: not available in this build").arg(display));
+            showVelmoraErrorSnackbar(
+                context, tx(l10n::ipConnectionFailed), tx(l10n::syncNotInBuild).arg(display));
             return controller->loadIntegrationStatuses(done);
         }
         link->showCredentialsDialog(context, texts(l10n::onbConnectIntervalsTitle),
@@ -73,8 +75,8 @@ void handleConnect(QWidget *context, OnboardingController *controller,
                     if (step && owner) {
                         if (!error) {
                             if (owner->isIntegrationConnected(name))
-                                showVelmoraSuccessSnackbar(step, QStringLiteral("Connected"),
-                                    QStringLiteral("%1 connected successfully.").arg(display));
+                                showVelmoraSuccessSnackbar(step, tx(l10n::ipConnected),
+                                    tx(l10n::syncConnectedText).arg(display));
                             else
                                 showVelmoraInfoSnackbar(step, texts(l10n::onbContinueInBrowser),
                                     texts(l10n::onbContinueInBrowserText));
@@ -83,11 +85,10 @@ void handleConnect(QWidget *context, OnboardingController *controller,
                                 step, texts(l10n::onbTimedOut), texts(l10n::onbTimedOutText));
                         } else if (error->kind == OAuthError::Kind::state) {
                             showVelmoraErrorSnackbar(
-                                step, QStringLiteral("Connection Failed"), error->message);
+                                step, tx(l10n::ipConnectionFailed), error->message);
                         } else if (error->kind == OAuthError::Kind::unexpected) {
-                            showVelmoraErrorSnackbar(step, QStringLiteral("Connection Failed"),
-                                QStringLiteral("Could not connect %1: %2")
-                                    .arg(display, error->toString()));
+                            showVelmoraErrorSnackbar(step, tx(l10n::ipConnectionFailed),
+                                tx(l10n::ipCouldNotConnect).arg(display, error->userMessage()));
                         }
                     }
                     if (done)
@@ -115,12 +116,11 @@ void handleDisconnect(QWidget *context, OnboardingController *controller,
             const auto report = [step, display, done](VoidResult result) {
                 if (step) {
                     if (result.isFailure())
-                        showVelmoraErrorSnackbar(step, QStringLiteral("Disconnect Failed"),
-                            QStringLiteral("Could not disconnect %1: %2")
-                                .arg(display, result.error().message));
+                        showVelmoraErrorSnackbar(step, tx(l10n::syncDisconnectFailed),
+                            tx(l10n::syncCouldNotDisconnect).arg(display, result.error().message));
                     else
-                        showVelmoraSuccessSnackbar(step, QStringLiteral("Disconnected"),
-                            QStringLiteral("%1 disconnected successfully.").arg(display));
+                        showVelmoraSuccessSnackbar(step, tx(l10n::syncDisconnected),
+                            tx(l10n::syncDisconnectedText).arg(display));
                 }
                 if (done)
                     done();

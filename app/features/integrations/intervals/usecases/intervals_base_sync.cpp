@@ -1,5 +1,7 @@
 #include "features/integrations/intervals/usecases/intervals_base_sync.h"
 
+#include "core/foundation/l10n/texts/sync_texts.h"
+
 #include "core/foundation/types/integrations.h"
 #include "features/integrations/intervals/intervals_activity_parser.h"
 #include "features/integrations/sync_progress.h"
@@ -33,8 +35,7 @@ public:
             const QString message = QString::fromUtf8(e.what());
             m_log.error(QStringLiteral("Intervals.icu sync failed"), message);
             m_run.progress(kTraining, 0, SyncDataTypeStatus::failed);
-            error(QStringLiteral("Sync Error"),
-                QStringLiteral("Failed to sync with Intervals.icu: ") + message);
+            error(tx(l10n::syncSyncError), tx(l10n::syncIntervalsFailed).arg(message));
             return SyncError {message, std::nullopt};
         }
         if (m_client)
@@ -66,20 +67,19 @@ private:
         if (!stored.value()) {
             m_log.warning(QStringLiteral("Intervals.icu credentials not found"));
             m_run.progress(kTraining, 0, SyncDataTypeStatus::failed);
-            error(QStringLiteral("Not Connected"),
-                QStringLiteral("Please connect your Intervals.icu account first"));
+            error(tx(l10n::syncNotConnected), tx(l10n::syncConnectIntervalsFirst));
             return;
         }
-        m_run.status(QStringLiteral("Initializing Intervals.icu sync..."));
+        m_run.status(tx(l10n::syncInitializing).arg(QStringLiteral("Intervals.icu")));
         m_client = IntervalsApiClient::withCredentials(
             stored.value()->apiKey, stored.value()->athleteId, m_c.clientOptions);
 
-        m_run.status(QStringLiteral("Fetching activities from Intervals.icu..."));
+        m_run.status(tx(l10n::syncFetchingIntervalsActivities));
         auto listed = m_client->listActivities(range.start, range.end);
         if (listed.isFailure()) {
             m_log.error(QStringLiteral("Failed to fetch activities: ") + listed.error().message);
             m_run.progress(kTraining, 0, SyncDataTypeStatus::failed);
-            error(QStringLiteral("Sync Failed"), listed.error().message);
+            error(tx(l10n::syncSyncFailed), listed.error().message);
             return;
         }
         // The list is health data: only its size is logged.
@@ -132,7 +132,7 @@ private:
             }
         }
 
-        m_run.status(QStringLiteral("Syncing training zones..."));
+        m_run.status(tx(l10n::syncZones));
         try {
             const auto failure = m_c.syncZones ? m_c.syncZones(*m_client) : std::nullopt;
             if (!failure)
@@ -145,11 +145,11 @@ private:
                 QStringLiteral("Zone sync failed (non-critical)"), QString::fromUtf8(e.what()));
         }
 
-        m_run.status(QStringLiteral("Syncing planned workouts..."));
+        m_run.status(tx(l10n::syncPlanned));
         m_run.progress(kTraining, 0, SyncDataTypeStatus::inProgress, 4);
         syncPlannedWorkouts(range);
 
-        m_run.status(QStringLiteral("Syncing wellness data..."));
+        m_run.status(tx(l10n::syncWellness));
         try {
             if (m_c.syncWellness) {
                 const WellnessSyncResult w = m_c.syncWellness(*m_client, range);
@@ -176,9 +176,8 @@ private:
                 QString::fromUtf8(e.what()));
         }
         if (m_c.shell)
-            m_c.shell->showSuccessSnackbar(QStringLiteral("Sync Complete"),
-                QStringLiteral("Successfully imported %1 activities from Intervals.icu")
-                    .arg(saved));
+            m_c.shell->showSuccessSnackbar(
+                tx(l10n::syncComplete), tx(l10n::syncIntervalsImported, saved));
     }
 
     void syncPlannedWorkouts(const DateTimeRange &range)
@@ -195,20 +194,19 @@ private:
                 m_log.info(QStringLiteral("Planned session sync completed successfully"));
                 m_run.progress(kTraining, 4, SyncDataTypeStatus::completed, 4);
                 if (m_c.shell)
-                    m_c.shell->showSuccessSnackbar(QStringLiteral("Planned Workouts Synced"),
-                        QStringLiteral("Successfully synced planned workouts with Intervals.icu"));
+                    m_c.shell->showSuccessSnackbar(
+                        tx(l10n::syncPlannedSynced), tx(l10n::syncPlannedSyncedText));
                 break;
             case IntervalsPlanSyncResult::Kind::partial:
                 m_log.warning(QStringLiteral("Planned session sync partially completed"));
                 m_run.progress(kTraining, result.succeededPhases, SyncDataTypeStatus::completed,
                     result.succeededPhases + result.failedPhases);
-                error(QStringLiteral("Partial Sync"), result.message);
+                error(tx(l10n::syncPartial), result.message);
                 break;
             case IntervalsPlanSyncResult::Kind::failure:
                 m_log.error(QStringLiteral("Planned session sync failed: ") + result.message);
                 m_run.progress(kTraining, 0, SyncDataTypeStatus::failed);
-                error(QStringLiteral("Sync Failed"),
-                    QStringLiteral("Failed to sync planned workouts: ") + result.message);
+                error(tx(l10n::syncSyncFailed), tx(l10n::syncPlannedFailed).arg(result.message));
                 break;
             }
         } catch (const std::exception &e) {
