@@ -560,6 +560,7 @@ const Stop kStops[] = {
     {QStringLiteral("scripts"), page::customScripts},
     {QStringLiteral("assistant"), page::assistant},
     {QStringLiteral("session details"), page::sessionExplorer, true},
+    {QStringLiteral("quick trim"), page::sessionExplorer, true, {"action_trim"}},
     {QStringLiteral("add threshold line"), page::sessionExplorer, true, {}, nullptr, {}, false,
         Stop::Details::addThreshold},
     {QStringLiteral("threshold lines"), page::sessionExplorer, true, {}, nullptr, {}, false,

@@ -1,8 +1,12 @@
 #include "views/session_details/view/quick_trim_view.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/clock.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/analytics/session_trimmer/session_trimmer.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
@@ -42,7 +46,8 @@ constexpr QRgb kLapPalette[] = {
 QString metricsText(const QString &label, Duration duration, double metres)
 {
     return label + QStringLiteral("  ") + session_details::formatClockDuration(duration)
-        + QStringLiteral(" • ") + QString::number(metres / 1000.0, 'f', 2) + QStringLiteral(" km");
+        + QStringLiteral(" • ") + decimalText(QString::number(metres / 1000.0, 'f', 2))
+        + QStringLiteral(" km");
 }
 
 } // namespace
@@ -103,8 +108,7 @@ QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services
     for (const auto &segment : m_session.sessions)
         distance += segment.totalDistance;
     auto *original = new QLabel(
-        metricsText(QStringLiteral("Original:"), m_endTime.difference(m_startTime), distance),
-        this);
+        metricsText(tx(l10n::trimOriginal), m_endTime.difference(m_startTime), distance), this);
     original->setObjectName(QStringLiteral("trim_original"));
     original->setAlignment(Qt::AlignCenter);
     column->addWidget(original);
@@ -142,7 +146,7 @@ QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services
         auto *row = new QHBoxLayout;
         row->addStretch();
         auto *cancel = new VelmoraTextButton(
-            QStringLiteral("Cancel"),
+            tx(l10n::commonCancel),
             [this] {
                 if (m_services.closeTopWindow)
                     m_services.closeTopWindow();
@@ -151,7 +155,7 @@ QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services
             this);
         row->addWidget(cancel);
         m_apply = new VelmoraButton(
-            QStringLiteral("Apply Trim"), [this] { applyTrim(); }, this);
+            tx(l10n::trimApply), [this] { applyTrim(); }, this);
         m_apply->setObjectName(QStringLiteral("trim_apply"));
         m_apply->setEnabledFlag(false);
         row->addWidget(m_apply);
@@ -195,8 +199,7 @@ QString QuickTrimView::afterTrimText() const
 void QuickTrimView::refreshLabels()
 {
     const DateTime a = timeAt(m_range.first), b = timeAt(m_range.second);
-    m_after->setText(
-        metricsText(QStringLiteral("After trim:"), b.difference(a), trimmedDistance(a, b)));
+    m_after->setText(metricsText(tx(l10n::trimAfter), b.difference(a), trimmedDistance(a, b)));
     const auto hms = [](const DateTime &t) {
         return t.toLocal().toQDateTime().toString(QStringLiteral("HH:mm:ss"));
     };
@@ -216,19 +219,17 @@ SaveTrimOptionsView::SaveTrimOptionsView(std::function<void(bool)> onSave, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    auto *text = new QLabel(QStringLiteral("You can either save the trimmed session as a new "
-                                           "session or overwrite the original session"),
-        this);
+    auto *text = new QLabel(tx(l10n::trimSaveText), this);
     text->setWordWrap(true);
     column->addWidget(text);
     m_box = new VelmoraCheckbox(
-        true, [this](bool v) { m_saveAsNew = v; }, QStringLiteral("Save as new session"), this);
+        true, [this](bool v) { m_saveAsNew = v; }, tx(l10n::trimSaveAsNew), this);
     m_box->setObjectName(QStringLiteral("trim_save_as_new"));
     column->addWidget(m_box);
     auto *row = new QHBoxLayout;
     row->addStretch();
     auto *save = new VelmoraButton(
-        QStringLiteral("Save"), [this] { this->save(); }, this);
+        tx(l10n::commonSave), [this] { this->save(); }, this);
     save->setObjectName(QStringLiteral("trim_save"));
     row->addWidget(save);
     column->addLayout(row);
@@ -252,12 +253,12 @@ void saveTrimmedSessionInBackground(QObject *context, ServiceRegistry &registry,
     auto repository = registry.tryFind<TrainingSessionRepository>();
     auto copy = std::make_shared<const TrainingSession>(session);
     const int64_t now = Clock::system().now().millisecondsSinceEpoch();
+    const QString noStore = tx(l10n::trimNoStore);
     runInBackground(
         context,
-        [repository, copy, saveAsNew, now]() -> Result<QString> {
+        [repository, copy, saveAsNew, now, noStore]() -> Result<QString> {
             if (!repository)
-                return Result<QString>::failure(
-                    QStringLiteral("The session store is not available"));
+                return Result<QString>::failure(noStore);
             return session_details::saveTrimmedSession(*repository, saveAsNew, *copy, now);
         },
         std::move(done));
@@ -275,7 +276,7 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry,
     auto saveButton = std::make_shared<QPointer<VelmoraIconButton>>();
     auto closer = std::make_shared<DialogCloser<bool>>();
     VelmoraPageSheetOptions options;
-    options.title = QStringLiteral("Quick Trim");
+    options.title = tx(l10n::trimQuickTrim);
     options.showCloseButton = false;
     options.trailing
         = [trimmed, saveButton, closer, registryPtr, onSessionSaved](QWidget *parent) -> QWidget * {
@@ -288,8 +289,8 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry,
                 if (*closer)
                     (*closer)(std::nullopt);
             },
-            QStringLiteral("Close"), 18, row));
-        auto *save = new VelmoraIconButton(glyph::check, {}, QStringLiteral("Save"), 18, row);
+            tx(l10n::commonClose), 18, row));
+        auto *save = new VelmoraIconButton(glyph::check, {}, tx(l10n::commonSave), 18, row);
         save->setObjectName(QStringLiteral("trim_sheet_save"));
         QPointer<VelmoraIconButton> saveRef(save);
         save->setOnPressed([trimmed, closer, registryPtr, onSessionSaved, saveRef] {
@@ -299,9 +300,8 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry,
             saveTrimmedSessionInBackground(saveRef, *registryPtr, true, *held,
                 [closer, onSessionSaved, held, saveRef](Result<QString> saved) {
                     if (saved.isFailure()) {
-                        showVelmoraErrorSnackbar(saveRef, QStringLiteral("Error"),
-                            QStringLiteral("Failed to save trimmed session: ")
-                                + saved.error().message);
+                        showVelmoraErrorSnackbar(saveRef, tx(l10n::commonError),
+                            tx(l10n::trimSaveFailed).arg(saved.error().message));
                         return;
                     }
                     TrainingSession result = *held;
@@ -356,7 +356,7 @@ void openTrimView(QWidget *context, ServiceRegistry &registry, const TrainingSes
             return;
         auto held = std::make_shared<TrainingSession>(trimmed);
         VelmoraDialogOptions options;
-        options.title = QStringLiteral("Save trimmed session");
+        options.title = tx(l10n::trimSaveTitle);
         VelmoraDialog::show<bool>(
             view.data(),
             [](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
@@ -371,9 +371,8 @@ void openTrimView(QWidget *context, ServiceRegistry &registry, const TrainingSes
                     [view, registryPtr, held, onSessionSaved, asNew = *saveAsNew](
                         Result<QString> saved) {
                         if (saved.isFailure()) {
-                            showVelmoraErrorSnackbar(view.data(), QStringLiteral("Error"),
-                                QStringLiteral("Failed to save trimmed session: ")
-                                    + saved.error().message);
+                            showVelmoraErrorSnackbar(view.data(), tx(l10n::commonError),
+                                tx(l10n::trimSaveFailed).arg(saved.error().message));
                             return;
                         }
                         TrainingSession result = *held;
@@ -390,7 +389,8 @@ void openTrimView(QWidget *context, ServiceRegistry &registry, const TrainingSes
     };
     auto *view = new QuickTrimView(session, QuickTrimServices::fromRegistry(registry), onTrim);
     *viewRef = view;
-    VelmoraNavigator::to(registry, view, QStringLiteral("Quick Trim - ") + session.type);
+    VelmoraNavigator::to(
+        registry, view, tx(l10n::trimQuickTrimOf).arg(sportDisplayName(session.type)));
 }
 
 } // namespace velmora

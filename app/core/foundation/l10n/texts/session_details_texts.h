@@ -7,6 +7,22 @@ namespace velmora::l10n {
 
 #define VELMORA_SESSION_DETAILS_TEXTS(X)                                                           \
     X(detTrimSession, u"Trim session", u"Rajaa harjoitus")                                         \
+    X(trimQuickTrim, u"Quick Trim", u"Pikarajaus")                                                 \
+    X(trimQuickTrimOf, u"Quick Trim - %1", u"Pikarajaus - %1")                                     \
+    X(trimOriginal, u"Original:", u"Alkuperäinen:")                                                \
+    X(trimAfter, u"After trim:", u"Rajauksen jälkeen:")                                            \
+    X(trimApply, u"Apply Trim", u"Käytä rajausta")                                                 \
+    X(trimSaveTitle, u"Save trimmed session", u"Tallenna rajattu harjoitus")                       \
+    X(trimSaveText,                                                                                \
+        u"You can either save the trimmed session as a new session or overwrite the original "     \
+        u"session",                                                                                \
+        u"Voit tallentaa rajatun harjoituksen uutena harjoituksena tai korvata alkuperäisen "     \
+        u"harjoituksen")                                                                           \
+    X(trimSaveAsNew, u"Save as new session", u"Tallenna uutena harjoituksena")                     \
+    X(trimSaveFailed, u"Failed to save trimmed session: %1",                                       \
+        u"Rajatun harjoituksen tallennus epäonnistui: %1")                                         \
+    X(trimNoStore, u"The session store is not available",                                          \
+        u"Harjoitusvarasto ei ole käytettävissä")                                                  \
     X(detTagOptions, u"Tag options", u"Tunnistevalinnat")                                          \
     X(detStatisticsCaps, u"STATISTICS", u"TILASTOT")                                               \
     X(detNotesCaps, u"NOTES", u"MUISTIINPANOT")                                                    \
