@@ -1,3 +1,4 @@
+#include "support/in_each_language.h"
 #include "views/app_update/app_update_rules.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,18 @@ TEST(UpdateDownloadTexts, sizes_status_and_percent)
 {
     const std::pair<int64_t, const char *> sizes[] = {{0, "0 B"}, {1023, "1023 B"},
         {1024, "1.0 KB"}, {1572864, "1.5 MB"}, {1073741823, "1024.0 MB"}, {3221225472, "3.0 GB"}};
-    for (const auto &[bytes, text] : sizes)
-        EXPECT_EQ(formatUpdateFileSize(bytes), text) << bytes;
+    // The decimal follows the language: a comma in Finnish.
+    test::inEachLanguage([&](bool finnish) {
+        const auto shown = [finnish](const char *english) {
+            return finnish ? QString::fromLatin1(english).replace(u'.', u',')
+                           : QString::fromLatin1(english);
+        };
+        for (const auto &[bytes, text] : sizes)
+            EXPECT_EQ(formatUpdateFileSize(bytes), shown(text)) << bytes;
+        EXPECT_EQ(downloadPercentText(0.42), shown("42.0%"));
+    });
     EXPECT_EQ(downloadStatusText(2048, std::nullopt), "Downloading: 2.0 KB");
     EXPECT_EQ(downloadStatusText(2048, 1572864), "Downloading: 2.0 KB / 1.5 MB");
-    EXPECT_EQ(downloadPercentText(0.42), "42.0%");
     EXPECT_EQ(downloadPercentText(0.0), "0.0%");
     EXPECT_EQ(downloadPercentText(1.0), "100.0%");
 }

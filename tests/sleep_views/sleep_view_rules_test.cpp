@@ -1,6 +1,7 @@
 // The pure rules of the sleep views: hypnogram minutes, statistics rows, texts, the clock-graph
 // items of a night, and the sample chart's rows and means.
 #include "sleep_views_fixture.h"
+#include "support/in_each_language.h"
 
 #include "views/sleep/widgets/clock_graph_sleep_adapter.h"
 #include "views/sleep/widgets/sleep_view_rules.h"
@@ -140,7 +141,11 @@ TEST(SleepViewRules, sample_chart_rows_means_and_labels)
     EXPECT_TRUE(sleepChartRowsFor(s, "spo2").empty());
     EXPECT_EQ(formatSleepChartMean("hr", *sleepChartMean(sleepChartRowsFor(s, "hr"))), "61 bpm");
     EXPECT_EQ(formatSleepChartMean("hrv", *sleepChartMean(sleepChartRowsFor(s, "hrv"))), "43 ms");
-    EXPECT_EQ(formatSleepChartMean("breathing", 14.6), "14.6 bpm");
+    test::inEachLanguage([](bool finnish) {
+        EXPECT_EQ(formatSleepChartMean("breathing", 14.6), finnish ? "14,6 bpm" : "14.6 bpm");
+        EXPECT_EQ(formatSleepChartMean("spo2", 96.24), finnish ? "96,2" : "96.2");
+        EXPECT_EQ(statisticCell(14.26), finnish ? "14,3" : "14.3");
+    });
     EXPECT_NEAR(*sleepChartMean(sleepChartRowsFor(s, "breathing")), 29.2 / 3, 1e-9);
     EXPECT_FALSE(sleepChartMean({}).has_value());
     EXPECT_EQ(availableSleepChartVariables(s, {"hrv", "hr"}), (QStringList {"hr", "hrv"}));

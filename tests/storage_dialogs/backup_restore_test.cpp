@@ -4,6 +4,7 @@
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "storage_dialogs/backup_fixture.h"
+#include "support/in_each_language.h"
 #include "support/other_running_program.h"
 #include "support/temp_dir.h"
 #include "ui_kit_modals/kit_window_fixture.h"
@@ -36,8 +37,13 @@ TEST(UnifiedBackupMetadata, sizes_and_fields_from_a_backup_record)
     const std::pair<int64_t, const char *> sizes[]
         = {{0, "0 B"}, {1023, "1023 B"}, {1024, "1.0 KB"}, {1536, "1.5 KB"}, {1048575, "1024.0 KB"},
             {1048576, "1.0 MB"}, {3221225472, "3072.0 MB"}};
-    for (const auto &[bytes, text] : sizes)
-        EXPECT_EQ(formatBackupSize(bytes), text) << bytes;
+    // The decimal follows the language: a comma in Finnish.
+    test::inEachLanguage([&](bool finnish) {
+        for (const auto &[bytes, text] : sizes)
+            EXPECT_EQ(formatBackupSize(bytes),
+                finnish ? QString::fromLatin1(text).replace(u'.', u',') : QString::fromLatin1(text))
+                << bytes;
+    });
 
     ICloudBackupMetadata record;
     record.deviceId = "mac-a";

@@ -70,14 +70,14 @@ TEST(StorageTransitionSummaries, texts_in_both_languages)
         {"no backup", buildBackupSummary(none, en), "No iCloud backup was found."},
         {"no conflicts", buildConflictSummary(none, en), "No config conflicts detected."},
         {"Finnish local", buildDatabaseSummary(full.localDatabase, fi),
-            "Laite: Tämä laite\nAikaleima: 2025-03-01 14:30:05.123\nKoko: 0.0 MB"},
+            "Laite: Tämä laite\nAikaleima: 2025-03-01 14:30:05.123\nKoko: 0,0 MB"},
         {"Finnish backup not newer",
             [] {
                 StorageTransitionAnalysis a = fullAnalysis();
                 a.isICloudBackupNewer = false;
                 return buildBackupSummary(a, fi);
             }(),
-            "Laite: device-42\nAikaleima: 2025-03-01 14:30:05.123\nKoko: 1.5 MB\n"
+            "Laite: device-42\nAikaleima: 2025-03-01 14:30:05.123\nKoko: 1,5 MB\n"
             "Viimeisin iCloud-varmuuskopio ei ole paikallista tietokantaa uudempi."},
         {"Finnish conflicts", buildConflictSummary(full, fi),
             "Tallennetut näkymät: 2\nUrheilija-asetukset: 1"},

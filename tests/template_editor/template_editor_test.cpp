@@ -101,8 +101,8 @@ TEST(TemplateEditorRules, PacesRepeatConditionsNamesAndPhases)
     EXPECT_EQ(repeatConditionFor(RepeatConditionType::time, 15).value, 900);
     EXPECT_EQ(repeatConditionFor(RepeatConditionType::distance, 5).value, 5000);
     EXPECT_EQ(repeatConditionShownValue(RepeatCondition::time(600)), 10);
-    EXPECT_EQ(decimalText(10), QStringLiteral("10.0"));
-    EXPECT_EQ(decimalText(2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(editorDecimalText(10), QStringLiteral("10.0"));
+    EXPECT_EQ(editorDecimalText(2.5), QStringLiteral("2.5"));
     // The repeat field shows a count as a count: "3 times", never "3.0 times".
     const std::pair<double, const char *> repeatTexts[]
         = {{3, "3"}, {10, "10"}, {2.5, "2.5"}, {0, "0"}, {0.1, "0.1"}};

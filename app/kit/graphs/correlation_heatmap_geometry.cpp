@@ -40,7 +40,7 @@ QString correlationTooltip(const QString &a, const QString &b, double r)
         return a;
     return tx(l10n::correlationPair).arg(a, b)
         + QStringLiteral("\nr = %1\n%2 %3")
-              .arg(decimalText(QString::number(r, 'f', 3)), correlationStrength(r),
+              .arg(decimalText(r, 3), correlationStrength(r),
                   r > 0 ? tx(l10n::correlationPositive) : tx(l10n::correlationNegative));
 }
 

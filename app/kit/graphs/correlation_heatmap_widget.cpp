@@ -134,7 +134,7 @@ void CorrelationHeatmapWidget::paintEvent(QPaintEvent *)
                 p.drawText(cell, Qt::AlignCenter, QStringLiteral("-"));
             } else {
                 p.setPen(correlationTextColor(bg));
-                p.drawText(cell, Qt::AlignCenter, decimalText(QString::number(v, 'f', 2)));
+                p.drawText(cell, Qt::AlignCenter, decimalText(v, 2));
             }
         }
     const double y = cellRect(n - 1, 0).bottom() + 8;

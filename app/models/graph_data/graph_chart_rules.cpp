@@ -418,7 +418,7 @@ QString trackballValueText(
         return tx(l10n::cmpValueNotAvailable);
     const QString metric = metricForSeriesName(name, variables);
     if (metric.isEmpty())
-        return decimalText(QString::number(*value, 'f', 2));
+        return decimalText(*value, 2);
     return attemptToFormatVariableData(metric, Value(*value));
 }
 
@@ -457,7 +457,7 @@ QString formatYAxisLabel(
         return chartText;
     const QString formatted = attemptToFormatVariableData(*metric, Value(value));
     // A metric without a format of its own keeps the chart's digits.
-    if (formatted == decimalText(QString::number(value, 'f', 2)))
+    if (formatted == decimalText(value, 2))
         return chartText;
     return formatted;
 }

@@ -1,4 +1,5 @@
 #include "views/app_update/app_update_rules.h"
+#include "core/foundation/l10n/decimal_text.h"
 
 #include <QStringList>
 
@@ -69,10 +70,10 @@ QString formatUpdateFileSize(int64_t bytes)
     if (bytes < 1024)
         return QString::number(bytes) + QStringLiteral(" B");
     if (bytes < int64_t(mb))
-        return QString::number(double(bytes) / kb, 'f', 1) + QStringLiteral(" KB");
+        return decimalText(double(bytes) / kb, 1) + QStringLiteral(" KB");
     if (bytes < int64_t(gb))
-        return QString::number(double(bytes) / mb, 'f', 1) + QStringLiteral(" MB");
-    return QString::number(double(bytes) / gb, 'f', 1) + QStringLiteral(" GB");
+        return decimalText(double(bytes) / mb, 1) + QStringLiteral(" MB");
+    return decimalText(double(bytes) / gb, 1) + QStringLiteral(" GB");
 }
 
 QString downloadStatusText(int64_t received, std::optional<int64_t> total)
@@ -85,7 +86,7 @@ QString downloadStatusText(int64_t received, std::optional<int64_t> total)
 
 QString downloadPercentText(double progress)
 {
-    return QString::number(progress * 100.0, 'f', 1) + u'%';
+    return decimalText(progress * 100.0, 1) + u'%';
 }
 
 VoidResult checkUpdateDownloadUrl(const QString &text, const QUrl &apiBase, bool allowPlainHttp)

@@ -1,5 +1,6 @@
 #include "views/calendar_widgets/basic_calendar_models.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/utils/enum_parsing.h"
 #include "models/widget_models/map_reading.h"
 
@@ -52,8 +53,8 @@ QString calendarValueText(const Value &value)
     if (value.isDouble()) {
         const double d = value.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e15)
-            return QString::number(d, 'f', 1);
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+            return decimalText(d, 1);
+        return decimalText(QString::number(d, 'g', QLocale::FloatingPointShortest));
     }
     if (value.isBool())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");

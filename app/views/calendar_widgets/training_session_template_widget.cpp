@@ -35,7 +35,7 @@ namespace {
 
 QString templateFixed(double v, int decimals)
 {
-    return decimalText(QString::number(v, 'f', decimals));
+    return decimalText(v, decimals);
 }
 
 QLabel *templateLabel(const QString &text, QFont font, QColor colour, QWidget *parent)

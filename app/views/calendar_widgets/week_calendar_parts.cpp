@@ -1,5 +1,6 @@
 #include "views/calendar_widgets/week_calendar_parts.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -157,7 +158,7 @@ QString trainingTileMetricsText(
 {
     QStringList parts;
     if (distance && *distance > 0)
-        parts.push_back(QString::number(*distance, 'f', 1) + unit);
+        parts.push_back(decimalText(*distance, 1) + unit);
     if (hrAverage && *hrAverage > 0)
         parts.push_back(QStringLiteral("%1bpm").arg(*hrAverage));
     return parts.isEmpty() ? QString() : QStringLiteral(" • ") + parts.join(QStringLiteral(" • "));

@@ -349,7 +349,7 @@ QString plannedDurationText(double hours)
 
 QString plannedDistanceText(double metres)
 {
-    return decimalText(QString::number(metres / 1000.0, 'f', 1)) + QStringLiteral(" km");
+    return decimalText(metres / 1000.0, 1) + QStringLiteral(" km");
 }
 
 QString workoutTypeLabel(WorkoutType type)
@@ -492,7 +492,7 @@ QString linkDialogDurationText(int64_t seconds)
 
 QString linkDialogDistanceText(double metres)
 {
-    return decimalText(QString::number(metres / 1000.0, 'f', 2)) + QStringLiteral(" km");
+    return decimalText(metres / 1000.0, 2) + QStringLiteral(" km");
 }
 
 uint32_t linkDialogActivityColor(const QString &type, bool dark)

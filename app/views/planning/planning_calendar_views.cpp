@@ -1363,8 +1363,8 @@ PlannedSessionHoverOverlay::PlannedSessionHoverOverlay(PlannedTrainingSession se
         metrics.emplace_back(
             glyph::zap, QString::number(*templ.tssPlanned, 'f', 0), QStringLiteral("TSS"));
     if (templ.ifPlanned)
-        metrics.emplace_back(glyph::activity,
-            decimalText(QString::number(*templ.ifPlanned, 'f', 2)), QStringLiteral("IF"));
+        metrics.emplace_back(
+            glyph::activity, decimalText(*templ.ifPlanned, 2), QStringLiteral("IF"));
     if (!templ.structure.empty())
         metrics.emplace_back(
             glyph::list, QString::number(templ.structure.size()), tx(l10n::planSteps));

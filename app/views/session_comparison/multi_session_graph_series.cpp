@@ -608,7 +608,7 @@ MultiSessionTooltip multiSessionTooltip(TrainingGraphXAxisDisplayMode mode, doub
             = row.seriesName.isEmpty() ? tx(l10n::cmpSeriesNumber).arg(i) : row.seriesName;
         QString value = tx(l10n::cmpValueNotAvailable);
         if (row.value) {
-            value = decimalText(QString::number(*row.value, 'f', 1));
+            value = decimalText(*row.value, 1);
             if (name.contains(QStringLiteral("pace"), Qt::CaseInsensitive)
                 && std::isfinite(*row.value))
                 value = formatPaceValue(*row.value);

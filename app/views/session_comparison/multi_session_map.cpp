@@ -272,9 +272,7 @@ QWidget *MultiSessionMap::buildSessionOverlay(const SessionRoute &route) const
         card));
     if (route.distance)
         layout->addWidget(
-            line(tx(l10n::cmpDistanceOf)
-                     .arg(decimalText(QString::number(*route.distance / 1000, 'f', 2))),
-                card));
+            line(tx(l10n::cmpDistanceOf).arg(decimalText(*route.distance / 1000, 2)), card));
     const TrainingSessionWithTags *session = sessionOf(route.sessionId);
     if (session && !session->tags.empty()) {
         std::vector<SessionTagData> tags;
@@ -302,9 +300,7 @@ QWidget *MultiSessionMap::buildHoverOverlay(const SessionRoute &route, int simil
         card));
     if (route.distance)
         layout->addWidget(
-            line(tx(l10n::cmpDistanceOf)
-                     .arg(decimalText(QString::number(*route.distance / 1000, 'f', 2))),
-                card));
+            line(tx(l10n::cmpDistanceOf).arg(decimalText(*route.distance / 1000, 2)), card));
     if (similarCount > 0)
         layout->addWidget(line(tx(l10n::cmpSimilarSessionsOf).arg(similarCount), card));
     if (route.tags && !route.tags->empty()) {

@@ -368,7 +368,7 @@ QString lapTooltipText(const Lap &lap, int lapNumber)
     const QString hr = lap.hrAverage >= 1 ? QString::number(lap.hrAverage) + QStringLiteral(" bpm")
                                           : tx(l10n::mapNotAvailable);
     const QString distance = lap.totalDistance > 0
-        ? decimalText(QString::number(lap.totalDistance / 1000, 'f', 2)) + QStringLiteral(" km")
+        ? decimalText(lap.totalDistance / 1000, 2) + QStringLiteral(" km")
         : tx(l10n::mapNotAvailable);
     return tx(l10n::mapLapTooltip).arg(lapNumber).arg(time, pace, hr, distance);
 }

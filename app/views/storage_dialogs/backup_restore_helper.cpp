@@ -1,6 +1,7 @@
 #include "views/storage_dialogs/backup_restore_helper.h"
 
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/logger.h"
@@ -29,8 +30,8 @@ QString formatBackupSize(int64_t bytes)
     if (bytes < 1024)
         return QString::number(bytes) + QStringLiteral(" B");
     if (bytes < 1024 * 1024)
-        return QString::number(double(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
-    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+        return decimalText(double(bytes) / 1024.0, 1) + QStringLiteral(" KB");
+    return decimalText(double(bytes) / (1024.0 * 1024.0), 1) + QStringLiteral(" MB");
 }
 
 QString UnifiedBackupMetadata::formattedSize() const

@@ -12,7 +12,7 @@ QString metadataLines(const StorageTransitionDatabaseInfo &info, const QString &
 {
     return l10n(l10n::stDevice) + QStringLiteral(": ") + deviceName + u'\n'
         + l10n(l10n::stTimestamp) + QStringLiteral(": ") + info.timestamp.toString() + u'\n'
-        + l10n(l10n::stSize) + QStringLiteral(": ") + storageTransitionSizeMb(info)
+        + l10n(l10n::stSize) + QStringLiteral(": ") + storageTransitionSizeMb(info, l10n)
         + QStringLiteral(" MB");
 }
 
@@ -43,10 +43,15 @@ QString storageTransitionTypeLabel(StorageTransitionConfigType type, const AppLo
     return {};
 }
 
-QString storageTransitionSizeMb(const StorageTransitionDatabaseInfo &info)
+QString storageTransitionSizeMb(
+    const StorageTransitionDatabaseInfo &info, const AppLocalizations &l10n)
 {
     const double bytes = double(info.dbSizeBytes) + double(info.duckDbSizeBytes.value_or(0));
-    return QString::number(bytes / 1024.0 / 1024.0, 'f', 1);
+    QString size = QString::number(bytes / 1024.0 / 1024.0, 'f', 1);
+    // The summaries are written in the language they are given, not only the interface's.
+    if (l10n.language() == AppLocalizations::Language::fi)
+        size.replace(u'.', u',');
+    return size;
 }
 
 QString buildDatabaseSummary(

@@ -11,8 +11,10 @@ namespace velmora {
 
 /// The label of a configuration type in the conflict lines.
 QString storageTransitionTypeLabel(StorageTransitionConfigType type, const AppLocalizations &l10n);
-/// Both stores' sizes in MB with one decimal (a missing sample store counts 0).
-QString storageTransitionSizeMb(const StorageTransitionDatabaseInfo &info);
+/// Both stores' sizes in MB with one decimal (a missing sample store counts 0), with the
+/// language's decimal mark.
+QString storageTransitionSizeMb(
+    const StorageTransitionDatabaseInfo &info, const AppLocalizations &l10n);
 
 /// The three summaries, each one text with line breaks.
 QString buildDatabaseSummary(

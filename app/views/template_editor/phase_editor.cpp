@@ -92,7 +92,7 @@ PhaseEditor::PhaseEditor(WorkoutStep phase, int level, std::function<void(Workou
 {
     setObjectName(QStringLiteral("phase_editor"));
     // The initial state, once, from the phase.
-    m_durationText = decimalText(m_phase.length.value);
+    m_durationText = editorDecimalText(m_phase.length.value);
     m_intensityClass = m_phase.intensityClass;
     m_lengthUnit = m_phase.length.unit;
     if (m_lengthUnit == LengthUnit::second) {
@@ -112,9 +112,9 @@ PhaseEditor::PhaseEditor(WorkoutStep phase, int level, std::function<void(Workou
         case IntensityUnit::pace:
             m_targetType = t->unit;
             if (t->minValue)
-                m_minText = decimalText(*t->minValue);
+                m_minText = editorDecimalText(*t->minValue);
             if (t->maxValue)
-                m_maxText = decimalText(*t->maxValue);
+                m_maxText = editorDecimalText(*t->maxValue);
             if (t->unit == IntensityUnit::pace) {
                 if (t->minValue)
                     m_paceMinTime
@@ -148,8 +148,8 @@ PhaseEditor::PhaseEditor(WorkoutStep phase, int level, std::function<void(Workou
     m_maxTimer = oneShot(300, [this] { updatePhase(false); });
     m_paceTimer = oneShot(300, [this] {
         const SpeedUnit unit = athleteSettings().speedUnit;
-        m_minText = decimalText(storedPaceFromTyped(m_paceMinTime.totalSeconds(), unit));
-        m_maxText = decimalText(storedPaceFromTyped(m_paceMaxTime.totalSeconds(), unit));
+        m_minText = editorDecimalText(storedPaceFromTyped(m_paceMinTime.totalSeconds(), unit));
+        m_maxText = editorDecimalText(storedPaceFromTyped(m_paceMaxTime.totalSeconds(), unit));
         updatePhase(false);
     });
     m_repeatTimer = oneShot(300, [this] { updatePhase(false); });

@@ -170,7 +170,7 @@ std::optional<double> parseEditorDecimal(const QString &text)
     return v;
 }
 
-QString decimalText(double v)
+QString editorDecimalText(double v)
 {
     if (std::isfinite(v) && v == std::trunc(v) && std::abs(v) < 1e15)
         return QString::number(int64_t(v)) + QStringLiteral(".0");

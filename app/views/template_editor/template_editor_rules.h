@@ -43,8 +43,9 @@ double repeatConditionShownValue(const RepeatCondition &condition);
 
 /// A decimal number, or none for text that is not one.
 std::optional<double> parseEditorDecimal(const QString &text);
-/// The number as decimal text with its fractional part ("300.0", "12.5").
-QString decimalText(double v);
+/// The number as an editor field holds it, always with a decimal point and a fractional part
+/// ("300.0", "12.5"): what the field parses back, whatever the language.
+QString editorDecimalText(double v);
 /// The repeat value field's text: the shortest decimal, a whole number without a fraction
 /// ("3", "2.5").
 QString repeatValueText(double v);

@@ -50,6 +50,11 @@ QString decimalText(QString plainNumber)
     return plainNumber;
 }
 
+QString decimalText(double value, int decimals)
+{
+    return decimalText(QString::number(value, 'f', decimals));
+}
+
 bool AppLocalizations::isSupported(const QLocale &locale)
 {
     return locale.language() == QLocale::English || locale.language() == QLocale::Finnish;

@@ -8,5 +8,7 @@ namespace velmora {
 /// decimal comma in Finnish ("5,4"), unchanged in English. Only for texts that are numbers and
 /// units, never for dates or stored values.
 QString decimalText(QString plainNumber);
+/// The number with that many decimals, as decimalText writes it (1.5 → "1,5" in Finnish).
+QString decimalText(double value, int decimals);
 
 } // namespace velmora

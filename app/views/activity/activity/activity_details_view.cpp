@@ -1,5 +1,6 @@
 #include "views/activity/activity/activity_details_view.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 
 #include "core/foundation/l10n/texts/activity_texts.h"
@@ -212,8 +213,8 @@ void ActivityDetailsView::rebuild()
         theme, m_content));
     column->addWidget(
         dataRow(tx(l10n::actActiveCalories), QString::number(a.caloriesActive), theme, m_content));
-    column->addWidget(dataRow(
-        tx(l10n::actAverageMet), QString::number(a.averageMetMinutes, 'f', 1), theme, m_content));
+    column->addWidget(
+        dataRow(tx(l10n::actAverageMet), decimalText(a.averageMetMinutes, 1), theme, m_content));
 
     sectionDivider(column, m_content);
     column->addWidget(sectionTitle(tx(l10n::actTimeDistribution), theme, m_content));

@@ -1,5 +1,6 @@
 #include "views/home_tiles/dashboard_widget/pmc_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/analytics/load/form_category.h"
 #include "features/analytics/power_curve/power_curve_comparison_cache.h"
@@ -89,7 +90,7 @@ QString signedWholeText(double value)
 
 QString signedOneDecimalText(double value)
 {
-    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 1);
+    return (value >= 0 ? QStringLiteral("+") : QString()) + decimalText(value, 1);
 }
 
 QString projectionText(double value)

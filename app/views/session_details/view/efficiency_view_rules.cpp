@@ -1,5 +1,6 @@
 #include "views/session_details/view/efficiency_view_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ QRgb decouplingDriftColor(double gap)
 
 QString decouplingDriftText(double gap)
 {
-    QString text = tx(l10n::det2DriftPoints).arg(std::abs(gap), 0, 'f', 1);
+    QString text = tx(l10n::det2DriftPoints).arg(decimalText(std::abs(gap), 1));
     if (gap > 5)
         text += tx(l10n::det2CardiacDrift);
     return text;

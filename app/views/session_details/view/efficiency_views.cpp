@@ -1,5 +1,6 @@
 #include "views/session_details/view/efficiency_views.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 #include "kit/graph_views/simple/simple_graph.h"
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
@@ -260,8 +261,8 @@ RelativeDecouplingWidget::RelativeDecouplingWidget(
         auto *box = new QVBoxLayout;
         box->setSpacing(2);
         box->addWidget(textLabel(name, this, 11));
-        auto *shown = textLabel(QString::number(value, 'f', 1) + QLatin1Char('%'), this, 18,
-            QFont::Bold, QColor::fromRgba(color));
+        auto *shown = textLabel(decimalText(value, 1) + QLatin1Char('%'), this, 18, QFont::Bold,
+            QColor::fromRgba(color));
         shown->setObjectName(object);
         box->addWidget(shown);
         figures->addLayout(box);

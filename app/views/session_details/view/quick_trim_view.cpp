@@ -46,8 +46,7 @@ constexpr QRgb kLapPalette[] = {
 QString metricsText(const QString &label, Duration duration, double metres)
 {
     return label + QStringLiteral("  ") + session_details::formatClockDuration(duration)
-        + QStringLiteral(" • ") + decimalText(QString::number(metres / 1000.0, 'f', 2))
-        + QStringLiteral(" km");
+        + QStringLiteral(" • ") + decimalText(metres / 1000.0, 2) + QStringLiteral(" km");
 }
 
 } // namespace

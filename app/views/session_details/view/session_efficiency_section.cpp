@@ -177,7 +177,7 @@ void TrainingSessionEfficiencySection::showData()
     auto *items = new QWidget(this);
     auto *wrap = new WrapLayout(items, 24);
     auto add = [&](const QString &name, const QString &unit, double value, int decimals) {
-        const QString text = QString::number(value, 'f', decimals);
+        const QString text = decimalText(value, decimals);
         m_metricTexts << name + QStringLiteral(": ") + text + QLatin1Char(' ') + unit;
         wrap->addWidget(new CompactLabeledData(name, text, unit, items));
     };
@@ -237,17 +237,14 @@ void TrainingSessionEfficiencySection::showData()
             col->setContentsMargins(12, 12, 12, 12);
             col->addItem(card->text(tx(l10n::det2DecouplingCaps), 12, QFont::DemiBold));
             auto *drift = card->text(
-                tx(l10n::det2Drift)
-                    .arg(decimalText(QString::number(d.decoupling->driftPercent, 'f', 1))),
-                12);
+                tx(l10n::det2Drift).arg(decimalText(d.decoupling->driftPercent, 1)), 12);
             drift->setName(QStringLiteral("decoupling_drift"));
             col->addItem(drift);
             const QString series = d.isRunning ? tx(l10n::det2PaceHr) : tx(l10n::det2PowerHr);
-            auto *halves = card->text(
-                tx(l10n::det2EarlyLate)
-                    .arg(series)
-                    .arg(decimalText(QString::number(d.decoupling->firstHalfRatio, 'f', 2)))
-                    .arg(decimalText(QString::number(d.decoupling->secondHalfRatio, 'f', 2))),
+            auto *halves = card->text(tx(l10n::det2EarlyLate)
+                                          .arg(series)
+                                          .arg(decimalText(d.decoupling->firstHalfRatio, 2))
+                                          .arg(decimalText(d.decoupling->secondHalfRatio, 2)),
                 12);
             col->addItem(halves);
             card->setAccessibleName(tx(l10n::det2Decoupling));

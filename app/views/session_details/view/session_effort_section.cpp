@@ -187,7 +187,7 @@ void SessionEffortSection::showData()
     cardColumn->setSpacing(4);
     auto *caption = card->text(tx(l10n::det2EffortScore), 12);
     caption->setColor(kindColor);
-    auto *value = card->text(decimalText(QString::number(m_effort, 'f', 1)), 26, QFont::Bold);
+    auto *value = card->text(decimalText(m_effort, 1), 26, QFont::Bold);
     value->setName(QStringLiteral("effort_value"));
     auto *kindLabel = card->text(kind.label, 12);
     kindLabel->setName(QStringLiteral("effort_kind"));

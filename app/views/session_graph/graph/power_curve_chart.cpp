@@ -62,7 +62,7 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(colorWithAlpha(ink, 0.7));
         p.drawText(QRectF(0, y - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-            decimalText(QString::number(v, 'f', decimals)));
+            decimalText(v, decimals));
         p.setPen(QPen(colorWithAlpha(ink, 0.15), 1, Qt::DashLine));
     }
     p.setPen(colorWithAlpha(ink, 0.7));

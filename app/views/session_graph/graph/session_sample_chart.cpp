@@ -133,7 +133,7 @@ void SessionSampleChart::buildAxesAndSeries()
             const int decimals = axis.scale.step >= 1
                 ? 0
                 : std::min(3, int(std::ceil(-std::log10(axis.scale.step) - 1e-9)));
-            const QString text = decimalText(QString::number(v, 'f', pace ? 0 : decimals));
+            const QString text = decimalText(v, pace ? 0 : decimals);
             axis.labels << (pace ? text + QStringLiteral(":00") : text);
         }
         return axis;

@@ -1,5 +1,6 @@
 #include "views/sleep/widgets/sleep_multi_type_chart.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/sleep_details_texts.h"
 
 #include "kit/filter_editors/velmora_filter_chip.h"
@@ -295,7 +296,7 @@ void SleepMultiTypeChart::build()
             for (const auto &[key, rows] : *shared)
                 if (const SleepChartRow *r = rowAtOrBefore(rows, p.x))
                     lines << key + QStringLiteral(": ")
-                            + (key == u"breathing" ? QString::number(r->value, 'f', 1)
+                            + (key == u"breathing" ? decimalText(r->value, 1)
                                                    : QString::number(r->value, 'f', 0));
             return lines;
         },

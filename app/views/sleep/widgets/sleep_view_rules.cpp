@@ -1,5 +1,6 @@
 #include "views/sleep/widgets/sleep_view_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/sleep_details_texts.h"
 
 #include "kit/query_pickers/datetime/date_format_helper.h"
@@ -180,7 +181,7 @@ QString statisticCell(int64_t value)
 
 QString statisticCell(double value)
 {
-    return value > 0 ? QString::number(value, 'f', 1) : QStringLiteral("-");
+    return value > 0 ? decimalText(value, 1) : QStringLiteral("-");
 }
 
 QString sleepCardDuration(int64_t seconds)
@@ -304,8 +305,8 @@ QString formatSleepChartMean(const QString &key, double mean)
     if (key == u"hrv")
         return QString::number(int64_t(std::llround(mean))) + QStringLiteral(" ms");
     if (key == u"breathing")
-        return QString::number(mean, 'f', 1) + QStringLiteral(" bpm");
-    return QString::number(mean, 'f', 1);
+        return decimalText(mean, 1) + QStringLiteral(" bpm");
+    return decimalText(mean, 1);
 }
 
 QString sleepChartTimeLabel(const DateTime &t, const DateTime &first, const QString &dateFormat)

@@ -1,5 +1,6 @@
 #include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
 
 #include "core/foundation/logger.h"
@@ -512,8 +513,7 @@ void SleepMultiSessionGraphProvider::generateAndSetChartSeries()
             s.points = {
                 {n.points.front().x, mean, std::nullopt}, {n.points.back().x, mean, std::nullopt}};
             s.yAxisName = axisOf(n.variable);
-            s.name = n.label + QStringLiteral(" (avg: ") + QString::number(mean, 'f', 1)
-                + QLatin1Char(')');
+            s.name = n.label + QStringLiteral(" (avg: ") + decimalText(mean, 1) + QLatin1Char(')');
             s.legendText = n.label + QStringLiteral(" avg");
             s.color
                 = (m_resolvedColors[n.night] & 0x00FFFFFF) | (QRgb(std::lround(0.6 * 255)) << 24);
@@ -678,7 +678,7 @@ QStringList sleepGraphTooltipLines(
                 : code == 4   ? QStringLiteral("Awake")
                               : QStringLiteral("Unknown");
         } else {
-            value = std::isfinite(h.point->value) ? QString::number(h.point->value, 'f', 1)
+            value = std::isfinite(h.point->value) ? decimalText(h.point->value, 1)
                                                   : QStringLiteral("N/A");
         }
         lines << h.series->name + QStringLiteral(": ") + value;

@@ -163,10 +163,8 @@ QWidget *contentColumn(const SessionRoute &route, QVBoxLayout **out)
     date->setObjectName(QStringLiteral("mapCardDate"));
     layout->addWidget(date);
     if (route.distance) {
-        auto *distance
-            = new QLabel(tx(l10n::cmpDistanceOf)
-                             .arg(decimalText(QString::number(*route.distance / 1000.0, 'f', 2))),
-                column);
+        auto *distance = new QLabel(
+            tx(l10n::cmpDistanceOf).arg(decimalText(*route.distance / 1000.0, 2)), column);
         distance->setObjectName(QStringLiteral("mapCardDistance"));
         layout->addWidget(distance);
     }
