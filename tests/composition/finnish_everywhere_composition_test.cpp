@@ -14,6 +14,7 @@
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_state.h"
+#include "features/routes/use_cases/route_use_cases.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "kit/graphs/graph_empty_state.h"
 #include "kit/graphs/rich_legend_widget.h"
@@ -30,7 +31,9 @@
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/settings/providers/locale_provider.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/activity/activity/activity_details_with_query.h"
@@ -468,7 +471,8 @@ struct Stop
         addThreshold,
         thresholdLines,
         manualInput,
-        customMetricList
+        customMetricList,
+        myRoutes
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -566,6 +570,12 @@ const Stop kStops[] = {
     {QStringLiteral("threshold lines"), page::sessionExplorer, true, {}, nullptr, {}, false,
         Stop::Details::thresholdLines},
     {QStringLiteral("workbench"), page::sessionExplorer, false, {}, nullptr, {}, true},
+    // The saved route, its page and "Save as My Route" of a session that has no route yet.
+    {QStringLiteral("my routes"), page::sessionExplorer, false, {}, nullptr, {}, false,
+        Stop::Details::myRoutes},
+    {QStringLiteral("route page"), page::sessionExplorer, false, {"openRouteButton"}, nullptr, {},
+        false, Stop::Details::myRoutes},
+    {QStringLiteral("save as route"), page::sessionExplorer, true, {"action_save_route"}},
 };
 
 class FinnishEverywhere : public AppCompositionTest
@@ -618,6 +628,8 @@ protected:
             openNightDetails();
         if (stop.details == Stop::Details::activity)
             openActivityDetails();
+        if (stop.details == Stop::Details::myRoutes)
+            showMyRoutes(true);
         for (const char *control : stop.press)
             pressControl(control);
         // Pages fill in from workers; give them the time a person would.
@@ -630,9 +642,42 @@ protected:
             if (auto *explorer = window()->findChild<SessionExplorerPageWithDrawer *>())
                 explorer->state()->clearWorkbench();
         closeWindows();
+        if (stop.details == Stop::Details::myRoutes)
+            showMyRoutes(false);
         for (const char *control : stop.restore)
             pressControl(control);
         return shown;
+    }
+
+    /// The sessions page's My Routes tab with the saved route in its list, or the sessions again.
+    void showMyRoutes(bool routes)
+    {
+        auto tabs = service<ExplorerTabController>();
+        ASSERT_NE(tabs, nullptr);
+        routes ? tabs->switchToMyRoutes() : tabs->switchToSessions();
+        if (routes) {
+            ASSERT_TRUE(waitUntil([&] {
+                return visibleWidget(QStringLiteral("openRouteButton")) != nullptr;
+            })) << "My Routes shows no route";
+        }
+        settle();
+    }
+
+    /// The day before the newest session saved as a route, as "Save as My Route" saves it; its
+    /// name of numbers and units reads the same in both languages.
+    void saveRoute()
+    {
+        auto db = service<VelmoraDatabase>();
+        auto rows = db->select(QStringLiteral(
+            "SELECT id FROM training_sessions ORDER BY start_time DESC LIMIT 1 OFFSET 1"));
+        ASSERT_TRUE(rows.isSuccess() && !rows.value().isEmpty());
+        auto session = service<TrainingSessionRepository>()->getById(
+            rows.value().front().value(u"id").toString(), true);
+        ASSERT_TRUE(session.isSuccess() && session.value());
+        auto samples = service<DuckDBService>();
+        ASSERT_NE(samples, nullptr);
+        ASSERT_TRUE(saveRouteFromSession(*db, *samples, QStringLiteral("5 km"), *session.value())
+                        .isSuccess());
     }
 
     static inline const QString kPlannedToLink = QStringLiteral("planned-to-link");
@@ -986,6 +1031,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     addLastPolarNight();
     planWorkouts();
     addPremadeDashboards();
+    saveRoute();
     // The import's report was written in English before the switch; it is no page's text.
     if (auto toaster = service<VelmoraToaster>())
         toaster->dismiss();

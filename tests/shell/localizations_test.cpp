@@ -124,6 +124,7 @@ TEST(Localizations, one_english_text_has_one_finnish_form)
         QStringLiteral("Run"), // the sport, running a script
         QStringLiteral("Steps"), // steps walked, a workout's steps
         QStringLiteral("View"), // the menu bar's menu, a chart's view
+        QStringLiteral("Delete section"), // a dashboard's section, a route's section
         // The storage dialog's list of what moves keeps its own given wording.
         QStringLiteral("Custom metrics"),
     };

@@ -1,11 +1,15 @@
 #include "views/routes/my_routes_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/route_pages_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/utils/retire_widget.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "stores/database/database_executor.h"
 #include "stores/database/velmora_database.h"
 #include "stores/database/watched_select.h"
@@ -53,7 +57,7 @@ void MyRoutesController::loadRoutes()
     m_watch = nullptr;
     if (!m_services->database) {
         m_loading = false;
-        m_error = QStringLiteral("The database is not open");
+        m_error = tx(l10n::detDatabaseNotOpen);
         Q_EMIT changed();
         return;
     }
@@ -225,7 +229,7 @@ public:
         }
         row->addLayout(texts, 1);
         auto *open = new VelmoraIconButton(
-            glyph::chevronRight, std::move(onOpen), QStringLiteral("Open"), 16, this);
+            glyph::chevronRight, std::move(onOpen), tx(l10n::rtOpen), 16, this);
         open->setObjectName(QStringLiteral("openRouteButton"));
         row->addWidget(open);
     }
@@ -256,6 +260,8 @@ MyRoutesListPage::MyRoutesListPage(std::shared_ptr<const RouteViewServices> serv
     m_controller = new MyRoutesController(m_services, this);
     connect(m_controller, &MyRoutesController::changed, this, &MyRoutesListPage::rebuild);
     rebuild();
+    // The tiles' lines are put together from texts: a change of language builds them again.
+    onUiLanguageChange(this, [this] { rebuild(); });
 }
 
 void MyRoutesListPage::rebuild()
@@ -279,11 +285,11 @@ void MyRoutesListPage::rebuild()
     }
     if (!c.error().isEmpty()) {
         column->addStretch();
-        auto *failed = small(QStringLiteral("Failed to load routes"), m_body, 14);
+        auto *failed = small(tx(l10n::rtFailedToLoad), m_body, 14);
         failed->setObjectName(QStringLiteral("routesError"));
         column->addWidget(failed, 0, Qt::AlignCenter);
         auto *retry = new VelmoraTextButton(
-            QStringLiteral("Retry"), [this] { m_controller->loadRoutes(); }, m_body);
+            tx(l10n::commonRetry), [this] { m_controller->loadRoutes(); }, m_body);
         retry->setObjectName(QStringLiteral("routesRetry"));
         column->addWidget(retry, 0, Qt::AlignCenter);
         column->addStretch();
@@ -293,15 +299,13 @@ void MyRoutesListPage::rebuild()
         column->addStretch();
         auto *icon = new VelmoraGlyph(glyph::route, 48, std::nullopt, m_body);
         column->addWidget(icon, 0, Qt::AlignCenter);
-        auto *none = small(QStringLiteral("No saved routes yet"), m_body, 16, true);
+        auto *none = small(tx(l10n::rtNoRoutes), m_body, 16, true);
         none->setObjectName(QStringLiteral("noRoutesText"));
         column->addWidget(none, 0, Qt::AlignCenter);
         column->addWidget(
-            small(QStringLiteral("Save a route from a training session with GPS data."), m_body, 13,
-                false, true),
-            0, Qt::AlignCenter);
+            small(tx(l10n::rtNoRoutesText), m_body, 13, false, true), 0, Qt::AlignCenter);
         auto *go = new VelmoraTextIconButton(
-            glyph::activity, QStringLiteral("Go to Sessions"),
+            glyph::activity, tx(l10n::rtGoToSessions),
             [this] {
                 if (m_onGoToSessions)
                     m_onGoToSessions();
@@ -324,9 +328,8 @@ void MyRoutesListPage::rebuild()
     if (c.selectedRoutePoints().empty()) {
         if (m_preview)
             m_preview->hide();
-        auto *hint
-            = small(c.isLoadingPoints() ? QString() : QStringLiteral("Select a route to preview"),
-                panel, 12, false, true);
+        auto *hint = small(
+            c.isLoadingPoints() ? QString() : tx(l10n::rtSelectToPreview), panel, 12, false, true);
         hint->setObjectName(QStringLiteral("previewHint"));
         panelLayout->addWidget(hint, 0, Qt::AlignCenter);
     } else {

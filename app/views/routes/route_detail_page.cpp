@@ -1,6 +1,8 @@
 #include "views/routes/route_detail_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/route_pages_texts.h"
 #include "features/routes/export/garmin_course_export.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "kit/query_pickers/data_display/display_controls.h"
@@ -12,6 +14,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/utils/retire_widget.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "views/routes/matched_sessions_table.h"
@@ -37,6 +40,18 @@ namespace velmora {
 using namespace route_texts;
 
 namespace {
+
+/// A figure's name as shown; the English name stays the cell's object name.
+QString figureName(const QString &name)
+{
+    if (name == u"Sport")
+        return tx(l10n::rtSport);
+    if (name == u"Distance")
+        return tx(l10n::rtDistance);
+    if (name == u"Elev. gain")
+        return tx(l10n::rtElevGain);
+    return tx(l10n::rtSessions);
+}
 
 QLabel *label(const QString &text, QWidget *parent, int px, bool bold = false, bool muted = false)
 {
@@ -136,6 +151,8 @@ RouteDetailPage::RouteDetailPage(
     m_map->setOnPointTap([this](int index) { onMapTap(index); });
     m_sectionReads = new QObject(this);
     rebuild();
+    // The summaries and counts are put together from texts: a change of language builds again.
+    onUiLanguageChange(this, [this] { rebuild(); });
     load();
     m_garminConnected = m_services->isGarminConnected && m_services->isGarminConnected();
 }
@@ -236,8 +253,8 @@ QString RouteDetailPage::sectionSummary(const RouteSection &section) const
                 sum += double(d);
             average = durationText(std::llround(sum / double(durations.size())));
         }
-        parts << QStringLiteral("Best: ") + best << QStringLiteral("Avg: ") + average
-              << QStringLiteral("%1 runs").arg(found->second.size());
+        parts << tx(l10n::rtBest).arg(best) << tx(l10n::rtAverage).arg(average)
+              << tx(l10n::rtSectionRuns, int64_t(found->second.size()));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -278,7 +295,7 @@ void RouteDetailPage::rebuild()
         return;
     }
     if (!m_error.isEmpty()) {
-        auto *error = label(QStringLiteral("Error: ") + m_error, m_body, 14);
+        auto *error = label(tx(l10n::rtError).arg(m_error), m_body, 14);
         error->setObjectName(QStringLiteral("routeDetailError"));
         column->addWidget(error, 0, Qt::AlignCenter);
         m_map->hide();
@@ -298,7 +315,7 @@ void RouteDetailPage::rebuild()
              {QStringLiteral("Distance"), distanceText(m_route.totalDistance, 2)},
              {QStringLiteral("Elev. gain"), gain},
              {QStringLiteral("Sessions"), QString::number(m_matches.size())}}) {
-        auto *cell = new CompactLabeledData(name, value, std::nullopt, figures);
+        auto *cell = new CompactLabeledData(figureName(name), value, std::nullopt, figures);
         cell->setObjectName(QStringLiteral("routeFigure_") + name);
         wrap->addWidget(cell);
     }
@@ -326,21 +343,20 @@ void RouteDetailPage::rebuild()
         row->setContentsMargins(12, 8, 12, 8);
         auto *dot = new Dot(QColor::fromRgba(0xFFF97316), 10, banner);
         row->addWidget(dot);
-        auto *text = label(m_step == CreationStep::pickingStart
-                ? QStringLiteral("Tap the start of your section on the map")
-                : QStringLiteral("Now tap the end of your section"),
+        auto *text = label(
+            m_step == CreationStep::pickingStart ? tx(l10n::rtTapStart) : tx(l10n::rtTapEnd),
             banner, 13);
         text->setObjectName(QStringLiteral("sectionCreationText"));
         row->addWidget(text, 1);
         auto *cancel = new VelmoraTextButton(
-            QStringLiteral("Cancel"), [this] { cancelCreation(); }, banner);
+            tx(l10n::commonCancel), [this] { cancelCreation(); }, banner);
         cancel->setObjectName(QStringLiteral("sectionCreationCancel"));
         row->addWidget(cancel);
         column->addWidget(banner);
     }
 
     if (hasPoints && !RouteElevationGraph::dataOf(*m_routePoints).empty()) {
-        column->addWidget(heading(QStringLiteral("ELEVATION"), m_body));
+        column->addWidget(heading(tx(l10n::rtElevationCaps), m_body));
         std::vector<ElevationSectionBand> bands;
         auto kmAt = [this](int index) {
             if (index < 0 || index >= int(m_routePoints->size()))
@@ -358,11 +374,11 @@ void RouteDetailPage::rebuild()
     auto *header = new QWidget(m_body);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 8, 0, 0);
-    headerRow->addWidget(heading(QStringLiteral("SECTIONS"), header));
+    headerRow->addWidget(heading(tx(l10n::rtSectionsCaps), header));
     headerRow->addStretch();
     if (m_step == CreationStep::idle && hasPoints) {
         auto *add = new VelmoraIconButton(
-            glyph::plus, [this] { startCreation(); }, QStringLiteral("Add section"), 16, header);
+            glyph::plus, [this] { startCreation(); }, tx(l10n::rtAddSection), 16, header);
         add->setObjectName(QStringLiteral("addSectionButton"));
         headerRow->addWidget(add);
         if (m_garminConnected) {
@@ -377,9 +393,7 @@ void RouteDetailPage::rebuild()
                 const bool exported = m_route.garminCourseId && !m_route.garminCourseId->isEmpty();
                 auto *button = new VelmoraIconButton(
                     glyph::externalLink, [this] { exportToGarmin(); },
-                    exported ? QStringLiteral("Update on Garmin")
-                             : QStringLiteral("Export to Garmin"),
-                    16, header);
+                    exported ? tx(l10n::rtUpdateOnGarmin) : tx(l10n::rtExportToGarmin), 16, header);
                 button->setObjectName(QStringLiteral("exportToGarminButton"));
                 headerRow->addWidget(button);
             }
@@ -387,8 +401,7 @@ void RouteDetailPage::rebuild()
     }
     column->addWidget(header);
     if (m_sections.empty()) {
-        auto *none = label(QStringLiteral("No sections yet. Tap + to mark a section on the map."),
-            m_body, 13, false, true);
+        auto *none = label(tx(l10n::rtNoSections), m_body, 13, false, true);
         none->setObjectName(QStringLiteral("noSectionsText"));
         column->addWidget(none);
     }
@@ -410,16 +423,15 @@ void RouteDetailPage::rebuild()
         texts->addWidget(summary);
         row->addLayout(texts, 1);
         auto *remove = new VelmoraIconButton(
-            glyph::trash2, [this, section] { deleteSection(section); },
-            QStringLiteral("Delete section"), 14, tile);
+            glyph::trash2, [this, section] { deleteSection(section); }, tx(l10n::rtDeleteSection),
+            14, tile);
         remove->setObjectName(QStringLiteral("deleteSectionButton"));
         row->addWidget(remove);
         column->addWidget(tile);
     }
 
     if (!m_matches.empty()) {
-        column->addWidget(
-            heading(QStringLiteral("MATCHED SESSIONS (%1)").arg(m_matches.size()), m_body));
+        column->addWidget(heading(tx(l10n::rtMatchedSessionsCaps).arg(m_matches.size()), m_body));
         std::vector<QColor> colors;
         for (size_t i = 0; i < m_sections.size(); ++i)
             colors.push_back(sectionColor(int(i)));
@@ -466,17 +478,16 @@ void RouteDetailPage::onMapTap(int index)
 void RouteDetailPage::showNameDialog()
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Name this section");
-    options.message
-        = QStringLiteral("Give your section a name to identify it when reviewing performance.");
+    options.title = tx(l10n::rtNameSectionTitle);
+    options.message = tx(l10n::rtNameSectionText);
     auto field = std::make_shared<QPointer<VelmoraTextField>>();
-    const QString proposed = QStringLiteral("Section %1").arg(m_sections.size() + 1);
+    const QString proposed = tx(l10n::rtSectionNumber).arg(m_sections.size() + 1);
     QPointer<RouteDetailPage> self(this);
     VelmoraDialog::show<bool>(
         this,
         [field, proposed](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             TextInputOptions o;
-            o.hint = QStringLiteral("Section name");
+            o.hint = tx(l10n::rtSectionName);
             o.autofocus = true;
             o.onSubmitted = [close](const QString &) { close(true); };
             auto *input = new VelmoraTextField(o, parent);
@@ -486,8 +497,8 @@ void RouteDetailPage::showNameDialog()
             return input;
         },
         options,
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::commonSave), true, VelmoraDialogActionStyle::primary}},
         [self, field](std::optional<bool> answer) {
             if (!self)
                 return;
@@ -573,12 +584,10 @@ void RouteDetailPage::deleteSection(const RouteSection &section)
         return;
     }
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Delete section \"%1\" and its %2 efforts?")
-                        .arg(section.name)
-                        .arg(efforts);
+    options.title = tx(l10n::rtDeleteSectionQuestion).arg(section.name).arg(efforts);
     VelmoraDialog::show<bool>(this, {}, options,
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Delete"), true, VelmoraDialogActionStyle::destructive}},
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::commonDelete), true, VelmoraDialogActionStyle::destructive}},
         [remove](std::optional<bool> yes) {
             if (yes.value_or(false))
                 remove();

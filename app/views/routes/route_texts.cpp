@@ -1,5 +1,7 @@
 #include "views/routes/route_texts.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/route_pages_texts.h"
 #include "core/foundation/types/readable_names.h"
 
 #include <QLocale>
@@ -28,7 +30,8 @@ QString distanceText(std::optional<double> metres, int kmDecimals)
     if (!metres)
         return QStringLiteral("—");
     if (*metres >= 1000)
-        return QString::number(*metres / 1000.0, 'f', kmDecimals) + QStringLiteral(" km");
+        return decimalText(QString::number(*metres / 1000.0, 'f', kmDecimals))
+            + QStringLiteral(" km");
     return QString::number(std::llround(*metres)) + QStringLiteral(" m");
 }
 
@@ -39,6 +42,9 @@ QString sportLabel(const QString &sportType)
 
 QString dateText(const QDateTime &date)
 {
+    // Finnish writes a date day first with numbers.
+    if (AppLocalizations::current().language() == AppLocalizations::Language::fi)
+        return date.toString(QStringLiteral("d.M.yyyy"));
     return QLocale(QLocale::English).toString(date, QStringLiteral("dd MMM yyyy"));
 }
 
@@ -51,8 +57,7 @@ QString paceText(std::optional<double> secondsPerKm)
 
 QString runsText(int64_t count)
 {
-    return QStringLiteral("%1 %2").arg(count).arg(
-        count == 1 ? QStringLiteral("run") : QStringLiteral("runs"));
+    return tx(l10n::rtRuns, count);
 }
 
 } // namespace velmora::route_texts

@@ -17,11 +17,11 @@ QString durationText(std::optional<int64_t> seconds);
 QString distanceText(std::optional<double> metres, int kmDecimals);
 /// The sport with its first character upper-cased; the rest unchanged.
 QString sportLabel(const QString &sportType);
-/// "dd MMM yyyy".
+/// "dd MMM yyyy" in English, "d.M.yyyy" in Finnish.
 QString dateText(const QDateTime &date);
 /// A pace in seconds per kilometre rounded to whole seconds, as "m:ss"; "—" for none.
 QString paceText(std::optional<double> secondsPerKm);
-/// "<n> run" for 1, "<n> runs" otherwise.
+/// "<n> run" for 1, "<n> runs" otherwise, in the language shown.
 QString runsText(int64_t count);
 
 } // namespace velmora::route_texts

@@ -1,6 +1,8 @@
 #include "views/routes/save_as_route_dialog.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/route_pages_texts.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -36,7 +38,7 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
         TextInputOptions options;
-        options.hint = QStringLiteral("Route name");
+        options.hint = tx(l10n::rtRouteName);
         options.autofocus = true;
         options.onSubmitted = [this](const QString &) { save(); };
         m_name = new VelmoraTextField(options, this);
@@ -46,10 +48,10 @@ public:
         auto *row = new QHBoxLayout();
         row->addStretch();
         m_cancel = new VelmoraOutlinedButton(
-            QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this);
+            tx(l10n::commonCancel), [this] { m_close(std::nullopt); }, this);
         m_cancel->setObjectName(QStringLiteral("saveRouteCancel"));
         m_save = new VelmoraButton(
-            QStringLiteral("Save Route"), [this] { save(); }, this);
+            tx(l10n::rtSaveRoute), [this] { save(); }, this);
         m_save->setObjectName(QStringLiteral("saveRouteButton"));
         m_busy = new QProgressBar(this);
         m_busy->setObjectName(QStringLiteral("saveRouteProgress"));
@@ -76,11 +78,12 @@ public:
         auto onSaved = m_onSaved;
         auto close = m_close;
         QPointer<SaveAsRouteForm> self(this);
+        const QString notOpen = tx(l10n::rtStoresNotOpen);
         runInBackground(
             this,
-            [database, samples, session, name]() -> Result<SavedRoute> {
+            [database, samples, session, name, notOpen]() -> Result<SavedRoute> {
                 if (!database || !samples)
-                    return Failure(QStringLiteral("The stores are not open"), FailureKind::state);
+                    return Failure(notOpen, FailureKind::state);
                 return saveRouteFromSession(*database, *samples, name, *session);
             },
             [self, context, onSaved, close, name](Result<SavedRoute> saved) {
@@ -132,8 +135,8 @@ void showSaveAsRouteDialog(QWidget *context, std::shared_ptr<const RouteViewServ
     std::shared_ptr<const TrainingSession> session, std::function<void(const SavedRoute &)> onSaved)
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Save as My Route");
-    options.message = QStringLiteral("Give this route a name to save it to My Routes.");
+    options.title = tx(l10n::rtSaveAsRouteTitle);
+    options.message = tx(l10n::rtSaveAsRouteText);
     options.maxWidth = 400;
     QPointer<QWidget> ctx(context);
     VelmoraDialog::show<bool>(

@@ -1,8 +1,10 @@
 #include "views/routes/section_detail_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/route_pages_texts.h"
 #include "kit/query_pickers/input/column_selector.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "stores/database/velmora_database.h"
 #include "views/routes/route_texts.h"
 #include "views/routes/route_view_services.h"
@@ -140,13 +142,13 @@ QWidget *trendChart(const std::vector<SectionEffort> &efforts, QColor color, QWi
     chart->setMargins(QMargins(10, 10, 10, 10));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     auto *x = new QValueAxis(chart);
-    x->setTitleText(QStringLiteral("Effort #"));
+    x->setTitleText(tx(l10n::rtEffortNumber));
     x->setGridLineVisible(false);
     x->setLabelFormat(QStringLiteral("%d"));
     x->setRange(1, std::max<double>(2, double(efforts.size())));
     x->setTickCount(int(std::clamp<size_t>(efforts.size(), 2, 10)));
     auto *y = new QValueAxis(chart);
-    y->setTitleText(QStringLiteral("Duration (s)"));
+    y->setTitleText(tx(l10n::rtDurationSeconds));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     auto *durations = new QLineSeries(chart);
@@ -171,12 +173,12 @@ QWidget *trendChart(const std::vector<SectionEffort> &efforts, QColor color, QWi
     if (anyHr) {
         const QColor red = QColor::fromRgba(0xFFEF4444);
         auto *hrAxis = new QValueAxis(chart);
-        hrAxis->setTitleText(QStringLiteral("HR (bpm)"));
+        hrAxis->setTitleText(tx(l10n::rtHrBpm));
         hrAxis->setGridLineVisible(false);
         chart->addAxis(hrAxis, Qt::AlignRight);
         axes.push_back(hrAxis);
         auto *hr = new QLineSeries(chart);
-        hr->setName(QStringLiteral("HR"));
+        hr->setName(tx(l10n::rtHr));
         hr->setPen(QPen(red, 2));
         auto *hrMarkers = markersIn(red, chart);
         double hrTop = 1;
@@ -226,9 +228,9 @@ QString SectionDetailPage::badgeText(std::optional<int64_t> rank)
     case 1:
         return QStringLiteral("PR");
     case 2:
-        return QStringLiteral("2nd");
+        return tx(l10n::rtSecond);
     case 3:
-        return QStringLiteral("3rd");
+        return tx(l10n::rtThird);
     default:
         return {};
     }
@@ -243,6 +245,8 @@ SectionDetailPage::SectionDetailPage(RouteSection section, QString routeName, QC
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    // The chart's axes and the efforts' lines are put together from texts.
+    onUiLanguageChange(this, [this] { rebuild(); });
     auto database = m_services->database;
     const QString id = m_section.id;
     QPointer<SectionDetailPage> self(this);
@@ -279,7 +283,7 @@ void SectionDetailPage::rebuild()
         return;
     }
     if (!m_error.isEmpty()) {
-        outer->addWidget(text(QStringLiteral("Error: ") + m_error, m_body, 14), 0, Qt::AlignCenter);
+        outer->addWidget(text(tx(l10n::rtError).arg(m_error), m_body, 14), 0, Qt::AlignCenter);
         return;
     }
     auto *scroll = new QScrollArea(m_body);
@@ -322,34 +326,35 @@ void SectionDetailPage::rebuild()
         auto *c = new QVBoxLayout(card);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(2);
-        c->addWidget(text(label, card, 11, false, true));
+        const QString shown = label == u"Distance" ? tx(l10n::rtDistance)
+            : label == u"Efforts"                  ? tx(l10n::rtEfforts)
+                                                   : tx(l10n::rtElevGain);
+        c->addWidget(text(shown, card, 11, false, true));
         c->addWidget(text(value, card, 16, true));
         wrap->addWidget(card);
     }
     column->addWidget(cards);
 
     if (m_efforts.size() >= 2) {
-        column->addWidget(text(QStringLiteral("PERFORMANCE TREND"), content, 13, false, true));
+        column->addWidget(text(tx(l10n::rtPerformanceTrendCaps), content, 13, false, true));
         column->addWidget(trendChart(m_efforts, m_color, content));
         auto *legend = new QWidget(content);
         auto *legendRow = new QHBoxLayout(legend);
         legendRow->setContentsMargins(0, 0, 0, 0);
         legendRow->setSpacing(16);
-        legendRow->addWidget(legendItem(m_color, QStringLiteral("Duration (s)"), legend));
+        legendRow->addWidget(legendItem(m_color, tx(l10n::rtDurationSeconds), legend));
         bool anyHr = false;
         for (const SectionEffort &e : m_efforts)
             anyHr = anyHr || e.hrAverage.has_value();
         if (anyHr)
             legendRow->addWidget(
-                legendItem(QColor::fromRgba(0xFFEF4444), QStringLiteral("Avg HR"), legend));
+                legendItem(QColor::fromRgba(0xFFEF4444), tx(l10n::rtAvgHr), legend));
         legendRow->addStretch();
         column->addWidget(legend);
     }
-    column->addWidget(text(QStringLiteral("ALL EFFORTS"), content, 13, false, true));
+    column->addWidget(text(tx(l10n::rtAllEffortsCaps), content, 13, false, true));
     if (m_efforts.empty()) {
-        column->addWidget(text(QStringLiteral("No efforts recorded yet. This section will track "
-                                              "your times when you run this route."),
-            content, 13, false, true));
+        column->addWidget(text(tx(l10n::rtNoEfforts), content, 13, false, true));
     } else {
         auto *table = new Box(content);
         table->setObjectName(QStringLiteral("effortsTable"));

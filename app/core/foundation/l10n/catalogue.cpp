@@ -25,6 +25,7 @@
 #include "core/foundation/l10n/texts/premade_dashboard_texts.h"
 #include "core/foundation/l10n/texts/query_picker_texts.h"
 #include "core/foundation/l10n/texts/relative_time_texts.h"
+#include "core/foundation/l10n/texts/route_pages_texts.h"
 #include "core/foundation/l10n/texts/shell_texts.h"
 #include "core/foundation/l10n/texts/sign_in_texts.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
@@ -93,6 +94,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::premadeDashboardTexts);
         append(texts, l10n::queryPickerTexts);
         append(texts, l10n::relativeTimeTexts);
+        append(texts, l10n::routePagesTexts);
         append(texts, l10n::shellTexts);
         append(texts, l10n::similarSessionsTexts);
         append(texts, l10n::sleepTexts);
@@ -145,6 +147,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         std::vector<const LocalizedPlural *> plurals;
         append(plurals, l10n::onboardingPlurals);
         append(plurals, l10n::relativeTimePlurals);
+        append(plurals, l10n::routePagesPlurals);
         append(plurals, l10n::sessionsPlurals);
         append(plurals, l10n::similarSessionsPlurals);
         append(plurals, l10n::importPlurals);

@@ -1,6 +1,8 @@
 #include "features/routes/use_cases/route_use_cases.h"
 
+#include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/logger.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/routes/matching/route_geometry.h"
 #include "features/routes/matching/section_efforts.h"
 #include "stores/database/database_executor.h"
@@ -80,6 +82,9 @@ QString defaultRouteName(const TrainingSession &session, const QString &datePatt
     QString sport = session.type.toLower();
     if (!sport.isEmpty())
         sport[0] = sport[0].toUpper();
+    // A Finnish name proposes the sport as Finnish names it.
+    if (AppLocalizations::current().language() == AppLocalizations::Language::fi)
+        sport = sportDisplayName(session.type);
     return sport + QStringLiteral(" - ")
         + session.startTime.toQDateTime().toString(
             datePattern.isEmpty() ? QStringLiteral("yyyy-MM-dd") : datePattern);
