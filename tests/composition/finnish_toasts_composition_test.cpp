@@ -8,7 +8,9 @@
 #include "core/foundation/l10n/catalogue.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/integration_page_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/sync_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/integrations/base_sync.h"
 #include "features/integrations/integration_services.h"
 #include "features/integrations/intervals/intervals_credentials_storage.h"
@@ -16,15 +18,19 @@
 #include "features/integrations/sync_loading_controller.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/info_box/velmora_info_box.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
+#include "views/home/import_export/export_dialogs.h"
 #include "views/integrations/base_integration_info_page.h"
 #include "views/integrations/integrations_page.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 
 #include <functional>
 
@@ -202,6 +208,36 @@ TEST_F(FinnishToasts, the_flows_toast_and_report_progress_in_the_catalogues_finn
             fi(l10n::syncNotConnected), fi(l10n::syncConnectIntervalsFirst)},
         {"intervals.icu disconnected", [&] { intervals->disconnect({}); },
             fi(l10n::syncDisconnected), fi(l10n::syncIntervalsDisconnected)},
+        {"a date format chosen in the settings",
+            [&] {
+                ASSERT_NE(showPage(6), nullptr);
+                VelmoraDropdownBase *choice = nullptr;
+                ASSERT_TRUE(waitUntil([&] {
+                    return (choice = qobject_cast<VelmoraDropdownBase *>(
+                                visibleWidget(QStringLiteral("settings_date_format"))))
+                        != nullptr;
+                }));
+                choice->open();
+                ASSERT_NE(choice->openMenu(), nullptr);
+                QAction *dotted = nullptr;
+                for (QAction *action : choice->openMenu()->actions())
+                    if (action->text() == QLatin1String("21.03.2024"))
+                        dotted = action;
+                ASSERT_NE(dotted, nullptr);
+                choice->openMenu()->close();
+                dotted->trigger();
+            },
+            fi(l10n::commonSuccess), fi(l10n::toastDateFormatUpdated)},
+        {"a dashboard's configuration copied",
+            [&] {
+                ExportDashboardDialog::show(window(), QStringLiteral("Aamut"), {});
+                QWidget *copy = nullptr;
+                ASSERT_TRUE(waitUntil([&] {
+                    return (copy = visibleWidget(QStringLiteral("copy_json_button"))) != nullptr;
+                }));
+                click(copy);
+            },
+            fi(l10n::pathCopied), fi(l10n::exportDashboardCopied).arg(QStringLiteral("Aamut"))},
     };
     for (const Flow &flow : flows) {
         SCOPED_TRACE(flow.name);
@@ -209,6 +245,8 @@ TEST_F(FinnishToasts, the_flows_toast_and_report_progress_in_the_catalogues_finn
         flow.run();
         EXPECT_TRUE(waitForToast(flow.title, flow.message))
             << shownToasts().join(u"\n").toStdString();
+        // What a person sees of it, for a look at the longer Finnish words.
+        saveGrab(window(), QStringLiteral("finnish_toast_") + QString::fromLatin1(flow.name));
         for (const QString &shown : shownToasts())
             for (const QString &part : shown.split(QStringLiteral(" / ")))
                 EXPECT_FALSE(isEnglishOnly(part)) << shown.toStdString();

@@ -3,6 +3,8 @@
 // sleep, daily summary and zone JSON), picked in the import dialog first as a zip file and then
 // as a folder, and imported into both stores. The dialog's states are grabbed light and dark on
 // both sides of the kit's 600 px width class.
+#include "core/foundation/l10n/texts/integration_page_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "features/sleep/data/repositories/sleep_save.h"
@@ -22,6 +24,7 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 #include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
@@ -234,6 +237,7 @@ protected:
     void TearDown() override
     {
         setGarminExportPickers({}, {});
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
         AppCompositionTest::TearDown();
     }
 
@@ -648,6 +652,48 @@ TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths_an
             break;
     }
     service<ThemeController>()->setDarkMode(false);
+}
+
+// Under the Finnish choice the run's progress lines and its toasts are the catalogue's Finnish.
+TEST_F(GarminExportImportComposition, the_import_reports_its_progress_in_finnish)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    auto locale = service<LocaleProvider>();
+    ASSERT_NE(locale, nullptr);
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("fi")).isSuccess());
+    ASSERT_TRUE(waitUntil([] { return AppLocalizations::current().localeName() == "fi"; }));
+    const AppLocalizations &fi = AppLocalizations::current();
+    GarminIntegrationInfoController *c = controller();
+    ASSERT_NE(c, nullptr);
+    const QString zip = exportZip();
+    setGarminExportPickers([zip] { return std::optional(zip); }, [] { return std::nullopt; });
+    GarminHistoryImportDialogContent *content = openDialog(*c);
+    ASSERT_NE(content, nullptr);
+    click(content->selectButton());
+    chooseEverything(content);
+    QStringList statuses;
+    QObject guard;
+    QObject::connect(c, &GarminIntegrationInfoController::changed, &guard, [&] {
+        if (c->isImporting() && !statuses.contains(c->importStatusText()))
+            statuses << c->importStatusText();
+    });
+    clearShownToasts();
+    ASSERT_TRUE(startAndWait(content, *c));
+    const QString all = statuses.join(u"\n");
+    EXPECT_TRUE(statuses.contains(fi(l10n::importDiscovering))) << all.toStdString();
+    EXPECT_TRUE(statuses.contains(fi(l10n::importMerging))) << all.toStdString();
+    EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [&](const QString &line) {
+        return line.startsWith(fi(l10n::importExtracting).section(u'%', 0, 0));
+    })) << all.toStdString();
+    for (const QString &line : statuses)
+        for (const char *english : {"Discovering", "Extracting", "Merging", "Processing"})
+            EXPECT_FALSE(line.contains(QLatin1String(english))) << line.toStdString();
+    EXPECT_TRUE(waitForToast(fi(l10n::hiStartedTitle), fi(l10n::hiGarminStarted)))
+        << shownToasts().join(u"\n").toStdString();
+    EXPECT_TRUE(waitForToastContaining(fi(l10n::hiCompleteTitle)))
+        << shownToasts().join(u"\n").toStdString();
+    dismissDialog(content);
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
 }
 
 } // namespace velmora::test

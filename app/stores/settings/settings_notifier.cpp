@@ -3,7 +3,9 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/user_errors.h"
 #include "core/foundation/config.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "stores/settings/macos_bookmark_service.h"
 #include "stores/settings/storage_transition_coordinator.h"
 #include "stores/settings/velmora_directories.h"
@@ -101,9 +103,8 @@ VoidResult SettingsNotifier::applySaved(
     // A refused password leaves the rest stored: the holder follows what was stored.
     const bool partlySaved = saved.isFailure() && saved.error().is(FailureKind::passwordNotSaved);
     if (saved.isFailure() && !partlySaved) {
-        report(context, QStringLiteral("Error"),
-            QStringLiteral("Failed to save settings: ") + saved.error().message,
-            SnackbarType::error);
+        report(context, tx(l10n::commonError),
+            tx(l10n::toastSaveSettingsFailed).arg(saved.error().message), SnackbarType::error);
         return saved;
     }
     m_settings = partlySaved ? m_repository->loadSettings() : normalized;
@@ -117,14 +118,12 @@ VoidResult SettingsNotifier::applySaved(
             report(context, texts(l10n::errKeychainUnavailableTitle),
                 texts(l10n::errKeychainPasswordNotSaved), SnackbarType::error);
         } else {
-            report(context, QStringLiteral("Error"),
-                QStringLiteral("Failed to save settings: ") + saved.error().message,
-                SnackbarType::error);
+            report(context, tx(l10n::commonError),
+                tx(l10n::toastSaveSettingsFailed).arg(saved.error().message), SnackbarType::error);
         }
         return saved;
     }
-    report(context, QStringLiteral("Success"), QStringLiteral("Settings saved successfully"),
-        SnackbarType::success);
+    report(context, tx(l10n::commonSuccess), tx(l10n::toastSettingsSaved), SnackbarType::success);
     return {};
 }
 
@@ -197,27 +196,27 @@ void SettingsNotifier::performManualBackup(SettingsContext *context)
     if (m_isBackingUp)
         return;
     m_isBackingUp = true;
-    m_backupStatus = QStringLiteral("Starting backup...");
+    m_backupStatus = tx(l10n::toastBackupStarting);
     Q_EMIT changed();
     const auto finish = [this] {
         m_isBackingUp = false;
         Q_EMIT changed();
     };
     if (m_settings.backupLocation != BackupLocation::iCloud) {
-        report(context, QStringLiteral("No Backup Location"),
-            QStringLiteral("Please select a backup location first"), SnackbarType::error);
+        report(context, tx(l10n::toastNoBackupLocation), tx(l10n::toastSelectBackupLocation),
+            SnackbarType::error);
         return finish();
     }
     if (!m_services.backup) {
         m_logger.error(QStringLiteral("Error performing manual backup: no backup service"));
-        report(context, QStringLiteral("Backup Error"),
-            QStringLiteral("Failed to create backup: no backup service"), SnackbarType::error);
+        report(context, tx(l10n::toastBackupError), tx(l10n::toastNoBackupService),
+            SnackbarType::error);
         return finish();
     }
-    m_backupStatus = QStringLiteral("Creating iCloud backup...");
+    m_backupStatus = tx(l10n::toastCreatingICloudBackupStatus);
     Q_EMIT changed();
-    report(context, QStringLiteral("Backing up..."), QStringLiteral("Creating iCloud backup"),
-        SnackbarType::info);
+    report(
+        context, tx(l10n::toastBackingUp), tx(l10n::toastCreatingICloudBackup), SnackbarType::info);
     const SettingsContextRef view(context);
     std::shared_ptr<ICloudBackupAccess> backup = m_services.backup;
     runInBackground(
@@ -233,9 +232,9 @@ void SettingsNotifier::performManualBackup(SettingsContext *context)
             if (backedUp.isFailure()) {
                 m_logger.error(QStringLiteral("Error performing manual iCloud backup: ")
                     + backedUp.error().message);
-                m_backupStatus = QStringLiteral("Backup error: ") + backedUp.error().message;
-                report(view.get(), QStringLiteral("Backup Error"),
-                    QStringLiteral("Failed to create iCloud backup: ") + backedUp.error().message,
+                m_backupStatus = tx(l10n::toastBackupErrorStatus).arg(backedUp.error().message);
+                report(view.get(), tx(l10n::toastBackupError),
+                    tx(l10n::toastICloudBackupFailedBecause).arg(backedUp.error().message),
                     SnackbarType::error);
             } else if (backedUp.value()) {
                 // The time is taken when the backup has finished, on the record as it is now.
@@ -245,17 +244,16 @@ void SettingsNotifier::performManualBackup(SettingsContext *context)
                 // The backup counts as running until its time is stored.
                 saveSettingsInBackground(
                     m_settings.copyWith(changes), view.get(), [this, view, finish](VoidResult) {
-                        m_backupStatus = QStringLiteral("Backup complete");
-                        report(view.get(), QStringLiteral("Backup Complete"),
-                            QStringLiteral("Database backed up to iCloud successfully"),
-                            SnackbarType::success);
+                        m_backupStatus = tx(l10n::toastBackupCompleteStatus);
+                        report(view.get(), tx(l10n::toastBackupComplete),
+                            tx(l10n::toastBackedUpToICloud), SnackbarType::success);
                         finish();
                     });
                 return;
             } else {
-                m_backupStatus = QStringLiteral("Backup failed");
-                report(view.get(), QStringLiteral("Backup Failed"),
-                    QStringLiteral("Failed to backup database to iCloud"), SnackbarType::error);
+                m_backupStatus = tx(l10n::toastBackupFailedStatus);
+                report(view.get(), tx(l10n::toastBackupFailed), tx(l10n::toastICloudBackupFailed),
+                    SnackbarType::error);
             }
             finish();
         });
@@ -289,13 +287,12 @@ void SettingsNotifier::updateDateFormat(const QString &pattern, SettingsContext 
     if (updated.isFailure()) {
         m_logger.error(
             QStringLiteral("Error updating date format in theme"), updated.error().message);
-        report(context, QStringLiteral("Error"),
-            QStringLiteral("Failed to update date format: ") + updated.error().message,
-            SnackbarType::error);
+        report(context, tx(l10n::commonError),
+            tx(l10n::toastDateFormatFailed).arg(updated.error().message), SnackbarType::error);
         return;
     }
-    report(context, QStringLiteral("Success"), QStringLiteral("Date format updated successfully"),
-        SnackbarType::success);
+    report(
+        context, tx(l10n::commonSuccess), tx(l10n::toastDateFormatUpdated), SnackbarType::success);
 }
 
 void SettingsNotifier::checkForUpdatesNow(SettingsContext *context)
@@ -308,13 +305,12 @@ void SettingsNotifier::checkForUpdatesNow(SettingsContext *context)
         ? m_services.checkForUpdates()
         : VoidResult::failure(QStringLiteral("no update service"));
     if (checked.isSuccess()) {
-        report(context, QStringLiteral("Update Check"), QStringLiteral("Checking for updates..."),
+        report(context, tx(l10n::toastUpdateCheck), tx(l10n::toastCheckingUpdates),
             SnackbarType::success);
     } else {
         m_logger.error(QStringLiteral("Error checking for updates: ") + checked.error().message);
-        report(context, QStringLiteral("Error"),
-            QStringLiteral("Failed to check for updates. Make sure you are running on desktop."),
-            SnackbarType::error);
+        report(
+            context, tx(l10n::commonError), tx(l10n::toastUpdateCheckFailed), SnackbarType::error);
     }
     m_isCheckingUpdates = false;
     Q_EMIT changed();
@@ -329,17 +325,16 @@ void SettingsNotifier::toggleAutoCheckUpdates(bool enabled, SettingsContext *con
         : VoidResult::failure(QStringLiteral("no update preference store"));
     if (stored.isFailure()) {
         m_logger.error(QStringLiteral("Error toggling auto-update: ") + stored.error().message);
-        report(context, QStringLiteral("Error"),
-            QStringLiteral("Failed to update auto-update setting: ") + stored.error().message,
-            SnackbarType::error);
+        report(context, tx(l10n::commonError),
+            tx(l10n::toastAutoUpdateFailed).arg(stored.error().message), SnackbarType::error);
         return;
     }
     if (enabled)
-        report(context, QStringLiteral("Auto-update Enabled"),
-            QStringLiteral("The app will automatically check for updates"), SnackbarType::success);
+        report(context, tx(l10n::toastAutoUpdateOn), tx(l10n::toastAutoUpdateOnText),
+            SnackbarType::success);
     else
-        report(context, QStringLiteral("Auto-update Disabled"),
-            QStringLiteral("Automatic update checking is disabled"), SnackbarType::success);
+        report(context, tx(l10n::toastAutoUpdateOff), tx(l10n::toastAutoUpdateOffText),
+            SnackbarType::success);
 }
 
 void SettingsNotifier::useDefaultDirectory()
@@ -389,13 +384,12 @@ void SettingsNotifier::deleteAccount(SettingsContext *context)
             if (deleted.isFailure()) {
                 m_logger.error(
                     QStringLiteral("Failed to delete account: ") + deleted.error().message);
-                report(view.get(), QStringLiteral("Error"),
-                    QStringLiteral("Failed to delete account. Please try again later."),
+                report(view.get(), tx(l10n::commonError), tx(l10n::toastAccountDeleteFailed),
                     SnackbarType::error);
                 return;
             }
-            report(view.get(), QStringLiteral("Account deleted"),
-                QStringLiteral("Your account has been deleted"), SnackbarType::success);
+            report(view.get(), tx(l10n::toastAccountDeleted), tx(l10n::toastAccountDeletedText),
+                SnackbarType::success);
         });
 }
 

@@ -1,6 +1,8 @@
 // The settings holder's switch of the storage location to iCloud Drive.
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "stores/settings/settings_notifier.h"
 #include "stores/settings/storage_transition_coordinator.h"
 #include "stores/settings/velmora_directories.h"
@@ -55,9 +57,7 @@ void SettingsNotifier::useICloudDrive(SettingsContext *context)
     if (m_settings.storageLocation == StorageLocation::iCloudDrive || m_isSwitchingStorage)
         return;
     if (!m_services.backup || !m_services.backup->isICloudAvailable()) {
-        report(context, QStringLiteral("iCloud Not Available"),
-            QStringLiteral("iCloud is not available on this device. Please enable iCloud Drive "
-                           "in System Settings."),
+        report(context, tx(l10n::toastICloudUnavailable), tx(l10n::toastICloudUnavailableText),
             SnackbarType::error);
         return;
     }
@@ -218,8 +218,8 @@ void SettingsNotifier::finishStorageSwitch(
 {
     if (error) {
         m_logger.error(QStringLiteral("Error setting iCloud Drive: ") + *error);
-        report(view.get(), QStringLiteral("Error"),
-            QStringLiteral("Failed to enable iCloud Drive: ") + *error, SnackbarType::error);
+        report(view.get(), tx(l10n::commonError), tx(l10n::toastICloudDriveFailed).arg(*error),
+            SnackbarType::error);
     }
     m_isSwitchingStorage = false;
     Q_EMIT changed();

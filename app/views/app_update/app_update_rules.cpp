@@ -1,6 +1,8 @@
 #include "views/app_update/app_update_rules.h"
 #include "core/foundation/l10n/decimal_text.h"
 
+#include "core/foundation/l10n/texts/toast_texts.h"
+
 #include <QStringList>
 
 #include <array>
@@ -128,12 +130,12 @@ VoidResult checkUpdateDownloadUrl(const QString &text, const QUrl &apiBase, bool
 QString updateDownloadFailureMessage(std::optional<HttpErrorKind> kind)
 {
     if (kind == HttpErrorKind::cancelled)
-        return QStringLiteral("Download cancelled.");
+        return tx(l10n::updateCancelled);
     if (kind == HttpErrorKind::connectionTimeout || kind == HttpErrorKind::receiveTimeout)
-        return QStringLiteral("Download timed out. Please check your internet connection.");
+        return tx(l10n::updateTimedOut);
     if (kind == HttpErrorKind::connectionError)
-        return QStringLiteral("Connection error. Please check your internet connection.");
-    return QStringLiteral("Failed to download update. Please try again later.");
+        return tx(l10n::updateConnectionError);
+    return tx(l10n::updateFailed);
 }
 
 } // namespace velmora

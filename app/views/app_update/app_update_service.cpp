@@ -4,6 +4,8 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/http/cancel_token.h"
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/components/notifications/notification_controller.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
@@ -59,8 +61,6 @@ QWidget *defaultWindow()
             return w;
     return nullptr;
 }
-
-const QString kUpdateErrorTitle = QStringLiteral("Update Error");
 
 // The kit's desktop dialogs close on a press beside them whatever their options say; these
 // dialogs close only through their own buttons.
@@ -250,19 +250,19 @@ void AppUpdateService::postUpdateNotice(const QString &version, const QString &u
     }
     QPointer<AppUpdateService> self(this);
     std::weak_ptr<NotificationController> weakNotices = notices;
-    notices->show({NotificationAction {QStringLiteral("Update Now"),
+    notices->show({NotificationAction {tx(l10n::updateNow),
                        [self, url] {
                            if (self)
                                self->downloadAndInstall(url);
                        }},
-                      NotificationAction {QStringLiteral("Later"),
+                      NotificationAction {tx(l10n::updateLater),
                           [self, weakNotices] {
                               if (auto n = weakNotices.lock())
                                   n->dismissAll();
                               if (self)
                                   self->m_promptsEnabled = false;
                           }}},
-        QStringLiteral("A new version (") + version + QStringLiteral(") is available."));
+        tx(l10n::updateAvailable).arg(version));
 }
 
 void AppUpdateService::setChecking(bool checking)
@@ -293,7 +293,7 @@ void AppUpdateService::downloadAndInstall(const QString &url)
         return;
     if (auto notices = m_registry.tryFind<NotificationController>())
         notices->dismissAll();
-    setDownloadState(true, 0.0, QStringLiteral("Starting download..."));
+    setDownloadState(true, 0.0, tx(l10n::updateStarting));
     openProgressDialog();
 
     if (auto allowed = checkUpdateDownloadUrl(url, m_options.apiBaseUrl, m_options.allowPlainHttp);
@@ -302,7 +302,7 @@ void AppUpdateService::downloadAndInstall(const QString &url)
 
     const QString path = QDir(m_options.downloadDirectory).filePath(QStringLiteral("update.dmg"));
     m_cancel = std::make_shared<CancelToken>();
-    setDownloadState(true, 0.0, QStringLiteral("Downloading update..."));
+    setDownloadState(true, 0.0, tx(l10n::updateDownloading));
     const auto client = m_client;
     const auto token = m_cancel;
     const auto timeouts = m_options.downloadTimeouts;
@@ -348,7 +348,7 @@ void AppUpdateService::downloadAndInstall(const QString &url)
                 return failDownload(*outcome.error,
                     outcome.kind ? std::optional<int>(int(*outcome.kind)) : std::nullopt);
             closeProgressDialog();
-            setDownloadState(true, m_progress, QStringLiteral("Preparing installation..."));
+            setDownloadState(true, m_progress, tx(l10n::updatePreparing));
             const auto installer = m_options.installer;
             runInBackgroundWithProgress<QString>(
                 m_options.work ? *m_options.work : BackgroundWork::instance(), m_downloadRequests,
@@ -359,7 +359,7 @@ void AppUpdateService::downloadAndInstall(const QString &url)
                         QFile::remove(path);
                         return verified.error().message;
                     }
-                    report(QStringLiteral("Opening installer..."));
+                    report(tx(l10n::updateOpeningInstaller));
                     if (auto opened = installer->open(path); opened.isFailure())
                         return opened.error().message;
                     return std::nullopt;
@@ -377,7 +377,7 @@ void AppUpdateService::openProgressDialog()
 {
     QWidget *host = window();
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Downloading Update");
+    options.title = tx(l10n::updateDownloadingTitle);
     options.barrierDismissible = false;
     QPointer<AppUpdateService> self(this);
     DialogContent<bool> content = [self](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
@@ -423,7 +423,7 @@ void AppUpdateService::openProgressDialog()
         return body;
     };
     VelmoraDialog::show<bool>(host, std::move(content), options,
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel}},
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel}},
         [self](std::optional<bool> value) {
             if (!self)
                 return;
@@ -453,7 +453,7 @@ void AppUpdateService::failDownload(const QString &error, std::optional<int> kin
 {
     closeProgressDialog();
     m_logger.error(QStringLiteral("Error downloading update"), error);
-    showVelmoraErrorSnackbar(window(), kUpdateErrorTitle,
+    showVelmoraErrorSnackbar(window(), tx(l10n::updateErrorTitle),
         updateDownloadFailureMessage(
             kind ? std::optional<HttpErrorKind>(HttpErrorKind(*kind)) : std::nullopt));
     resetDownload();
@@ -473,10 +473,8 @@ void AppUpdateService::showUpdateReady()
             q();
     };
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Update Ready");
-    options.message = QStringLiteral(
-        "The installer is opening. Please drag Velmora to your Applications folder to complete the "
-        "update. The current app will now close.");
+    options.title = tx(l10n::updateReadyTitle);
+    options.message = tx(l10n::updateReadyText);
     options.barrierDismissible = false;
     // Narrow windows show an alert, which honours the option; wide ones need the held content.
     DialogContent<bool> holdOpen;
@@ -488,7 +486,7 @@ void AppUpdateService::showUpdateReady()
             return empty;
         };
     VelmoraDialog::show<bool>(window(), std::move(holdOpen), options,
-        {{QStringLiteral("Continue"), true, VelmoraDialogActionStyle::primary}},
+        {{tx(l10n::updateContinue), true, VelmoraDialogActionStyle::primary}},
         [quit](std::optional<bool>) { quit(); });
     m_exitTimer = makeTimer();
     m_exitTimer->start(kUpdateReadyExitDelayMs, quit);

@@ -1,6 +1,7 @@
 #include "views/home/home_page.h"
 #include "core/foundation/common/paced_turns.h"
 #include "core/foundation/l10n/texts/home_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/registry/service_registry.h"
@@ -662,8 +663,7 @@ HomeTopActionHandlers HomePage::topActionHandlers(
             ImportPlan plan = planDashboardImport(imported, c->dashboardNames());
             if (!plan.skipped.isEmpty() && where)
                 showVelmoraErrorSnackbar(where, tx(l10n::homeNotImported),
-                    QStringLiteral("A dashboard with this name already exists: ")
-                        + plan.skipped.join(QStringLiteral(", ")));
+                    tx(l10n::toastDashboardExists).arg(plan.skipped.join(QStringLiteral(", "))));
             c->addDashboards(std::move(plan.added));
         });
     };

@@ -3,6 +3,7 @@
 #include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/dashboards/home/utils/widget_placement_rules.h"
@@ -29,7 +30,7 @@ void saveAndLeaveEditMode(
         if (!saved) {
             if (where)
                 showVelmoraErrorSnackbar(where, tx(l10n::commonError),
-                    QStringLiteral("Failed to save dashboard: ") + saved.error().message);
+                    tx(l10n::toastDashboardSaveFailed).arg(saved.error().message));
         } else if (c) {
             c->setEditMode(false);
         }

@@ -1,6 +1,7 @@
 #include "views/tags/similar_sessions_flow.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "features/tag_store/data/abstract_tag.h"
@@ -524,7 +525,7 @@ SimilarSessionsQueryBody::SimilarSessionsQueryBody(TagScreenServices services, Q
                 getLogger("tags").error(
                     QStringLiteral("Error loading similar sessions for sessionId: ") + m_sessionId,
                     loaded.error().message);
-                showError(loaded.error().message.isEmpty() ? QStringLiteral("Unknown error")
+                showError(loaded.error().message.isEmpty() ? tx(l10n::planGarminUnknownError)
                                                            : loaded.error().message);
                 return;
             }

@@ -35,6 +35,7 @@
 #include "core/foundation/l10n/texts/sync_texts.h"
 #include "core/foundation/l10n/texts/tag_texts.h"
 #include "core/foundation/l10n/texts/template_editor_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/l10n/texts/widget_editor_texts.h"
 #include "core/foundation/l10n/texts/window_texts.h"
 
@@ -136,6 +137,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::sessionGraphTexts);
         append(texts, l10n::manualInputTexts);
         append(texts, l10n::syncTexts);
+        append(texts, l10n::toastTexts);
         return texts;
     }();
     return all;

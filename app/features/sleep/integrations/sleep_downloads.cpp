@@ -2,6 +2,7 @@
 
 #include "core/foundation/http/api_error.h"
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 #include "features/sleep/integrations/garmin/garmin_sleep_save.h"
@@ -102,7 +103,7 @@ Result<ValueList> fetchOuraSleepForRange(HttpClient &client, QDate start, QDate 
     if (periodBody.isFailure() || dailyBody.isFailure()) {
         getLogger("sleep").error(QStringLiteral("Unexpected error during Oura sleep sync"),
             QStringLiteral("a reply that is not JSON"));
-        return Failure(QStringLiteral("Failed to fetch Oura sleep data"), FailureKind::parse);
+        return Failure(tx(l10n::sleepFetchOuraFailed), FailureKind::parse);
     }
     const Value &data = periodBody.value()["data"];
     if (data.isNull()) {
@@ -172,8 +173,7 @@ Result<ValueList> fetchPolarSleepForRange(
                 getLogger("sleep").error(QStringLiteral("Unexpected error during Polar sleep sync"),
                     body.error().message);
                 return Failure(
-                    QStringLiteral("Failed to fetch sleep data: ") + body.error().message,
-                    FailureKind::parse);
+                    tx(l10n::sleepFetchFailed).arg(body.error().message), FailureKind::parse);
             }
             if (!body.value()[key].isNull())
                 *target = body.value()[key].toList();

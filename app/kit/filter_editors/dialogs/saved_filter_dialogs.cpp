@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/saved_filters/abstract_velmora_filter_repository.h"
 #include "features/saved_filters/filter_use_cases.h"
 #include "kit/components/list/velmora_list_tile.h"
@@ -103,20 +104,20 @@ VelmoraFilterSaveView::VelmoraFilterSaveView(std::vector<VelmoraFilter> filters,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *title = new QLabel(QStringLiteral("Save Filter"), this);
+    auto *title = new QLabel(tx(l10n::filterSaveTitle), this);
     title->setProperty("role", QStringLiteral("titleMedium"));
     title->setObjectName(QStringLiteral("filter_save_title"));
     column->addWidget(title);
 
     TextInputOptions nameOptions;
-    nameOptions.label = QStringLiteral("Filter name");
-    nameOptions.hint = QStringLiteral("Enter a name for this filter");
+    nameOptions.label = tx(l10n::filterNameLabel);
+    nameOptions.hint = tx(l10n::filterNameHint);
     nameOptions.autofocus = true;
     m_name = new VelmoraTextField(std::move(nameOptions), this);
     m_name->setObjectName(QStringLiteral("filter_save_name"));
     column->addWidget(m_name);
 
-    column->addWidget(smallTitle(QStringLiteral("Filters to save:"), this));
+    column->addWidget(smallTitle(tx(l10n::filterToSave), this));
 
     auto *scroll = new CappedScrollArea(kChipAreaMaxHeightPx, this);
     m_chips = new QWidget(scroll);
@@ -137,10 +138,10 @@ VelmoraFilterSaveView::VelmoraFilterSaveView(std::vector<VelmoraFilter> filters,
     buttons->setSpacing(8);
     buttons->addStretch(1);
     m_cancel = new VelmoraTextButton(
-        QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this);
+        tx(l10n::commonCancel), [this] { m_close(std::nullopt); }, this);
     m_cancel->setObjectName(QStringLiteral("filter_save_cancel"));
     m_save = new VelmoraButton(
-        QStringLiteral("Save"), [this] { save(); }, this);
+        tx(l10n::commonSave), [this] { save(); }, this);
     m_save->setObjectName(QStringLiteral("filter_save_save"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
@@ -166,8 +167,7 @@ void VelmoraFilterSaveView::save()
         [useCase, params] {
             if (!useCase)
                 return VoidResult::failure(
-                    QStringLiteral("Failed to save filter: saved filters are not available"),
-                    FailureKind::saveFilterFailure);
+                    tx(l10n::toastFilterSaveUnavailable), FailureKind::saveFilterFailure);
             return useCase->call(params);
         },
         [this](VoidResult saved) {
@@ -207,7 +207,7 @@ SavedFilterList::SavedFilterList(std::vector<SavedVelmoraFilter> filters,
         tileWidget->setObjectName(QStringLiteral("saved_filter_tile"));
         line->addWidget(tileWidget, 1);
         auto *remove = new VelmoraIconButton(
-            glyph::trash2, [onDelete, filter] { onDelete(filter); }, QStringLiteral("Delete"), 16,
+            glyph::trash2, [onDelete, filter] { onDelete(filter); }, tx(l10n::commonDelete), 16,
             row);
         remove->setObjectName(QStringLiteral("saved_filter_delete"));
         line->addWidget(remove);
@@ -241,7 +241,7 @@ SavedFilterListDialog::SavedFilterListDialog(
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *header = new QLabel(QStringLiteral("Saved Filters"), this);
+    auto *header = new QLabel(tx(l10n::filterSavedTitle), this);
     header->setObjectName(QStringLiteral("saved_filters_header"));
     header->setProperty("role", QStringLiteral("titleMedium"));
     header->setAlignment(Qt::AlignCenter);
@@ -302,15 +302,14 @@ void SavedFilterListDialog::deleteFilter(const SavedVelmoraFilter &filter)
         [useCase, id = filter.id()] {
             if (!useCase)
                 return VoidResult::failure(
-                    QStringLiteral("Failed to delete filter: saved filters are not available"),
-                    FailureKind::deleteFilterFailure);
+                    tx(l10n::toastFilterDeleteUnavailable), FailureKind::deleteFilterFailure);
             return useCase->call(DeleteFilterParams {id});
         },
         [this](VoidResult deleted) {
             if (deleted)
                 loadFilters();
             else
-                showVelmoraErrorSnackbar(this, QStringLiteral("Error"), deleted.error().message);
+                showVelmoraErrorSnackbar(this, tx(l10n::commonError), deleted.error().message);
         });
 }
 

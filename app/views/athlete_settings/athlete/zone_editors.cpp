@@ -1,6 +1,7 @@
 #include "views/athlete_settings/athlete/zone_editors.h"
 
 #include "core/foundation/l10n/texts/athlete_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -296,7 +297,7 @@ void ZonesMobileEditorBase::refreshCalculate()
     }
     m_calculate->setOnPressed([this] {
         if (const VoidResult done = calculate(); done.isFailure())
-            showVelmoraErrorSnackbar(this, QStringLiteral("Zones"), done.error().message);
+            showVelmoraErrorSnackbar(this, tx(l10n::toastZones), done.error().message);
     });
 }
 

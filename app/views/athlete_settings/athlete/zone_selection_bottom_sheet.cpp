@@ -1,6 +1,7 @@
 #include "views/athlete_settings/athlete/zone_selection_bottom_sheet.h"
 
 #include "core/foundation/l10n/texts/athlete_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -44,8 +45,8 @@ void ZoneSelectionBottomSheet::handleSave()
                 self->m_close();
             return;
         }
-        showVelmoraErrorSnackbar(self, tx(l10n::athSaveFailed),
-            QStringLiteral("Error saving: ") + result.error().message);
+        showVelmoraErrorSnackbar(
+            self, tx(l10n::athSaveFailed), tx(l10n::toastErrorSaving).arg(result.error().message));
     });
 }
 

@@ -1,6 +1,8 @@
 #include "views/athlete_settings/controllers/athlete_settings_controller.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
 
@@ -151,10 +153,11 @@ void AthleteSettingsController::load(bool reportFailure)
                 return;
             }
             if (loaded.failure && reportFailure) {
-                const QString message
-                    = QStringLiteral("Error loading settings: ") + loaded.failure->message;
-                getLogger("settings").error(message);
-                Q_EMIT notice(QStringLiteral("Error"), message, SnackbarType::error);
+                getLogger("settings")
+                    .error(QStringLiteral("Error loading settings: ") + loaded.failure->message);
+                Q_EMIT notice(tx(l10n::commonError),
+                    tx(l10n::toastLoadSettingsFailed).arg(loaded.failure->message),
+                    SnackbarType::error);
             }
             // The same profile again (the holder's own load steps, this page's save) keeps
             // whatever is being typed.
@@ -235,7 +238,7 @@ void AthleteSettingsController::setLoadMetrics(
 void AthleteSettingsController::addNewZone()
 {
     m_fields.heartRateRows.push_back(
-        {QStringLiteral("New Zone"), QStringLiteral("0"), QStringLiteral("0")});
+        {tx(l10n::toastNewZone), QStringLiteral("0"), QStringLiteral("0")});
     Q_EMIT updated();
 }
 
@@ -250,7 +253,7 @@ void AthleteSettingsController::removeZone(int index)
 void AthleteSettingsController::addNewPaceZone()
 {
     m_fields.paceRows.push_back(
-        {QStringLiteral("New Zone"), QStringLiteral("5:00"), QStringLiteral("6:00")});
+        {tx(l10n::toastNewZone), QStringLiteral("5:00"), QStringLiteral("6:00")});
     Q_EMIT updated();
 }
 
@@ -265,7 +268,7 @@ void AthleteSettingsController::removePaceZone(int index)
 void AthleteSettingsController::addNewPowerZone()
 {
     m_fields.powerRows.push_back(
-        {QStringLiteral("New Zone"), QStringLiteral("0"), QStringLiteral("100")});
+        {tx(l10n::toastNewZone), QStringLiteral("0"), QStringLiteral("100")});
     Q_EMIT updated();
 }
 
@@ -293,8 +296,7 @@ void AthleteSettingsController::calculateAutomaticZones()
 {
     const auto maxHeartRate = readWholeNumber(m_fields.maxHeartRate);
     if (!maxHeartRate) {
-        Q_EMIT notice(QStringLiteral("Error"),
-            QStringLiteral("Please enter a valid maximum heart rate"), SnackbarType::error);
+        Q_EMIT notice(tx(l10n::commonError), tx(l10n::toastInvalidMaxHr), SnackbarType::error);
         return;
     }
     m_fields.heartRateRows = heartRateRowTexts(percentHeartRateZones(*maxHeartRate));
@@ -305,8 +307,7 @@ void AthleteSettingsController::calculateAutomaticPowerZones()
 {
     const auto ftp = readWholeNumber(m_fields.ftp);
     if (!ftp || *ftp < 1) {
-        Q_EMIT notice(QStringLiteral("Error"), QStringLiteral("Please enter a valid FTP"),
-            SnackbarType::error);
+        Q_EMIT notice(tx(l10n::commonError), tx(l10n::toastInvalidFtp), SnackbarType::error);
         return;
     }
     // Power zones are percentages of FTP: only its validity matters here.
@@ -345,10 +346,11 @@ void AthleteSettingsController::setSpeedUnit(SpeedUnit unit)
         [this](Result<AthleteSettings> saved) {
             m_unitSaveRunning = false;
             if (saved.isFailure()) {
-                const QString message
-                    = QStringLiteral("Failed to save settings: ") + saved.error().message;
-                getLogger("settings").error(message);
-                Q_EMIT notice(QStringLiteral("Error"), message, SnackbarType::error);
+                getLogger("settings")
+                    .error(QStringLiteral("Failed to save settings: ") + saved.error().message);
+                Q_EMIT notice(tx(l10n::commonError),
+                    tx(l10n::toastSaveSettingsFailed).arg(saved.error().message),
+                    SnackbarType::error);
                 return;
             }
             m_settings = saved.value();
@@ -358,8 +360,8 @@ void AthleteSettingsController::setSpeedUnit(SpeedUnit unit)
 void AthleteSettingsController::saveSettings()
 {
     const auto fail = [this](const QString &why) {
-        Q_EMIT notice(QStringLiteral("Error"), QStringLiteral("Failed to save settings: ") + why,
-            SnackbarType::error);
+        Q_EMIT notice(
+            tx(l10n::commonError), tx(l10n::toastSaveSettingsFailed).arg(why), SnackbarType::error);
     };
     // Read every field before anything is written: an unreadable one stores nothing.
     const AthleteSettings base = m_settings.value_or(AthleteSettings::defaultSettings());
@@ -368,7 +370,7 @@ void AthleteSettingsController::saveSettings()
         return;
     }
     if (!m_holder) {
-        fail(QStringLiteral("The athlete profile is not available"));
+        fail(tx(l10n::toastNoAthleteProfile));
         return;
     }
     auto holder = m_holder;
@@ -396,8 +398,8 @@ void AthleteSettingsController::saveSettings()
                 return;
             }
             m_settings = saved.value();
-            Q_EMIT notice(QStringLiteral("Success"), QStringLiteral("Settings saved successfully"),
-                SnackbarType::success);
+            Q_EMIT notice(
+                tx(l10n::commonSuccess), tx(l10n::toastSettingsSaved), SnackbarType::success);
         });
 }
 

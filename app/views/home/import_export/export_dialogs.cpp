@@ -1,6 +1,9 @@
 #include "views/home/import_export/export_dialogs.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/types/json_file.h"
 #include "features/dashboards/home/utils/widget_placement_rules.h"
 #include "kit/components/json/json_highlighted_widget.h"
@@ -29,14 +32,14 @@ ExportJsonContent::ExportJsonContent(QString json, QString suggestedFileName, QS
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new QLabel(QStringLiteral("Copy the JSON below or save it to a file"), this));
+    column->addWidget(new QLabel(tx(l10n::exportCopyOrSave), this));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *copy = new VelmoraOutlinedIconButton(
-        glyph::copy, QStringLiteral("Copy to Clipboard"), [this] { copyToClipboard(); }, this);
+        glyph::copy, tx(l10n::exportCopy), [this] { copyToClipboard(); }, this);
     copy->setObjectName(QStringLiteral("copy_json_button"));
     auto *save = new VelmoraOutlinedIconButton(
-        glyph::save, QStringLiteral("Save to File"), [this] { saveToFile(); }, this);
+        glyph::save, tx(l10n::exportSaveToFile), [this] { saveToFile(); }, this);
     save->setObjectName(QStringLiteral("save_json_button"));
     buttons->addWidget(copy);
     buttons->addWidget(save);
@@ -89,7 +92,7 @@ void ExportJsonContent::writeTo(const QString &path)
         this, [path, bytes] { return writeFileAtomically(path, bytes); },
         [this, path](VoidResult written) {
             if (!written) {
-                m_error->setText(QStringLiteral("Error saving file: ") + written.error().message);
+                m_error->setText(tx(l10n::exportSaveFailed).arg(written.error().message));
                 m_error->show();
                 return;
             }
@@ -101,7 +104,7 @@ void ExportDashboardDialog::show(
     QWidget *context, const QString &name, const std::vector<VelmoraWidgetSpecV2> &widgets)
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Export Dashboard: ") + name;
+    options.title = tx(l10n::exportDashboardTitle).arg(name);
     options.maxWidth = 720;
     const QString json = dashboardExportJson(name, widgets);
     VelmoraDialog::show<bool>(
@@ -110,13 +113,11 @@ void ExportDashboardDialog::show(
             // The notice shows only while the dialog is open: it follows the content.
             auto where = std::make_shared<QPointer<QWidget>>();
             auto *content = new ExportJsonContent(
-                json, suggestedDashboardFileName(name),
-                QStringLiteral("Save dashboard configuration"),
+                json, suggestedDashboardFileName(name), tx(l10n::exportSaveDashboard),
                 [where, name] {
                     if (*where)
-                        showVelmoraSuccessSnackbar(*where, QStringLiteral("Copied"),
-                            QStringLiteral("Dashboard \"%1\" configuration copied to clipboard")
-                                .arg(name));
+                        showVelmoraSuccessSnackbar(*where, tx(l10n::pathCopied),
+                            tx(l10n::exportDashboardCopied).arg(name));
                 },
                 parent);
             *where = content;
@@ -124,14 +125,14 @@ void ExportDashboardDialog::show(
         },
         options,
         {VelmoraDialogAction<bool> {
-            QStringLiteral("Close"), false, VelmoraDialogActionStyle::cancel}},
+            tx(l10n::commonClose), false, VelmoraDialogActionStyle::cancel}},
         [](std::optional<bool>) {});
 }
 
 void ExportWidgetDialog::show(QWidget *context, const VelmoraWidgetSpecV2 &widget)
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Export Widget");
+    options.title = tx(l10n::exportWidgetTitle);
     options.maxWidth = 720;
     options.maxHeight = 800;
     options.useBottomSheet
@@ -143,11 +144,11 @@ void ExportWidgetDialog::show(QWidget *context, const VelmoraWidgetSpecV2 &widge
         context,
         [json, title, snackbarContext](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             return new ExportJsonContent(
-                json, suggestedWidgetFileName(title), QStringLiteral("Save widget configuration"),
+                json, suggestedWidgetFileName(title), tx(l10n::exportSaveWidget),
                 [close, snackbarContext] {
                     if (snackbarContext)
-                        showVelmoraSuccessSnackbar(snackbarContext, QString(),
-                            QStringLiteral("Widget configuration copied to clipboard"));
+                        showVelmoraSuccessSnackbar(
+                            snackbarContext, QString(), tx(l10n::exportWidgetCopied));
                     close(true);
                 },
                 parent);

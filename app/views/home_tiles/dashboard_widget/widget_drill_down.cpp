@@ -1,6 +1,8 @@
 #include "views/home_tiles/dashboard_widget/widget_drill_down.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/utils/query_row_stats.h"
@@ -109,7 +111,7 @@ void openWidgetSubDataPointInDetail(ServiceRegistry &registry, QWidget *context,
                 if (night.isFailure())
                     getLogger("dashboards").error("Sleep lookup failed: " + night.error().message);
                 showVelmoraErrorSnackbar(
-                    view, QStringLiteral("Error"), QStringLiteral("Could not open sleep details"));
+                    view, tx(l10n::commonError), tx(l10n::toastSleepOpenFailed));
                 return;
             }
             showSleep(registry, view, *night.value(), hooks ? *hooks : WidgetDrillDownHooks {});

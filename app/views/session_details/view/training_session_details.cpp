@@ -6,6 +6,7 @@
 #include "core/foundation/l10n/texts/metric_names_texts.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/l10n/texts/tag_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/clock.h"
 #include "core/foundation/types/integrations.h"
@@ -929,7 +930,7 @@ void TrainingSessionDetails::saveNotes(const QString &notes, std::function<void(
         [this, notes, done](VoidResult result) {
             if (result.isFailure()) {
                 showVelmoraErrorSnackbar(this, tx(l10n::commonError),
-                    QStringLiteral("Failed to update Notes: ") + result.error().message);
+                    tx(l10n::toastNotesFailed).arg(result.error().message));
             } else {
                 showVelmoraSuccessSnackbar(
                     this, tx(l10n::commonSuccess), tx(l10n::detNotesUpdated));
@@ -963,10 +964,10 @@ void TrainingSessionDetails::addTagByName(const QString &name, std::function<voi
             context->deleteLater();
             if (result.isFailure())
                 showVelmoraErrorSnackbar(this, tx(l10n::commonError),
-                    QStringLiteral("Failed to add tag: ") + result.error().message);
+                    tx(l10n::toastTagAddFailed).arg(result.error().message));
             else
-                showVelmoraSuccessSnackbar(this, tx(l10n::commonSuccess),
-                    QStringLiteral("Tag '") + name + QStringLiteral("' added to session"));
+                showVelmoraSuccessSnackbar(
+                    this, tx(l10n::commonSuccess), tx(l10n::toastTagAdded).arg(name));
             if (done)
                 done(result.isSuccess());
         });

@@ -1,6 +1,8 @@
 #include "views/widget_kinds/data_table/data_table_menu_items.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/explorer_texts.h"
 #include "core/foundation/utils/query_row_stats.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/tag_store/data/tag_entity.h"
@@ -93,8 +95,8 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
             showSimilarSessionsTaggingFlow(ctx, tagServices, tags, sessionId);
         } catch (const std::exception &) {
             if (ctx)
-                showVelmoraErrorSnackbar(ctx, QStringLiteral("Error"),
-                    QStringLiteral("Failed to open similar sessions"));
+                showVelmoraErrorSnackbar(
+                    ctx, tx(l10n::commonError), tx(l10n::explorerSimilarFailed));
         }
     };
     items.push_back(similar);

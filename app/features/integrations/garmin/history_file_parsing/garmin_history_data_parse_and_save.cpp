@@ -1,6 +1,7 @@
 #include "features/integrations/garmin/history_file_parsing/garmin_history_data_parse_and_save.h"
 
 #include "core/foundation/common/spread_work.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/integrations.h"
 #include "features/daily/activity/garmin/garmin_daily_sync.h"
@@ -248,11 +249,10 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
     auto run = [&]() -> VoidResult {
         removeLeftoverExtractions(root, m_logger);
         m_logger.info(QStringLiteral("Starting path discovery for: %1").arg(exportPath));
-        report(0.0, QStringLiteral("Discovering files..."));
+        report(0.0, tx(l10n::importDiscovering));
         GarminPathDiscovery discovery(root, {}, m_logger);
-        auto found = discovery.discoverFitFilePaths(exportPath, [&](double x) {
-            report(0.3 * x, QStringLiteral("Extracting archive... %1%").arg(percent(x)));
-        });
+        auto found = discovery.discoverFitFilePaths(exportPath,
+            [&](double x) { report(0.3 * x, tx(l10n::importExtracting).arg(percent(x))); });
         if (found.isFailure())
             return found.error();
         tempDirectories = found.value().tempDirectories;
@@ -279,7 +279,7 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                 if (hasSuffix(path, QLatin1String(".json"))
                     && wanted(GarminHistoryFiles::getFileType(ExportFolders::lastSegment(path))))
                     files.push_back(path);
-        report(0.7, QStringLiteral("Merging data..."));
+        report(0.7, tx(l10n::importMerging));
 
         // The nights and days after the training files are many small sample writes: each runs
         // on this thread alone, as the training files' do, and one checkpoint at the end folds
@@ -305,7 +305,7 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
         const auto reportFile = [&](int number) {
             if (number % 10 == 0 || number == n) {
                 const double fraction = 0.3 + 0.4 * double(number) / double(n);
-                report(fraction, QStringLiteral("Processing files... %1%").arg(percent(fraction)));
+                report(fraction, tx(l10n::importProcessingPercent).arg(percent(fraction)));
             }
         };
         // A record's date decides whether the chosen range keeps it; one without a text date
@@ -508,7 +508,7 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                         ++j;
                         if (j % 5 == 0 || j == nights.size())
                             report(0.7 + 0.15 * double(j) / double(nights.size()),
-                                QStringLiteral("Merging sleep data... %1%")
+                                tx(l10n::importMergingSleep)
                                     .arg(percent(double(j) / double(nights.size()))));
                     }});
             }
@@ -554,7 +554,7 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                         ++j;
                         if (j % 5 == 0 || j == days.size())
                             report(0.85 + 0.15 * double(j) / double(days.size()),
-                                QStringLiteral("Merging activity data... %1%")
+                                tx(l10n::importMergingActivity)
                                     .arg(percent(double(j) / double(days.size()))));
                     }});
             }

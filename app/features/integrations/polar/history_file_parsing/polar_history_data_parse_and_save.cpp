@@ -1,5 +1,6 @@
 #include "features/integrations/polar/history_file_parsing/polar_history_data_parse_and_save.h"
 
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/integrations.h"
 #include "core/foundation/types/json.h"
@@ -243,7 +244,7 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
 
         ParsePool pool(m_services.parseWorkers);
         removeLeftoverExtractions(root, m_logger);
-        report(0.0, QStringLiteral("Discovering files..."));
+        report(0.0, tx(l10n::importDiscovering));
         PolarPathDiscovery discovery(root, {}, m_logger);
         auto found = discovery.discoverJsonFilePaths(exportPath);
         if (found.isFailure())
@@ -281,11 +282,11 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
             ++processed;
             if (total > 0) {
                 const double fraction = double(processed) / total;
-                report(fraction,
-                    QStringLiteral("Processing files... %1%").arg(std::lround(fraction * 100.0)));
+                report(
+                    fraction, tx(l10n::importProcessingPercent).arg(std::lround(fraction * 100.0)));
             }
         };
-        report(0.1, QStringLiteral("Processing files..."));
+        report(0.1, tx(l10n::importProcessing));
 
         // Reads each file here, parses it on the pool and hands the results back here in file
         // order, a few parses ahead. A file whose read, parse or save fails is logged with
