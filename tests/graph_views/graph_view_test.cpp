@@ -322,14 +322,16 @@ TEST(BasicGraph, ANewSizeIsPaintedOnAWorkerAndShownWhenItLands)
     const QSize before = shown.graph.chartView()->size();
     PaintCount counted;
     shown.graph.chartView()->installEventFilter(&counted);
+    // Listened to before the resize: on a fast worker the new images can land while the
+    // resize's posted events are sent.
+    std::optional<int> paintsAtLand;
+    QObject::connect(shown.graph.chartView(), &chart::ChartPictureView::pictureShown, &counted,
+        [&] { paintsAtLand = counted.paints; });
     shown.graph.resize(560, 420);
     QApplication::sendPostedEvents();
     ASSERT_NE(shown.graph.chartView()->size(), before);
     EXPECT_EQ(shown.graph.laidOutSize(), shown.graph.chartView()->size());
     EXPECT_FALSE(shown.graph.chartView()->images().under.isNull()); // the last images stay up
-    std::optional<int> paintsAtLand;
-    QObject::connect(shown.graph.chartView(), &chart::ChartPictureView::pictureShown, &counted,
-        [&] { paintsAtLand = counted.paints; });
     ASSERT_TRUE(test::waitUntil([&] {
         return paintsAtLand && shown.graph.isPictureCurrent() && counted.paints > *paintsAtLand;
     })); // the landed images, with the window's next paint
