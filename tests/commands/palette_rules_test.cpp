@@ -1,3 +1,5 @@
+#include "core/foundation/l10n/texts/commands_texts.h"
+#include "support/in_each_language.h"
 #include "views/commands/command.h"
 #include "views/commands/command_palette_rules.h"
 
@@ -140,13 +142,14 @@ QString dateText(const DateTime &at)
     return at.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// In each language: the sport and the source by their names, a decimal comma in Finnish.
 TEST(PaletteRules, search_hits_read_as_the_palette_shows_them)
 {
     struct Case
     {
         ValueMap hit;
-        QString name;
-        QStringList parts;
+        QString name, nameFi;
+        QStringList parts, partsFi;
     };
     const QString dot = QStringLiteral("\u2022");
     const Case cases[] = {
@@ -156,47 +159,76 @@ TEST(PaletteRules, search_hits_read_as_the_palette_shows_them)
              {QStringLiteral("startTime"), Value(QStringLiteral("2025-05-01T07:15:30"))},
              {QStringLiteral("distance"), Value(10234.56)},
              {QStringLiteral("duration"), Value(int64_t(3599))}},
-            QStringLiteral("running"),
-            {QStringLiteral("2025-05-01 07:15:30"), dot, QStringLiteral("garmin"), dot,
-                QStringLiteral("10234.6m"), dot, QStringLiteral("59 min")}},
+            QStringLiteral("Running"), QStringLiteral("Juoksu"),
+            {QStringLiteral("2025-05-01 07:15:30"), dot, QStringLiteral("Garmin Connect"), dot,
+                QStringLiteral("10234.6m"), dot, QStringLiteral("59 min")},
+            {QStringLiteral("2025-05-01 07:15:30"), dot, QStringLiteral("Garmin Connect"), dot,
+                QStringLiteral("10234,6m"), dot, QStringLiteral("59 min")}},
         {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("training"))},
              {QStringLiteral("type"), Value(QStringLiteral("cycling"))}},
-            QStringLiteral("cycling"),
+            QStringLiteral("Cycling"), QStringLiteral("Pyöräily"),
             {QStringLiteral("Unknown time"), dot, QString(), dot, QStringLiteral("0.0m"), dot,
+                QStringLiteral("0 min")},
+            {QStringLiteral("Tuntematon aika"), dot, QString(), dot, QStringLiteral("0,0m"), dot,
                 QStringLiteral("0 min")}},
         {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("sleep"))},
              {QStringLiteral("integration"), Value(QStringLiteral("oura"))},
              {QStringLiteral("date"), Value(QStringLiteral("2025-05-02"))},
              {QStringLiteral("sleepScore"), Value(int64_t(82))},
              {QStringLiteral("duration"), Value(int64_t(27000))}},
-            QStringLiteral("Sleep Session"),
-            {QStringLiteral("2025-05-02"), dot, QStringLiteral("oura"), dot,
-                QStringLiteral("Score: 82"), dot, QStringLiteral("Duration: 7.5 hours")}},
+            QStringLiteral("Sleep Session"), QStringLiteral("Uni"),
+            {QStringLiteral("2025-05-02"), dot, QStringLiteral("Oura"), dot,
+                QStringLiteral("Score: 82"), dot, QStringLiteral("Duration: 7.5 hours")},
+            {QStringLiteral("2025-05-02"), dot, QStringLiteral("Oura"), dot,
+                QStringLiteral("Pisteet: 82"), dot, QStringLiteral("Kesto: 7,5 h")}},
         {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("sleep"))},
              {QStringLiteral("integration"), Value(QStringLiteral("polar"))},
              {QStringLiteral("date"), Value(QStringLiteral("2025-05-02"))},
              {QStringLiteral("sleepScore"), Value(int64_t(0))},
              {QStringLiteral("duration"), Value(int64_t(3600))}},
-            QStringLiteral("Sleep Session"),
-            {QStringLiteral("2025-05-02"), dot, QStringLiteral("polar"), dot,
-                QStringLiteral("Duration: 1.0 hours")}},
+            QStringLiteral("Sleep Session"), QStringLiteral("Uni"),
+            {QStringLiteral("2025-05-02"), dot, QStringLiteral("Polar Flow"), dot,
+                QStringLiteral("Duration: 1.0 hours")},
+            {QStringLiteral("2025-05-02"), dot, QStringLiteral("Polar Flow"), dot,
+                QStringLiteral("Kesto: 1,0 h")}},
         {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("activity"))},
              {QStringLiteral("integration"), Value(QStringLiteral("oura"))},
              {QStringLiteral("date"), Value(QStringLiteral("2025-05-03"))},
              {QStringLiteral("calories"), Value(int64_t(2450))}},
-            QStringLiteral("Activity"),
-            {QStringLiteral("2025-05-03"), dot, QStringLiteral("oura"), dot,
-                QStringLiteral("2450 kcal"), dot, QStringLiteral("0 steps")}},
+            QStringLiteral("Activity"), QStringLiteral("Aktiivisuus"),
+            {QStringLiteral("2025-05-03"), dot, QStringLiteral("Oura"), dot,
+                QStringLiteral("2450 kcal"), dot, QStringLiteral("0 steps")},
+            {QStringLiteral("2025-05-03"), dot, QStringLiteral("Oura"), dot,
+                QStringLiteral("2450 kcal"), dot, QStringLiteral("0 askelta")}},
         {ValueMap {{QStringLiteral("resultType"), Value(QStringLiteral("route"))},
              {QStringLiteral("integration"), Value(QStringLiteral("velmora"))}},
-            QStringLiteral("Item"),
-            {QStringLiteral("velmora"), dot, QStringLiteral("Type: Unknown")}},
+            QStringLiteral("Item"), QStringLiteral("Kohde"),
+            {QStringLiteral("Velmora"), dot, QStringLiteral("Type: Unknown")},
+            {QStringLiteral("Velmora"), dot, QStringLiteral("Tyyppi: Tuntematon")}},
     };
-    for (const Case &c : cases) {
-        const SearchHitText text = describeSearchHit(c.hit, dateTimeText, dateText);
-        EXPECT_EQ(text.name, c.name);
-        EXPECT_EQ(text.parts, c.parts) << text.parts.join(u'|').toStdString();
-    }
+    test::inEachLanguage([&](bool finnish) {
+        for (const Case &c : cases) {
+            const SearchHitText text = describeSearchHit(c.hit, dateTimeText, dateText);
+            EXPECT_EQ(text.name, finnish ? c.nameFi : c.name);
+            EXPECT_EQ(text.parts, finnish ? c.partsFi : c.parts)
+                << text.parts.join(u'|').toStdString();
+        }
+    });
+}
+
+// The refreshes are named in the interface's language; an inactive integration's go either way.
+TEST(PaletteRules, refreshes_of_inactive_integrations_go_in_each_language)
+{
+    test::inEachLanguage([](bool finnish) {
+        std::vector<Command> commands;
+        for (const LocalizedText *text : {&l10n::cmdRefreshPolar, &l10n::cmdRefreshOuraRange,
+                 &l10n::cmdRefreshIntervals, &l10n::cmdSaveDashboard})
+            commands.push_back(named(tx(*text)));
+        const QStringList got
+            = names(filterCommandsForInactiveIntegrations(commands, {QStringLiteral("oura")}));
+        EXPECT_EQ(got, (QStringList {tx(l10n::cmdRefreshOuraRange), tx(l10n::cmdSaveDashboard)}))
+            << (finnish ? "fi: " : "en: ") << got.join(u',').toStdString();
+    });
 }
 
 TEST(PaletteRules, tag_maps_become_chips)

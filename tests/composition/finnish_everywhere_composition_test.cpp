@@ -18,6 +18,7 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "kit/graphs/graph_empty_state.h"
 #include "kit/graphs/rich_legend_widget.h"
+#include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
@@ -29,6 +30,7 @@
 #include "kit/ui_kit/utils/painted_text_item.h"
 #include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_widget.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
+#include "shell/navigation/base_navigation.h"
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -37,13 +39,19 @@
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
 #include "views/activity/activity/activity_details_with_query.h"
+#include "views/commands/command_palette.h"
 #include "views/commands/global_command_service.h"
+#include "views/custom_metrics/metrics_page.h"
+#include "views/custom_metrics/metrics_page_controller.h"
+#include "views/custom_scripts/custom_script_text_field.h"
+#include "views/custom_scripts/settings_custom_scripts_page.h"
 #include "views/date_menu/default_date_context_menu.h"
 #include "views/onboarding/onboarding_controller.h"
 #include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/planning/planning_calendar_views.h"
 #include "views/planning/planning_dialogs.h"
 #include "views/planning_page/planning_page.h"
+#include "views/session_cards/search/training_session_simple_search_widget.h"
 #include "views/session_comparison/training_multi_session_graph.h"
 #include "views/session_details/view/training_session_details.h"
 #include "views/session_explorer/explorer_page.h"
@@ -72,6 +80,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
@@ -127,7 +136,7 @@ const QStringList kNotFromTheCatalogue {
 /// dates and times, versions, addresses (e-mail, file and web), a password's mask, a sign drawn
 /// as a picture (the icon font's glyphs), an elided end.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘#*?✦…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
+    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -236,6 +245,15 @@ void collectTexts(QList<Shown> &out, QWidget *root)
         }
         if (auto *month = qobject_cast<SleepMonthHeader *>(w))
             addText(out, month->title(), w, "painted month");
+        // The palette's list paints its entries.
+        if (auto *palette = qobject_cast<CommandDialog *>(w))
+            for (const Command &entry : palette->displayed()) {
+                addText(out, entry.name, w, "palette entry");
+                for (const QString &part : entry.secondaryParts)
+                    addText(out, part, w, "palette entry line");
+                for (const CommandChip &chip : entry.chips)
+                    addText(out, chip.label, w, "palette entry chip");
+            }
         if (auto *empty = qobject_cast<GraphEmptyState *>(w))
             addText(out, empty->text(), w, "painted empty state");
         if (auto *legend = qobject_cast<RichLegendWidget *>(w))
@@ -472,7 +490,11 @@ struct Stop
         thresholdLines,
         manualInput,
         customMetricList,
-        myRoutes
+        myRoutes,
+        scriptFails,
+        scriptRuns,
+        palette,
+        savedView
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -515,6 +537,8 @@ const Stop kStops[] = {
         Stop::Details::activity},
     {QStringLiteral("metrics"), page::metrics},
     {QStringLiteral("time range"), page::metrics, false, {"date_button"}},
+    {QStringLiteral("metrics view choices"), page::metrics, false, {}, nullptr, {}, false,
+        Stop::Details::savedView},
     {QStringLiteral("planning"), page::planning},
     {QStringLiteral("planning settings"), page::planning, false, {"planning_settings"}},
     {QStringLiteral("schedule dialog"), page::planning, false, {}, nullptr, {}, false,
@@ -562,6 +586,13 @@ const Stop kStops[] = {
     {QStringLiteral("add tag"), page::tags, false, {"settings_tags_add"}, nullptr,
         {"add_tag_cancel"}},
     {QStringLiteral("scripts"), page::customScripts},
+    // A test run that does not compile and one that prints and returns a map.
+    {QStringLiteral("script that fails to compile"), page::customScripts, false, {}, nullptr, {},
+        false, Stop::Details::scriptFails},
+    {QStringLiteral("script that runs"), page::customScripts, false, {}, nullptr, {}, false,
+        Stop::Details::scriptRuns},
+    {QStringLiteral("palette with a query"), page::home, false, {}, nullptr, {}, false,
+        Stop::Details::palette},
     {QStringLiteral("assistant"), page::assistant},
     {QStringLiteral("session details"), page::sessionExplorer, true},
     {QStringLiteral("quick trim"), page::sessionExplorer, true, {"action_trim"}},
@@ -630,6 +661,12 @@ protected:
             openActivityDetails();
         if (stop.details == Stop::Details::myRoutes)
             showMyRoutes(true);
+        if (stop.details == Stop::Details::scriptFails || stop.details == Stop::Details::scriptRuns)
+            runScript(stop.details == Stop::Details::scriptRuns);
+        if (stop.details == Stop::Details::palette)
+            openPaletteWithQuery();
+        if (stop.details == Stop::Details::savedView)
+            saveMetricsView();
         for (const char *control : stop.press)
             pressControl(control);
         // Pages fill in from workers; give them the time a person would.
@@ -638,6 +675,10 @@ protected:
         const QList<Shown> shown = shownNow(stop.name);
         if (stop.leave)
             pressControl(stop.leave);
+        if (CommandDialog *palette = openCommandDialog()) {
+            QTest::keyClick(palette->searchField(), Qt::Key_Escape);
+            waitUntil([] { return !isCommandPaletteOpen(); }, 5000);
+        }
         if (stop.workbench)
             if (auto *explorer = window()->findChild<SessionExplorerPageWithDrawer *>())
                 explorer->state()->clearWorkbench();
@@ -678,6 +719,69 @@ protected:
         ASSERT_NE(samples, nullptr);
         ASSERT_TRUE(saveRouteFromSession(*db, *samples, QStringLiteral("5 km"), *session.value())
                         .isSuccess());
+    }
+
+    /// A test run of the scripts page's editor against the newest run: one that does not
+    /// compile, or one that prints a line and returns a map of numbers.
+    void runScript(bool runs)
+    {
+        auto *page = window()->findChild<SettingsCustomScriptsPage *>();
+        ASSERT_NE(page, nullptr);
+        CustomScriptTextField *editor = page->editor();
+        if (!editor->selectedSession()) {
+            TrainingSessionSimpleSearchWidget *search = editor->sessionSearch();
+            search->performSearch(QStringLiteral("run"));
+            ASSERT_TRUE(waitUntil(
+                [&] { return !search->isSearching() && !search->results().empty(); }, 20000));
+            search->selectResult(0);
+            ASSERT_TRUE(waitUntil([&] { return editor->selectedSession().has_value(); }));
+        }
+        editor->editName(QStringLiteral("talks"));
+        editor->setCode(runs ? QStringLiteral("dynamic talks(Map<String, dynamic> session) {\n"
+                                              "  print(42);\n"
+                                              "  return {'1': 2};\n"
+                                              "}\n")
+                             : QStringLiteral("dynamic talks(Map<String, dynamic> session) {\n"
+                                              "  return {'1': 1 +};\n"
+                                              "}\n"));
+        settle();
+        QTest::mouseClick(editor->runButton(), Qt::LeftButton);
+        ASSERT_TRUE(
+            waitUntil([&] { return !editor->isExecuting() && editor->lastResult(); }, 20000))
+            << "the test run did not end";
+        ASSERT_EQ(editor->lastResult()->errors.isEmpty(), runs)
+            << editor->lastResult()->errors.join(u',').toStdString();
+        settle();
+    }
+
+    /// The palette from the top bar's search box, a query typed and the stores' hits shown.
+    void openPaletteWithQuery()
+    {
+        QTest::mouseClick(navigation()->topBar()->searchBox(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] {
+            return openCommandDialog() && openCommandDialog()->isVisible();
+        })) << "no palette";
+        CommandDialog *palette = openCommandDialog();
+        QSignalSpy shown(palette, &CommandDialog::searchShown);
+        QTest::keyClicks(palette->searchField(), QStringLiteral("run"));
+        ASSERT_TRUE(waitUntil([&] { return shown.count() > 0; }, 20000));
+        settle();
+    }
+
+    /// A saved view, so the metrics page offers its view choices; named by a year, which
+    /// reads the same in both languages.
+    void saveMetricsView()
+    {
+        auto *page = window()->findChild<MetricsPage *>();
+        ASSERT_NE(page, nullptr);
+        MetricsPageController &c = *page->controller();
+        if (!c.savedViews().empty())
+            return;
+        bool saved = false;
+        c.saveCurrentView(
+            QStringLiteral("2025"), [&](const VoidResult &r) { saved = r.isSuccess(); });
+        ASSERT_TRUE(waitUntil([&] { return saved; }, 10000));
+        settle();
     }
 
     static inline const QString kPlannedToLink = QStringLiteral("planned-to-link");

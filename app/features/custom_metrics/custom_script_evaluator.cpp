@@ -1,5 +1,6 @@
 #include "features/custom_metrics/custom_script_evaluator.h"
 
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/types/clock.h"
 #include "models/script/interpreter.h"
 #include "models/widget_models/query_row_helpers.h"
@@ -204,9 +205,7 @@ Duration IsolatedScriptEvaluator::clampedLimit(Duration limit)
 
 QString IsolatedScriptEvaluator::timeoutText(Duration limit)
 {
-    return QStringLiteral(
-        "Script execution timed out after %1 seconds. Please optimize your script.")
-        .arg(clampedLimit(limit).inSeconds());
+    return tx(l10n::scriptTimedOut).arg(clampedLimit(limit).inSeconds());
 }
 
 namespace {
@@ -225,7 +224,7 @@ CustomScriptEvaluateResult IsolatedScriptEvaluator::evaluateWithTimeout(
         getLogger("custom_metrics").error(QStringLiteral("Script execution error: ") + e.what());
         CustomScriptEvaluateResult failed;
         failed.originalResult = Value(ValueMap {});
-        failed.errors << QStringLiteral("Script execution failed: ") + QString::fromUtf8(e.what());
+        failed.errors << tx(l10n::scriptRunFailed).arg(QString::fromUtf8(e.what()));
         return failed;
     }
 }
@@ -241,7 +240,7 @@ CustomScriptEvaluateResult evaluateOnThisWorker(
     result.originalResult = Value(ValueMap {});
     auto logs = std::make_shared<QStringList>();
     const auto fail = [&](const QString &error) {
-        result.errors << QStringLiteral("Script compilation or execution error: ") + error;
+        result.errors << tx(l10n::scriptCompileOrRunError).arg(error);
         result.logs = *logs;
         return result;
     };
@@ -557,8 +556,7 @@ CustomScriptEvaluateResult CustomScriptEvaluator::evaluateScriptWithHistoricalDa
             if (item.isMap())
                 items.push_back(item);
             else
-                out.errors << QStringLiteral(
-                    "List item in script result is not a Map<String, dynamic>: %1")
+                out.errors << tx(l10n::scriptListItemNotMap)
                                   .arg(item.isNull()        ? QStringLiteral("Null")
                                           : item.isString() ? QStringLiteral("String")
                                           : item.isNumber() ? QStringLiteral("num")

@@ -1,5 +1,6 @@
 #include "features/custom_metrics/temporal_custom_metric_evaluator.h"
 
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "models/widget_models/query_row_helpers.h"
 
 #include <QHash>
@@ -430,8 +431,7 @@ CustomScriptEvaluateResult TemporalCustomMetricEvaluator::evaluateScriptReturnin
                             + one.error().message);
                         CustomScriptEvaluateResult failed;
                         failed.originalResult = Value(ValueList {});
-                        failed.errors << QStringLiteral("Temporal script evaluation error: ")
-                                + one.error().message;
+                        failed.errors << tx(l10n::scriptTemporalError).arg(one.error().message);
                         return failed;
                     }
                     if (const ValueMap *row = rowOfDay(one.value(), *dates[i]);
@@ -656,7 +656,7 @@ CustomScriptEvaluateResult TemporalCustomMetricEvaluator::evaluateScriptForDateR
     CustomScriptEvaluateResult result;
     if (script.scriptType != ScriptType::date) {
         result.originalResult = Value(ValueList {});
-        result.errors << QStringLiteral("Script is not a date-type script");
+        result.errors << tx(l10n::scriptNotDateType);
         return result;
     }
     auto fetched

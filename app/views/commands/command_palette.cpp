@@ -2,8 +2,11 @@
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/command_palette_texts.h"
 #include "core/foundation/l10n/texts/commands_texts.h"
+#include "core/foundation/l10n/texts/date_menu_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/sleep_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/integrations/base_sync.h"
@@ -526,9 +529,9 @@ Command CommandDialog::askEntry(const QString &query) const
 {
     Command command;
     const AskAssistantHook ask = m_services.ask.value_or(AskAssistantHook {});
-    command.name = QStringLiteral("Ask ") + ask.assistantName;
+    command.name = tx(l10n::palAskAssistant).arg(ask.assistantName);
     command.secondaryParts << (query.isEmpty() ? tx(l10n::cmdOpenAiChat)
-                                               : QStringLiteral("Ask: ") + query);
+                                               : tx(l10n::palAskQuery).arg(query));
     command.icon = glyph::sparkles;
     command.isAskEntry = true;
     QPointer<QWidget> context(parentWidget() ? parentWidget()->window() : nullptr);
@@ -573,13 +576,14 @@ Command CommandDialog::entryFromHit(const ValueMap &hit)
     } else if (text.kind == QLatin1String("sleep")) {
         command.action = [open = s.openSleep, id, source, dateText] {
             if (open)
-                open(id, source, QStringLiteral("Sleep ") + dateText);
+                open(id, source, tx(l10n::sleepDetailsTitlePrefix) + dateText);
         };
     } else if (text.kind == QLatin1String("activity")) {
         const std::optional<DateTime> date = text.date;
         command.action = [open = s.openActivity, date, source, dateText] {
             if (open && date)
-                open(*date, source, QStringLiteral("Activity ") + dateText);
+                open(*date, source,
+                    tx(l10n::dateMenuActivityTitle).replace(QStringLiteral("{date}"), dateText));
         };
     }
     return command;

@@ -1,5 +1,12 @@
 #include "views/commands/command_palette_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/activity_texts.h"
+#include "core/foundation/l10n/texts/command_palette_texts.h"
+#include "core/foundation/l10n/texts/commands_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sleep_explorer_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/icon/glyphs.h"
 
 #include <QEasingCurve>
@@ -17,16 +24,20 @@ const QString kSeparator = QStringLiteral("\u2022");
 
 QString integrationOfRefresh(const QString &name)
 {
-    static const QHash<QString, QString> owners {
-        {QStringLiteral("Refresh Polar integration"), QStringLiteral("polar")},
-        {QStringLiteral("Refresh Polar for time range"), QStringLiteral("polar")},
-        {QStringLiteral("Refresh Oura integration"), QStringLiteral("oura")},
-        {QStringLiteral("Refresh Oura for time range"), QStringLiteral("oura")},
-        {QStringLiteral("Refresh Garmin integration"), QStringLiteral("garmin")},
-        {QStringLiteral("Refresh Intervals integration"), QStringLiteral("intervals")},
-        {QStringLiteral("Refresh Intervals for time range"), QStringLiteral("intervals")},
+    // The commands are named in the interface's language.
+    const std::pair<const LocalizedText *, const char *> owners[] {
+        {&l10n::cmdRefreshPolar, "polar"},
+        {&l10n::cmdRefreshPolarRange, "polar"},
+        {&l10n::cmdRefreshOura, "oura"},
+        {&l10n::cmdRefreshOuraRange, "oura"},
+        {&l10n::cmdRefreshGarmin, "garmin"},
+        {&l10n::cmdRefreshIntervals, "intervals"},
+        {&l10n::cmdRefreshIntervalsRange, "intervals"},
     };
-    return owners.value(name);
+    for (const auto &[text, owner] : owners)
+        if (name == tx(*text))
+            return QString::fromLatin1(owner);
+    return {};
 }
 
 QString valueText(const Value &value)
@@ -158,49 +169,52 @@ SearchHitText describeSearchHit(const ValueMap &hit,
 {
     SearchHitText text;
     text.kind = hit.value(u"resultType").toString();
-    const QString source = hit.value(u"integration").toString();
+    const QString stored = hit.value(u"integration").toString();
+    const QString source = stored.isEmpty() ? QString() : sourceDisplayName(stored);
     if (hit.contains(u"tags"))
         text.chips = chipsOf(hit);
     if (text.kind == QLatin1String("training")) {
-        text.name = valueText(hit.value(u"type"));
+        text.name = sportDisplayName(valueText(hit.value(u"type")));
         text.icon = glyph::footprints;
         text.date = dateOf(hit.value(u"startTime"));
         const double distance = numberOf(hit.value(u"distance"));
         const int64_t minutes = int64_t(std::floor(numberOf(hit.value(u"duration")) / 60.0));
-        text.parts << (text.date ? dateTimeText(*text.date) : QStringLiteral("Unknown time"))
-                   << kSeparator << source << kSeparator << QString::number(distance, 'f', 1) + u'm'
-                   << kSeparator << QString::number(minutes) + QStringLiteral(" min");
+        text.parts << (text.date ? dateTimeText(*text.date) : tx(l10n::palUnknownTime))
+                   << kSeparator << source << kSeparator
+                   << decimalText(QString::number(distance, 'f', 1)) + u'm' << kSeparator
+                   << QString::number(minutes) + QStringLiteral(" min");
     } else if (text.kind == QLatin1String("sleep")) {
-        text.name = QStringLiteral("Sleep Session");
+        text.name = tx(l10n::palSleepSession);
         text.icon = glyph::moon;
         text.date = dateOf(hit.value(u"date"));
-        text.parts << (text.date ? dateText(*text.date) : QStringLiteral("Unknown date"))
-                   << kSeparator << source << kSeparator;
+        text.parts << (text.date ? dateText(*text.date) : tx(l10n::palUnknownDate)) << kSeparator
+                   << source << kSeparator;
         const Value &score = hit.value(u"sleepScore");
         if (!score.isNull() && numberOf(score) > 0)
-            text.parts << QStringLiteral("Score: ") + valueText(score) << kSeparator;
-        text.parts << QStringLiteral("Duration: %1 hours")
-                          .arg(QString::number(numberOf(hit.value(u"duration")) / 3600.0, 'f', 1));
+            text.parts << tx(l10n::sleepxScore).arg(valueText(score)) << kSeparator;
+        text.parts << tx(l10n::palDurationHours)
+                          .arg(decimalText(
+                              QString::number(numberOf(hit.value(u"duration")) / 3600.0, 'f', 1)));
     } else if (text.kind == QLatin1String("activity")) {
-        text.name = QStringLiteral("Activity");
+        text.name = tx(l10n::activityPageTitle);
         text.icon = glyph::activity;
         text.date = dateOf(hit.value(u"date"));
         const Value &calories = hit.value(u"calories");
         const Value &steps = hit.value(u"steps");
-        text.parts << (text.date ? dateText(*text.date) : QStringLiteral("Unknown date"))
-                   << kSeparator << source << kSeparator
-                   << (calories.isNull() ? QStringLiteral("0") : valueText(calories))
+        text.parts
+            << (text.date ? dateText(*text.date) : tx(l10n::palUnknownDate)) << kSeparator << source
+            << kSeparator
+            << (calories.isNull() ? QStringLiteral("0") : valueText(calories))
                 + QStringLiteral(" kcal")
-                   << kSeparator
-                   << (steps.isNull() ? QStringLiteral("0") : valueText(steps))
-                + QStringLiteral(" steps");
+            << kSeparator
+            << tx(l10n::palSteps).arg(steps.isNull() ? QStringLiteral("0") : valueText(steps));
     } else {
-        text.name = QStringLiteral("Item");
+        text.name = tx(l10n::palItem);
         text.icon = glyph::info;
         const Value &type = hit.value(u"type");
-        text.parts << source << kSeparator
-                   << QStringLiteral("Type: ")
-                + (type.isNull() ? QStringLiteral("Unknown") : valueText(type));
+        text.parts
+            << source << kSeparator
+            << tx(l10n::palType).arg(type.isNull() ? tx(l10n::commonUnknown) : valueText(type));
     }
     return text;
 }

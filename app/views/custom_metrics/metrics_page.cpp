@@ -249,7 +249,7 @@ void MetricsPage::rebuildActions()
             tx(l10n::metricsSelectView));
         selector->setItemLabel([c](const int &index) {
             const auto &list = c->savedViews();
-            return index == 0 || size_t(index) > list.size() ? QStringLiteral("Current View")
+            return index == 0 || size_t(index) > list.size() ? tx(l10n::metricsCurrentView)
                                                              : list[size_t(index) - 1].name;
         });
         selector->setFieldWidth(200);

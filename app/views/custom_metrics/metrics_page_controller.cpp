@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/config.h"
+#include "core/foundation/l10n/texts/metrics_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/clock.h"
 #include "features/dashboards/dashboard/data/repositories/abstract_dashboard_repository.h"
@@ -34,8 +35,7 @@ Logger &log()
 
 VoidResult graphNotFound(const QString &id)
 {
-    return VoidResult::failure(
-        QStringLiteral("Graph not found: %1").arg(id), FailureKind::notFound);
+    return VoidResult::failure(tx(l10n::metricsGraphNotFoundId).arg(id), FailureKind::notFound);
 }
 
 const Clock &clockOf(const Clock *clock)
@@ -175,7 +175,7 @@ MetricsPageController::Services MetricsPageController::Services::fromRegistry(
                       std::function<void(VoidResult)> done) {
         auto home = r->tryFind<HomePageController>();
         if (!home) {
-            done(VoidResult::failure(QStringLiteral("Dashboards are not available")));
+            done(VoidResult::failure(tx(l10n::metricsDashboardsUnavailable)));
             return;
         }
         home->addWidgetToDashboardFromJson(document, dashboard, std::move(done));
@@ -309,7 +309,7 @@ Result<VelmoraTimeRange> MetricsPageController::getEffectiveTimeRangeForVariable
         if (v.key == key)
             return variableRange({*g, m_pageFilters, m_pageTimeRange}, v, clockOf(m_s.clock));
     return Result<VelmoraTimeRange>::failure(
-        QStringLiteral("Variable not found: %1").arg(key), FailureKind::notFound);
+        tx(l10n::metricsVariableNotFound).arg(key), FailureKind::notFound);
 }
 
 Result<std::vector<VelmoraFilter>> MetricsPageController::getEffectiveFiltersForVariable(
@@ -322,7 +322,7 @@ Result<std::vector<VelmoraFilter>> MetricsPageController::getEffectiveFiltersFor
         if (v.key == key)
             return variableFilters({*g, m_pageFilters, m_pageTimeRange}, v);
     return Result<std::vector<VelmoraFilter>>::failure(
-        QStringLiteral("Variable not found: %1").arg(key), FailureKind::notFound);
+        tx(l10n::metricsVariableNotFound).arg(key), FailureKind::notFound);
 }
 
 void MetricsPageController::finishFetch(const QString &graphId)
@@ -497,8 +497,7 @@ Result<QString> MetricsPageController::addGraphFromWidget(const VelmoraWidgetSpe
 {
     if (!dynamic_cast<const ChartPresentation *>(widget.presentation().get())
         || !dynamic_cast<const AnalyticsQueryData *>(widget.data().get()))
-        return Failure(QStringLiteral("Widget does not contain a valid graph configuration"),
-            FailureKind::invalidArgument);
+        return Failure(tx(l10n::metricsNoValidGraph), FailureKind::invalidArgument);
     GraphConfiguration graph = graphConfigurationFromWidget(widget);
     // A fresh id: the same chart opened twice is two graphs.
     graph.id = freshId();
@@ -591,8 +590,7 @@ VoidResult MetricsPageController::onClearVariableTimeRange(
             onChangeGraphChanged(next);
             return {};
         }
-    return VoidResult::failure(
-        QStringLiteral("Variable not found: %1").arg(key), FailureKind::notFound);
+    return VoidResult::failure(tx(l10n::metricsVariableNotFound).arg(key), FailureKind::notFound);
 }
 
 void MetricsPageController::toggleLayoutMode()
@@ -624,7 +622,7 @@ void MetricsPageController::reloadSavedViews(std::function<void()> done)
             if (views.isFailure()) {
                 log().error(
                     QStringLiteral("Error loading saved views: %1").arg(views.error().message));
-                Q_EMIT errorRaised(QStringLiteral("Error"), views.error().message);
+                Q_EMIT errorRaised(tx(l10n::commonError), views.error().message);
             } else {
                 m_savedViews = views.value();
                 Q_EMIT savedViewsChanged();
@@ -640,14 +638,13 @@ void MetricsPageController::saveCurrentView(const QString &name, Done done)
     if (trimmed.isEmpty()) {
         log().warning(QStringLiteral("Cannot save view with empty name"));
         if (done)
-            done(VoidResult::failure(
-                QStringLiteral("Cannot save view with empty name"), FailureKind::validation));
+            done(VoidResult::failure(tx(l10n::metricsViewNameEmpty), FailureKind::validation));
         return;
     }
     auto store = m_s.savedViews;
     if (!store) {
         if (done)
-            done(VoidResult::failure(QStringLiteral("Saved views are not available")));
+            done(VoidResult::failure(tx(l10n::metricsSavedViewsUnavailable)));
         return;
     }
     const DateTime now = clockOf(m_s.clock).now();
@@ -683,10 +680,11 @@ void MetricsPageController::updateSavedView(const SavedView &view, Done done)
     runOnce([store, next] { return store->updateSavedView(next); },
         [this, name = view.name, done](const VoidResult &written) {
             if (written.isFailure()) {
-                const QString message = QStringLiteral("Error updating saved view \"%1\": %2")
-                                            .arg(name, written.error().message);
-                log().error(message, written.error().message);
-                Q_EMIT errorRaised(QStringLiteral("Error updating saved view"), message);
+                log().error(QStringLiteral("Error updating saved view \"%1\": %2")
+                                .arg(name, written.error().message),
+                    written.error().message);
+                Q_EMIT errorRaised(tx(l10n::metricsViewUpdateFailedTitle),
+                    tx(l10n::metricsViewUpdateFailed).arg(name, written.error().message));
                 if (done)
                     done(written);
                 return;
@@ -793,7 +791,7 @@ Result<ValueMap> MetricsPageController::widgetDocumentFor(
 {
     const GraphConfiguration *g = findGraph(graphId);
     if (!g)
-        return Result<ValueMap>::failure(QStringLiteral("Graph not found"), FailureKind::notFound);
+        return Result<ValueMap>::failure(tx(l10n::metricsGraphNotFound), FailureKind::notFound);
     WidgetLayout layout;
     layout.width = 5;
     layout.height = 4;
@@ -834,7 +832,7 @@ void MetricsPageController::addToDashboard(
         return;
     }
     if (!m_s.addWidget) {
-        done(VoidResult::failure(QStringLiteral("Dashboards are not available")));
+        done(VoidResult::failure(tx(l10n::metricsDashboardsUnavailable)));
         return;
     }
     m_s.addWidget(

@@ -5,6 +5,7 @@
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -493,7 +494,7 @@ void CustomScriptTextField::loadSavedScriptsAndSubscribe()
                 editorLog().error(
                     QStringLiteral("Error loading initial scripts: ") + read.error().message);
                 showVelmoraErrorSnackbar(self, tx(l10n::commonError),
-                    QStringLiteral("Could not load saved scripts: ") + read.error().message);
+                    tx(l10n::scriptCouldNotLoad).arg(read.error().message));
             }
             if (self->m_subscription)
                 scripts->scriptsStream().unlisten(self->m_subscription);
@@ -667,7 +668,7 @@ void CustomScriptTextField::deleteScript()
         if (!result.isSuccess()) {
             editorLog().error(QStringLiteral("Could not delete script: ") + result.error().message);
             showVelmoraErrorSnackbar(self, tx(l10n::commonError),
-                QStringLiteral("Could not delete script: ") + result.error().message);
+                tx(l10n::scriptCouldNotDelete).arg(result.error().message));
             return;
         }
         self->resetToDefaultState();
@@ -1104,10 +1105,7 @@ void CustomScriptTextField::refreshPreCalculated()
         f->addWidget(boldLabel(
             m_editingPreCalc ? tx(l10n::scrEditPreCalculated) : tx(l10n::scrAddPreCalculated),
             form));
-        f->addWidget(dimLabel(QStringLiteral("You can add both regular metrics (e.g., "
-                                             "polar.sleep.hrv_rmssd) and custom metrics (e.g., "
-                                             "custom.fitness_ctl)"),
-            form));
+        f->addWidget(dimLabel(tx(l10n::scriptPreCalculatedHint), form));
         auto *fields = new QHBoxLayout;
         TextInputOptions nameOptions;
         nameOptions.label = tx(l10n::scrMetricName);
@@ -1118,7 +1116,7 @@ void CustomScriptTextField::refreshPreCalculated()
         fields->addWidget(nameInput, 3);
         TextInputOptions lookbackOptions;
         lookbackOptions.label = tx(l10n::scrLookbackDays);
-        lookbackOptions.hint = QStringLiteral("e.g., 1");
+        lookbackOptions.hint = tx(l10n::scriptLookbackExample);
         lookbackOptions.onChanged = [this](const QString &t) { m_lookback = t; };
         auto *lookbackInput = new VelmoraTextField(lookbackOptions, form);
         lookbackInput->setText(m_lookback);
@@ -1206,9 +1204,7 @@ void CustomScriptTextField::refreshContext()
             row->addWidget(field, 1);
         }
         column->addLayout(row);
-        auto *note = dimLabel(QStringLiteral("Note: Historical data from Start Date to End Date "
-                                             "will be provided to the script."),
-            box);
+        auto *note = dimLabel(tx(l10n::scriptDateRangeNote), box);
         QFont italic = note->font();
         italic.setItalic(true);
         note->setFont(italic);
@@ -1290,7 +1286,7 @@ void CustomScriptTextField::refreshOutput()
     if (m_lastError) {
         auto *box = errorBox(QStringLiteral("script_last_error"));
         auto *column = new QVBoxLayout(box);
-        auto *text = new QLabel(QStringLiteral("Error: ") + *m_lastError, box);
+        auto *text = new QLabel(tx(l10n::scriptErrorLine).arg(*m_lastError), box);
         text->setObjectName(QStringLiteral("script_last_error_text"));
         text->setWordWrap(true);
         column->addWidget(text);

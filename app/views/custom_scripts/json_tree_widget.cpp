@@ -1,8 +1,11 @@
 #include "views/custom_scripts/json_tree_widget.h"
 
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/ui_language.h"
 
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -20,10 +23,10 @@ void addRows(const Value &value, const QString &key, int depth, const QHash<QStr
     row.stateKey = key + QLatin1Char('_') + QString::number(depth);
     if (value.isList()) {
         row.kind = JsonTreeRow::Kind::list;
-        row.valueText = QStringLiteral("Array (%1)").arg(value.toList().size());
+        row.valueText = tx(l10n::scriptJsonList).arg(value.toList().size());
     } else if (value.isMap()) {
         row.kind = JsonTreeRow::Kind::map;
-        row.valueText = QStringLiteral("Object (%1)").arg(value.toMap().size());
+        row.valueText = tx(l10n::scriptJsonObject).arg(value.toMap().size());
     } else if (value.isNull()) {
         row.kind = JsonTreeRow::Kind::null;
         row.valueText = QStringLiteral("null");
@@ -54,14 +57,12 @@ void addRows(const Value &value, const QString &key, int depth, const QHash<QStr
 }
 
 /// A row that reports taps.
-class JsonTreeRowLabel : public QLabel
+class JsonTreeRowBox : public QWidget
 {
 public:
-    JsonTreeRowLabel(std::function<void()> onTap, QWidget *parent)
-        : QLabel(parent), m_onTap(std::move(onTap))
+    JsonTreeRowBox(std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_onTap(std::move(onTap))
     {
-        if (m_onTap)
-            setCursor(Qt::PointingHandCursor);
     }
 
 protected:
@@ -70,7 +71,7 @@ protected:
         if (m_onTap && event->button() == Qt::LeftButton)
             m_onTap();
         else
-            QLabel::mouseReleaseEvent(event);
+            QWidget::mouseReleaseEvent(event);
     }
 
 private:
@@ -115,6 +116,8 @@ JsonTreeWidget::JsonTreeWidget(Value data, QString title, QWidget *parent)
     m_layout->setSpacing(1);
     column->addWidget(m_body);
     rebuild();
+    // "Array (3)" is composed: set again in the new language.
+    onUiLanguageChange(this, [this] { rebuild(); });
 }
 
 void JsonTreeWidget::toggle(const QString &stateKey)
@@ -159,12 +162,17 @@ void JsonTreeWidget::rebuild()
             const QString key = row.stateKey;
             onTap = [this, key] { toggle(key); };
         }
-        auto *label = new JsonTreeRowLabel(onTap, m_body);
+        auto *box = new JsonTreeRowBox(onTap, m_body);
+        auto *line = new QHBoxLayout(box);
+        line->setContentsMargins(row.depth * 16, 0, 0, 0);
+        line->setSpacing(4);
+        // The disclosure mark stands apart from the row's text.
+        if (row.isNode())
+            line->addWidget(new QLabel(row.open ? QStringLiteral("▾") : QStringLiteral("▸"), box));
+        auto *label = new QLabel(box);
         label->setObjectName(QStringLiteral("json_tree_row"));
         label->setTextFormat(Qt::RichText);
         QString keyPart;
-        if (row.isNode())
-            keyPart += row.open ? QStringLiteral("▾ ") : QStringLiteral("▸ ");
         if (!row.key.isEmpty())
             keyPart += row.key.toHtmlEscaped() + QStringLiteral(": ");
         const QString valueHtml = row.isNode()
@@ -172,10 +180,12 @@ void JsonTreeWidget::rebuild()
             : QStringLiteral("<span style=\"font-family:'%1'; color:%2\">%3</span>")
                   .arg(mono.family(), colorOf(row.kind).name(), row.valueText.toHtmlEscaped());
         label->setText(keyPart + valueHtml);
-        label->setContentsMargins(row.depth * 16, 0, 0, 0);
         label->setToolTip(row.isNode() ? QString() : row.valueText);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        m_layout->addWidget(label);
+        line->addWidget(label, 1);
+        if (onTap)
+            box->setCursor(Qt::PointingHandCursor);
+        m_layout->addWidget(box);
     }
 }
 

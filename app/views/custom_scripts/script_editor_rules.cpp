@@ -1,6 +1,7 @@
 #include "views/custom_scripts/script_editor_rules.h"
 
 #include "core/foundation/l10n/texts/name_check_texts.h"
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/utils/name_validation.h"
 
 #include <QRegularExpression>
@@ -126,15 +127,15 @@ std::variant<std::vector<VelmoraQuerableMetric>, QString> saveResultVariable(
     QString name = form.name.trimmed();
     const QString description = form.description.trimmed();
     if (name.isEmpty())
-        return QStringLiteral("Variable name cannot be empty");
+        return tx(l10n::scriptVariableNameEmpty);
     if (description.isEmpty())
-        return QStringLiteral("Variable description cannot be empty");
+        return tx(l10n::scriptVariableDescriptionEmpty);
     name = withoutCustomPrefix(name);
     for (int i = 0; i < int(list.size()); ++i) {
         if (editingIndex && *editingIndex == i)
             continue;
         if (withoutCustomPrefix(list[size_t(i)].variable) == name)
-            return QStringLiteral("Variable with this name already exists");
+            return tx(l10n::scriptVariableExists);
     }
     VelmoraQuerableMetric entry;
     entry.variable = name;
@@ -155,18 +156,18 @@ std::variant<VelmoraVariableString, QString> checkPreCalculatedForm(
     const QString name = rawName.trimmed();
     const QString lookback = rawLookback.trimmed();
     if (name.isEmpty())
-        return QStringLiteral("Metric name cannot be empty");
+        return tx(l10n::scriptMetricNameEmpty);
     std::optional<int64_t> days;
     if (!lookback.isEmpty()) {
         bool ok = false;
         const qlonglong n = lookback.toLongLong(&ok);
         if (!ok || n < 1)
-            return QStringLiteral("Lookback days must be a positive number");
+            return tx(l10n::scriptLookbackPositive);
         days = n;
     }
     Result<VelmoraVariableString> parsed = VelmoraVariableString::fromString(name);
     if (!parsed.isSuccess())
-        return QStringLiteral("Invalid metric format: ") + parsed.error().message;
+        return tx(l10n::scriptInvalidMetricFormat).arg(parsed.error().message);
     if (!days)
         return parsed.value();
     VelmoraVariableString entry;
@@ -189,7 +190,7 @@ std::variant<std::vector<VelmoraVariableString>, QString> savePreCalculatedVaria
         if (editingIndex && *editingIndex == i)
             continue;
         if (list[size_t(i)].toString() == text)
-            return QStringLiteral("This metric is already added");
+            return tx(l10n::scriptMetricAlreadyAdded);
     }
     std::vector<VelmoraVariableString> out = list;
     if (editingIndex && *editingIndex >= 0 && *editingIndex < int(out.size()))

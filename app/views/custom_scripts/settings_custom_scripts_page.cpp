@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/logger.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
 #include "features/custom_metrics/custom_script_repository.h"
@@ -119,7 +120,8 @@ void SettingsCustomScriptsPageController::executeScript(CustomVelmoraScript scri
         context,
         [evaluator, script, parameters] {
             if (!evaluator)
-                return singleError(QStringLiteral("Error executing script: no evaluator"));
+                return singleError(
+                    tx(l10n::scriptErrorExecuting).arg(QStringLiteral("no evaluator")));
             return runTest(*evaluator, script, parameters);
         },
         [context, done](CustomScriptEvaluateResult result) {
@@ -179,7 +181,7 @@ CustomScriptEvaluateResult SettingsCustomScriptsPageController::runTest(
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
         pageLog().error(QStringLiteral("Error executing script in settings: ") + text);
-        return singleError(QStringLiteral("Error executing script: ") + text);
+        return singleError(tx(l10n::scriptErrorExecuting).arg(text));
     }
 }
 

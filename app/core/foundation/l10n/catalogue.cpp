@@ -67,6 +67,9 @@
 
 #include "core/foundation/l10n/texts/readable_names_texts.h"
 
+#include "core/foundation/l10n/texts/command_palette_texts.h"
+#include "core/foundation/l10n/texts/script_editor_texts.h"
+
 #include <iterator>
 
 namespace velmora {
@@ -138,6 +141,8 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::manualInputTexts);
         append(texts, l10n::syncTexts);
         append(texts, l10n::toastTexts);
+        append(texts, l10n::scriptEditorTexts);
+        append(texts, l10n::commandPaletteTexts);
         return texts;
     }();
     return all;

@@ -1,5 +1,6 @@
 #include "views/athlete_settings/athlete/athlete_settings_rules.h"
 
+#include "core/foundation/l10n/texts/athlete_texts.h"
 #include "core/foundation/types/number_text.h"
 
 #include <QStringList>
@@ -52,21 +53,21 @@ Result<int64_t> parseWholeNumber(const QString &text)
 {
     if (auto value = readWholeNumber(text))
         return *value;
-    return Failure(QStringLiteral("Invalid number: ") + quoted(text), FailureKind::validation);
+    return Failure(tx(l10n::athInvalidNumber).arg(quoted(text)), FailureKind::validation);
 }
 
 Result<double> parseDecimal(const QString &text)
 {
     if (auto value = readDecimal(text))
         return *value;
-    return Failure(QStringLiteral("Invalid double: ") + quoted(text), FailureKind::validation);
+    return Failure(tx(l10n::athInvalidDecimal).arg(quoted(text)), FailureKind::validation);
 }
 
 QString paceBoundText(double minutes)
 {
     // Under a minute per unit no one runs: that bound is the open end of the fastest zone.
     if (minutes < kFastestReadablePaceMinutes)
-        return QStringLiteral("No limit");
+        return tx(l10n::athNoLimit);
     const double whole = std::floor(minutes);
     const int64_t seconds = int64_t(std::round((minutes - whole) * 60.0));
     return QStringLiteral("%1:%2").arg(qint64(whole)).arg(qint64(seconds), 2, 10, QLatin1Char('0'));
@@ -94,9 +95,11 @@ Result<std::pair<int64_t, int64_t>> minutesAndSeconds(
 
 Result<double> parsePaceBound(const QString &text)
 {
-    if (text.trimmed().compare(QStringLiteral("No limit"), Qt::CaseInsensitive) == 0)
-        return kOpenPaceBoundMinutes;
-    const auto read = minutesAndSeconds(text, QStringLiteral("Invalid pace format"));
+    // A field filled in before a switch of language reads back too.
+    for (const char16_t *open : {l10n::athNoLimit.en, l10n::athNoLimit.fi})
+        if (text.trimmed().compare(QString::fromUtf16(open), Qt::CaseInsensitive) == 0)
+            return kOpenPaceBoundMinutes;
+    const auto read = minutesAndSeconds(text, tx(l10n::athInvalidPace));
     if (read.isFailure())
         return read.error();
     return double(read.value().first) + double(read.value().second) / 60.0;
@@ -116,7 +119,7 @@ QString thresholdPaceText(int64_t seconds)
 
 Result<int64_t> parseThresholdPace(const QString &text)
 {
-    const auto read = minutesAndSeconds(text, QStringLiteral("Use mm:ss format"));
+    const auto read = minutesAndSeconds(text, tx(l10n::athUseMinutesSeconds));
     if (read.isFailure())
         return read.error();
     return read.value().first * 60 + read.value().second;

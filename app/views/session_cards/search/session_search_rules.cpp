@@ -1,5 +1,7 @@
 #include "views/session_cards/search/session_search_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/command_palette_texts.h"
 #include "models/widget_models/value_formatting.h"
 
 #include <cmath>
@@ -12,13 +14,13 @@ const QString kStartPattern = QStringLiteral("yyyy-MM-dd HH:mm");
 
 QString kilometres(double metres)
 {
-    return toFixed((std::isfinite(metres) ? metres : 0.0) / 1000.0, 1);
+    return decimalText(toFixed((std::isfinite(metres) ? metres : 0.0) / 1000.0, 1));
 }
 
 QString displayText(const QString &type, const std::optional<DateTime> &start, double metres)
 {
     const QString when
-        = start ? formatDate(start->toLocal(), kStartPattern) : QStringLiteral("Unknown time");
+        = start ? formatDate(start->toLocal(), kStartPattern) : tx(l10n::palUnknownTime);
     return type.toUpper() + QStringLiteral(" - ") + when + QStringLiteral(" (") + kilometres(metres)
         + QStringLiteral("km)");
 }

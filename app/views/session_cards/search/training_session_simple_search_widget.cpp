@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/button/button_geometry.h"
@@ -101,7 +102,7 @@ TrainingSessionSimpleSearchWidget::TrainingSessionSimpleSearchWidget(SessionSear
     m_clearGap->setFixedWidth(8);
     row->addWidget(m_clearGap);
     m_clear = new VelmoraIconButton(
-        glyph::x, [this] { clearSelection(); }, QStringLiteral("Clear selection"), 16, this);
+        glyph::x, [this] { clearSelection(); }, tx(l10n::sessionSearchClear), 16, this);
     m_clear->setObjectName(QStringLiteral("session_search_clear"));
     row->addWidget(m_clear, 0, Qt::AlignVCenter);
     column->addLayout(row);
@@ -125,13 +126,13 @@ TrainingSessionSimpleSearchWidget::TrainingSessionSimpleSearchWidget(SessionSear
     bike->setFixedSize(16, 16);
     searching->addWidget(bike);
     searching->addSpacing(8);
-    m_searchingText = new QLabel(QStringLiteral("Searching..."), m_searchingRow);
+    m_searchingText = new QLabel(tx(l10n::sessionSearchSearching), m_searchingRow);
     m_searchingText->setObjectName(QStringLiteral("session_search_searching"));
     searching->addWidget(m_searchingText);
     searching->addStretch(1);
     inside->addWidget(m_searchingRow);
 
-    m_noResults = new QLabel(QStringLiteral("No training sessions found"), m_panel);
+    m_noResults = new QLabel(tx(l10n::sessionSearchNoResults), m_panel);
     m_noResults->setObjectName(QStringLiteral("session_search_no_results"));
     m_noResults->setContentsMargins(16, 8, 16, 8);
     inside->addWidget(m_noResults);
@@ -185,7 +186,7 @@ QStringList TrainingSessionSimpleSearchWidget::panelTexts() const
     if (!m_showResults)
         return {};
     if (m_isSearching)
-        return {QStringLiteral("Searching...")};
+        return {tx(l10n::sessionSearchSearching)};
     if (m_model->results().empty())
         return {m_noResults->text()};
     QStringList texts;

@@ -49,6 +49,11 @@ namespace velmora::l10n {
         u"automatically from training data; override manually here.",                                    \
         u"FTPa, LTHR ja VO2 max juoksun ja monilajianalyysin pohjaksi. Arvioidaan "                      \
         u"automaattisesti harjoitustiedoista; voit muuttaa niitä tässä.")                                \
+    X(athInvalidNumber, u"Invalid number: %1", u"Virheellinen luku: %1")                                 \
+    X(athInvalidDecimal, u"Invalid double: %1", u"Virheellinen desimaaliluku: %1")                       \
+    X(athInvalidPace, u"Invalid pace format", u"Virheellinen vauhdin muoto")                             \
+    X(athUseMinutesSeconds, u"Use mm:ss format", u"Käytä muotoa mm:ss")                                  \
+    X(athNoLimit, u"No limit", u"Ei rajaa")                                                              \
     /* end */
 
 VELMORA_TEXTS(athleteTexts, VELMORA_ATHLETE_TEXTS)

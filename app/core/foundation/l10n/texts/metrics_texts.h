@@ -65,6 +65,22 @@ namespace velmora::l10n {
     X(metricsGraphTimeRange, u"Graph-specific time range", u"Kaavion oma aikaväli")                \
     X(metricsGraphSettingsTitle, u"Graph-specific Settings", u"Kaavion omat asetukset")            \
     X(metricsMetricsCount, u"Metrics (%1)", u"Mittarit (%1)")                                      \
+    X(metricsCurrentView, u"Current View", u"Nykyinen näkymä")                                     \
+    X(metricsGraphNotFound, u"Graph not found", u"Kaaviota ei löytynyt")                           \
+    X(metricsGraphNotFoundId, u"Graph not found: %1", u"Kaaviota ei löytynyt: %1")                 \
+    X(metricsVariableNotFound, u"Variable not found: %1", u"Muuttujaa ei löytynyt: %1")            \
+    X(metricsDashboardsUnavailable, u"Dashboards are not available",                               \
+        u"Koontinäytöt eivät ole käytettävissä")                                                   \
+    X(metricsNoValidGraph, u"Widget does not contain a valid graph configuration",                 \
+        u"Widgetissä ei ole kelvollista kaavion määritystä")                                       \
+    X(metricsViewNameEmpty, u"Cannot save view with empty name",                                   \
+        u"Näkymää ei voi tallentaa ilman nimeä")                                                   \
+    X(metricsSavedViewsUnavailable, u"Saved views are not available",                              \
+        u"Tallennetut näkymät eivät ole käytettävissä")                                            \
+    X(metricsViewUpdateFailedTitle, u"Error updating saved view",                                  \
+        u"Tallennetun näkymän päivitys epäonnistui")                                               \
+    X(metricsViewUpdateFailed, u"Error updating saved view \"%1\": %2",                            \
+        u"Näkymän \"%1\" päivitys epäonnistui: %2")                                                \
     /* end */
 
 VELMORA_TEXTS(metricsTexts, VELMORA_METRICS_TEXTS)
