@@ -34,6 +34,7 @@
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/icloud_backup/icloud_backup_service.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "stores/training/data/training_session_repository.h"
 #include "support/app_composition_fixture.h"
@@ -46,6 +47,7 @@
 #include "views/custom_scripts/custom_script_text_field.h"
 #include "views/custom_scripts/settings_custom_scripts_page.h"
 #include "views/date_menu/default_date_context_menu.h"
+#include "views/home/dialogs/dashboard_dialogs.h"
 #include "views/onboarding/onboarding_controller.h"
 #include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/planning/planning_calendar_views.h"
@@ -68,7 +70,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -86,6 +90,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -111,6 +116,8 @@ const QStringList kNotFromTheCatalogue {
     QStringLiteral("Intervals.icu"),
     QStringLiteral("Apple Health"),
     QStringLiteral("iCloud Drive"),
+    // a file type's name and pattern
+    QStringLiteral("JSON (*.json)"),
     // stored names: the reference sessions' device
     QStringLiteral("Forerunner 945"),
     // the languages, each in its own
@@ -136,7 +143,7 @@ const QStringList kNotFromTheCatalogue {
 /// dates and times, versions, addresses (e-mail, file and web), a password's mask, a sign drawn
 /// as a picture (the icon font's glyphs), an elided end.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
+    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -155,7 +162,17 @@ struct Shown
 {
     QString text;
     QString where;
+    /// A plain text's lines, each as it reads.
+    QStringList lines {};
 };
+
+/// Names the user's data brings in while the check runs (the computer the earlier backup was
+/// made on), beside those of kNotFromTheCatalogue.
+QSet<QString> &storedNames()
+{
+    static QSet<QString> names;
+    return names;
+}
 
 void addText(QList<Shown> &out, const QString &raw, const QObject *object, const char *what)
 {
@@ -169,10 +186,16 @@ void addText(QList<Shown> &out, const QString &raw, const QObject *object, const
     const QString text = readable(raw);
     if (text.isEmpty())
         return;
+    QStringList lines;
+    if (!Qt::mightBeRichText(raw))
+        for (const QString &line : raw.split(u'\n'))
+            if (!readable(line).isEmpty())
+                lines << readable(line);
     out.push_back({text,
         QStringLiteral("%1 %2 (%3)")
             .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName(),
-                QString::fromLatin1(what))});
+                QString::fromLatin1(what)),
+        lines});
 }
 
 void collectMenu(QList<Shown> &out, const QWidget *owner, const QList<QAction *> &actions)
@@ -436,7 +459,7 @@ bool isFinnishMonthName(const QString &word)
 bool notFromTheCatalogue(const QString &text)
 {
     return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch()
-        || isFinnishMonthName(text);
+        || isFinnishMonthName(text) || storedNames().contains(text);
 }
 
 /// A text put together from catalogue texts and data ("joulukuu 2026"): every word is one.
@@ -455,11 +478,23 @@ bool madeOfCatalogueWords(const CatalogueTexts &catalogue, const QString &text)
 /// A catalogue text with data after it ("Sovelluksen versio: 0.1.0").
 bool catalogueTextThenData(const CatalogueTexts &catalogue, const QString &text)
 {
-    for (const QString &form : catalogue.finnish)
-        if (form.size() > 1 && text.size() > form.size() && text.startsWith(form)
-            && kDataText.match(text.mid(form.size()).trimmed()).hasMatch())
+    for (const QString &form : catalogue.finnish) {
+        if (form.size() <= 1 || text.size() <= form.size() || !text.startsWith(form))
+            continue;
+        const QString rest = text.mid(form.size()).trimmed();
+        // "Laite: <the computer's name>"
+        if (kDataText.match(rest).hasMatch()
+            || (rest.startsWith(u':') && notFromTheCatalogue(rest.mid(1).trimmed())))
             return true;
+    }
     return false;
+}
+
+/// A Finnish text as the catalogue holds it, data, or catalogue texts with data.
+bool heldFinnish(const CatalogueTexts &catalogue, const QString &text)
+{
+    return notFromTheCatalogue(text) || catalogue.holdsFinnish(text)
+        || madeOfCatalogueWords(catalogue, text) || catalogueTextThenData(catalogue, text);
 }
 
 /// One place of the program a user reaches, and how to get there: a main page, or a window
@@ -494,11 +529,16 @@ struct Stop
         scriptFails,
         scriptRuns,
         palette,
-        savedView
+        savedView,
+        importDashboard
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
     QString dashboard {};
+    /// What the last press opens from a worker, by object name: shown before the texts are read.
+    const char *waitFor = nullptr;
+    /// The text field (or the field in the control) by object name whose context menu is opened.
+    const char *contextMenu = nullptr;
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
@@ -506,10 +546,7 @@ struct Stop
 const QStringList kPagesNotYetInFinnish {};
 
 /// What a user reaches that this check does not open yet, so its texts are unchecked.
-const QStringList kNotCheckedYet {
-    // It opens only over a backup found in the iCloud folder, which the start-up here has none of.
-    QStringLiteral("the backup restore dialog"),
-};
+const QStringList kNotCheckedYet {};
 
 /// The premade dashboards the home page shows, named as the new-dashboard dialog names them for
 /// a Finnish user.
@@ -607,6 +644,29 @@ const Stop kStops[] = {
     {QStringLiteral("route page"), page::sessionExplorer, false, {"openRouteButton"}, nullptr, {},
         false, Stop::Details::myRoutes},
     {QStringLiteral("save as route"), page::sessionExplorer, true, {"action_save_route"}},
+    // Over the program's own earlier backup in the iCloud folder: iCloud Drive asks which data to
+    // keep, and the backup's side opens the restore dialog.
+    {.name = QStringLiteral("storage switch"),
+        .page = page::settings,
+        .press = {"settings_storage_icloud"},
+        .waitFor = "storage_transition_use_backup"},
+    {.name = QStringLiteral("backup restore"),
+        .page = page::settings,
+        .press = {"settings_storage_icloud", "storage_transition_use_backup"},
+        .waitFor = "restore_confirm"},
+    // Qt's own texts: a text field's and a text box's context menu, and the file chooser.
+    {.name = QStringLiteral("text field menu"),
+        .page = page::home,
+        .press = {"create_dashboard_button"},
+        .contextMenu = "dashboard_name_field"},
+    {.name = QStringLiteral("text box menu"),
+        .page = page::home,
+        .details = Stop::Details::importDashboard,
+        .contextMenu = "import_json_text"},
+    {.name = QStringLiteral("file chooser"),
+        .page = page::home,
+        .press = {"select_file_button"},
+        .details = Stop::Details::importDashboard},
 };
 
 class FinnishEverywhere : public AppCompositionTest
@@ -667,8 +727,17 @@ protected:
             openPaletteWithQuery();
         if (stop.details == Stop::Details::savedView)
             saveMetricsView();
+        // As the dashboard menu's import opens it.
+        if (stop.details == Stop::Details::importDashboard)
+            ImportDashboardDialog::show(window(), [](ImportedDashboards) {});
         for (const char *control : stop.press)
             pressControl(control);
+        if (stop.waitFor) {
+            EXPECT_TRUE(waitUntil([&] { return shownControl(stop.waitFor) != nullptr; }, 20000))
+                << stop.waitFor << " did not show";
+        }
+        if (stop.contextMenu)
+            openContextMenu(stop.contextMenu);
         // Pages fill in from workers; give them the time a person would.
         waitUntil([] { return false; }, 600);
         settle();
@@ -1020,6 +1089,42 @@ protected:
         })) << "the day's activity did not open";
     }
 
+    /// The first visible widget of that object name in any window.
+    static QWidget *shownControl(const char *name)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (QWidget *w : top->findChildren<QWidget *>(QString::fromLatin1(name)))
+                if (w->isVisible())
+                    return w;
+        return nullptr;
+    }
+
+    static QMenu *shownMenu()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+
+    /// The text field's own context menu, opened as a right click on it opens it.
+    void openContextMenu(const char *name)
+    {
+        QWidget *field = nullptr;
+        waitUntil([&] { return (field = shownControl(name)) != nullptr; });
+        ASSERT_TRUE(field) << name << " is not shown";
+        if (!qobject_cast<QLineEdit *>(field) && !qobject_cast<QAbstractScrollArea *>(field))
+            if (auto *line = field->findChild<QLineEdit *>())
+                field = line;
+        auto *area = qobject_cast<QAbstractScrollArea *>(field);
+        QWidget *target = area ? area->viewport() : field;
+        const QPoint at = target->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QCoreApplication::sendEvent(target, &click);
+        ASSERT_TRUE(waitUntil([] { return shownMenu() != nullptr; }))
+            << "no context menu over " << name;
+    }
+
     /// Clicks the control the way a person does and lets what it opens come up.
     void pressControl(const char *name)
     {
@@ -1041,6 +1146,12 @@ protected:
 
     void closeWindows()
     {
+        // A context menu and a file chooser are windows of their own.
+        while (QMenu *menu = shownMenu())
+            menu->close();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *chooser = qobject_cast<QFileDialog *>(top); chooser && chooser->isVisible())
+                chooser->reject();
         // Dialogs and pages pushed over a page go with it.
         for (ModalOverlay *overlay : window()->findChildren<ModalOverlay *>())
             if (!overlay->isClosed())
@@ -1063,7 +1174,7 @@ protected:
     {
         static const CatalogueTexts catalogue;
         static const QRegularExpression decimalPoint(
-            QStringLiteral(R"(\d\.\d+\s*(k|km|km/h|mi|mph|W|kcal|bpm|%|/)(\s|$))"));
+            QStringLiteral(R"(\d\.\d+\s*(k|km|km/h|mi|mph|W|kcal|bpm|%|/|KB|MB|GB)(\s|$))"));
         QStringList faults;
         for (const Shown &s : shown) {
             if (decimalPoint.match(s.text).hasMatch())
@@ -1078,8 +1189,12 @@ protected:
                 faults << QStringLiteral("English: \"%1\" in %2").arg(s.text, s.where);
             else if (english.contains(s.text) && !catalogue.holdsFinnish(s.text))
                 faults << QStringLiteral("as in English: \"%1\" in %2").arg(s.text, s.where);
-            else if (!catalogue.holdsFinnish(s.text) && !madeOfCatalogueWords(catalogue, s.text)
-                && !catalogueTextThenData(catalogue, s.text))
+            else if (!heldFinnish(catalogue, s.text)
+                && !(s.lines.size() > 1
+                    && std::all_of(s.lines.begin(), s.lines.end(), [&](const QString &line) {
+                           // A box of lines ("Laite: …", "Koko: …") reads line by line.
+                           return heldFinnish(catalogue, line) && !catalogue.isEnglish(line);
+                       })))
                 faults << QStringLiteral("not in the catalogue: \"%1\" in %2").arg(s.text, s.where);
         }
         for (const QString &cut : m_cutOff)
@@ -1110,9 +1225,15 @@ protected:
             m_cutOff += cutOff(top);
         if (!grabDirectory().isEmpty()) {
             QDir().mkpath(grabDirectory());
-            window()->grab().save(grabDirectory() + QLatin1Char('/')
-                + QString(name).replace(' ', '_') + '_' + AppLocalizations::current().localeName()
-                + ".png");
+            const QString file = grabDirectory() + QLatin1Char('/')
+                + QString(name).replace(' ', '_') + '_' + AppLocalizations::current().localeName();
+            window()->grab().save(file + ".png");
+            // A context menu and a file chooser are windows of their own.
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible()
+                    && (qobject_cast<QMenu *>(top) || qobject_cast<QFileDialog *>(top)))
+                    top->grab().save(
+                        file + '_' + QString::fromLatin1(top->metaObject()->className()) + ".png");
         }
         return shown;
     }
@@ -1130,8 +1251,15 @@ protected:
 
 TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the_next_start)
 {
+    useICloudContainer();
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_GT(importReferenceSessions(3), 0);
+    // An earlier backup in the iCloud folder, made as the program makes one.
+    auto backups = service<ICloudBackupService>();
+    ASSERT_NE(backups, nullptr);
+    ASSERT_TRUE(backups->backupDatabaseToiCloud());
+    if (const auto computer = backups->getDeviceName())
+        storedNames().insert(*computer);
     addLastPolarNight();
     planWorkouts();
     addPremadeDashboards();

@@ -248,6 +248,7 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
         QStringLiteral("iCloud Drive"), tx(l10n::setICloudWhy),
         settings.storageLocation == StorageLocation::iCloudDrive,
         [holderRef, context] { holderRef->useICloudDrive(context); }, card);
+    cloud->setObjectName(QStringLiteral("settings_storage_icloud"));
     content->addWidget(local);
     content->addWidget(cloud);
 

@@ -138,9 +138,6 @@ void StorageTransitionDialog::showDesktop(QWidget *context,
         layout->addWidget(note);
         layout->addSpacing(20);
 
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        buttons->addStretch(1);
         auto *laterButton = new VelmoraTextButton(
             later, [close] { close(Action::decideLater); }, body);
         laterButton->setObjectName(QStringLiteral("storage_transition_decide_later"));
@@ -153,9 +150,20 @@ void StorageTransitionDialog::showDesktop(QWidget *context,
         auto *localButton = new VelmoraButton(
             useLocal, [close] { close(Action::useLocalAndUpload); }, body);
         localButton->setObjectName(QStringLiteral("storage_transition_use_local"));
-        buttons->addWidget(laterButton);
-        buttons->addWidget(backupButton);
-        buttons->addWidget(localButton);
+        // The actions stand in a row while they fit and one under another when they do not (the
+        // longer Finnish labels), as the kit's dialogs lay out their actions, never cut short.
+        const QList<QWidget *> actions {laterButton, backupButton, localButton};
+        int rowWidth = 8 * int(actions.size() - 1);
+        for (QWidget *action : actions)
+            rowWidth += action->sizeHint().width();
+        const bool inRow = rowWidth <= kDesktopContentWidthPx;
+        QBoxLayout *buttons = inRow ? static_cast<QBoxLayout *>(new QHBoxLayout)
+                                    : static_cast<QBoxLayout *>(new QVBoxLayout);
+        buttons->setSpacing(8);
+        if (inRow)
+            buttons->addStretch(1);
+        for (QWidget *action : actions)
+            buttons->addWidget(action, 0, inRow ? Qt::Alignment() : Qt::AlignRight);
         layout->addLayout(buttons);
         return body;
     };

@@ -23,6 +23,7 @@
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "core/foundation/l10n/texts/premade_dashboard_texts.h"
+#include "core/foundation/l10n/texts/qt_widget_texts.h"
 #include "core/foundation/l10n/texts/query_picker_texts.h"
 #include "core/foundation/l10n/texts/relative_time_texts.h"
 #include "core/foundation/l10n/texts/route_pages_texts.h"
@@ -143,6 +144,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::toastTexts);
         append(texts, l10n::scriptEditorTexts);
         append(texts, l10n::commandPaletteTexts);
+        append(texts, l10n::qtWidgetTexts);
         return texts;
     }();
     return all;

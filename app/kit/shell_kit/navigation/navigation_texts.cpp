@@ -1,6 +1,7 @@
 #include "kit/shell_kit/navigation/navigation_texts.h"
 
 #include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/qt_texts_translator.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ UiLanguage::UiLanguage(QObject *parent) : QObject(parent)
 
 void UiLanguage::setCode(const QString &code)
 {
+    // Qt's own widgets (file chooser, context menus, dialog buttons) speak the same language.
+    installQtTextsTranslator();
     const QString resolved = resolveLanguageCode(code);
     if (resolved == m_code)
         return;
