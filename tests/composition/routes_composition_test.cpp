@@ -2,6 +2,7 @@
 // the route badge, the route page with a new section, a later session matched and timed, the
 // section page and My Routes.
 #include "core/foundation/common/session_details_opener.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/routes/data/route_store.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
@@ -10,6 +11,7 @@
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/database/velmora_database.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "stores/training/data/training_session_repository.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
@@ -43,6 +45,12 @@ namespace {
 class RoutesComposition : public AppCompositionTest
 {
 protected:
+    void TearDown() override
+    {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+        AppCompositionTest::TearDown();
+    }
+
     void useLoopbackTiles()
     {
         TileSource tiles;
@@ -769,6 +777,54 @@ TEST_F(RoutesComposition, my_routes_offers_retry_after_a_failed_load)
     EXPECT_EQ(routeLabelTexts(tiles.front(), QStringLiteral("routeName")),
         QStringList {QStringLiteral("Harbour")});
     delete list;
+}
+
+// Under the Finnish choice the export's toasts, the success and a refusal of the service, are the
+// catalogue's Finnish.
+TEST_F(RoutesComposition, the_garmin_export_toasts_in_finnish)
+{
+    ASSERT_NE(startApp(), nullptr);
+    useLoopbackTiles();
+    ASSERT_GT(importReferenceSessions(1), 0);
+    const QString create = QStringLiteral("/api/garmin/course-api/course");
+    backend().on("POST", create, FakeResponse::json(201, R"({"courseId":"course 8"})"));
+    backend().on("PUT", create + "/course 8", FakeResponse::json(429, R"({"error":"slow down"})"));
+    signIn({QStringLiteral("garmin")});
+    auto locale = service<LocaleProvider>();
+    ASSERT_NE(locale, nullptr);
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("fi")).isSuccess());
+    ASSERT_TRUE(waitUntil([] { return AppLocalizations::current().localeName() == "fi"; }));
+    const AppLocalizations &fi = AppLocalizations::current();
+    auto services = routeServices();
+    const auto saved = saveRoute(*services, sessionIds().front(), QStringLiteral("Lenkki"));
+    ASSERT_TRUE(saved);
+    openRouteDetailPage(services, saved.value());
+    RouteDetailPage *page = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = window()->findChild<RouteDetailPage *>();
+            return page && !page->isLoading()
+                && visibleWidget(QStringLiteral("exportToGarminButton")) != nullptr;
+        },
+        20000));
+    struct Export
+    {
+        const char *name;
+        QString title;
+        QString message;
+    };
+    for (const Export &e : {Export {"created", fi(l10n::rttExported),
+                                fi(l10n::rttExportedText).arg(QStringLiteral("Lenkki"))},
+             Export {"refused", fi(l10n::rttExportFailed), fi(l10n::rttTooManyRequests)}}) {
+        SCOPED_TRACE(e.name);
+        clearShownToasts();
+        ASSERT_TRUE(waitUntil(
+            [&] { return visibleWidget(QStringLiteral("exportToGarminButton")) != nullptr; }));
+        click(visibleWidget(QStringLiteral("exportToGarminButton")));
+        EXPECT_TRUE(waitForToast(e.title, e.message)) << shownToasts().join(u"\n").toStdString();
+        saveGrab(window(), QStringLiteral("routes_export_finnish_") + QLatin1String(e.name));
+    }
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "features/planning/garmin_workout_service.h"
 
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 
@@ -117,7 +118,7 @@ QString GarminApiService::statusMessage(int status, const QString &kind)
             "Access denied. You may not have permission to create %1s in Garmin Connect.")
             .arg(kind);
     case 404:
-        return QStringLiteral("Garmin service temporarily unavailable. Please try again later.");
+        return tx(l10n::toastGarminUnavailable);
     case 412:
         return QStringLiteral("Missing workout import permissions. Please grant Garmin Connect "
                               "workout import access.");
@@ -127,7 +128,8 @@ QString GarminApiService::statusMessage(int status, const QString &kind)
     default:
         break;
     }
-    return QStringLiteral("Failed to sync %1 to Garmin Connect. Please try again later.").arg(kind);
+    return kind == QLatin1String("schedule") ? tx(l10n::toastScheduleSyncFailed)
+                                             : tx(l10n::toastWorkoutSyncFailed);
 }
 
 std::optional<int64_t> GarminApiService::parseId(const std::optional<QString> &text)
@@ -483,8 +485,7 @@ GarminApiExportResult GarminApiService::retryWithRecreatedWorkout(HttpClient &ba
         }
         const auto newId = GarminTemplateExportService::recreateWorkoutForTemplate(backend, t);
         if (!newId) {
-            result.error = QStringLiteral("Failed to recreate workout in Garmin. The template may "
-                                          "have invalid configuration.");
+            result.error = tx(l10n::toastWorkoutNotRecreated);
             return result;
         }
         const auto parsed = parseId(newId);

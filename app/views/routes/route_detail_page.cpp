@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/route_pages_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/routes/export/garmin_course_export.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "kit/query_pickers/data_display/display_controls.h"
@@ -167,7 +168,7 @@ void RouteDetailPage::load()
         this,
         [database, samples, id]() -> Result<Loaded> {
             if (!database)
-                return Failure(QStringLiteral("The database is not open"), FailureKind::state);
+                return Failure(tx(l10n::rttDatabaseNotOpen), FailureKind::state);
             Loaded out;
             if (samples) {
                 auto points = getRoutePoints(*samples, id);
@@ -222,7 +223,7 @@ void RouteDetailPage::reloadSections()
         m_sectionReads,
         [database, id]() -> Result<std::vector<RouteSection>> {
             if (!database)
-                return Failure(QStringLiteral("The database is not open"), FailureKind::state);
+                return Failure(tx(l10n::rttDatabaseNotOpen), FailureKind::state);
             return getSectionsForRoute(*database, id);
         },
         [self](Result<std::vector<RouteSection>> sections) {
@@ -527,7 +528,7 @@ void RouteDetailPage::saveSection(const QString &name)
         write,
         [database, routeId, name, start, end, points, order]() -> Result<RouteSection> {
             if (!database)
-                return Failure(QStringLiteral("The database is not open"), FailureKind::state);
+                return Failure(tx(l10n::rttDatabaseNotOpen), FailureKind::state);
             return createSection(*database, routeId, name, start, end, *points, order);
         },
         [self, write, name, routeName](Result<RouteSection> created) {
@@ -535,14 +536,13 @@ void RouteDetailPage::saveSection(const QString &name)
             if (!self)
                 return;
             if (created.isFailure()) {
-                showVelmoraSnackbar(self, QStringLiteral("Error"),
-                    QStringLiteral("Could not save section: ") + created.error().message,
-                    SnackbarType::error);
+                showVelmoraSnackbar(self, tx(l10n::commonError),
+                    tx(l10n::rttSectionNotSaved).arg(created.error().message), SnackbarType::error);
                 return;
             }
             self->reloadSections();
-            showVelmoraSnackbar(self, QStringLiteral("Section saved"),
-                QStringLiteral("\"%1\" added to %2").arg(name, routeName), SnackbarType::success);
+            showVelmoraSnackbar(self, tx(l10n::rttSectionSaved),
+                tx(l10n::rttSectionAdded).arg(name, routeName), SnackbarType::success);
         });
 }
 
@@ -562,7 +562,7 @@ void RouteDetailPage::deleteSection(const RouteSection &section)
             write,
             [database, id]() -> VoidResult {
                 if (!database)
-                    return Failure(QStringLiteral("The database is not open"), FailureKind::state);
+                    return Failure(tx(l10n::rttDatabaseNotOpen), FailureKind::state);
                 return deleteSectionWithEfforts(*database, id);
             },
             [self, write, id](VoidResult done) {
@@ -570,8 +570,8 @@ void RouteDetailPage::deleteSection(const RouteSection &section)
                 if (!self)
                     return;
                 if (done.isFailure()) {
-                    showVelmoraSnackbar(self, QStringLiteral("Error"),
-                        QStringLiteral("Could not delete section: ") + done.error().message,
+                    showVelmoraSnackbar(self, tx(l10n::commonError),
+                        tx(l10n::rttSectionNotDeleted).arg(done.error().message),
                         SnackbarType::error);
                     return;
                 }
@@ -618,8 +618,7 @@ void RouteDetailPage::exportToGarmin()
         this,
         [database, backend, points, route]() -> GarminCourseExportResult {
             if (!database || !backend)
-                return GarminCourseExportResult::failed(
-                    QStringLiteral("An error occurred while exporting to Garmin"));
+                return GarminCourseExportResult::failed(tx(l10n::rttExportError));
             return exportRouteToGarmin(*database, *backend, *points, route);
         },
         [self](GarminCourseExportResult result) {
@@ -629,13 +628,11 @@ void RouteDetailPage::exportToGarmin()
             if (result.garminCourseId)
                 self->m_route.garminCourseId = result.garminCourseId;
             if (result.success && result.garminCourseId) {
-                showVelmoraSnackbar(self, QStringLiteral("Exported to Garmin"),
-                    QStringLiteral("Route \"%1\" synced to Garmin Connect").arg(self->m_route.name),
-                    SnackbarType::success);
+                showVelmoraSnackbar(self, tx(l10n::rttExported),
+                    tx(l10n::rttExportedText).arg(self->m_route.name), SnackbarType::success);
             } else {
-                showVelmoraSnackbar(self, QStringLiteral("Export Failed"),
-                    result.errorMessage.value_or(
-                        QStringLiteral("Failed to export route to Garmin")),
+                showVelmoraSnackbar(self, tx(l10n::rttExportFailed),
+                    result.errorMessage.value_or(tx(l10n::rttExportFailedText)),
                     SnackbarType::error);
             }
             self->m_exporting = false;

@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/route_pages_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/routes/use_cases/route_use_cases.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
@@ -91,17 +92,15 @@ public:
                     return;
                 if (saved.isFailure()) {
                     self->setSaving(false);
-                    showVelmoraSnackbar(self, QStringLiteral("Error"),
-                        QStringLiteral("Could not save route: ") + saved.error().message,
-                        SnackbarType::error);
+                    showVelmoraSnackbar(self, tx(l10n::commonError),
+                        tx(l10n::rttRouteNotSaved).arg(saved.error().message), SnackbarType::error);
                     return;
                 }
                 const SavedRoute route = saved.value();
                 close(true);
                 if (context)
-                    showVelmoraSnackbar(context, QStringLiteral("Route saved"),
-                        QStringLiteral("\"%1\" saved to My Routes").arg(name),
-                        SnackbarType::success);
+                    showVelmoraSnackbar(context, tx(l10n::rttRouteSaved),
+                        tx(l10n::rttRouteSavedText).arg(name), SnackbarType::success);
                 if (onSaved)
                     onSaved(route);
             });

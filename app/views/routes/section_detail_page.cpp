@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/route_pages_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "kit/query_pickers/input/column_selector.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/utils/ui_language.h"
@@ -254,7 +255,7 @@ SectionDetailPage::SectionDetailPage(RouteSection section, QString routeName, QC
         this,
         [database, id]() -> Result<std::vector<SectionEffort>> {
             if (!database)
-                return Failure(QStringLiteral("The database is not open"), FailureKind::state);
+                return Failure(tx(l10n::rttDatabaseNotOpen), FailureKind::state);
             return getEffortsForSection(*database, id);
         },
         [self](Result<std::vector<SectionEffort>> efforts) {

@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/tag_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 
 #include "core/foundation/common/run_in_background.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -123,9 +124,8 @@ void AddTagView::save()
         return;
     }
     if (!m_services.database) {
-        setError((isEditing() ? QStringLiteral("Failed to update tag: ")
-                              : QStringLiteral("Failed to create tag: "))
-            + QStringLiteral("the database is not open"));
+        setError((isEditing() ? tx(l10n::tagUpdateFailed) : tx(l10n::tagCreateFailed))
+                     .arg(tx(l10n::rttDatabaseNotOpen)));
         return;
     }
     setSaving(true);

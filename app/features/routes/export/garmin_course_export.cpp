@@ -1,6 +1,7 @@
 #include "features/routes/export/garmin_course_export.h"
 
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "features/routes/matching/section_efforts.h"
 #include "stores/database/database_executor.h"
@@ -141,24 +142,19 @@ QString GarminCourseApiService::messageForStatus(int statusCode)
 {
     switch (statusCode) {
     case 400:
-        return QStringLiteral(
-            "Invalid course data sent to Garmin. Please check your course structure.");
+        return tx(l10n::rttInvalidCourse);
     case 401:
-        return QStringLiteral(
-            "Garmin authentication expired. Please reconnect your Garmin account.");
+        return tx(l10n::rttAuthExpired);
     case 403:
-        return QStringLiteral(
-            "Access denied. You may not have permission to manage courses in Garmin Connect.");
+        return tx(l10n::rttAccessDenied);
     case 404:
-        return QStringLiteral("Course not found in Garmin Connect. It may have been deleted.");
+        return tx(l10n::rttCourseNotFound);
     case 412:
-        return QStringLiteral(
-            "Missing course export permissions. Please grant Garmin Connect course access.");
+        return tx(l10n::rttMissingPermissions);
     case 429:
-        return QStringLiteral(
-            "Too many requests to Garmin. Please wait a few minutes and try again.");
+        return tx(l10n::rttTooManyRequests);
     default:
-        return QStringLiteral("Failed to sync course to Garmin Connect. Please try again later.");
+        return tx(l10n::rttSyncFailed);
     }
 }
 
@@ -167,7 +163,7 @@ GarminCourseApiService::createCourse(const GarminCourse &course)
 {
     Logger &log = getLogger("routes");
     log.info(QStringLiteral("Creating Garmin course: ") + course.courseName);
-    const ApiError network {QStringLiteral("Network error while creating course"), 0};
+    const ApiError network {tx(l10n::rttNetworkCreate), 0};
     if (!m_backend)
         return network;
     HttpResult reply
@@ -207,7 +203,7 @@ std::variant<bool, GarminCourseApiService::ApiError> GarminCourseApiService::upd
     Logger &log = getLogger("routes");
     log.info(
         QStringLiteral("Updating Garmin course: %1 (ID: %2)").arg(course.courseName, courseId));
-    const ApiError network {QStringLiteral("Network error while updating course"), 0};
+    const ApiError network {tx(l10n::rttNetworkUpdate), 0};
     if (!m_backend)
         return network;
     // The id is one path segment whatever it holds.
@@ -241,8 +237,7 @@ GarminCourseExportResult exportRouteToGarmin(DatabaseExecutor &database, HttpCli
     Logger &log = getLogger("routes");
     log.info(QStringLiteral("Exporting route %1 to Garmin").arg(route.id));
     if (!canExportRoute(route, points))
-        return GarminCourseExportResult::failed(
-            QStringLiteral("Route cannot be exported: missing GPS points, name, or sport type"));
+        return GarminCourseExportResult::failed(tx(l10n::rttCannotExport));
     // The caller's record may be older than the row: a page opened before an earlier export
     // would otherwise create a second course.
     SavedRoute current = route;
@@ -273,8 +268,7 @@ GarminCourseExportResult exportRouteToGarmin(DatabaseExecutor &database, HttpCli
                 return GarminCourseExportResult::failed(error->message);
             const auto &id = std::get<std::optional<QString>>(created);
             if (!id || id->isEmpty())
-                return GarminCourseExportResult::failed(
-                    QStringLiteral("Failed to recreate course in Garmin Connect"));
+                return GarminCourseExportResult::failed(tx(l10n::rttRecreateFailed));
             log.info(QStringLiteral("Recreated Garmin course %1 for route %2 (replaced stale ID "
                                     "%3)")
                          .arg(*id, route.id, stored));
@@ -287,8 +281,7 @@ GarminCourseExportResult exportRouteToGarmin(DatabaseExecutor &database, HttpCli
             return GarminCourseExportResult::failed(error->message);
         const auto &id = std::get<std::optional<QString>>(created);
         if (!id || id->isEmpty())
-            return GarminCourseExportResult::failed(
-                QStringLiteral("Failed to create course in Garmin Connect"));
+            return GarminCourseExportResult::failed(tx(l10n::rttCreateFailed));
         log.info(QStringLiteral("Created Garmin course %1 for route %2").arg(*id, route.id));
         resultId = *id;
     }
@@ -301,10 +294,7 @@ GarminCourseExportResult exportRouteToGarmin(DatabaseExecutor &database, HttpCli
                 QStringLiteral("Failed to update route with Garmin course ID"), r.error().message);
             // The course exists; the caller keeps its id so the next export updates it.
             return GarminCourseExportResult::failed(
-                QStringLiteral("The course was sent to Garmin Connect, but its id could not be "
-                               "saved: ")
-                    + r.error().message,
-                resultId);
+                tx(l10n::rttIdNotSaved).arg(r.error().message), resultId);
         }
         log.info(
             QStringLiteral("Updated route %1 with Garmin course ID %2").arg(route.id, resultId));

@@ -265,7 +265,7 @@ void SignInStep::finish(bool advance, std::optional<QString> error)
 void SignInStep::handleSignIn()
 {
     if (m_email.isEmpty() || m_password.isEmpty()) {
-        m_errorMessage = QStringLiteral("Please enter both email and password");
+        m_errorMessage = tx(l10n::onbEnterBoth);
         rebuild();
         return;
     }
@@ -296,7 +296,7 @@ void SignInStep::handleSignIn()
 void SignInStep::handleRegister()
 {
     if (m_email.isEmpty() || m_password.isEmpty()) {
-        m_errorMessage = QStringLiteral("Please enter both email and password");
+        m_errorMessage = tx(l10n::onbEnterBoth);
         rebuild();
         return;
     }

@@ -4,7 +4,8 @@
 
 // What the pages and services tell in passing: the settings' and the athlete profile's saves,
 // backups and updates, the export dialogs, the app update's download, the history
-// imports' progress lines, the sleep downloads' errors and a few more toasts of the pages.
+// imports' progress lines, the sleep downloads' errors, the routes' toasts and their export's
+// errors, and a few more toasts of the pages.
 namespace velmora::l10n {
 
 #define VELMORA_TOAST_TEXTS(X)                                                                       \
@@ -135,6 +136,63 @@ namespace velmora::l10n {
     X(filterNameHint, u"Enter a name for this filter", u"Anna suodattimelle nimi")                   \
     X(filterToSave, u"Filters to save:", u"Tallennettavat suodattimet:")                             \
     X(filterSavedTitle, u"Saved Filters", u"Tallennetut suodattimet")                                \
+    X(rttDatabaseNotOpen, u"The database is not open", u"Tietokanta ei ole auki")                    \
+    X(rttSectionNotSaved, u"Could not save section: %1", u"Osuutta ei voitu tallentaa: %1")          \
+    X(rttSectionSaved, u"Section saved", u"Osuus tallennettu")                                       \
+    X(rttSectionAdded, u"\"%1\" added to %2", u"”%1” lisättiin reittiin %2")                         \
+    X(rttSectionNotDeleted, u"Could not delete section: %1", u"Osuutta ei voitu poistaa: %1")        \
+    X(rttExportError, u"An error occurred while exporting to Garmin",                                \
+        u"Garminiin viennissä tapahtui virhe")                                                       \
+    X(rttExported, u"Exported to Garmin", u"Viety Garminiin")                                        \
+    X(rttExportedText, u"Route \"%1\" synced to Garmin Connect",                                     \
+        u"Reitti ”%1” synkronoitiin Garmin Connectiin")                                              \
+    X(rttExportFailed, u"Export Failed", u"Vienti epäonnistui")                                      \
+    X(rttExportFailedText, u"Failed to export route to Garmin",                                      \
+        u"Reitin vienti Garminiin epäonnistui")                                                      \
+    X(rttRouteNotSaved, u"Could not save route: %1", u"Reittiä ei voitu tallentaa: %1")              \
+    X(rttRouteSaved, u"Route saved", u"Reitti tallennettu")                                          \
+    X(rttRouteSavedText, u"\"%1\" saved to My Routes", u"”%1” tallennettiin omiin reitteihin")       \
+    X(rttInvalidCourse,                                                                              \
+        u"Invalid course data sent to Garmin. Please check your course structure.",                  \
+        u"Garminille lähetetyt reittitiedot olivat virheelliset. Tarkista reitin rakenne.")          \
+    X(rttAuthExpired, u"Garmin authentication expired. Please reconnect your Garmin account.",       \
+        u"Garmin-tunnistautuminen on vanhentunut. Yhdistä Garmin-tilisi uudelleen.")                 \
+    X(rttAccessDenied,                                                                               \
+        u"Access denied. You may not have permission to manage courses in Garmin Connect.",          \
+        u"Pääsy estetty. Sinulla ei ehkä ole oikeutta hallita reittejä Garmin Connectissa.")         \
+    X(rttCourseNotFound, u"Course not found in Garmin Connect. It may have been deleted.",           \
+        u"Reittiä ei löytynyt Garmin Connectista. Se on ehkä poistettu.")                            \
+    X(rttMissingPermissions,                                                                         \
+        u"Missing course export permissions. Please grant Garmin Connect course access.",            \
+        u"Reittien vientioikeus puuttuu. Salli reittien käyttö Garmin Connectissa.")                 \
+    X(rttTooManyRequests,                                                                            \
+        u"Too many requests to Garmin. Please wait a few minutes and try again.",                    \
+        u"Liian monta pyyntöä Garminiin. Odota muutama minuutti ja yritä uudelleen.")                \
+    X(rttSyncFailed, u"Failed to sync course to Garmin Connect. Please try again later.",            \
+        u"Reitin synkronointi Garmin Connectiin epäonnistui. Yritä myöhemmin uudelleen.")            \
+    X(rttNetworkCreate, u"Network error while creating course", u"Verkkovirhe reittiä luotaessa")    \
+    X(rttNetworkUpdate, u"Network error while updating course",                                      \
+        u"Verkkovirhe reittiä päivitettäessä")                                                       \
+    X(rttCannotExport, u"Route cannot be exported: missing GPS points, name, or sport type",         \
+        u"Reittiä ei voi viedä: GPS-pisteet, nimi tai laji puuttuu")                                 \
+    X(rttRecreateFailed, u"Failed to recreate course in Garmin Connect",                             \
+        u"Reitin luonti uudelleen Garmin Connectiin epäonnistui")                                    \
+    X(rttCreateFailed, u"Failed to create course in Garmin Connect",                                 \
+        u"Reitin luonti Garmin Connectiin epäonnistui")                                              \
+    X(rttIdNotSaved, u"The course was sent to Garmin Connect, but its id could not be saved: %1",    \
+        u"Reitti lähetettiin Garmin Connectiin, mutta sen tunnusta ei voitu tallentaa: %1")          \
+    X(toastGarminUnavailable, u"Garmin service temporarily unavailable. Please try again later.",    \
+        u"Garmin-palvelu ei ole tilapäisesti käytettävissä. Yritä myöhemmin uudelleen.")             \
+    X(toastWorkoutSyncFailed,                                                                        \
+        u"Failed to sync workout to Garmin Connect. Please try again later.",                        \
+        u"Harjoituksen synkronointi Garmin Connectiin epäonnistui. Yritä myöhemmin uudelleen.")      \
+    X(toastScheduleSyncFailed,                                                                       \
+        u"Failed to sync schedule to Garmin Connect. Please try again later.",                       \
+        u"Kalenterimerkinnän synkronointi Garmin Connectiin epäonnistui. Yritä myöhemmin "       \
+        u"uudelleen.")                                                                               \
+    X(toastWorkoutNotRecreated,                                                                      \
+        u"Failed to recreate workout in Garmin. The template may have invalid configuration.",       \
+        u"Harjoitusta ei voitu luoda uudelleen Garminiin. Pohjan määrityksissä voi olla virhe.")     \
     /* end */
 
 VELMORA_TEXTS(toastTexts, VELMORA_TOAST_TEXTS)
