@@ -1,5 +1,8 @@
 // Backups as the user makes them: the settings page's switch to iCloud Drive, "Backup Now", the
 // backup after a sync, and a restore through the dialog the settings page opens.
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/types/json.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "shell/navigation/main_navigation_controller.h"
@@ -8,6 +11,7 @@
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
@@ -364,6 +368,39 @@ TEST_F(BackupComposition, a_set_without_its_sample_store_is_refused_and_both_sto
     EXPECT_EQ(visibleButton(QStringLiteral("Close App")), nullptr);
     saveGrab(message->window(), QStringLiteral("backup_restore_without_sample_store"));
     EXPECT_EQ(fingerprint(), live);
+}
+
+// In Finnish, an earlier backup that leaves the iCloud folder while the restore dialog is open:
+// the dialog says why in Finnish, its own text and the storage's reason alike.
+TEST_F(BackupComposition, a_backup_gone_from_the_folder_is_reported_in_finnish)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(2), 0);
+    auto backups = service<ICloudBackupService>();
+    ASSERT_NE(backups, nullptr);
+    ASSERT_TRUE(backups->backupDatabaseToiCloud());
+    ASSERT_EQ(backupSets().size(), 1);
+    ASSERT_TRUE(service<LocaleProvider>()->setLocaleCode(QStringLiteral("fi")).isSuccess());
+    ASSERT_TRUE(waitUntil([] { return AppLocalizations::current().localeName() == "fi"; }));
+
+    switchToICloudDrive(QStringLiteral("storage_transition_use_backup"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("restore_backup_content")); }))
+        << "the restore dialog did not open from the settings page";
+    ASSERT_TRUE(QDir(container + QStringLiteral("/Documents/Backups")).removeRecursively());
+    click(visibleWidget(QStringLiteral("restore_confirm")));
+    ASSERT_TRUE(waitUntil([&] { return visibleButton(tx(l10n::rbRestore)) != nullptr; }));
+    visibleButton(tx(l10n::rbRestore))->click();
+    QLabel *said = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        said = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("restore_error_text")));
+        return said && !said->text().isEmpty();
+    })) << "the restore's failure was not shown";
+    EXPECT_EQ(said->text(),
+        QString::fromUtf8("Virhe varmuuskopiota palautettaessa: iCloud-varmuuskopioita ei ole "
+                          "saatavilla"));
+    saveGrab(said->window(), QStringLiteral("backup_restore_gone_fi"));
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/foundation/types/json.h"
 #include "settings_test_support.h"
 #include "stores/settings/storage_transition_config_merge_service.h"
+#include "support/in_each_language.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,37 @@ TEST_F(ConfigMergeTest, merging_a_folder_into_itself_is_refused)
     EXPECT_TRUE(service.mergeLocalIntoICloud(local, local).isFailure());
     EXPECT_TRUE(service.mergeLocalIntoICloud(local + "/", local).isFailure());
     EXPECT_EQ(at(local, "custom_metrics.json"), before);
+}
+
+// What a storage switch's toast shows after its own text is in the language; the paths stay.
+TEST_F(ConfigMergeTest, a_refused_merge_or_write_says_why_in_the_language)
+{
+    // A file where the folder would go, and a folder where the temporary file would go.
+    test::writeText(path(QStringLiteral("blocker")), "x");
+    const QString blocked = path(QStringLiteral("blocker/beta-velmora/custom_metrics.json"));
+    const QString target = QDir(iCloud).filePath(QStringLiteral("settings.json"));
+    QDir().mkpath(target + QStringLiteral(".tmp/inside"));
+    test::inEachLanguage([&](bool finnish) {
+        const struct
+        {
+            const char *name;
+            QString message;
+            QString english, finnish;
+        } cases[] = {
+            {"into itself", service.mergeLocalIntoICloud(local, local).error().message,
+                "The iCloud configuration directory is the local one",
+                QString::fromUtf8("iCloudin asetuskansio on sama kuin paikallinen")},
+            {"no folder", service.writer().write(blocked, "[]").error().message,
+                "Cannot create folder " + QFileInfo(blocked).absolutePath(),
+                QString::fromUtf8("Kansiota %1 ei voi luoda")
+                    .arg(QFileInfo(blocked).absolutePath())},
+            {"no room for the new file", service.writer().write(target, "{}").error().message,
+                "Cannot remove " + target + ".tmp",
+                QString::fromUtf8("Tiedostoa %1 ei voi poistaa").arg(target + ".tmp")},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(c.message, finnish ? c.finnish : c.english) << c.name;
+    });
 }
 
 TEST_F(ConfigMergeTest, a_backup_left_by_an_interrupted_write_is_recovered_first)

@@ -131,10 +131,17 @@ TEST_F(BackupRestoreTest, two_computers_in_one_second_restore_exactly_the_one_sh
     UnifiedBackupMetadata stranger = backups[0];
     stranger.deviceId = "mac-c";
     world->setMark("kept");
-    const auto refused = helper.restoreBackup(stranger);
-    ASSERT_TRUE(refused.isFailure());
-    EXPECT_EQ(refused.error().message,
-        "Backup not found: timestamp " + stranger.id + " not found in available backups");
+    // The dialog shows the reason after its own text, in the language.
+    test::inEachLanguage([&](bool finnish) {
+        const auto refused = helper.restoreBackup(stranger);
+        ASSERT_TRUE(refused.isFailure());
+        EXPECT_EQ(refused.error().message,
+            finnish
+                ? QString::fromUtf8("Varmuuskopiota ei löytynyt: aikaleimaa %1 ei ole "
+                                    "saatavilla olevissa varmuuskopioissa")
+                      .arg(stranger.id)
+                : "Backup not found: timestamp " + stranger.id + " not found in available backups");
+    });
     EXPECT_EQ(world->mark(), "kept");
 }
 
@@ -144,9 +151,13 @@ TEST_F(BackupRestoreTest, restore_without_backups_fails_with_its_message)
     UnifiedBackupMetadata ghost;
     ghost.id = "2025-03-01T09:00:00.000";
     ghost.deviceId = "mac-a";
-    const auto result = helper.restoreBackup(ghost);
-    ASSERT_TRUE(result.isFailure());
-    EXPECT_EQ(result.error().message, "No iCloud backups available");
+    test::inEachLanguage([&](bool finnish) {
+        const auto result = helper.restoreBackup(ghost);
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_EQ(result.error().message,
+            finnish ? QString::fromUtf8("iCloud-varmuuskopioita ei ole saatavilla")
+                    : QStringLiteral("No iCloud backups available"));
+    });
 }
 
 /// A manual timer that counts the live ones.

@@ -1,5 +1,7 @@
 #include "stores/settings/atomic_text_file_writer.h"
 
+#include "core/foundation/l10n/texts/storage_error_texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,22 +13,23 @@
 namespace velmora {
 namespace {
 
-VoidResult ioFailure(const QString &what, const QString &path)
+/// For people: a toast or a dialog shows it after its own text, so it is in the language.
+VoidResult ioFailure(const LocalizedText &what, const QString &path)
 {
-    return VoidResult::failure(what + QStringLiteral(" ") + path, FailureKind::io);
+    return VoidResult::failure(tx(what).arg(path), FailureKind::io);
 }
 
 VoidResult writeWholeFile(const QString &path, const QByteArray &text)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return ioFailure(QStringLiteral("Cannot write"), path);
+        return ioFailure(l10n::storeCannotWrite, path);
     if (file.write(text) != text.size() || !file.flush())
-        return ioFailure(QStringLiteral("Cannot write"), path);
+        return ioFailure(l10n::storeCannotWrite, path);
 #ifdef Q_OS_UNIX
     // On disk before the rename makes it visible, or a power cut could leave an empty target.
     if (::fsync(file.handle()) != 0)
-        return ioFailure(QStringLiteral("Cannot flush"), path);
+        return ioFailure(l10n::storeCannotFlush, path);
 #endif
     file.close();
     return {};
@@ -43,30 +46,30 @@ VoidResult AtomicTextFileWriter::write(const QString &target, const QByteArray &
 {
     const QFileInfo info(target);
     if (!QDir().mkpath(info.absolutePath()))
-        return ioFailure(QStringLiteral("Cannot create folder"), info.absolutePath());
+        return ioFailure(l10n::storeCannotCreateFolder, info.absolutePath());
     const QString temporary = target + QStringLiteral(".tmp");
     const QString backup = target + QStringLiteral(".bak");
 
     // Recovery of an interrupted earlier write.
     if (!QFileInfo::exists(target) && QFileInfo::exists(backup)) {
         if (!QFile::rename(backup, target))
-            return ioFailure(QStringLiteral("Cannot restore"), backup);
+            return ioFailure(l10n::storeCannotRestoreFile, backup);
     } else if (QFileInfo::exists(target) && QFileInfo::exists(backup)) {
         QFile::remove(backup);
     }
 
     if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
-        return ioFailure(QStringLiteral("Cannot remove"), temporary);
+        return ioFailure(l10n::storeCannotRemove, temporary);
     if (auto written = writeWholeFile(temporary, text); written.isFailure())
         return written;
 
     VoidResult replaced = fault(Stage::TemporaryWritten, target);
     if (replaced.isSuccess() && QFileInfo::exists(target) && !QFile::rename(target, backup))
-        replaced = ioFailure(QStringLiteral("Cannot move aside"), target);
+        replaced = ioFailure(l10n::storeCannotMoveAside, target);
     if (replaced.isSuccess())
         replaced = fault(Stage::TargetMovedAside, target);
     if (replaced.isSuccess() && !QFile::rename(temporary, target))
-        replaced = ioFailure(QStringLiteral("Cannot replace"), target);
+        replaced = ioFailure(l10n::storeCannotReplace, target);
     if (replaced.isFailure()) {
         QFile::remove(temporary);
         if (!QFileInfo::exists(target) && QFileInfo::exists(backup))

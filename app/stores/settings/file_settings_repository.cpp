@@ -1,6 +1,7 @@
 #include "stores/settings/file_settings_repository.h"
 
 #include "core/foundation/config.h"
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/types/json.h"
 
 #include <QDir>
@@ -175,15 +176,11 @@ VoidResult FileSettingsRepository::keepPendingTextAside()
 {
     const auto stored = m_preferences->getString(settingsKey());
     if (stored.isFailure())
-        return VoidResult::failure(QStringLiteral("the stored settings cannot be read, so they are "
-                                                  "not replaced: ")
-            + stored.error().message);
+        return VoidResult::failure(tx(l10n::storeSettingsUnreadable).arg(stored.error().message));
     // Whatever is stored now was never loaded into this process: keep it before replacing it.
     if (stored.value() && !stored.value()->isEmpty()) {
         if (auto kept = keepStoredTextAside(*stored.value()); kept.isFailure())
-            return VoidResult::failure(QStringLiteral("the stored settings could not be kept "
-                                                      "aside: ")
-                + kept.error().message);
+            return VoidResult::failure(tx(l10n::storeSettingsNotKept).arg(kept.error().message));
     }
     m_storedTextPending = false;
     return {};

@@ -1,5 +1,6 @@
 #include "stores/settings/storage_transition_config_merge_service.h"
 
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 #include "stores/settings/config_record_merge.h"
@@ -80,14 +81,14 @@ Result<std::optional<Value>> readJsonText(const QString &target)
     if (!file.exists())
         return std::optional<Value>();
     if (!file.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("Cannot read ") + path, FailureKind::io);
+        return Failure(tx(l10n::storeCannotRead).arg(path), FailureKind::io);
     const QByteArray text = file.readAll().trimmed();
     if (text.isEmpty())
         return std::optional<Value>();
     auto parsed = parseJson(QByteArrayView(text));
     if (parsed.isFailure())
-        return Failure(QStringLiteral("Invalid JSON in %1: %2").arg(path, parsed.error().message),
-            FailureKind::corrupt);
+        return Failure(
+            tx(l10n::storeInvalidJson).arg(path, parsed.error().message), FailureKind::corrupt);
     return std::optional<Value>(parsed.value());
 }
 
@@ -340,7 +341,7 @@ private:
         if (m_write) {
             const QString folder = iCloudPath(StorageTransitionConfigType::dashboards);
             if (!QDir().mkpath(folder))
-                return Failure(QStringLiteral("Cannot create ") + folder, FailureKind::io);
+                return Failure(tx(l10n::storeCannotCreate).arg(folder), FailureKind::io);
             for (const auto &dashboard : mergeVersionedRecordsByKey(localRecords, iCloudRecords)) {
                 const QString path = QDir(folder).filePath(dashboard.key + QStringLiteral(".json"));
                 if (auto written = writeValue(path, dashboard.record); written.isFailure())
@@ -488,7 +489,7 @@ Result<StorageTransitionConfigMergeResult> StorageTransitionConfigMergeService::
     const QString &iCloudDirectory, const QString &localDirectory, bool write) const
 {
     if (iCloudDirectory.isEmpty() || localDirectory.isEmpty())
-        return Failure(QStringLiteral("No configuration directory to merge"), FailureKind::io);
+        return Failure(tx(l10n::storeNoConfigFolder), FailureKind::io);
     // Merging a folder into itself would rewrite the local files: the iCloud side must be a
     // folder of its own.
     const QString iCloudCanonical = QFileInfo(iCloudDirectory).canonicalFilePath();
@@ -496,8 +497,7 @@ Result<StorageTransitionConfigMergeResult> StorageTransitionConfigMergeService::
     if (QDir::cleanPath(QFileInfo(iCloudDirectory).absoluteFilePath())
             == QDir::cleanPath(QFileInfo(localDirectory).absoluteFilePath())
         || (!iCloudCanonical.isEmpty() && iCloudCanonical == localCanonical))
-        return Failure(QStringLiteral("The iCloud configuration directory is the local one"),
-            FailureKind::icloudUnavailable);
+        return Failure(tx(l10n::storeConfigFolderIsLocal), FailureKind::icloudUnavailable);
     return Run(*this, iCloudDirectory, localDirectory, write).run();
 }
 

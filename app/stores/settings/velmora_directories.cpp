@@ -2,6 +2,7 @@
 
 #include "core/foundation/config.h"
 #include "core/foundation/icloud/icloud_service.h"
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "stores/settings/file_settings_repository.h"
 
@@ -66,7 +67,7 @@ Result<QString> VelmoraDirectories::customDirectory(const QString &path) const
     if (!makeDirectory(path) || !QFileInfo(path).isWritable()) {
         m_logger.error(QStringLiteral("Failed to access custom directory"),
             QStringLiteral("cannot create or write ") + path);
-        return Failure(QStringLiteral("Failed to access custom directory: ") + path,
+        return Failure(tx(l10n::storeCustomFolderUnreachable).arg(path),
             FailureKind::customDirectoryUnreachable);
     }
     return joinDirectory(path, velmoraStorageDirectoryName());
@@ -103,14 +104,14 @@ Result<QString> VelmoraDirectories::resolveICloudSettingsDirectory() const
 {
     const auto path = m_iCloud.getICloudDocumentsPath();
     if (path.isFailure())
-        return Failure(QStringLiteral("iCloud path unavailable: ") + path.error().message,
+        return Failure(tx(l10n::storeICloudPathUnavailable).arg(path.error().message),
             FailureKind::icloudUnavailable);
     if (!path.value() || path.value()->isEmpty())
-        return Failure(QStringLiteral("iCloud is not available"), FailureKind::icloudUnavailable);
+        return Failure(tx(l10n::storeICloudUnavailable), FailureKind::icloudUnavailable);
     const QString directory = joinDirectory(*path.value(), velmoraStorageDirectoryName());
     if (!makeDirectory(directory))
-        return Failure(QStringLiteral("Failed to create iCloud directory: ") + directory,
-            FailureKind::icloudUnavailable);
+        return Failure(
+            tx(l10n::storeICloudFolderNotCreated).arg(directory), FailureKind::icloudUnavailable);
     return directory;
 }
 
@@ -162,7 +163,7 @@ Result<QString> VelmoraDirectories::holderAppDirectory(const SettingsModel &sett
     if (settings.storageLocation == StorageLocation::custom && settings.customDirectoryPath
         && !settings.customDirectoryPath->isEmpty()) {
         if (!makeDirectory(*settings.customDirectoryPath))
-            return Failure(QStringLiteral("Cannot create ") + *settings.customDirectoryPath,
+            return Failure(tx(l10n::storeCannotCreate).arg(*settings.customDirectoryPath),
                 FailureKind::customDirectoryUnreachable);
         return *settings.customDirectoryPath;
     }

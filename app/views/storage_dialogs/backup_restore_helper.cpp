@@ -4,6 +4,7 @@
 #include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/logger.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 
@@ -105,27 +106,35 @@ std::optional<UnifiedBackupMetadata> BackupRestoreHelper::getLatestBackup(
 Result<bool> BackupRestoreHelper::restoreBackup(const UnifiedBackupMetadata &backup,
     RestoreRefusal *cause, std::function<void(double)> progress) const
 {
-    auto fail = [&](const QString &message) -> Result<bool> {
+    // The log keeps the English; the dialog shows the language's.
+    auto fail = [&](const QString &message, const QString &shown) -> Result<bool> {
         m_logger.error(QStringLiteral("Error restoring backup ") + backup.id
                 + QStringLiteral(" from ") + toText(backup.location),
             message);
-        return Failure(message);
+        return Failure(shown);
+    };
+    const auto failWith = [&](const LocalizedText &text, const QString &arg = {}) {
+        QString english = QString::fromUtf16(text.en), shown = tx(text);
+        if (!arg.isNull()) {
+            english = english.arg(arg);
+            shown = shown.arg(arg);
+        }
+        return fail(english, shown);
     };
     if (!m_backups)
-        return fail(QStringLiteral("No iCloud backups available"));
+        return failWith(l10n::storeNoBackups);
     try {
         const std::vector<ICloudBackupMetadata> records = m_backups->listBackups();
         if (records.empty()) {
             m_logger.error(QStringLiteral("No iCloud backups found when attempting restore"));
-            return fail(QStringLiteral("No iCloud backups available"));
+            return failWith(l10n::storeNoBackups);
         }
         // Only the backup shown: the same time alone could be another computer's backup.
         const auto match = std::find_if(records.begin(), records.end(), [&](const auto &r) {
             return r.timestamp.toIso8601String() == backup.id && r.deviceId == backup.deviceId;
         });
         if (match == records.end())
-            return fail(QStringLiteral("Backup not found: timestamp ") + backup.id
-                + QStringLiteral(" not found in available backups"));
+            return failWith(l10n::storeBackupGone, backup.id);
         m_logger.info(QStringLiteral("Restoring iCloud backup: ") + backup.id
             + QStringLiteral(" from device ") + match->deviceId);
         // Held across the restore, so another restore cannot take or drop this listener.
@@ -138,7 +147,7 @@ Result<bool> BackupRestoreHelper::restoreBackup(const UnifiedBackupMetadata &bac
         m_backups->setRestoreProgressListener(std::move(progress));
         return m_backups->restoreBackup(*match, cause);
     } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
+        return fail(QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
     }
 }
 

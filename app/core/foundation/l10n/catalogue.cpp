@@ -32,6 +32,7 @@
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 #include "core/foundation/l10n/texts/sleep_details_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
+#include "core/foundation/l10n/texts/storage_error_texts.h"
 #include "core/foundation/l10n/texts/storage_transition_texts.h"
 #include "core/foundation/l10n/texts/sync_texts.h"
 #include "core/foundation/l10n/texts/tag_texts.h"
@@ -145,6 +146,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::scriptEditorTexts);
         append(texts, l10n::commandPaletteTexts);
         append(texts, l10n::qtWidgetTexts);
+        append(texts, l10n::storageErrorTexts);
         return texts;
     }();
     return all;
