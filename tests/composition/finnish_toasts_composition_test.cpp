@@ -112,6 +112,20 @@ protected:
             FakeResponse::json(200, R"([{"id":"2024-03-02","hrv":61.0}])"));
     }
 
+    /// Runs an integration's sync on a worker as the entry point does and waits for its end.
+    void runSync(const AvailableIntegration &integration)
+    {
+        auto sync = service<SyncFunction>(kSyncFunctionTag);
+        ASSERT_NE(sync, nullptr);
+        QObject context;
+        std::optional<SyncOutcome> outcome;
+        const DateTimeRange range {DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 3, 23)};
+        runInBackground(
+            &context, [sync, range, &integration] { return (*sync)(integration, range); },
+            [&outcome](SyncOutcome o) { outcome = std::move(o); });
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000));
+    }
+
     /// Runs the intervals.icu sync on a worker as the entry point does and waits for its end;
     /// the status lines the panel was given on the way are kept in `lines`.
     void runIntervalsSync(QStringList &lines)
@@ -206,6 +220,17 @@ TEST_F(FinnishToasts, the_flows_toast_and_report_progress_in_the_catalogues_finn
                 runIntervalsSync(lines);
             },
             fi(l10n::syncNotConnected), fi(l10n::syncConnectIntervalsFirst)},
+        {"an Oura sync whose connection has expired",
+            [&] {
+                backend().onRequest(
+                    "GET", QStringLiteral("/api/oura/proxy/*"), [](const RecordedRequest &) {
+                        return FakeResponse::json(
+                            401, R"({"errorCode":"integrationTokenExpired","message":"expired"})");
+                    });
+                runSync(OuraIntegration());
+            },
+            fi(l10n::syncSyncErrorTitle).arg(QStringLiteral("Oura")),
+            fi(l10n::syncExpired).arg(QStringLiteral("Oura"))},
         {"intervals.icu disconnected", [&] { intervals->disconnect({}); },
             fi(l10n::syncDisconnected), fi(l10n::syncIntervalsDisconnected)},
         {"a date format chosen in the settings",

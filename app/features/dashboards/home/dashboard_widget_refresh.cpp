@@ -1,5 +1,7 @@
 #include "features/dashboards/home/dashboard_widget_refresh.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/dashboards/home/dashboard_list_holder.h"
 #include "features/dashboards/home/home_task.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
@@ -115,8 +117,8 @@ void DashboardWidgetRefresh::reloadWidgetData(const VelmoraWidgetSpecV2 &widget,
     } catch (...) {
         const QString error = ErrorGuard::message(std::current_exception());
         m_log.error(QStringLiteral("Error refreshing widget %1: %2").arg(widget.title(), error));
-        Q_EMIT widgetRefreshFailed(QStringLiteral("Error"),
-            QStringLiteral("Error refreshing widget data for ") + widget.title());
+        Q_EMIT widgetRefreshFailed(
+            tx(l10n::commonError), tx(l10n::toastWidgetRefreshFailed).arg(widget.title()));
         callHomeDone(done);
     }
 }

@@ -1,6 +1,7 @@
 #include "views/session_cards/cards/training_card_with_future.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -71,7 +72,7 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
                 col->addWidget(new VelmoraGlyph(glyph::circleAlert, 24, theme.scheme.error, failed),
                     0, Qt::AlignCenter);
                 col->addSpacing(4);
-                m_text = QStringLiteral("Failed to load training data");
+                m_text = tx(l10n::statusTrainingLoadFailed);
                 auto *label = new QLabel(m_text, failed);
                 label->setAlignment(Qt::AlignCenter);
                 label->setStyleSheet(
@@ -86,7 +87,7 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
             const std::vector<TrainingSession> &list = sessions.value();
             const auto shown = session_card::latestStartIndex(list);
             if (!shown) {
-                m_text = QStringLiteral("No training sessions for past week");
+                m_text = tx(l10n::statusNoTrainingPastWeek);
                 auto *label = new QLabel(m_text, this);
                 label->setObjectName(QStringLiteral("training_card_empty"));
                 label->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,8 @@
 #include "views/sleep/widgets/sleep_card.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
@@ -82,8 +84,8 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
     delete m_line;
     m_averages.clear();
     if (!averages) {
-        const QString text = m_state == State::failed ? QStringLiteral("Error loading data")
-                                                      : QStringLiteral("Loading...");
+        const QString text
+            = m_state == State::failed ? tx(l10n::statusErrorLoadingData) : tx(l10n::pdLoading);
         m_averages << text;
         m_line = plain(text, this);
         m_column->addWidget(m_line);
@@ -171,7 +173,7 @@ SleepCardWithFuture::SleepCardWithFuture(SleepViewServices services, QWidget *pa
                 column->addWidget(
                     new VelmoraGlyph(glyph::circleAlert, 24, style.error, box), 0, Qt::AlignCenter);
                 column->addSpacing(4);
-                m_text = QStringLiteral("Failed to load sleep data");
+                m_text = tx(l10n::statusSleepLoadFailed);
                 auto *label = plain(m_text, box,
                     QStringLiteral("font-size: 11px; color: %1;")
                         .arg(style.error.name(QColor::HexArgb)));
@@ -182,7 +184,7 @@ SleepCardWithFuture::SleepCardWithFuture(SleepViewServices services, QWidget *pa
                 return;
             }
             if (nights.value().empty()) {
-                m_text = QStringLiteral("No sleep data for last night");
+                m_text = tx(l10n::statusNoSleepLastNight);
                 auto *label = plain(m_text, this);
                 label->setAlignment(Qt::AlignCenter);
                 label->setFixedHeight(100);

@@ -193,6 +193,15 @@ namespace velmora::l10n {
     X(toastWorkoutNotRecreated,                                                                      \
         u"Failed to recreate workout in Garmin. The template may have invalid configuration.",       \
         u"Harjoitusta ei voitu luoda uudelleen Garminiin. Pohjan määrityksissä voi olla virhe.")     \
+    X(statusErrorLoadingData, u"Error loading data", u"Tietojen lataus epäonnistui")                 \
+    X(statusSleepLoadFailed, u"Failed to load sleep data", u"Unitietojen lataus epäonnistui")        \
+    X(statusNoSleepLastNight, u"No sleep data for last night", u"Ei unitietoja viime yöltä")         \
+    X(statusTrainingLoadFailed, u"Failed to load training data",                                     \
+        u"Harjoitustietojen lataus epäonnistui")                                                     \
+    X(statusNoTrainingPastWeek, u"No training sessions for past week",                               \
+        u"Ei harjoituksia viime viikolta")                                                           \
+    X(toastWidgetRefreshFailed, u"Error refreshing widget data for %1",                              \
+        u"Widgetin %1 tietojen päivitys epäonnistui")                                                \
     /* end */
 
 VELMORA_TEXTS(toastTexts, VELMORA_TOAST_TEXTS)
