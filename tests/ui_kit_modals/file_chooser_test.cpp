@@ -1,11 +1,14 @@
 // The kit's file chooser: its dialog never holds up the call, and every way out of the dialog
 // answers exactly once.
 #include "kit/ui_kit/dialog/velmora_file_chooser.h"
+#include "support/in_each_language.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -98,6 +101,40 @@ TEST_F(FileChooserTest, a_replaced_chooser_gets_the_choice_and_one_path_reads_as
     EXPECT_EQ(got[1], std::nullopt);
     EXPECT_EQ(openDialog(), nullptr);
     setFileChooser({});
+}
+
+// Qt's file list writes sizes and dates in the computer's language; the chooser's in the
+// interface's ("1,5 KiB", "28.12.2026 17.31" in Finnish).
+TEST_F(FileChooserTest, the_list_writes_sizes_and_dates_as_the_interface_does)
+{
+    const QString file = path("ride.json");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(1536, 'x'));
+    }
+    test::inEachLanguage([&](bool finnish) {
+        chooseFiles(window.get(), FileChoice {}, record());
+        QPointer<QFileDialog> dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(QFileInfo(file).absolutePath());
+        QAbstractItemModel *list = dialog->findChild<QTreeView *>()->model();
+        QModelIndex row;
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QModelIndex root = dialog->findChild<QTreeView *>()->rootIndex();
+            for (int r = 0; r < list->rowCount(root); ++r)
+                if (list->index(r, 0, root).data().toString() == "ride.json")
+                    row = list->index(r, 0, root);
+            return row.isValid() && !list->index(row.row(), 3, row.parent()).data().isNull();
+        }));
+        const QString size = list->index(row.row(), 1, row.parent()).data().toString();
+        EXPECT_EQ(size, QLocale().formattedDataSize(1536));
+        EXPECT_EQ(size.contains(u','), finnish) << size.toStdString();
+        EXPECT_EQ(list->index(row.row(), 3, row.parent()).data().toString(),
+            QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+        dialog->reject();
+        ASSERT_TRUE(test::waitUntil([&] { return dialog.isNull(); }));
+    });
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "kit/ui_kit/dialog/velmora_file_chooser.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 
 #include <memory>
 
@@ -14,10 +18,34 @@ FileChooser &chooserOverride()
     return chooser;
 }
 
+/// The list's sizes and dates as the interface writes them: Qt's file model writes them in the
+/// computer's own language ("28 Dec 2026", "1.5 KiB" under a Finnish interface).
+class InterfaceLocaleFileList final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 3)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        // A folder shows no size.
+        return files->isDir(source) ? QVariant(QString())
+                                    : QVariant(QLocale().formattedDataSize(files->size(source)));
+    }
+};
+
 void openFileDialog(QWidget *parent, const FileChoice &choice, FileChoiceDone done)
 {
     auto *dialog = new QFileDialog(parent, choice.title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Only Qt's own dialog has the list; a desktop's native one speaks the desktop's language.
+    if (dialog->findChild<QTreeView *>())
+        dialog->setProxyModel(new InterfaceLocaleFileList(dialog));
     switch (choice.kind) {
     case FileChoice::Kind::openFile:
         dialog->setFileMode(QFileDialog::ExistingFile);
