@@ -9,6 +9,7 @@
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/onboarding_texts.h"
 #include "core/foundation/l10n/texts/sync_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/integrations/base_sync.h"
@@ -27,10 +28,14 @@
 #include "views/home/import_export/export_dialogs.h"
 #include "views/integrations/base_integration_info_page.h"
 #include "views/integrations/integrations_page.h"
+#include "views/intervals/intervals_credentials_dialog.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 
 #include <functional>
 
@@ -353,6 +358,57 @@ TEST_F(FinnishToasts, an_open_integration_page_follows_a_change_of_language)
             }
         }
     }
+}
+
+TEST_F(FinnishToasts, the_wizards_connect_and_disconnect_toast_in_finnish)
+{
+    ASSERT_NE(startApp({.completeOnboarding = false}), nullptr);
+    backend().on(
+        "GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123","name":"Test Athlete"})"));
+    choose("fi");
+    const AppLocalizations &fi = finnish();
+    auto *wizard = root()->findChild<OnboardingWizardScreen *>();
+    ASSERT_NE(wizard, nullptr);
+    wizard->controller()->goToStep(3);
+    ASSERT_TRUE(waitUntil([&] { return wizard->controller()->integrationStatusesLoaded(); }));
+    settle();
+    const auto toggle = [&] {
+        QWidget *card = wizard->stepView()->findChild<QWidget *>(
+            QStringLiteral("integration_card_intervals"));
+        ASSERT_NE(card, nullptr);
+        click(card->findChild<QWidget *>(QStringLiteral("integration_switch")));
+    };
+    // Connecting through the card: the key's dialog, then the controller's toast.
+    clearShownToasts();
+    toggle();
+    IntervalsCredentialsDialogContent *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (dialog = qobject_cast<IntervalsCredentialsDialogContent *>(
+                    visibleWidget(QStringLiteral("intervals_credentials_dialog"))))
+            != nullptr;
+    }));
+    dialog->athleteIdField()->setText(QStringLiteral("i123"));
+    dialog->apiKeyField()->setText(QStringLiteral("k3y-for-the-finnish-run"));
+    click(dialog->connectButton());
+    EXPECT_TRUE(waitForToast(fi(l10n::commonSuccess), fi(l10n::syncIntervalsConnected)))
+        << shownToasts().join(u"\n").toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return wizard->controller()->isIntegrationConnected(QStringLiteral("intervals")); }));
+    settle();
+    // Disconnecting asks first, then says it in the wizard's words.
+    clearShownToasts();
+    toggle();
+    QPushButton *confirm = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (confirm = visibleButton(fi(l10n::onbDisconnect))); }));
+    click(confirm);
+    EXPECT_TRUE(waitForToast(fi(l10n::syncDisconnected),
+        fi(l10n::syncDisconnectedText).arg(QStringLiteral("Intervals.icu"))))
+        << shownToasts().join(u"\n").toStdString();
+    settle();
+    saveGrab(window(), QStringLiteral("finnish_toast_wizard_disconnected"));
+    for (const QString &shown : shownToasts())
+        for (const QString &part : shown.split(QStringLiteral(" / ")))
+            EXPECT_FALSE(isEnglishOnly(part)) << shown.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // both sample formats, an activity day, a sleep result, sleep scores, 24/7 heart rate and nightly
 // recovery), picked as a zip file and then as a folder, and imported by the Polar export driver
 // on a worker over the stores that start-up registered.
+#include "core/foundation/l10n/texts/integration_page_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 #include "features/integrations/polar/history_file_parsing/polar_history_data_parse_and_save.h"
 #include "features/integrations/polar/polar_integration_info_controller.h"
 #include "features/integrations/sync_loading_controller.h"
@@ -14,6 +16,7 @@
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_connection.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
@@ -135,6 +138,7 @@ protected:
     void TearDown() override
     {
         setPolarExportPickers({}, {});
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
         AppCompositionTest::TearDown();
     }
 
@@ -568,6 +572,55 @@ TEST_F(PolarExportImportComposition, a_run_that_finds_no_new_data_ends_the_dialo
         dismissDialog(content);
     }
     service<ThemeController>()->setDarkMode(false);
+}
+
+// Under the Finnish choice the run's progress lines and its toasts are the catalogue's Finnish.
+TEST_F(PolarExportImportComposition, the_import_reports_its_progress_in_finnish)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    auto locale = service<LocaleProvider>();
+    ASSERT_NE(locale, nullptr);
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("fi")).isSuccess());
+    ASSERT_TRUE(waitUntil([] { return AppLocalizations::current().localeName() == "fi"; }));
+    const AppLocalizations &fi = AppLocalizations::current();
+    auto c = service<PolarIntegrationInfoController>();
+    ASSERT_NE(c, nullptr);
+    const QString zip = exportZip();
+    setPolarExportPickers([zip] { return std::optional(zip); }, [] { return std::nullopt; });
+    PolarHistoryImportDialogContent *content = openFromThePage();
+    ASSERT_NE(content, nullptr);
+    click(content->selectButton());
+    content->allDatesCheckbox()->click();
+    settle();
+    ASSERT_TRUE(content->startButton()->isEnabled());
+    bool finished = false;
+    QStringList statuses;
+    QObject guard;
+    QObject::connect(c.get(), &PolarIntegrationInfoController::importFinished, &guard,
+        [&finished] { finished = true; });
+    QObject::connect(c.get(), &PolarIntegrationInfoController::changed, &guard, [&] {
+        if (c->isImporting() && !statuses.contains(c->importStatusText()))
+            statuses << c->importStatusText();
+    });
+    clearShownToasts();
+    QTest::mouseClick(
+        content->startButton(), Qt::LeftButton, {}, content->startButton()->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 180000));
+    settle();
+    const QString all = statuses.join(u"\n");
+    EXPECT_TRUE(statuses.contains(fi(l10n::importDiscovering))) << all.toStdString();
+    EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [&](const QString &line) {
+        return line.startsWith(fi(l10n::importProcessing).chopped(3));
+    })) << all.toStdString();
+    for (const QString &line : statuses)
+        for (const char *english : {"Discovering", "Processing", "Preparing"})
+            EXPECT_FALSE(line.contains(QLatin1String(english))) << line.toStdString();
+    EXPECT_TRUE(waitForToast(fi(l10n::hiStartedTitle), fi(l10n::hiPolarStarted)))
+        << shownToasts().join(u"\n").toStdString();
+    EXPECT_TRUE(waitForToastContaining(fi(l10n::hiCompleteTitle)))
+        << shownToasts().join(u"\n").toStdString();
+    dismissDialog(content);
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
 }
 
 } // namespace velmora::test::polar_export

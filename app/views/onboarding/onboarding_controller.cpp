@@ -1,6 +1,7 @@
 #include "views/onboarding/onboarding_controller.h"
 
 #include "core/foundation/l10n/texts/integrations_texts.h"
+#include "core/foundation/l10n/texts/toast_texts.h"
 
 #include "core/foundation/l10n/texts/assistant_page_texts.h"
 
@@ -249,7 +250,7 @@ void OnboardingController::completeOnboarding(
     auto holder = m_services.athleteSettings;
     if (!holder) {
         if (done)
-            done(Failure(QStringLiteral("The athlete profile is not available")));
+            done(Failure(tx(l10n::toastNoAthleteProfile)));
         return;
     }
     m_isCompleting = true;
