@@ -8,8 +8,10 @@
 #include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/catalogue.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/date_menu_texts.h"
 #include "core/foundation/l10n/texts/sleep_texts.h"
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/planning/planned_training_session_repository.h"
@@ -22,6 +24,7 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
+#include "kit/ui_kit/dashboard/lanes/dashboard_widget_frame.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
@@ -31,6 +34,7 @@
 #include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_widget.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
 #include "shell/navigation/base_navigation.h"
+#include "models/widget_models/uuid_text.h"
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -48,6 +52,8 @@
 #include "views/custom_scripts/settings_custom_scripts_page.h"
 #include "views/date_menu/default_date_context_menu.h"
 #include "views/home/dialogs/dashboard_dialogs.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
+#include "views/home_tiles/widget_add/add_edit_widget_rules.h"
 #include "views/onboarding/onboarding_controller.h"
 #include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/planning/planning_calendar_views.h"
@@ -456,10 +462,15 @@ bool isFinnishMonthName(const QString &word)
     return names.contains(word);
 }
 
+/// A metric as the query language names it ("training.distance"), which the metric pickers
+/// show as it is.
+const QRegularExpression kMetricVariable(QStringLiteral(R"(^[a-z]+(\.[a-z0-9_]+)+$)"));
+
 bool notFromTheCatalogue(const QString &text)
 {
     return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch()
-        || isFinnishMonthName(text) || storedNames().contains(text);
+        || kMetricVariable.match(text).hasMatch() || isFinnishMonthName(text)
+        || storedNames().contains(text);
 }
 
 /// A text put together from catalogue texts and data ("joulukuu 2026"): every word is one.
@@ -539,11 +550,17 @@ struct Stop
     const char *waitFor = nullptr;
     /// The text field (or the field in the control) by object name whose context menu is opened.
     const char *contextMenu = nullptr;
+    /// The editor of the dashboard's first tile of this kind, opened from the tile's menu in
+    /// the dashboard's edit mode.
+    std::optional<WidgetView> editTile {};
 };
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
 /// them to fail, so a page that has been finished must leave this list.
-const QStringList kPagesNotYetInFinnish {};
+const QStringList kPagesNotYetInFinnish {QStringLiteral("tile kinds dashboard"),
+    QStringLiteral("goal editor"), QStringLiteral("table editor"), QStringLiteral("map editor"),
+    QStringLiteral("progress calendar editor"), QStringLiteral("clock graph editor"),
+    QStringLiteral("calendar editor")};
 
 /// What a user reaches that this check does not open yet, so its texts are unchecked.
 const QStringList kNotCheckedYet {};
@@ -553,6 +570,22 @@ const QStringList kNotCheckedYet {};
 QString premadeName(const QString &templateId)
 {
     return premadeTemplateDisplayName(templateId, QStringLiteral("fi"));
+}
+
+/// A dashboard of the kinds of tile the premade ones lack, named as a Finnish user names it.
+QString tileKindsName()
+{
+    return lookupAppLocalizations(QStringLiteral("fi"))(l10n::weKindClockGraph);
+}
+
+/// The editor of a tile of the dashboard, as its menu in edit mode opens it.
+Stop tileEditor(const char *name, const QString &dashboard, WidgetView kind)
+{
+    return {.name = QString::fromLatin1(name),
+        .page = page::home,
+        .restore = {"edit_dashboard_button"},
+        .dashboard = dashboard,
+        .editTile = kind};
 }
 
 const Stop kStops[] = {
@@ -667,6 +700,20 @@ const Stop kStops[] = {
         .page = page::home,
         .press = {"select_file_button"},
         .details = Stop::Details::importDashboard},
+    // The editors of the tiles, each kind's from its tile.
+    {.name = QStringLiteral("tile kinds dashboard"),
+        .page = page::home,
+        .dashboard = tileKindsName()},
+    tileEditor("clock graph editor", tileKindsName(), WidgetView::clockGraph),
+    tileEditor("calendar editor", tileKindsName(), WidgetView::basicCalendar),
+    tileEditor("graph editor", premadeName(kPremadeCycling), WidgetView::chart),
+    tileEditor("value editor", premadeName(kPremadeCycling), WidgetView::statCard),
+    tileEditor("goal editor", premadeName(kPremadeRunning), WidgetView::progressBar),
+    tileEditor("table editor", premadeName(kPremadeRunning), WidgetView::table),
+    tileEditor("map editor", premadeName(kPremadeRunning), WidgetView::sessionMap),
+    // Last, so that the next visit of the home page shows the sleep dashboard as before.
+    tileEditor(
+        "progress calendar editor", premadeName(kPremadeSleep), WidgetView::progressCalendar),
 };
 
 class FinnishEverywhere : public AppCompositionTest
@@ -695,6 +742,8 @@ protected:
         EXPECT_NE(showPage(stop.page), nullptr) << stop.name.toStdString();
         if (!stop.dashboard.isEmpty())
             showDashboard(stop.dashboard);
+        if (stop.editTile)
+            openTileEditor(*stop.editTile);
         if (stop.details == Stop::Details::schedule)
             openScheduling();
         if (stop.details == Stop::Details::link)
@@ -969,11 +1018,76 @@ protected:
         AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
         ASSERT_EQ(premade.size(), size_t(3));
         bool done = false;
-        home->addDashboards({{premadeName(kPremadeRunning), premade[0].second},
-                                {premadeName(kPremadeCycling), premade[1].second},
-                                {premadeName(kPremadeSleep), premade[2].second}},
+        home->addDashboards(
+            {{premadeName(kPremadeRunning), premade[0].second},
+                {premadeName(kPremadeCycling), premade[1].second},
+                {premadeName(kPremadeSleep), premade[2].second}, {tileKindsName(), tileKinds()}},
             [&] { done = true; });
         ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
+    /// One tile of each kind the premade dashboards have none of, as the widget dialog makes
+    /// them, titled in Finnish; the calendar in each of its views.
+    static std::vector<VelmoraWidgetSpecV2> tileKinds()
+    {
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+        std::vector<VelmoraWidgetSpecV2> tiles;
+        const auto add
+            = [&](WidgetView view, int64_t x, int64_t y, WidgetPresentationPtr presentation = {}) {
+                  VelmoraWidgetSpecV2 w = documentForView(
+                      newDialogWidget(std::nullopt, std::nullopt, newUuidV4()), view);
+                  WidgetLayout layout = w.layout();
+                  layout.x = x;
+                  layout.y = y;
+                  layout.width = 4;
+                  layout.height = 4;
+                  tiles.push_back(w.copyWith({.title = widgetTypeDisplayName(view),
+                      .layout = layout,
+                      .presentation = presentation ? presentation : w.presentation()}));
+              };
+        const auto calendarIn = [](BasicCalendarViewMode mode) {
+            auto p = std::make_shared<BasicCalendarPresentation>();
+            p->viewMode = mode;
+            return p;
+        };
+        add(WidgetView::clockGraph, 0, 0);
+        add(WidgetView::basicCalendar, 4, 0);
+        add(WidgetView::basicCalendar, 8, 0, calendarIn(BasicCalendarViewMode::week));
+        add(WidgetView::basicCalendar, 0, 4, calendarIn(BasicCalendarViewMode::day));
+        add(WidgetView::performanceManagement, 4, 4);
+        add(WidgetView::recentSleep, 8, 4);
+        AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+        return tiles;
+    }
+
+    /// Opens the dashboard's edit mode and the editor of its first tile of the kind from the
+    /// tile's menu.
+    void openTileEditor(WidgetView kind)
+    {
+        pressControl("edit_dashboard_button");
+        DashboardWidgetWithActionButtons *tile = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            tile = nullptr;
+            for (auto *t : window()->findChildren<DashboardWidgetWithActionButtons *>())
+                if (!tile && t->isVisible() && t->document().view() == kind)
+                    tile = t;
+            return tile && tile->actionButton()->isVisible();
+        })) << "no tile of the kind in edit mode";
+        QTest::mouseClick(
+            tile->actionButton(), Qt::LeftButton, {}, tile->actionButton()->rect().center());
+        settle();
+        QWidget *edit = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget *row : window()->findChildren<QWidget *>())
+                if (row->isVisible() && row->property("menuLabel").toString() == tx(l10n::tileEdit))
+                    edit = row;
+            return edit != nullptr;
+        })) << "the tile's menu has no edit entry";
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        ASSERT_TRUE(waitUntil([&] {
+            auto *dialog = window()->findChild<AddEditWidgetDialog *>();
+            return dialog && dialog->isVisible();
+        })) << "the tile's editor did not open";
     }
 
     /// The dashboard on the home page, its tiles filled in and their charts painted.
@@ -1272,14 +1386,21 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     settle();
 
     RecordProperty("not_checked_yet", kNotCheckedYet.join(QStringLiteral("; ")).toStdString());
-    QHash<QString, QSet<QString>> englishWindow;
+    // VELMORA_FINNISH_ONLY="stop,stop" visits only those stops, to look at a few quickly.
+    const QStringList only = QString::fromLocal8Bit(qgetenv("VELMORA_FINNISH_ONLY"))
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    std::vector<Stop> stops;
     for (const Stop &stop : kStops)
+        if (only.isEmpty() || only.contains(stop.name))
+            stops.push_back(stop);
+    QHash<QString, QSet<QString>> englishWindow;
+    for (const Stop &stop : stops)
         for (const Shown &s : visit(stop))
             englishWindow[stop.name].insert(s.text);
 
     // Chosen while the window is open: every page follows at once.
     choose("fi");
-    for (const Stop &stop : kStops)
+    for (const Stop &stop : stops)
         expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after the switch");
 
     // And the program starts in Finnish the next time.
@@ -1288,7 +1409,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
     service<ThemeController>()->setDarkMode(darkGrabs());
     window()->resize(kWidth, kHeight);
     settle();
-    for (const Stop &stop : kStops)
+    for (const Stop &stop : stops)
         expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after a restart");
 }
 

@@ -13,6 +13,7 @@
 #include "core/foundation/l10n/texts/dates_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 #include "core/foundation/l10n/texts/graph_view_texts.h"
 #include "core/foundation/l10n/texts/import_texts.h"
 #include "core/foundation/l10n/texts/manual_input_texts.h"
@@ -147,6 +148,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::commandPaletteTexts);
         append(texts, l10n::qtWidgetTexts);
         append(texts, l10n::storageErrorTexts);
+        append(texts, l10n::graphEditorTexts);
         return texts;
     }();
     return all;
@@ -166,6 +168,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         append(plurals, l10n::noticePlurals);
         append(plurals, l10n::chartPlurals);
         append(plurals, l10n::syncPlurals);
+        append(plurals, l10n::graphEditorPlurals);
         return plurals;
     }();
     return all;

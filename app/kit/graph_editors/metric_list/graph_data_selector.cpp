@@ -1,4 +1,5 @@
 #include "kit/graph_editors/metric_list/graph_data_selector.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 #include "kit/graph_editors/metric_list/graph_data_selector_controls.h"
 
 #include "core/foundation/logger.h"
@@ -191,7 +192,7 @@ void GraphDataSelector::toggleVisualizations()
     }
     auto *box = new QWidget();
     auto *col = new QVBoxLayout(box);
-    col->addWidget(makeSectionTitle(QStringLiteral("Visualizations"), box, false));
+    col->addWidget(makeSectionTitle(tx(l10n::geVisualizations), box, false));
     QPointer<GraphDataSelector> self = this;
     Report report = [self](const VelmoraVariable &v) {
         if (self)
@@ -212,7 +213,7 @@ void GraphDataSelector::toggleExtraVisualizations()
     }
     auto *box = new QWidget();
     auto *col = new QVBoxLayout(box);
-    col->addWidget(makeSectionTitle(QStringLiteral("Extra Visualizations"), box, false));
+    col->addWidget(makeSectionTitle(tx(l10n::geExtraVisualizations), box, false));
     col->addWidget(makeLimitEditor());
     m_extraPopover = openAnchoredPopover(m_extraButton ? m_extraButton : this, box, 560, true,
         QStringLiteral("extra_visualizations_popover"));
@@ -359,28 +360,28 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
             if (cb.onMoveUp)
                 cb.onMoveUp();
         },
-        QStringLiteral("Move up"), 16, primary));
+        tx(l10n::geMoveUp), 16, primary));
     wrap->addWidget(new VelmoraIconButton(
         glyph::arrowDown,
         [cb] {
             if (cb.onMoveDown)
                 cb.onMoveDown();
         },
-        QStringLiteral("Move down"), 16, primary));
+        tx(l10n::geMoveDown), 16, primary));
     wrap->addWidget(new VelmoraIconButton(
         glyph::copy,
         [cb, v] {
             if (cb.onCopy)
                 cb.onCopy(v);
         },
-        QStringLiteral("Copy metric"), 16, primary));
+        tx(l10n::geCopyMetric), 16, primary));
     wrap->addWidget(new VelmoraIconButton(
         glyph::trash2,
         [cb, v] {
             if (cb.onRemove)
                 cb.onRemove(v);
         },
-        QStringLiteral("Remove metric"), 16, primary));
+        tx(l10n::geRemoveMetric), 16, primary));
     if (!composite) {
         wrap->addWidget(metricPicker(
             metricOptions(), v.metric,
@@ -389,14 +390,14 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
                     self->chooseMetric(m);
             },
             primary, false));
-        wrap->addWidget(calcDropdown(v, m_in.configuration.xAxisType, report,
-            QStringLiteral("Calc type"), QStringLiteral("Calc type"), primary));
+        wrap->addWidget(calcDropdown(v, m_in.configuration.xAxisType, report, tx(l10n::geCalcType),
+            tx(l10n::geCalcType), primary));
     }
     if (box && !child)
         wrap->addWidget(graphTypeDropdown(v, report, primary));
     if (!composite)
         wrap->addWidget(makeColorSwatch(
-            m_shownColor, QStringLiteral("Change color"),
+            m_shownColor, tx(l10n::geChangeColor),
             [self] {
                 if (self)
                     self->openColorDialog();
@@ -408,7 +409,7 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
             if (self)
                 self->toggleDetails();
         },
-        m_detailsShown ? QStringLiteral("Show less") : QStringLiteral("Show more"), 16, primary);
+        m_detailsShown ? tx(l10n::geShowLess) : tx(l10n::geShowMore), 16, primary);
     toggle->setObjectName(QStringLiteral("details_toggle"));
     wrap->addWidget(toggle);
     into->addWidget(primary);
@@ -425,27 +426,30 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
             m_nameField, v, [self] { return self ? self->m_in.variable : VelmoraVariable {}; },
             report, details));
     if (box && !child) {
-        basics.push_back(ySideDropdown(v, report, QStringLiteral("Y-Axis"), details));
-        basics.push_back(xSideDropdown(v, report, QStringLiteral("X-Axis"), details));
+        basics.push_back(ySideDropdown(v, report, tx(l10n::geYAxis), details));
+        basics.push_back(xSideDropdown(v, report, tx(l10n::geXAxis), details));
     }
     if (!box && !v.metric.isEmpty()) {
         const QString domain = v.metric.section(QLatin1Char('.'), 0, 0);
         std::vector<QString> entries;
         if (domain == QLatin1String("training") || domain == QLatin1String("sleep"))
             entries = {QStringLiteral("type"), QStringLiteral("integration")};
-        basics.push_back(new VelmoraDropdownButton<QString>(
-            std::nullopt, [v, report](const QString &) { report(v); }, entries, QString(),
-            details));
+        auto *split = new VelmoraDropdownButton<QString>(
+            std::nullopt, [v, report](const QString &) { report(v); }, entries, QString(), details);
+        split->setItemLabel([](const QString &entry) {
+            return entry == QLatin1String("type") ? tx(l10n::geSplitType)
+                                                  : tx(l10n::geSplitIntegration);
+        });
+        basics.push_back(split);
     }
-    if (auto *g = detailGroup(QStringLiteral("Basics"), basics, nullptr, details))
+    if (auto *g = detailGroup(tx(l10n::geBasics), basics, nullptr, details))
         dcol->addWidget(g);
     if (!child) {
         std::vector<QWidget *> display;
         const int count = visualizationCount(v, m_in.coordinatesType);
         auto *vis = new VelmoraOutlinedIconButton(
             glyph::activity,
-            count >= 1 ? QStringLiteral("Visualizations (%1)").arg(count)
-                       : QStringLiteral("Visualizations"),
+            count >= 1 ? tx(l10n::geVisualizationsCount).arg(count) : tx(l10n::geVisualizations),
             [self] {
                 if (self)
                     self->toggleVisualizations();
@@ -458,8 +462,8 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
             const size_t n = m_in.limits.size();
             auto *extra = new VelmoraOutlinedIconButton(
                 glyph::plus,
-                n >= 1 ? QStringLiteral("Extra Visualizations (%1)").arg(n)
-                       : QStringLiteral("Extra Visualizations"),
+                n >= 1 ? tx(l10n::geExtraVisualizationsCount).arg(n)
+                       : tx(l10n::geExtraVisualizations),
                 [self] {
                     if (self)
                         self->toggleExtraVisualizations();
@@ -469,7 +473,7 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
             m_extraButton = extra;
             display.push_back(extra);
         }
-        if (auto *g = detailGroup(QStringLiteral("Display"), display, nullptr, details))
+        if (auto *g = detailGroup(tx(l10n::geDisplay), display, nullptr, details))
             dcol->addWidget(g);
     }
     std::vector<QWidget *> data;
@@ -480,9 +484,7 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
                 if (self)
                     self->pressTimeRangeButton();
             },
-            v.timeRange ? QStringLiteral("Clear metric-specific time range")
-                        : QStringLiteral("Set metric-specific time range"),
-            16, details);
+            v.timeRange ? tx(l10n::geClearOwnRange) : tx(l10n::geSetOwnRange), 16, details);
         time->setObjectName(QStringLiteral("time_range_button"));
         data.push_back(time);
     }
@@ -501,15 +503,14 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
                 if (self)
                     self->toggleFilterPopover();
             },
-            v.filters.empty() ? QStringLiteral("Add metric specific filters")
-                              : QStringLiteral("Metric specific filters active"),
-            16, details);
+            v.filters.empty() ? tx(l10n::geAddOwnFilters) : tx(l10n::geOwnFiltersActive), 16,
+            details);
         filter->setObjectName(QStringLiteral("filter_button"));
         m_filterButton = filter;
         data.push_back(filter);
     }
     QWidget *footer = v.filters.empty() ? nullptr : filterChips(v, report, details);
-    if (auto *g = detailGroup(QStringLiteral("Data"), data, footer, details))
+    if (auto *g = detailGroup(tx(l10n::geData), data, footer, details))
         dcol->addWidget(g);
     into->addWidget(details);
 }
@@ -539,11 +540,11 @@ void GraphDataSelector::buildChildren(QVBoxLayout *into)
         auto *head = new QWidget(m_childrenBox);
         auto *h = new QHBoxLayout(head);
         h->setContentsMargins(0, 0, 0, 0);
-        auto *title = new QLabel(
-            QStringLiteral("%1 (%2)")
-                .arg(range ? QStringLiteral("Range metrics") : QStringLiteral("Child metrics"))
-                .arg(p.children.size()),
-            head);
+        auto *title
+            = new QLabel(QStringLiteral("%1 (%2)")
+                             .arg(range ? tx(l10n::geRangeMetrics) : tx(l10n::geChildMetrics))
+                             .arg(p.children.size()),
+                head);
         title->setObjectName(QStringLiteral("children_title"));
         h->addWidget(title);
         if (canAddChild(p)) {
@@ -553,8 +554,7 @@ void GraphDataSelector::buildChildren(QVBoxLayout *into)
                     if (self)
                         self->addChild();
                 },
-                range ? QStringLiteral("Add range metric") : QStringLiteral("Add child metric"), 16,
-                head);
+                range ? tx(l10n::geAddRangeMetric) : tx(l10n::geAddChildMetric), 16, head);
             add->setObjectName(QStringLiteral("add_child"));
             h->addWidget(add);
         }

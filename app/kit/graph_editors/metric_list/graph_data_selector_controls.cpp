@@ -1,9 +1,11 @@
 #include "kit/graph_editors/metric_list/graph_data_selector_controls.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 
 #include "core/foundation/logger.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
 #include "kit/filter_editors/velmora_filter_chip.h"
+#include "kit/graph_editors/editor_choice_texts.h"
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
 #include "kit/graph_editors/metric_list/graph_variable_list.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
@@ -37,7 +39,7 @@ QWidget *metricPicker(const std::vector<VelmoraQuerableMetric> &options, const Q
     std::function<void(const VelmoraQuerableMetric &)> onChosen, QWidget *parent, bool fullWidth)
 {
     QuerableMetricsDropdownOptions o;
-    o.label = QStringLiteral("Metric");
+    o.label = tx(l10n::geMetric);
     o.showLabel = true;
     o.metrics = options;
     o.selectedMetric = selectedMetricOption(options, metric);
@@ -56,7 +58,7 @@ QWidget *calcDropdown(const VelmoraVariable &v, XAxisType axis, const Report &re
         v.calculationType,
         [v, report](const CalculationType &c) { report(v.copyWith({.calculationType = c})); },
         availableCalculationTypes(axis), placeholder, parent);
-    d->setItemLabel([](const CalculationType &c) { return enumName(c); });
+    d->setItemLabel(calculationTypeText);
     d->setLabel(label);
     d->setObjectName(QStringLiteral("calc_type"));
     return d;
@@ -66,9 +68,9 @@ QWidget *graphTypeDropdown(const VelmoraVariable &v, const Report &report, QWidg
 {
     auto *d = new VelmoraDropdownButton<GraphType>(
         v.type, [v, report](const GraphType &t) { report(v.copyWith({.type = t})); },
-        allGraphTypes(), QStringLiteral("Graph type"), parent);
+        allGraphTypes(), tx(l10n::geGraphTypePlaceholder), parent);
     d->setItemLabel(graphTypeLabel);
-    d->setLabel(QStringLiteral("Visualization"));
+    d->setLabel(tx(l10n::geVisualization));
     d->setObjectName(QStringLiteral("graph_type"));
     return d;
 }
@@ -78,9 +80,9 @@ QWidget *ySideDropdown(
 {
     auto *d = new VelmoraDropdownButton<YAxisSide>(
         v.yAxisSide, [v, report](const YAxisSide &s) { report(v.copyWith({.yAxisSide = s})); },
-        {YAxisSide::left, YAxisSide::right}, QStringLiteral("Y-Axis Side"), parent);
+        {YAxisSide::left, YAxisSide::right}, tx(l10n::geYAxisSide), parent);
     d->setItemLabel([](const YAxisSide &s) {
-        return s == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right");
+        return s == YAxisSide::left ? tx(l10n::geLeft) : tx(l10n::geRight);
     });
     d->setLabel(label);
     d->setObjectName(QStringLiteral("y_axis_side"));
@@ -92,9 +94,9 @@ QWidget *xSideDropdown(
 {
     auto *d = new VelmoraDropdownButton<XAxisSide>(
         v.xAxisSide, [v, report](const XAxisSide &s) { report(v.copyWith({.xAxisSide = s})); },
-        {XAxisSide::bottom, XAxisSide::top}, QStringLiteral("X-Axis Side"), parent);
+        {XAxisSide::bottom, XAxisSide::top}, tx(l10n::geXAxisSide), parent);
     d->setItemLabel([](const XAxisSide &s) {
-        return s == XAxisSide::bottom ? QStringLiteral("Bottom") : QStringLiteral("Top");
+        return s == XAxisSide::bottom ? tx(l10n::geBottom) : tx(l10n::geTop);
     });
     d->setLabel(label);
     d->setObjectName(QStringLiteral("x_axis_side"));
@@ -116,7 +118,7 @@ QWidget *keptNameField(QPointer<VelmoraSaveableTextField> &kept, const VelmoraVa
         [current, report](const QString &text) { report(current().copyWith({.name = text})); }, 220,
         parent);
     f->setObjectName(QStringLiteral("display_name"));
-    f->setToolTip(QStringLiteral("Use custom name"));
+    f->setToolTip(tx(l10n::geUseCustomName));
     kept = f;
     return f;
 }
@@ -127,7 +129,7 @@ QWidget *nameField(const VelmoraVariable &v, const Report &report, QWidget *pare
         v.name, [v, report](const QString &text) { report(v.copyWith({.name = text})); }, 220,
         parent);
     f->setObjectName(QStringLiteral("display_name"));
-    f->setToolTip(QStringLiteral("Use custom name"));
+    f->setToolTip(tx(l10n::geUseCustomName));
     return f;
 }
 
@@ -163,8 +165,8 @@ QWidget *filterPopoverContent(const VelmoraVariable &v, const Report &report,
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout();
-    head->addWidget(makeSectionTitle(QStringLiteral("Metric specific Filters"), box, false), 1);
-    head->addWidget(new VelmoraIconButton(glyph::x, close, QStringLiteral("Close"), 16, box));
+    head->addWidget(makeSectionTitle(tx(l10n::geOwnFilters), box, false), 1);
+    head->addWidget(new VelmoraIconButton(glyph::x, close, tx(l10n::geClose), 16, box));
     col->addLayout(head);
     // Each change goes out at once; the popover's "Apply" only closes.
     auto *input = new FilterInput(
@@ -177,7 +179,7 @@ QWidget *filterPopoverContent(const VelmoraVariable &v, const Report &report,
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
     buttons->addWidget(new VelmoraTextButton(
-        QStringLiteral("Use global filters"),
+        tx(l10n::geUseGlobalFilters),
         [v, report, close] {
             VelmoraVariable n = v;
             n.filters.clear();
@@ -185,7 +187,7 @@ QWidget *filterPopoverContent(const VelmoraVariable &v, const Report &report,
             close();
         },
         box));
-    buttons->addWidget(new VelmoraButton(QStringLiteral("Apply"), close, box));
+    buttons->addWidget(new VelmoraButton(tx(l10n::geApply), close, box));
     col->addLayout(buttons);
     return box;
 }

@@ -1,4 +1,5 @@
 #include "kit/graph_editors/metric_list/graph_editor_rules.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 
 #include "kit/ui_kit/snackbar/toast_timer.h"
 
@@ -69,25 +70,25 @@ QString graphTypeLabel(GraphType type)
 {
     switch (type) {
     case GraphType::line:
-        return QStringLiteral("Line");
+        return tx(l10n::geTypeLine);
     case GraphType::smoothLine:
-        return QStringLiteral("Smooth line");
+        return tx(l10n::geTypeSmoothLine);
     case GraphType::bar:
-        return QStringLiteral("Bar");
+        return tx(l10n::geTypeBar);
     case GraphType::area:
-        return QStringLiteral("Area");
+        return tx(l10n::geTypeArea);
     case GraphType::point:
-        return QStringLiteral("Point");
+        return tx(l10n::geTypePoint);
     case GraphType::range:
-        return QStringLiteral("Range");
+        return tx(l10n::geTypeRange);
     case GraphType::stackedBar:
-        return QStringLiteral("Stacked bar");
+        return tx(l10n::geTypeStackedBar);
     case GraphType::stackedBar100:
-        return QStringLiteral("Stacked bar 100%");
+        return tx(l10n::geTypeStackedBar100);
     case GraphType::stackedArea:
-        return QStringLiteral("Stacked area");
+        return tx(l10n::geTypeStackedArea);
     case GraphType::stackedArea100:
-        return QStringLiteral("Stacked area 100%");
+        return tx(l10n::geTypeStackedArea100);
     }
     return {};
 }
@@ -108,11 +109,10 @@ std::vector<XAxisType> allXAxisTypes()
 QString compositeParentTitle(const VelmoraVariable &variable)
 {
     const size_t n = variable.children.size();
-    QString noun = variable.type == GraphType::range ? QStringLiteral("range metric")
-                                                     : QStringLiteral("child metric");
-    if (n != 1)
-        noun += QLatin1Char('s');
-    return QStringLiteral("%1 (%2 %3)").arg(graphTypeLabel(variable.type)).arg(n).arg(noun);
+    const QString count = tx(
+        variable.type == GraphType::range ? l10n::geRangeMetricCount : l10n::geChildMetricCount,
+        int64_t(n));
+    return QStringLiteral("%1 (%2)").arg(graphTypeLabel(variable.type), count);
 }
 
 QString compactSelectorTitle(const VelmoraVariable &variable, bool isChildRow)
@@ -123,7 +123,7 @@ QString compactSelectorTitle(const VelmoraVariable &variable, bool isChildRow)
         return variable.name;
     if (!variable.metric.isEmpty())
         return variable.metric;
-    return QStringLiteral("Select metric");
+    return tx(l10n::geSelectMetric);
 }
 
 QString mobileVariableDisplayName(const VelmoraVariable &variable, bool isChildRow)
@@ -139,12 +139,12 @@ std::vector<OverlaySwitch> availableOverlaySwitches(GraphType type, CoordinatesT
     const bool box = coordinates == CoordinatesType::box;
     std::vector<OverlaySwitch> out;
     if (!composite && box)
-        out.push_back({QStringLiteral("Show average"), &VelmoraVariable::showAverage});
+        out.push_back({tx(l10n::geShowAverage), &VelmoraVariable::showAverage});
     if (!composite)
-        out.push_back({QStringLiteral("Show moving average"), &VelmoraVariable::showMovingAverage});
+        out.push_back({tx(l10n::geShowMovingAverage), &VelmoraVariable::showMovingAverage});
     if (!composite && box)
-        out.push_back({QStringLiteral("Show linear trendline"), &VelmoraVariable::showLinearTrend});
-    out.push_back({QStringLiteral("Show label"), &VelmoraVariable::showLabel});
+        out.push_back({tx(l10n::geShowLinearTrend), &VelmoraVariable::showLinearTrend});
+    out.push_back({tx(l10n::geShowLabel), &VelmoraVariable::showLabel});
     return out;
 }
 
@@ -317,11 +317,11 @@ QString mobileWidgetHeightLabel(MobileWidgetHeight height)
 {
     switch (height) {
     case MobileWidgetHeight::compact:
-        return QStringLiteral("Compact");
+        return tx(l10n::geCompact);
     case MobileWidgetHeight::normal:
-        return QStringLiteral("Normal");
+        return tx(l10n::geHeightNormal);
     case MobileWidgetHeight::tall:
-        return QStringLiteral("Tall");
+        return tx(l10n::geHeightTall);
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include "kit/graph_editors/metric_list/graph_editor_widgets.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 
 #include "core/foundation/registry/service_registry.h"
 #include "kit/query_pickers/input/queryable_metrics_source.h"
@@ -54,7 +55,7 @@ void showGraphColorDialog(QWidget *context, const QColor &start,
     std::function<void(const QColor &)> onPick, std::function<void(bool saved)> onClosed)
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Select a color");
+    options.title = tx(l10n::geSelectColor);
     options.maxWidth = 800;
     auto content = [start, onPick](QWidget *parent, DialogCloser<bool>) -> QWidget * {
         // Embedded, never run modally: the kit's layer is the modal.
@@ -73,10 +74,8 @@ void showGraphColorDialog(QWidget *context, const QColor &start,
         return picker;
     };
     VelmoraDialog::show<bool>(context, content, options,
-        {VelmoraDialogAction<bool> {
-             QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            VelmoraDialogAction<bool> {
-                QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+        {VelmoraDialogAction<bool> {tx(l10n::geCancel), false, VelmoraDialogActionStyle::cancel},
+            VelmoraDialogAction<bool> {tx(l10n::geSave), true, VelmoraDialogActionStyle::primary}},
         [onClosed](std::optional<bool> saved) {
             if (onClosed)
                 onClosed(saved.value_or(false));

@@ -1,4 +1,6 @@
 #include "kit/graph_editors/metric_list/graph_limit_controls.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
+#include "kit/graph_editors/editor_choice_texts.h"
 
 #include "kit/query_pickers/input/column_selector.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -23,7 +25,7 @@ namespace velmora::limit_controls {
 
 QString limitTypeName(const LimitType &t)
 {
-    return t == LimitType::moreThan ? QStringLiteral("moreThan") : QStringLiteral("lessThan");
+    return limitTypeText(t);
 }
 
 namespace {
@@ -44,7 +46,7 @@ VelmoraDropdownButton<LimitType> *makeTypeDropdown(std::optional<LimitType> valu
 VelmoraButton *makeColorButton(
     const QColor &color, std::function<void()> onPressed, QWidget *parent)
 {
-    auto *b = new VelmoraButton(QStringLiteral("Color"), std::move(onPressed), parent);
+    auto *b = new VelmoraButton(tx(l10n::geColor), std::move(onPressed), parent);
     b->setBackgroundColor(color);
     b->setObjectName(QStringLiteral("limit_color_button"));
     return b;
@@ -63,7 +65,7 @@ VelmoraDenseTextField *makeValueField(const QString &text,
     const QString &error)
 {
     TextInputOptions o;
-    o.label = QStringLiteral("Value");
+    o.label = tx(l10n::geValue);
     o.onChanged = std::move(onChanged);
     o.width = width;
     o.errorText = error;

@@ -1,4 +1,5 @@
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 #include "kit/graph_editors/metric_list/graph_limit_controls.h"
 
 #include "kit/query_pickers/input/column_selector.h"
@@ -210,7 +211,7 @@ void GraphLimitEditor::openEditDialog(size_t position)
     QPointer<GraphLimitEditor> self = this;
     const GraphLimit limit = m_limits[position];
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Edit Visualization");
+    options.title = tx(l10n::geEditVisualization);
     auto content = [self, limit, position](QWidget *parent, DialogCloser<bool>) -> QWidget * {
         auto *box = new QWidget(parent);
         auto *col = new QVBoxLayout(box);
@@ -227,7 +228,7 @@ void GraphLimitEditor::openEditDialog(size_t position)
                 if (self)
                     self->updateLimitType(position, t);
             },
-            QStringLiteral("Type"), 200, box));
+            tx(l10n::geType), 200, box));
         auto *picker = new QColorDialog(box);
         picker->setWindowFlags(Qt::Widget);
         picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog
@@ -242,10 +243,8 @@ void GraphLimitEditor::openEditDialog(size_t position)
         return box;
     };
     VelmoraDialog::show<bool>(this, content, options,
-        {VelmoraDialogAction<bool> {
-             QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            VelmoraDialogAction<bool> {
-                QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+        {VelmoraDialogAction<bool> {tx(l10n::geCancel), false, VelmoraDialogActionStyle::cancel},
+            VelmoraDialogAction<bool> {tx(l10n::geSave), true, VelmoraDialogActionStyle::primary}},
         [self](std::optional<bool> saved) {
             if (!self)
                 return;
@@ -284,7 +283,7 @@ void GraphLimitEditor::rebuild()
     col->setContentsMargins(0, 0, 0, 0);
     m_column->addWidget(m_content);
     if (isNarrowForm()) {
-        const QString label = QStringLiteral("Extra visualizations (%1)").arg(m_limits.size());
+        const QString label = tx(l10n::geExtraVisualizationsLower).arg(m_limits.size());
         auto *button = new VelmoraOutlinedIconButton(
             glyph::plus, label, [this] { showMobileBottomSheet(); }, m_content);
         button->setObjectName(QStringLiteral("limit_sheet_button"));
@@ -320,12 +319,11 @@ void GraphLimitEditor::buildWide(QVBoxLayout *into)
         h->addWidget(field);
         h->addWidget(makeTypeDropdown(
             l.type(), [this, i](const LimitType &t) { updateLimitType(i, t); },
-            QStringLiteral("type"), 120, row));
+            tx(l10n::geTypeLower), 120, row));
         h->addWidget(makeColorButton(
             QColor::fromRgba(l.colorArgb()), [this, i] { openLimitColorDialog(i); }, row));
         auto *remove = new VelmoraIconButton(
-            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove visualization"),
-            16, row);
+            glyph::trash2, [this, i] { removeLimit(i); }, tx(l10n::geRemoveVisualization), 16, row);
         remove->setObjectName(QStringLiteral("remove_limit"));
         h->addWidget(remove);
         wrap->addWidget(row);
@@ -335,7 +333,7 @@ void GraphLimitEditor::buildWide(QVBoxLayout *into)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
     TextInputOptions o;
-    o.label = QStringLiteral("Value");
+    o.label = tx(l10n::geValue);
     o.width = 80;
     o.heightPx = 32;
     o.onChanged = [this](const QString &t) { setNewValueText(t); };
@@ -354,12 +352,11 @@ void GraphLimitEditor::buildWide(QVBoxLayout *into)
     m_newField->setProperty("hasError", !m_draft.error.isEmpty());
     h->addWidget(m_newField);
     h->addWidget(makeTypeDropdown(
-        m_draft.type, [this](const LimitType &t) { setNewType(t); }, QStringLiteral("Type"), 120,
-        next));
+        m_draft.type, [this](const LimitType &t) { setNewType(t); }, tx(l10n::geType), 120, next));
     h->addWidget(makeColorButton(
         m_draft.color, [this] { openNewLimitColorDialog(); }, next));
     auto *add = new VelmoraIconButton(
-        glyph::plus, [this] { addLimit(); }, QStringLiteral("Add Visualization"), 16, next);
+        glyph::plus, [this] { addLimit(); }, tx(l10n::geAddVisualization), 16, next);
     add->setObjectName(QStringLiteral("add_limit"));
     h->addWidget(add);
     wrap->addWidget(next);
@@ -370,7 +367,7 @@ void GraphLimitEditor::showMobileBottomSheet()
 {
     QPointer<GraphLimitEditor> self = this;
     VelmoraPageSheetOptions options;
-    options.title = QStringLiteral("Extra Visualizations");
+    options.title = tx(l10n::geExtraVisualizations);
     options.initialHeightRatio = 0.9;
     options.maxHeightRatio = 0.9;
     VelmoraDialog::showPageSheet<bool>(
@@ -404,7 +401,7 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
 {
     auto *box = new QWidget(parent);
     auto *col = new QVBoxLayout(box);
-    col->addWidget(makeSectionTitle(QStringLiteral("Add New Visualization"), box, false));
+    col->addWidget(makeSectionTitle(tx(l10n::geAddNewVisualization), box, false));
     auto *line = new QHBoxLayout();
     auto *field = makeValueField(
         m_draft.value, [this](const QString &t) { setNewValueText(t); }, box, std::nullopt,
@@ -412,14 +409,13 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
     field->setObjectName(QStringLiteral("sheet_new_limit_value"));
     line->addWidget(field, 1);
     line->addWidget(makeTypeDropdown(
-        m_draft.type, [this](const LimitType &t) { setNewType(t); }, QStringLiteral("Type"), 140,
-        box));
+        m_draft.type, [this](const LimitType &t) { setNewType(t); }, tx(l10n::geType), 140, box));
     col->addLayout(line);
     auto *buttons = new QHBoxLayout();
     buttons->addWidget(makeColorButton(
         m_draft.color, [this] { openNewLimitColorDialog(); }, box));
     auto *add = new VelmoraTextIconButton(
-        glyph::plus, QStringLiteral("Add Visualization"), [this] { addLimit(); }, box);
+        glyph::plus, tx(l10n::geAddVisualization), [this] { addLimit(); }, box);
     add->setObjectName(QStringLiteral("sheet_add_limit"));
     buttons->addWidget(add);
     col->addLayout(buttons);
@@ -435,15 +431,15 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
                                   .arg(QColor::fromRgba(l.colorArgb()).name(QColor::HexArgb)));
         h->addWidget(square);
         auto *texts = new QVBoxLayout();
-        auto *title = new QLabel(QStringLiteral("Value: ") + limitValueText(l.value()), tile);
+        auto *title = new QLabel(tx(l10n::geLimitValueOf).arg(limitValueText(l.value())), tile);
         title->setObjectName(QStringLiteral("limit_tile_title"));
         texts->addWidget(title);
-        texts->addWidget(new QLabel(QStringLiteral("Type: ") + limitTypeName(l.type()), tile));
+        texts->addWidget(new QLabel(tx(l10n::geLimitTypeOf).arg(limitTypeName(l.type())), tile));
         h->addLayout(texts, 1);
         h->addWidget(new VelmoraIconButton(
-            glyph::pencil, [this, i] { openEditDialog(i); }, QStringLiteral("Edit"), 16, tile));
+            glyph::pencil, [this, i] { openEditDialog(i); }, tx(l10n::geEdit), 16, tile));
         h->addWidget(new VelmoraIconButton(
-            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove"), 16, tile));
+            glyph::trash2, [this, i] { removeLimit(i); }, tx(l10n::geRemove), 16, tile));
         col->addWidget(tile);
     }
     col->addStretch(1);

@@ -1,3 +1,4 @@
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
 
 #include "kit/graph_editors/metric_list/graph_limit_controls.h"
@@ -78,7 +79,7 @@ bool NewLimitDraft::setValue(const QString &text)
 std::optional<GraphLimit> NewLimitDraft::take(QColor colorAfter)
 {
     if (value.isEmpty()) {
-        error = QStringLiteral("Required");
+        error = tx(l10n::geRequired);
         return std::nullopt;
     }
     const auto parsed = parseLimitValue(value);

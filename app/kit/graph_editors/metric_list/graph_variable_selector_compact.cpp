@@ -1,3 +1,4 @@
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
 #include "kit/graph_editors/metric_list/graph_data_selector.h"
 #include "kit/graph_editors/metric_list/graph_data_selector_controls.h"
 
@@ -226,14 +227,14 @@ void GraphVariableSelectorCompact::rebuild()
             if (cb.onMoveUp)
                 cb.onMoveUp();
         },
-        QStringLiteral("Move up"), 16, m_header));
+        tx(l10n::geMoveUp), 16, m_header));
     h->addWidget(new VelmoraIconButton(
         glyph::arrowDown,
         [cb] {
             if (cb.onMoveDown)
                 cb.onMoveDown();
         },
-        QStringLiteral("Move down"), 16, m_header));
+        tx(l10n::geMoveDown), 16, m_header));
     auto *title = makeElidedLabel(headerTitle(), m_header);
     title->setObjectName(QStringLiteral("compact_title"));
     // The title opens and closes the card too: "Select metric" leads to the metric picker.
@@ -243,7 +244,7 @@ void GraphVariableSelectorCompact::rebuild()
     h->addWidget(title, 1);
     if (!composite)
         h->addWidget(makeColorSwatch(
-            m_shownColor, QStringLiteral("Change color"),
+            m_shownColor, tx(l10n::geChangeColor),
             [self] {
                 if (self)
                     self->openColorDialog();
@@ -255,21 +256,21 @@ void GraphVariableSelectorCompact::rebuild()
             if (cb.onCopy)
                 cb.onCopy(v);
         },
-        QStringLiteral("Copy metric"), 16, m_header));
+        tx(l10n::geCopyMetric), 16, m_header));
     h->addWidget(new VelmoraIconButton(
         glyph::trash2,
         [cb, v] {
             if (cb.onRemove)
                 cb.onRemove(v);
         },
-        QStringLiteral("Remove metric"), 16, m_header));
+        tx(l10n::geRemoveMetric), 16, m_header));
     auto *toggle = new VelmoraIconButton(
         m_collapsed ? glyph::chevronDown : glyph::chevronUp,
         [self] {
             if (self)
                 self->toggleCollapse();
         },
-        m_collapsed ? QStringLiteral("Expand") : QStringLiteral("Collapse"), 16, m_header);
+        m_collapsed ? tx(l10n::geExpand) : tx(l10n::geCollapse), 16, m_header);
     toggle->setObjectName(QStringLiteral("collapse_toggle"));
     h->addWidget(toggle);
     m_column->addWidget(m_header);
@@ -302,17 +303,17 @@ void GraphVariableSelectorCompact::rebuild()
             },
             m_form, true));
         rows.push_back(calcDropdown(v, m_in.configuration.xAxisType, report,
-            QStringLiteral("Calculation Type"), QStringLiteral("Select calculation type"), m_form));
+            tx(l10n::geCalculationType), tx(l10n::geSelectCalculationType), m_form));
     }
     if (box && !child) {
         rows.push_back(graphTypeDropdown(v, report, m_form));
         rows.push_back(hrow(m_form,
-            {ySideDropdown(v, report, QStringLiteral("Y-Axis"), nullptr),
-                xSideDropdown(v, report, QStringLiteral("X-Axis"), nullptr)}));
+            {ySideDropdown(v, report, tx(l10n::geYAxis), nullptr),
+                xSideDropdown(v, report, tx(l10n::geXAxis), nullptr)}));
     }
     if (!composite) {
         auto *color = new VelmoraButton(
-            QStringLiteral("Color"),
+            tx(l10n::geColor),
             [self] {
                 if (self)
                     self->openColorDialog();
@@ -326,8 +327,7 @@ void GraphVariableSelectorCompact::rebuild()
     form->addWidget(new IosSettingsSection({}, {}, rows, m_form));
     if (!child) {
         auto checks = overlayCheckboxes(v, m_in.coordinatesType, report, m_form);
-        form->addWidget(
-            new IosSettingsSection(QStringLiteral("Visualizations"), {}, checks, m_form));
+        form->addWidget(new IosSettingsSection(tx(l10n::geVisualizations), {}, checks, m_form));
     }
     if (supportsParentOnlyOverlays(v.type) && !child) {
         if (!m_limitEditor) {
@@ -340,7 +340,7 @@ void GraphVariableSelectorCompact::rebuild()
                 m_services);
         }
         form->addWidget(new IosSettingsSection(
-            QStringLiteral("Extra Visualizations"), {}, {m_limitEditor.data()}, m_form));
+            tx(l10n::geExtraVisualizations), {}, {m_limitEditor.data()}, m_form));
     } else if (m_limitEditor) {
         m_limitEditor->deleteLater();
         m_limitEditor = nullptr;
@@ -348,7 +348,7 @@ void GraphVariableSelectorCompact::rebuild()
     if (!composite) {
         std::vector<QWidget *> own;
         if (!v.timeRange) {
-            auto *label = new QLabel(QStringLiteral("Use metric specific time"));
+            auto *label = new QLabel(tx(l10n::geUseOwnTime));
             label->setObjectName(QStringLiteral("use_metric_time"));
             own.push_back(new FormRow(
                 label, nullptr, nullptr,
@@ -364,17 +364,17 @@ void GraphVariableSelectorCompact::rebuild()
                     if (cb.onClearTimeRange)
                         cb.onClearTimeRange();
                 },
-                QStringLiteral("Clear metric specific time range"), 16);
-            own.push_back(new FormRow(new QLabel(QStringLiteral("Metric specific time range")),
-                nullptr, clear, {}, m_form));
+                tx(l10n::geClearOwnTimeRange), 16);
+            own.push_back(
+                new FormRow(new QLabel(tx(l10n::geOwnTimeRange)), nullptr, clear, {}, m_form));
             own.push_back(new VelmoraWidgetTimeRangePickerWithSettings(
                 *v.timeRange,
                 [v, report](const VelmoraTimeRange &r) { report(v.copyWith({.timeRange = r})); },
                 true, m_form));
         }
-        auto *filterLabel = new QLabel(v.filters.empty()
-                ? QStringLiteral("Add metric specific filters")
-                : QStringLiteral("Metric specific filters (%1)").arg(v.filters.size()));
+        auto *filterLabel
+            = new QLabel(v.filters.empty() ? tx(l10n::geAddOwnFilters)
+                                           : tx(l10n::geOwnFiltersCount).arg(v.filters.size()));
         auto *filterRow = new FormRow(
             filterLabel, nullptr, nullptr,
             [self] {
@@ -387,8 +387,7 @@ void GraphVariableSelectorCompact::rebuild()
         own.push_back(filterRow);
         if (!v.filters.empty())
             own.push_back(filterChips(v, report, m_form));
-        form->addWidget(
-            new IosSettingsSection(QStringLiteral("Metric specific Settings"), {}, own, m_form));
+        form->addWidget(new IosSettingsSection(tx(l10n::geOwnSettings), {}, own, m_form));
     }
     clipCol->addWidget(m_form);
     clipCol->addStretch(0);

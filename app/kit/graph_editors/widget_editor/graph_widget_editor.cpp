@@ -1,5 +1,6 @@
 #include "kit/graph_editors/widget_editor/graph_widget_editor.h"
-#include "kit/graph_editors/x_axis_type_text.h"
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
+#include "kit/graph_editors/editor_choice_texts.h"
 
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
@@ -177,7 +178,7 @@ void GraphWidgetEditor::refreshAfterOwnChange(const GraphConfiguration &previous
         rebuild();
         return;
     }
-    m_header->setText(QStringLiteral("METRICS (%1)").arg(now.metrics.size()));
+    m_header->setText(tx(l10n::geMetricsCount).arg(now.metrics.size()));
     if (m_list) {
         GraphVariableListInputs in = listInputs();
         m_listRows = in.variablesWithData;
@@ -276,11 +277,6 @@ QWidget *row(const QString &label, QWidget *control)
     return new FormRow(l, nullptr, control);
 }
 
-QString capitalised(const QString &s)
-{
-    return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1);
-}
-
 } // namespace
 
 QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
@@ -299,11 +295,11 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
 
     auto *axis = new VelmoraDropdownButton<XAxisType>(
         c.xAxisType, [change](const XAxisType &t) { change({.xAxisType = t}); }, allXAxisTypes(),
-        QStringLiteral("Select axis"));
-    axis->setItemLabel([](const XAxisType &t) { return capitalised(xAxisTypeText(t)); });
+        tx(l10n::geSelectAxis));
+    axis->setItemLabel(xAxisChoiceText);
     axis->setObjectName(QStringLiteral("editor_x_axis"));
     col->addWidget(new IosSettingsSection(
-        QStringLiteral("Graph Configuration"), {}, {row(QStringLiteral("X-Axis"), axis)}, box));
+        tx(l10n::geGraphConfiguration), {}, {row(tx(l10n::geXAxis), axis)}, box));
 
     std::vector<QWidget *> display;
     const std::vector<MobileWidgetHeight> heights {
@@ -314,40 +310,41 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
             if (self)
                 self->setMobileWidgetHeight(h);
         },
-        heights, QStringLiteral("Widget height"));
+        heights, tx(l10n::geWidgetHeightPlaceholder));
     height->setItemLabel(mobileWidgetHeightLabel);
     height->setObjectName(QStringLiteral("widget_height"));
-    display.push_back(row(QStringLiteral("Widget Height"), height));
-    display.push_back(row(QStringLiteral("Show Legend"),
+    display.push_back(row(tx(l10n::geWidgetHeight), height));
+    display.push_back(row(tx(l10n::geShowLegend),
         new VelmoraCheckbox(c.showLegend, [change](bool on) { change({.showLegend = on}); })));
     auto *legend = new VelmoraDropdownButton<GraphLegendStyle>(
         c.legendStyle, [change](const GraphLegendStyle &s) { change({.legendStyle = s}); },
         {GraphLegendStyle::classic, GraphLegendStyle::compact, GraphLegendStyle::compactPills,
             GraphLegendStyle::cards},
-        QStringLiteral("Legend style"));
+        tx(l10n::geLegendStylePlaceholder));
     legend->setItemLabel([](const GraphLegendStyle &s) {
         switch (s) {
         case GraphLegendStyle::classic:
-            return QStringLiteral("Classic");
+            return tx(l10n::geLegendClassic);
         case GraphLegendStyle::compact:
-            return QStringLiteral("Compact");
+            return tx(l10n::geCompact);
         case GraphLegendStyle::compactPills:
-            return QStringLiteral("Compact Pills");
+            return tx(l10n::geLegendCompactPills);
         case GraphLegendStyle::cards:
-            return QStringLiteral("Cards");
+            return tx(l10n::geLegendCards);
         }
         return QString();
     });
-    display.push_back(row(QStringLiteral("Legend Style"), legend));
-    display.push_back(row(QStringLiteral("Y-Axis from Zero"),
-        new VelmoraCheckbox(
-            c.startYAxisFromZero, [change](bool on) { change({.startYAxisFromZero = on}); })));
+    display.push_back(row(tx(l10n::geLegendStyle), legend));
+    display.push_back(
+        row(tx(l10n::geYAxisFromZero), new VelmoraCheckbox(c.startYAxisFromZero, [change](bool on) {
+            change({.startYAxisFromZero = on});
+        })));
     if (isDateKindAxis(c.xAxisType)) {
         auto *pop = new VelmoraCheckbox(c.periodOverPeriodComparison,
             [change](bool on) { change({.periodOverPeriodComparison = on}); });
         pop->setToolTip(tx(l10n::metricsPeriodTooltip));
         pop->setObjectName(QStringLiteral("period_over_period"));
-        display.push_back(row(QStringLiteral("Period over Period Comparison"), pop));
+        display.push_back(row(tx(l10n::gePeriodComparison), pop));
     }
     auto *corr = new VelmoraCheckbox(c.showCorrelations, [change](bool on) {
         // Off keeps the chosen metrics, so switching back on restores them.
@@ -355,11 +352,11 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
             .correlationMode = on ? CorrelationMode::heatmap : CorrelationMode::none});
     });
     corr->setObjectName(QStringLiteral("show_correlations"));
-    display.push_back(row(QStringLiteral("Show Correlations"), corr));
+    display.push_back(row(tx(l10n::geShowCorrelations), corr));
     if (c.showCorrelations) {
         auto *block = new QWidget();
         auto *bcol = new QVBoxLayout(block);
-        bcol->addWidget(new QLabel(QStringLiteral("Correlation Metrics")));
+        bcol->addWidget(new QLabel(tx(l10n::geCorrelationMetrics)));
         auto *flow = new QWidget(block);
         auto *wrap = new WrapLayout(flow, 8);
         for (const VelmoraVariable &m : c.metrics) {
@@ -388,24 +385,21 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
     if (isDateKindAxis(c.xAxisType)) {
         auto *tags
             = new VelmoraCheckbox(c.showTags, [change](bool on) { change({.showTags = on}); });
-        tags->setToolTip(
-            QStringLiteral("Display tag indicators as colored dots at corresponding dates"));
+        tags->setToolTip(tx(l10n::geShowTagsTooltip));
         tags->setObjectName(QStringLiteral("show_tags"));
-        display.push_back(row(QStringLiteral("Show Tags"), tags));
+        display.push_back(row(tx(l10n::geShowTags), tags));
     }
-    col->addWidget(new IosSettingsSection(QStringLiteral("Display Options"), {}, display, box));
+    col->addWidget(new IosSettingsSection(tx(l10n::geDisplayOptions), {}, display, box));
 
     auto *filters = new FilterInput(
         c.filters, [change](const std::vector<VelmoraFilter> &f) { change({.filters = f}); },
         m_services.filters);
-    col->addWidget(
-        new IosSettingsSection(QStringLiteral("Graph-Specific Filters"), {}, {filters}, box));
+    col->addWidget(new IosSettingsSection(tx(l10n::geGraphFilters), {}, {filters}, box));
     const VelmoraTimeRange shown
         = c.timeRange ? *c.timeRange : lastThirtyDays(m_services.clockOrSystem());
     auto *range = new VelmoraWidgetTimeRangePickerWithSettings(
         shown, [change](const VelmoraTimeRange &r) { change({.timeRange = r}); }, true);
-    col->addWidget(
-        new IosSettingsSection(QStringLiteral("Graph-Specific Time Range"), {}, {range}, box));
+    col->addWidget(new IosSettingsSection(tx(l10n::geGraphTimeRange), {}, {range}, box));
     col->addStretch(1);
     return box;
 }
@@ -417,7 +411,7 @@ QWidget *GraphWidgetEditor::buildMetrics(QWidget *parent)
     box->setObjectName(QStringLiteral("graph_editor_metrics"));
     auto *col = new QVBoxLayout(box);
     auto *head = new QHBoxLayout();
-    m_header = new QLabel(QStringLiteral("METRICS (%1)").arg(m_configuration.metrics.size()), box);
+    m_header = new QLabel(tx(l10n::geMetricsCount).arg(m_configuration.metrics.size()), box);
     m_header->setObjectName(QStringLiteral("metrics_header"));
     const bool dark = appThemeOf(this).scheme.brightness == Brightness::Dark;
     m_header->setStyleSheet(
@@ -429,14 +423,12 @@ QWidget *GraphWidgetEditor::buildMetrics(QWidget *parent)
             if (self)
                 self->addMetric();
         },
-        QStringLiteral("Add metric"), 16, box);
+        tx(l10n::geAddMetric), 16, box);
     add->setObjectName(QStringLiteral("add_metric"));
     head->addWidget(add);
     col->addLayout(head);
     if (m_configuration.metrics.empty()) {
-        auto *note = new QLabel(
-            QStringLiteral("No metrics added yet. Click \"Add Metric\" above to get started."),
-            box);
+        auto *note = new QLabel(tx(l10n::geNoMetrics), box);
         note->setObjectName(QStringLiteral("no_metrics_note"));
         note->setStyleSheet(QStringLiteral("color: grey;"));
         note->setWordWrap(true);

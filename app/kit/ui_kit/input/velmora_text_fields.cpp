@@ -1,5 +1,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 
+#include "core/foundation/l10n/texts/graph_editor_texts.h"
+
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -484,7 +486,7 @@ VelmoraTextFieldWithSave::VelmoraTextFieldWithSave(const QString &initialValue,
     m_field = new VelmoraDenseTextField(std::move(options), this);
     m_field->setText(initialValue);
     m_save = new VelmoraIconButton(
-        glyph::save, [this] { save(); }, QStringLiteral("Save"), 16, this);
+        glyph::save, [this] { save(); }, tx(l10n::geSave), 16, this);
     m_save->setObjectName(QStringLiteral("save_button"));
     m_save->hide();
     auto *row = new QHBoxLayout(this);
@@ -582,7 +584,7 @@ VelmoraSaveableTextField::VelmoraSaveableTextField(const QString &initialValue,
     displayRow->setSpacing(8);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    auto *title = new QLabel(QStringLiteral("Display Name"), m_display);
+    auto *title = new QLabel(tx(l10n::geDisplayName), m_display);
     title->setObjectName(QStringLiteral("saveable_title"));
     title->setStyleSheet(QStringLiteral("font-size: 12px;"));
     auto *value = new QLabel(m_display);
@@ -595,7 +597,7 @@ VelmoraSaveableTextField::VelmoraSaveableTextField(const QString &initialValue,
     m_editIcon = icon;
     displayRow->addWidget(icon);
     m_editButton = new VelmoraIconButton(
-        glyph::pencil, [this] { toggleEditMode(); }, QStringLiteral("Edit"), 18, m_display);
+        glyph::pencil, [this] { toggleEditMode(); }, tx(l10n::geEdit), 18, m_display);
     m_editButton->setObjectName(QStringLiteral("edit_button"));
     m_editButton->hide();
     displayRow->addWidget(m_editButton);
@@ -605,15 +607,15 @@ VelmoraSaveableTextField::VelmoraSaveableTextField(const QString &initialValue,
     editRow->setContentsMargins(4, 0, 0, 0);
     editRow->setSpacing(4);
     TextInputOptions options;
-    options.label = QStringLiteral("Display Name");
-    options.hint = QStringLiteral("Use custom name");
+    options.label = tx(l10n::geDisplayName);
+    options.hint = tx(l10n::geUseCustomName);
     options.heightPx = 54;
     options.minLines = 1;
     options.maxLines = 1;
     options.onSubmitted = [this](const QString &) { saveChanges(); };
     m_field = new VelmoraDenseTextField(std::move(options), m_editor);
     m_saveButton = new VelmoraIconButton(
-        glyph::save, [this] { saveChanges(); }, QStringLiteral("Save"), 18, m_editor);
+        glyph::save, [this] { saveChanges(); }, tx(l10n::geSave), 18, m_editor);
     m_saveButton->setObjectName(QStringLiteral("save_button"));
     editRow->addWidget(m_field, 1);
     editRow->addWidget(m_saveButton);
@@ -629,7 +631,7 @@ VelmoraSaveableTextField::VelmoraSaveableTextField(const QString &initialValue,
 
 QString VelmoraSaveableTextField::shownText() const
 {
-    return m_currentValue.isEmpty() ? QStringLiteral("Use custom name") : m_currentValue;
+    return m_currentValue.isEmpty() ? tx(l10n::geUseCustomName) : m_currentValue;
 }
 
 void VelmoraSaveableTextField::syncDisplay()

@@ -1,5 +1,7 @@
 #include "views/home/tiles/home_tile_menu.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "kit/ui_kit/icon/glyphs.h"
 
 #include <QGuiApplication>
@@ -21,11 +23,11 @@ std::function<void()> bound(
 }
 
 DashboardActionButtonMenuItem entry(
-    const char *id, const char *label, char32_t icon, std::function<void()> onTap)
+    const char *id, const QString &label, char32_t icon, std::function<void()> onTap)
 {
     DashboardActionButtonMenuItem item;
     item.id = QString::fromUtf8(id);
-    item.label = QString::fromUtf8(label);
+    item.label = label;
     item.icon = icon;
     item.onTap = std::move(onTap);
     return item;
@@ -60,24 +62,26 @@ std::vector<DashboardActionButtonMenuItem> laneTileMenuItems(
     if (!stored)
         return items;
     const VelmoraWidgetSpecV2 &w = *stored;
-    items.push_back(entry("refresh", "Refresh widget", glyph::refreshCw, bound(a.refresh, w)));
-    items.push_back(entry("edit", "Edit widget", glyph::pencil, bound(a.edit, w)));
+    items.push_back(entry("refresh", tx(l10n::tileRefresh), glyph::refreshCw, bound(a.refresh, w)));
+    items.push_back(entry("edit", tx(l10n::tileEdit), glyph::pencil, bound(a.edit, w)));
     const WidgetView view = w.view();
     if (view == WidgetView::chart || view == WidgetView::table || view == WidgetView::sessionMap
         || view == WidgetView::basicCalendar)
-        items.push_back(
-            entry("fullscreen", "Show fullscreen", glyph::maximize2, bound(a.fullScreen, w)));
-    items.push_back(entry("export", "Export widget", glyph::download, bound(a.exportWidget, w)));
+        items.push_back(entry(
+            "fullscreen", tx(l10n::tileFullScreen), glyph::maximize2, bound(a.fullScreen, w)));
+    items.push_back(
+        entry("export", tx(l10n::tileExport), glyph::download, bound(a.exportWidget, w)));
     if (!isMobile)
-        items.push_back(entry("copy", "Copy widget", glyph::copy, bound(a.copy, w)));
+        items.push_back(entry("copy", tx(l10n::tileCopy), glyph::copy, bound(a.copy, w)));
     if (isEditing) {
         const bool full = w.layout().width > 2;
-        items.push_back(entry("toggle-size", full ? "Make half-width" : "Make full-width",
-            glyph::moveDiagonal2, bound(a.modify, toggledLaneWidth(w))));
+        items.push_back(
+            entry("toggle-size", full ? tx(l10n::homeMakeHalfWidth) : tx(l10n::homeMakeFullWidth),
+                glyph::moveDiagonal2, bound(a.modify, toggledLaneWidth(w))));
     }
     const QString id = w.id();
     auto remove = a.remove;
-    auto removeItem = entry("remove", "Remove widget", glyph::trash2, [remove, id] {
+    auto removeItem = entry("remove", tx(l10n::tileRemove), glyph::trash2, [remove, id] {
         if (remove)
             remove(id);
     });
@@ -108,15 +112,14 @@ void decorateAssistantMenuEntries(std::vector<DashboardActionButtonMenuItem> &it
                     }),
         items.end());
     DashboardActionButtonMenuItem attachItem
-        = entry("attach-to-ai", "", glyph::sparkles, bound(attach, widget));
-    attachItem.label
-        = QStringLiteral("Attach to ") + assistantDisplayName() + QStringLiteral(" chat");
+        = entry("attach-to-ai", tx(l10n::tileAttachToChat).arg(assistantDisplayName()),
+            glyph::sparkles, bound(attach, widget));
     auto exportAt = at("export");
     items.insert(exportAt == items.end() ? items.end() : exportAt + 1, std::move(attachItem));
     if (isMobile)
         return;
     DashboardActionButtonMenuItem copy
-        = entry("copy-with-changes", "Copy and describe changes", glyph::sparkles, {});
+        = entry("copy-with-changes", tx(l10n::tileCopyDescribeChanges), glyph::sparkles, {});
     const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     copy.iconColor = dark ? QColor(0xFE, 0xCA, 0xCA) : QColor(0xC2, 0x18, 0x5B);
     copy.labelColor = copy.iconColor;

@@ -33,6 +33,15 @@ namespace velmora::l10n {
     X(tileNextYear, u"Next year", u"Seuraava vuosi")                                               \
     X(tileValueOf, u"Value: %1", u"Arvo: %1")                                                      \
     X(tileActions, u"Widget actions", u"Widgetin toiminnot")                                       \
+    X(tileRefresh, u"Refresh widget", u"Päivitä widget")                                           \
+    X(tileEdit, u"Edit widget", u"Muokkaa widgettiä")                                              \
+    X(tileFullScreen, u"Show fullscreen", u"Näytä koko näytöllä")                                  \
+    X(tileExport, u"Export widget", u"Vie widget")                                                 \
+    X(tileCopy, u"Copy widget", u"Kopioi widget")                                                  \
+    X(tileCopyWithChanges, u"Copy widget with changes", u"Kopioi widget muutoksin")                \
+    X(tileCopyDescribeChanges, u"Copy and describe changes", u"Kopioi ja kuvaile muutokset")       \
+    X(tileAttachToChat, u"Attach to %1 chat", u"Liitä %1 -keskusteluun")                           \
+    X(tileRemove, u"Remove widget", u"Poista widget")                                              \
     X(composerAttachWidget, u"Attach widget to AI chat", u"Liitä widget avustajan keskusteluun")   \
     X(composerNoWidgetsToAttach, u"No widgets to attach", u"Ei liitettäviä widgettejä")            \
     X(composerOpenSidePanel, u"Open side panel", u"Avaa sivupaneeli")                              \

@@ -17,11 +17,11 @@ namespace velmora {
 namespace {
 
 DashboardActionButtonMenuItem entry(
-    const char *id, const char *label, char32_t icon, std::function<void()> onTap)
+    const char *id, const LocalizedText &label, char32_t icon, std::function<void()> onTap)
 {
     DashboardActionButtonMenuItem item;
     item.id = QString::fromUtf8(id);
-    item.label = QString::fromUtf8(label);
+    item.label = tx(label);
     item.icon = icon;
     item.onTap = std::move(onTap);
     return item;
@@ -52,24 +52,24 @@ std::vector<DashboardActionButtonMenuItem> DashboardMenuHelper::buildCommonItems
         });
     };
     std::vector<DashboardActionButtonMenuItem> items;
-    items.push_back(entry("refresh", "Refresh widget", glyph::refreshCw, with(a.onRefresh)));
-    items.push_back(entry("edit", "Edit widget", glyph::pencil, with(a.onEdit)));
+    items.push_back(entry("refresh", l10n::tileRefresh, glyph::refreshCw, with(a.onRefresh)));
+    items.push_back(entry("edit", l10n::tileEdit, glyph::pencil, with(a.onEdit)));
     const WidgetView view = document.view();
     if (view == WidgetView::chart || view == WidgetView::trainingSessionSamples
         || view == WidgetView::table || view == WidgetView::sessionMap
         || view == WidgetView::basicCalendar)
         items.push_back(
-            entry("fullscreen", "Show fullscreen", glyph::maximize2, with(a.onFullScreen)));
-    items.push_back(entry("export", "Export widget", glyph::download, with(a.onExport)));
+            entry("fullscreen", l10n::tileFullScreen, glyph::maximize2, with(a.onFullScreen)));
+    items.push_back(entry("export", l10n::tileExport, glyph::download, with(a.onExport)));
     if (!isMobile) {
-        items.push_back(entry("copy", "Copy widget", glyph::copy, with(a.onCopy)));
-        items.push_back(entry("copy-with-changes", "Copy widget with changes", glyph::pencil,
+        items.push_back(entry("copy", l10n::tileCopy, glyph::copy, with(a.onCopy)));
+        items.push_back(entry("copy-with-changes", l10n::tileCopyWithChanges, glyph::pencil,
             with(a.onCopyWithChanges)));
     }
     const QString id = document.id();
     auto remove = a.onRemove;
     DashboardActionButtonMenuItem removeItem
-        = entry("remove", "Remove widget", glyph::trash2, [remove, id] {
+        = entry("remove", l10n::tileRemove, glyph::trash2, [remove, id] {
               if (remove)
                   remove(id);
           });

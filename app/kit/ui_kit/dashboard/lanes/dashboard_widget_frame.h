@@ -75,6 +75,7 @@ public:
 
     bool isHovered() const { return m_isHovered; }
     bool isRevealed() const { return m_isRevealed; }
+    const VelmoraWidgetSpecV2 &document() const { return m_document; }
     VelmoraIconButton *actionButton() const { return m_actionButton; }
     QWidget *arrowBar() const { return m_arrowBar; }
     QWidget *content() const { return m_content; }
