@@ -180,8 +180,9 @@ TEST_P(BasicCalendarViews, AMonthWithSessionsMetricsAndItsDayPopup)
     EXPECT_TRUE(texts.contains(first.addDays(2).toString("yyyy-MM-dd")));
     EXPECT_TRUE(texts.contains("HRV"));
     EXPECT_TRUE(texts.contains("48.5"));
+    // A completed session is named by its sport as the interface names it.
     EXPECT_TRUE(std::any_of(
-        texts.begin(), texts.end(), [](const QString &t) { return t.contains("cycling"); }));
+        texts.begin(), texts.end(), [](const QString &t) { return t.contains("Cycling"); }));
     ASSERT_EQ(third->popup()->sessionItems().size(), 2u);
     EXPECT_FALSE(third->popup()->hoveredIndex());
     third->popup()->hoverItem(1);

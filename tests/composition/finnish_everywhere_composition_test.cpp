@@ -33,8 +33,8 @@
 #include "kit/ui_kit/utils/painted_text_item.h"
 #include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_widget.h"
 #include "kit/ui_kit/velmora_widgets/query_value/query_value_widget.h"
-#include "shell/navigation/base_navigation.h"
 #include "models/widget_models/uuid_text.h"
+#include "shell/navigation/base_navigation.h"
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
@@ -149,7 +149,7 @@ const QStringList kNotFromTheCatalogue {
 /// dates and times, versions, addresses (e-mail, file and web), a password's mask, a sign drawn
 /// as a picture (the icon font's glyphs), an elided end.
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
+    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦★…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -466,11 +466,27 @@ bool isFinnishMonthName(const QString &word)
 /// show as it is.
 const QRegularExpression kMetricVariable(QStringLiteral(R"(^[a-z]+(\.[a-z0-9_]+)+$)"));
 
+/// Day names as the locale writes them, also capitalised as a heading starts with one.
+bool isFinnishDayName(const QString &word)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> all;
+        const QLocale fi(QLocale::Finnish, QLocale::Finland);
+        for (int d = 1; d <= 7; ++d)
+            for (const QString &name : {fi.dayName(d), fi.standaloneDayName(d)}) {
+                all.insert(name);
+                all.insert(name.left(1).toUpper() + name.mid(1));
+            }
+        return all;
+    }();
+    return names.contains(word);
+}
+
 bool notFromTheCatalogue(const QString &text)
 {
     return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch()
         || kMetricVariable.match(text).hasMatch() || isFinnishMonthName(text)
-        || storedNames().contains(text);
+        || storedNames().contains(text) || isFinnishDayName(text);
 }
 
 /// A text put together from catalogue texts and data ("joulukuu 2026"): every word is one.
@@ -557,10 +573,7 @@ struct Stop
 
 /// Pages whose texts are not all in the catalogue yet. The check still visits them and expects
 /// them to fail, so a page that has been finished must leave this list.
-const QStringList kPagesNotYetInFinnish {QStringLiteral("tile kinds dashboard"),
-    QStringLiteral("goal editor"), QStringLiteral("table editor"), QStringLiteral("map editor"),
-    QStringLiteral("progress calendar editor"), QStringLiteral("clock graph editor"),
-    QStringLiteral("calendar editor")};
+const QStringList kPagesNotYetInFinnish {};
 
 /// What a user reaches that this check does not open yet, so its texts are unchecked.
 const QStringList kNotCheckedYet {};

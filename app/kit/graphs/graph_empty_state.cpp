@@ -45,7 +45,7 @@ QStringList graphEmptyTextLines(const QString &text, const QFont &font, double w
 }
 
 GraphEmptyState::GraphEmptyState(QString text, QWidget *parent)
-    : QWidget(parent), m_text(std::move(text)),
+    : QWidget(parent), m_text(retranslatedText(text)),
       m_icon(new VelmoraIconSvg(VelmoraSvgVariant::bike, this))
 {
     setObjectName(QStringLiteral("graphEmptyState"));

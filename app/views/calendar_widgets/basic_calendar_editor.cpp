@@ -1,5 +1,7 @@
 #include "views/calendar_widgets/basic_calendar_editor.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "kit/filter_editors/filter_editor_services.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
@@ -63,13 +65,13 @@ QString basicCalendarViewModeText(BasicCalendarViewMode mode)
 {
     switch (mode) {
     case BasicCalendarViewMode::week:
-        return QStringLiteral("WEEK");
+        return tx(l10n::tkViewWeek);
     case BasicCalendarViewMode::day:
-        return QStringLiteral("DAY");
+        return tx(l10n::tkViewDay);
     case BasicCalendarViewMode::month:
         break;
     }
-    return QStringLiteral("MONTH");
+    return tx(l10n::tkViewMonth);
 }
 
 BasicCalendarMetricEditor::BasicCalendarMetricEditor(const VelmoraVariable &variable,
@@ -101,21 +103,19 @@ BasicCalendarMetricEditor::BasicCalendarMetricEditor(const VelmoraVariable &vari
     row->addWidget(metric, 1);
     if (variable.name != variable.metric) {
         m_reset = new VelmoraIconButton(
-            glyph::rotateCcw, [onReset] { onReset(); }, QStringLiteral("Reset to default name"), 16,
-            this);
+            glyph::rotateCcw, [onReset] { onReset(); }, tx(l10n::tkResetName), 16, this);
         m_reset->setObjectName(QStringLiteral("resetMetricName"));
         row->addWidget(m_reset);
         row->addSpacing(4);
     }
     m_remove = new VelmoraIconButton(
-        glyph::trash2, [onRemove] { onRemove(); }, QStringLiteral("Remove metric"), 16, this);
+        glyph::trash2, [onRemove] { onRemove(); }, tx(l10n::tkRemoveMetric), 16, this);
     m_remove->setObjectName(QStringLiteral("removeMetric"));
     row->addWidget(m_remove);
     l->addLayout(row);
     m_name = new VelmoraTextFieldWithSave(
-        variable.name, [onRename](const QString &text) { onRename(text); },
-        QStringLiteral("Display Name"), QStringLiteral("Custom display name"),
-        VelmoraTextFieldType::text, std::nullopt, true, this);
+        variable.name, [onRename](const QString &text) { onRename(text); }, tx(l10n::tkDisplayName),
+        tx(l10n::tkCustomDisplayName), VelmoraTextFieldType::text, std::nullopt, true, this);
     l->addWidget(m_name);
 }
 
@@ -138,7 +138,7 @@ BasicCalendarEditor::BasicCalendarEditor(std::shared_ptr<BasicCalendarQueryContr
     m_filters = new FilterInput(
         resolveWidgetQueryScope(m_widget).filters,
         [this](const std::vector<VelmoraFilter> &f) { saveFilters(f); }, services.filters, page);
-    page->addBlock(m_filters, QStringLiteral("Filters"));
+    page->addBlock(m_filters, tx(l10n::tkFilters));
 
     QVBoxLayout *rows = nullptr;
     QWidget *sessions = calendarRowsBlock(page, rows);
@@ -147,19 +147,19 @@ BasicCalendarEditor::BasicCalendarEditor(std::shared_ptr<BasicCalendarQueryContr
         [this](bool on) {
             saveConfiguration(configuration().copyWith({.showCompletedSessions = on}));
         },
-        QStringLiteral("Show completed training sessions"), sessions);
+        tx(l10n::tkShowCompleted), sessions);
     rows->addWidget(m_showCompleted);
     m_showPlanned = new VelmoraCheckbox(
         true,
         [this](
             bool on) { saveConfiguration(configuration().copyWith({.showPlannedSessions = on})); },
-        QStringLiteral("Show planned training sessions"), sessions);
+        tx(l10n::tkShowPlanned), sessions);
     rows->addWidget(m_showPlanned);
-    page->addBlock(sessions, QStringLiteral("Session Display Options"));
+    page->addBlock(sessions, tx(l10n::tkSessionDisplayOptions));
 
     QWidget *metrics = calendarRowsBlock(page, rows);
     QuerableMetricsDropdownOptions pick;
-    pick.label = QStringLiteral("Metric");
+    pick.label = tx(l10n::tkMetric);
     pick.showLabel = true;
     pick.width = std::numeric_limits<double>::infinity();
     pick.onMetricSelected = [this](const VelmoraQuerableMetric &m) { addMetric(m); };
@@ -170,7 +170,7 @@ BasicCalendarEditor::BasicCalendarEditor(std::shared_ptr<BasicCalendarQueryContr
     m_metricLayout->setContentsMargins(0, 0, 0, 0);
     m_metricLayout->setSpacing(8);
     rows->addWidget(m_metricList);
-    page->addBlock(metrics, QStringLiteral("Displayed Metrics"));
+    page->addBlock(metrics, tx(l10n::tkDisplayedMetrics));
 
     QWidget *display = calendarRowsBlock(page, rows);
     m_viewMode = new VelmoraDropdownButton<BasicCalendarViewMode>(
@@ -179,20 +179,20 @@ BasicCalendarEditor::BasicCalendarEditor(std::shared_ptr<BasicCalendarQueryContr
             saveConfiguration(configuration().copyWith({.viewMode = m}));
         },
         {BasicCalendarViewMode::month, BasicCalendarViewMode::week, BasicCalendarViewMode::day},
-        QStringLiteral("Select view mode"), display);
+        tx(l10n::tkSelectViewModeLower), display);
     m_viewMode->setObjectName(QStringLiteral("basicCalendarViewMode"));
     m_viewMode->setItemLabel(basicCalendarViewModeText);
     m_viewMode->setFieldWidth(120);
     rows->addWidget(m_viewMode, 0, Qt::AlignLeft);
-    page->addBlock(display, QStringLiteral("Display Type"));
+    page->addBlock(display, tx(l10n::tkDisplayType));
 
     QWidget *calendar = calendarRowsBlock(page, rows);
     m_startOnMonday = new VelmoraCheckbox(
         false,
         [this](bool on) { saveConfiguration(configuration().copyWith({.startOnMonday = on})); },
-        QStringLiteral("Start week on Monday"), calendar);
+        tx(l10n::tkStartOnMonday), calendar);
     rows->addWidget(m_startOnMonday);
-    page->addBlock(calendar, QStringLiteral("Calendar Layout Options"));
+    page->addBlock(calendar, tx(l10n::tkCalendarLayoutOptions));
 
     if (m_controller)
         connect(m_controller.get(), &BasicCalendarQueryController::configurationChanged, this,

@@ -1,5 +1,7 @@
 #include "views/calendar_widgets/basic_calendar_query_controller.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -168,7 +170,7 @@ CalendarSessionsByDate transformToSessionsMap(const std::vector<BasicCalendarDay
                 s.id = p.id;
                 s.date = p.scheduledDate.toLocal();
                 s.sportType = t ? workoutTypeName(t->workoutType) : QStringLiteral("other");
-                s.title = t ? t->title : QStringLiteral("Planned Session");
+                s.title = t ? t->title : tx(l10n::calPlannedSession);
                 if (t && t->totalTimePlanned)
                     s.duration = Duration::minutes(std::llround(*t->totalTimePlanned * 60.0));
                 s.isPlanned = true;

@@ -1,5 +1,6 @@
 #include "views/calendar_widgets/basic_calendar_time_views.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
 #include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -33,6 +34,37 @@ const char *const kDayViewWeekdays[]
     = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 const char *const kDayViewMonths[] = {"January", "February", "March", "April", "May", "June",
     "July", "August", "September", "October", "November", "December"};
+
+bool dayViewInFinnish()
+{
+    return AppLocalizations::current().language() == AppLocalizations::Language::fi;
+}
+
+// The day view's heading: the weekday, then the date as the language writes it.
+QString dayViewWeekday(QDate date)
+{
+    if (!dayViewInFinnish())
+        return QString::fromLatin1(kDayViewWeekdays[date.dayOfWeek() - 1]);
+    const QString name
+        = QLocale(QLocale::Finnish, QLocale::Finland).standaloneDayName(date.dayOfWeek());
+    return name.left(1).toUpper() + name.mid(1);
+}
+
+QString dayViewDate(QDate date)
+{
+    if (dayViewInFinnish())
+        return date.toString(QStringLiteral("d.M.yyyy"));
+    return QStringLiteral("%1 %2, %3")
+        .arg(QString::fromLatin1(kDayViewMonths[date.month() - 1]))
+        .arg(date.day())
+        .arg(date.year());
+}
+
+// A completed session is named by its sport, in the interface's language.
+QString calendarSessionTitle(const CalendarSession &s)
+{
+    return s.isCompleted && s.title == s.sportType ? sportDisplayName(s.title) : s.title;
+}
 
 QColor calendarAlpha(QColor c, double alpha)
 {
@@ -195,8 +227,8 @@ uint32_t weekBlockColor(const CalendarSession &s, bool drawnAsCompleted)
 QString calendarSessionStatusText(const CalendarSession &s)
 {
     if (s.isCompleted)
-        return QStringLiteral("Completed");
-    return s.isPlanned ? QStringLiteral("Planned") : QStringLiteral("Active");
+        return tx(l10n::calCompleted);
+    return s.isPlanned ? tx(l10n::calPlanned) : tx(l10n::calActive);
 }
 
 QPoint sessionHoverCardPosition(const QRect &e, QSize window, int cardWidth)
@@ -281,7 +313,7 @@ PlannedSessionHoverCard::PlannedSessionHoverCard(Data data, int width, QWidget *
         if (m_data.distanceText)
             add(1, *m_data.distanceText);
         if (m_data.splitCount)
-            add(2, QStringLiteral("Splits: %1").arg(*m_data.splitCount));
+            add(2, tx(l10n::calSplitsOf).arg(*m_data.splitCount));
         l->addWidget(holder);
     }
 
@@ -312,7 +344,7 @@ QStringList PlannedSessionHoverCard::pillTexts() const
     if (m_data.distanceText)
         out << *m_data.distanceText;
     if (m_data.splitCount)
-        out << QStringLiteral("Splits: %1").arg(*m_data.splitCount);
+        out << tx(l10n::calSplitsOf).arg(*m_data.splitCount);
     return out;
 }
 
@@ -333,7 +365,7 @@ WeekBlockGeometry WeekSessionBlock::geometryRule() const
 QStringList WeekSessionBlock::lineTexts() const
 {
     const WeekBlockGeometry g = geometryRule();
-    QStringList lines {m_session.title};
+    QStringList lines {calendarSessionTitle(m_session)};
     if (g.showTimeRow) {
         QStringList parts {weekTimeLabel(m_session.startTime.hour, m_session.startTime.minute)};
         if (m_session.duration)
@@ -345,7 +377,7 @@ QStringList WeekSessionBlock::lineTexts() const
     if (g.showTss)
         lines << QStringLiteral("TSS %1").arg(std::llround(*m_session.tss));
     if (g.showSplits)
-        lines << QStringLiteral("Splits %1").arg(*m_session.splitCount);
+        lines << tx(l10n::calSplits).arg(*m_session.splitCount);
     return lines;
 }
 
@@ -470,7 +502,8 @@ private:
 
 namespace {
 
-// The weekday abbreviations and "M/d" dates above the columns; today in the primary colour.
+// The weekday abbreviations and the dates ("M/d", in Finnish "d.M.") above the columns; today in
+// the primary colour.
 class WeekHeaderRow : public QWidget
 {
 public:
@@ -504,7 +537,8 @@ protected:
                 tx(*l10n::shortDayNames[d.dayOfWeek() - 1]));
             p.setFont(f2);
             p.drawText(QRectF(cell.left(), cell.top() + h, cell.width(), h), Qt::AlignCenter,
-                QStringLiteral("%1/%2").arg(d.month()).arg(d.day()));
+                dayViewInFinnish() ? QStringLiteral("%1.%2.").arg(d.day()).arg(d.month())
+                                   : QStringLiteral("%1/%2").arg(d.month()).arg(d.day()));
         }
     }
 
@@ -601,17 +635,15 @@ QString TimeBasedWeekView::optionText(Option o) const
     const bool on = option(o);
     switch (o) {
     case Option::timeLabels:
-        return on ? QStringLiteral("Hide Time Labels") : QStringLiteral("Show Time Labels");
+        return on ? tx(l10n::calHideTimeLabels) : tx(l10n::calShowTimeLabels);
     case Option::sessionDetails:
-        return on ? QStringLiteral("Hide Session Details") : QStringLiteral("Show Session Details");
+        return on ? tx(l10n::calHideDetails) : tx(l10n::calShowDetails);
     case Option::sessionTap:
-        return on ? QStringLiteral("Disable Session Tap") : QStringLiteral("Enable Session Tap");
+        return on ? tx(l10n::calDisableTap) : tx(l10n::calEnableTap);
     case Option::plannedSessions:
-        return on ? QStringLiteral("Hide Planned Sessions")
-                  : QStringLiteral("Show Planned Sessions");
+        return on ? tx(l10n::calHidePlanned) : tx(l10n::calShowPlanned);
     case Option::completedSessions:
-        return on ? QStringLiteral("Hide Completed Sessions")
-                  : QStringLiteral("Show Completed Sessions");
+        return on ? tx(l10n::calHideCompleted) : tx(l10n::calShowCompleted);
     }
     return {};
 }
@@ -724,7 +756,7 @@ void TimeBasedWeekView::showSessionOverlay(WeekSessionBlock *block, const Calend
     dropSessionCard(m_card);
     m_cardSessionId.clear();
     PlannedSessionHoverCard::Data data;
-    data.title = s.templateTitle.value_or(s.title);
+    data.title = s.templateTitle.value_or(calendarSessionTitle(s));
     data.sportType = s.sportType;
     data.startTime = s.startTime;
     data.duration = s.duration;
@@ -917,8 +949,8 @@ SessionDetailCard::SessionDetailCard(CalendarSession session, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(12, 10, 12, 10);
     l->setSpacing(4);
-    m_title = calendarTextLabel(m_session.title, velmoraWidgetFont(theme.bodyMedium, QFont::Bold),
-        velmoraWidgetTextColor(theme), this);
+    m_title = calendarTextLabel(calendarSessionTitle(m_session),
+        velmoraWidgetFont(theme.bodyMedium, QFont::Bold), velmoraWidgetTextColor(theme), this);
     m_title->setObjectName(QStringLiteral("sessionCardTitle"));
     m_title->setMinimumWidth(40);
     l->addWidget(m_title);
@@ -988,11 +1020,11 @@ void SessionDetailCard::showOverlay()
     if (!m_session.isPlanned || m_card)
         return;
     PlannedSessionHoverCard::Data data;
-    data.title = m_session.title.isEmpty() ? QStringLiteral("Planned Session") : m_session.title;
+    data.title = m_session.title.isEmpty() ? tx(l10n::calPlannedSession) : m_session.title;
     data.sportType = m_session.sportType;
     data.startTime = m_session.startTime;
     data.duration = m_session.duration;
-    data.statusText = QStringLiteral("Planned");
+    data.statusText = tx(l10n::calPlanned);
     m_card = floatSessionCard(this, std::move(data), kHoverCardWidth);
 }
 
@@ -1035,22 +1067,19 @@ SingleDayView::SingleDayView(QDate date, std::vector<CalendarSession> sessions,
     l->setContentsMargins(16, 16, 16, 16);
     l->setSpacing(8);
     const QFont bold = velmoraWidgetFont(theme.titleSmall, QFont::Bold);
-    l->addWidget(calendarTextLabel(QString::fromLatin1(kDayViewWeekdays[date.dayOfWeek() - 1]),
-        velmoraWidgetFont(theme.titleMedium, QFont::Bold), text, page));
-    l->addWidget(calendarTextLabel(QStringLiteral("%1 %2, %3")
-                                       .arg(QString::fromLatin1(kDayViewMonths[date.month() - 1]))
-                                       .arg(date.day())
-                                       .arg(date.year()),
-        velmoraWidgetFont(theme.bodyMedium), velmoraWidgetMutedColor(theme), page));
+    l->addWidget(calendarTextLabel(
+        dayViewWeekday(date), velmoraWidgetFont(theme.titleMedium, QFont::Bold), text, page));
+    l->addWidget(calendarTextLabel(dayViewDate(date), velmoraWidgetFont(theme.bodyMedium),
+        velmoraWidgetMutedColor(theme), page));
     if (metrics && !metrics->empty()) {
         l->addSpacing(8);
-        l->addWidget(calendarTextLabel(QStringLiteral("Metrics"), bold, text, page));
+        l->addWidget(calendarTextLabel(tx(l10n::calMetrics), bold, text, page));
         m_metrics = new MetricDisplay(*metrics, MetricDisplayMode::wrapped, 4, page);
         l->addWidget(m_metrics);
     }
     l->addSpacing(8);
     if (sessions.empty()) {
-        auto *box = new QLabel(QStringLiteral("No sessions scheduled"), page);
+        auto *box = new QLabel(tx(l10n::calNoSessions), page);
         box->setObjectName(QStringLiteral("noSessionsBox"));
         QFont f = velmoraWidgetFont(theme.bodyMedium);
         f.setItalic(true);
@@ -1063,8 +1092,8 @@ SingleDayView::SingleDayView(QDate date, std::vector<CalendarSession> sessions,
                                    calendarAlpha(theme.outlineColor, 0.6).name(QColor::HexArgb)));
         l->addWidget(box);
     } else {
-        l->addWidget(calendarTextLabel(
-            QStringLiteral("Sessions (%1)").arg(sessions.size()), bold, text, page));
+        l->addWidget(
+            calendarTextLabel(tx(l10n::calSessionsCount).arg(sessions.size()), bold, text, page));
         std::vector<CalendarSessionTag> tags;
         for (const CalendarSession &s : sessions) {
             l->addWidget(new SessionDetailCard(s, page));
@@ -1072,7 +1101,7 @@ SingleDayView::SingleDayView(QDate date, std::vector<CalendarSession> sessions,
         }
         if (!tags.empty()) {
             l->addSpacing(8);
-            l->addWidget(calendarTextLabel(QStringLiteral("Tags"), bold, text, page));
+            l->addWidget(calendarTextLabel(tx(l10n::calTags), bold, text, page));
             m_tags = new TagChipRow(std::move(tags), 5, page);
             l->addWidget(m_tags);
         }

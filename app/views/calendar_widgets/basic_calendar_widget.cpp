@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
@@ -35,6 +36,21 @@ const char *const kWeekdays[]
 bool finnish()
 {
     return AppLocalizations::current().language() == AppLocalizations::Language::fi;
+}
+
+/// The month's column heads: English writes each day's initial, Finnish its short name
+/// ("ma", "ti"), as one letter would not tell Tuesday from Thursday or Saturday from Sunday.
+QStringList weekdayHeads(bool startOnMonday)
+{
+    QStringList heads;
+    if (!finnish()) {
+        for (QChar c : startOnMonday ? QStringLiteral("MTWTFSS") : QStringLiteral("SMTWTFS"))
+            heads << QString(c);
+        return heads;
+    }
+    for (int i = 0; i < 7; ++i)
+        heads << tx(*l10n::shortDayNames[(i + (startOnMonday ? 0 : 6)) % 7]);
+    return heads;
 }
 
 QString monthName(int month)
@@ -218,7 +234,9 @@ BasicCalendarDayPopup::BasicCalendarDayPopup(QDate date,
     if (sessions.empty())
         l->addWidget(label(tx(l10n::tileNoSessions)));
     for (const CalendarSession &s : sessions) {
-        auto *item = new DayPopupSessionItem(s.title, theme, body);
+        auto *item = new DayPopupSessionItem(
+            s.isCompleted && s.title == s.sportType ? sportDisplayName(s.title) : s.title, theme,
+            body);
         l->addWidget(item);
         m_items.push_back(item);
     }
@@ -429,10 +447,8 @@ MonthView::MonthView(const BasicCalendarConfiguration &configuration, QDate curr
         auto *row = new QHBoxLayout(m_labels);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        const QString letters
-            = configuration.startOnMonday ? QStringLiteral("MTWTFSS") : QStringLiteral("SMTWTFS");
-        for (QChar c : letters) {
-            auto *l = new QLabel(QString(c), m_labels);
+        for (const QString &day : weekdayHeads(configuration.startOnMonday)) {
+            auto *l = new QLabel(day, m_labels);
             l->setAlignment(Qt::AlignCenter);
             l->setFont(velmoraWidgetFont(theme.bodySmall, QFont::Medium));
             QPalette pal = l->palette();
@@ -652,6 +668,12 @@ BasicCalendarWithQuery::BasicCalendarWithQuery(
                  &BasicCalendarQueryController::configurationChanged})
             connect(c, signal, this, &BasicCalendarWithQuery::render);
     }
+    // The views write their days, sessions and menus when built: built again in the new
+    // language.
+    onUiLanguageChange(this, [this] {
+        if (m_state == QStringLiteral("calendar"))
+            QMetaObject::invokeMethod(this, &BasicCalendarWithQuery::render, Qt::QueuedConnection);
+    });
     render();
 }
 

@@ -1,8 +1,11 @@
 #include "views/calendar_widgets/progress_calendar_editor.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "kit/filter_editors/filter_editor_services.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
+#include "kit/graph_editors/editor_choice_texts.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
@@ -42,11 +45,6 @@ QWidget *rowsBlock(QWidget *parent, QVBoxLayout *&layout)
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
     return block;
-}
-
-QString capitalised(const QString &name)
-{
-    return name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1);
 }
 
 } // namespace
@@ -98,12 +96,12 @@ EditProgressCalendar::EditProgressCalendar(
     m_filters = new FilterInput(
         resolveWidgetQueryScope(m_widget).filters,
         [this](const std::vector<VelmoraFilter> &f) { saveFilters(f); }, services.filters, page);
-    page->addBlock(m_filters, QStringLiteral("Filters"));
+    page->addBlock(m_filters, tx(l10n::tkFilters));
 
     QVBoxLayout *rows = nullptr;
     QWidget *target = rowsBlock(page, rows);
     QuerableMetricsDropdownOptions pick;
-    pick.label = QStringLiteral("Metric");
+    pick.label = tx(l10n::tkMetric);
     pick.showLabel = true;
     pick.width = std::numeric_limits<double>::infinity();
     pick.selectedMetric = catalogueEntry(selectedMetric());
@@ -114,11 +112,11 @@ EditProgressCalendar::EditProgressCalendar(
     rows->addWidget(m_picker);
     m_target = new VelmoraTextFieldWithSave(
         progressCalendarValueText(progressCalendarPresentationOf(m_widget).target),
-        [this](const QString &text) { saveTarget(text); }, QStringLiteral("Target"),
-        QStringLiteral("Target value"), VelmoraTextFieldType::number, std::nullopt, true, target);
+        [this](const QString &text) { saveTarget(text); }, tx(l10n::tkTarget),
+        tx(l10n::tkTargetValue), VelmoraTextFieldType::number, std::nullopt, true, target);
     m_target->setObjectName(QStringLiteral("progressCalendarTarget"));
     rows->addWidget(m_target);
-    m_targetError = new QLabel(QStringLiteral("Not a number"), target);
+    m_targetError = new QLabel(tx(l10n::tkNotANumber), target);
     m_targetError->setObjectName(QStringLiteral("progressCalendarTargetError"));
     QPalette pal = m_targetError->palette();
     pal.setColor(QPalette::WindowText, velmoraWidgetTheme(parent).scheme.error);
@@ -128,22 +126,24 @@ EditProgressCalendar::EditProgressCalendar(
     rows->addWidget(m_targetError);
     m_limitType = new VelmoraDropdownButton<LimitType>(
         LimitType::lessThan, [this](const LimitType &t) { saveLimitType(t); },
-        {LimitType::moreThan, LimitType::lessThan}, QStringLiteral("Type"), target);
+        {LimitType::moreThan, LimitType::lessThan}, tx(l10n::tkType), target);
     m_limitType->setObjectName(QStringLiteral("progressCalendarLimitType"));
-    m_limitType->setLabel(QStringLiteral("Type"));
-    m_limitType->setItemLabel([](const LimitType &t) { return enumName(t); });
+    m_limitType->setLabel(tx(l10n::tkType));
+    m_limitType->setItemLabel(limitTypeText);
     rows->addWidget(m_limitType);
-    page->addBlock(target, QStringLiteral("Target"));
+    page->addBlock(target, tx(l10n::tkTarget));
 
     QWidget *calendar = rowsBlock(page, rows);
     m_calendarType = new VelmoraDropdownButton<CalendarType>(
         CalendarType::monthly, [this](const CalendarType &t) { chooseCalendarType(t); },
-        {CalendarType::monthly, CalendarType::yearly}, QStringLiteral("Calendar Type"), calendar);
+        {CalendarType::monthly, CalendarType::yearly}, tx(l10n::tkCalendarType), calendar);
     m_calendarType->setObjectName(QStringLiteral("progressCalendarType"));
-    m_calendarType->setLabel(QStringLiteral("Calendar Type"));
-    m_calendarType->setItemLabel([](const CalendarType &t) { return capitalised(enumName(t)); });
+    m_calendarType->setLabel(tx(l10n::tkCalendarType));
+    m_calendarType->setItemLabel([](const CalendarType &t) {
+        return t == CalendarType::yearly ? tx(l10n::tkYearly) : tx(l10n::tkMonthly);
+    });
     rows->addWidget(m_calendarType);
-    page->addBlock(calendar, QStringLiteral("Calendar Type"));
+    page->addBlock(calendar, tx(l10n::tkCalendarType));
 
     if (m_controller) {
         connect(m_controller.get(), &ProgressCalendarWithQueryController::configurationChanged,

@@ -1,5 +1,7 @@
 #include "views/clock_graph/clock_graph_editor.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "core/foundation/logger.h"
 #include "core/foundation/types/integrations.h"
 #include "core/foundation/utils/enum_parsing.h"
@@ -49,29 +51,28 @@ QString clockGraphViewModeText(ClockGraphViewMode mode)
 {
     switch (mode) {
     case ClockGraphViewMode::sleepStartTime:
-        return QStringLiteral("Sleep Start Time");
+        return tx(l10n::tkSleepStart);
     case ClockGraphViewMode::sleepEndTime:
-        return QStringLiteral("Sleep End Time");
+        return tx(l10n::tkSleepEnd);
     case ClockGraphViewMode::sleepStartAndEnd:
-        return QStringLiteral("Sleep Start & End Times");
+        return tx(l10n::tkSleepStartAndEnd);
     case ClockGraphViewMode::sleepPhases:
-        return QStringLiteral("Sleep Phases");
+        return tx(l10n::tkSleepPhases);
     case ClockGraphViewMode::deepSleep:
-        return QStringLiteral("Deep Sleep");
+        return tx(l10n::tkDeepSleep);
     case ClockGraphViewMode::remSleep:
-        return QStringLiteral("REM Sleep");
+        return tx(l10n::tkRemSleep);
     case ClockGraphViewMode::lightSleep:
-        return QStringLiteral("Light Sleep");
+        return tx(l10n::tkLightSleep);
     case ClockGraphViewMode::sleepDisruptions:
-        return QStringLiteral("Sleep Disruptions");
+        return tx(l10n::tkSleepDisruptions);
     }
     return {};
 }
 
 QString clockGraphDisplayModeText(ClockGraphDisplayMode mode)
 {
-    return mode == ClockGraphDisplayMode::linear ? QStringLiteral("Linear (Cartesian)")
-                                                 : QStringLiteral("Circular (Radial)");
+    return mode == ClockGraphDisplayMode::linear ? tx(l10n::tkLinear) : tx(l10n::tkCircular);
 }
 
 ClockGraphEditor::ClockGraphEditor(std::shared_ptr<ClockGraphWithQueryController> controller,
@@ -98,11 +99,11 @@ ClockGraphEditor::ClockGraphEditor(std::shared_ptr<ClockGraphWithQueryController
     m_filterInput = new FilterInput(
         m_filters, [this](const std::vector<VelmoraFilter> &f) { saveFilters(f); },
         services.filters, page);
-    page->addBlock(m_filterInput, QStringLiteral("Filters"));
+    page->addBlock(m_filterInput, tx(l10n::tkFilters));
 
     m_timePicker = new VelmoraWidgetTimeRangePickerWithSettings(
         m_timeRange, [this](const VelmoraTimeRange &r) { saveTimeRange(r); }, false, page);
-    page->addBlock(m_timePicker, QStringLiteral("Time Range"));
+    page->addBlock(m_timePicker, tx(l10n::tkTimeRange));
 
     const auto dropdownBlock
         = [&](VelmoraDropdownBase *dropdown, const QString &label, const QString &section) {
@@ -118,25 +119,24 @@ ClockGraphEditor::ClockGraphEditor(std::shared_ptr<ClockGraphWithQueryController
           };
     m_integration = new VelmoraDropdownButton<QString>(
         QString(), [this](const QString &key) { saveIntegration(key); }, {QString()},
-        QStringLiteral("Select Integration"), page);
+        tx(l10n::tkSelectIntegration), page);
     m_integration->setItemLabel([](const QString &key) {
-        return key.isEmpty() ? QStringLiteral("All") : getIntegrationDisplayName(key);
+        return key.isEmpty() ? tx(l10n::tkAllIntegrations) : getIntegrationDisplayName(key);
     });
-    dropdownBlock(m_integration, QStringLiteral("Integration"), QStringLiteral("Integration"));
+    dropdownBlock(m_integration, tx(l10n::tkIntegration), tx(l10n::tkIntegration));
 
     m_viewMode = new VelmoraDropdownButton<ClockGraphViewMode>(
         std::nullopt, [this](const ClockGraphViewMode &m) { saveViewMode(m); },
-        enumValues<ClockGraphViewMode>(), QStringLiteral("Select View Mode"), page);
+        enumValues<ClockGraphViewMode>(), tx(l10n::tkSelectViewMode), page);
     m_viewMode->setItemLabel(clockGraphViewModeText);
-    dropdownBlock(
-        m_viewMode, QStringLiteral("View Mode"), QStringLiteral("View Mode (Structured Data)"));
+    dropdownBlock(m_viewMode, tx(l10n::tkViewMode), tx(l10n::tkViewModeSection));
 
     m_displayMode = new VelmoraDropdownButton<ClockGraphDisplayMode>(
         std::nullopt, [this](const ClockGraphDisplayMode &m) { saveDisplayMode(m); },
         {ClockGraphDisplayMode::circular, ClockGraphDisplayMode::linear},
-        QStringLiteral("Select Display Mode"), page);
+        tx(l10n::tkSelectDisplayMode), page);
     m_displayMode->setItemLabel(clockGraphDisplayModeText);
-    dropdownBlock(m_displayMode, QStringLiteral("Display Mode"), QStringLiteral("Display Mode"));
+    dropdownBlock(m_displayMode, tx(l10n::tkDisplayMode), tx(l10n::tkDisplayMode));
     syncChoices();
 
     if (loadActiveIntegrations)

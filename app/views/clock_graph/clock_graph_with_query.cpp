@@ -1,5 +1,7 @@
 #include "views/clock_graph/clock_graph_with_query.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/velmora_widgets/clock_graph/clock_graph_widget.h"
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
@@ -25,7 +27,7 @@ ClockGraphWithQuery::ClockGraphWithQuery(
     m_loading = pages.loading;
     m_errorHolder = pages.errorHolder;
 
-    m_noData = new QLabel(kNoData, this);
+    m_noData = new QLabel(retranslatedText(kNoData), this);
     m_noData->setObjectName(QStringLiteral("clockGraphNoData"));
     m_noData->setAlignment(Qt::AlignCenter);
     m_noData->setContentsMargins(8, 8, 8, 8);

@@ -38,6 +38,7 @@
 #include "core/foundation/l10n/texts/sync_texts.h"
 #include "core/foundation/l10n/texts/tag_texts.h"
 #include "core/foundation/l10n/texts/template_editor_texts.h"
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/l10n/texts/widget_editor_texts.h"
 #include "core/foundation/l10n/texts/window_texts.h"
@@ -149,6 +150,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::qtWidgetTexts);
         append(texts, l10n::storageErrorTexts);
         append(texts, l10n::graphEditorTexts);
+        append(texts, l10n::tileEditorTexts);
         return texts;
     }();
     return all;

@@ -1,5 +1,7 @@
 #include "features/analytics/load/form_category.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
+
 namespace velmora {
 
 FormCategory formCategoryForTsb(double tsb)
@@ -41,17 +43,17 @@ QString formCategoryLabel(FormCategory category)
 {
     switch (category) {
     case FormCategory::overreached:
-        return QStringLiteral("Overreached");
+        return tx(l10n::pmcOverreached);
     case FormCategory::veryFatigued:
-        return QStringLiteral("Very Fatigued");
+        return tx(l10n::pmcVeryFatigued);
     case FormCategory::fatigued:
-        return QStringLiteral("Fatigued");
+        return tx(l10n::pmcFatigued);
     case FormCategory::neutral:
-        return QStringLiteral("Neutral");
+        return tx(l10n::pmcNeutral);
     case FormCategory::fresh:
-        return QStringLiteral("Fresh");
+        return tx(l10n::pmcFresh);
     case FormCategory::veryFresh:
-        return QStringLiteral("Very Fresh");
+        return tx(l10n::pmcVeryFresh);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "kit/graph_views/simple/simple_graph.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "core/foundation/l10n/texts/chart_texts.h"
 #include "kit/graph_views/simple/simple_graph_geometry.h"
 #include "kit/query_pickers/datetime/variable_data_format.h"
@@ -121,13 +123,13 @@ void SimpleGraph::render()
     if (m_settings.data.size() == 0)
         return showMessage(tx(l10n::graphEmpty));
     if (m_settings.data.yField.isEmpty())
-        return showMessage(kNoField);
+        return showMessage(retranslatedText(kNoField));
     try {
         assembleChart();
         m_stack->setCurrentWidget(m_view);
         m_state = QStringLiteral("chart");
     } catch (const std::exception &e) {
-        showMessage(QStringLiteral("Error displaying chart: ") + QString::fromUtf8(e.what()));
+        showMessage(tx(l10n::tileGraphFailed).arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "kit/graph_views/simple/simple_graph_with_query.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
@@ -52,7 +54,7 @@ SimpleGraphWithQuery::SimpleGraphWithQuery(
     bike->setObjectName(QStringLiteral("simple_graph_empty_icon"));
     emptyLayout->addWidget(bike, 0, Qt::AlignHCenter);
     emptyLayout->addSpacing(8);
-    m_emptyText = new QLabel(kEmpty, m_empty);
+    m_emptyText = new QLabel(retranslatedText(kEmpty), m_empty);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
     emptyLayout->addWidget(m_emptyText);

@@ -1,5 +1,7 @@
 #include "kit/query_pickers/input/ordering_selector_rules.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "core/foundation/utils/enum_parsing.h"
 
 namespace velmora {
@@ -35,8 +37,7 @@ std::optional<VelmoraQuerableMetric> orderByMetric(
 
 QString orderTypeLabel(OrderType type)
 {
-    const QString text = enumText(type);
-    return text.mid(text.lastIndexOf(QLatin1Char('.')) + 1);
+    return type == OrderType::descending ? tx(l10n::tkDescending) : tx(l10n::tkAscending);
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 
 #include <QLabel>
@@ -82,10 +84,12 @@ TileBodyPages makeTileBodyPages(QWidget *owner, const QString &barName)
 void showTileBodyError(
     QStackedLayout *stack, QWidget *errorHolder, QWidget *&error, const QString &message)
 {
+    // The controllers keep their messages in English; the tile shows them in its language.
+    const QString shown = retranslatedText(message);
     auto *text = qobject_cast<VelmoraErrorText *>(error);
-    if (!text || text->message() != message) {
+    if (!text || text->message() != shown) {
         delete error;
-        error = new VelmoraErrorText(message, errorHolder);
+        error = new VelmoraErrorText(shown, errorHolder);
         errorHolder->layout()->addWidget(error);
     }
     stack->setCurrentWidget(errorHolder);

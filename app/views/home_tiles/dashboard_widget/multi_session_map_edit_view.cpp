@@ -1,5 +1,7 @@
 #include "views/home_tiles/dashboard_widget/multi_session_map_edit_view.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
@@ -37,26 +39,26 @@ MultiSessionMapEditView::MultiSessionMapEditView(WidgetEditorServices services,
     m_filterInput = new FilterInput(
         m_filters, [this](const std::vector<VelmoraFilter> &f) { saveFilters(f); },
         m_services.filters, page);
-    page->addBlock(m_filterInput, QStringLiteral("Filters"));
+    page->addBlock(m_filterInput, tx(l10n::tkFilters));
 
     m_timePicker = new VelmoraWidgetTimeRangePickerWithSettings(
         m_timeRange, [this](const VelmoraTimeRange &r) { saveTimeRange(r); }, false, page);
-    page->addBlock(m_timePicker, QStringLiteral("Time Range"));
+    page->addBlock(m_timePicker, tx(l10n::tkTimeRange));
 
     auto *options = new QWidget(page);
     auto *optionsLayout = new QVBoxLayout(options);
     optionsLayout->setContentsMargins(12, 8, 12, 8);
     m_tagColors = new VelmoraCheckbox(
         m_mapOptions.useTagsColors, [this](bool on) { setUseTagsColors(on); },
-        QStringLiteral("Use session tags for coloring"), options);
+        tx(l10n::tkColorByTags), options);
     m_tagColors->setObjectName(QStringLiteral("useTagsColors"));
     m_typeColors = new VelmoraCheckbox(
         m_mapOptions.useSessionTypeColors, [this](bool on) { setUseSessionTypeColors(on); },
-        QStringLiteral("Use session types for coloring"), options);
+        tx(l10n::tkColorByTypes), options);
     m_typeColors->setObjectName(QStringLiteral("useSessionTypeColors"));
     optionsLayout->addWidget(m_tagColors);
     optionsLayout->addWidget(m_typeColors);
-    page->addBlock(options, QStringLiteral("Map Options"));
+    page->addBlock(options, tx(l10n::tkMapOptions));
 }
 
 void MultiSessionMapEditView::setWidget(const VelmoraWidgetSpecV2 &widget)

@@ -1,5 +1,9 @@
 #include "views/home_tiles/dashboard_widget/performance_widget_content.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
+#include "core/foundation/l10n/texts/chart_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -112,7 +116,7 @@ QWidget *noDataView(const QString &message, QWidget *parent)
     l->setContentsMargins(24, 24, 24, 24);
     auto *icon = label(QStringLiteral("—"), 40, box);
     icon->setAlignment(Qt::AlignCenter);
-    auto *text = label(message, 12, box);
+    auto *text = label(retranslatedText(message), 12, box);
     text->setObjectName(QStringLiteral("pmcMessage"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -199,13 +203,20 @@ PmcWidgetContent::PmcWidgetContent(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setContent(spinner(this));
+    // Its lines are put together from texts and numbers: made again in the new language.
+    onUiLanguageChange(this, [this] {
+        if (m_data)
+            showData(*m_data);
+        else if (!m_loading)
+            setContent(noDataView(m_message, this));
+    });
     auto service = services.samples;
     if (!service) {
-        showNoData(QStringLiteral("Database not available"));
+        showNoData(tx(l10n::pmcNoDatabase));
         return;
     }
     if (!service->isInitialized()) {
-        showNoData(QStringLiteral("Database not initialized"));
+        showNoData(tx(l10n::pmcDatabaseNotReady));
         return;
     }
     const Clock *c = &clock;
@@ -258,10 +269,10 @@ void PmcWidgetContent::showData(const PmcData &d)
 
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(8);
-    auto *fitness = new PmcMetricTile(QStringLiteral("Fitness (CTL)"),
-        QString::number(std::round(d.fitness), 'f', 0), getGreen(b), box);
+    auto *fitness = new PmcMetricTile(
+        tx(l10n::pmcFitness), QString::number(std::round(d.fitness), 'f', 0), getGreen(b), box);
     fitness->setObjectName(QStringLiteral("fitnessTile"));
-    auto *fatigue = new PmcMetricTile(QStringLiteral("Fatigue (ATL)"),
+    auto *fatigue = new PmcMetricTile(tx(l10n::pmcFatigue),
         QString::number(std::round(d.fatigue), 'f', 0), QColor(0xFF, 0x98, 0x00), box);
     fatigue->setObjectName(QStringLiteral("fatigueTile"));
     tiles->addWidget(fitness, 1);
@@ -282,7 +293,7 @@ void PmcWidgetContent::showData(const PmcData &d)
     formRow->setContentsMargins(12, 10, 12, 10);
     auto *formText = new QVBoxLayout;
     formText->setSpacing(2);
-    auto *formLabel = label(QStringLiteral("Form (TSB)"), 11, form);
+    auto *formLabel = label(tx(l10n::pmcForm), 11, form);
     setColor(formLabel, textColor(this, 0.6));
     auto *formValue = label(signedOneDecimalText(d.form), 20, form, QFont::Bold);
     formValue->setObjectName(QStringLiteral("formValue"));
@@ -305,13 +316,15 @@ void PmcWidgetContent::showData(const PmcData &d)
     auto *projections = new QLabel(box);
     projections->setObjectName(QStringLiteral("projections"));
     projections->setTextFormat(Qt::RichText);
-    auto part = [](const QString &prefix, double v) {
-        return prefix.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))
-            + QStringLiteral("<span style=\"color:%1\">%2</span>")
-                  .arg(categoryColor(v).name(), projectionText(v).toHtmlEscaped());
+    // The line's text comes whole from the catalogue; each value in its category's colour.
+    auto value = [](double v) {
+        return QStringLiteral("<span style=\"color:%1\">%2</span>")
+            .arg(categoryColor(v).name(), projectionText(v).toHtmlEscaped());
     };
-    projections->setText(QStringLiteral("↗&nbsp;") + part(QStringLiteral("+7d "), d.projectedForm7)
-        + part(QStringLiteral("   +14d "), d.projectedForm14));
+    projections->setText(tx(l10n::pmcProjections)
+                             .toHtmlEscaped()
+                             .replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))
+                             .arg(value(d.projectedForm7), value(d.projectedForm14)));
     QFont small = projections->font();
     small.setPixelSize(11);
     projections->setFont(small);
@@ -320,10 +333,16 @@ void PmcWidgetContent::showData(const PmcData &d)
 
     const PeakFitnessLine peak = peakFitnessLine(d, m_clock.now());
     if (peak.shown) {
-        auto *line = label(QStringLiteral("★ ") + peak.text, 11, box);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        auto *star = label(QStringLiteral("★"), 11, box);
+        auto *line = label(peak.text, 11, box);
         line->setObjectName(QStringLiteral("peakFitness"));
-        setColor(line, peak.atPeak ? QColor(0xFF, 0xC1, 0x07) : textColor(this, 0.5));
-        column->addWidget(line);
+        for (QLabel *l : {star, line})
+            setColor(l, peak.atPeak ? QColor(0xFF, 0xC1, 0x07) : textColor(this, 0.5));
+        row->addWidget(star);
+        row->addWidget(line, 1);
+        column->addLayout(row);
     }
     column->addStretch();
     setContent(box);
@@ -337,6 +356,8 @@ PowerCurveDashboardPane::PowerCurveDashboardPane(
     setObjectName(QStringLiteral("PowerCurveDashboardPane"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The curves' names and the sport's choices are made again in the new language.
+    onUiLanguageChange(this, [this] { render(); });
     load();
 }
 
@@ -390,9 +411,9 @@ std::vector<PowerCurveChart::Series> PowerCurveDashboardPane::curves() const
         return out;
     const QColor primary = palette().color(QPalette::Highlight);
     const std::pair<QString, const PowerCurveSummary *> curves[3]
-        = {{QStringLiteral("All-Time"), &m_data->comparison.allTime},
-            {QStringLiteral("Last 90d"), &m_data->comparison.last90Days},
-            {QStringLiteral("Prev Season"), &m_data->comparison.previousYear}};
+        = {{tx(l10n::pmcAllTime), &m_data->comparison.allTime},
+            {tx(l10n::pmcLast90Days), &m_data->comparison.last90Days},
+            {tx(l10n::pmcPreviousSeason), &m_data->comparison.previousYear}};
     const QColor colors[3] = {primary, QColor(0xFF, 0x98, 0x00), QColor(0x4C, 0xAF, 0x50)};
     for (int i = 0; i < 3; ++i) {
         if (curves[i].second->points.empty())
@@ -447,7 +468,7 @@ void PowerCurveDashboardPane::render()
                 QMetaObject::invokeMethod(
                     this, [this, s] { reloadForSport(s); }, Qt::QueuedConnection);
             },
-            sports, QStringLiteral("Sport"), box);
+            sports, tx(l10n::pmcSport), box);
         sport->setObjectName(QStringLiteral("powerCurveSport"));
         sport->setItemLabel(powerCurveSportLabel);
         sport->setFieldWidth(140);
@@ -484,8 +505,8 @@ PerformanceWidgetContent::PerformanceWidgetContent(
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(segments(
-        QStringLiteral("Load"), QStringLiteral("Power"), 0,
-        [this](int i) { setShowsPower(i == 1); }, this, &m_load, &m_powerButton));
+        tx(l10n::pmcLoad), tx(l10n::pmcPower), 0, [this](int i) { setShowsPower(i == 1); }, this,
+        &m_load, &m_powerButton));
     column->addLayout(row);
     m_pane = new PmcWidgetContent(m_services, m_clock, this);
     column->addWidget(m_pane, 1);

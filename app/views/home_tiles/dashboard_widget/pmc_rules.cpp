@@ -1,6 +1,7 @@
 #include "views/home_tiles/dashboard_widget/pmc_rules.h"
 
 #include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/analytics/load/form_category.h"
 #include "features/analytics/power_curve/power_curve_comparison_cache.h"
@@ -67,9 +68,9 @@ PmcData computePmcData(const TrainingLoadSnapshot &snapshot, const TrainingLoadD
 Result<PmcData> loadPmcData(DuckDBService *service, const Clock &clock)
 {
     if (!service)
-        return Result<PmcData>::failure(QStringLiteral("Database not available"));
+        return Result<PmcData>::failure(tx(l10n::pmcNoDatabase));
     if (!service->isInitialized())
-        return Result<PmcData>::failure(QStringLiteral("Database not initialized"));
+        return Result<PmcData>::failure(tx(l10n::pmcDatabaseNotReady));
     TrainingLoadRepository repository(*service, clock);
     auto snapshot = repository.getLatestTrainingLoad();
     if (snapshot.isFailure())
@@ -108,12 +109,11 @@ PeakFitnessLine peakFitnessLine(const PmcData &data, const DateTime &now)
     const QString peak = QString::number(std::round(data.peakFitness), 'f', 0);
     line.atPeak = data.peakFitness - data.fitness <= 2;
     if (line.atPeak) {
-        line.text = QStringLiteral("At peak fitness (%1 CTL)").arg(peak);
+        line.text = tx(l10n::pmcAtPeak).arg(peak);
         return line;
     }
-    line.text = QStringLiteral("Peak fitness: %1 CTL").arg(peak);
-    if (auto days = data.daysSincePeak(now))
-        line.text += QStringLiteral(" · %1d ago").arg(*days);
+    const auto days = data.daysSincePeak(now);
+    line.text = days ? tx(l10n::pmcPeakDaysAgo).arg(peak).arg(*days) : tx(l10n::pmcPeak).arg(peak);
     return line;
 }
 
@@ -147,10 +147,10 @@ QString powerCurvePaneSport(const QString &chosen, const std::optional<QString> 
 QString powerCurveSportLabel(const QString &sport)
 {
     if (sport == QLatin1String("running"))
-        return QStringLiteral("Running");
+        return tx(l10n::pmcRunning);
     if (sport == QLatin1String("rowing"))
-        return QStringLiteral("Rowing");
-    return QStringLiteral("Cycling");
+        return tx(l10n::pmcRowing);
+    return tx(l10n::pmcCycling);
 }
 
 bool PowerCurvePaneData::isEmpty() const
@@ -178,7 +178,7 @@ Result<PowerCurvePaneData> loadPowerCurvePaneData(
     }
     const auto &database = stores.database;
     if (!database)
-        return Result<PowerCurvePaneData>::failure(QStringLiteral("Database not available"));
+        return Result<PowerCurvePaneData>::failure(tx(l10n::pmcNoDatabase));
     PowerCurveRepository repository(*database);
     std::optional<QString> primary;
     if (chosenSport.isEmpty()) {

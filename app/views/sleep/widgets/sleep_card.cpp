@@ -1,5 +1,7 @@
 #include "views/sleep/widgets/sleep_card.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
@@ -111,14 +113,15 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
         row->addWidget(padded);
         m_averages << label + QLatin1Char('=') + value + QLatin1Char('|') + average;
     };
-    add(QStringLiteral("hr"), sleepCardNumber(double(m_sleep.hrAvg)), QStringLiteral("hr_average"));
-    add(QStringLiteral("hrv"), sleepCardNumber(double(m_sleep.hrvAvg)),
+    add(tx(l10n::sleepCardHr), sleepCardNumber(double(m_sleep.hrAvg)),
+        QStringLiteral("hr_average"));
+    add(tx(l10n::sleepCardHrv), sleepCardNumber(double(m_sleep.hrvAvg)),
         QStringLiteral("hrv_average"));
     if (m_sleep.breathingAvg)
-        add(QStringLiteral("breath/min"), sleepCardNumber(*m_sleep.breathingAvg),
+        add(tx(l10n::sleepCardBreathing), sleepCardNumber(*m_sleep.breathingAvg),
             QStringLiteral("breathing_average"));
     if (m_sleep.sleepScore)
-        add(QStringLiteral("score"), QString::number(*m_sleep.sleepScore),
+        add(tx(l10n::sleepCardScore), QString::number(*m_sleep.sleepScore),
             QStringLiteral("sleep_score"));
     m_column->addWidget(m_line);
     if (isVisible())

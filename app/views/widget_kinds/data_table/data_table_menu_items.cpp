@@ -1,5 +1,7 @@
 #include "views/widget_kinds/data_table/data_table_menu_items.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
@@ -29,7 +31,7 @@ VelmoraMenuItem showDetailsItem(const QString &sessionId, std::function<void(con
 {
     VelmoraMenuItem item;
     item.icon = glyph::info;
-    item.label = QStringLiteral("Show details");
+    item.label = tx(l10n::tkShowDetails);
     item.onTap = [sessionId, open] {
         if (open && !sessionId.isEmpty())
             open(sessionId);
@@ -64,8 +66,7 @@ DateTime rowDate(const ValueMap &row)
 
 QString dataTableFindSimilarLabel(const QString &language)
 {
-    return language == QStringLiteral("fi") ? QStringLiteral("Etsi samankaltaisia harjoituksia")
-                                            : QStringLiteral("Find similar sessions");
+    return lookupAppLocalizations(language)(l10n::tkFindSimilar);
 }
 
 std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const ValueMap &row,
@@ -83,8 +84,8 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
 
     VelmoraMenuItem similar;
     similar.icon = glyph::search;
-    similar.label = services.findSimilarLabel ? services.findSimilarLabel()
-                                              : dataTableFindSimilarLabel(QLocale().name().left(2));
+    similar.label
+        = services.findSimilarLabel ? services.findSimilarLabel() : tx(l10n::tkFindSimilar);
     similar.onTap = [ctx, row, sessionId, sessionTags, tagServices] {
         if (!ctx)
             return;
@@ -103,7 +104,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
 
     VelmoraMenuItem dialog;
     dialog.icon = glyph::tag;
-    dialog.label = narrow ? QStringLiteral("Tag session") : QStringLiteral("Open tag dialog...");
+    dialog.label = narrow ? tx(l10n::tkTagSession) : tx(l10n::tkOpenTagDialog);
     dialog.onTap = [ctx, row, sessionId, tagServices, onTagsChanged] {
         if (!ctx)
             return;
@@ -149,7 +150,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
         if (!quick.empty()) {
             VelmoraMenuItem add;
             add.icon = glyph::tag;
-            add.label = QStringLiteral("Quick add tag");
+            add.label = tx(l10n::tkQuickAddTag);
             add.subItems = quick;
             add.trailing = chevron();
             add.submenuMaxHeight = 300;
@@ -158,7 +159,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     } else {
         VelmoraMenuItem add;
         add.icon = glyph::tag;
-        add.label = QStringLiteral("Add tag");
+        add.label = tx(l10n::tkAddTag);
         add.subItems.push_back(dialog);
         for (auto &q : quick)
             add.subItems.push_back(q);
@@ -170,7 +171,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     if (!sessionTags.empty()) {
         VelmoraMenuItem remove;
         remove.icon = glyph::x;
-        remove.label = QStringLiteral("Remove tag");
+        remove.label = tx(l10n::tkRemoveTag);
         remove.trailing = chevron();
         remove.submenuMaxHeight = 300;
         for (const TagModel &t : sessionTags) {
@@ -203,7 +204,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     if (onDelete) {
         VelmoraMenuItem del;
         del.icon = glyph::trash2;
-        del.label = QStringLiteral("Remove session");
+        del.label = tx(l10n::tkRemoveSession);
         del.labelColor = QColor(0xFFF44336u);
         del.iconColor = QColor(0xFFF44336u);
         del.onTap = [row, onDelete] { onDelete(row); };

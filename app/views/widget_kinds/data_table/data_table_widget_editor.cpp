@@ -1,5 +1,7 @@
 #include "views/widget_kinds/data_table/data_table_widget_editor.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "kit/filter_editors/filter_editor_services.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
@@ -82,11 +84,11 @@ void DataTableWidgetEditor::build()
     page->addBlock(new FilterInput(
                        m_filters, [this](const std::vector<VelmoraFilter> &f) { changeFilters(f); },
                        m_services.filters, page),
-        QStringLiteral("Filters"));
+        tx(l10n::tkFilters));
     page->addBlock(
         new VelmoraWidgetTimeRangePickerWithSettings(
             m_timeRange, [this](const VelmoraTimeRange &r) { changeTimeRange(r); }, true, page),
-        QStringLiteral("Time Range"));
+        tx(l10n::tkTimeRange));
     OrderingSelectorOptions ordering;
     ordering.maxItems = m_config.maxItems;
     ordering.orderBy = m_config.orderBy;
@@ -95,18 +97,18 @@ void DataTableWidgetEditor::build()
         = [this](std::optional<int64_t> n) { changeConfiguration({.maxItems = n}); };
     ordering.onOrderByChanged = [this](const QString &k) { changeConfiguration({.orderBy = k}); };
     ordering.onOrderTypeChanged = [this](OrderType t) { changeConfiguration({.orderType = t}); };
-    page->addBlock(new OrderingSelector(ordering, page), QStringLiteral("Order and Sort"));
+    page->addBlock(new OrderingSelector(ordering, page), tx(l10n::tkOrderAndSort));
     const auto date = dataTableMandatoryDateColumn(m_domain);
     page->addBlock(new IntegrationAwareColumnSelector(
                        m_domain, m_config.columns,
                        [this](const QStringList &c) { changeConfiguration({.columns = c}); },
                        date ? QStringList {*date} : QStringList {}, page),
-        QStringLiteral("Columns"));
+        tx(l10n::tkColumns));
     page->addBlock(
         new VelmoraCheckbox(
             m_config.showTags, [this](bool on) { changeConfiguration({.showTags = on}); },
-            QStringLiteral("Show Tags"), page),
-        QStringLiteral("Display Options"));
+            tx(l10n::tkShowTags), page),
+        tx(l10n::tkDisplayOptions));
 }
 
 void DataTableWidgetEditor::send(const VelmoraWidgetSpecV2 &widget)
@@ -163,7 +165,7 @@ std::vector<VelmoraQuerableMetric> dataTableColumnsFromRows(
         VelmoraQuerableMetric m;
         m.variable = k;
         if (k == QStringLiteral("position_samples")) {
-            m.description = QStringLiteral("Route Preview");
+            m.description = tx(l10n::tkRoutePreview);
             m.isIntraDay = true;
             m.kind = MetricKind::sample;
         } else {

@@ -1,8 +1,11 @@
 #include "views/widget_kinds/progress/progress_bar_editor.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "kit/filter_editors/filter_editor_services.h"
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
+#include "kit/graph_editors/editor_choice_texts.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
 #include "kit/query_pickers/input/queryable_metrics_dropdown.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
@@ -77,7 +80,7 @@ ProgressBarEditor::ProgressBarEditor(const WidgetEditorServices &services,
     tl->setContentsMargins(12, 8, 12, 8);
     tl->setSpacing(8);
     QuerableMetricsDropdownOptions metricOptions;
-    metricOptions.label = QStringLiteral("Metric");
+    metricOptions.label = tx(l10n::tkMetric);
     metricOptions.showLabel = true;
     metricOptions.selectedMetric = catalogueMetric(currentQueryMetricKey(m_widget));
     metricOptions.onMetricSelected = [this](const VelmoraQuerableMetric &m) { saveVariable(m); };
@@ -87,16 +90,16 @@ ProgressBarEditor::ProgressBarEditor(const WidgetEditorServices &services,
         presentation().calculationType, [this](const CalculationType &t) { saveType(t); },
         {CalculationType::average, CalculationType::min, CalculationType::max, CalculationType::sum,
             CalculationType::cumulative},
-        QStringLiteral("Type"), target);
-    m_type->setLabel(QStringLiteral("Type"));
-    m_type->setItemLabel([](const CalculationType &t) { return enumName(t); });
+        tx(l10n::tkType), target);
+    m_type->setLabel(tx(l10n::tkType));
+    m_type->setItemLabel(calculationTypeText);
     tl->addWidget(m_type);
     m_target = new VelmoraTextFieldWithSave(
         QString::number(presentation().target, 'f', 1),
-        [this](const QString &text) { saveTarget(text); }, QStringLiteral("Target"),
-        QStringLiteral("60"), VelmoraTextFieldType::number, std::nullopt, true, target);
+        [this](const QString &text) { saveTarget(text); }, tx(l10n::tkTarget), QStringLiteral("60"),
+        VelmoraTextFieldType::number, std::nullopt, true, target);
     tl->addWidget(m_target);
-    page->addBlock(target, QStringLiteral("Target"));
+    page->addBlock(target, tx(l10n::tkTarget));
 
     page->addBlock(new FilterInput(
                        scope.filters,
@@ -104,14 +107,14 @@ ProgressBarEditor::ProgressBarEditor(const WidgetEditorServices &services,
                            emitChange(applyWidgetQueryScope(m_widget, filters));
                        },
                        services.filters, page),
-        QStringLiteral("Filters"));
+        tx(l10n::tkFilters));
     page->addBlock(new VelmoraWidgetTimeRangePickerWithSettings(
                        scope.timeRange,
                        [this](const VelmoraTimeRange &r) {
                            emitChange(applyWidgetQueryScope(m_widget, std::nullopt, r));
                        },
                        false, page),
-        QStringLiteral("Time Range"));
+        tx(l10n::tkTimeRange));
     validate();
 }
 

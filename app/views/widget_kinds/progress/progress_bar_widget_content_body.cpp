@@ -1,5 +1,7 @@
 #include "views/widget_kinds/progress/progress_bar_widget_content_body.h"
 
+#include "kit/ui_kit/utils/ui_language.h"
+
 #include "kit/ui_kit/velmora_widgets/circular_progress/circular_progress_widget.h"
 #include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
 #include "kit/ui_kit/velmora_widgets/progress_bar/progress_bar_widget.h"
@@ -76,7 +78,7 @@ void ProgressBarWidgetContentBody::render()
     } else if (state == QStringLiteral("error")) {
         m_content = new VelmoraErrorText(m_notifier->errorMessage(), this);
     } else if (state == QStringLiteral("noData")) {
-        auto *label = new QLabel(kNoData, this);
+        auto *label = new QLabel(retranslatedText(kNoData), this);
         label->setObjectName(QStringLiteral("progressNoData"));
         label->setAlignment(Qt::AlignCenter);
         m_content = label;
