@@ -1,5 +1,6 @@
 #include "views/home/home_page.h"
 #include "core/foundation/common/paced_turns.h"
+#include "core/foundation/l10n/texts/dashboard_overlay_texts.h"
 #include "core/foundation/l10n/texts/home_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
 
@@ -50,7 +51,7 @@ namespace {
 
 QWidget *widgetNotFound(QWidget *parent, const QString &id)
 {
-    auto *box = new QLabel(QStringLiteral("Widget not found: ") + id, parent);
+    auto *box = new QLabel(tx(l10n::dashWidgetNotFound).arg(id), parent);
     box->setObjectName(QStringLiteral("widget_not_found"));
     box->setAlignment(Qt::AlignCenter);
     box->setStyleSheet(QStringLiteral("QLabel { color: #D32F2F; font-size: 12pt; border: 1px solid "

@@ -1,5 +1,7 @@
 #include "views/home/overlay_manager.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/dashboard_overlay_texts.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -103,7 +105,7 @@ BaseAiChatOverlay::BaseAiChatOverlay(
                 if (m_onClose)
                     m_onClose();
             },
-            QStringLiteral("Close"), 16, header);
+            tx(l10n::commonClose), 16, header);
         close->setObjectName(QStringLiteral("base_ai_chat_overlay_close"));
         row->addWidget(close);
         column->addWidget(header);
@@ -240,7 +242,7 @@ void OverlayManager::showAiWidgetCreatorOverlay(QWidget *context, QWidget *inter
         return;
     }
     BaseAiChatOverlay::Options o;
-    o.title = QStringLiteral("Create Widget with AI");
+    o.title = tx(l10n::overlayCreateWithAi);
     o.right = 20;
     o.top = 20;
     o.maxHeight = 500;
@@ -271,7 +273,7 @@ void OverlayManager::showCopyWithAdditionsOverlay(QWidget *context, QWidget *int
         return;
     }
     BaseAiChatOverlay::Options o;
-    o.title = QStringLiteral("Copy and describe changes");
+    o.title = tx(l10n::overlayCopyAndDescribe);
     o.top = 20;
     if (anchor) {
         const OverlayPosition p = calculateOverlayPosition(*anchor, window->size());

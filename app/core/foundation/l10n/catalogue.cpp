@@ -9,6 +9,7 @@
 #include "core/foundation/l10n/texts/comparison_texts.h"
 #include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
 #include "core/foundation/l10n/texts/dashboard_dialog_texts.h"
+#include "core/foundation/l10n/texts/dashboard_overlay_texts.h"
 #include "core/foundation/l10n/texts/date_menu_texts.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
@@ -129,6 +130,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::readableNamesTexts);
         append(texts, l10n::noticeTexts);
         append(texts, l10n::templateEditorTexts);
+        append(texts, l10n::dashboardOverlayTexts);
         append(texts, l10n::signInTexts);
         append(texts, l10n::dashboardDialogTexts);
         append(texts, l10n::tagTexts);

@@ -1,5 +1,6 @@
 #include "kit/ui_kit/dashboard/lanes/lane_dashboard_view.h"
 
+#include "core/foundation/l10n/texts/dashboard_overlay_texts.h"
 #include "core/foundation/l10n/texts/home_texts.h"
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -394,7 +395,7 @@ QWidget *LaneDashboardView::buildWidget(
     const double width = laneWidgetWidth(m_metrics.laneWidth, slot.size);
     QPointer<LaneDashboardView> self(this);
     if (it == m_widgets.end()) {
-        const QString text = QStringLiteral("Widget not found: %1").arg(slot.widgetId);
+        const QString text = tx(l10n::dashWidgetNotFound).arg(slot.widgetId);
         qDebug().noquote() << text;
         auto *box = new QFrame(parent);
         box->setObjectName(QStringLiteral("widget_not_found"));
@@ -482,9 +483,7 @@ void LaneDashboardView::deleteLane(const DashboardLaneRenderable &lane)
         return;
     }
     VelmoraDialog::alert<bool>(this, tx(l10n::homeDeleteLaneTitle),
-        QStringLiteral("Are you sure you want to delete this lane? This will also remove all %1 "
-                       "sections and their widgets.")
-            .arg(lane.sections.size()),
+        tx(l10n::dashDeleteLaneQuestion).arg(lane.sections.size()),
         {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
             {tx(l10n::commonDelete), true, VelmoraDialogActionStyle::primary}},
         [remove](std::optional<bool> answer) {
@@ -519,9 +518,7 @@ void LaneDashboardView::deleteSection(const DashboardSection &section)
         return;
     }
     VelmoraDialog::alert<bool>(this, tx(l10n::homeDeleteSectionTitle),
-        QStringLiteral("Are you sure you want to delete this section? This will also remove all %1 "
-                       "widgets.")
-            .arg(section.widgets.size()),
+        tx(l10n::dashDeleteSectionQuestion).arg(section.widgets.size()),
         {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
             {tx(l10n::commonDelete), true, VelmoraDialogActionStyle::primary}},
         [remove](std::optional<bool> answer) {
