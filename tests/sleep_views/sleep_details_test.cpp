@@ -6,6 +6,7 @@
 #include "features/sleep/domain/mappers/sleep_mappers.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
 #include "stores/database/table_row.h"
+#include "support/in_each_language.h"
 #include "views/sleep/providers/sleep_charts_controller.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/sleep/widgets/sleep_chart_view.h"
@@ -249,6 +250,14 @@ TEST_F(SleepViewsTest, two_variable_chart_chips_switch_lines_means_and_strip)
     EXPECT_EQ(chart.seriesNames(), (QStringList {"hrv", "hrv_avg"}));
     EXPECT_EQ(chart.meanTexts().size(), 1);
     EXPECT_TRUE(chart.meanTexts().front().startsWith("HRV avg: "));
+    test::inEachLanguage([&](bool finnish) {
+        if (!finnish)
+            return;
+        SleepMultiTypeChart shown(s, "pair_fi", charts, {"hrv"}, window.get());
+        ASSERT_EQ(shown.meanTexts().size(), 1);
+        EXPECT_TRUE(shown.meanTexts().front().startsWith("HRV ka: "))
+            << shown.meanTexts().front().toStdString();
+    });
     chart.setVariableHidden("hr", false);
     EXPECT_EQ(chart.seriesNames().size(), 4);
     // A fresh chart each build, still one subscription under the id.

@@ -3,6 +3,7 @@
 #include "sleep_views_fixture.h"
 
 #include "core/foundation/l10n/app_localizations.h"
+#include "support/in_each_language.h"
 #include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
 #include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
 
@@ -173,8 +174,10 @@ TEST(SleepMultiSessionGraphState, hypnogram_phases_are_drawn_at_deep_1_light_2_r
         if (cases[i].code)
             expected.emplace_back(i * 60, *cases[i].code);
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(sleepGraphTooltipLines(p.chartSeries(), 0, SleepXAxisDisplayMode::timeFromStart),
-        (QStringList {"00:00:00", "(23:00:00)", s.name + ": Deep"}));
+    test::inEachLanguage([&](bool finnish) {
+        EXPECT_EQ(sleepGraphTooltipLines(p.chartSeries(), 0, SleepXAxisDisplayMode::timeFromStart),
+            (QStringList {"00:00:00", "(23:00:00)", s.name + (finnish ? ": Syvä" : ": Deep")}));
+    });
 }
 
 TEST(SleepMultiSessionGraphState, values_dropped_and_kept_and_bad_keys_skipped)

@@ -174,7 +174,7 @@ void SleepMultiTypeChart::build()
             label->setStyleSheet(QStringLiteral("font-weight: 500;"));
             row->addWidget(label);
             auto *value
-                = new QLabel(QStringLiteral("avg: ") + formatSleepChartMean(key, mean), strip);
+                = new QLabel(tx(l10n::sdChartMean).arg(formatSleepChartMean(key, mean)), strip);
             row->addWidget(value);
             m_meanTexts.append(sleepChartVariableLabel(key) + QLatin1Char(' ') + value->text());
         }

@@ -26,6 +26,7 @@ namespace velmora::l10n {
         u"Pyydettyä unta (tunnus: %1) ei löytynyt.")                                               \
     X(sdNoStages, u"No sleep stage data available", u"Univaiheista ei ole tietoja")                \
     X(sdNoData, u"No data available", u"Ei tietoja")                                               \
+    X(sdChartMean, u"avg: %1", u"ka: %1")                                                          \
     X(sdAwake, u"Awake", u"Hereillä")                                                              \
     X(sdRem, u"REM", u"REM")                                                                       \
     X(sdLight, u"Light", u"Kevyt")                                                                 \

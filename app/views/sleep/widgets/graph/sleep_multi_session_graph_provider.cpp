@@ -1,6 +1,7 @@
 #include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
 
 #include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
 
 #include "core/foundation/logger.h"
@@ -666,20 +667,18 @@ QStringList sleepGraphTooltipLines(
         if (sampleTime)
             lines << QStringLiteral("(") + hms.format(*sampleTime) + QStringLiteral(")");
     } else {
-        lines << (sampleTime ? hms.format(*sampleTime) : QStringLiteral("Time N/A"));
+        lines << (sampleTime ? hms.format(*sampleTime) : tx(l10n::cmpTimeNotAvailable));
     }
     for (const Hit &h : hits) {
         QString value;
         if (h.series->name.toLower().contains(QLatin1String("hypnogram"))) {
             const int code = int(std::trunc(h.point->value));
-            value = code == 1 ? QStringLiteral("Deep")
-                : code == 2   ? QStringLiteral("Light")
-                : code == 3   ? QStringLiteral("REM")
-                : code == 4   ? QStringLiteral("Awake")
-                              : QStringLiteral("Unknown");
+            value = sleepGraphPhaseAxisLabel(code);
+            if (value.isEmpty())
+                value = tx(l10n::commonUnknown);
         } else {
             value = std::isfinite(h.point->value) ? decimalText(h.point->value, 1)
-                                                  : QStringLiteral("N/A");
+                                                  : tx(l10n::cmpValueNotAvailable);
         }
         lines << h.series->name + QStringLiteral(": ") + value;
     }
