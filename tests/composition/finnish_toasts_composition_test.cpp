@@ -21,6 +21,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/info_box/velmora_info_box.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
@@ -280,6 +281,13 @@ TEST_F(FinnishToasts, the_flows_toast_and_report_progress_in_the_catalogues_finn
         for (const QString &shown : shownToasts())
             for (const QString &part : shown.split(QStringLiteral(" / ")))
                 EXPECT_FALSE(isEnglishOnly(part)) << shown.toStdString();
+    }
+
+    // The last toast in both looks.
+    for (const bool dark : {false, true}) {
+        service<ThemeController>()->setDarkMode(dark);
+        settle();
+        saveGrab(window(), QStringLiteral("finnish_toast_last_") + (dark ? "dark" : "light"));
     }
 
     // The sync panel's lines of the runs: the steps and the counts, in Finnish.
