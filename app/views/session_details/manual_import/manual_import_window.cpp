@@ -27,8 +27,9 @@ void openFileDialog(QWidget *window, std::function<void(QStringList)> done)
 {
     FileChoice choice;
     choice.kind = FileChoice::Kind::openFiles;
-    choice.title = QStringLiteral("Import Training File");
-    choice.nameFilter = QStringLiteral("Training files (*.fit *.tcx *.FIT *.TCX)");
+    const AppLocalizations &t = AppLocalizations::current();
+    choice.title = t(l10n::importChooserTitle);
+    choice.nameFilter = t(l10n::importChooserFilter);
     chooseFiles(window, choice, std::move(done));
 }
 

@@ -34,6 +34,11 @@ inline constexpr LocalizedText importFailedTitle {
     "importFailedTitle", u"Import failed", u"Tuonti epäonnistui"};
 inline constexpr LocalizedText importViewSession {
     "importViewSession", u"View Session", u"Näytä harjoitus"};
+/// The file chooser of the import.
+inline constexpr LocalizedText importChooserTitle {
+    "importChooserTitle", u"Import Training File", u"Tuo harjoitustiedosto"};
+inline constexpr LocalizedText importChooserFilter {"importChooserFilter",
+    u"Training files (*.fit *.tcx *.FIT *.TCX)", u"Harjoitustiedostot (*.fit *.tcx *.FIT *.TCX)"};
 
 /// Every text of this area, for the catalogue's listing.
 inline constexpr const LocalizedText *importTexts[] = {
@@ -45,6 +50,8 @@ inline constexpr const LocalizedText *importTexts[] = {
     &importCouldNotImport,
     &importFailedTitle,
     &importViewSession,
+    &importChooserTitle,
+    &importChooserFilter,
 };
 inline constexpr const LocalizedPlural *importPlurals[] = {
     &importSessionsImported,
