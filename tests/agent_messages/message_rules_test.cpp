@@ -3,6 +3,7 @@
 // query-parameter texts on a fixed clock and the plan header's texts and folding.
 #include "core/foundation/types/json.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "support/in_each_language.h"
 #include "views/agent_messages/message_rules.h"
 #include "views/agent_messages/rendered_widget_container.h"
 
@@ -411,14 +412,25 @@ TEST(MessageRules, approval_names_and_note)
             {"sqlite_query_tool", "Database Query"}, {"show_widget_tool", "Show Widget"},
             {"create_training_template_tool", "Create Training Template"},
             {"schedule_training_session_tool", "Schedule Training Session"},
-            {"velmora_query", "VELMORA QUERY"},
-            {"create_training_template", "CREATE TRAINING TEMPLATE"},
+            {"velmora_query", "Velmora Data Query"},
+            {"create_training_template", "Create Training Template"}, {"create_tag", "CREATE TAG"},
             {"my_custom_tool", "MY CUSTOM TOOL"}})
         EXPECT_EQ(toolDisplayName(tool), name);
     EXPECT_EQ(approvalNote(1), "The following 1 tool requires your approval before execution.");
     EXPECT_EQ(approvalNote(2), "The following 2 tools require your approval before execution.");
-    EXPECT_EQ(warningsSummary(ValueMap {{"validationWarnings", ValueList {"a"}}}), "1 warnings");
+    EXPECT_EQ(warningsSummary(ValueMap {{"validationWarnings", ValueList {"a"}}}), "1 warning");
     EXPECT_EQ(warningsSummary(ValueMap {{"validationWarnings", ValueList {}}}), "");
+    // The card speaks the interface's language.
+    test::inEachLanguage([](bool finnish) {
+        if (!finnish)
+            return;
+        EXPECT_EQ(toolDisplayName("velmora_query"), "Velmoran tietokysely");
+        EXPECT_EQ(approvalNote(1), "Seuraava työkalu vaatii hyväksyntäsi ennen suoritusta.");
+        EXPECT_EQ(approvalNote(3), "Seuraavat 3 työkalua vaativat hyväksyntäsi ennen suoritusta.");
+        EXPECT_EQ(warningsSummary(ValueMap {{"validationWarnings", ValueList {"a", "b"}}}),
+            "2 varoitusta");
+        EXPECT_EQ(planDoneLine(1, true), "1 tehtävä valmiina");
+    });
     EXPECT_EQ(formatJsonData(Value("plain text")), "plain text");
     EXPECT_EQ(formatJsonData(Value()), "null");
     EXPECT_TRUE(argumentsAndResultIdentical(ValueMap {{"a", 1}}, Value(ValueMap {{"a", 1}})));

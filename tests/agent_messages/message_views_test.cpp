@@ -120,8 +120,8 @@ TEST_F(MessageViews, approval_card_counts_rejects_with_instructions_and_keeps_th
     EXPECT_EQ(card.noteText(), "The following 2 tools require your approval before execution.");
     ASSERT_NE(card.findChild<QWidget *>("approveAll"), nullptr);
     EXPECT_NE(card.findChild<QWidget *>("rejectAll"), nullptr);
-    EXPECT_EQ(
-        labelTexts(&card, "approvalToolName"), (QStringList {"VELMORA QUERY", "MY CUSTOM TOOL"}));
+    EXPECT_EQ(labelTexts(&card, "approvalToolName"),
+        (QStringList {"Velmora Data Query", "MY CUSTOM TOOL"}));
     // A call without arguments has no parameters section even when expanded.
     card.toggleExpanded("b");
     EXPECT_EQ(card.findChild<QWidget *>("approvalParameters"), nullptr);
@@ -159,7 +159,7 @@ TEST_F(MessageViews, tool_results_open_their_sections)
     const ValueMap meta {{"query", "SELECT 1"}, {"parameters", ValueList {7}},
         {"validationWarnings", ValueList {"Slow"}}, {"executedAt", "2026-03-02T10:00:00"}};
     ToolResultDisplay sql(queryResult("sqlite_query", meta));
-    EXPECT_EQ(labelTexts(&sql, "warningsSummary"), QStringList {"1 warnings"});
+    EXPECT_EQ(labelTexts(&sql, "warningsSummary"), QStringList {"1 warning"});
     ASSERT_TRUE(sql.offersQueryDetails());
     sql.toggleQueryDetails();
     EXPECT_EQ(
@@ -169,7 +169,7 @@ TEST_F(MessageViews, tool_results_open_their_sections)
 
     ToolResultDisplay query(queryResult("velmora_query", meta, Value(ValueMap {{"limit", -5}})));
     EXPECT_FALSE(query.offersQueryDetails()); // "query" without "sql": the summary only
-    EXPECT_EQ(labelTexts(&query, "warningsSummary"), QStringList {"1 warnings"});
+    EXPECT_EQ(labelTexts(&query, "warningsSummary"), QStringList {"1 warning"});
     query.toggleToolCallDetails();
     // A result equal to the arguments has no result section.
     EXPECT_EQ(query.shownHeadings(),

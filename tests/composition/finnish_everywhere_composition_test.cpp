@@ -42,8 +42,11 @@
 #include "stores/settings/providers/locale_provider.h"
 #include "stores/training/data/training_session_repository.h"
 #include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
 #include "support/wait_until.h"
 #include "views/activity/activity/activity_details_with_query.h"
+#include "views/agent_chat_app/agent_chat_app.h"
+#include "views/agent_messages/tool_views.h"
 #include "views/commands/command_palette.h"
 #include "views/commands/global_command_service.h"
 #include "views/custom_metrics/metrics_page.h"
@@ -147,9 +150,10 @@ const QStringList kNotFromTheCatalogue {
 };
 /// Texts made of data alone: numbers with their units (thousands as "k") or a change's arrow,
 /// dates and times, versions, addresses (e-mail, file and web), a password's mask, a sign drawn
-/// as a picture (the icon font's glyphs), an elided end.
+/// as a picture (the icon font's glyphs), an elided end, a metric's path as queries and scripts
+/// name it ("training.distance").
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦★…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$)"));
+    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦★…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$|^[a-z][a-z0-9_]*(\.[a-z0-9_]+)+$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -557,7 +561,8 @@ struct Stop
         scriptRuns,
         palette,
         savedView,
-        importDashboard
+        importDashboard,
+        toolApproval
     } details
         = Details::none;
     /// The home page shows this dashboard, by name.
@@ -677,6 +682,9 @@ const Stop kStops[] = {
     {QStringLiteral("palette with a query"), page::home, false, {}, nullptr, {}, false,
         Stop::Details::palette},
     {QStringLiteral("assistant"), page::assistant},
+    // A stand-in reply that asks to run a query: the approval card, open to its parameters.
+    {QStringLiteral("tool approval"), page::assistant, false, {}, nullptr, {}, false,
+        Stop::Details::toolApproval},
     {QStringLiteral("session details"), page::sessionExplorer, true},
     {QStringLiteral("quick trim"), page::sessionExplorer, true, {"action_trim"}},
     {QStringLiteral("add threshold line"), page::sessionExplorer, true, {}, nullptr, {}, false,
@@ -792,6 +800,8 @@ protected:
         // As the dashboard menu's import opens it.
         if (stop.details == Stop::Details::importDashboard)
             ImportDashboardDialog::show(window(), [](ImportedDashboards) {});
+        if (stop.details == Stop::Details::toolApproval)
+            askForApproval();
         for (const char *control : stop.press)
             pressControl(control);
         if (stop.waitFor) {
@@ -806,6 +816,8 @@ protected:
         const QList<Shown> shown = shownNow(stop.name);
         if (stop.leave)
             pressControl(stop.leave);
+        if (stop.details == Stop::Details::toolApproval)
+            rejectTheCall();
         if (CommandDialog *palette = openCommandDialog()) {
             QTest::keyClick(palette->searchField(), Qt::Key_Escape);
             waitUntil([] { return !isCommandPaletteOpen(); }, 5000);
@@ -896,6 +908,70 @@ protected:
         QSignalSpy shown(palette, &CommandDialog::searchShown);
         QTest::keyClicks(palette->searchField(), QStringLiteral("run"));
         ASSERT_TRUE(waitUntil([&] { return shown.count() > 0; }, 20000));
+        settle();
+    }
+
+    static inline const QString kAssistantResult
+        = QStringLiteral("/api/agentic/tool-result/fi-session-1");
+    static inline const QString kCallId = QStringLiteral("fi1");
+
+    /// The assistant service's stand-in: a session, and a turn that asks to run a query and
+    /// ends once the call is decided.
+    static void standInAssistant()
+    {
+        FakeBackend &server = backend();
+        server.on("POST", QStringLiteral("/api/v2/chat/session/start"),
+            FakeResponse::json(200, R"({"session_id":"fi-session-1","message":"started"})"));
+        // After a restart the stored conversation takes its session up again.
+        server.on("POST", QStringLiteral("/api/agentic/chat/session/hydrate"),
+            FakeResponse::json(200, R"({"session_id":"fi-session-1","message":"ok"})"));
+        server.on("POST", kAssistantResult, FakeResponse::json(200, "{}"));
+        server.on("POST", QStringLiteral("/api/agentic/chat/stream"),
+            FakeResponse::scriptedEventStream([&server](const ChunkWriter &write) {
+                write("data: {\"type\":\"assistant_message_start\"}\n\n");
+                write("data: {\"type\":\"tool_instruction\",\"tool\":\"velmora_query\","
+                      "\"tool_call_id\":\"fi1\",\"arguments\":{\"metrics\":[\"training."
+                      "distance\"],\"dateRange\":{\"type\":\"pastRolling7days\"},"
+                      "\"rollupType\":\"sum\",\"limit\":10}}\n\n");
+                if (!server.waitForRequests(kAssistantResult, 1, std::chrono::seconds(60)))
+                    return false;
+                return write("data: {\"type\":\"done\"}\n\n");
+            }));
+    }
+
+    ToolCallApprovalWidget *shownApprovalCard()
+    {
+        for (ToolCallApprovalWidget *card : window()->findChildren<ToolCallApprovalWidget *>())
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    }
+
+    /// A question sent from the assistant's page; the stand-in's call waits on the card.
+    void askForApproval()
+    {
+        auto *chat = window()->findChild<AgentChatApp *>();
+        ASSERT_TRUE(chat && chat->page());
+        backend().clearRequests();
+        // A question of numbers reads the same in both languages.
+        chat->page()->sendMessage(QStringLiteral("42"));
+        ASSERT_TRUE(waitUntil([&] { return shownApprovalCard() != nullptr; }, 20000))
+            << "no approval card";
+        shownApprovalCard()->toggleExpanded(kCallId);
+        settle();
+    }
+
+    /// The call turned down, so the turn ends before the next stop.
+    void rejectTheCall()
+    {
+        ToolCallApprovalWidget *card = shownApprovalCard();
+        ASSERT_NE(card, nullptr);
+        card->startRejecting(kCallId);
+        card->confirmReject(kCallId);
+        auto *chat = window()->findChild<AgentChatApp *>();
+        ASSERT_TRUE(waitUntil(
+            [&] { return !shownApprovalCard() && !chat->notifier()->state().isLoading; }, 20000))
+            << "the turn did not end";
         settle();
     }
 
@@ -1379,6 +1455,7 @@ protected:
 TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the_next_start)
 {
     useICloudContainer();
+    standInAssistant();
     ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
     ASSERT_GT(importReferenceSessions(3), 0);
     // An earlier backup in the iCloud folder, made as the program makes one.

@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/user_errors.h"
 #include "core/foundation/http/cancel_token.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
@@ -194,8 +195,8 @@ private:
         shown.timestamp = DateTime::nowLocal();
         shown.metadata = result.metadata;
         shown.messageToUser = event.message ? *event.message
-                                            : QStringLiteral("Executed ") + toolName
-                + (answer.askedUser ? QStringLiteral(" (approved by user)") : QString());
+            : answer.askedUser              ? tx(l10n::achExecutedApproved).arg(toolName)
+                                            : tx(l10n::achExecuted).arg(toolName);
         shown.arguments = arguments;
         shown.toolCallId = id;
         post([run = run, shown = std::move(shown)](
@@ -482,12 +483,9 @@ void AgentMessageProcessor::reportStreamingError(
     m_log.error(QStringLiteral("Error in streaming message processing"), failure.message);
     const std::optional<QString> plain = plainReason(run, isUnreachableCode(failure.code));
     m_notifier->addMessage(run->conversationId,
-        AgentMessage::error(plain
-                ? *plain
-                : QStringLiteral("Failed to process streaming message: ") + failure.message,
+        AgentMessage::error(plain ? *plain : tx(l10n::achProcessFailed).arg(failure.message),
             ValueMap {{QStringLiteral("originalMessage"), run->displayText}}));
-    m_notifier->setError(
-        plain ? *plain : QStringLiteral("Failed to send streaming message: ") + failure.message);
+    m_notifier->setError(plain ? *plain : tx(l10n::achSendFailed).arg(failure.message));
     m_notifier->setCurrentProcessingMessageId(std::nullopt);
 }
 

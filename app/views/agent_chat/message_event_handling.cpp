@@ -1,5 +1,6 @@
 #include "views/agent_chat/message_event_handling.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "core/foundation/logger.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ std::optional<AgentMessage> applyThinking(
     }
     ThinkingStep step;
     step.type = *event.thinkingType;
-    step.title = event.thinkingContent->title.value_or(QStringLiteral("Thinking..."));
+    step.title = event.thinkingContent->title.value_or(tx(l10n::achThinking));
     step.content = event.thinkingContent->content;
     step.timestamp = DateTime::nowLocal();
     step.statusKey = event.thinkingContent->statusKey;
@@ -131,9 +132,9 @@ std::optional<AgentMessage> applyError(
     if (nested.isMap() && !nested.toMap().value(u"error").isNull())
         text = nested.toMap().value(u"error").toDisplayString();
     else
-        text = event.message.value_or(QStringLiteral("Unknown streaming error"));
+        text = event.message.value_or(tx(l10n::achUnknownStreamError));
     if (text.isEmpty())
-        text = QStringLiteral("Unknown streaming error");
+        text = tx(l10n::achUnknownStreamError);
     const QString shown = QStringLiteral("❌ Error: ") + text;
     AgentMessage updated
         = plainMessageUpdate(message, shown, AgentMessageStatus::failed, {}, {}, false);

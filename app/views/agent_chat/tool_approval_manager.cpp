@@ -1,6 +1,7 @@
 #include "views/agent_chat/tool_approval_manager.h"
 
 #include "core/foundation/http/cancel_token.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "stores/settings/settings_model.h"
 
 #include <QSet>
@@ -96,18 +97,18 @@ QString pendingToolCallDescription(const QString &toolName)
     const QString name = toolName.toLower();
     if (name == QLatin1String("velmora_query") || name == QLatin1String("velmora_query_tool")
         || name == QLatin1String("get_velmora_query"))
-        return QStringLiteral("Query your fitness data");
+        return tx(l10n::achWhyQueryData);
     if (name == QLatin1String("get_users_sport_types_tool"))
-        return QStringLiteral("Access your sport types");
+        return tx(l10n::achWhySportTypes);
     if (name == QLatin1String("sqlite_query_tool"))
-        return QStringLiteral("Query the database");
+        return tx(l10n::achWhyDatabase);
     if (name == QLatin1String("show_widget_tool"))
-        return QStringLiteral("Display a visualization");
+        return tx(l10n::achWhyShowWidget);
     if (name == QLatin1String("create_training_template_tool"))
-        return QStringLiteral("Create a training template");
+        return tx(l10n::achWhyCreateTemplate);
     if (name == QLatin1String("schedule_training_session_tool"))
-        return QStringLiteral("Schedule a training session");
-    return QStringLiteral("Execute tool");
+        return tx(l10n::achWhySchedule);
+    return tx(l10n::achWhyOther);
 }
 
 std::chrono::milliseconds toolCallTimeLimit(const QString &toolName)

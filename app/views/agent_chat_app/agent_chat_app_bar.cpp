@@ -1,6 +1,8 @@
 #include "core/foundation/l10n/texts/agent_chat_texts.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "core/foundation/l10n/texts/assistant_page_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "features/agent/providers/chat_history_provider.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -64,8 +66,8 @@ std::vector<std::pair<QString, std::vector<ConversationMetadata>>> historyDateGr
     const QDate yesterday = today.addDays(-1);
     const QDate weekStart = today.addDays(-(now.weekday() - 1));
     std::vector<std::pair<QString, std::vector<ConversationMetadata>>> groups {
-        {QStringLiteral("Today"), {}}, {QStringLiteral("Yesterday"), {}},
-        {QStringLiteral("This Week"), {}}, {QStringLiteral("Older"), {}}};
+        {tx(l10n::achToday), {}}, {tx(l10n::achYesterday), {}}, {tx(l10n::achThisWeek), {}},
+        {tx(l10n::achOlder), {}}};
     for (const ConversationMetadata &m : list) {
         const QDate day = m.updatedAt.toLocal().date();
         const int at = day == today ? 0 : day == yesterday ? 1 : day >= weekStart ? 2 : 3;
@@ -148,24 +150,24 @@ private:
 QString conversationToPlainText(const AgentConversation &conversation)
 {
     QString out;
-    out += QStringLiteral("Conversation: ") + conversation.title + u'\n';
-    out += QStringLiteral("Created: ") + conversation.createdAt.toIso8601String() + u'\n';
-    out += QStringLiteral("Updated: ") + conversation.updatedAt.toIso8601String() + u'\n';
+    out += tx(l10n::achCopyConversation).arg(conversation.title) + u'\n';
+    out += tx(l10n::achCopyCreated).arg(conversation.createdAt.toIso8601String()) + u'\n';
+    out += tx(l10n::achCopyUpdated).arg(conversation.updatedAt.toIso8601String()) + u'\n';
     for (const AgentMessage &m : conversation.messages) {
         if (m.type != AgentMessageType::user && m.type != AgentMessageType::assistant)
             continue;
         out += u'\n';
-        out += (m.type == AgentMessageType::user ? QStringLiteral("User")
-                                                 : QStringLiteral("Assistant"))
+        out += (m.type == AgentMessageType::user ? tx(l10n::achCopyUser)
+                                                 : tx(l10n::achCopyAssistant))
             + QStringLiteral(" (") + m.timestamp.toIso8601String() + QStringLiteral(")\n");
-        out += (m.content.trimmed().isEmpty() ? QStringLiteral("(empty)") : m.content) + u'\n';
+        out += (m.content.trimmed().isEmpty() ? tx(l10n::achCopyEmpty) : m.content) + u'\n';
         if (!m.attachments.isEmpty()) {
-            out += QStringLiteral("\nAttachments:\n");
+            out += u'\n' + tx(l10n::achCopyAttachments) + u'\n';
             for (const AgentAttachmentRef &a : m.attachments)
                 out += QStringLiteral("- ") + a->getDisplayName() + u'\n';
         }
         if (!m.toolResults.isEmpty()) {
-            out += QStringLiteral("\nTool Results:\n");
+            out += u'\n' + tx(l10n::achCopyToolResults) + u'\n';
             for (const AgentToolResultRef &r : m.toolResults) {
                 ValueMap object {{QStringLiteral("tool"), Value(r->toolName)},
                     {QStringLiteral("success"), Value(r->success)}};
@@ -251,18 +253,18 @@ void AgentChatAppBarActions::copyCurrentConversationToClipboard()
     const auto &conversation = app->notifier()->state().currentConversation;
     if (conversation && !conversation->messages.isEmpty()) {
         QGuiApplication::clipboard()->setText(conversationToPlainText(*conversation));
-        showVelmoraSnackbar(this, QStringLiteral("Success"), chatText(l10n::chatConversationCopied),
+        showVelmoraSnackbar(this, tx(l10n::commonSuccess), chatText(l10n::chatConversationCopied),
             SnackbarType::success);
     } else {
         showVelmoraSnackbar(
-            this, QStringLiteral("Info"), chatText(l10n::chatNothingToCopy), SnackbarType::info);
+            this, tx(l10n::achInfo), chatText(l10n::chatNothingToCopy), SnackbarType::info);
     }
 }
 
 void AgentChatAppBarActions::showPrivacyInfo()
 {
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("AI Chat Feature Information");
+    options.title = tx(l10n::achInfoTitle);
     DialogContent<bool> content = [this](QWidget *parent, DialogCloser<bool>) -> QWidget * {
         auto *box = new QWidget(parent);
         auto *column = new QVBoxLayout(box);
@@ -276,23 +278,22 @@ void AgentChatAppBarActions::showPrivacyInfo()
             column->addWidget(label);
             return label;
         };
-        add(QStringLiteral("When using the AI chat feature, your messages are sent to the AI "
-                           "model for processing. Chat history is stored locally on your device."));
-        add(QStringLiteral("Important details:"), true);
-        add(QStringLiteral("• Chat history is stored locally on your device"));
-        add(QStringLiteral("• Your data is not stored on Velmora servers after the session"));
-        add(QStringLiteral("• Data is not permanently stored remotely"));
-        auto *link = add(QStringLiteral("<a href=\"policy\">View our Privacy Policy</a>"));
+        add(tx(l10n::achInfoBody));
+        add(tx(l10n::achInfoDetails), true);
+        add(tx(l10n::achInfoLocal));
+        add(tx(l10n::achInfoServers));
+        add(tx(l10n::achInfoRemote));
+        auto *link = add(tx(l10n::achInfoPolicy));
         link->setTextFormat(Qt::RichText);
         connect(link, &QLabel::linkActivated, this, [this] {
             if (!QDesktopServices::openUrl(QUrl(QString::fromLatin1(kPrivacyPolicyUrl))))
-                showVelmoraSnackbar(this, QStringLiteral("Info"),
-                    QStringLiteral("Could not open privacy policy link"), SnackbarType::info);
+                showVelmoraSnackbar(
+                    this, tx(l10n::achInfo), tx(l10n::achInfoPolicyFailed), SnackbarType::info);
         });
         return box;
     };
     VelmoraDialog::show<bool>(this, content, options,
-        {{QStringLiteral("Got it"), true, VelmoraDialogActionStyle::primary}},
+        {{tx(l10n::achGotIt), true, VelmoraDialogActionStyle::primary}},
         [](std::optional<bool>) {});
 }
 
@@ -302,19 +303,17 @@ std::vector<VelmoraMenuItem> AgentChatAppBarActions::overflowItems()
     if (m_compact)
         items.push_back(
             menuItem(glyph::info, chatText(l10n::chatInformation), [this] { showPrivacyInfo(); }));
-    items.push_back(menuItem(
-        glyph::trash, QStringLiteral("Clear All Conversations"), [this] { showClearAllDialog(); }));
+    items.push_back(
+        menuItem(glyph::trash, tx(l10n::achClearAll), [this] { showClearAllDialog(); }));
     return items;
 }
 
 void AgentChatAppBarActions::showClearAllDialog()
 {
     QPointer<AgentChatAppBarActions> self(this);
-    VelmoraDialog::alert<bool>(this, QStringLiteral("Clear All Conversations"),
-        QStringLiteral(
-            "Are you sure you want to clear all conversations? This action cannot be undone."),
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Clear All"), true, VelmoraDialogActionStyle::destructive}},
+    VelmoraDialog::alert<bool>(this, tx(l10n::achClearAll), tx(l10n::achConfirmClearAll),
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
+            {tx(l10n::achClearAllButton), true, VelmoraDialogActionStyle::destructive}},
         [self](std::optional<bool> yes) {
             if (self && yes && *yes)
                 self->clearAllConversations();
@@ -344,18 +343,17 @@ std::vector<VelmoraMenuItem> AgentChatAppBarActions::historyItems()
     AgentChatApp *app = m_chat();
     if (!app)
         return items;
-    items.push_back(
-        menuItem(glyph::plus, tr("New conversation"), [this] { startNewConversation(); }));
+    items.push_back(menuItem(
+        glyph::plus, chatText(l10n::chatNewConversation), [this] { startNewConversation(); }));
     const auto &all = app->historyProvider()->conversations();
     for (size_t i = 0; i < all.size() && i < size_t(kRecentChats); ++i) {
         const QString id = all[i].id;
-        items.push_back(
-            menuItem(0, all[i].title.isEmpty() ? QStringLiteral("New Chat") : all[i].title,
-                [this, id] { openConversation(id); }));
+        items.push_back(menuItem(0, all[i].title.isEmpty() ? tx(l10n::achNewChat) : all[i].title,
+            [this, id] { openConversation(id); }));
     }
     if (all.size() > size_t(kRecentChats))
-        items.push_back(menuItem(glyph::history,
-            QStringLiteral("View all %1 chats").arg(all.size()), [this] { showHistoryDialog(); }));
+        items.push_back(menuItem(glyph::history, tx(l10n::achViewAllChats).arg(all.size()),
+            [this] { showHistoryDialog(); }));
     return items;
 }
 
@@ -386,7 +384,7 @@ void AgentChatAppBarActions::showHistoryDialog()
     QPointer<AgentChatAppBarActions> self(this);
     const bool compact = isMobileSize(this);
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Chat History");
+    options.title = tx(l10n::achChatHistory);
     options.maxWidth = compact ? window()->width() - 24 : 720;
     DialogContent<QString> content = [history, notifier, self, compact](QWidget *parent,
                                          DialogCloser<QString> close) -> QWidget * {
@@ -407,11 +405,11 @@ void AgentChatAppBarActions::showHistoryDialog()
         top->setSpacing(8);
         auto *search = new QLineEdit(box);
         search->setObjectName(QStringLiteral("ChatHistorySearch"));
-        search->setAccessibleName(QStringLiteral("Search"));
-        search->setPlaceholderText(QStringLiteral("Search conversations..."));
+        search->setAccessibleName(tx(l10n::commonSearch));
+        search->setPlaceholderText(tx(l10n::achSearchConversations));
         top->addWidget(search, 1);
         auto *newChat = new VelmoraTextIconButton(
-            glyph::plus, QStringLiteral("New Chat"),
+            glyph::plus, tx(l10n::achNewChat),
             [close, self] {
                 close(std::nullopt);
                 if (self)
@@ -460,16 +458,14 @@ void AgentChatAppBarActions::showHistoryDialog()
             if (found.empty()) {
                 rows->addStretch(1);
                 auto *title
-                    = makeLabel(text.isEmpty() ? QStringLiteral("No previous conversations")
-                                               : QStringLiteral("No matching conversations"),
+                    = makeLabel(text.isEmpty() ? tx(l10n::achNoPrevious) : tx(l10n::achNoMatching),
                         12.5, 600, std::nullopt, list);
                 title->setObjectName(QStringLiteral("ChatHistoryEmpty"));
                 title->setAlignment(Qt::AlignCenter);
                 rows->addWidget(title);
-                auto *hint = makeLabel(text.isEmpty()
-                        ? QStringLiteral("Start a new chat and it will appear here.")
-                        : QStringLiteral("Try a different title or preview search."),
-                    11, 400, faint, list);
+                auto *hint
+                    = makeLabel(text.isEmpty() ? tx(l10n::achStartHint) : tx(l10n::achSearchHint),
+                        11, 400, faint, list);
                 hint->setAlignment(Qt::AlignCenter);
                 rows->addWidget(hint);
                 rows->addStretch(1);
@@ -487,7 +483,7 @@ void AgentChatAppBarActions::showHistoryDialog()
                 label->setContentsMargins(8, 8, 8, 4);
                 rows->addWidget(label);
                 for (const ConversationMetadata &m : members) {
-                    const QString title = m.title.isEmpty() ? QStringLiteral("New Chat") : m.title;
+                    const QString title = m.title.isEmpty() ? tx(l10n::achNewChat) : m.title;
                     auto *row = new HistoryRow(
                         current == m.id, fadedBy(theme.scheme.primary, 0.1),
                         [close, id = m.id] { close(id); }, list);
@@ -507,18 +503,15 @@ void AgentChatAppBarActions::showHistoryDialog()
                     if (m.preview && !m.preview->isEmpty())
                         texts->addWidget(new ElidedLabel(*m.preview, 400, faint, row));
                     line->addLayout(texts, 1);
-                    auto *remove = new VelmoraIconButton(
-                        glyph::trash, {}, QStringLiteral("Delete"), 14, row);
+                    auto *remove
+                        = new VelmoraIconButton(glyph::trash, {}, tx(l10n::commonDelete), 14, row);
                     remove->setObjectName(QStringLiteral("ChatHistoryDelete"));
                     QPointer<QWidget> guard(box);
                     remove->setOnPressed([notifier, guard, id = m.id, title, again] {
                         if (!guard)
                             return;
                         VelmoraDialog::confirmDestructive(guard,
-                            QStringLiteral("Are you sure you want to delete \"%1\"? This action "
-                                           "cannot be undone.")
-                                .arg(title),
-                            QStringLiteral("Delete Conversation"),
+                            tx(l10n::achConfirmDelete).arg(title), tx(l10n::achDeleteConversation),
                             [notifier, guard, id, again](std::optional<bool> yes) {
                                 if (!yes.value_or(false) || !notifier)
                                     return;
@@ -539,7 +532,7 @@ void AgentChatAppBarActions::showHistoryDialog()
         return box;
     };
     VelmoraDialog::show<QString>(this, content, options,
-        {{QStringLiteral("Close"), std::nullopt, VelmoraDialogActionStyle::cancel}},
+        {{tx(l10n::commonClose), std::nullopt, VelmoraDialogActionStyle::cancel}},
         [self](std::optional<QString> id) {
             if (self && id)
                 self->openConversation(*id);

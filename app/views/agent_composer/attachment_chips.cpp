@@ -1,5 +1,7 @@
 #include "views/agent_composer/attachment_chips.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
@@ -53,7 +55,7 @@ AgentAttachmentChip::AgentAttachmentChip(AgentAttachmentRef attachment,
         close->setIcon(lucideIcon(glyph::x, iconSize, palette().color(QPalette::WindowText)));
         close->setAutoRaise(true);
         close->setFixedSize(iconSize + 4, iconSize + 4);
-        close->setToolTip(QStringLiteral("Remove"));
+        close->setToolTip(tx(l10n::commonRemove));
         connect(close, &QToolButton::clicked, this, [this] {
             if (m_onRemove)
                 m_onRemove();
@@ -201,7 +203,7 @@ AgentAttachmentList::AgentAttachmentList(AgentAttachmentListParams params, QWidg
             body));
     }
     if (params.showLoadMore && params.hasMore && !params.isLoading) {
-        auto *more = new QPushButton(QStringLiteral("Load More"), body);
+        auto *more = new QPushButton(tx(l10n::achLoadMore), body);
         more->setObjectName(QStringLiteral("attachmentLoadMore"));
         more->setFlat(true);
         connect(more, &QPushButton::clicked, this, [cb = params.onLoadMore] {

@@ -1,7 +1,16 @@
 #include "views/agent_composer/attachment_picker_state.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/activity_texts.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/command_palette_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/readable_names_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
+#include "core/foundation/l10n/texts/sleep_explorer_texts.h"
 #include "core/foundation/logger.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/search/utils/attachment_converter.h"
 #include "models/widget_models/value_formatting.h"
 
@@ -48,17 +57,17 @@ QString attachmentTypeLabel(AgentAttachmentType type)
 {
     switch (type) {
     case AgentAttachmentType::trainingSession:
-        return QStringLiteral("Training");
+        return tx(l10n::sportTraining);
     case AgentAttachmentType::sleepData:
-        return QStringLiteral("Sleep");
+        return tx(l10n::navPageSleep);
     case AgentAttachmentType::dailyActivity:
-        return QStringLiteral("Activity");
+        return tx(l10n::activityPageTitle);
     case AgentAttachmentType::widget:
         return QStringLiteral("Widget");
     case AgentAttachmentType::trainingSessionTemplate:
-        return QStringLiteral("Training session plan template");
+        return tx(l10n::achPlanTemplate);
     case AgentAttachmentType::plannedTrainingSession:
-        return QStringLiteral("Planned training session");
+        return tx(l10n::achPlannedSession);
     }
     return {};
 }
@@ -91,12 +100,12 @@ QString pickerRowTitle(const AgentAttachment &attachment)
     if (auto *w = dynamic_cast<const WidgetAttachment *>(&attachment))
         return w->widgetName;
     if (dynamic_cast<const DailyActivityAttachment *>(&attachment))
-        return QStringLiteral("Activity");
+        return tx(l10n::activityPageTitle);
     if (dynamic_cast<const SleepDataAttachment *>(&attachment))
-        return QStringLiteral("Sleep Session");
+        return tx(l10n::palSleepSession);
     if (auto *s = dynamic_cast<const TrainingSessionAttachment *>(&attachment))
-        return s->sportType && !s->sportType->isEmpty() ? *s->sportType
-                                                        : QStringLiteral("Training Session");
+        return s->sportType && !s->sportType->isEmpty() ? sportDisplayName(*s->sportType)
+                                                        : tx(l10n::detTrainingSession);
     return attachment.getDisplayName();
 }
 
@@ -108,7 +117,7 @@ QStringList pickerRowFacts(const AgentAttachment &attachment)
         if (s->integration && !s->integration->isEmpty())
             addFact(pieces, *s->integration);
         if (s->distance && *s->distance > 0)
-            addFact(pieces, QString::number(*s->distance, 'f', 1) + QStringLiteral("m"));
+            addFact(pieces, decimalText(QString::number(*s->distance, 'f', 1)) + u'm');
         if (s->durationMinutes && *s->durationMinutes >= 1)
             addFact(pieces, QString::number(*s->durationMinutes) + QStringLiteral(" min"));
         return pieces;
@@ -118,12 +127,12 @@ QStringList pickerRowFacts(const AgentAttachment &attachment)
         if (n->integration && !n->integration->isEmpty())
             addFact(pieces, *n->integration);
         if (n->sleepScore && *n->sleepScore > 0)
-            addFact(pieces, QStringLiteral("Score: ") + QString::number(*n->sleepScore));
+            addFact(pieces, tx(l10n::sleepxScore).arg(*n->sleepScore));
         if (n->totalSleepMinutes && *n->totalSleepMinutes > 0)
             addFact(pieces,
-                QStringLiteral("Duration: ")
-                    + QString::number(double(*n->totalSleepMinutes) / 60.0, 'f', 1)
-                    + QStringLiteral(" hours"));
+                tx(l10n::palDurationHours)
+                    .arg(decimalText(
+                        QString::number(double(*n->totalSleepMinutes) / 60.0, 'f', 1))));
         return pieces;
     }
     if (auto *d = dynamic_cast<const DailyActivityAttachment *>(&attachment)) {
@@ -133,7 +142,7 @@ QStringList pickerRowFacts(const AgentAttachment &attachment)
         if (d->caloriesBurned && *d->caloriesBurned > 0)
             addFact(pieces, QString::number(*d->caloriesBurned) + QStringLiteral(" kcal"));
         if (d->steps && *d->steps >= 1)
-            addFact(pieces, QString::number(*d->steps) + QStringLiteral(" steps"));
+            addFact(pieces, tx(l10n::palSteps).arg(*d->steps));
         return pieces;
     }
     if (auto *w = dynamic_cast<const WidgetAttachment *>(&attachment)) {
@@ -315,7 +324,7 @@ void AttachmentPickerState::load(bool reset, const std::optional<QString> &query
                 // The kind only: the failure's text may quote the typed search or stored values.
                 getLogger("agent").error(
                     QStringLiteral("Error loading domain data"), loaded.error().kindText());
-                m_error = QStringLiteral("Failed to load data");
+                m_error = tx(l10n::achLoadFailed);
                 Q_EMIT changed();
                 return;
             }

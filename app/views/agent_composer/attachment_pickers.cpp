@@ -1,5 +1,7 @@
 #include "views/agent_composer/attachment_pickers.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/tags/tag_chip_squared.h"
@@ -64,7 +66,7 @@ AttachmentPickerView::AttachmentPickerView(Form form, AgentComposerServices serv
     if (form == Form::popup) {
         auto *header = new QHBoxLayout;
         header->setContentsMargins(12, 8, 8, 8);
-        auto *title = new QLabel(QStringLiteral("Attach Data"), this);
+        auto *title = new QLabel(tx(l10n::achAttachData), this);
         QFont f = title->font();
         f.setWeight(QFont::DemiBold);
         title->setFont(f);
@@ -88,10 +90,10 @@ AttachmentPickerView::AttachmentPickerView(Form form, AgentComposerServices serv
     section->setContentsMargins(12, 12, 12, 12);
     section->setSpacing(8);
     if (form == Form::sheet)
-        section->addWidget(new QLabel(QStringLiteral("Data Type"), this));
+        section->addWidget(new QLabel(tx(l10n::achDataType), this));
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("attachmentTypeBox"));
-    m_type->addItem(QStringLiteral("Select Data Type"));
+    m_type->addItem(tx(l10n::achSelectDataType));
     for (AgentAttachmentType type : pickerAttachmentTypes())
         m_type->addItem(attachmentTypeLabel(type), int(type));
     connect(m_type, &QComboBox::activated, this, [this](int index) {
@@ -103,7 +105,7 @@ AttachmentPickerView::AttachmentPickerView(Form form, AgentComposerServices serv
     m_searchRow = new QWidget(this);
     auto *searchColumn = new QVBoxLayout(m_searchRow);
     searchColumn->setContentsMargins(0, 0, 0, 0);
-    searchColumn->addWidget(new QLabel(QStringLiteral("Search"), m_searchRow));
+    searchColumn->addWidget(new QLabel(tx(l10n::commonSearch), m_searchRow));
     m_search = new QLineEdit(m_searchRow);
     m_search->setObjectName(QStringLiteral("attachmentSearch"));
     searchColumn->addWidget(m_search);
@@ -129,7 +131,7 @@ AttachmentPickerView::AttachmentPickerView(Form form, AgentComposerServices serv
     bar->setContentsMargins(12, 8, 12, 12);
     if (form == Form::popup)
         bar->addStretch(1);
-    m_attachButton = new QPushButton(QStringLiteral("Attach"), m_bottomBar);
+    m_attachButton = new QPushButton(tx(l10n::achAttach), m_bottomBar);
     m_attachButton->setObjectName(QStringLiteral("attachmentAttach"));
     connect(m_attachButton, &QPushButton::clicked, this, &AttachmentPickerView::addSelected);
     bar->addWidget(m_attachButton, form == Form::sheet ? 1 : 0);
@@ -172,8 +174,8 @@ void AttachmentPickerView::rebuild()
     }
     m_searchRow->setVisible(bool(type));
     if (type)
-        m_search->setPlaceholderText(QStringLiteral("Search ")
-            + attachmentTypeLabel(*type).toLower() + QStringLiteral("..."));
+        m_search->setPlaceholderText(
+            tx(l10n::achSearchType).arg(attachmentTypeLabel(*type).toLower()));
 
     // The selected chips.
     delete m_selectedBox->layout();
@@ -186,7 +188,7 @@ void AttachmentPickerView::rebuild()
         m_selectedBox->setStyleSheet(QStringLiteral(
             "#attachmentSelected { border: 1px solid palette(mid); border-radius: 8px; }"));
         selectedColumn->addWidget(
-            new QLabel(QStringLiteral("Selected (%1)").arg(selected.size()), m_selectedBox));
+            new QLabel(tx(l10n::achSelectedCount).arg(selected.size()), m_selectedBox));
         auto *chips = new QWidget(m_selectedBox);
         auto *flow = new FlowLayout(8, chips);
         for (const AgentAttachmentRef &attachment : selected) {
@@ -207,8 +209,7 @@ void AttachmentPickerView::rebuild()
     m_listLayout->addWidget(buildListContent());
 
     const int count = int(selected.size());
-    m_attachButton->setText(
-        count > 0 ? QStringLiteral("Attach (%1)").arg(count) : QStringLiteral("Attach"));
+    m_attachButton->setText(count > 0 ? tx(l10n::achAttachCount).arg(count) : tx(l10n::achAttach));
     m_attachButton->setEnabled(count > 0);
     if (m_form == Form::sheet)
         m_bottomBar->setVisible(count > 0);
@@ -219,16 +220,16 @@ QWidget *AttachmentPickerView::buildListContent()
     const bool sheet = m_form == Form::sheet;
     const int iconSize = sheet ? 48 : 40;
     if (!m_state->selectedType()) {
-        QStringList lines {QStringLiteral("Select a data type")};
+        QStringList lines {tx(l10n::achSelectADataType)};
         if (sheet)
-            lines << QStringLiteral("Choose a data type from the dropdown above");
+            lines << tx(l10n::achChooseDataType);
         return iconMessage(sheet ? glyph::target : glyph::bike, iconSize, lines, m_listHost,
             QStringLiteral("attachmentNoType"));
     }
     if (const auto error = m_state->errorMessage()) {
         QPushButton *retry = nullptr;
         QWidget *box = iconMessage(glyph::circleAlert, iconSize, {*error}, m_listHost,
-            QStringLiteral("attachmentError"), &retry, QStringLiteral("Retry"));
+            QStringLiteral("attachmentError"), &retry, tx(l10n::commonRetry));
         connect(retry, &QPushButton::clicked, m_state, &AttachmentPickerState::retry);
         return box;
     }
@@ -259,8 +260,7 @@ QWidget *AttachmentPickerView::buildListContent()
         QMetaObject::invokeMethod(
             state, [state] { state->loadMore(); }, Qt::QueuedConnection);
     };
-    params.emptyText = m_state->searchText().isEmpty() ? QStringLiteral("No data available")
-                                                       : QStringLiteral("No items found");
+    params.emptyText = m_state->searchText().isEmpty() ? tx(l10n::achNoData) : tx(l10n::achNoItems);
     return new AgentAttachmentList(std::move(params), m_listHost);
 }
 
@@ -268,7 +268,7 @@ void AgentAttachmentBottomSheet::show(
     QWidget *context, AgentComposerServices services, AttachmentsSelected onSelected)
 {
     VelmoraPageSheetOptions options;
-    options.title = QStringLiteral("Attach Data");
+    options.title = tx(l10n::achAttachData);
     VelmoraDialog::showPageSheet<bool>(
         context,
         [services, onSelected](QWidget *parent, DialogCloser<bool> closer) -> QWidget * {

@@ -37,17 +37,17 @@ QString mentionDomainLabel(AgentMentionDomain domain)
 {
     switch (domain) {
     case AgentMentionDomain::training:
-        return QStringLiteral("Training");
+        return tx(l10n::sportTraining);
     case AgentMentionDomain::sleep:
-        return QStringLiteral("Sleep");
+        return tx(l10n::navPageSleep);
     case AgentMentionDomain::activity:
-        return QStringLiteral("Activity");
+        return tx(l10n::activityPageTitle);
     case AgentMentionDomain::widget:
         return QStringLiteral("Widget");
     case AgentMentionDomain::template_:
-        return QStringLiteral("Template");
+        return tx(l10n::achMentionTemplate);
     case AgentMentionDomain::plannedSession:
-        return QStringLiteral("Planned");
+        return tx(l10n::achMentionPlanned);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "views/agent_messages/agent_message_widget.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/json.h"
@@ -346,9 +347,8 @@ void AgentMessageWidget::rebuild()
     }
     if (m.processingTime) {
         layout->addSpacing(12);
-        auto *time
-            = makeLabel(QStringLiteral("Processed in ") + processingTimeText(*m.processingTime),
-                10.5, 400, fadedBy(onSurfaceOf(this), 0.6));
+        auto *time = makeLabel(tx(l10n::achProcessedIn).arg(processingTimeText(*m.processingTime)),
+            10.5, 400, fadedBy(onSurfaceOf(this), 0.6));
         QFont f = time->font();
         f.setItalic(true);
         time->setFont(f);
@@ -584,12 +584,12 @@ QWidget *AgentMessageWidget::buildEmbeddedContent(const QString &text)
             } else {
                 view = bareWidgetView(embed.id);
                 if (!view)
-                    view = widgetParseError(embed.id, QStringLiteral("Widget not found"));
+                    view = widgetParseError(embed.id, tx(l10n::achWidgetMissing));
             }
         } catch (const std::exception &e) {
             const QString error = QString::fromUtf8(e.what());
             assistantLog().warning(QStringLiteral("Error processing embedded content: ") + error);
-            view = embeddedContentError(QStringLiteral("Embedded content error: ") + error);
+            view = embeddedContentError(tx(l10n::achEmbedErrorLine).arg(error));
         }
         layout->addWidget(view);
         view->show();
@@ -630,8 +630,7 @@ QWidget *AgentMessageWidget::buildAssistantBlocks()
                 }
             } catch (const std::exception &e) {
                 const QString error = QString::fromUtf8(e.what());
-                assistantLog().warning(
-                    QStringLiteral("Error processing structured widget block: ") + error);
+                assistantLog().warning(tx(l10n::achBlockError).arg(error));
                 view = widgetParseError(widget->widgetId, error);
             }
         } else if (const auto *prompt = std::get_if<AssistantQuestionPromptContentBlock>(&block)) {

@@ -1,5 +1,7 @@
 #include "views/agent_messages/message_parts.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -362,24 +364,23 @@ MessageActionButtons::MessageActionButtons(const AgentMessage &message,
         glyph::copy,
         [this] {
             QApplication::clipboard()->setText(m_content);
-            showVelmoraSuccessSnackbar(
-                this, QStringLiteral("Success"), QStringLiteral("Message copied to clipboard"));
+            showVelmoraSuccessSnackbar(this, tx(l10n::commonSuccess), tx(l10n::achMessageCopied));
         },
-        QStringLiteral("Copy message content"), 13);
+        tx(l10n::achCopyMessage), 13);
     copy->setObjectName(QStringLiteral("copyMessage"));
     copy->setBorderless(true);
     row->addWidget(copy);
     const MessageActionSet actions = messageActions(message, bool(onRetry), bool(onDelete));
     if (actions.retry) {
         auto *retry
-            = new VelmoraIconButton(glyph::refreshCw, onRetry, QStringLiteral("Retry message"), 13);
+            = new VelmoraIconButton(glyph::refreshCw, onRetry, tx(l10n::achRetryMessage), 13);
         retry->setObjectName(QStringLiteral("retryMessage"));
         retry->setBorderless(true);
         row->addWidget(retry);
     }
     if (actions.remove) {
         auto *remove
-            = new VelmoraIconButton(glyph::trash2, onDelete, QStringLiteral("Delete message"), 13);
+            = new VelmoraIconButton(glyph::trash2, onDelete, tx(l10n::achDeleteMessage), 13);
         remove->setObjectName(QStringLiteral("deleteMessage"));
         remove->setBorderless(true);
         row->addWidget(remove);
@@ -672,21 +673,20 @@ QWidget *makeErrorCard(const QColor &color, char32_t glyphCode, const QString &t
 
 QWidget *embeddedContentError(const QString &text)
 {
-    return makeErrorCard(QColor(0xD3, 0x2F, 0x2F), glyph::circleAlert,
-        QStringLiteral("Embedded Content Error"), text);
+    return makeErrorCard(
+        QColor(0xD3, 0x2F, 0x2F), glyph::circleAlert, tx(l10n::achEmbedError), text);
 }
 
 QWidget *widgetParseError(const QString &id, const QString &text)
 {
-    return makeErrorCard(QColor(0xD3, 0x2F, 0x2F), glyph::circleAlert,
-        QStringLiteral("Widget Parse Error: ") + id, text);
+    return makeErrorCard(
+        QColor(0xD3, 0x2F, 0x2F), glyph::circleAlert, tx(l10n::achWidgetEmbedError).arg(id), text);
 }
 
 QWidget *widgetNotFoundError(const QString &id)
 {
     return makeErrorCard(QColor(0xF5, 0x7C, 0x00), glyph::triangleAlert,
-        QStringLiteral("Widget Not Found"),
-        QStringLiteral("Widget \"") + id + QStringLiteral("\" has not been registered."));
+        tx(l10n::achWidgetNotFound), tx(l10n::achWidgetNotRegistered).arg(id));
 }
 
 } // namespace velmora

@@ -1,5 +1,13 @@
 #include "views/agent_messages/message_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/metrics_texts.h"
+#include "core/foundation/l10n/texts/sessions_texts.h"
+#include "core/foundation/l10n/texts/settings_texts.h"
+#include "core/foundation/l10n/texts/template_editor_texts.h"
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/utils/enum_parsing.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -20,22 +28,20 @@ namespace {
 struct ThinkingTitle
 {
     const char *key;
-    const char *english;
-    const char *finnish;
+    const LocalizedText *title; // none: the step shows no title
 };
 
 constexpr std::array<ThinkingTitle, 10> kThinkingTitles {{
-    {"reasoning.getting_started", "Getting started", "Aloitetaan"},
-    {"reasoning.complex", "Thinking more for a better answer", "Mietitään tarkempaa vastausta"},
-    {"reasoning.working", "Working on your request", "Käsitellään pyyntöäsi"},
-    {"planning.start", "Working on a plan for a better answer",
-        "Laaditaan suunnitelmaa parempaa vastausta varten"},
-    {"planning.analyzing", "Analyzing your question", "Analysoidaan kysymystäsi"},
-    {"planning.tool_call", "Tweaking the plan", "Hienosäädetään suunnitelmaa"},
-    {"planning.heartbeat", "", ""},
-    {"planning.validating", "Validating plan", "Tarkistetaan suunnitelmaa"},
-    {"execution.start", "Executing plan", "Suoritetaan suunnitelmaa"},
-    {"execution.analyzing", "Analyzing your request", "Analysoidaan pyyntöäsi"},
+    {"reasoning.getting_started", &l10n::achThinkingStarted},
+    {"reasoning.complex", &l10n::achThinkingComplex},
+    {"reasoning.working", &l10n::achThinkingWorking},
+    {"planning.start", &l10n::achThinkingPlan},
+    {"planning.analyzing", &l10n::achThinkingQuestion},
+    {"planning.tool_call", &l10n::achThinkingTweak},
+    {"planning.heartbeat", nullptr},
+    {"planning.validating", &l10n::achThinkingValidate},
+    {"execution.start", &l10n::achThinkingExecute},
+    {"execution.analyzing", &l10n::achThinkingRequest},
 }};
 
 const QRegularExpression &widgetPattern()
@@ -97,7 +103,11 @@ QString localizedThinkingTitle(const ThinkingStep &step, bool finnish)
     if (step.statusKey)
         for (const ThinkingTitle &row : kThinkingTitles)
             if (*step.statusKey == QLatin1String(row.key))
-                return QString::fromUtf8(finnish ? row.finnish : row.english);
+                return row.title ? planText(*row.title,
+                           finnish
+                               || AppLocalizations::current().language()
+                                   == AppLocalizations::Language::fi)
+                                 : QString();
     return step.title;
 }
 
@@ -106,7 +116,7 @@ QString processingTimeText(Duration duration)
     const int64_t ms = duration.inMilliseconds();
     if (ms < 1000)
         return QString::number(ms) + QStringLiteral("ms");
-    return QString::number(double(ms) / 1000.0, 'f', 1) + QStringLiteral("s");
+    return decimalText(double(ms) / 1000.0, 1) + QStringLiteral("s");
 }
 
 ToolProgressTexts toolProgressTexts(const std::optional<QString> &name,
@@ -114,16 +124,16 @@ ToolProgressTexts toolProgressTexts(const std::optional<QString> &name,
     std::optional<int64_t> total)
 {
     ToolProgressTexts texts;
-    const QString tool = name.value_or(QStringLiteral("Unknown tool"));
+    const QString tool = name.value_or(tx(l10n::achUnknownTool));
     if (tool == u"Waiting for ai response") {
         texts.waiting = true;
-        texts.header = QStringLiteral("Processing Response");
-        texts.body = QStringLiteral("Waiting for AI response...");
+        texts.header = tx(l10n::achProcessingResponse);
+        texts.body = tx(l10n::achWaitingForAi);
         return texts;
     }
-    texts.header = QStringLiteral("Executing Tools");
+    texts.header = tx(l10n::achExecutingTools);
     texts.counter = QStringLiteral("%1 / %2").arg(index.value_or(0) + 1).arg(total.value_or(1));
-    texts.body = tool;
+    texts.body = name ? toolDisplayName(tool) : tool;
     if (message && !message->isEmpty())
         texts.message = *message;
     return texts;
@@ -138,9 +148,9 @@ bool confirmationOptionsEnabled(ConfirmationRequestStatus status)
 QString confirmationStatusLine(ConfirmationRequestStatus status)
 {
     if (status == ConfirmationRequestStatus::submitting)
-        return QStringLiteral("Submitting your choice...");
+        return tx(l10n::achSubmittingChoice);
     if (status == ConfirmationRequestStatus::failed)
-        return QStringLiteral("That choice could not be sent. Please try again.");
+        return tx(l10n::achChoiceNotSent);
     return {};
 }
 
@@ -299,8 +309,8 @@ std::vector<EmbedPiece> cutEmbeddedContent(const QString &content)
 Result<ValueMap> parseWidgetConfig(const QString &json)
 {
     const auto fail = [](const QString &inner) {
-        return Result<ValueMap>(Failure(
-            QStringLiteral("Invalid JSON configuration: ") + inner, FailureKind::invalidArgument));
+        return Result<ValueMap>(
+            Failure(tx(l10n::achInvalidJsonConfig).arg(inner), FailureKind::invalidArgument));
     };
     const Result<Value> parsed = parseJson(stripJsonComments(json));
     if (parsed.isFailure())
@@ -352,7 +362,7 @@ QString widgetDisplayName(const ValueMap &widget, const QString &widgetId)
     const std::optional<QString> type = widget.value(u"type").asString();
     const std::optional<QString> title = widget.value(u"title").asString();
     if (type == u"training_template_snippet")
-        return title ? QStringLiteral("Template: ") + *title : QStringLiteral("Created Template");
+        return title ? tx(l10n::achTemplateTitle).arg(*title) : tx(l10n::achCreatedTemplate);
     if (const auto name = widget.value(u"name").asString())
         return *name;
     if (title)
@@ -360,14 +370,14 @@ QString widgetDisplayName(const ValueMap &widget, const QString &widgetId)
     if (!type)
         return QStringLiteral("Widget ") + widgetId.left(8) + QStringLiteral("...");
     if (*type == u"graph")
-        return QStringLiteral("Graph Widget");
+        return tx(l10n::achGraphWidget);
     if (*type == u"queryValue")
-        return QStringLiteral("Query Value");
+        return tx(l10n::weKindQueryValue);
     if (*type == u"progressBar")
-        return QStringLiteral("Progress Bar");
+        return tx(l10n::weKindProgressBar);
     if (*type == u"trainingList")
-        return QStringLiteral("Training List");
-    return QStringLiteral("Custom Widget");
+        return tx(l10n::achTrainingList);
+    return tx(l10n::achCustomWidget);
 }
 
 bool isGraphWidget(const ValueMap &widget)
@@ -382,17 +392,13 @@ Result<VelmoraWidgetSpecV2> explorerDocument(const ValueMap &widget)
 {
     const Value &version = widget.value(u"version");
     if (!version.isInt() || version.toInt() != 2)
-        return Failure(
-            QStringLiteral(
-                "Unsupported widget schema version. Expected VelmoraWidgetSpecV2 with version: 2."),
-            FailureKind::invalidArgument);
+        return Failure(tx(l10n::achUnsupportedWidgetVersion), FailureKind::invalidArgument);
     Result<VelmoraWidgetSpecV2> document = VelmoraWidgetSpecV2::fromMap(widget);
     if (document.isFailure())
         return document;
     if (!dynamic_cast<const ChartPresentation *>(document.value().presentation().get())
         || !dynamic_cast<const AnalyticsQueryData *>(document.value().data().get()))
-        return Failure(QStringLiteral("Widget does not contain a valid graph configuration"),
-            FailureKind::invalidArgument);
+        return Failure(tx(l10n::metricsNoValidGraph), FailureKind::invalidArgument);
     return document;
 }
 
@@ -411,7 +417,7 @@ Result<VelmoraWidgetSpecV2> templatePreviewDocument(
     const Value name = map.value(u"widget_name");
     const QString templateId = id.isString() ? id.toString() : QString();
     const ValueMap document {{"version", 2}, {"id", templateId},
-        {"title", name.isString() ? name.toString() : QStringLiteral("Training Template")},
+        {"title", name.isString() ? name.toString() : tx(l10n::achTrainingTemplate)},
         {"kind", "visualization"},
         {"layout",
             ValueMap {
@@ -448,24 +454,27 @@ QString warningsSummary(const std::optional<ValueMap> &metadata)
     const Value &warnings = metadata->value(u"validationWarnings");
     if (!warnings.isList() || warnings.toList().empty())
         return {};
-    return QString::number(warnings.toList().size()) + QStringLiteral(" warnings");
+    return tx(l10n::achWarnings, int64_t(warnings.toList().size()));
 }
 
 QString toolDisplayName(const QString &toolName)
 {
-    const QString lower = toolName.toLower();
+    // The same tool is named with and without the "_tool" ending.
+    QString lower = toolName.toLower();
+    if (!lower.endsWith(u"_tool"))
+        lower += QStringLiteral("_tool");
     if (lower == u"velmora_query_tool")
-        return QStringLiteral("Velmora Data Query");
+        return tx(l10n::achToolQueryData);
     if (lower == u"get_users_sport_types_tool")
-        return QStringLiteral("Get Sport Types");
+        return tx(l10n::achToolSportTypes);
     if (lower == u"sqlite_query_tool")
-        return QStringLiteral("Database Query");
+        return tx(l10n::achToolDatabase);
     if (lower == u"show_widget_tool")
-        return QStringLiteral("Show Widget");
+        return tx(l10n::achToolShowWidget);
     if (lower == u"create_training_template_tool")
-        return QStringLiteral("Create Training Template");
+        return tx(l10n::achToolCreateTemplate);
     if (lower == u"schedule_training_session_tool")
-        return QStringLiteral("Schedule Training Session");
+        return tx(l10n::achToolSchedule);
     QString name = toolName;
     return name.replace(u'_', u' ').toUpper();
 }
@@ -488,10 +497,7 @@ char32_t toolGlyph(const QString &toolName)
 
 QString approvalNote(int pending)
 {
-    return QStringLiteral("The following ") + QString::number(pending) + QStringLiteral(" tool")
-        + (pending == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" require")
-        + (pending == 1 ? QStringLiteral("s") : QString())
-        + QStringLiteral(" your approval before execution.");
+    return tx(l10n::achApprovalNote, pending);
 }
 
 bool isVelmoraQueryTool(const QString &toolName)
@@ -554,30 +560,30 @@ QString dateRangeText(const ValueMap &range, const std::function<QString(const D
         QString label;
         switch (selection) {
         case VelmoraTimeRangeQuickSelection::currentCalendarWeek:
-            label = QStringLiteral("Current Week");
+            label = tx(l10n::pickerCurrentWeek);
             break;
         case VelmoraTimeRangeQuickSelection::pastRolling7days:
-            label = QStringLiteral("Last 7 Days");
+            label = tx(l10n::pickerLast7Days);
             break;
         case VelmoraTimeRangeQuickSelection::currentCalendarMonth:
-            label = QStringLiteral("Current Month");
+            label = tx(l10n::pickerCurrentMonth);
             break;
         case VelmoraTimeRangeQuickSelection::pastRolling28Days:
-            label = QStringLiteral("Last 28 Days");
+            label = tx(l10n::pickerLast28Days);
             break;
         case VelmoraTimeRangeQuickSelection::currentCalendarYear:
-            label = QStringLiteral("Current Year");
+            label = tx(l10n::pickerCurrentYear);
             break;
         case VelmoraTimeRangeQuickSelection::pastRolling365Days:
-            label = QStringLiteral("Last 365 Days");
+            label = tx(l10n::pickerLast365Days);
             break;
         case VelmoraTimeRangeQuickSelection::allTime:
-            label = QStringLiteral("All Time");
+            label = tx(l10n::pickerAllTime);
             break;
         default:
             label = typeText;
         }
-        return QStringLiteral("%1 (%2 - %3, %4 days)")
+        return tx(l10n::achRangeWithDays)
             .arg(label, format(resolved.start), format(resolved.end),
                 days(resolved.start, resolved.end));
     }
@@ -587,8 +593,7 @@ QString dateRangeText(const ValueMap &range, const std::function<QString(const D
         const auto from = DateTime::tryParse(*start);
         const auto to = DateTime::tryParse(*end);
         if (from && to)
-            return QStringLiteral("%1 - %2 (%3 days)")
-                .arg(format(*from), format(*to), days(*from, *to));
+            return tx(l10n::achDatesWithDays).arg(format(*from), format(*to), days(*from, *to));
     }
     return Value(range).toDisplayString();
 }
@@ -617,34 +622,37 @@ std::optional<QString> rollupText(const ValueMap &arguments)
     const QString fl = f.toLower();
     QString frameLabel = f;
     if (fl == u"second")
-        frameLabel = QStringLiteral("Per Second");
+        frameLabel = tx(l10n::achPerSecond);
     else if (fl == u"fivesecond" || fl == u"5second")
-        frameLabel = QStringLiteral("Per 5 Seconds");
+        frameLabel = tx(l10n::achPer5Seconds);
     else if (fl == u"min" || fl == u"minute")
-        frameLabel = QStringLiteral("Per Minute");
+        frameLabel = tx(l10n::achPerMinute);
     else if (fl == u"fivemin" || fl == u"5min")
-        frameLabel = QStringLiteral("Per 5 Minutes");
+        frameLabel = tx(l10n::achPer5Minutes);
     else if (fl == u"hour")
-        frameLabel = QStringLiteral("Hourly");
+        frameLabel = tx(l10n::achHourly);
     else if (fl == u"day")
-        frameLabel = QStringLiteral("Daily");
+        frameLabel = tx(l10n::setDaily);
     else if (fl == u"week")
-        frameLabel = QStringLiteral("Weekly");
+        frameLabel = tx(l10n::achWeekly);
     else if (fl == u"month")
-        frameLabel = QStringLiteral("Monthly");
+        frameLabel = tx(l10n::tkMonthly);
     else if (fl == u"year")
-        frameLabel = QStringLiteral("Yearly");
+        frameLabel = tx(l10n::tkYearly);
     QString typeLabel = t;
     if (tl == u"avg" || tl == u"average")
-        typeLabel = QStringLiteral("Average");
+        typeLabel = tx(l10n::achAverage);
     else if (tl == u"min" || tl == u"minimum")
-        typeLabel = QStringLiteral("Minimum");
+        typeLabel = tx(l10n::achMinimum);
     else if (tl == u"max" || tl == u"maximum")
-        typeLabel = QStringLiteral("Maximum");
+        typeLabel = tx(l10n::achMaximum);
     else if (tl == u"sum")
-        typeLabel = QStringLiteral("Sum");
+        typeLabel = tx(l10n::achSum);
     else if (tl == u"count")
-        typeLabel = QStringLiteral("Count");
+        typeLabel = tx(l10n::phaseCount);
+    // Finnish says what is taken first: "Summa (päivittäin)".
+    if (AppLocalizations::current().language() == AppLocalizations::Language::fi)
+        return typeLabel + QStringLiteral(" (") + frameLabel.toLower() + u')';
     return frameLabel + u' ' + typeLabel;
 }
 
@@ -663,25 +671,26 @@ PlanCounts planCounts(const QList<PlanStep> &steps)
     return c;
 }
 
+QString planText(const LocalizedText &text, bool finnish)
+{
+    return lookupAppLocalizations(finnish ? QStringLiteral("fi") : QStringLiteral("en")).text(text);
+}
+
 QString planCountText(const PlanCounts &counts, bool finnish)
 {
-    return QStringLiteral("%1/%2 ").arg(counts.completed).arg(counts.total)
-        + (finnish ? QStringLiteral("vaihetta") : QStringLiteral("steps"));
+    return planText(l10n::achPlanSteps, finnish).arg(counts.completed).arg(counts.total);
 }
 
 QString planDoneLine(int completed, bool finnish)
 {
-    if (finnish)
-        return completed == 1 ? QStringLiteral("1 tehtävä valmiina")
-                              : QString::number(completed) + QStringLiteral(" tehtävää valmiina");
-    return completed == 1 ? QStringLiteral("1 task done")
-                          : QString::number(completed) + QStringLiteral(" tasks done");
+    return lookupAppLocalizations(finnish ? QStringLiteral("fi") : QStringLiteral("en"))
+        .plural(l10n::achPlanDone, completed);
 }
 
 QString planClipboardText(const QList<PlanStep> &steps)
 {
     const PlanCounts c = planCounts(steps);
-    QString text = QStringLiteral("Plan (%1/%2 completed)\n").arg(c.completed).arg(c.total);
+    QString text = tx(l10n::achPlanCopied).arg(c.completed).arg(c.total) + u'\n';
     text += QString(50, QChar(0x2501)) + u'\n';
     for (const PlanStep &s : steps) {
         QString mark;

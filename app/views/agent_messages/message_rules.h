@@ -4,6 +4,7 @@
 // pure functions, tested in tables without a window.
 #pragma once
 
+#include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/types/clock.h"
 #include "core/foundation/types/value.h"
 #include "features/agent/ui/models/agent_message.h"
@@ -149,6 +150,8 @@ struct PlanCounts
     bool isCompleted() const { return total > 0 && completed == total; }
 };
 PlanCounts planCounts(const QList<PlanStep> &steps);
+/// A catalogue text in English or in Finnish, whatever the interface shows.
+QString planText(const LocalizedText &text, bool finnish);
 QString planCountText(const PlanCounts &counts, bool finnish = false);
 QString planDoneLine(int completed, bool finnish = false);
 QString planClipboardText(const QList<PlanStep> &steps);

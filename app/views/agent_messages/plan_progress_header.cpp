@@ -1,11 +1,14 @@
 #include "views/agent_messages/plan_progress_header.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "views/agent_composer/composer_style.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
@@ -164,6 +167,12 @@ AgentPlanProgressHeader::AgentPlanProgressHeader(
     m_layout->setContentsMargins(0, 0, 0, 0);
     applyFolding();
     rebuild();
+    onUiLanguageChange(this, [this] { rebuild(); });
+}
+
+bool AgentPlanProgressHeader::finnishNow() const
+{
+    return m_finnish || AppLocalizations::current().language() == AppLocalizations::Language::fi;
 }
 
 void AgentPlanProgressHeader::setPlan(QList<PlanStep> steps, bool isExecuting)
@@ -191,8 +200,7 @@ void AgentPlanProgressHeader::toggle()
 void AgentPlanProgressHeader::copyPlanToClipboard()
 {
     QApplication::clipboard()->setText(planClipboardText(m_steps));
-    showVelmoraSuccessSnackbar(
-        this, QStringLiteral("Copied"), QStringLiteral("Plan copied to clipboard"));
+    showVelmoraSuccessSnackbar(this, tx(l10n::pathCopied), tx(l10n::achPlanCopiedToast));
 }
 
 void AgentPlanProgressHeader::changeEvent(QEvent *event)
@@ -232,8 +240,7 @@ void AgentPlanProgressHeader::rebuild()
     row->addWidget(new VelmoraGlyph(
         m_expanded ? glyph::chevronDown : glyph::chevronRight, 16, fadedBy(onSurface, 0.6)));
     row->addSpacing(8);
-    row->addWidget(
-        makeLabel(m_finnish ? QStringLiteral("Suunnitelma") : QStringLiteral("Plan"), 12, 600));
+    row->addWidget(makeLabel(planText(l10n::achPlan, finnishNow()), 12, 600));
     row->addStretch(1);
     auto *copy = new VelmoraIconButton(
         glyph::copy,
@@ -241,12 +248,13 @@ void AgentPlanProgressHeader::rebuild()
             if (self)
                 self->copyPlanToClipboard();
         },
-        QStringLiteral("Copy plan for debugging"), 12);
+        planText(l10n::achCopyPlan, finnishNow()), 12);
     copy->setObjectName(QStringLiteral("copyPlan"));
     copy->setBorderless(true);
     row->addWidget(copy);
     row->addSpacing(8);
-    auto *count = makeLabel(planCountText(counts, m_finnish), 11.5, 400, fadedBy(onSurface, 0.75));
+    auto *count
+        = makeLabel(planCountText(counts, finnishNow()), 11.5, 400, fadedBy(onSurface, 0.75));
     count->setObjectName(QStringLiteral("agent_plan_progress_label"));
     row->addWidget(count);
     row->addSpacing(8);
@@ -264,7 +272,7 @@ void AgentPlanProgressHeader::rebuild()
         barLayout->setContentsMargins(12, 0, 12, 8);
         auto *bar = new SegmentedPlanBar(m_steps, barBox);
         bar->setObjectName(QStringLiteral("agent_plan_progress_bar"));
-        bar->setAccessibleName(planCountText(counts, m_finnish));
+        bar->setAccessibleName(planCountText(counts, finnishNow()));
         barLayout->addWidget(bar);
         column->addWidget(barBox);
     }
@@ -284,7 +292,7 @@ void AgentPlanProgressHeader::rebuild()
             line->setSpacing(6);
             line->addWidget(new VelmoraGlyph(glyph::check, 12, fadedBy(kPlanGreen, 0.8)));
             auto *text = makeLabel(
-                planDoneLine(counts.completed, m_finnish), 11.5, 500, fadedBy(kPlanGreen, 0.9));
+                planDoneLine(counts.completed, finnishNow()), 11.5, 500, fadedBy(kPlanGreen, 0.9));
             text->setObjectName(QStringLiteral("planDoneLine"));
             line->addWidget(text, 1);
             d->addLayout(line);

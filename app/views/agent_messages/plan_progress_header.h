@@ -28,6 +28,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    /// The plan speaks Finnish when asked to or when the interface does.
+    bool finnishNow() const;
     void applyFolding();
     void rebuild();
 

@@ -1,5 +1,9 @@
 #include "views/agent_messages/rendered_widget_container.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/metrics_texts.h"
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 #include "features/dashboards/home/home_page_controller.h"
@@ -83,14 +87,14 @@ RenderedWidgetContainer::RenderedWidgetContainer(AgentRenderedWidget widget, boo
     setProperty("widgetId", m_widget.widgetId);
     QPointer<RenderedWidgetContainer> self(this);
     const RenderedWidgetAction add {QStringLiteral("add_to_dashboard"), glyph::plus,
-        QStringLiteral("Add to dashboard"),
+        tx(l10n::metricsAddToDashboardLower),
         [self](const AgentRenderedWidget &) {
             if (self)
                 self->showAddToDashboardDialog();
         },
         {}};
     const RenderedWidgetAction open {QStringLiteral("open_in_explorer"), glyph::externalLink,
-        QStringLiteral("Open in Explorer"),
+        tx(l10n::achOpenInExplorer),
         [self](const AgentRenderedWidget &) {
             if (self)
                 self->openInExplorer();
@@ -99,7 +103,7 @@ RenderedWidgetContainer::RenderedWidgetContainer(AgentRenderedWidget widget, boo
             return isGraphWidget(w.velmoraWidget);
         }};
     const RenderedWidgetAction toggle {QStringLiteral("toggle_config"), glyph::code,
-        QStringLiteral("Toggle widget configuration"),
+        tx(l10n::achToggleConfiguration),
         [self](const AgentRenderedWidget &) {
             if (self)
                 self->toggleConfig();
@@ -224,8 +228,8 @@ void RenderedWidgetContainer::openInExplorer()
 {
     const auto fail = [this](const QString &description) {
         assistantLog().error(QStringLiteral("Error opening widget in explorer"), description);
-        showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
-            QStringLiteral("Failed to open widget in Explorer: ") + description);
+        showVelmoraErrorSnackbar(
+            this, tx(l10n::commonError), tx(l10n::achOpenInExplorerFailed).arg(description));
     };
     const Result<VelmoraWidgetSpecV2> document = explorerDocument(m_widget.velmoraWidget);
     if (document.isFailure()) {
@@ -242,8 +246,7 @@ void RenderedWidgetContainer::openInExplorer()
         return;
     }
     assistantLog().info(QStringLiteral("Opened graph widget in Metrics Explorer"));
-    showVelmoraSuccessSnackbar(
-        this, QStringLiteral("Success"), QStringLiteral("Graph opened in Metrics Explorer"));
+    showVelmoraSuccessSnackbar(this, tx(l10n::commonSuccess), tx(l10n::achOpenedInExplorer));
 }
 
 void RenderedWidgetContainer::showAddToDashboardDialog()
@@ -251,7 +254,7 @@ void RenderedWidgetContainer::showAddToDashboardDialog()
     if (!m_services.homePage) {
         const QString error = QStringLiteral("HomePageController is not registered");
         assistantLog().error(QStringLiteral("Error showing add to dashboard dialog: ") + error);
-        showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Error: ") + error);
+        showVelmoraErrorSnackbar(this, tx(l10n::commonError), tx(l10n::scriptErrorLine).arg(error));
         return;
     }
     const QStringList names = m_services.homePage->dashboardNames();
@@ -264,17 +267,16 @@ void RenderedWidgetContainer::showAddToDashboardDialog()
                 const QString text = done.error().message;
                 assistantLog().error(QStringLiteral("Error adding widget to dashboard: ") + text);
                 if (self)
-                    showVelmoraErrorSnackbar(self, QStringLiteral("Error"),
-                        QStringLiteral("Error adding widget to dashboard: ") + text);
+                    showVelmoraErrorSnackbar(
+                        self, tx(l10n::commonError), tx(l10n::achAddWidgetFailed).arg(text));
                 return;
             }
             if (self)
-                showVelmoraSuccessSnackbar(self, QStringLiteral("Success"),
-                    QStringLiteral("Widget added to dashboard successfully"));
+                showVelmoraSuccessSnackbar(self, tx(l10n::commonSuccess), tx(l10n::achWidgetAdded));
         });
     };
     VelmoraDialogOptions options;
-    options.title = QStringLiteral("Add to dashboard");
+    options.title = tx(l10n::metricsAddToDashboardLower);
     VelmoraDialog::show<bool>(
         this,
         [names, map, add](QWidget *parent, DialogCloser<bool> close) -> QWidget * {

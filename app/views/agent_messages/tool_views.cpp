@@ -1,5 +1,10 @@
 #include "views/agent_messages/tool_views.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
+#include "core/foundation/l10n/texts/widget_editor_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 #include "kit/components/card/platform_cards.h"
@@ -202,7 +207,7 @@ void ToolResultDisplay::rebuild()
         0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *name = makeLabel(r.toolName, 11.5, 500);
+    auto *name = makeLabel(toolDisplayName(r.toolName), 11.5, 500);
     name->setObjectName(QStringLiteral("toolResultName"));
     texts->addWidget(name);
     if (r.messageToUser && !r.messageToUser->isEmpty()) {
@@ -234,7 +239,7 @@ void ToolResultDisplay::rebuild()
             if (self)
                 self->toggleToolCallDetails();
         },
-        QStringLiteral("Tool call details"), 14);
+        tx(l10n::achToolDetails), 14);
     details->setObjectName(QStringLiteral("toolCallDetailsButton"));
     details->setBorderless(true);
     row->addWidget(details, 0, Qt::AlignTop);
@@ -245,7 +250,7 @@ void ToolResultDisplay::rebuild()
                 if (self)
                     self->toggleQueryDetails();
             },
-            QStringLiteral("Toggle SQL query details"), 14);
+            tx(l10n::achToggleSql), 14);
         sql->setObjectName(QStringLiteral("sqlDetailsButton"));
         sql->setBorderless(true);
         row->addWidget(sql, 0, Qt::AlignTop);
@@ -258,23 +263,21 @@ void ToolResultDisplay::rebuild()
         auto *d = new QVBoxLayout(m_details);
         d->setContentsMargins(8, 8, 8, 8);
         d->setSpacing(4);
-        d->addWidget(heading(QStringLiteral("Tool Call Information:")));
+        d->addWidget(heading(tx(l10n::achToolInformation)));
         d->addSpacing(4);
-        d->addWidget(infoRow(QStringLiteral("Tool Name"), r.toolName, std::nullopt, this));
-        d->addWidget(infoRow(QStringLiteral("Status"),
-            r.success ? QStringLiteral("Success") : QStringLiteral("Failed"),
-            r.success ? kOkGreen : kFailRed, this));
-        d->addWidget(infoRow(
-            QStringLiteral("Executed At"), r.timestamp.toIso8601String(), std::nullopt, this));
+        d->addWidget(infoRow(tx(l10n::achToolName), r.toolName, std::nullopt, this));
+        d->addWidget(
+            infoRow(tx(l10n::achStatus), r.success ? tx(l10n::commonSuccess) : tx(l10n::achFailed),
+                r.success ? kOkGreen : kFailRed, this));
+        d->addWidget(
+            infoRow(tx(l10n::achExecutedAt), r.timestamp.toIso8601String(), std::nullopt, this));
         if (r.arguments && !r.arguments->isEmpty()) {
             d->addSpacing(4);
             auto *line = new QHBoxLayout;
             line->setSpacing(4);
-            line->addWidget(heading(QStringLiteral("Tool Arguments:")));
+            line->addWidget(heading(tx(l10n::achToolArguments)));
             auto *info = new VelmoraGlyph(glyph::info, 12, fadedBy(onSurface, 0.6));
-            info->setToolTip(QStringLiteral(
-                "The AI will have access to this data temporarily for this chat session. Chat "
-                "sessions are active for one day."));
+            info->setToolTip(tx(l10n::achArgumentsNote));
             info->setObjectName(QStringLiteral("argumentsInfo"));
             line->addWidget(info);
             line->addStretch(1);
@@ -285,14 +288,14 @@ void ToolResultDisplay::rebuild()
         }
         if (!r.result.isNull() && !argumentsAndResultIdentical(r.arguments, r.result)) {
             d->addSpacing(4);
-            d->addWidget(heading(QStringLiteral("Tool Result:")));
+            d->addWidget(heading(tx(l10n::achToolResult)));
             auto *box = monoBox(formatJsonData(r.result), 200);
             box->setObjectName(QStringLiteral("toolResultText"));
             d->addWidget(box);
         }
         if (r.error) {
             d->addSpacing(4);
-            d->addWidget(heading(QStringLiteral("Error:"), kFailRed));
+            d->addWidget(heading(tx(l10n::achErrorHeading), kFailRed));
             auto *box = new TintBox(kFailRed);
             auto *bl = new QVBoxLayout(box);
             bl->setContentsMargins(8, 8, 8, 8);
@@ -305,7 +308,7 @@ void ToolResultDisplay::rebuild()
         }
         if (r.metadata && !r.metadata->isEmpty()) {
             d->addSpacing(4);
-            d->addWidget(heading(QStringLiteral("Additional Metadata:")));
+            d->addWidget(heading(tx(l10n::achMetadata)));
             d->addWidget(monoBox(formatJsonData(Value(*r.metadata)), 150));
         }
         column->addWidget(m_details);
@@ -317,13 +320,13 @@ void ToolResultDisplay::rebuild()
         q->setContentsMargins(8, 8, 8, 8);
         q->setSpacing(4);
         const ValueMap &meta = *r.metadata;
-        q->addWidget(heading(QStringLiteral("SQL Query:")));
+        q->addWidget(heading(tx(l10n::achSqlQuery)));
         auto *query = monoBox(meta.value(u"query").toString(), 400);
         query->setObjectName(QStringLiteral("sqlQueryText"));
         q->addWidget(query);
         if (meta.value(u"parameters").isList() && !meta.value(u"parameters").toList().empty()) {
             q->addSpacing(4);
-            q->addWidget(heading(QStringLiteral("Parameters:")));
+            q->addWidget(heading(tx(l10n::achParameters)));
             auto *params = monoBox(meta.value(u"parameters").toDisplayString(), 200);
             params->setObjectName(QStringLiteral("sqlParametersText"));
             q->addWidget(params);
@@ -331,7 +334,7 @@ void ToolResultDisplay::rebuild()
         const Value &warnings = meta.value(u"validationWarnings");
         if (warnings.isList() && !warnings.toList().empty()) {
             q->addSpacing(4);
-            q->addWidget(heading(QStringLiteral("Validation Warnings:"), kWarnOrange));
+            q->addWidget(heading(tx(l10n::achValidationWarnings), kWarnOrange));
             auto *box = new TintBox(kWarnOrange);
             auto *bl = new QVBoxLayout(box);
             bl->setContentsMargins(8, 8, 8, 8);
@@ -352,7 +355,7 @@ void ToolResultDisplay::rebuild()
         if (!executedAt.isEmpty()) {
             q->addSpacing(4);
             auto *at = makeLabel(
-                QStringLiteral("Executed at: ") + executedAt, 10.5, 400, fadedBy(onSurface, 0.5));
+                tx(l10n::achExecutedAtLine).arg(executedAt), 10.5, 400, fadedBy(onSurface, 0.5));
             at->setObjectName(QStringLiteral("sqlExecutedAt"));
             q->addWidget(at);
         }
@@ -435,7 +438,7 @@ VelmoraQueryParameterVisualizerWidget::VelmoraQueryParameterVisualizerWidget(
     const Value &metrics = arguments.value(u"metrics").isNull() ? arguments.value(u"variables")
                                                                 : arguments.value(u"metrics");
     if (!metrics.isNull()) {
-        column->addWidget(heading(QStringLiteral("Metrics")));
+        column->addWidget(heading(tx(l10n::navPageMetrics)));
         bool texts = metrics.isList();
         QStringList paths;
         for (const Value &m : metrics.toList()) {
@@ -452,19 +455,20 @@ VelmoraQueryParameterVisualizerWidget::VelmoraQueryParameterVisualizerWidget(
     if (!range.isNull()) {
         if (range.isMap()) {
             QPointer<QWidget> self(this);
-            line(QStringLiteral("Date Range: ")
-                + dateRangeText(
-                    range.toMap(),
-                    [self](const DateTime &d) { return DateFormatHelper::formatDate(self, d); },
-                    clock));
+            line(
+                tx(l10n::achDateRange)
+                    .arg(dateRangeText(
+                        range.toMap(),
+                        [self](const DateTime &d) { return DateFormatHelper::formatDate(self, d); },
+                        clock)));
         } else {
-            line(QStringLiteral("Date Range:"));
+            line(tx(l10n::achDateRangeHeading));
             column->addWidget(jsonOf(range));
         }
     }
     const Value &filters = arguments.value(u"filters");
     if (filters.isList() && !filters.toList().empty()) {
-        column->addWidget(heading(QStringLiteral("Filters")));
+        column->addWidget(heading(tx(l10n::weFilters)));
         QStringList texts;
         bool maps = true;
         for (const Value &f : filters.toList()) {
@@ -475,26 +479,26 @@ VelmoraQueryParameterVisualizerWidget::VelmoraQueryParameterVisualizerWidget(
         }
         column->addWidget(maps ? chipRow(texts, primary) : jsonOf(filters));
     } else if (!filters.isNull() && !filters.isList()) {
-        column->addWidget(heading(QStringLiteral("Filters")));
+        column->addWidget(heading(tx(l10n::weFilters)));
         column->addWidget(jsonOf(filters));
     }
     const Value &rollup = arguments.value(u"rollup");
     if (!rollup.isNull() && !rollup.isMap()) {
-        line(QStringLiteral("Aggregation:"));
+        line(tx(l10n::achAggregationHeading));
         column->addWidget(jsonOf(rollup));
     } else if (const auto text = rollupText(arguments)) {
-        line(QStringLiteral("Aggregation: ") + *text);
+        line(tx(l10n::achAggregation).arg(*text));
     }
     const Value &limit = arguments.value(u"limit");
     if (!limit.isNull())
-        line(QStringLiteral("Limit: ") + limit.toDisplayString() + QStringLiteral(" results"));
+        line(tx(l10n::achLimit).arg(limit.toDisplayString()));
     const Value &combining = arguments.value(u"performDateCombining");
     if (!combining.isNull()) {
         if (combining.isBool()) {
-            line(QStringLiteral("Date Combining: ")
-                + (combining.toBool() ? QStringLiteral("Enabled") : QStringLiteral("Disabled")));
+            line(tx(l10n::achDateCombining)
+                     .arg(combining.toBool() ? tx(l10n::achEnabled) : tx(l10n::achDisabled)));
         } else {
-            line(QStringLiteral("Date Combining:"));
+            line(tx(l10n::achDateCombiningHeading));
             column->addWidget(jsonOf(combining));
         }
     }
@@ -648,8 +652,7 @@ QPlainTextEdit *ToolCallApprovalWidget::instructionsField(const QString &id)
     if (!state.instructions) {
         state.instructions = new QPlainTextEdit(this);
         state.instructions->setObjectName(QStringLiteral("rejectInstructions"));
-        state.instructions->setPlaceholderText(
-            QStringLiteral("e.g., Use a different query approach..."));
+        state.instructions->setPlaceholderText(tx(l10n::achRejectHint));
         state.instructions->setFixedHeight(
             state.instructions->fontMetrics().lineSpacing() * 2 + 14);
         state.instructions->hide();
@@ -700,18 +703,18 @@ void ToolCallApprovalWidget::rebuild()
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new VelmoraGlyph(glyph::lock, 20, primary));
-    auto *title = makeLabel(QStringLiteral("Tool Approval Required"), 13.5, 600, primary);
+    auto *title = makeLabel(tx(l10n::achApprovalRequired), 13.5, 600, primary);
     title->setObjectName(QStringLiteral("approvalTitle"));
     header->addWidget(title);
     header->addStretch(1);
     QPointer<ToolCallApprovalWidget> self(this);
     if (pending.size() > 1) {
-        auto *rejectAll = new VelmoraButtonDestructive(QStringLiteral("Reject All"), [self] {
+        auto *rejectAll = new VelmoraButtonDestructive(tx(l10n::achRejectAll), [self] {
             if (self && self->m_actions.onRejectAll)
                 self->m_actions.onRejectAll();
         });
         rejectAll->setObjectName(QStringLiteral("rejectAll"));
-        auto *approveAll = new VelmoraButton(QStringLiteral("Approve All"), [self] {
+        auto *approveAll = new VelmoraButton(tx(l10n::achApproveAll), [self] {
             if (self && self->m_actions.onApproveAll)
                 self->m_actions.onApproveAll();
         });
@@ -803,7 +806,7 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
             p->setSpacing(8);
             auto *bar = new QHBoxLayout;
             bar->setSpacing(4);
-            bar->addWidget(makeLabel(QStringLiteral("Parameters:"), 11.5, 600));
+            bar->addWidget(makeLabel(tx(l10n::achParameters), 11.5, 600));
             bar->addStretch(1);
             auto *toggle = new VelmoraIconButton(
                 state.raw ? glyph::eye : glyph::code,
@@ -811,8 +814,7 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
                     if (self)
                         self->toggleRawJson(id);
                 },
-                state.raw ? QStringLiteral("Show formatted view") : QStringLiteral("Show raw JSON"),
-                14);
+                state.raw ? tx(l10n::achShowFormatted) : tx(l10n::achShowRawJson), 14);
             toggle->setObjectName(QStringLiteral("rawJsonToggle"));
             toggle->setBorderless(true);
             bar->addWidget(toggle);
@@ -822,10 +824,10 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
                 [self, arguments] {
                     QApplication::clipboard()->setText(toJsonText(Value(arguments), 2));
                     if (self)
-                        showVelmoraSuccessSnackbar(self, QStringLiteral("Copied"),
-                            QStringLiteral("Arguments copied to clipboard"));
+                        showVelmoraSuccessSnackbar(
+                            self, tx(l10n::pathCopied), tx(l10n::achArgumentsCopied));
                 },
-                QStringLiteral("Copy arguments"), 14);
+                tx(l10n::achCopyArguments), 14);
             copy->setObjectName(QStringLiteral("copyArguments"));
             copy->setBorderless(true);
             bar->addWidget(copy);
@@ -841,7 +843,7 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
     f->setContentsMargins(12, 12, 12, 12);
     f->setSpacing(0);
     if (state.rejecting) {
-        f->addWidget(makeLabel(QStringLiteral("Provide instructions to AI (optional):"), 11));
+        f->addWidget(makeLabel(tx(l10n::achInstructions), 11));
         f->addSpacing(8);
         QPlainTextEdit *field = instructionsField(id);
         f->addWidget(field);
@@ -849,12 +851,12 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
         f->addSpacing(12);
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(12);
-        auto *cancel = new VelmoraOutlinedButton(QStringLiteral("Cancel"), [self, id] {
+        auto *cancel = new VelmoraOutlinedButton(tx(l10n::commonCancel), [self, id] {
             if (self)
                 self->cancelRejecting(id);
         });
         cancel->setObjectName(QStringLiteral("cancelReject"));
-        auto *reject = new VelmoraButtonDestructive(QStringLiteral("Reject"), [self, id] {
+        auto *reject = new VelmoraButtonDestructive(tx(l10n::achReject), [self, id] {
             if (self)
                 self->confirmReject(id);
         });
@@ -867,13 +869,13 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
     } else {
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(8);
-        auto *reject = new VelmoraButtonDestructive(QStringLiteral("Reject"), [self, id] {
+        auto *reject = new VelmoraButtonDestructive(tx(l10n::achReject), [self, id] {
             if (self)
                 self->startRejecting(id);
         });
         reject->setGlyph(glyph::circleAlert);
         reject->setObjectName(QStringLiteral("rejectCall"));
-        auto *approveButton = new VelmoraButton(QStringLiteral("Approve"), [self, id] {
+        auto *approveButton = new VelmoraButton(tx(l10n::achApprove), [self, id] {
             if (self)
                 self->approve(id);
         });
@@ -885,11 +887,10 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
         buttons->addWidget(approveButton, 1);
         f->addLayout(buttons);
         f->addSpacing(8);
-        auto *always
-            = new VelmoraOutlinedButton(QStringLiteral("Approve & Don't Ask Again"), [self, id] {
-                  if (self && self->m_actions.onApproveAndDontAskAgain)
-                      self->m_actions.onApproveAndDontAskAgain(id);
-              });
+        auto *always = new VelmoraOutlinedButton(tx(l10n::achApproveAlways), [self, id] {
+            if (self && self->m_actions.onApproveAndDontAskAgain)
+                self->m_actions.onApproveAndDontAskAgain(id);
+        });
         always->setObjectName(QStringLiteral("approveAndDontAskAgain"));
         always->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         f->addWidget(always);

@@ -1,6 +1,10 @@
 #include "views/home_assistant/ai_side_panel.h"
 
 #include "core/foundation/common/run_on_owner_thread.h"
+#include "core/foundation/l10n/texts/agent_chat_texts.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/template_editor_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/utils/enum_parsing.h"
@@ -11,6 +15,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/app_theme.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "views/agent_chat_app/agent_chat_app.h"
 #include "views/home/ai_composer_state.h"
@@ -178,12 +183,12 @@ WidgetCreationConfirmationDialog::WidgetCreationConfirmationDialog(ServiceRegist
             if (self)
                 self->cancel();
         },
-        QStringLiteral("Close"), 16, this));
+        tx(l10n::commonClose), 16, this));
     column->addLayout(header);
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     column->addWidget(line);
-    column->addWidget(new QLabel(QStringLiteral("Preview"), this));
+    column->addWidget(new QLabel(tx(l10n::tplPreview), this));
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("confirmation_preview_box"));
     box->setStyleSheet(QStringLiteral("#confirmation_preview_box { border: 1px solid palette(mid); "
@@ -200,7 +205,7 @@ WidgetCreationConfirmationDialog::WidgetCreationConfirmationDialog(ServiceRegist
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     auto *cancelButton = new VelmoraOutlinedButton(
-        QStringLiteral("Cancel"),
+        tx(l10n::commonCancel),
         [self] {
             if (self)
                 self->cancel();
@@ -208,7 +213,7 @@ WidgetCreationConfirmationDialog::WidgetCreationConfirmationDialog(ServiceRegist
         this);
     cancelButton->setObjectName(QStringLiteral("confirmation_cancel"));
     auto *saveButton = new VelmoraButton(
-        QStringLiteral("Save"),
+        tx(l10n::commonSave),
         [self] {
             if (self)
                 self->save();
@@ -218,19 +223,24 @@ WidgetCreationConfirmationDialog::WidgetCreationConfirmationDialog(ServiceRegist
     actions->addWidget(cancelButton);
     actions->addWidget(saveButton);
     column->addLayout(actions);
-    auto *link = new QPushButton(QStringLiteral("Leave feedback for AI?  ▾"), this);
+    // The arrow is no text of its own; the link is set again in a new language.
+    const auto linkText = [this] {
+        return tx(l10n::achFeedbackLink)
+            + (m_showFeedback ? QStringLiteral("  ▴") : QStringLiteral("  ▾"));
+    };
+    auto *link = new QPushButton(linkText(), this);
     link->setObjectName(QStringLiteral("confirmation_feedback_link"));
     link->setFlat(true);
     link->setStyleSheet(QStringLiteral("text-align: left;"));
-    connect(link, &QPushButton::clicked, this, [this, link] {
+    connect(link, &QPushButton::clicked, this, [this, link, linkText] {
         setFeedbackShown(!m_showFeedback);
-        link->setText(m_showFeedback ? QStringLiteral("Leave feedback for AI?  ▴")
-                                     : QStringLiteral("Leave feedback for AI?  ▾"));
+        link->setText(linkText());
     });
+    onUiLanguageChange(link, [link, linkText] { link->setText(linkText()); });
     column->addWidget(link, 0, Qt::AlignLeft);
     m_feedback = new QPlainTextEdit(this);
     m_feedback->setObjectName(QStringLiteral("confirmation_feedback"));
-    m_feedback->setPlaceholderText(QStringLiteral("What should change?"));
+    m_feedback->setPlaceholderText(tx(l10n::achWhatShouldChange));
     m_feedback->setFixedHeight(m_feedback->fontMetrics().lineSpacing() * 2 + 16);
     m_feedback->installEventFilter(this);
     m_feedback->hide();
@@ -245,8 +255,7 @@ WidgetCreationConfirmationDialog::~WidgetCreationConfirmationDialog()
 
 QString WidgetCreationConfirmationDialog::title() const
 {
-    return (m_isUpdate ? QStringLiteral("Update") : QStringLiteral("Create"))
-        + QStringLiteral(" Widget");
+    return m_isUpdate ? tx(l10n::achUpdateWidget) : tx(l10n::achCreateWidget);
 }
 
 void WidgetCreationConfirmationDialog::setFeedbackShown(bool shown)
@@ -345,7 +354,7 @@ AiSidePanel::AiSidePanel(ServiceRegistry &registry, HomePageController &controll
             if (self)
                 self->startNewConversation();
         },
-        QStringLiteral("New conversation"), 16, header);
+        tx(l10n::chatNewConversation), 16, header);
     fresh->setObjectName(QStringLiteral("ai_side_panel_new_conversation_button"));
     row->addWidget(fresh);
     auto *toggle = new VelmoraIconButton(
@@ -364,7 +373,7 @@ AiSidePanel::AiSidePanel(ServiceRegistry &registry, HomePageController &controll
             if (self && self->m_composer)
                 self->m_composer->setPosition(AiComposerPosition::bottom);
         },
-        QStringLiteral("Collapse to bottom"), 16, header);
+        tx(l10n::achCollapse), 16, header);
     collapse->setObjectName(QStringLiteral("ai_side_panel_collapse_button"));
     row->addWidget(collapse);
     column->addWidget(header);
@@ -438,7 +447,7 @@ AiSidePanel::AiSidePanel(ServiceRegistry &registry, HomePageController &controll
     params.showAppBar = false;
     params.showSuggestions = false;
     params.pinInputToBottom = true;
-    params.inputPlaceholder = QStringLiteral("Ask about anything...");
+    params.inputPlaceholder = tx(l10n::achAskAnything);
     params.mentionConfig = AgentMentionConfig::chatDefault();
     m_chat = new AgentChatApp(std::move(params), registry, this);
     m_chat->setObjectName(QStringLiteral("ai_side_panel_chat"));
@@ -456,8 +465,7 @@ AiSidePanel::AiSidePanel(ServiceRegistry &registry, HomePageController &controll
 void AiSidePanel::refreshToggle()
 {
     const bool overlay = m_composer && m_composer->position() == AiComposerPosition::sideOverlay;
-    m_toggle->setToolTip(overlay ? QStringLiteral("Switch to split mode")
-                                 : QStringLiteral("Switch to overlay mode"));
+    m_toggle->setToolTip(overlay ? tx(l10n::achSplitMode) : tx(l10n::achOverlayMode));
     const bool dark = brightnessOf(this) == Brightness::Dark;
     QColor tint = assistantAccentColor(dark);
     tint.setAlphaF(0.15);

@@ -1,5 +1,6 @@
 #include "views/home_assistant/widget_creation_use_cases.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/utils/enum_parsing.h"
 #include "features/agent_transport/api/widget_generation_api_service.h"
@@ -28,25 +29,25 @@ std::variant<VelmoraWidgetSpecV2, WidgetCreationFailure> readReplyWidget(
     if (reply.isError()) {
         // The server's text may repeat the user's words: the user sees it, the log does not.
         log.warning(prefix + QStringLiteral("API returned an error"));
-        return fail(K::apiError, reply.message.value_or(QStringLiteral("Unknown API error")));
+        return fail(K::apiError, reply.message.value_or(tx(l10n::achUnknownApiError)));
     }
     if (!reply.isToolInstruction()) {
         log.error(prefix + QStringLiteral("Unexpected response type: ") + reply.type.left(64));
-        return fail(K::apiError, QStringLiteral("Unexpected response type from server"));
+        return fail(K::apiError, tx(l10n::achUnexpectedReply));
     }
     if (reply.tool.value_or(QString()) != kWidgetTool) {
         const QString tool = reply.tool.value_or(QStringLiteral("null"));
         log.error(prefix + QStringLiteral("Unexpected tool: ") + tool.left(64));
-        return fail(K::apiError, QStringLiteral("Unexpected tool from server: ") + tool);
+        return fail(K::apiError, tx(l10n::achUnexpectedTool).arg(tool));
     }
     if (!reply.arguments) {
         log.error(prefix + QStringLiteral("No arguments in response"));
-        return fail(K::apiError, QStringLiteral("No widget data in response"));
+        return fail(K::apiError, tx(l10n::achNoWidgetData));
     }
     const Value &raw = reply.arguments->value(u"velmora_widget");
     if (raw.isNull()) {
         log.error(prefix + QStringLiteral("No velmora_widget in arguments"));
-        return fail(K::widgetParsing, QStringLiteral("No widget data in response"));
+        return fail(K::widgetParsing, tx(l10n::achNoWidgetData));
     }
     ValueMap map;
     if (raw.isString()) {
@@ -59,7 +60,7 @@ std::variant<VelmoraWidgetSpecV2, WidgetCreationFailure> readReplyWidget(
                 + QStringLiteral("' is not a subtype of type 'Map<String, dynamic>'");
         if (!error.isEmpty()) {
             log.error(prefix + QStringLiteral("Failed to parse widget JSON"), error);
-            return fail(K::widgetParsing, QStringLiteral("Failed to parse widget data: ") + error);
+            return fail(K::widgetParsing, tx(l10n::achWidgetParseFailed).arg(error));
         }
         map = decoded.value().toMap();
     } else if (raw.isMap()) {
@@ -67,13 +68,10 @@ std::variant<VelmoraWidgetSpecV2, WidgetCreationFailure> readReplyWidget(
     } else {
         log.error(
             prefix + QStringLiteral("Invalid widget data format: ") + widgetValueTypeName(raw));
-        return fail(K::widgetParsing,
-            QStringLiteral("Invalid widget data format: ") + widgetValueTypeName(raw));
+        return fail(K::widgetParsing, tx(l10n::achInvalidWidgetData).arg(widgetValueTypeName(raw)));
     }
     if (map.value(u"version").asNumber() != std::optional<double>(2.0))
-        return fail(K::widgetParsing,
-            QStringLiteral("Unsupported widget schema version. Expected VelmoraWidgetSpecV2 with "
-                           "version: 2."));
+        return fail(K::widgetParsing, tx(l10n::achUnsupportedWidgetVersion));
     return VelmoraWidgetSpecV2::read(map);
 }
 
@@ -84,15 +82,13 @@ WidgetCreationResult guardedCall(
     Logger &log, const QString &prefix, const QString &userInput, Call &&call)
 {
     if (userInput.trimmed().isEmpty())
-        return fail(
-            WidgetCreationFailureKind::validation, QStringLiteral("User input cannot be empty"));
+        return fail(WidgetCreationFailureKind::validation, tx(l10n::achEmptyInput));
     try {
         return call();
     } catch (...) {
         const QString text = currentExceptionText(QStringLiteral("unknown exception"));
         log.error(prefix + QStringLiteral("Unexpected error"), text);
-        return fail(
-            WidgetCreationFailureKind::network, QStringLiteral("Unexpected error: ") + text);
+        return fail(WidgetCreationFailureKind::network, tx(l10n::achUnexpectedError).arg(text));
     }
 }
 
@@ -137,8 +133,8 @@ WidgetCreationResult GenerateWidgetUseCase::call(const GenerateWidgetParams &par
     return guardedCall(m_log, prefix, params.userInput, [&]() -> WidgetCreationResult {
         if (!m_service)
             return fail(WidgetCreationFailureKind::network,
-                QStringLiteral(
-                    "Unexpected error: the widget generation service is not registered"));
+                tx(l10n::achUnexpectedError)
+                    .arg(QStringLiteral("the widget generation service is not registered")));
         ValueList context;
         for (const AgentAttachmentRef &a : params.attachments)
             if (a)
@@ -168,7 +164,8 @@ WidgetCreationResult CopyWidgetWithAdditionsUseCase::call(const CopyWidgetParams
     return guardedCall(m_log, prefix, params.userInput, [&]() -> WidgetCreationResult {
         if (!m_service)
             return fail(WidgetCreationFailureKind::network,
-                QStringLiteral("Unexpected error: the widget copy service is not registered"));
+                tx(l10n::achUnexpectedError)
+                    .arg(QStringLiteral("the widget copy service is not registered")));
         // The input's size only: its text is the user's.
         m_log.debug(prefix + QStringLiteral("Calling API with input of ")
             + QString::number(params.userInput.size()) + QStringLiteral(" characters for widget ")

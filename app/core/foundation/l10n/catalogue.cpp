@@ -72,6 +72,7 @@
 
 #include "core/foundation/l10n/texts/readable_names_texts.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "core/foundation/l10n/texts/command_palette_texts.h"
 #include "core/foundation/l10n/texts/script_editor_texts.h"
 
@@ -153,6 +154,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::storageErrorTexts);
         append(texts, l10n::graphEditorTexts);
         append(texts, l10n::tileEditorTexts);
+        append(texts, l10n::assistantChatTexts);
         return texts;
     }();
     return all;
@@ -171,6 +173,7 @@ const std::vector<const LocalizedPlural *> &allLocalizedPlurals()
         append(plurals, l10n::readableNamesPlurals);
         append(plurals, l10n::noticePlurals);
         append(plurals, l10n::chartPlurals);
+        append(plurals, l10n::assistantChatPlurals);
         append(plurals, l10n::syncPlurals);
         append(plurals, l10n::graphEditorPlurals);
         return plurals;

@@ -2,6 +2,8 @@
 
 #include "core/foundation/http/cancel_token.h"
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/types/json.h"
 
 #include <QUrl>
@@ -9,8 +11,11 @@
 namespace velmora {
 namespace {
 
-const QString kNotAvailable = QStringLiteral(
-    "Streaming service is not available. Please try again later or switch to HTTP mode.");
+// In the interface's language when the error is made.
+QString notAvailable()
+{
+    return tx(l10n::achStreamUnavailable);
+}
 
 // Header name to the list of its values, in arrival order.
 ValueMap headerLists(const HttpHeaders &headers)
@@ -48,11 +53,10 @@ QString failureText(const HttpError &error)
 QString failureMessage(const QString &text)
 {
     if (text.contains(u"404") || text.contains(u"Not Found"))
-        return kNotAvailable;
+        return notAvailable();
     if (text.contains(u"timeout"))
-        return QStringLiteral(
-            "Connection timed out. Please check your internet connection and try again.");
-    return QStringLiteral("Connection failed. Please try again.");
+        return tx(l10n::achTimedOut);
+    return tx(l10n::achConnectionFailed);
 }
 
 SSEEvent transportError(const QString &exception, const QString &url)
@@ -94,8 +98,7 @@ ReadLine readLine(const QString &line)
         read.event = std::move(event).value();
     if (!failure.isEmpty()) {
         read.kind = LineKind::unreadable;
-        read.event = SSEEvent::made(SSEEventType::error,
-            QStringLiteral("Failed to parse event: ") + failure,
+        read.event = SSEEvent::made(SSEEventType::error, tx(l10n::achEventParseFailed).arg(failure),
             ValueMap {{QStringLiteral("type"), "parse_error"},
                 {QStringLiteral("rawJsonData"), read.payload},
                 {QStringLiteral("parseError"), failure}});
@@ -214,7 +217,7 @@ void StreamingApiServiceNative::startStreamingChat(
         if (error.kind == HttpErrorKind::cancelled && cancelToken->isCancelled()
             && cancelToken->reason() == QLatin1String(kUserCancelledStream)) {
             m_log.debug(QStringLiteral("SSE stream cancelled by user"));
-            onEvent(SSEEvent::made(SSEEventType::error, QStringLiteral("Stream cancelled"),
+            onEvent(SSEEvent::made(SSEEventType::error, tx(l10n::achStreamCancelled),
                 ValueMap {{QStringLiteral("type"), "transport_error"},
                     {QStringLiteral("stage"), "cancelled_by_user"}}));
             return;
@@ -237,10 +240,9 @@ void StreamingApiServiceNative::startStreamingChat(
     if (response.statusCode == 429) {
         raw.insert(QStringLiteral("requestUrl"), *url);
         if (m_services.snackbar)
-            m_services.snackbar(QStringLiteral("Too many requests"),
-                QStringLiteral("Please wait a few moments before sending another message"),
-                SnackbarType::error);
-        onEvent(SSEEvent::made(SSEEventType::error, QStringLiteral("Rate limited"), raw));
+            m_services.snackbar(
+                tx(l10n::achTooManyRequests), tx(l10n::achWaitBeforeSending), SnackbarType::error);
+        onEvent(SSEEvent::made(SSEEventType::error, tx(l10n::achRateLimited), raw));
         return;
     }
     m_log.error(QStringLiteral("Error in streaming request"),
@@ -252,14 +254,15 @@ void StreamingApiServiceNative::startStreamingChat(
         body.isEmpty() ? QStringLiteral("No body available") : body);
     raw.insert(QStringLiteral("requestUrl"), *url);
     if (m_services.snackbar)
-        m_services.snackbar(QStringLiteral("Streaming Error"),
-            QStringLiteral("HTTP ") + QString::number(response.statusCode) + QStringLiteral(": ")
-                + (response.reasonPhrase.isEmpty() ? QStringLiteral("Unknown error")
-                                                   : response.reasonPhrase),
+        m_services.snackbar(tx(l10n::achStreamingError),
+            tx(l10n::achHttpStatus)
+                .arg(QString::number(response.statusCode),
+                    response.reasonPhrase.isEmpty() ? tx(l10n::planGarminUnknownError)
+                                                    : response.reasonPhrase),
             SnackbarType::error);
     const QString message = response.statusCode == 404
-        ? kNotAvailable
-        : QStringLiteral("Backend error: HTTP %1. Please try again.").arg(response.statusCode);
+        ? notAvailable()
+        : tx(l10n::achBackendError).arg(response.statusCode);
     onEvent(SSEEvent::made(SSEEventType::error, message, raw));
 }
 
