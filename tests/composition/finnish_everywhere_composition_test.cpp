@@ -629,6 +629,8 @@ const Stop kStops[] = {
         Stop::Details::savedView},
     {QStringLiteral("planning"), page::planning},
     {QStringLiteral("planning settings"), page::planning, false, {"planning_settings"}},
+    {QStringLiteral("planning week"), page::planning, false, {"calendar_week_button"}, nullptr,
+        {"calendar_month_button"}},
     {QStringLiteral("schedule dialog"), page::planning, false, {}, nullptr, {}, false,
         Stop::Details::schedule},
     {QStringLiteral("link dialog"), page::planning, false, {}, nullptr, {}, false,

@@ -2,6 +2,8 @@
 
 #include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
+#include "core/foundation/l10n/texts/planning_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/theme_style.h"
@@ -168,7 +170,7 @@ QString trainingTileCompactLine(const TrainingSessionTileData &data)
 {
     const QString type = data.type.trimmed();
     return QStringLiteral("%1 · %2 · %3%4")
-        .arg(type.isEmpty() ? QStringLiteral("Session") : type,
+        .arg(type.isEmpty() ? tx(l10n::planSession) : sportTypeInText(type),
             data.startTime.toLocal().time().toString(QStringLiteral("HH:mm")),
             trainingTileDurationText(data.duration),
             trainingTileMetricsText(data.distance, data.distanceUnit, data.hrAverage));
@@ -185,7 +187,7 @@ QStringList TrainingSessionCalendarWidget::lineTexts() const
 {
     if (isCompact())
         return {trainingTileCompactLine(m_data)};
-    QStringList lines {m_data.type,
+    QStringList lines {sportTypeInText(m_data.type),
         QStringLiteral("%1 · %2%3")
             .arg(m_data.startTime.toLocal().time().toString(QStringLiteral("HH:mm")),
                 trainingTileDurationText(m_data.duration),

@@ -1,6 +1,7 @@
 #include "views/planning/planning_calendar_views.h"
 
 #include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/types/readable_names.h"
 #include "kit/ui_kit/utils/ui_language.h"
 
 #include "core/foundation/common/run_in_background.h"
@@ -418,9 +419,9 @@ MonthDayWidget::MonthDayWidget(QDate day, PlanningCalendarContext *context, QWid
         linked += item.isLinked ? 1 : 0;
     }
     for (const auto &item : completed)
-        m_strips.push_back(
-            {QStringLiteral("%1 · %2").arg(item.type, monthStripDurationText(item.duration)),
-                monthTypeColorFromText(item.type), false});
+        m_strips.push_back({QStringLiteral("%1 · %2").arg(
+                                sportTypeInText(item.type), monthStripDurationText(item.duration)),
+            monthTypeColorFromText(item.type), false});
     m_badge = monthLinkBadge(day, QDate::currentDate(), linked, int(planned.size()));
 }
 

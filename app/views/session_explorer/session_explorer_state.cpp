@@ -747,7 +747,7 @@ void SessionExplorerState::deleteSessionById(const QString &id, std::function<vo
 QString SessionExplorerState::detailsTitle(const DateTime &start, const QString &type)
 {
     return start.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"))
-        + QStringLiteral(" - ") + type;
+        + QStringLiteral(" - ") + sportTypeInText(type);
 }
 
 std::optional<SessionTableRows> SessionExplorerState::takeTableRows()

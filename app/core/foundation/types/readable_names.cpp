@@ -97,6 +97,13 @@ QString sportDisplayName(const QString &sportType)
     return identifierAsWords(key);
 }
 
+QString sportTypeInText(const QString &sportType)
+{
+    if (AppLocalizations::current().language() == AppLocalizations::Language::en)
+        return sportType;
+    return sportDisplayName(sportType);
+}
+
 QString sourceDisplayName(const QString &key)
 {
     const QString k = key.trimmed().toLower();

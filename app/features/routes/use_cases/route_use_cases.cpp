@@ -83,8 +83,8 @@ QString defaultRouteName(const TrainingSession &session, const QString &datePatt
     if (!sport.isEmpty())
         sport[0] = sport[0].toUpper();
     // A Finnish name proposes the sport as Finnish names it.
-    if (AppLocalizations::current().language() == AppLocalizations::Language::fi)
-        sport = sportDisplayName(session.type);
+    if (AppLocalizations::current().language() != AppLocalizations::Language::en)
+        sport = sportTypeInText(session.type);
     return sport + QStringLiteral(" - ")
         + session.startTime.toQDateTime().toString(
             datePattern.isEmpty() ? QStringLiteral("yyyy-MM-dd") : datePattern);

@@ -389,7 +389,7 @@ void openTrimView(QWidget *context, ServiceRegistry &registry, const TrainingSes
     auto *view = new QuickTrimView(session, QuickTrimServices::fromRegistry(registry), onTrim);
     *viewRef = view;
     VelmoraNavigator::to(
-        registry, view, tx(l10n::trimQuickTrimOf).arg(sportDisplayName(session.type)));
+        registry, view, tx(l10n::trimQuickTrimOf).arg(sportTypeInText(session.type)));
 }
 
 } // namespace velmora
