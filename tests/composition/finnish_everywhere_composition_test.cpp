@@ -68,6 +68,7 @@
 #include "views/session_explorer/explorer_page.h"
 #include "views/session_explorer/session_explorer_state.h"
 #include "views/session_graph/graph/training_multi_value_graph.h"
+#include "views/settings_pages/licenses/license_registry.h"
 #include "views/sleep/screens/details/open_sleep_details.h"
 #include "views/sleep/screens/details/sleep_details.h"
 #include "views/sleep_explorer/sleep_explorer_side_list.h"
@@ -486,11 +487,21 @@ bool isFinnishDayName(const QString &word)
     return names.contains(word);
 }
 
+/// The licences page's titles: the libraries' own names, a font's kind in the language shown.
+bool isLibraryName(const QString &text)
+{
+    static const std::vector<LicenseEntry> entries = collectLicenseEntries();
+    for (const LicenseEntry &entry : entries)
+        if (licenseEntryTitle(entry) == text)
+            return true;
+    return false;
+}
+
 bool notFromTheCatalogue(const QString &text)
 {
     return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch()
         || kMetricVariable.match(text).hasMatch() || isFinnishMonthName(text)
-        || storedNames().contains(text) || isFinnishDayName(text);
+        || storedNames().contains(text) || isFinnishDayName(text) || isLibraryName(text);
 }
 
 /// A text put together from catalogue texts and data ("joulukuu 2026"): every word is one.
@@ -663,6 +674,7 @@ const Stop kStops[] = {
         {"integration_info_close"}},
     {QStringLiteral("settings"), page::settings},
     {QStringLiteral("advanced settings"), page::settings, false, {"settings_advanced"}},
+    {QStringLiteral("licenses"), page::settings, false, {"settings_licenses"}},
     {QStringLiteral("sign in"), page::settings, false, {"settings_sign_in"}},
     {QStringLiteral("custom metrics"), page::customMetrics},
     {QStringLiteral("manual input"), page::home, false, {}, nullptr, {}, false,

@@ -1,5 +1,6 @@
 #include "views/settings_pages/licenses/license_registry.h"
 
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QFile>
@@ -54,6 +55,22 @@ std::vector<LicenseEntry> collectLicenseEntries()
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+QString licenseEntryTitle(const LicenseEntry &entry)
+{
+    QStringList names;
+    for (QString name : entry.packages) {
+        for (const LocalizedText *kind : {&l10n::navLicenseIconFont, &l10n::navLicenseFont}) {
+            const QString english = QStringLiteral(" (%1)").arg(QString::fromUtf16(kind->en));
+            if (name.endsWith(english)) {
+                name = name.chopped(english.size()) + QStringLiteral(" (%1)").arg(tx(*kind));
+                break;
+            }
+        }
+        names << name;
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 QString buildLicensesText(const std::vector<LicenseEntry> &entries)

@@ -17,6 +17,10 @@ struct LicenseEntry
 /// The licences bundled with the application, in registry order.
 std::vector<LicenseEntry> collectLicenseEntries();
 
+/// An entry's title as the page shows it: its packages' names, a font's kind ("Inter (font)")
+/// in the language shown.
+QString licenseEntryTitle(const LicenseEntry &entry);
+
 /// The text of licenses.txt: per entry the "Package: " line, 40 "─", the paragraphs, an empty
 /// line and 80 "═".
 QString buildLicensesText(const std::vector<LicenseEntry> &entries);

@@ -1,12 +1,14 @@
 #include "views/settings_pages/licenses/licenses_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/shell_kit/navigation/navigation_texts.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/dialog/velmora_file_chooser.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "kit/ui_kit/utils/width_classes.h"
 #include "views/settings_pages/licenses/license_registry.h"
 
@@ -35,7 +37,8 @@ LicenseRegistryWidget::LicenseRegistryWidget(QWidget *parent) : QWidget(parent)
         rowLayout->setContentsMargins(0, 0, 0, 0);
         auto *title = new QToolButton(row);
         title->setObjectName(QStringLiteral("license_title"));
-        title->setText(entries[i].packages.join(QStringLiteral(", ")));
+        const LicenseEntry entry = entries[i];
+        followUiLanguage(title, [title, entry] { title->setText(licenseEntryTitle(entry)); });
         title->setCheckable(true);
         title->setAutoRaise(true);
         title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -116,9 +119,12 @@ LicensesPage::LicensesPage(UiLanguage *language, QWidget *parent)
     contentLayout->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
-    if (m_language)
+    if (m_language) {
         connect(m_language, &UiLanguage::changed, this, &LicensesPage::retranslate);
-    retranslate();
+        retranslate();
+    } else {
+        followUiLanguage(this, [this] { retranslate(); });
+    }
 }
 
 QString LicensesPage::introText() const
@@ -128,7 +134,8 @@ QString LicensesPage::introText() const
 
 void LicensesPage::retranslate()
 {
-    const QString lang = m_language ? m_language->code() : QStringLiteral("en");
+    // Without a language of its own the page speaks the interface's.
+    const QString lang = m_language ? m_language->code() : AppLocalizations::current().localeName();
     findChild<QLabel *>(QStringLiteral("licenses_title"))
         ->setText(navigationText(u"licensesTitle", lang));
     m_exportButton->setToolTip(navigationText(u"exportLicenses", lang));

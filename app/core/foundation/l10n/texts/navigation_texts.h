@@ -50,6 +50,9 @@ inline constexpr LocalizedText navLicensesIntro {"licensesIntro",
     u"licenses:",
     u"Velmora käyttää avoimen lähdekoodin kolmannen osapuolen kirjastoja, joiden lisenssit "
     u"ovat seuraavat:"};
+inline constexpr LocalizedText navLicenseFont {"licenseFont", u"font", u"fontti"};
+inline constexpr LocalizedText navLicenseIconFont {
+    "licenseIconFont", u"icon font", u"kuvakefontti"};
 inline constexpr LocalizedText navPageHome {"pageHome", u"Home", u"Koti"};
 inline constexpr LocalizedText navPageSessions {"pageSessions", u"Sessions", u"Harjoitukset"};
 inline constexpr LocalizedText navPageExplore {"pageExplore", u"Explore", u"Tutki"};
@@ -97,6 +100,8 @@ inline constexpr const LocalizedText *navigationTexts[] = {
     &navLicensesTitle,
     &navExportLicenses,
     &navLicensesIntro,
+    &navLicenseFont,
+    &navLicenseIconFont,
     &navPageHome,
     &navPageSessions,
     &navPageExplore,
