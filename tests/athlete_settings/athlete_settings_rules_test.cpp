@@ -1,10 +1,13 @@
 #include "views/athlete_settings/athlete/athlete_settings_rules.h"
+
+#include "support/in_each_language.h"
 #include "views/athlete_settings/athlete/zone_notifiers.h"
 #include "views/athlete_settings/controllers/athlete_settings_controller.h"
 
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using velmora::test::inEachLanguage;
 
 namespace {
 
@@ -164,6 +167,37 @@ TEST(AthleteSettingsRules, page_fields_into_a_profile)
         ASSERT_TRUE(result.isFailure()) << message.toStdString();
         EXPECT_EQ(result.error().message, message);
     }
+}
+
+// Finnish shows the decimal fields with a comma; what the page shows reads back unchanged, and
+// a typed point or comma reads the same in either language.
+TEST(AthleteSettingsRules, decimal_fields_follow_the_language_and_read_back)
+{
+    AthleteSettingsChanges changes;
+    changes.weightKg = 70.4;
+    changes.vo2max = std::optional<double>(52.5);
+    const AthleteSettings stored = AthleteSettings::defaultSettings().copyWith(changes);
+    inEachLanguage([&](bool fi) {
+        const AthleteSettingsFields fields = athleteSettingsFieldsOf(stored);
+        EXPECT_EQ(fields.weight, fi ? QStringLiteral("70,4") : QStringLiteral("70.4"));
+        EXPECT_EQ(fields.vo2max, fi ? QStringLiteral("52,5") : QStringLiteral("52.5"));
+        EXPECT_EQ(
+            fields.powerRows.front().upper, fi ? QStringLiteral("55,0") : QStringLiteral("55.0"));
+        EXPECT_EQ(zonePickerText(ZoneInputType::decimal, 60),
+            fi ? QStringLiteral("60,0") : QStringLiteral("60.0"));
+        const auto saved = applyAthleteSettingsFields(stored, fields);
+        ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
+        EXPECT_DOUBLE_EQ(saved.value().weightKg, 70.4);
+        EXPECT_EQ(saved.value().vo2max, 52.5);
+        ASSERT_EQ(saved.value().powerZones.size(), stored.powerZones.size());
+        for (size_t i = 0; i < stored.powerZones.size(); ++i) {
+            EXPECT_EQ(saved.value().powerZones[i]->lowerBound, stored.powerZones[i]->lowerBound);
+            EXPECT_EQ(saved.value().powerZones[i]->upperBound, stored.powerZones[i]->upperBound);
+        }
+        for (const char *typed : {"52.5", "52,5", " 52,5 "})
+            EXPECT_EQ(readDecimal(QString::fromLatin1(typed)), 52.5) << typed;
+        EXPECT_EQ(readDecimal(QStringLiteral("5,2,1")), std::nullopt);
+    });
 }
 
 TEST(AthleteSettingsRules, a_stored_profile_without_pace_or_power_zones_shows_the_defaults)

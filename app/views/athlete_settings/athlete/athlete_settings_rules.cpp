@@ -1,5 +1,6 @@
 #include "views/athlete_settings/athlete/athlete_settings_rules.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/athlete_texts.h"
 #include "core/foundation/types/number_text.h"
 
@@ -38,7 +39,8 @@ std::optional<int64_t> readWholeNumber(const QString &text)
 
 std::optional<double> readDecimal(const QString &text)
 {
-    const QString t = text.trimmed();
+    // A decimal comma, as Finnish writes the fields, reads as well as a point.
+    const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
     if (t.isEmpty())
         return std::nullopt;
     bool ok = false;
@@ -127,7 +129,7 @@ Result<int64_t> parseThresholdPace(const QString &text)
 
 QString oneDecimalText(double value)
 {
-    return QString::number(value, 'f', 1);
+    return decimalText(value, 1);
 }
 
 std::vector<ZoneRowTexts> heartRateRowTexts(const ZoneList<HeartRateZone> &zones)
@@ -142,7 +144,8 @@ std::vector<ZoneRowTexts> powerRowTexts(const ZoneList<PowerZone> &zones)
 {
     std::vector<ZoneRowTexts> rows;
     for (const auto &z : zones)
-        rows.push_back({z->name, doubleToString(z->lowerBound), doubleToString(z->upperBound)});
+        rows.push_back({z->name, decimalText(doubleToString(z->lowerBound)),
+            decimalText(doubleToString(z->upperBound))});
     return rows;
 }
 

@@ -26,7 +26,7 @@ ZoneList<HeartRateZone> percentHeartRateZones(int64_t maxHeartRate);
 
 /// A whole number typed by the user (blanks around it allowed); none for anything else.
 std::optional<int64_t> readWholeNumber(const QString &text);
-/// A decimal number typed by the user; none for anything else.
+/// A decimal number typed by the user, with a decimal point or comma; none for anything else.
 std::optional<double> readDecimal(const QString &text);
 /// As readWholeNumber and readDecimal, with the error the pages show for an unreadable field.
 Result<int64_t> parseWholeNumber(const QString &text);

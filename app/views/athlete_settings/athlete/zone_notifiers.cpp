@@ -1,5 +1,6 @@
 #include "views/athlete_settings/athlete/zone_notifiers.h"
 
+#include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/athlete_texts.h"
 #include "core/foundation/types/number_text.h"
 
@@ -30,7 +31,7 @@ QString zonePickerText(ZoneInputType type, int value)
     case ZoneInputType::integer:
         return QString::number(value);
     case ZoneInputType::decimal:
-        return doubleToString(double(value));
+        return decimalText(doubleToString(double(value)));
     case ZoneInputType::pace:
         break;
     }
