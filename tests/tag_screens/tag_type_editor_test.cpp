@@ -280,6 +280,12 @@ TEST_F(TagListTest, FollowsTheTableAndKeepsTheTilesOfUnchangedRows)
     addType(QStringLiteral("b"), QStringLiteral("sleep_tag"), std::nullopt, QStringLiteral("oura"));
     ASSERT_TRUE(waitUntil([&] { return m_list->tiles().size() == 2; }));
     TagListTile *kept = m_list->tiles()[0];
+    // The source and type values show whole, however short their captions are.
+    flush();
+    for (TagListTile *tile : m_list->tiles())
+        for (QLabel *value : tile->findChildren<QLabel *>(QStringLiteral("labeled_data_value")))
+            EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text()))
+                << value->text().toStdString();
     EXPECT_EQ(m_list->tiles()[1]->findChild<QLabel *>(QStringLiteral("tag_list_name"))->text(),
         QStringLiteral("sleep_tag"));
 

@@ -19,6 +19,7 @@
 #include "views/tags/add_tag_view.h"
 #include "views/tags/tag_view_parts.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,10 +50,18 @@ TagListTile::TagListTile(const AbstractTag &tag, std::function<void()> onTap,
         this, QStringLiteral("tag_list_name")));
     auto *pairs = new QHBoxLayout;
     pairs->setSpacing(16);
-    pairs->addWidget(new LabeledData(
-        tx(l10n::tagSource), tag.integration, std::nullopt, DataOrientation::vertical, this));
-    pairs->addWidget(new LabeledData(
-        tx(l10n::tagTypeCode), tag.tagTypeCode, std::nullopt, DataOrientation::vertical, this));
+    for (const auto &[label, value] : {std::pair {tx(l10n::tagSource), tag.integration},
+             std::pair {tx(l10n::tagTypeCode), tag.tagTypeCode}}) {
+        auto *data = new LabeledData(label, value, std::nullopt, DataOrientation::vertical, this);
+        // The pair takes its caption's width; its value, in the larger bold type, needs its own.
+        if (QLabel *shown = data->findChild<QLabel *>(QStringLiteral("labeled_data_value"))) {
+            QFont bold = shown->font();
+            bold.setPixelSize(16);
+            bold.setWeight(QFont::DemiBold);
+            data->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(value) + 20);
+        }
+        pairs->addWidget(data);
+    }
     pairs->addStretch(1);
     info->addLayout(pairs);
     row->addLayout(info, 1);
