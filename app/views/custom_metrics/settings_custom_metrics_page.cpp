@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
+#include "core/foundation/l10n/texts/dialog_texts.h"
 #include "core/foundation/logger.h"
 #include "features/custom_metrics/custom_metric_repository.h"
 #include "features/custom_metrics/custom_metric_use_cases.h"
@@ -126,8 +127,7 @@ QString CustomMetricList::subtitle(const CustomMetric &metric)
 
 QString CustomMetricList::deleteMessage(const CustomMetric &metric)
 {
-    return QStringLiteral("Are you sure you want to delete \"%1\"? This action cannot be undone.")
-        .arg(metric.name);
+    return tx(l10n::dlgDeleteMetricQuestion).arg(metric.name);
 }
 
 void CustomMetricList::requestDelete(const CustomMetric &metric)

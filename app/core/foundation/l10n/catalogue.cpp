@@ -12,6 +12,7 @@
 #include "core/foundation/l10n/texts/dashboard_overlay_texts.h"
 #include "core/foundation/l10n/texts/date_menu_texts.h"
 #include "core/foundation/l10n/texts/dates_texts.h"
+#include "core/foundation/l10n/texts/dialog_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/explorer_texts.h"
 #include "core/foundation/l10n/texts/graph_editor_texts.h"
@@ -98,6 +99,7 @@ const std::vector<const LocalizedText *> &allLocalizedTexts()
         append(texts, l10n::commonTexts);
         append(texts, l10n::dateMenuTexts);
         append(texts, l10n::datesTexts);
+        append(texts, l10n::dialogTexts);
         append(texts, l10n::explorerTexts);
         append(texts, l10n::navigationTexts);
         append(texts, l10n::onboardingTexts);

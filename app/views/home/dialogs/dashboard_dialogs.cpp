@@ -3,6 +3,7 @@
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/dashboard_dialog_texts.h"
+#include "core/foundation/l10n/texts/dialog_texts.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "features/dashboards/home/utils/widget_placement_rules.h"
 #include "kit/components/json/json_highlighted_widget.h"
@@ -41,7 +42,7 @@ namespace {
 
 QString nameInUseText(const QString &name)
 {
-    return QStringLiteral("A dashboard named \"%1\" already exists").arg(name);
+    return tx(l10n::dlgDashboardNameInUse).arg(name);
 }
 
 QLabel *redLabel(QWidget *parent, const QString &name)

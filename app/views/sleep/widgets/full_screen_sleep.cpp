@@ -1,6 +1,7 @@
 #include "views/sleep/widgets/full_screen_sleep.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/dialog_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/query_pickers/datetime/date_format_helper.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
@@ -104,7 +105,7 @@ FullScreenSleep::FullScreenSleep(Sleep sleep, std::shared_ptr<FullScreenSleepCon
     m_list = new QVBoxLayout(listBody);
     m_list->setContentsMargins(8, 0, 8, 0);
     m_list->setSpacing(8);
-    auto *heading = new QLabel(QStringLiteral("Previous day activity"), listBody);
+    auto *heading = new QLabel(tx(l10n::dlgPreviousDayActivity), listBody);
     heading->setObjectName(QStringLiteral("full_screen_sleep_heading"));
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; padding-top: 32px;"));
     m_list->addWidget(heading);
