@@ -1517,6 +1517,29 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
         expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after a restart");
 }
 
+// Signed in, the settings show the account and its deletion, whose confirmation is Finnish too.
+TEST_F(FinnishEverywhere, the_signed_in_settings_and_the_account_deletion_speak_finnish)
+{
+    ASSERT_NE(startApp(StartOptions {QSize(kWidth, kHeight)}), nullptr);
+    signIn({});
+    // The account's display name is the user's own.
+    storedNames().insert(QStringLiteral("Runner"));
+    service<ThemeController>()->setDarkMode(darkGrabs());
+    window()->resize(kWidth, kHeight);
+    settle();
+    const Stop stops[] = {
+        {QStringLiteral("signed-in settings"), page::settings},
+        {QStringLiteral("delete account"), page::settings, false, {"settings_delete_account"}},
+    };
+    QHash<QString, QSet<QString>> english;
+    for (const Stop &stop : stops)
+        for (const Shown &s : visit(stop))
+            english[stop.name].insert(s.text);
+    choose("fi");
+    for (const Stop &stop : stops)
+        expectFinnish(stop, visit(stop), english.value(stop.name), "after the switch");
+}
+
 // The template editor stays open while the language changes: its selects, time inputs and
 // preview follow at once (they keep texts of their own, which the switch does not reach).
 TEST_F(FinnishEverywhere, an_open_phase_editor_follows_a_switch_of_language)

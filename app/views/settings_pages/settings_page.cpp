@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/dialog_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/settings_texts.h"
 #include "core/foundation/types/clock.h"
@@ -440,10 +441,8 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
         auto *box = new QVBoxLayout(danger);
         box->setContentsMargins(16, 16, 16, 16);
         box->setSpacing(10);
-        box->addWidget(settingsLabel(
-            QStringLiteral("Deleting your account permanently removes all your data. This "
-                           "cannot be undone."),
-            QStringLiteral("bodySmall"), danger));
+        box->addWidget(
+            settingsLabel(tx(l10n::dlgDeleteAccountWarning), QStringLiteral("bodySmall"), danger));
         auto *remove = new VelmoraButtonDestructive(
             tx(l10n::setDeleteAccount),
             [self] {
@@ -470,12 +469,12 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
 void SettingsPage::confirmDeleteAccount()
 {
     QPointer<SettingsPage> self(this);
+    // Three paragraphs, each a text of its own.
+    const QString message = tx(l10n::dlgDeleteAccountQuestion) + QStringLiteral("\n\n")
+        + tx(l10n::dlgDeleteAccountAllData) + QStringLiteral("\n\n")
+        + tx(l10n::dlgDeleteAccountPermanent);
     VelmoraDialog::confirmDestructive(
-        this,
-        QStringLiteral("Are you sure you want to delete your account? This action cannot be "
-                       "undone.\n\nAll your data and settings will be permanently removed.\n\n"
-                       "This action is permanent and cannot be reversed."),
-        tx(l10n::setDeleteAccount),
+        this, message, tx(l10n::setDeleteAccount),
         [self](std::optional<bool> answer) {
             if (self && answer && *answer)
                 self->m_deps.settings->deleteAccount(self->m_context.get());
