@@ -1,5 +1,6 @@
 #include "kit/ui_kit/context_menu/velmora_context_menu.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "kit/ui_kit/context_menu/context_menu_geometry.h"
 #include "kit/ui_kit/dialog/dialog_geometry.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
@@ -532,7 +533,7 @@ void showActionSheet(QWidget *context, std::shared_ptr<const Items> items, Conte
     cancel->setStyleSheet(groupStyle.arg(
         cancel->objectName(), cssColor(theme.scheme.surfaceContainerHigh), cssColor(look.border)));
     auto *cancelLayout = new QHBoxLayout(cancel);
-    auto *cancelLabel = new QLabel(QStringLiteral("Cancel"), cancel);
+    auto *cancelLabel = new QLabel(tx(l10n::commonCancel), cancel);
     cancelLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 600;")
                                    .arg(cssColor(theme.scheme.primary)));
     cancelLayout->addWidget(cancelLabel, 0, Qt::AlignCenter);

@@ -1,5 +1,8 @@
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/dialog_texts.h"
+
 #include "kit/ui_kit/dialog/dialog_geometry.h"
 #include "kit/ui_kit/dialog/modal_overlay.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -321,7 +324,7 @@ void openPageSheet(QWidget *context, ContentFactory content, const VelmoraPageSh
             close->setIcon(lucideIcon(glyph::x, 16, Qt::white));
             close->setAutoRaise(true);
             close->setFixedSize(40, 32);
-            close->setToolTip(QStringLiteral("Close"));
+            close->setToolTip(tx(l10n::commonClose));
             QObject::connect(close, &QToolButton::clicked, overlay, &ModalOverlay::closeOverlay);
             row->addWidget(close);
         } else {
@@ -430,7 +433,7 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(12);
     // This picker serves the speed-unit choice; its title is fixed.
-    layout->addWidget(makeTitleLabel(QStringLiteral("Select Speed Unit"), card));
+    layout->addWidget(makeTitleLabel(tx(l10n::dlgSelectSpeedUnit), card));
     auto *scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("picker_list"));
     scroll->setStyleSheet(QStringLiteral(
@@ -471,7 +474,7 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
     listLayout->addStretch(1);
     scroll->setWidget(list);
     layout->addWidget(scroll);
-    addButtonRow(layout, card, {{QStringLiteral("Cancel"), VelmoraDialogActionStyle::cancel}}, true,
+    addButtonRow(layout, card, {{tx(l10n::commonCancel), VelmoraDialogActionStyle::cancel}}, true,
         [overlay](int) { overlay->closeOverlay(); });
     overlay->addPanel(card, [](QSize w, QWidget *panel) {
         const int mw = std::min(400, mobileDialogMaxWidth(w));
@@ -550,7 +553,7 @@ void VelmoraDialog::confirm(QWidget *context, const QString &message, const QStr
     const QString &title, DialogDone<bool> done)
 {
     alert<bool>(context, title, message,
-        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
+        {{tx(l10n::commonCancel), false, VelmoraDialogActionStyle::cancel},
             {confirmText, true, VelmoraDialogActionStyle::primary}},
         std::move(done));
 }
@@ -560,8 +563,10 @@ void VelmoraDialog::confirmDestructive(QWidget *context, const QString &message,
     const QString &deleteText)
 {
     alert<bool>(context, title, message,
-        {{cancelText, false, VelmoraDialogActionStyle::cancel},
-            {deleteText, true, VelmoraDialogActionStyle::destructive}},
+        {{cancelText.isEmpty() ? tx(l10n::commonCancel) : cancelText, false,
+             VelmoraDialogActionStyle::cancel},
+            {deleteText.isEmpty() ? tx(l10n::commonDelete) : deleteText, true,
+                VelmoraDialogActionStyle::destructive}},
         std::move(done));
 }
 
@@ -597,8 +602,8 @@ void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int max
                             .arg(cssColor(kitThemeOf(context).mutedForeground)));
     layout->addWidget(hint);
     addButtonRow(layout, card,
-        {{QStringLiteral("Cancel"), VelmoraDialogActionStyle::cancel},
-            {QStringLiteral("Done"), VelmoraDialogActionStyle::primary}},
+        {{tx(l10n::commonCancel), VelmoraDialogActionStyle::cancel},
+            {tx(l10n::commonDone), VelmoraDialogActionStyle::primary}},
         true, [overlay, field, result, minimum, maximum](int index) {
             if (index == 0) {
                 overlay->closeOverlay();

@@ -155,10 +155,10 @@ public:
     /// true from the confirm button, false from "Cancel", none when dismissed.
     static void confirm(QWidget *context, const QString &message, const QString &confirmText,
         const QString &title, DialogDone<bool> done);
-    /// true from the delete button, false from the cancel button, none when dismissed.
+    /// true from the delete button, false from the cancel button, none when dismissed; empty
+    /// button texts stand for "Cancel" and "Delete" in the language shown.
     static void confirmDestructive(QWidget *context, const QString &message, const QString &title,
-        DialogDone<bool> done, const QString &cancelText = QStringLiteral("Cancel"),
-        const QString &deleteText = QStringLiteral("Delete"));
+        DialogDone<bool> done, const QString &cancelText = {}, const QString &deleteText = {});
 
     template<typename T>
     static void showPageSheet(QWidget *context, DialogContent<T> content,

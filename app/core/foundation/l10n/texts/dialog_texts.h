@@ -22,6 +22,7 @@ namespace velmora::l10n {
         u"Kaikki tietosi ja asetuksesi poistetaan pysyvästi.")                                     \
     X(dlgDeleteAccountPermanent, u"This action is permanent and cannot be reversed.",              \
         u"Poisto on lopullinen, eikä sitä voi kumota.")                                            \
+    X(dlgSelectSpeedUnit, u"Select Speed Unit", u"Valitse nopeuden yksikkö")                       \
     /* end */
 
 VELMORA_TEXTS(dialogTexts, VELMORA_DIALOG_TEXTS)
