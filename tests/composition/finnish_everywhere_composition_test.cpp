@@ -368,6 +368,35 @@ QStringList cutOff(QWidget *root)
     return found;
 }
 
+/// Labels whose one line of plain text is wider than the label, so that its end is cut off
+/// inside its own box (a caption's width given to a longer value). Labels that elide on purpose
+/// end in an ellipsis and are not counted.
+QStringList cutTexts(QWidget *root)
+{
+    QStringList found;
+    if (!root || !root->isVisible())
+        return found;
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        const QString text = label->text();
+        if (!label->isVisible() || label->wordWrap() || text.isEmpty() || text.contains('\n')
+            || Qt::mightBeRichText(text) || text.endsWith(QChar(0x2026)))
+            continue;
+        const int room = label->contentsRect().width() - 2 * std::max(0, label->indent());
+        // A buddy's mnemonic marker is not drawn.
+        QString drawn = text;
+        if (label->buddy())
+            drawn.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+        const int needs = label->fontMetrics().horizontalAdvance(drawn);
+        if (room > 0 && needs > room + 1)
+            found << QStringLiteral("\"%1\" in %2 %3 needs %4 px, has %5")
+                         .arg(text, QString::fromLatin1(label->metaObject()->className()),
+                             label->objectName())
+                         .arg(needs)
+                         .arg(room);
+    }
+    return found;
+}
+
 /// What the catalogue holds, in both languages.
 struct CatalogueTexts
 {
@@ -1439,7 +1468,7 @@ protected:
                 collectTexts(shown, top);
         m_cutOff.clear();
         for (QWidget *top : QApplication::topLevelWidgets())
-            m_cutOff += cutOff(top);
+            m_cutOff += cutOff(top) + cutTexts(top);
         if (!grabDirectory().isEmpty()) {
             QDir().mkpath(grabDirectory());
             const QString file = grabDirectory() + QLatin1Char('/')
