@@ -2,6 +2,7 @@
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent_transport/api/mcp_api_service.h"
 #include "features/agent_transport/mcp/mcp_service.h"
+#include "support/in_each_language.h"
 #include "transport_rig.h"
 
 #include <gtest/gtest.h>
@@ -245,38 +246,46 @@ TEST(SessionBinding, a_failure_before_the_stream_is_one_error_event_and_no_strea
     {
         const char *name;
         std::function<void(SessionRig &)> arrange;
-        QString message;
+        QString message, messageFi;
     };
     const QList<Case> cases = {
         {"the integrations cannot be read",
             [](SessionRig &rig) {
                 rig.integrations = Failure(QStringLiteral("database is locked"));
             },
-            "An error occurred during streaming. Please try again."},
+            "An error occurred during streaming. Please try again.",
+            "Vastauksen aikana tapahtui virhe. Yritä uudelleen."},
         {"the sport types cannot be read",
             [](SessionRig &rig) { rig.sportTypes = Failure(QStringLiteral("no such table")); },
-            "An error occurred during streaming. Please try again."},
+            "An error occurred during streaming. Please try again.",
+            "Vastauksen aikana tapahtui virhe. Yritä uudelleen."},
         {"the session endpoint is missing",
             [](SessionRig &rig) { rig.backend.on("POST", kStart, FakeResponse::json(404, "")); },
-            "Streaming service is not available. Please try again later."},
+            "Streaming service is not available. Please try again later.",
+            "Vastauspalvelu ei ole käytettävissä. Yritä myöhemmin uudelleen."},
         {"a session answer without its texts",
             [](SessionRig &rig) {
                 rig.backend.on(
                     "POST", kStart, FakeResponse::json(200, R"({"detail":"session expired"})"));
             },
-            "An error occurred during streaming. Please try again."},
+            "An error occurred during streaming. Please try again.",
+            "Vastauksen aikana tapahtui virhe. Yritä uudelleen."},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SessionRig rig;
-        c.arrange(rig);
-        const QList<SSEEvent> events = rig.send(AgentConversation::create(), QStringLiteral("hi"));
-        ASSERT_EQ(events.size(), 1);
-        EXPECT_EQ(events[0].type, SSEEventType::error);
-        EXPECT_EQ(events[0].message, c.message);
-        EXPECT_EQ(events[0].rawSseEventData, (ValueMap {{"source", "mcp_service_exception"}}));
-        EXPECT_EQ(rig.backend.requestCount(kStream), 0);
-    }
+    // The chat shows the message in the interface's language.
+    test::inEachLanguage([&](bool finnish) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SessionRig rig;
+            c.arrange(rig);
+            const QList<SSEEvent> events
+                = rig.send(AgentConversation::create(), QStringLiteral("hi"));
+            ASSERT_EQ(events.size(), 1);
+            EXPECT_EQ(events[0].type, SSEEventType::error);
+            EXPECT_EQ(events[0].message, finnish ? c.messageFi : c.message);
+            EXPECT_EQ(events[0].rawSseEventData, (ValueMap {{"source", "mcp_service_exception"}}));
+            EXPECT_EQ(rig.backend.requestCount(kStream), 0);
+        }
+    });
 }
 
 TEST(SessionBinding, two_chats_keep_their_own_sessions_and_tool_results_go_to_the_turns_session)

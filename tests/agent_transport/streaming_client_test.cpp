@@ -1,4 +1,5 @@
 #include "core/foundation/types/json.h"
+#include "support/in_each_language.h"
 #include "transport_rig.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,44 @@ TEST(StreamingChatClient, reads_the_event_stream_and_reports_every_failure_as_on
         else
             EXPECT_TRUE(snackbars.isEmpty()) << snackbars.join(", ").toStdString();
     }
+}
+
+// What the chat shows of a failed stream, and the toast of a refused one, in Finnish.
+TEST(StreamingChatClient, a_failure_reads_in_the_interface_language)
+{
+    struct Case
+    {
+        const char *name;
+        FakeResponse reply;
+        QString message;
+        QStringList snackbars;
+    };
+    const QList<Case> cases = {
+        {"429", FakeResponse::json(429, "{}"), "Pyyntöjä rajoitettu",
+            {"Liikaa pyyntöjä | Odota hetki ennen kuin lähetät uuden viestin"}},
+        {"404", FakeResponse::json(404, "{}"),
+            "Vastauspalvelu ei ole käytettävissä. Yritä myöhemmin uudelleen tai vaihda "
+            "HTTP-tilaan.",
+            {"Yhteysvirhe | HTTP 404: Not Found"}},
+        {"403", FakeResponse::json(403, ""), "Palvelinvirhe: HTTP 403. Yritä uudelleen.",
+            {"Yhteysvirhe | HTTP 403: Forbidden"}},
+        {"unreadable", FakeResponse::eventStream({data("[1,2]")}, 5ms),
+            "Vastauksen lukeminen epäonnistui: ", {}},
+    };
+    test::inEachLanguage([&](bool finnish) {
+        if (!finnish)
+            return;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            TransportRig rig(600ms);
+            rig.backend.on("POST", kStreamingClientStream, c.reply);
+            const QList<SSEEvent> events = rig.turn();
+            ASSERT_FALSE(events.isEmpty());
+            EXPECT_TRUE(events.front().message.value_or(QString()).startsWith(c.message))
+                << events.front().message.value_or(QString()).toStdString();
+            EXPECT_EQ(rig.shownSnackbars(), c.snackbars);
+        }
+    });
 }
 
 TEST(StreamingChatClient, the_parse_error_event_carries_the_payload_and_the_failure)

@@ -2,6 +2,8 @@
 
 #include "core/foundation/common/logging/file_logger.h"
 #include "core/foundation/http/http_client.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/types/json.h"
 
 #include <QUrl>
@@ -277,8 +279,8 @@ std::optional<ValueMap> AgentApiService::handleResponse(
 QString AgentApiService::getErrorMessageForStatusCode(int status, const QString &label)
 {
     if (status == 404)
-        return label + QStringLiteral(" service is not available. Please try again later.");
-    return QStringLiteral("Backend error: HTTP %1. Please try again.").arg(status);
+        return tx(l10n::achNamedServiceUnavailable).arg(label);
+    return tx(l10n::achBackendError).arg(status);
 }
 
 QString AgentApiService::handleError(const HttpError &error, const QString &serviceName) const
@@ -291,18 +293,16 @@ QString AgentApiService::handleError(const HttpError &error, const QString &serv
     switch (error.kind) {
     case HttpErrorKind::connectionTimeout:
     case HttpErrorKind::receiveTimeout:
-        return QStringLiteral(
-            "Connection timed out. Please check your internet connection and try again.");
+        return tx(l10n::achTimedOut);
     case HttpErrorKind::connectionError:
-        return QStringLiteral(
-            "Connection failed. Please check your internet connection and try again.");
+        return tx(l10n::achConnectionFailedCheck);
     default:
         break;
     }
     if (error.response && error.response->statusCode == 404)
-        return QStringLiteral("Service is not available. Please try again later.");
-    return QStringLiteral("Network error: ")
-        + (error.message.isEmpty() ? QStringLiteral("Unknown error") : error.message);
+        return tx(l10n::achServiceUnavailable);
+    return tx(l10n::achNetworkError)
+        .arg(error.message.isEmpty() ? tx(l10n::planGarminUnknownError) : error.message);
 }
 
 template<typename Reply>
@@ -331,20 +331,19 @@ Reply AgentApiService::post(const QString &path, const ValueMap &body, const QSt
             if (parsed.isFailure()) {
                 m_log.error(
                     serviceName + QStringLiteral(": Unexpected error"), parsed.error().message);
-                return Reply::error(QStringLiteral("Unexpected error: ") + parsed.error().message);
+                return Reply::error(tx(l10n::achUnexpectedError).arg(parsed.error().message));
             }
             return parsed.value();
         }
         if (response.statusCode == 429)
-            return Reply::error(QStringLiteral(
-                "Too many requests. Please wait a few moments before trying again."));
+            return Reply::error(tx(l10n::achTooManyRequestsWait));
         if (response.statusCode == 200)
-            return Reply::error(QStringLiteral("Invalid response format from server."));
+            return Reply::error(tx(l10n::achInvalidReply));
         return Reply::error(getErrorMessageForStatusCode(response.statusCode, label));
     } catch (...) {
         const QString text = currentExceptionMessage();
         m_log.error(serviceName + QStringLiteral(": Unexpected error"), text);
-        return Reply::error(QStringLiteral("Unexpected error: ") + text);
+        return Reply::error(tx(l10n::achUnexpectedError).arg(text));
     }
 }
 

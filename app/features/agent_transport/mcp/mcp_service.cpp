@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/user_errors.h"
 #include "core/foundation/http/cancel_token.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent_transport/api/mcp_api_service.h"
 #include "features/agent_transport/mcp/embedded_mcp_server.h"
@@ -201,15 +202,14 @@ void MCPService::processMessageWithStreaming(AssistantTurn &turn, const QString 
         QString text;
         // No answer at all is no lost session: a recovery would only fail the same way.
         if (isUnreachableCode(error.code)) {
-            text = QStringLiteral("The assistant's service cannot be reached.");
+            text = tx(l10n::achServiceUnreachable);
             raw.insert(QStringLiteral("reason"), Value(QString::fromLatin1(kUnreachableReason)));
         } else if (shouldRecoverSessionFromError(failure))
-            text
-                = QStringLiteral("The chat session expired. Retrying with local history may help.");
+            text = tx(l10n::achSessionExpired);
         else if (failure.contains(u"404") || failure.contains(u"Not Found"))
-            text = QStringLiteral("Streaming service is not available. Please try again later.");
+            text = tx(l10n::achStreamingUnavailable);
         else
-            text = QStringLiteral("An error occurred during streaming. Please try again.");
+            text = tx(l10n::achStreamingFailed);
         onEvent(SSEEvent::made(SSEEventType::error, text, raw));
     };
 

@@ -252,6 +252,28 @@ namespace velmora::l10n {
     X(achLoadMore, u"Load More", u"Lataa lisää")                                                           \
     X(achMentionTemplate, u"Template", u"Pohja")                                                           \
     X(achMentionPlanned, u"Planned", u"Suunniteltu")                                                       \
+    /* the assistant service's own answers */                                                              \
+    X(achServiceUnreachable, u"The assistant's service cannot be reached.",                                \
+        u"Avustajan palveluun ei saada yhteyttä.")                                                         \
+    X(achSessionExpired, u"The chat session expired. Retrying with local history may help.",               \
+        u"Keskusteluistunto vanheni. Uusi yritys paikallisella historialla voi auttaa.")                   \
+    X(achStreamingUnavailable, u"Streaming service is not available. Please try again later.",             \
+        u"Vastauspalvelu ei ole käytettävissä. Yritä myöhemmin uudelleen.")                                \
+    X(achStreamingFailed, u"An error occurred during streaming. Please try again.",                        \
+        u"Vastauksen aikana tapahtui virhe. Yritä uudelleen.")                                             \
+    X(achConnectionFailedCheck,                                                                            \
+        u"Connection failed. Please check your internet connection and try again.",                        \
+        u"Yhteys epäonnistui. Tarkista verkkoyhteys ja yritä uudelleen.")                                  \
+    X(achServiceUnavailable, u"Service is not available. Please try again later.",                         \
+        u"Palvelu ei ole käytettävissä. Yritä myöhemmin uudelleen.")                                       \
+    X(achNamedServiceUnavailable, u"%1 service is not available. Please try again later.",                 \
+        u"Palvelu ei ole käytettävissä (%1). Yritä myöhemmin uudelleen.")                                  \
+    X(achNetworkError, u"Network error: %1", u"Verkkovirhe: %1")                                           \
+    X(achTooManyRequestsWait,                                                                              \
+        u"Too many requests. Please wait a few moments before trying again.",                              \
+        u"Liikaa pyyntöjä. Odota hetki ennen kuin yrität uudelleen.")                                      \
+    X(achInvalidReply, u"Invalid response format from server.",                                            \
+        u"Palvelimen vastaus oli väärässä muodossa.")                                                      \
     /* end */
 
 VELMORA_TEXTS(assistantChatTexts, VELMORA_ASSISTANT_CHAT_TEXTS)
