@@ -23,7 +23,7 @@ namespace velmora::l10n {
         u"Aloita uusi keskustelu, niin se näkyy tässä.")                                                   \
     X(achSearchHint, u"Try a different title or preview search.", u"Kokeile toista hakusanaa.")            \
     X(achConfirmDelete, u"Are you sure you want to delete \"%1\"? This action cannot be undone.",          \
-        u"Haluatko varmasti poistaa keskustelun \"%1\"? Toimintoa ei voi perua.")                          \
+        u"Haluatko varmasti poistaa kohteen \"%1\"? Toimintoa ei voi perua.")                              \
     X(achDeleteConversation, u"Delete Conversation", u"Poista keskustelu")                                 \
     X(achClearAll, u"Clear All Conversations", u"Tyhjennä kaikki keskustelut")                             \
     X(achConfirmClearAll,                                                                                  \

@@ -8,7 +8,7 @@ namespace velmora::l10n {
 #define VELMORA_DIALOG_TEXTS(X)                                                                    \
     X(dlgDeleteMetricQuestion,                                                                     \
         u"Are you sure you want to delete \"%1\"? This action cannot be undone.",                  \
-        u"Haluatko varmasti poistaa mittarin \"%1\"? Toimintoa ei voi perua.")                     \
+        u"Haluatko varmasti poistaa kohteen \"%1\"? Toimintoa ei voi perua.")                      \
     X(dlgDashboardNameInUse, u"A dashboard named \"%1\" already exists",                           \
         u"Koontinäyttö nimeltä \"%1\" on jo olemassa")                                             \
     X(dlgPreviousDayActivity, u"Previous day activity", u"Edellisen päivän aktiivisuus")           \
