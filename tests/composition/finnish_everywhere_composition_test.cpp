@@ -151,10 +151,10 @@ const QStringList kNotFromTheCatalogue {
 };
 /// Texts made of data alone: numbers with their units (thousands as "k") or a change's arrow,
 /// dates and times, versions, addresses (e-mail, file and web), a password's mask, a sign drawn
-/// as a picture (the icon font's glyphs), an elided end, a metric's path as queries and scripts
-/// name it ("training.distance").
+/// as a picture (the icon font's glyphs), a comparison's sign, an elided end, a metric's path as
+/// queries and scripts name it ("training.distance").
 const QRegularExpression kDataText(QStringLiteral(
-    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦★…\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$|^[a-z][a-z0-9_]*(\.[a-z0-9_]+)+$)"));
+    R"(^([-+\d\s\x{00A0}.,:/%–—()°●•·→↗↘▸▾#*?✦★…=<>!\x{E000}-\x{F8FF}]|km|km/h|min/km|bpm|kcal|k|h|min|s|m|W|v|B|KB|MB|GB)*$|^[^\s@]+@[^\s@]+$|^/.*$|^https?://\S*$|^[a-z][a-z0-9_]*(\.[a-z0-9_]+)+$)"));
 
 /// A text as the user reads it: plain, without a menu item's shortcut, on one line.
 QString readable(QString text)
@@ -337,7 +337,8 @@ void collectTexts(QList<Shown> &out, QWidget *root)
 }
 
 /// Widgets wider than the widget that holds them, so that their right part is cut off: a
-/// layout that does not give a longer text the room it takes. What scrolls sideways, a window's
+/// layout that does not give a longer text the room it takes, or a page wider than the view it
+/// scrolls up and down in. What scrolls sideways, a window's
 /// own layers and widgets moved out of sight on purpose are not counted.
 QStringList cutOff(QWidget *root)
 {
@@ -346,12 +347,24 @@ QStringList cutOff(QWidget *root)
         return found;
     for (QWidget *w : root->findChildren<QWidget *>()) {
         QWidget *holder = w->parentWidget();
-        // Only what a layout places: a layout that gives too little room.
-        if (!w->isVisible() || w->isWindow() || !holder || !holder->layout()
-            || holder->layout()->indexOf(w) < 0)
+        if (!w->isVisible() || w->isWindow() || !holder)
             continue;
-        if (qobject_cast<QAbstractScrollArea *>(holder->parentWidget())
-            && holder->objectName() == QStringLiteral("qt_scrollarea_viewport"))
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(holder->parentWidget());
+            area && holder->objectName() == QStringLiteral("qt_scrollarea_viewport")) {
+            // A page that scrolls only up and down is cut off when made wider than its view.
+            if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && w->geometry().right() > holder->rect().right() + 1)
+                found << QStringLiteral("%1 %2 reaches %3 in the view of %4 %5 of %6")
+                             .arg(
+                                 QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                             .arg(w->geometry().right())
+                             .arg(QString::fromLatin1(area->metaObject()->className()),
+                                 area->objectName())
+                             .arg(holder->rect().right());
+            continue;
+        }
+        // Only what a layout places: a layout that gives too little room.
+        if (!holder->layout() || holder->layout()->indexOf(w) < 0)
             continue;
         const QRect inside = holder->contentsRect();
         // A panel folded to nothing shows none of what it holds.
@@ -496,10 +509,6 @@ bool isFinnishMonthName(const QString &word)
     return names.contains(word);
 }
 
-/// A metric as the query language names it ("training.distance"), which the metric pickers
-/// show as it is.
-const QRegularExpression kMetricVariable(QStringLiteral(R"(^[a-z]+(\.[a-z0-9_]+)+$)"));
-
 /// Day names as the locale writes them, also capitalised as a heading starts with one.
 bool isFinnishDayName(const QString &word)
 {
@@ -529,8 +538,8 @@ bool isLibraryName(const QString &text)
 bool notFromTheCatalogue(const QString &text)
 {
     return kNotFromTheCatalogue.contains(text) || kDataText.match(text).hasMatch()
-        || kMetricVariable.match(text).hasMatch() || isFinnishMonthName(text)
-        || storedNames().contains(text) || isFinnishDayName(text) || isLibraryName(text);
+        || isFinnishMonthName(text) || storedNames().contains(text) || isFinnishDayName(text)
+        || isLibraryName(text);
 }
 
 /// A text put together from catalogue texts and data ("joulukuu 2026"): every word is one.
@@ -770,6 +779,13 @@ const Stop kStops[] = {
         .dashboard = tileKindsName()},
     tileEditor("clock graph editor", tileKindsName(), WidgetView::clockGraph),
     tileEditor("calendar editor", tileKindsName(), WidgetView::basicCalendar),
+    // The editors' filters in their visual form.
+    {.name = QStringLiteral("visual filter editor"),
+        .page = page::home,
+        .press = {"filter_input_mode"},
+        .restore = {"edit_dashboard_button"},
+        .dashboard = tileKindsName(),
+        .editTile = WidgetView::clockGraph},
     tileEditor("graph editor", premadeName(kPremadeCycling), WidgetView::chart),
     tileEditor("value editor", premadeName(kPremadeCycling), WidgetView::statCard),
     tileEditor("goal editor", premadeName(kPremadeRunning), WidgetView::progressBar),

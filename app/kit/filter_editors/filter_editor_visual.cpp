@@ -1,5 +1,7 @@
 #include "kit/filter_editors/filter_editor_visual.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "core/foundation/common/run_in_background.h"
 #include "kit/filter_editors/animated_presence.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
@@ -61,7 +63,7 @@ FilterEditorVisual::FilterEditorVisual(std::function<void(const VelmoraFilter &)
     valueLayout->setContentsMargins(0, 0, 0, 0);
 
     m_addButton = new VelmoraIconButton(
-        glyph::plus, [this] { validateAndCreateFilter(); }, QStringLiteral("Add filter"), 16, this);
+        glyph::plus, [this] { validateAndCreateFilter(); }, tx(l10n::tkAddFilter), 16, this);
     m_addButton->setObjectName(QStringLiteral("filter_visual_add"));
     m_addPresence = new AnimatedPresence(m_addButton, this);
 
@@ -107,7 +109,7 @@ void FilterEditorVisual::buildForm()
     const double width = formWidth();
 
     QuerableMetricsDropdownOptions options;
-    options.label = QStringLiteral("Metric");
+    options.label = tx(l10n::tkMetric);
     options.showLabel = m_mobile;
     options.selectedMetric = m_metric;
     options.onMetricSelected = [this](const VelmoraQuerableMetric &m) { handleMetricSelected(m); };
@@ -380,8 +382,7 @@ void FilterEditorVisual::refreshControls()
 {
     m_comparisonBox->setValue(m_comparison);
     m_comparisonBox->setDropdownEnabled(m_metric.has_value());
-    m_addButton->setTooltipText(
-        m_filter ? QStringLiteral("Update filter") : QStringLiteral("Add filter"));
+    m_addButton->setTooltipText(m_filter ? tx(l10n::tkUpdateFilter) : tx(l10n::tkAddFilter));
     m_addButton->setGlyph(m_filter ? glyph::check : glyph::plus);
     m_addPresence->setPresent(canAddFilter());
     refreshList();

@@ -1,5 +1,7 @@
 #include "kit/filter_editors/filter_editor_visual_rules.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "kit/filter_editors/filter_syntax.h"
 
 #include <QSet>
@@ -99,7 +101,7 @@ Result<ValueList> visualFilterValues(QuerableItemFilterComparison comparison, co
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return Failure(QStringLiteral("Value is required"), FailureKind::validation);
+        return Failure(tx(l10n::tkValueRequired), FailureKind::validation);
     ValueList values;
     if (!isOrderedComparison(comparison)) {
         for (const QString &part : trimmed.split(QLatin1Char(','))) {
@@ -109,25 +111,22 @@ Result<ValueList> visualFilterValues(QuerableItemFilterComparison comparison, co
         }
     } else {
         if (!isNumberOrDate(trimmed))
-            return Failure(
-                QStringLiteral("Value must be a number or date"), FailureKind::validation);
+            return Failure(tx(l10n::tkValueNumberOrDate), FailureKind::validation);
         values.push_back(Value(trimmed));
     }
     if (values.empty())
-        return Failure(QStringLiteral("At least one value is required"), FailureKind::validation);
+        return Failure(tx(l10n::tkOneValueRequired), FailureKind::validation);
     return values;
 }
 
 QString visualValueLabel(QuerableItemFilterComparison comparison)
 {
-    return isOrderedComparison(comparison) ? QStringLiteral("Value")
-                                           : QStringLiteral("Values (comma-separated)");
+    return isOrderedComparison(comparison) ? tx(l10n::tkValue) : tx(l10n::tkValues);
 }
 
 QString visualValueHint(QuerableItemFilterComparison comparison)
 {
-    return isOrderedComparison(comparison) ? QStringLiteral("Enter value")
-                                           : QStringLiteral("e.g., value1, value2");
+    return isOrderedComparison(comparison) ? tx(l10n::tkEnterValue) : tx(l10n::tkValuesHint);
 }
 
 } // namespace velmora

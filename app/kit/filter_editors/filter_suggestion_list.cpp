@@ -1,5 +1,7 @@
 #include "kit/filter_editors/filter_suggestion_list.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -161,7 +163,7 @@ FilterSuggestionList::FilterSuggestionList(QWidget *anchor)
     layout->addWidget(m_list, 1);
 
     m_loadMore = new VelmoraTextButton(
-        QStringLiteral("Load more..."),
+        tx(l10n::tkLoadMore),
         [this] {
             if (m_onLoadMore)
                 m_onLoadMore();

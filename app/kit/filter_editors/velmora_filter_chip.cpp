@@ -1,5 +1,7 @@
 #include "kit/filter_editors/velmora_filter_chip.h"
 
+#include "core/foundation/l10n/texts/tile_editor_texts.h"
+
 #include "kit/ui_kit/button/button_geometry.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/dialog/modal_style.h"
@@ -229,9 +231,9 @@ bool VelmoraFilterChip::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (removeButtonRect().contains(help->pos()))
-            QToolTip::showText(help->globalPos(), QStringLiteral("Remove filter"), this);
+            QToolTip::showText(help->globalPos(), tx(l10n::tkRemoveFilter), this);
         else if (hasEditButton() && editButtonRect().contains(help->pos()))
-            QToolTip::showText(help->globalPos(), QStringLiteral("Edit filter"), this);
+            QToolTip::showText(help->globalPos(), tx(l10n::tkEditFilter), this);
         else
             QToolTip::hideText();
         return true;

@@ -240,8 +240,12 @@ QWidget *hrow(QWidget *parent, std::vector<QWidget *> items)
     auto *h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
     for (QWidget *w : items) {
+        // The row's dropdowns share its width: a narrow editor shrinks them instead of being
+        // pushed wider than its column, where its right side would be cut off.
+        if (auto *dropdown = qobject_cast<VelmoraDropdownBase *>(w))
+            dropdown->setFieldWidth(std::numeric_limits<double>::infinity());
         w->setParent(box);
-        h->addWidget(w);
+        h->addWidget(w, 1);
     }
     return box;
 }

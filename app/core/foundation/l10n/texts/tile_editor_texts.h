@@ -3,7 +3,8 @@
 #include "core/foundation/l10n/app_localizations.h"
 
 // The editors of the dashboard's other tiles: goal, table (and its rows' menu), session map,
-// progress calendar, clock graph and calendar; the sections they share.
+// progress calendar, clock graph and calendar; the sections they share and the visual filter
+// editor they embed.
 namespace velmora::l10n {
 
 #define VELMORA_TILE_EDITOR_TEXTS(X)                                                               \
@@ -67,7 +68,20 @@ namespace velmora::l10n {
     X(tkQuickAddTag, u"Quick add tag", u"Pikalisää tunniste")                                      \
     X(tkAddTag, u"Add tag", u"Lisää tunniste")                                                     \
     X(tkRemoveTag, u"Remove tag", u"Poista tunniste")                                              \
-    X(tkRemoveSession, u"Remove session", u"Poista harjoitus")
+    X(tkRemoveSession, u"Remove session", u"Poista harjoitus")                                     \
+    X(tkAddFilter, u"Add filter", u"Lisää suodatin")                                               \
+    X(tkUpdateFilter, u"Update filter", u"Päivitä suodatin")                                       \
+    X(tkRemoveFilter, u"Remove filter", u"Poista suodatin")                                        \
+    X(tkEditFilter, u"Edit filter", u"Muokkaa suodatinta")                                         \
+    X(tkValueRequired, u"Value is required", u"Arvo on pakollinen")                                \
+    X(tkValueNumberOrDate, u"Value must be a number or date",                                      \
+        u"Arvon on oltava luku tai päivämäärä")                                                    \
+    X(tkOneValueRequired, u"At least one value is required", u"Anna vähintään yksi arvo")          \
+    X(tkValue, u"Value", u"Arvo")                                                                  \
+    X(tkValues, u"Values (comma-separated)", u"Arvot (pilkuin eroteltuina)")                       \
+    X(tkEnterValue, u"Enter value", u"Anna arvo")                                                  \
+    X(tkValuesHint, u"e.g., value1, value2", u"esim. arvo1, arvo2")                                \
+    X(tkLoadMore, u"Load more...", u"Lataa lisää...")
 
 VELMORA_TEXTS(tileEditorTexts, VELMORA_TILE_EDITOR_TEXTS)
 
