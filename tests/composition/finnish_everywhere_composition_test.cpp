@@ -779,6 +779,8 @@ const Stop kStops[] = {
         .dashboard = tileKindsName()},
     tileEditor("clock graph editor", tileKindsName(), WidgetView::clockGraph),
     tileEditor("calendar editor", tileKindsName(), WidgetView::basicCalendar),
+    // A kind without settings of its own says so.
+    tileEditor("load tile editor", tileKindsName(), WidgetView::performanceManagement),
     // The editors' filters in their visual form.
     {.name = QStringLiteral("visual filter editor"),
         .page = page::home,

@@ -12,6 +12,7 @@
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
 #include "views/home_tiles/dashboard_widget/widget_content_registry.h"
@@ -96,7 +97,7 @@ WidgetManualEditSection::WidgetManualEditSection(ServiceRegistry &registry,
         m_editor = row->editor(registry, widget, onWidgetChanged, this);
     }
     if (!m_editor) {
-        auto *label = new QLabel(kCannotEdit, this);
+        auto *label = new QLabel(retranslatedText(kCannotEdit), this);
         label->setObjectName(QStringLiteral("cannotEdit"));
         label->setAlignment(Qt::AlignCenter);
         layout->addStretch();

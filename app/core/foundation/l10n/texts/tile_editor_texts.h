@@ -8,6 +8,7 @@
 namespace velmora::l10n {
 
 #define VELMORA_TILE_EDITOR_TEXTS(X)                                                               \
+    X(tkCannotEdit, u"Can't edit this widget", u"Tätä widgettiä ei voi muokata")                   \
     X(tkFilters, u"Filters", u"Suodattimet")                                                       \
     X(tkTimeRange, u"Time Range", u"Aikaväli")                                                     \
     X(tkMetric, u"Metric", u"Mittari")                                                             \
