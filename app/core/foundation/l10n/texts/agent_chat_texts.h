@@ -2,7 +2,8 @@
 
 #include "core/foundation/l10n/app_localizations.h"
 
-// Texts of the assistant chat's app-bar actions; the chat's other texts are English only.
+// Texts of the assistant chat's app-bar actions; the chat's other texts are in
+// assistant_chat_texts.h.
 namespace velmora::l10n {
 
 inline constexpr LocalizedText chatCopyConversation {
