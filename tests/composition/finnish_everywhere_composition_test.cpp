@@ -714,6 +714,13 @@ const Stop kStops[] = {
     {QStringLiteral("advanced settings"), page::settings, false, {"settings_advanced"}},
     {QStringLiteral("licenses"), page::settings, false, {"settings_licenses"}},
     {QStringLiteral("sign in"), page::settings, false, {"settings_sign_in"}},
+    {QStringLiteral("sign up"), page::settings, false,
+        {"settings_sign_in", "create_account_button"}},
+    // Sent without an address or password: the form says what is missing.
+    {QStringLiteral("sign in refused"), page::settings, false,
+        {"settings_sign_in", "sign_in_submit_button"}},
+    {QStringLiteral("sign up refused"), page::settings, false,
+        {"settings_sign_in", "create_account_button", "register_submit_button"}},
     {QStringLiteral("custom metrics"), page::customMetrics},
     {QStringLiteral("manual input"), page::home, false, {}, nullptr, {}, false,
         Stop::Details::manualInput},
