@@ -46,6 +46,9 @@ TEST(UpdateDownloadTexts, sizes_status_and_percent)
         for (const auto &[bytes, text] : sizes)
             EXPECT_EQ(formatUpdateFileSize(bytes), shown(text)) << bytes;
         EXPECT_EQ(downloadPercentText(0.42), shown("42.0%"));
+        EXPECT_EQ(downloadStatusText(2048, 1572864),
+            finnish ? QStringLiteral("Ladataan: 2,0 KB / 1,5 MB")
+                    : QStringLiteral("Downloading: 2.0 KB / 1.5 MB"));
     });
     EXPECT_EQ(downloadStatusText(2048, std::nullopt), "Downloading: 2.0 KB");
     EXPECT_EQ(downloadStatusText(2048, 1572864), "Downloading: 2.0 KB / 1.5 MB");

@@ -691,6 +691,9 @@ const Stop kStops[] = {
     // A phase with a sub-phase shows the phase editor's details, repeat condition and list.
     {QStringLiteral("phase editor"), page::planning, false,
         {"planning_new_template", "add_first_phase", "phase_add_sub"}, "template_editor_back"},
+    // The editor's assistant pane, its header and hint.
+    {QStringLiteral("template assistant"), page::planning, false,
+        {"planning_new_template", "template_editor_assistant"}, "template_editor_back"},
     {QStringLiteral("integrations"), page::integrations},
     {QStringLiteral("oura"), page::integrations, false, {"integration_tile_oura"},
         "integration_info_close"},
@@ -1213,6 +1216,7 @@ protected:
         add(WidgetView::basicCalendar, 0, 4, calendarIn(BasicCalendarViewMode::day));
         add(WidgetView::performanceManagement, 4, 4);
         add(WidgetView::recentSleep, 8, 4);
+        add(WidgetView::readiness, 0, 8);
         AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
         return tiles;
     }

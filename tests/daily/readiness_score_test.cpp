@@ -1,5 +1,7 @@
 #include "features/daily/wellness/readiness/readiness_score.h"
 
+#include "support/in_each_language.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +184,29 @@ TEST(ReadinessInsights, texts_in_order_with_their_rounded_numbers)
     for (const Case &c : cases)
         EXPECT_EQ(generateInsights(c.hrv, c.rhr, c.sleepSec, c.tsb, c.hrvMean, c.hrvStd, c.rhrMean),
             c.expected);
+}
+
+// The tile shows the level, advice and insights in the interface's language, numbers with its
+// decimal comma.
+TEST(ReadinessTexts, follow_the_language_with_its_decimal_comma)
+{
+    test::inEachLanguage([](bool fi) {
+        EXPECT_EQ(readinessLevelLabel(ReadinessLevel::optimal),
+            fi ? QStringLiteral("Optimaalinen") : QStringLiteral("Optimal"));
+        EXPECT_EQ(readinessLevelLabel(ReadinessLevel::poor),
+            fi ? QStringLiteral("Heikko") : QStringLiteral("Poor"));
+        EXPECT_EQ(readinessRecommendation(ReadinessLevel::reduced),
+            fi ? QStringLiteral("Vain kevyt tai palauttava harjoitus. Vältä kovaa tehoa.")
+               : QStringLiteral("Easy or recovery session only. Avoid high intensity."));
+        const QStringList insights = generateInsights(30, 70, 20000, -30, 45, 10, 62);
+        ASSERT_EQ(insights.size(), 4);
+        EXPECT_EQ(insights[1],
+            fi ? QStringLiteral("Lyhyt uni (5,6 h) \u2014 harkitse lisäpalautumista")
+               : QStringLiteral("Short sleep detected (5.6h) \u2014 consider extra recovery"));
+        EXPECT_EQ(insights[0].startsWith(QStringLiteral("HRV on 33 % ")), fi);
+        const ReadinessScore score = readinessFromBundle({});
+        EXPECT_EQ(score.recommendation, readinessRecommendation(ReadinessLevel::reduced));
+    });
 }
 
 TEST(ReadinessFromBundle, nothing_known_scores_fifty_reduced_with_no_factors)

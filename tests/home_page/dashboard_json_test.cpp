@@ -1,6 +1,7 @@
 #include "home_test_support.h"
 
 #include "core/foundation/types/json.h"
+#include "support/in_each_language.h"
 #include "views/home/import_export/dashboard_json.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,32 @@ TEST(DashboardJson, ParserCases)
             EXPECT_EQ(parsed.value()[i].second.size(), c.dashboards[i].second);
         }
     }
+}
+
+// The import dialog shows the parser's message after its own: in the interface's language.
+TEST(DashboardJson, MessagesFollowTheLanguage)
+{
+    test::inEachLanguage([](bool fi) {
+        const std::pair<QString, QString> cases[] = {
+            {"", fi ? "Syötä JSON-tiedot" : "Please enter JSON data"},
+            {"[1]", fi ? "Virheellinen koontinäytön muoto" : "Invalid dashboard format"},
+            {"{\"Run\": [3]}", fi ? "Virheelliset widgetin tiedot" : "Invalid widget payload"},
+            {"{\"Run\": [" + widgetJson("a", 1) + "]}",
+                fi ? "Widgetin versiota ei tueta. Odotettiin VelmoraWidgetSpecV2:ta, "
+                     "versio 2."
+                   : "Unsupported widget schema version. Expected VelmoraWidgetSpecV2 with "
+                     "version: 2."},
+        };
+        for (const auto &[text, message] : cases) {
+            const auto parsed = parseDashboardJson(text);
+            ASSERT_FALSE(parsed) << text.toStdString();
+            EXPECT_EQ(parsed.error().message, message);
+        }
+        const auto notText = decodeUtf8File(QByteArray("\xff\xfe{", 3));
+        ASSERT_FALSE(notText);
+        EXPECT_EQ(notText.error().message,
+            fi ? "Tiedosto ei ole kelvollista UTF-8-tekstiä" : "The file is not valid UTF-8 text");
+    });
 }
 
 TEST(DashboardJson, TextValuesAreTrimmedButKeysAndNoteTextAreNot)

@@ -1,4 +1,5 @@
 // The texts and choices of the session cards and the search field, as tables.
+#include "support/in_each_language.h"
 #include "views/session_cards/cards/training_session_card_rules.h"
 #include "views/session_cards/search/session_search_rules.h"
 
@@ -110,6 +111,21 @@ TEST(SessionSearchRules, display_texts_of_sessions_and_hits)
         hit.duration = seconds;
         EXPECT_EQ(session_search::resultDetailText(hit), QString(text)) << seconds;
     }
+}
+
+// The search's list names the sport and writes the duration and distance as the language does.
+TEST(SessionSearchRules, display_texts_follow_the_language)
+{
+    test::inEachLanguage([](bool fi) {
+        EXPECT_EQ(session_search::sessionDisplayText(session("running", 10200)),
+            fi ? "JUOKSU - 2024-05-01 07:30 (10,2km)" : "RUNNING - 2024-05-01 07:30 (10.2km)");
+        TrainingSessionSearchResult hit;
+        hit.integration = "garmin";
+        hit.duration = 3630;
+        hit.startTime = DateTime::local(2024, 5, 1, 18, 5);
+        EXPECT_EQ(session_search::resultDetailText(hit),
+            QString(fi ? "Kesto: 61 min | garmin" : "Duration: 61min | garmin"));
+    });
 }
 
 TEST(SessionSearchRules, only_training_hits_remain_in_the_searchs_order)

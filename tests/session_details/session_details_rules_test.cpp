@@ -285,6 +285,12 @@ TEST(SessionDetailsRules, PerMileFactorsComeWithPerMileValues)
     EXPECT_EQ(confidenceLevel(0.67), "High");
     EXPECT_EQ(confidenceLevel(0.66), "Medium");
     EXPECT_EQ(confidenceLevel(0.33), "Low");
+    test::inEachLanguage([](bool fi) {
+        EXPECT_EQ(confidenceText(confidenceLevel(0.7)),
+            fi ? QStringLiteral("Korkea luotettavuus") : QStringLiteral("High confidence"));
+        EXPECT_EQ(confidenceText(confidenceLevel(0.1)),
+            fi ? QStringLiteral("Matala luotettavuus") : QStringLiteral("Low confidence"));
+    });
 }
 
 TEST(SessionDetailsRules, TrimmingCutsEverySeries)

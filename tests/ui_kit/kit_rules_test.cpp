@@ -13,6 +13,7 @@
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
 #include "kit/ui_kit/snackbar/toast_geometry.h"
 #include "kit/ui_kit/tags/tag_chip_geometry.h"
+#include "support/in_each_language.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,17 @@ TEST(NotificationRules, two_notices_in_one_millisecond_keep_their_own_ids)
     EXPECT_EQ(notices.items()[0].message, "A new version (2.1) is available.");
     notices.dismissAll();
     EXPECT_EQ(notices.count(), 0);
+}
+
+TEST(NotificationRules, the_update_notice_is_titled_in_the_language_shown)
+{
+    test::inEachLanguage([](bool fi) {
+        NotificationController notices;
+        notices.show({}, QStringLiteral("-"));
+        ASSERT_EQ(notices.count(), 1);
+        EXPECT_EQ(notices.items()[0].title,
+            fi ? QStringLiteral("Päivitys saatavilla") : QStringLiteral("Update Available"));
+    });
 }
 
 } // namespace

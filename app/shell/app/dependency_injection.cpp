@@ -4,6 +4,7 @@
 #include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/common/shell_services.h"
 #include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "core/foundation/types/integrations.h"
 #include "features/agent/data/agent_services.h"
@@ -424,7 +425,7 @@ void initializeDependencies(ServiceRegistry &registry)
                 params.autoSendInitialMessage = true;
             }
             windows->openInDetailView(
-                new AgentChatApp(params, registry), QStringLiteral("Assistant"));
+                new AgentChatApp(params, registry), tx(l10n::navPageAssistant));
         }}));
     // The sync state the top bar's indicator reads and the provider syncs report to.
     registerSyncLoadingServices(registry);

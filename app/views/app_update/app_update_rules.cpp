@@ -81,9 +81,9 @@ QString formatUpdateFileSize(int64_t bytes)
 QString downloadStatusText(int64_t received, std::optional<int64_t> total)
 {
     if (!total || *total <= 0)
-        return QStringLiteral("Downloading: ") + formatUpdateFileSize(received);
-    return QStringLiteral("Downloading: ") + formatUpdateFileSize(received) + QStringLiteral(" / ")
-        + formatUpdateFileSize(*total);
+        return tx(l10n::updateDownloadedSoFar).arg(formatUpdateFileSize(received));
+    return tx(l10n::updateDownloadedSoFar)
+        .arg(formatUpdateFileSize(received) + QStringLiteral(" / ") + formatUpdateFileSize(*total));
 }
 
 QString downloadPercentText(double progress)

@@ -3,6 +3,7 @@
 #include "kit/ui_kit/utils/ui_language.h"
 #include "models/widget_models/value_formatting.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/navigation_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
@@ -651,7 +652,7 @@ void SessionExplorerWorkbenchWidget::openColumnGraph(const QString &column)
     q.filters = m_state.filters();
     VelmoraNavigator::to(*r,
         new SimpleGraphWithQuery(q, *m_state.services().readers, m_state.services().work),
-        QStringLiteral("Graph: ") + name);
+        tx(l10n::graphPageTitle).arg(name));
 }
 
 void SessionExplorerWorkbenchWidget::toggleSessionSelection(const QString &id)

@@ -1,6 +1,7 @@
 #include "views/tags/similar_sessions_flow.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/similar_sessions_texts.h"
 #include "core/foundation/logger.h"
@@ -624,7 +625,7 @@ void showSimilarSessionsTaggingFlow(QWidget *context, TagScreenServices services
                               QStringLiteral("similar_sessions_title")),
             1);
         auto *closeButton = new VelmoraIconButton(
-            glyph::x, [close] { close(false); }, QStringLiteral("Close"), 16, box);
+            glyph::x, [close] { close(false); }, tx(l10n::commonClose), 16, box);
         closeButton->setObjectName(QStringLiteral("similar_sessions_close"));
         header->addWidget(closeButton);
         column->addLayout(header);

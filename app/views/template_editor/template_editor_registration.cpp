@@ -1,9 +1,11 @@
+#include "core/foundation/l10n/texts/template_editor_texts.h"
 #include "core/foundation/registry/service_registry.h"
 #include "kit/shell_kit/navigation/assistant_chat_pane_hook.h"
 #include "kit/shell_kit/navigation/navigation_pages.h"
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "views/template_editor/complex_template_editor.h"
 #include "views/template_editor/template_list_items.h"
 
@@ -27,8 +29,7 @@ QWidget *makeTemplateAssistant(
     request.showAppBar = false;
     request.showSuggestions = true;
     request.widgetActions = false;
-    request.inputPlaceholder
-        = QStringLiteral("e.g., \"Add 10min warm-up\" or \"Make it a 5K run\"");
+    request.inputPlaceholder = tx(l10n::tplAssistantHint);
     request.messageDecorator
         = [decorator](const QString &typed) -> std::optional<QString> { return decorator(typed); };
     request.header = [](QWidget *p) -> QWidget * {
@@ -38,7 +39,8 @@ QWidget *makeTemplateAssistant(
             new VelmoraGlyph(glyph::sparkles, 24,
                 QColor::fromRgba(isTemplateEditorDark(p) ? 0xFFFF6B6B : 0xFFDC2626), box),
             0, Qt::AlignHCenter);
-        auto *text = new QLabel(QStringLiteral("Describe your training session plan"), box);
+        auto *text = new QLabel(box);
+        showText(text, l10n::tplAssistantHeader);
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         return box;

@@ -1,5 +1,7 @@
 #include "kit/components/notifications/notification_controller.h"
 
+#include "core/foundation/l10n/texts/toast_texts.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ void NotificationController::show(std::vector<NotificationAction> actions, const
     m_lastId = id;
     NotificationItem item;
     item.id = QString::number(id);
-    item.title = QStringLiteral("Update Available");
+    item.title = tx(l10n::updateAvailableTitle);
     item.message = message;
     item.kind = NotificationType::update;
     item.actions = std::move(actions);

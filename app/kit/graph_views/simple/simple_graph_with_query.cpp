@@ -4,6 +4,7 @@
 
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/utils/date_utils.h"
 #include "kit/graph_views/simple/simple_graph.h"
@@ -105,7 +106,7 @@ void SimpleGraphWithQuery::fetch()
             if (rows.isFailure()) {
                 getLogger("graphs").error(
                     QStringLiteral("Error fetching graph data"), rows.error().message);
-                m_error = QStringLiteral("Failed to load graph data: ") + rows.error().message;
+                m_error = tx(l10n::graphDataFailedWith).arg(rows.error().message);
                 m_data.reset();
                 return showState(QStringLiteral("error"));
             }

@@ -1,5 +1,6 @@
 #include "kit/query_pickers/data_display/display_controls_geometry.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/types/integrations.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ QString labeledDataCardTitle(const QString &label, const QString &value)
 
 QString labeledDataCardAverage(const QString &average)
 {
-    return QStringLiteral("Average this month: ") + average;
+    return tx(l10n::cardAverageThisMonth).arg(average);
 }
 
 QString integrationChipText(const QString &integration, const std::optional<QString> &label)

@@ -1,5 +1,6 @@
 #include "kit/query_pickers/input/tag_input_field.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "features/tag_store/tag_controller.h"
 #include "kit/query_pickers/input/tag_input_field_geometry.h"
@@ -130,7 +131,7 @@ TagInputField::TagInputField(TagController *controller,
     m_saveFade = new QGraphicsOpacityEffect(m_saveButton);
     m_saveButton->setGraphicsEffect(m_saveFade);
     m_cancelButton = new VelmoraIconButton(
-        glyph::x, [this] { collapse(); }, QStringLiteral("Cancel"), 14, this);
+        glyph::x, [this] { collapse(); }, tx(l10n::commonCancel), 14, this);
     m_cancelButton->setObjectName(QStringLiteral("tag_input_cancel"));
     m_cancelFade = new QGraphicsOpacityEffect(m_cancelButton);
     m_cancelButton->setGraphicsEffect(m_cancelFade);

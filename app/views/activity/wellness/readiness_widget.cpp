@@ -1,6 +1,7 @@
 #include "views/activity/wellness/readiness_widget.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/activity_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/daily/wellness/readiness/readiness_service.h"
@@ -8,6 +9,7 @@
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/utils/ui_language.h"
 #include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
 #include "views/activity/activity/activity_view_parts.h"
 #include "views/activity/wellness/readiness_widget_rules.h"
@@ -24,6 +26,23 @@ namespace velmora {
 namespace {
 
 constexpr int kLabelColumnPx = 40;
+
+/// The factors' names as the rows show them.
+QStringList factorLabels()
+{
+    return {tx(l10n::rdyFactorSleep), tx(l10n::rdyFactorHrv), tx(l10n::rdyFactorRestingHr),
+        tx(l10n::rdyFactorTsb)};
+}
+
+/// The label column takes the widest factor name (the Finnish ones are longer).
+int labelColumnWidth(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    int widest = kLabelColumnPx;
+    for (const QString &label : factorLabels())
+        widest = std::max(widest, metrics.horizontalAdvance(label) + 2);
+    return widest;
+}
 constexpr int kValueCellPx = 28;
 constexpr double kBarHeightPx = 4;
 
@@ -69,7 +88,8 @@ ReadinessFactorRow::ReadinessFactorRow(
     row->setSpacing(8);
     QLabel *name = activityLabel(
         label, theme.bodySmall, theme.scheme.onSurface, this, QStringLiteral("factor_label"));
-    name->setFixedWidth(kLabelColumnPx);
+    m_labelWidth = labelColumnWidth(name->font());
+    name->setFixedWidth(m_labelWidth);
     row->addWidget(name);
     if (!factor) {
         row->addWidget(activityLabel(readinessFactorText(factor), theme.bodySmall,
@@ -90,7 +110,7 @@ QRectF ReadinessFactorRow::barRect() const
 {
     if (!m_factor || !m_value)
         return {};
-    const double left = kLabelColumnPx + 8;
+    const double left = m_labelWidth + 8;
     const double right = m_value->geometry().left() - 8;
     return {left, (height() - kBarHeightPx) / 2.0, std::max(0.0, right - left), kBarHeightPx};
 }
@@ -139,6 +159,11 @@ ReadinessWidgetContent::ReadinessWidgetContent(
 {
     setObjectName(QStringLiteral("ReadinessWidgetContent"));
     m_stack->setContentsMargins(0, 0, 0, 0);
+    // The score's level, advice and insights are worked out in the language shown.
+    onUiLanguageChange(this, [this] {
+        if (!m_loading)
+            load();
+    });
     load();
 }
 
@@ -216,16 +241,17 @@ QWidget *ReadinessWidgetContent::buildContent(const ReadinessScore &score)
     column->addLayout(head);
 
     column->addWidget(activityDivider(box, QStringLiteral("readiness_divider")));
-    column->addWidget(new ReadinessFactorRow(QStringLiteral("Sleep"), score.factors.sleep, box));
-    column->addWidget(new ReadinessFactorRow(QStringLiteral("HRV"), score.factors.hrv, box));
-    column->addWidget(new ReadinessFactorRow(QStringLiteral("RHR"), score.factors.rhr, box));
-    column->addWidget(new ReadinessFactorRow(QStringLiteral("TSB"), score.factors.tsb, box));
+    const QStringList labels = factorLabels();
+    column->addWidget(new ReadinessFactorRow(labels[0], score.factors.sleep, box));
+    column->addWidget(new ReadinessFactorRow(labels[1], score.factors.hrv, box));
+    column->addWidget(new ReadinessFactorRow(labels[2], score.factors.rhr, box));
+    column->addWidget(new ReadinessFactorRow(labels[3], score.factors.tsb, box));
 
     if (const auto insight = readinessShownInsight(score))
         column->addWidget(activityElidedLabel(*insight, theme.bodySmall, activityMutedColor(theme),
             2, box, QStringLiteral("readiness_insight")));
     if (readinessShowsLimitedDataNote(score))
-        column->addWidget(activityLabel(kReadinessLimitedDataNote, theme.labelSmall,
+        column->addWidget(activityLabel(tx(l10n::rdyLimitedData), theme.labelSmall,
             activityFaintColor(theme), box, QStringLiteral("readiness_limited_note")));
     column->addStretch(1);
     return box;
@@ -240,12 +266,12 @@ QWidget *ReadinessWidgetContent::buildNoData()
     column->addStretch(1);
     column->addWidget(
         new VelmoraGlyph(glyph::moon, 32, activityMutedColor(theme), box), 0, Qt::AlignHCenter);
-    QLabel *title = activityLabel(QStringLiteral("No readiness data"), theme.bodyMedium,
-        theme.scheme.onSurface, box, QStringLiteral("readiness_no_data_title"));
+    QLabel *title = activityLabel(tx(l10n::rdyNoData), theme.bodyMedium, theme.scheme.onSurface,
+        box, QStringLiteral("readiness_no_data_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *hint = activityLabel(QStringLiteral("Sync sleep data to see your score"),
-        theme.bodySmall, activityFaintColor(theme), box, QStringLiteral("readiness_no_data_hint"));
+    QLabel *hint = activityLabel(tx(l10n::rdyNoDataHint), theme.bodySmall,
+        activityFaintColor(theme), box, QStringLiteral("readiness_no_data_hint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);

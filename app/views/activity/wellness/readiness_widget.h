@@ -56,6 +56,7 @@ private:
     QString m_label;
     std::optional<int> m_factor;
     QLabel *m_value = nullptr;
+    int m_labelWidth = 0;
 };
 
 /// The body of the dashboard widget "Readiness": today's readiness score, its level, advice,

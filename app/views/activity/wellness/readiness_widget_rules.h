@@ -22,7 +22,4 @@ bool readinessShowsLimitedDataNote(const ReadinessScore &score);
 /// The one insight line shown: the first, if any.
 std::optional<QString> readinessShownInsight(const ReadinessScore &score);
 
-inline const QString kReadinessLimitedDataNote
-    = QStringLiteral("Limited data — sync more to improve accuracy");
-
 } // namespace velmora

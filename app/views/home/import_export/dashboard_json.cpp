@@ -1,5 +1,7 @@
 #include "views/home/import_export/dashboard_json.h"
 
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
+#include "core/foundation/l10n/texts/dashboard_dialog_texts.h"
 #include "core/foundation/types/json.h"
 #include "features/dashboards/dashboard/data/models/dashboard_model.h"
 
@@ -51,13 +53,13 @@ Result<ImportedDashboards> parseDashboardJson(const QString &given)
         text.remove(0, 1);
     text = text.trimmed();
     if (text.isEmpty())
-        return Failure(QStringLiteral("Please enter JSON data"), FailureKind::validation);
+        return Failure(tx(l10n::dashEnterJson), FailureKind::validation);
     auto parsed = parseJson(text);
     if (!parsed)
         return parsed.error();
     const Value &root = parsed.value();
     if (!root.isMap())
-        return Failure(QStringLiteral("Invalid dashboard format"), FailureKind::validation);
+        return Failure(tx(l10n::dashInvalidFormat), FailureKind::validation);
     ImportedDashboards result;
     for (const auto &[name, member] : root.toMap()) {
         if (!member.isList())
@@ -65,10 +67,10 @@ Result<ImportedDashboards> parseDashboardJson(const QString &given)
         std::vector<VelmoraWidgetSpecV2> widgets;
         for (const Value &element : member.toList()) {
             if (!element.isMap())
-                return Failure(QStringLiteral("Invalid widget payload"), FailureKind::validation);
+                return Failure(tx(l10n::dashInvalidWidget), FailureKind::validation);
             const Value &version = element["version"];
             if (!version.isNumber() || version.toDouble() != 2.0)
-                return Failure(kUnsupportedWidgetVersionMessage, FailureKind::validation);
+                return Failure(tx(l10n::achUnsupportedWidgetVersion), FailureKind::validation);
             auto widget = VelmoraWidgetSpecV2::fromMap(trimmedWidget(element).toMap());
             if (!widget)
                 return widget.error();
@@ -120,7 +122,7 @@ Result<QString> decodeUtf8File(const QByteArray &bytes)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return Failure(QStringLiteral("The file is not valid UTF-8 text"), FailureKind::format);
+        return Failure(tx(l10n::dashNotUtf8), FailureKind::format);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "views/session_cards/cards/training_card_with_future.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -104,7 +105,7 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
                     if (open)
                         open(id);
                 },
-                QStringLiteral("View"), 16);
+                tx(l10n::cardViewSession), 16);
             button->setObjectName(QStringLiteral("training_card_view"));
             showState(new TrainingSessionCard(session, button, this), State::loaded);
         });

@@ -2,6 +2,7 @@
 
 #include "core/foundation/l10n/decimal_text.h"
 #include "core/foundation/l10n/texts/command_palette_texts.h"
+#include "core/foundation/types/readable_names.h"
 #include "models/widget_models/value_formatting.h"
 
 #include <cmath>
@@ -21,8 +22,8 @@ QString displayText(const QString &type, const std::optional<DateTime> &start, d
 {
     const QString when
         = start ? formatDate(start->toLocal(), kStartPattern) : tx(l10n::palUnknownTime);
-    return type.toUpper() + QStringLiteral(" - ") + when + QStringLiteral(" (") + kilometres(metres)
-        + QStringLiteral("km)");
+    return sportDisplayName(type).toUpper() + QStringLiteral(" - ") + when + QStringLiteral(" (")
+        + kilometres(metres) + QStringLiteral("km)");
 }
 
 double realOr0(const ValueMap &row, const char *column)
@@ -52,7 +53,7 @@ std::optional<QString> resultDetailText(const TrainingSessionSearchResult &hit)
 {
     if (!hit.startTime)
         return std::nullopt;
-    return QStringLiteral("Duration: %1min | %2")
+    return tx(l10n::palSessionDuration)
         .arg(std::lround(double(hit.duration) / 60.0))
         .arg(hit.integration);
 }

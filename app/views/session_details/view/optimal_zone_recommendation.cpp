@@ -2,6 +2,8 @@
 
 #include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
+#include "core/foundation/l10n/texts/session_details_texts.h"
 #include "core/foundation/types/clock.h"
 #include "stores/database/velmora_database.h"
 #include "views/session_details/view/efficiency_views.h"
@@ -21,6 +23,14 @@ QString confidenceLevel(double confidence)
     if (confidence >= 0.67)
         return QStringLiteral("High");
     return confidence >= 0.34 ? QStringLiteral("Medium") : QStringLiteral("Low");
+}
+
+QString confidenceText(const QString &level)
+{
+    if (level == QLatin1String("High"))
+        return tx(l10n::det2ConfidenceHigh);
+    return level == QLatin1String("Medium") ? tx(l10n::det2ConfidenceMedium)
+                                            : tx(l10n::det2ConfidenceLow);
 }
 
 OptimalZoneRecommendation::OptimalZoneRecommendation(
@@ -85,18 +95,17 @@ void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)
     column->setContentsMargins(12, 12, 12, 12);
     auto *row = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    left->addWidget(label(QStringLiteral("OPTIMAL ZONE"), card, 12, QFont::DemiBold));
+    left->addWidget(label(tx(l10n::det2OptimalZone), card, 12, QFont::DemiBold));
     auto *zoneLabel = label(data.zone->zoneLabel(), card, 16, QFont::DemiBold);
     zoneLabel->setObjectName(QStringLiteral("optimal_zone_label"));
     tint(zoneLabel, green);
     left->addWidget(zoneLabel);
     row->addLayout(left, 1);
     auto *right = new QVBoxLayout;
-    right->addWidget(
-        label(QStringLiteral("Based on %1 sessions").arg(data.zone->dataPointCount), card, 12), 0,
+    right->addWidget(label(tx(l10n::det2ZoneBasedOn).arg(data.zone->dataPointCount), card, 12), 0,
         Qt::AlignRight);
     const QString level = confidenceLevel(data.zone->confidence);
-    auto *confidence = label(level + QStringLiteral(" confidence"), card, 12);
+    auto *confidence = label(confidenceText(level), card, 12);
     tint(confidence,
         QColor::fromRgba(level == QLatin1String("High") ? 0xFF22C55E
                 : level == QLatin1String("Medium")      ? 0xFFF59E0B
@@ -105,14 +114,14 @@ void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)
     row->addLayout(right);
     column->addLayout(row);
     column->addWidget(new ZoneDistributionChart(data.distribution,
-        m_sport.toLower().contains(QLatin1String("run")) ? QStringLiteral("HR-Pace Factor")
-                                                         : QStringLiteral("HR-Power Factor"),
+        m_sport.toLower().contains(QLatin1String("run")) ? tx(l10n::det2HrPaceFactor)
+                                                         : tx(l10n::premadeMetricNameHrPowerFactor),
         160, card));
     const auto &c = data.comparison;
     if (c.allTime && c.recent && c.allTime->zoneMinBpm != c.recent->zoneMinBpm)
-        column->addWidget(label(QStringLiteral("Recent shift: ") + c.allTime->zoneLabel()
-                + QStringLiteral(" → ") + c.recent->zoneLabel(),
-            card, 12));
+        column->addWidget(
+            label(tx(l10n::det2RecentShift).arg(c.allTime->zoneLabel(), c.recent->zoneLabel()),
+                card, 12));
     m_layout->addWidget(card);
 }
 

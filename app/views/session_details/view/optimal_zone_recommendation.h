@@ -25,6 +25,8 @@ struct ZoneRecommendationData
 };
 /// "High" from a confidence of 0.67, "Medium" from 0.34, else "Low".
 QString confidenceLevel(double confidence);
+/// "High confidence" and the others, as the card shows the level, in the interface's language.
+QString confidenceText(const QString &level);
 
 /// The sport's most efficient heart-rate band, its bands' factors and a recent shift.
 class OptimalZoneRecommendation : public QWidget

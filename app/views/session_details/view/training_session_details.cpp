@@ -1316,9 +1316,7 @@ void TrainingSessionDetailsWithQuery::load()
                 auto *title = text(tx(l10n::detNotFound), page, 17, QFont::DemiBold);
                 title->setAlignment(Qt::AlignCenter);
                 column->addWidget(title);
-                auto *message = text(QStringLiteral("The requested training session (ID: ")
-                        + m_sessionId + QStringLiteral(") could not be found."),
-                    page);
+                auto *message = text(tx(l10n::detNotFoundText).arg(m_sessionId), page);
                 message->setObjectName(QStringLiteral("details_not_found_text"));
                 message->setAlignment(Qt::AlignCenter);
                 message->setWordWrap(true);

@@ -55,7 +55,36 @@ inline constexpr const LocalizedText *activityTexts[] = {
     X(actSourceTitle, u"%1 Activity Data", u"%1: aktiivisuustiedot")                               \
     X(actSourceSubtitle, u"Score: %1 | Steps: %2 | Calories: %3",                                  \
         u"Pisteet: %1 | Askeleet: %2 | Kalorit: %3")                                               \
-    X(actSourcePageTitle, u"%1 Activity Details", u"%1: aktiivisuuden tiedot")
+    X(actSourcePageTitle, u"%1 Activity Details", u"%1: aktiivisuuden tiedot")                     \
+    X(rdyOptimal, u"Optimal", u"Optimaalinen")                                                     \
+    X(rdyGood, u"Good", u"Hyvä")                                                                   \
+    X(rdyReduced, u"Reduced", u"Heikentynyt")                                                      \
+    X(rdyPoor, u"Poor", u"Heikko")                                                                 \
+    X(rdyAdviceOptimal, u"Go full training load \u2014 good day for high-intensity work.",         \
+        u"Täysi harjoituskuormitus \u2014 hyvä päivä kovatehoiselle harjoitukselle.")              \
+    X(rdyAdviceGood, u"Moderate training recommended. Consider 70\u201380% intensity.",            \
+        u"Kohtuullista harjoittelua suositellaan. Harkitse 70\u201380 %:n tehoa.")                 \
+    X(rdyAdviceReduced, u"Easy or recovery session only. Avoid high intensity.",                   \
+        u"Vain kevyt tai palauttava harjoitus. Vältä kovaa tehoa.")                                \
+    X(rdyAdvicePoor, u"Rest day recommended. Let your body recover fully.",                        \
+        u"Lepopäivää suositellaan. Anna kehon palautua kunnolla.")                                 \
+    X(rdyInsightHrv, u"HRV is %1% below your baseline \u2014 may indicate fatigue",                \
+        u"HRV on %1 % tavallista tasoasi alempana \u2014 voi olla merkki väsymyksestä")            \
+    X(rdyInsightSleep, u"Short sleep detected (%1h) \u2014 consider extra recovery",               \
+        u"Lyhyt uni (%1 h) \u2014 harkitse lisäpalautumista")                                      \
+    X(rdyInsightFatigue, u"Training fatigue is high (TSB %1) \u2014 accumulated training stress",  \
+        u"Harjoitusväsymys on suuri (TSB %1) \u2014 harjoituskuormitusta on kertynyt")             \
+    X(rdyInsightRestingHr, u"Resting HR is %1 bpm above baseline \u2014 monitor closely",          \
+        u"Leposyke on %1 bpm tavallista korkeampi \u2014 seuraa tarkasti")                         \
+    X(rdyFactorSleep, u"Sleep", u"Uni")                                                            \
+    X(rdyFactorHrv, u"HRV", u"HRV")                                                                \
+    X(rdyFactorRestingHr, u"RHR", u"Leposyke")                                                     \
+    X(rdyFactorTsb, u"TSB", u"TSB")                                                                \
+    X(rdyNoData, u"No readiness data", u"Ei valmiustietoja")                                       \
+    X(rdyNoDataHint, u"Sync sleep data to see your score",                                         \
+        u"Synkronoi unitiedot nähdäksesi pisteet")                                                 \
+    X(rdyLimitedData, u"Limited data \u2014 sync more to improve accuracy",                        \
+        u"Vähän tietoja \u2014 synkronoi lisää tarkkuuden parantamiseksi")
 
 VELMORA_TEXTS(activityViewTexts, VELMORA_ACTIVITY_VIEW_TEXTS)
 

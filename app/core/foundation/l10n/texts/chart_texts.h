@@ -70,6 +70,12 @@ namespace velmora::l10n {
         u"Kalenterin tietojen lataus epäonnistui. Yritä uudelleen.")                               \
     X(tileGraphDataFailed, u"Failed to load graph data. Please try again.",                        \
         u"Kaavion tietojen lataus epäonnistui. Yritä uudelleen.")                                  \
+    X(graphDataFailedWith, u"Failed to load graph data: %1",                                       \
+        u"Kaavion tietojen lataus epäonnistui: %1")                                                \
+    X(graphPageTitle, u"Graph: %1", u"Kaavio: %1")                                                 \
+    X(tileMarkdownEmpty, u"No content", u"Ei sisältöä")                                            \
+    X(cardAverageThisMonth, u"Average this month: %1", u"Tämän kuun keskiarvo: %1")                \
+    X(cardViewSession, u"View", u"Näytä")                                                          \
     X(pmcLoad, u"Load", u"Kuormitus")                                                              \
     X(pmcPower, u"Power", u"Teho")                                                                 \
     X(pmcNoData, u"No training load data", u"Ei kuormitustietoja")                                 \

@@ -15,6 +15,7 @@ namespace velmora::l10n {
     X(palSteps, u"%1 steps", u"%1 askelta")                                                        \
     X(palItem, u"Item", u"Kohde")                                                                  \
     X(palType, u"Type: %1", u"Tyyppi: %1")                                                         \
+    X(palSessionDuration, u"Duration: %1min | %2", u"Kesto: %1 min | %2")                          \
     /* end */
 
 VELMORA_TEXTS(commandPaletteTexts, VELMORA_COMMAND_PALETTE_TEXTS)

@@ -36,7 +36,12 @@ namespace velmora::l10n {
     X(dashDeleteTitle, u"Delete Dashboard", u"Poista koontinäyttö")                                \
     X(dashConfigurationLocation, u"Configuration Location", u"Asetustiedostojen sijainti")         \
     X(dashCopyPath, u"Copy path", u"Kopioi polku")                                                 \
-    X(dashOpenInExplorer, u"Open in explorer", u"Avaa tiedostonhallinnassa")
+    X(dashOpenInExplorer, u"Open in explorer", u"Avaa tiedostonhallinnassa")                       \
+    X(dashEnterJson, u"Please enter JSON data", u"Syötä JSON-tiedot")                              \
+    X(dashInvalidFormat, u"Invalid dashboard format", u"Virheellinen koontinäytön muoto")          \
+    X(dashInvalidWidget, u"Invalid widget payload", u"Virheelliset widgetin tiedot")               \
+    X(dashNotUtf8, u"The file is not valid UTF-8 text",                                            \
+        u"Tiedosto ei ole kelvollista UTF-8-tekstiä")
 
 VELMORA_TEXTS(dashboardDialogTexts, VELMORA_DASHBOARD_DIALOG_TEXTS)
 

@@ -42,6 +42,8 @@ namespace velmora::l10n {
     X(detTrainingSession, u"Training Session", u"Harjoitus")                                       \
     X(detErrorLoading, u"Error loading training session", u"Harjoituksen lataus epäonnistui")      \
     X(detNotFound, u"Training session not found", u"Harjoitusta ei löytynyt")                      \
+    X(detNotFoundText, u"The requested training session (ID: %1) could not be found.",             \
+        u"Pyydettyä harjoitusta (tunnus: %1) ei löytynyt.")                                        \
     X(detMyRoute, u"My Route: ", u"Oma reitti: ")                                                  \
     X(detViewMyRoute, u"View My Route", u"Näytä oma reitti")                                       \
     X(detSaveAsMyRoute, u"Save as My Route", u"Tallenna omaksi reitiksi")                          \
@@ -110,6 +112,12 @@ namespace velmora::l10n {
     X(det2PowerHr, u"Power/HR", u"Teho/syke")                                                      \
     X(det2EarlyLate, u"%1 early %2 \u00b7 late %3", u"%1 alussa %2 \u00b7 lopussa %3")             \
     X(det2EfficiencyTrend, u"EFFICIENCY TREND", u"TEHOKKUUDEN KEHITYS")                            \
+    X(det2OptimalZone, u"OPTIMAL ZONE", u"OPTIMAALINEN ALUE")                                      \
+    X(det2ZoneBasedOn, u"Based on %1 sessions", u"Perustuu %1 harjoitukseen")                      \
+    X(det2ConfidenceHigh, u"High confidence", u"Korkea luotettavuus")                              \
+    X(det2ConfidenceMedium, u"Medium confidence", u"Kohtalainen luotettavuus")                     \
+    X(det2ConfidenceLow, u"Low confidence", u"Matala luotettavuus")                                \
+    X(det2RecentShift, u"Recent shift: %1 \u2192 %2", u"Viimeaikainen muutos: %1 \u2192 %2")       \
     X(det2TrainingLoad, u"TRAINING LOAD", u"HARJOITUSKUORMITUS")                                   \
     X(det2EffortScore, u"Session Effort Score", u"Harjoituksen rasituspisteet")                    \
     X(det2Impact, u"Impact on Fitness/Fatigue/Form",                                               \

@@ -39,6 +39,10 @@ namespace velmora::l10n {
     X(tplTypeCrossCountrySkiing, u"Cross Country Skiing", u"Hiihto")                               \
     X(tplNewPhase, u"New Phase %1", u"Uusi vaihe %1")                                              \
     X(tplNewSubPhase, u"Sub Phase %1", u"Alivaihe %1")                                             \
+    X(tplAssistantHeader, u"Describe your training session plan",                                  \
+        u"Kuvaile harjoitussuunnitelmasi")                                                         \
+    X(tplAssistantHint, u"e.g., \"Add 10min warm-up\" or \"Make it a 5K run\"",                    \
+        u"esim. \u201dLisää 10 min alkulämmittely\u201d tai \u201dTee siitä 5 km:n juoksu\u201d")  \
     X(phaseCollapseDetails, u"Collapse details", u"Piilota tiedot")                                \
     X(phaseExpandDetails, u"Expand details", u"Näytä tiedot")                                      \
     X(phaseName, u"Phase Name", u"Vaiheen nimi")                                                   \

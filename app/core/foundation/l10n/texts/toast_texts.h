@@ -93,6 +93,8 @@ namespace velmora::l10n {
     X(updatePreparing, u"Preparing installation...", u"Valmistellaan asennusta...")                  \
     X(updateOpeningInstaller, u"Opening installer...", u"Avataan asennusohjelmaa...")                \
     X(updateDownloadingTitle, u"Downloading Update", u"Ladataan päivitystä")                         \
+    X(updateAvailableTitle, u"Update Available", u"Päivitys saatavilla")                             \
+    X(updateDownloadedSoFar, u"Downloading: %1", u"Ladataan: %1")                                    \
     X(updateReadyTitle, u"Update Ready", u"Päivitys valmis")                                         \
     X(updateReadyText,                                                                               \
         u"The installer is opening. Please drag Velmora to your Applications folder to complete "    \

@@ -1,5 +1,8 @@
 #include "features/daily/wellness/readiness/readiness_score.h"
 
+#include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/activity_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,13 +27,13 @@ QString readinessLevelLabel(ReadinessLevel level)
 {
     switch (level) {
     case ReadinessLevel::optimal:
-        return QStringLiteral("Optimal");
+        return tx(l10n::rdyOptimal);
     case ReadinessLevel::good:
-        return QStringLiteral("Good");
+        return tx(l10n::rdyGood);
     case ReadinessLevel::reduced:
-        return QStringLiteral("Reduced");
+        return tx(l10n::rdyReduced);
     case ReadinessLevel::poor:
-        return QStringLiteral("Poor");
+        return tx(l10n::rdyPoor);
     }
     return {};
 }
@@ -54,13 +57,13 @@ QString readinessRecommendation(ReadinessLevel level)
 {
     switch (level) {
     case ReadinessLevel::optimal:
-        return QStringLiteral("Go full training load \u2014 good day for high-intensity work.");
+        return tx(l10n::rdyAdviceOptimal);
     case ReadinessLevel::good:
-        return QStringLiteral("Moderate training recommended. Consider 70\u201380% intensity.");
+        return tx(l10n::rdyAdviceGood);
     case ReadinessLevel::reduced:
-        return QStringLiteral("Easy or recovery session only. Avoid high intensity.");
+        return tx(l10n::rdyAdviceReduced);
     case ReadinessLevel::poor:
-        return QStringLiteral("Rest day recommended. Let your body recover fully.");
+        return tx(l10n::rdyAdvicePoor);
     }
     return {};
 }
@@ -170,21 +173,16 @@ QStringList generateInsights(std::optional<int> hrv, std::optional<int> rhr,
     QStringList out;
     if (hrv && *hrv > 0 && hrvStdDev > 0 && (*hrv - hrvMean) / hrvStdDev < -1) {
         const auto pct = qint64(std::round((hrvMean - *hrv) / hrvMean * 100));
-        out << QStringLiteral("HRV is %1% below your baseline \u2014 may indicate fatigue")
-                   .arg(pct);
+        out << tx(l10n::rdyInsightHrv).arg(pct);
     }
     if (sleepSeconds && *sleepSeconds > 0 && *sleepSeconds < kFullNightSec) {
-        out << QStringLiteral("Short sleep detected (%1h) \u2014 consider extra recovery")
-                   .arg(QString::number(*sleepSeconds / 3600.0, 'f', 1));
+        out << tx(l10n::rdyInsightSleep).arg(decimalText(*sleepSeconds / 3600.0, 1));
     }
     if (tsb && *tsb < -15) {
-        out << QStringLiteral(
-            "Training fatigue is high (TSB %1) \u2014 accumulated training stress")
-                   .arg(QString::number(*tsb, 'f', 0));
+        out << tx(l10n::rdyInsightFatigue).arg(QString::number(*tsb, 'f', 0));
     }
     if (rhr && *rhr > 0 && *rhr - rhrMean > 5) {
-        out << QStringLiteral("Resting HR is %1 bpm above baseline \u2014 monitor closely")
-                   .arg(qint64(std::round(*rhr - rhrMean)));
+        out << tx(l10n::rdyInsightRestingHr).arg(qint64(std::round(*rhr - rhrMean)));
     }
     return out;
 }

@@ -13,11 +13,11 @@ enum class ReadinessLevel { optimal = 0, good = 1, reduced = 2, poor = 3 };
 
 /// ARGB colour of the level.
 uint32_t readinessLevelColor(ReadinessLevel level);
-/// "Optimal", "Good", "Reduced", "Poor".
+/// "Optimal", "Good", "Reduced", "Poor", in the interface's language.
 QString readinessLevelLabel(ReadinessLevel level);
 /// "ReadinessLevel." followed by the value name.
 QString readinessLevelText(ReadinessLevel level);
-/// The one-sentence training advice of the level.
+/// The one-sentence training advice of the level, in the interface's language.
 QString readinessRecommendation(ReadinessLevel level);
 /// >= 80 optimal, >= 60 good, >= 40 reduced, else poor.
 ReadinessLevel readinessLevelForScore(int score);
@@ -40,6 +40,7 @@ struct ReadinessScore
     ReadinessLevel level = ReadinessLevel::reduced;
     double confidence = 0.0; // share of the four factors present
     ReadinessFactors factors;
+    /// In the interface's language when the score was worked out.
     QString recommendation;
     QStringList insights;
 };

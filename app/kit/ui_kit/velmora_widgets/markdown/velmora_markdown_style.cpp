@@ -1,5 +1,6 @@
 #include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_style.h"
 
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "kit/ui_kit/color/color_mappings.h"
 #include "kit/ui_kit/velmora_widgets/markdown/velmora_markdown_math.h"
 #include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
@@ -132,7 +133,7 @@ void MarkdownWidgetDisplay::rebuild()
     auto *l = static_cast<QVBoxLayout *>(layout());
     while (l->count() > 0)
         delete l->takeAt(0);
-    m_body = new VelmoraMarkdownBody(m_text.isEmpty() ? QStringLiteral("No content") : m_text, true,
+    m_body = new VelmoraMarkdownBody(m_text.isEmpty() ? tx(l10n::tileMarkdownEmpty) : m_text, true,
         createVelmoraMarkdownStyleSheet(velmoraWidgetTheme(this)), this);
     l->addWidget(m_body);
     l->addStretch();

@@ -18,7 +18,7 @@ QString sleepDetailsTitleForDate(const QString &dateText)
 QString sleepDetailsTitleForRow(const Sleep &sleep)
 {
     const DateTime &d = sleep.date;
-    return QStringLiteral("Sleep ")
+    return tx(l10n::sleepDetailsTitlePrefix)
         + VelmoraDateFormatter {QStringLiteral("yyyy-MM-dd HH:mm:ss")}.format(d)
         + QStringLiteral(".%1").arg(d.millisecond(), 3, 10, QLatin1Char('0'));
 }

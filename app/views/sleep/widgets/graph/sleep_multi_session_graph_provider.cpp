@@ -1,6 +1,7 @@
 #include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
 
 #include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/command_palette_texts.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
 
@@ -388,7 +389,7 @@ std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::pointsFor(const Val
 QString SleepMultiSessionGraphProvider::seriesLabel(
     const ValueMap &session, const QString &integration, const QString &variable) const
 {
-    QString date = QStringLiteral("Unknown Date");
+    QString date = tx(l10n::palUnknownDate);
     const auto found = getSuitableDateTimeFromDataPoint(session);
     if (found.isSuccess() && found.value())
         date = DateFormatHelper::getDefaultDateFormatter().format(*found.value());
