@@ -2,6 +2,7 @@
 // score of an empty store and the no-data view after a failing night query.
 #include "activity_views_fixture.h"
 
+#include "core/foundation/l10n/app_localizations.h"
 #include "features/daily/wellness/readiness/readiness_service.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/data/repositories/sleep_save.h"
@@ -176,6 +177,40 @@ TEST_P(ReadinessWidgetTest, without_nights_or_sample_store_shows_fifty_with_the_
     EXPECT_EQ(label(w, "readiness_limited_note")->text(),
         QStringLiteral("Limited data — sync more to improve accuracy"));
     grab(w, QStringLiteral("readiness_widget_empty"), dark());
+}
+
+TEST_P(ReadinessWidgetTest, a_switch_of_language_works_the_level_advice_and_factors_out_again)
+{
+    RecordingLogger logger;
+    // The score is worked out in the language shown when it loads.
+    auto *w = widget(
+        [](const DateTime &) { return Result<ReadinessScore>(readinessFromBundle({})); }, logger);
+    ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
+    flush();
+    EXPECT_EQ(label(w, "readiness_level")->text(), QStringLiteral("Reduced"));
+    struct English
+    {
+        ~English() { AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en"))); }
+    } restore;
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(w, &change);
+    ASSERT_TRUE(waitUntil([&] { return !w->isLoading() && w->shownView() == "content"; }));
+    flush();
+    EXPECT_EQ(label(w, "readiness_level")->text(), QStringLiteral("Heikentynyt"));
+    EXPECT_EQ(label(w, "readiness_recommendation")->property("fullText").toString(),
+        QStringLiteral("Vain kevyt tai palauttava harjoitus. Vältä kovaa tehoa."));
+    EXPECT_EQ(label(w, "readiness_limited_note")->text(),
+        QStringLiteral("Vähän tietoja — synkronoi lisää tarkkuuden parantamiseksi"));
+    QStringList labels;
+    for (ReadinessFactorRow *row : w->findChildren<ReadinessFactorRow *>())
+        labels << row->label();
+    EXPECT_EQ(labels, (QStringList {"Uni", "HRV", "Leposyke", "TSB"}));
+    // The longer names get their room: no name is cut.
+    for (QLabel *name : w->findChildren<QLabel *>(QStringLiteral("factor_label")))
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text()))
+            << name->text().toStdString();
+    grab(w, QStringLiteral("readiness_widget_finnish"), dark());
 }
 
 TEST_P(ReadinessWidgetTest, a_failing_night_query_is_logged_and_shows_no_data)

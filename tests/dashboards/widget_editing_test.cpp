@@ -7,6 +7,7 @@
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
 #include "models/widget_models/uuid_text.h"
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "support/in_each_language.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -214,6 +215,17 @@ TEST_F(WidgetEditing, RemoveLeavesTheFileUntilSavedAndDropsTheChartsHoverState)
     ASSERT_EQ(bus->subscribers().size(), size_t(1));
     EXPECT_EQ(bus->subscribers()[0].first, QStringLiteral("other"));
     EXPECT_EQ(repository->getDashboardByName("Main")->widgets().size(), size_t(2));
+}
+
+// A copy is named in the language shown when it is made.
+TEST_F(WidgetEditing, ACopyIsNamedInTheLanguageShown)
+{
+    auto &grid = start({noteWidget("a", cell(0, 0, 4, 4), "A")}, DashboardLayoutType::grid, 900);
+    test::inEachLanguage([&](bool fi) {
+        wait([&](auto done) { grid.copyWidget(widget("a"), done); });
+        EXPECT_EQ(grid.currentDashboardWidgets().back().title(),
+            fi ? QStringLiteral("A (kopio)") : QStringLiteral("Copy of A"));
+    });
 }
 
 TEST_F(WidgetEditing, CopyInALaneShiftsTheSectionAndInAGridTakesTheFirstFreeCell)

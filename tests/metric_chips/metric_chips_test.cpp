@@ -3,6 +3,7 @@
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/theme/theme_controller.h"
+#include "support/in_each_language.h"
 #include "views/metric_chips/add_widget_to_dashboard_content.h"
 #include "views/metric_chips/metric_chips.h"
 
@@ -104,6 +105,22 @@ TEST(MetricChips, picker_passes_the_chosen_name_or_nothing)
         }
         EXPECT_EQ(closes, c.names.isEmpty() && c.pressAdd ? 0 : 1);
     }
+}
+
+// The form speaks the interface's language: its section, picker, buttons and empty line.
+TEST(AddWidgetToDashboard, form_texts_follow_the_language)
+{
+    test::inEachLanguage([](bool fi) {
+        AddWidgetToDashboardContent none(
+            ValueMap {}, [](const ValueMap &, const QString &) {}, {}, [] {});
+        EXPECT_EQ(none.findChild<QLabel *>(QStringLiteral("noDashboards"))->text(),
+            fi ? QStringLiteral("Ei koontinäyttöjä") : QStringLiteral("No dashboards available"));
+        EXPECT_EQ(none.findChild<VelmoraButton *>(QStringLiteral("addToDashboardConfirm"))->text(),
+            fi ? QStringLiteral("Lisää") : QStringLiteral("Add"));
+        EXPECT_EQ(
+            none.findChild<VelmoraTextButton *>(QStringLiteral("addToDashboardCancel"))->text(),
+            fi ? QStringLiteral("Peruuta") : QStringLiteral("Cancel"));
+    });
 }
 
 } // namespace

@@ -259,6 +259,14 @@ TEST(ClockGraphSleepAdapter, start_and_end_points_without_a_hypnogram)
     EXPECT_EQ(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepStartTime).size(), 1u);
     EXPECT_EQ(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepEndTime).size(), 1u);
     EXPECT_TRUE(ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepPhases).empty());
+    // The clock's legend names the points in the interface's language.
+    test::inEachLanguage([&](bool fi) {
+        const auto named
+            = ClockGraphSleepAdapter::fromSleep(s, ClockGraphViewMode::sleepStartAndEnd);
+        ASSERT_EQ(named.size(), 2u);
+        EXPECT_EQ(std::get<ClockGraphPoint>(named[0]).label, fi ? "Alku" : "Start");
+        EXPECT_EQ(std::get<ClockGraphPoint>(named[1]).label, fi ? "Loppu" : "End");
+    });
 }
 
 } // namespace

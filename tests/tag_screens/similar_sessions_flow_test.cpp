@@ -5,6 +5,7 @@
 #include "stores/training/data/training_session_repository.h"
 #include "tag_screens_fixture.h"
 #include "training_queries/route_sessions_fixture.h"
+#include "support/in_each_language.h"
 #include "views/tags/similar_sessions_flow.h"
 
 #include <QLabel>
@@ -44,6 +45,11 @@ TEST(SimilarSessionRules, TypeLabelsAndMetrics)
         similarSessionTypeLabel(QStringLiteral("TRAIL running")), QStringLiteral("Trail running"));
     EXPECT_EQ(similarSessionTypeLabel(QStringLiteral("   ")), QStringLiteral("   "));
     EXPECT_EQ(similarSessionTypeLabel(QString()), std::nullopt);
+    // A known sport reads as the catalogue names it.
+    test::inEachLanguage([](bool fi) {
+        EXPECT_EQ(similarSessionTypeLabel(QStringLiteral("RUNNING")),
+            fi ? QStringLiteral("Juoksu") : QStringLiteral("Running"));
+    });
     TrainingSession s(QStringLiteral("x"), QStringLiteral("running"), QStringLiteral("garmin"),
         DateTime(), DateTime(), DateTime(), Duration::seconds(3725));
     s.hrAverage = 151;

@@ -1,5 +1,8 @@
 #include "views/metric_chips/add_widget_to_dashboard_content.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/dashboard_dialog_texts.h"
+#include "core/foundation/l10n/texts/metrics_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "kit/ui_kit/form/settings_forms.h"
@@ -28,7 +31,7 @@ AddWidgetToDashboardContent::AddWidgetToDashboardContent(ValueMap widget, AddCal
     QWidget *rowContent = nullptr;
     if (m_names.isEmpty()) {
         // Nothing to pick from: said plainly, and "Add" stays off.
-        auto *none = new QLabel(QStringLiteral("No dashboards available"));
+        auto *none = new QLabel(tx(l10n::metricsNoDashboards));
         none->setObjectName(QStringLiteral("noDashboards"));
         rowContent = none;
     } else {
@@ -39,24 +42,23 @@ AddWidgetToDashboardContent::AddWidgetToDashboardContent(ValueMap widget, AddCal
                 if (self)
                     self->select(name);
             },
-            std::vector<QString>(m_names.begin(), m_names.end()),
-            QStringLiteral("Select a dashboard"));
+            std::vector<QString>(m_names.begin(), m_names.end()), tx(l10n::metricsPickDashboard));
         m_picker->setObjectName(QStringLiteral("dashboardPicker"));
         m_picker->setFieldWidth(std::numeric_limits<double>::infinity());
         rowContent = m_picker;
     }
     auto *section = new IosSettingsSection(
-        QStringLiteral("Dashboard"), QString(), {new FormRow(nullptr, rowContent)}, this);
+        tx(l10n::metricsDashboardSection), QString(), {new FormRow(nullptr, rowContent)}, this);
     column->addWidget(section);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
     auto *cancelButton = new VelmoraTextButton(
-        QStringLiteral("Cancel"), [this] { cancel(); }, this);
+        tx(l10n::commonCancel), [this] { cancel(); }, this);
     cancelButton->setObjectName(QStringLiteral("addToDashboardCancel"));
     m_add = new VelmoraButton(
-        QStringLiteral("Add"), [this] { add(); }, this);
+        tx(l10n::dashAdd), [this] { add(); }, this);
     m_add->setObjectName(QStringLiteral("addToDashboardConfirm"));
     m_add->setEnabledFlag(!m_names.isEmpty());
     buttons->addWidget(cancelButton);

@@ -3,6 +3,7 @@
 #include "core/foundation/l10n/texts/tag_texts.h"
 
 #include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/readable_names.h"
 #include "features/tag_store/data/abstract_tag.h"
 #include "features/tag_store/data/tag_entity.h"
 #include "kit/ui_kit/color/color_mappings.h"
@@ -179,7 +180,7 @@ std::optional<QString> similarSessionTypeLabel(const QString &type)
         return std::nullopt;
     if (type.trimmed().isEmpty())
         return type;
-    return type.left(1).toUpper() + type.mid(1).toLower();
+    return sportDisplayName(type);
 }
 
 QString similarSessionMetricsLine(const TrainingSession &session)

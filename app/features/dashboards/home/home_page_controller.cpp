@@ -5,6 +5,7 @@
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/error_guard.h"
 #include "core/foundation/common/stored_data_changes.h"
+#include "core/foundation/l10n/texts/home_texts.h"
 #include "features/dashboards/home/dashboard_widget_scroller.h"
 #include "features/dashboards/home/use_cases/add_widget_to_dashboard_use_case.h"
 #include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
@@ -251,7 +252,7 @@ void HomePageController::copyWidget(VelmoraWidgetSpecV2 source, Done done)
         position = {.x = cell.column, .y = cell.row, .z = source.layout().z};
     }
     const VelmoraWidgetSpecV2 copy = source.copyWithLayout(position).copyWith(
-        {.id = newUuidV4(), .title = QStringLiteral("Copy of ") + source.title()});
+        {.id = newUuidV4(), .title = tx(l10n::homeCopyOf).arg(source.title())});
     placeAndAppend(copy, QStringLiteral("Copied widget"), done);
 }
 

@@ -161,7 +161,9 @@ ReadinessWidgetContent::ReadinessWidgetContent(
     m_stack->setContentsMargins(0, 0, 0, 0);
     // The score's level, advice and insights are worked out in the language shown.
     onUiLanguageChange(this, [this] {
-        if (!m_loading)
+        if (m_loading)
+            m_reloadWhenLoaded = true;
+        else
             load();
     });
     load();
@@ -205,6 +207,8 @@ void ReadinessWidgetContent::showScore(Result<ReadinessScore> result)
         showView(buildContent(*m_score), QStringLiteral("content"));
     }
     Q_EMIT loadFinished();
+    if (std::exchange(m_reloadWhenLoaded, false))
+        load();
 }
 
 QWidget *ReadinessWidgetContent::buildLoading()

@@ -98,6 +98,8 @@ private:
     std::function<DateTime()> m_now;
     Logger &m_logger;
     bool m_loading = true;
+    /// The language changed while a score was worked out in the one before.
+    bool m_reloadWhenLoaded = false;
     std::optional<ReadinessScore> m_score;
     QStackedLayout *m_stack;
     QWidget *m_current = nullptr;

@@ -1,17 +1,19 @@
 #include "views/sleep/widgets/clock_graph_sleep_adapter.h"
 
+#include "core/foundation/l10n/texts/sleep_details_texts.h"
+
 namespace velmora {
 
 namespace {
 
 ClockGraphPoint startPoint(const Sleep &s)
 {
-    return {s.startTime, 0xFF2196F3, QStringLiteral("Start")};
+    return {s.startTime, 0xFF2196F3, tx(l10n::sdBedtimeStart)};
 }
 
 ClockGraphPoint endPoint(const Sleep &s)
 {
-    return {s.endTime, 0xFFFF9800, QStringLiteral("End")};
+    return {s.endTime, 0xFFFF9800, tx(l10n::sdBedtimeEnd)};
 }
 
 } // namespace
@@ -66,19 +68,19 @@ ClockGraphRange ClockGraphSleepAdapter::createRange(
     const DateTime &start, const DateTime &end, SleepPhase phase)
 {
     QRgb color = 0xFFEF4444;
-    QString label = QStringLiteral("Awake");
+    QString label = tx(l10n::sdAwake);
     switch (phase) {
     case SleepPhase::deep:
         color = 0xFF1E40AF;
-        label = QStringLiteral("Deep Sleep");
+        label = tx(l10n::sdDeepSleep);
         break;
     case SleepPhase::rem:
         color = 0xFF7C3AED;
-        label = QStringLiteral("REM Sleep");
+        label = tx(l10n::sdRemSleep);
         break;
     case SleepPhase::light:
         color = 0xFF10B981;
-        label = QStringLiteral("Light Sleep");
+        label = tx(l10n::sdLightSleep);
         break;
     case SleepPhase::awake:
         break;

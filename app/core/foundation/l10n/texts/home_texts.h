@@ -48,6 +48,7 @@ namespace velmora::l10n {
     X(homeDescribeCopyChanges, u"Describe the changes you want to the copied widget...",           \
         u"Kuvaile muutokset, jotka haluat kopioituun widgettiin...")                               \
     X(homeFailedToCopy, u"Failed to copy widget", u"Widgetin kopiointi epäonnistui")               \
+    X(homeCopyOf, u"Copy of %1", u"%1 (kopio)")                                                    \
     X(composerCancelRequest, u"Cancel request", u"Peruuta pyyntö")                                 \
     X(composerSendMessage, u"Send message", u"Lähetä viesti")                                      \
     X(composerAttachData, u"Attach data to message", u"Liitä tietoja viestiin")                    \

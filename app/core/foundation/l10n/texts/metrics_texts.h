@@ -24,6 +24,8 @@ namespace velmora::l10n {
     X(metricsNoDashboards, u"No dashboards available", u"Ei koontinäyttöjä")                       \
     X(metricsAddToDashboard, u"Add to Dashboard", u"Lisää koontinäyttöön")                         \
     X(metricsSelectDashboard, u"Select a dashboard:", u"Valitse koontinäyttö:")                    \
+    X(metricsPickDashboard, u"Select a dashboard", u"Valitse koontinäyttö")                        \
+    X(metricsDashboardSection, u"Dashboard", u"Koontinäyttö")                                      \
     X(metricsCouldNotAdd, u"Could not add to dashboard: %1",                                       \
         u"Koontinäyttöön lisääminen epäonnistui: %1")                                              \
     X(metricsAddedToDashboard, u"Added to dashboard", u"Lisätty koontinäyttöön")                   \

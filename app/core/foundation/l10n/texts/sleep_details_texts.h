@@ -28,6 +28,8 @@ namespace velmora::l10n {
     X(sdNoData, u"No data available", u"Ei tietoja")                                               \
     X(sdChartMean, u"avg: %1", u"ka: %1")                                                          \
     X(sdAwake, u"Awake", u"Hereillä")                                                              \
+    X(sdBedtimeStart, u"Start", u"Alku")                                                           \
+    X(sdBedtimeEnd, u"End", u"Loppu")                                                              \
     X(sdRem, u"REM", u"REM")                                                                       \
     X(sdLight, u"Light", u"Kevyt")                                                                 \
     X(sdDeep, u"Deep", u"Syvä")                                                                    \
