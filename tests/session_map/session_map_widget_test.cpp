@@ -9,6 +9,7 @@
 #include "kit/ui_kit/velmora_widgets/session_map/overlays/session_map_overlays.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_rules.h"
 #include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
+#include "support/in_each_language.h"
 #include "support/loopback_tile_server.h"
 #include "support/temp_dir.h"
 
@@ -387,6 +388,18 @@ TEST_P(SessionMapTest, the_similar_routes_banner_counts_and_clears)
     QApplication::processEvents();
     EXPECT_TRUE(banner.isVisible());
     EXPECT_EQ(banner.text(), "3 similar routes highlighted");
+    // Counted in the interface's language, one route in the singular.
+    test::inEachLanguage([&](bool fi) {
+        banner.setRoutes({a});
+        EXPECT_EQ(banner.text(),
+            fi ? QStringLiteral("1 samankaltainen reitti korostettu")
+               : QStringLiteral("1 similar route highlighted"));
+        banner.setRoutes({a, b});
+        EXPECT_EQ(banner.text(),
+            fi ? QStringLiteral("2 samankaltaista reittiä korostettu")
+               : QStringLiteral("2 similar routes highlighted"));
+    });
+    banner.setRoutes({a, b, a});
     auto *close = banner.findChild<QToolButton *>("clearSimilarRoutes");
     ASSERT_TRUE(close);
     QTest::mouseClick(close, Qt::LeftButton);

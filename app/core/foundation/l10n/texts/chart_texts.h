@@ -135,6 +135,12 @@ VELMORA_TEXTS(chartTexts, VELMORA_CHART_TEXTS)
 inline constexpr LocalizedPlural queryValueDataPoints {"queryValueDataPoints", u"({n} data points)",
     u"({n} data points)", u"({n} datapiste)", u"({n} datapistettä)"};
 
-inline constexpr const LocalizedPlural *chartPlurals[] = {&queryValueDataPoints};
+/// The map's banner over the routes like the chosen one.
+inline constexpr LocalizedPlural mapSimilarRoutesHighlighted {"mapSimilarRoutesHighlighted",
+    u"1 similar route highlighted", u"{n} similar routes highlighted",
+    u"1 samankaltainen reitti korostettu", u"{n} samankaltaista reittiä korostettu"};
+
+inline constexpr const LocalizedPlural *chartPlurals[]
+    = {&queryValueDataPoints, &mapSimilarRoutesHighlighted};
 
 } // namespace velmora::l10n

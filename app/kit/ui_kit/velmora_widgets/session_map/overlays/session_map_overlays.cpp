@@ -1,6 +1,7 @@
 #include "kit/ui_kit/velmora_widgets/session_map/overlays/session_map_overlays.h"
 
 #include "core/foundation/l10n/decimal_text.h"
+#include "core/foundation/l10n/texts/chart_texts.h"
 #include "core/foundation/l10n/texts/comparison_texts.h"
 #include "core/foundation/l10n/texts/map_texts.h"
 #include "core/foundation/types/readable_names.h"
@@ -113,7 +114,7 @@ SimilarSessionsHighlightBanner::SimilarSessionsHighlightBanner(
 
 void SimilarSessionsHighlightBanner::setRoutes(const std::vector<SessionRoute> &routes)
 {
-    m_text->setText(QStringLiteral("%1 similar routes highlighted").arg(routes.size()));
+    m_text->setText(tx(l10n::mapSimilarRoutesHighlighted, int64_t(routes.size())));
     setVisible(!routes.empty());
 }
 
