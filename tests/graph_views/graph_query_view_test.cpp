@@ -9,6 +9,7 @@
 #include "models/widget_models/widget_spec_v2/chart_presentation.h"
 #include "models/widget_models/widget_spec_v2/widget_data.h"
 #include "query/graph_controller/graph_with_data_query_controller.h"
+#include "support/in_each_language.h"
 #include "support/wait_until.h"
 
 #include <QApplication>
@@ -44,7 +45,13 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     ServiceRegistry registry;
     GraphWithDataQueryView missing("w9", GraphViewServices::fromRegistry(registry, "w9"));
     EXPECT_EQ(missing.shownState(), QStringLiteral("error"));
-    EXPECT_EQ(missing.shownMessage(), GraphWithDataQueryView::kUnavailable);
+    EXPECT_EQ(missing.shownMessage(), QStringLiteral("Graph state unavailable."));
+    test::inEachLanguage([&](bool fi) {
+        if (!fi)
+            return;
+        GraphWithDataQueryView shown("w8", GraphViewServices::fromRegistry(registry, "w8"));
+        EXPECT_EQ(shown.shownMessage(), QStringLiteral("Kaavion tila ei ole saatavilla."));
+    });
 
     auto fail = std::make_shared<std::atomic<bool>>(false);
     auto valueless = std::make_shared<std::atomic<bool>>(false);

@@ -252,7 +252,8 @@ void GraphWithDataQueryView::render()
         l->addStretch();
         m_content = box;
     } else if (state == QStringLiteral("error")) {
-        m_content = message(m_controller ? m_controller->errorMessage() : kUnavailable, true);
+        m_content = message(
+            m_controller ? m_controller->errorMessage() : tx(l10n::graphStateUnavailable), true);
     } else if (state == QStringLiteral("empty")) {
         m_content = new GraphEmptyState(emptyText(), this);
     } else {

@@ -37,7 +37,6 @@ class GraphWithDataQueryView : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString kUnavailable = QStringLiteral("Graph state unavailable.");
     /// The empty state's text in the interface language.
     static QString emptyText();
 

@@ -37,6 +37,7 @@ inline constexpr LocalizedText graphNoDataToDisplay {"graphNoDataToDisplay",
     X(graphMenuResetZoom, u"Reset Zoom", u"Palauta zoomaus")                                       \
     X(graphMenuZoomLevel, u"Zoom: %1%", u"Zoomaus: %1 %")                                          \
     X(graphOptionsTooltip, u"Graph options", u"Kaavion asetukset")                                 \
+    X(graphStateUnavailable, u"Graph state unavailable.", u"Kaavion tila ei ole saatavilla.")      \
     /* end */
 
 VELMORA_GRAPH_MENU_TEXTS(VELMORA_TEXT_CONSTANT_)
