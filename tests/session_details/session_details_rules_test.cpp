@@ -415,6 +415,7 @@ TEST(ReadableNames, StoredIdentifiersReadAsNamesInBothLanguages)
         {"BIKE", "Cycling", "Pyöräily"}, {"Trail Running", "Trail running", "Polkujuoksu"},
         {"cross_country_skiing", "Cross-country skiing", "Hiihto"},
         {"e_biking", "E-biking", "Sähköpyöräily"}, {"generic", "Other sport", "Muu laji"},
+        {"Unknown", "Unknown", "Tuntematon"},
         // A sport without a name of its own reads as its words, the same in both languages.
         {"stand_up_paddleboarding", "Stand up paddleboarding", "Stand up paddleboarding"},
         {"trail run", "Trail run", "Trail run"}, {"", "", ""}};

@@ -54,6 +54,8 @@ const QHash<QString, const LocalizedText *> &knownSports()
         add({"soccer", "football"}, l10n::sportFootball);
         add({"basketball"}, l10n::sportBasketball);
         add({"generic", "other", "all"}, l10n::sportOther);
+        // A session whose source names no sport is stored as "Unknown".
+        add({"unknown"}, l10n::sourceUnknown);
         return m;
     }();
     return sports;
