@@ -657,8 +657,7 @@ TEST_F(IntervalsComposition, with_the_planning_switch_on_a_sync_exchanges_workou
     ASSERT_TRUE(plans->getSessionByIntegrationId("8", "intervals"));
     ASSERT_TRUE(waitUntil([&] {
         return toast()
-            == QLatin1String(
-                "Sync Complete / Successfully imported 1 activity from Intervals.icu");
+            == QLatin1String("Sync Complete / Successfully imported 1 activity from Intervals.icu");
     }));
 }
 

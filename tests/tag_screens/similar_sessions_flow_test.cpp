@@ -3,9 +3,9 @@
 #include "kit/ui_kit/dialog/modal_style.h"
 #include "kit/ui_kit/snackbar/toast_timer.h"
 #include "stores/training/data/training_session_repository.h"
+#include "support/in_each_language.h"
 #include "tag_screens_fixture.h"
 #include "training_queries/route_sessions_fixture.h"
-#include "support/in_each_language.h"
 #include "views/tags/similar_sessions_flow.h"
 
 #include <QLabel>
