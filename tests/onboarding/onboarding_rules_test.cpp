@@ -1,4 +1,5 @@
 #include "stores/settings/models/zone_lookup.h"
+#include "support/in_each_language.h"
 #include "views/onboarding/onboarding_geometry.h"
 #include "views/onboarding/onboarding_rules.h"
 
@@ -120,6 +121,17 @@ TEST(OnboardingRules, SignInStepErrorsAndTheProgressCount)
     };
     for (const auto &[text, message] : cases)
         EXPECT_EQ(mapOnboardingSignInError(text), message) << text.toStdString();
+    // In Finnish each reason is the catalogue's own.
+    test::inEachLanguage([&](bool finnish) {
+        if (!finnish)
+            return;
+        EXPECT_EQ(mapOnboardingSignInError("Invalid email"),
+            QStringLiteral("Virheellinen sähköposti tai salasana"));
+        EXPECT_EQ(mapOnboardingSignInError("Connection refused"),
+            QStringLiteral("Verkkovirhe. Tarkista internetyhteys."));
+        EXPECT_EQ(mapOnboardingSignInError("No session created after sign in"),
+            QStringLiteral("Tunnistautuminen epäonnistui. Yritä uudelleen."));
+    });
     EXPECT_EQ(onboardingProgressStep(0), 1);
     EXPECT_EQ(onboardingProgressStep(1), 1);
     EXPECT_EQ(onboardingProgressStep(6), 6);

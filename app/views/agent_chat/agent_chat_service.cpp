@@ -1,4 +1,5 @@
 #include "views/agent_chat/agent_chat_service.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/registry/service_registry.h"
@@ -274,9 +275,7 @@ void AgentChatService::approveAndDontAskAgain(
                     .arg(toolCallId, messageId));
     m_approvals->approveAndDontAskAgain(toolCallId);
     if (context)
-        showVelmoraSnackbar(context, QStringLiteral("Auto-approval Enabled"),
-            QStringLiteral("AI tool calls will now be approved automatically. You can change "
-                           "this in Settings."),
+        showVelmoraSnackbar(context, tx(l10n::achAutoApprovalTitle), tx(l10n::achAutoApprovalText),
             SnackbarType::info);
 }
 

@@ -1,4 +1,5 @@
 #include "views/agent_messages/markdown_widget_registry.h"
+#include "core/foundation/l10n/texts/assistant_chat_texts.h"
 
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -18,7 +19,7 @@ namespace {
 QWidget *registryWidgetError(const QString &id, const QString &text)
 {
     return makeErrorCard(
-        QColor(0xD3, 0x2F, 0x2F), glyph::circleAlert, QStringLiteral("Widget Error: ") + id, text);
+        QColor(0xD3, 0x2F, 0x2F), glyph::circleAlert, tx(l10n::achWidgetError).arg(id), text);
 }
 
 } // namespace

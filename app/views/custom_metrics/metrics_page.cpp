@@ -545,7 +545,7 @@ void MetricsPage::openAddToDashboard(const QString &graphId)
                       auto *button = new VelmoraOutlinedButton(name);
                       button->setObjectName(QStringLiteral("add_to_dashboard_choice"));
                       button->setOnPressed([self, c, graphId, name, close] {
-                          c->addToDashboard(name, graphId, QObject::tr("New graph"),
+                          c->addToDashboard(name, graphId, tx(l10n::metricsNewGraphTitle),
                               [self, close](const VoidResult &r) {
                                   if (!self)
                                       return;

@@ -1,4 +1,5 @@
 #include "views/custom_scripts/script_help_widget.h"
+#include "core/foundation/l10n/texts/script_editor_texts.h"
 
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
@@ -228,7 +229,7 @@ CustomCodeBlock::CustomCodeBlock(QString code, QWidget *parent)
     const QString copied = m_code;
     m_copy = new VelmoraIconButton(
         glyph::copy, [copied] { QApplication::clipboard()->setText(copied); },
-        QStringLiteral("Copy code"), 16, this);
+        tx(l10n::scriptHelpCopyCode), 16, this);
     m_copy->setObjectName(QStringLiteral("custom_code_block_copy"));
     row->addWidget(m_copy, 0, Qt::AlignTop);
 }

@@ -1,5 +1,8 @@
 #include "views/onboarding/onboarding_rules.h"
 
+#include "core/foundation/l10n/texts/onboarding_texts.h"
+#include "core/foundation/l10n/texts/sign_in_texts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -57,24 +60,24 @@ int onboardingProgressStep(int currentStep)
 
 QString mapOnboardingSignInError(const QString &errorText)
 {
-    static const std::vector<std::pair<const char *, const char *>> rows {
-        {"invalid email", "Invalid email or password"},
-        {"invalid_credentials", "Invalid email or password"},
-        {"email_not_confirmed", "Please verify your email address first"},
-        {"user_disabled", "This account has been disabled"},
-        {"weak_password", "Password is too weak. Use at least 6 characters"},
-        {"email_already_in_use", "An account with this email already exists"},
+    static const std::vector<std::pair<const char *, const LocalizedText *>> rows {
+        {"invalid email", &l10n::signInInvalidCredentials},
+        {"invalid_credentials", &l10n::signInInvalidCredentials},
+        {"email_not_confirmed", &l10n::signInVerifyEmail},
+        {"user_disabled", &l10n::onbAccountDisabled},
+        {"weak_password", &l10n::onbWeakPassword},
+        {"email_already_in_use", &l10n::onbEmailInUse},
         // The way to the service failed: a network error, whatever the operation was.
-        {"network", "Network error. Please check your internet connection."},
-        {"connection", "Network error. Please check your internet connection."},
-        {"timeout", "Network error. Please check your internet connection."},
-        {"timed out", "Network error. Please check your internet connection."},
+        {"network", &l10n::signInNetworkError},
+        {"connection", &l10n::signInNetworkError},
+        {"timeout", &l10n::signInNetworkError},
+        {"timed out", &l10n::signInNetworkError},
     };
     const QString text = errorText.toLower();
     for (const auto &[fragment, message] : rows)
         if (text.contains(QLatin1String(fragment)))
-            return QString::fromUtf8(message);
-    return QStringLiteral("Authentication failed. Please try again.");
+            return tx(*message);
+    return tx(l10n::onbAuthFailed);
 }
 
 TemplateIntegrations templateIntegrationsFor(const QSet<QString> &connected)

@@ -1,5 +1,6 @@
 #include "views/home_tiles/dashboard_widget/full_screen_dialog.h"
 
+#include "core/foundation/l10n/texts/common_texts.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
@@ -27,7 +28,7 @@ FullScreenDialog::FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpe
             if (m_onClose)
                 m_onClose();
         },
-        QStringLiteral("Close"), 18, this);
+        tx(l10n::commonClose), 18, this);
     close->setObjectName(QStringLiteral("fullScreenClose"));
     row->addWidget(close);
     column->addLayout(row);

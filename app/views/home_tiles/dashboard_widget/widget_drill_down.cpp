@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/l10n/texts/common_texts.h"
+#include "core/foundation/l10n/texts/sleep_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -52,7 +53,7 @@ DetailPresentation sleepDetailsPresentation(double windowWidthPx)
 
 QString sleepDetailsTitle(const Sleep &night)
 {
-    return QStringLiteral("Sleep ") + night.date.toString();
+    return tx(l10n::sleepDetailsTitlePrefix) + night.date.toString();
 }
 
 namespace {

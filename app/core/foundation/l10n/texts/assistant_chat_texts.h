@@ -274,6 +274,11 @@ namespace velmora::l10n {
         u"Liikaa pyyntöjä. Odota hetki ennen kuin yrität uudelleen.")                                      \
     X(achInvalidReply, u"Invalid response format from server.",                                            \
         u"Palvelimen vastaus oli väärässä muodossa.")                                                      \
+    X(achAutoApprovalTitle, u"Auto-approval Enabled", u"Automaattinen hyväksyntä käytössä")                \
+    X(achAutoApprovalText,                                                                                 \
+        u"AI tool calls will now be approved automatically. You can change this in Settings.",             \
+        u"Tekoälyn työkalukutsut hyväksytään nyt automaattisesti. Voit muuttaa tätä asetuksissa.")         \
+    X(achWidgetError, u"Widget Error: %1", u"Widgetin virhe: %1")                                          \
     /* end */
 
 VELMORA_TEXTS(assistantChatTexts, VELMORA_ASSISTANT_CHAT_TEXTS)

@@ -83,6 +83,7 @@ namespace velmora::l10n {
         u"Tallennetun näkymän päivitys epäonnistui")                                               \
     X(metricsViewUpdateFailed, u"Error updating saved view \"%1\": %2",                            \
         u"Näkymän \"%1\" päivitys epäonnistui: %2")                                                \
+    X(metricsNewGraphTitle, u"New graph", u"Uusi kaavio")                                          \
     /* end */
 
 VELMORA_TEXTS(metricsTexts, VELMORA_METRICS_TEXTS)

@@ -79,6 +79,16 @@ inline constexpr LocalizedText onbEmail {"onboardingEmail", u"Email", u"Sähköp
 inline constexpr LocalizedText onbPassword {"onboardingPassword", u"Password", u"Salasana"};
 inline constexpr LocalizedText onbEnterBoth {"onboardingEnterBoth",
     u"Please enter both email and password", u"Anna sekä sähköposti että salasana"};
+/// The sign-in step's reasons for a failed sign-in or sign-up.
+inline constexpr LocalizedText onbAccountDisabled {
+    "onboardingAccountDisabled", u"This account has been disabled", u"Tili on poistettu käytöstä"};
+inline constexpr LocalizedText onbWeakPassword {"onboardingWeakPassword",
+    u"Password is too weak. Use at least 6 characters",
+    u"Salasana on liian heikko. Käytä vähintään 6 merkkiä"};
+inline constexpr LocalizedText onbEmailInUse {"onboardingEmailInUse",
+    u"An account with this email already exists", u"Tällä sähköpostiosoitteella on jo tili"};
+inline constexpr LocalizedText onbAuthFailed {"onboardingAuthFailed",
+    u"Authentication failed. Please try again.", u"Tunnistautuminen epäonnistui. Yritä uudelleen."};
 inline constexpr LocalizedText onbCreateAccount {
     "onboardingCreateAccount", u"Create Account", u"Luo tili"};
 inline constexpr LocalizedText onbSignIn {"onboardingSignIn", u"Sign In", u"Kirjaudu sisään"};
@@ -233,6 +243,10 @@ inline constexpr const LocalizedText *onboardingTexts[] = {
     &onbEmail,
     &onbPassword,
     &onbEnterBoth,
+    &onbAccountDisabled,
+    &onbWeakPassword,
+    &onbEmailInUse,
+    &onbAuthFailed,
     &onbCreateAccount,
     &onbSignIn,
     &onbHaveAccountSignIn,

@@ -50,6 +50,7 @@ namespace velmora::l10n {
     X(sessionSearchClear, u"Clear selection", u"Tyhjennä valinta")                                 \
     X(sessionSearchSearching, u"Searching...", u"Haetaan...")                                      \
     X(sessionSearchNoResults, u"No training sessions found", u"Harjoituksia ei löytynyt")          \
+    X(scriptHelpCopyCode, u"Copy code", u"Kopioi koodi")                                           \
     /* end */
 
 VELMORA_TEXTS(scriptEditorTexts, VELMORA_SCRIPT_EDITOR_TEXTS)
