@@ -30,16 +30,6 @@ protected:
         AppCompositionTest::TearDown();
     }
 
-    void choose(const char *language)
-    {
-        auto locale = service<LocaleProvider>();
-        ASSERT_NE(locale, nullptr);
-        ASSERT_TRUE(locale->setLocaleCode(QString::fromLatin1(language)).isSuccess());
-        ASSERT_TRUE(waitUntil([&] {
-            return AppLocalizations::current().localeName() == QString::fromLatin1(language);
-        }));
-    }
-
     /// The labels of the session explorer's menu for its first row.
     QStringList sessionMenuLabels(SessionExplorerPageWithDrawer *explorer)
     {
@@ -105,7 +95,7 @@ TEST_F(ExplorerLanguage, the_explorers_speak_finnish_where_their_texts_have_a_fi
                                   QStringLiteral("Avaa tiedot"), QStringLiteral("Uni 2024-03-06")},
              Expected {"en", QStringLiteral("Find similar sessions"),
                  QStringLiteral("Open Details"), QStringLiteral("Sleep 2024-03-06")}}) {
-        choose(e.language);
+        chooseLanguage(e.language);
         const QStringList labels = sessionMenuLabels(explorer);
         EXPECT_TRUE(labels.contains(e.similar))
             << e.language << ": " << labels.join(u", ").toStdString();

@@ -816,17 +816,6 @@ protected:
         AppCompositionTest::TearDown();
     }
 
-    void choose(const char *language)
-    {
-        auto locale = service<LocaleProvider>();
-        ASSERT_NE(locale, nullptr);
-        ASSERT_TRUE(locale->setLocaleCode(QString::fromLatin1(language)).isSuccess());
-        ASSERT_TRUE(waitUntil([&] {
-            return AppLocalizations::current().localeName() == QString::fromLatin1(language);
-        }));
-        settle();
-    }
-
     /// Opens the stop and returns what the window and its open windows show.
     QList<Shown> visit(const Stop &stop)
     {
@@ -1560,7 +1549,7 @@ TEST_F(FinnishEverywhere, every_page_speaks_finnish_once_it_is_chosen_and_at_the
             englishWindow[stop.name].insert(s.text);
 
     // Chosen while the window is open: every page follows at once.
-    choose("fi");
+    chooseLanguage("fi");
     for (const Stop &stop : stops)
         expectFinnish(stop, visit(stop), englishWindow.value(stop.name), "after the switch");
 
@@ -1592,7 +1581,7 @@ TEST_F(FinnishEverywhere, the_signed_in_settings_and_the_account_deletion_speak_
     for (const Stop &stop : stops)
         for (const Shown &s : visit(stop))
             english[stop.name].insert(s.text);
-    choose("fi");
+    chooseLanguage("fi");
     for (const Stop &stop : stops)
         expectFinnish(stop, visit(stop), english.value(stop.name), "after the switch");
 }
@@ -1614,7 +1603,7 @@ TEST_F(FinnishEverywhere, an_open_phase_editor_follows_a_switch_of_language)
         englishTexts.insert(s.text);
     ASSERT_TRUE(englishTexts.contains(QStringLiteral("Warm Up")));
 
-    choose("fi");
+    chooseLanguage("fi");
     QList<Shown> shown;
     collectTexts(shown, window());
     expectFinnish(Stop {QStringLiteral("open phase editor"), page::planning}, shown, englishTexts,
@@ -1643,7 +1632,7 @@ TEST_F(FinnishEverywhere, every_step_of_the_first_run_wizard_speaks_finnish_once
         for (const Shown &s : stepShown(step))
             english[step].insert(s.text);
 
-    choose("fi");
+    chooseLanguage("fi");
     for (int step = 0; step < OnboardingController::totalSteps; ++step)
         expectFinnish(Stop {QStringLiteral("wizard step %1").arg(step), page::home},
             stepShown(step), english.value(step), "after the switch");

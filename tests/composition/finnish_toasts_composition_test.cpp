@@ -80,17 +80,6 @@ protected:
         AppCompositionTest::TearDown();
     }
 
-    void choose(const char *language)
-    {
-        auto locale = service<LocaleProvider>();
-        ASSERT_NE(locale, nullptr);
-        ASSERT_TRUE(locale->setLocaleCode(QString::fromLatin1(language)).isSuccess());
-        ASSERT_TRUE(waitUntil([&] {
-            return AppLocalizations::current().localeName() == QString::fromLatin1(language);
-        }));
-        settle();
-    }
-
     void storeIntervalsKey()
     {
         ASSERT_TRUE(keychain()
@@ -168,7 +157,7 @@ TEST_F(FinnishToasts, the_flows_toast_and_report_progress_in_the_catalogues_finn
     ASSERT_NE(startApp(), nullptr);
     backend().on(
         "GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123","name":"Test Athlete"})"));
-    choose("fi");
+    chooseLanguage("fi");
     const AppLocalizations &fi = finnish();
     auto intervals = service<IntervalsIntegrationInfoController>();
     ASSERT_NE(intervals, nullptr);
@@ -340,7 +329,7 @@ TEST_F(FinnishToasts, an_open_integration_page_follows_a_change_of_language)
         ASSERT_TRUE(waitUntil([&] { return shownPage(p.key) != nullptr; }));
         settle();
         for (const AppLocalizations *language : {&finnish(), &english()}) {
-            choose(language == &finnish() ? "fi" : "en");
+            chooseLanguage(language == &finnish() ? "fi" : "en");
             const AppLocalizations &texts = *language;
             // The composed texts, which no swap of whole texts reaches.
             EXPECT_TRUE(waitUntil([&] {
@@ -373,7 +362,7 @@ TEST_F(FinnishToasts, the_wizards_connect_and_disconnect_toast_in_finnish)
     ASSERT_NE(startApp({.completeOnboarding = false}), nullptr);
     backend().on(
         "GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123","name":"Test Athlete"})"));
-    choose("fi");
+    chooseLanguage("fi");
     const AppLocalizations &fi = finnish();
     auto *wizard = root()->findChild<OnboardingWizardScreen *>();
     ASSERT_NE(wizard, nullptr);

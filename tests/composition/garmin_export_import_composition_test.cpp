@@ -658,10 +658,7 @@ TEST_F(GarminExportImportComposition, the_dialog_in_its_states_at_both_widths_an
 TEST_F(GarminExportImportComposition, the_import_reports_its_progress_in_finnish)
 {
     ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
-    auto locale = service<LocaleProvider>();
-    ASSERT_NE(locale, nullptr);
-    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("fi")).isSuccess());
-    ASSERT_TRUE(waitUntil([] { return AppLocalizations::current().localeName() == "fi"; }));
+    chooseLanguage("fi");
     const AppLocalizations &fi = AppLocalizations::current();
     GarminIntegrationInfoController *c = controller();
     ASSERT_NE(c, nullptr);
@@ -693,7 +690,7 @@ TEST_F(GarminExportImportComposition, the_import_reports_its_progress_in_finnish
     EXPECT_TRUE(waitForToastContaining(fi(l10n::hiCompleteTitle)))
         << shownToasts().join(u"\n").toStdString();
     dismissDialog(content);
-    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
+    chooseLanguage("en");
 }
 
 } // namespace velmora::test

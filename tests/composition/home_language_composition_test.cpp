@@ -43,13 +43,6 @@ protected:
         return actions;
     }
 
-    void choose(const char *language)
-    {
-        auto locale = service<LocaleProvider>();
-        ASSERT_NE(locale, nullptr);
-        ASSERT_TRUE(locale->setLocaleCode(QString::fromLatin1(language)).isSuccess());
-    }
-
     /// The top bar shows the texts of that language, outside and inside edit mode.
     void expectTexts(HomePageTopActions *actions, const HomeTexts &texts)
     {
@@ -85,7 +78,7 @@ TEST_F(HomeLanguage, home_texts_follow_the_chosen_language_at_start_and_when_it_
     HomePageTopActions *actions = topActions();
     ASSERT_NE(actions, nullptr);
     // Changed while the home page is shown.
-    choose("fi");
+    chooseLanguage("fi");
     expectTexts(actions, kFinnish);
 
     // Chosen before the start: the home page is built in Finnish.
@@ -95,7 +88,7 @@ TEST_F(HomeLanguage, home_texts_follow_the_chosen_language_at_start_and_when_it_
     saveGrab(window(), QStringLiteral("home_language_fi"));
 
     // And back.
-    choose("en");
+    chooseLanguage("en");
     expectTexts(actions, kEnglish);
 }
 

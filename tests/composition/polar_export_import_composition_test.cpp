@@ -578,10 +578,7 @@ TEST_F(PolarExportImportComposition, a_run_that_finds_no_new_data_ends_the_dialo
 TEST_F(PolarExportImportComposition, the_import_reports_its_progress_in_finnish)
 {
     ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
-    auto locale = service<LocaleProvider>();
-    ASSERT_NE(locale, nullptr);
-    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("fi")).isSuccess());
-    ASSERT_TRUE(waitUntil([] { return AppLocalizations::current().localeName() == "fi"; }));
+    chooseLanguage("fi");
     const AppLocalizations &fi = AppLocalizations::current();
     auto c = service<PolarIntegrationInfoController>();
     ASSERT_NE(c, nullptr);
@@ -620,7 +617,7 @@ TEST_F(PolarExportImportComposition, the_import_reports_its_progress_in_finnish)
     EXPECT_TRUE(waitForToastContaining(fi(l10n::hiCompleteTitle)))
         << shownToasts().join(u"\n").toStdString();
     dismissDialog(content);
-    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
+    chooseLanguage("en");
 }
 
 } // namespace velmora::test::polar_export

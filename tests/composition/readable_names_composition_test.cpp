@@ -31,17 +31,6 @@ protected:
         AppCompositionTest::TearDown();
     }
 
-    void choose(const char *language)
-    {
-        auto locale = service<LocaleProvider>();
-        ASSERT_NE(locale, nullptr);
-        ASSERT_TRUE(locale->setLocaleCode(QString::fromLatin1(language)).isSuccess());
-        ASSERT_TRUE(waitUntil([&] {
-            return AppLocalizations::current().localeName() == QString::fromLatin1(language);
-        }));
-        settle();
-    }
-
     /// The sessions table once its rows are in.
     VelmoraDataTable *sessionsTable()
     {
@@ -156,7 +145,7 @@ TEST_F(ReadableNames, the_sessions_table_and_details_name_sports_and_sources_in_
             {QStringLiteral("Matka"), QStringLiteral("Kesto"), QStringLiteral("Tyyppi")}},
     };
     for (const Expected &e : languages) {
-        choose(e.language);
+        chooseLanguage(e.language);
         service<ThemeController>()->setDarkMode(e.dark);
         VelmoraDataTable *table = sessionsTable();
         ASSERT_NE(table, nullptr) << e.language;

@@ -1,5 +1,6 @@
 #include "support/app_composition_fixture.h"
 
+#include "core/foundation/l10n/app_localizations.h"
 #include "kit/ui_kit/slippy_map/map_tile_setting.h"
 
 #include "kit/ui_kit/chart_painter/chart_picture_view.h"
@@ -38,6 +39,7 @@
 #include "models/fit/fit_file.h"
 #include "models/fit/fit_file_builder.h"
 #include "models/fit/profile/messages/activity_messages.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "views/session_details/manual_import/manual_import_window.h"
 #include "views/session_details/view/training_session_details.h"
 
@@ -544,6 +546,16 @@ QString AppCompositionTest::settingsDirectory() const
 QString AppCompositionTest::homePath(const QString &relative) const
 {
     return relative.isEmpty() ? m_home.path() : m_home.filePath(relative);
+}
+
+void AppCompositionTest::chooseLanguage(const char *code)
+{
+    auto locale = service<LocaleProvider>();
+    ASSERT_NE(locale, nullptr);
+    const QString wanted = QString::fromLatin1(code);
+    ASSERT_TRUE(locale->setLocaleCode(wanted).isSuccess());
+    ASSERT_TRUE(waitUntil([&] { return AppLocalizations::current().localeName() == wanted; }));
+    settle();
 }
 
 void AppCompositionTest::settle()

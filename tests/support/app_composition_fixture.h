@@ -146,6 +146,9 @@ protected:
 
     /// Runs the event loop (and deferred deletes) a few turns.
     static void settle();
+    /// Chooses the interface's language ("en", "fi") as the settings' choice does, waits until
+    /// the catalogue is that language's and lets the window follow.
+    void chooseLanguage(const char *code);
     /// Waits until every shown chart under the widget shows the picture its worker paints.
     static bool waitForChartPictures(QWidget *widget, int timeoutMs = 20000);
     /// Grabs the widget to "<VELMORA_TEST_GRABS or /tmp/velmora-test-grabs>/<name>.png" (its
