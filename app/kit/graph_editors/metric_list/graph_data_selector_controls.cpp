@@ -5,7 +5,6 @@
 #include "kit/filter_editors/filter_input.h"
 #include "kit/filter_editors/filter_suggestion_list.h"
 #include "kit/filter_editors/velmora_filter_chip.h"
-#include "kit/graph_editors/editor_choice_texts.h"
 #include "kit/graph_editors/metric_list/graph_limit_editor.h"
 #include "kit/graph_editors/metric_list/graph_variable_list.h"
 #include "kit/query_pickers/datetime/widget_time_range_picker.h"
@@ -20,6 +19,7 @@
 #include "kit/ui_kit/form/settings_forms.h"
 #include "kit/ui_kit/icon/glyphs.h"
 #include "kit/ui_kit/input/velmora_text_fields.h"
+#include "models/widget_models/editor_choice_texts.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>

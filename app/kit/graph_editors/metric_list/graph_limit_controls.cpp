@@ -1,6 +1,6 @@
 #include "kit/graph_editors/metric_list/graph_limit_controls.h"
 #include "core/foundation/l10n/texts/graph_editor_texts.h"
-#include "kit/graph_editors/editor_choice_texts.h"
+#include "models/widget_models/editor_choice_texts.h"
 
 #include "kit/query_pickers/input/column_selector.h"
 #include "kit/ui_kit/button/velmora_buttons.h"

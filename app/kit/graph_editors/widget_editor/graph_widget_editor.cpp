@@ -1,6 +1,6 @@
 #include "kit/graph_editors/widget_editor/graph_widget_editor.h"
 #include "core/foundation/l10n/texts/graph_editor_texts.h"
-#include "kit/graph_editors/editor_choice_texts.h"
+#include "models/widget_models/editor_choice_texts.h"
 
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/registry/service_registry.h"
