@@ -9,6 +9,7 @@
 #include "kit/ui_kit/input/velmora_text_fields.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "models/script/interpreter.h"
+#include "support/in_each_language.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "views/custom_scripts/custom_script_text_field.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
@@ -632,6 +634,20 @@ TEST(ScriptHelp, examples_parse_hr_tss_runs_and_copy_takes_the_block)
     shown[2]->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), blocks[2]);
     EXPECT_TRUE(blocks[2].startsWith(QStringLiteral("Map<String, dynamic> hr_tss(")));
+
+    // The prose follows the language; the examples are the same code in both.
+    test::inEachLanguage([&](bool finnish) {
+        CustomVelmoraScriptHelpWidget inLanguage;
+        const auto prose
+            = inLanguage.findChild<QTextBrowser *>(QStringLiteral("script_help_prose"));
+        ASSERT_NE(prose, nullptr);
+        EXPECT_TRUE(
+            prose->toPlainText().startsWith(finnish ? QStringLiteral("Velmoran skriptiohje")
+                                                    : QStringLiteral("Velmora Scripting Help")))
+            << prose->toPlainText().left(40).toStdString();
+        ASSERT_EQ(inLanguage.codeBlocks().size(), 3);
+        EXPECT_EQ(inLanguage.codeBlocks()[2]->code(), blocks[2]);
+    });
 }
 
 class ScriptTestRuns : public TempDirTest

@@ -1,4 +1,6 @@
 #include "views/custom_scripts/script_help_widget.h"
+
+#include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/script_editor_texts.h"
 
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -18,7 +20,7 @@ namespace velmora {
 
 namespace {
 
-const char *kHelp = R"help(# Velmora Scripting Help
+const char *kHelpEn = R"help(# Velmora Scripting Help
 
 Velmora scripts allow you to perform custom calculations and data transformations. Scripts are written in a Dart-like syntax and operate on data maps.
 
@@ -128,11 +130,122 @@ Map<String, dynamic> hr_tss(Map<String, dynamic> session) {
 - **Data Keys**: the exact keys, such as `polar.training.distance` of a session and `oura.sleep.score` of a date, depend on the connected integrations and the data being processed.
 )help";
 
+/// The same help for a Finnish interface: the prose in Finnish, the examples as they are.
+const char *kHelpFi = R"help(# Velmoran skriptiohje
+
+Velmoran skripteillä teet omia laskelmia ja datan muunnoksia. Skriptit kirjoitetaan Dartin kaltaisella syntaksilla, ja ne käsittelevät datakarttoja.
+
+## Skriptin rakenne
+
+Skriptit ovat funktioita, jotka saavat yhden tai useamman kartan (tekstiavaimet, mitä tahansa arvoja), jossa on yhden yhteyden data, kuten harjoituksen tai päivän. Skriptin funktion nimen **on oltava sama** kuin käyttöliittymässä antamasi skriptin nimi.
+
+- **Harjoitusskriptit**: käsittelevät yhden harjoituksen dataa. Allekirjoitus on `dynamic scriptName(Map<String, dynamic> session, [Map<String, dynamic> preSelectedVariables = const {}])`; toinen parametri on valinnainen.
+
+```dart
+dynamic mySessionScript(Map<String, dynamic> session) {
+  // Pre-selected variables, when given, are read the same way:
+  // final dynamic myVar = preSelectedVariables['myVar'];
+  final dynamic distance = session['polar.training.distance'];
+  if (distance is num) {
+    return {'custom.my_custom_distance': distance * 1.1};
+  }
+  return null;
+}
+```
+
+- **Päiväskriptit**: käsittelevät päivittäin koottua dataa. Allekirjoitus on `dynamic scriptName(List<Map<String, dynamic>> dateData)`: yksi kartta päivää kohden, ja skripti palauttaa listan karttoja.
+
+```dart
+List<Map<String, dynamic>> myDateScript(List<Map<String, dynamic>> dateData) {
+  final List<Map<String, dynamic>> results = [];
+  for (final Map<String, dynamic> day in dateData) {
+    final dynamic score = day['oura.sleep.score'];
+    final Map<String, dynamic> result = Map<String, dynamic>.from(day);
+    if (score is num && score < 70) {
+      result['custom.my_estimate'] = 'Good Sleep';
+    } else {
+      result['custom.my_estimate'] = 'Bad Sleep';
+    }
+    results.add(result);
+  }
+  return results;
+}
+```
+
+## Käytettävissä oleva data
+
+Kartoissa `session`, `dateData` ja `sessionSample` on mittareita, joiden avaimet riippuvat datan lähteestä, esimerkiksi `polar.training.distance`, `garmin.activity.steps` tai `oura.sleep.hr_average`. Löydät avaimet tutkimalla dataa tai muuttujaehdotuksista.
+
+## Paluuarvot
+
+- Palauta `Map<String, dynamic>`: syötekartta lisätyin kentin tai uusi kartta.
+
+## Esimerkkiskriptejä
+
+Tässä muutama esimerkki lisää:
+
+### Esimerkki 1: oma rTSS (sykkeeseen perustuva harjoituskuormapiste)
+
+Tämä skripti laskee harjoituskuormapisteen sykealueista ja intensiteettikertoimesta alueittain skaalaten. Se näyttää keston muuntamisen ja aluekohtaisen laskennan.
+
+```dart
+Map<String, dynamic> hr_tss(Map<String, dynamic> session) {
+  /*
+   * TSS = (duration_hours × intensity_factor²) × 100
+   * intensity_factor = average_hr / threshold_hr
+   *
+   * 1. Duration counts linearly.
+   * 2. Intensity counts quadratically.
+   * 3. Individual fitness enters through the threshold heart rate.
+   */
+  final double durationSeconds = (session['garmin.training.duration'] ?? 0).toDouble();
+  final double averageHr = (session['garmin.training.hr_average'] ?? 0).toDouble();
+  const double thresholdHr = 155.0;
+  const double maxHr = 190.0;
+
+  final double durationHours = durationSeconds / 3600.0;
+  double intensityFactor = averageHr / thresholdHr;
+  if (intensityFactor <= 0.82) {
+    intensityFactor = intensityFactor * 0.64; // zone 1-2
+  } else if (intensityFactor <= 0.89) {
+    intensityFactor = intensityFactor * 0.76; // zone 3
+  } else if (intensityFactor <= 0.94) {
+    intensityFactor = intensityFactor * 0.84; // zone 4
+  } else {
+    intensityFactor = intensityFactor * 0.92; // zone 5+
+  }
+
+  final double intensityPercent = averageHr / maxHr * 100;
+  final double tss = durationHours * intensityFactor * intensityFactor * 100;
+  final double hrReserve = maxHr - averageHr;
+  final double tssPerHour = durationHours > 0 ? tss / durationHours : 0.0;
+
+  return {
+    'custom.hr_tss': tss,
+    'duration_hours': durationHours,
+    'average_hr': averageHr,
+    'custom.threshold_hr': thresholdHr,
+    'intensity_factor': intensityFactor,
+    'intensity_percent': intensityPercent,
+    'hr_reserve': hrReserve,
+    'custom.tss_per_hour': tssPerHour,
+  };
+}
+```
+
+## Tärkeää:
+
+- **Funktion nimi**: pääfunktion nimen on oltava sama kuin käyttöliittymässä annettu skriptin nimi.
+- **Virheiden käsittely**: tarkista tyhjät arvot ja oikeat tyypit ennen laskemista ja käsittele puuttuva data hallitusti.
+- **Suorituskyky**: skriptit suoritetaan jokaiselle datapisteelle. Pidä ne kevyinä ja vältä hyvin monimutkaisia tai pitkäkestoisia toimintoja.
+- **Data-avaimet**: tarkat avaimet, kuten harjoituksen `polar.training.distance` ja päivän `oura.sleep.score`, riippuvat yhdistetyistä integraatioista ja käsiteltävästä datasta.
+)help";
+
 /// Pieces of the help in order: prose (false) and fenced code (true).
 std::vector<std::pair<bool, QString>> helpPieces()
 {
     std::vector<std::pair<bool, QString>> pieces;
-    const QString text = QString::fromUtf8(kHelp);
+    const QString text = customScriptHelpMarkdown();
     static const QRegularExpression fence(
         QStringLiteral("```[a-z]*\\n(.*?)```\\n?"), QRegularExpression::DotMatchesEverythingOption);
     int at = 0;
@@ -191,7 +304,9 @@ private:
 
 QString customScriptHelpMarkdown()
 {
-    return QString::fromUtf8(kHelp);
+    return QString::fromUtf8(
+        AppLocalizations::current().language() == AppLocalizations::Language::fi ? kHelpFi
+                                                                                 : kHelpEn);
 }
 
 QStringList customScriptHelpCodeBlocks()

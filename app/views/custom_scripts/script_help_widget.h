@@ -25,7 +25,7 @@ private:
     VelmoraIconButton *m_copy = nullptr;
 };
 
-/// The scripting help's Markdown text.
+/// The scripting help's Markdown text, in the interface's language.
 QString customScriptHelpMarkdown();
 /// The text of each fenced block of the help, in order.
 QStringList customScriptHelpCodeBlocks();
