@@ -52,7 +52,8 @@ void BM_IntegrationPageWith100MetricLabels(benchmark::State &state)
     for (auto _ : state) {
         QWidget window;
         window.resize(1000, 900);
-        auto *page = new BaseIntegrationInfoPage(controller, {}, {}, config, &window);
+        auto *page = new BaseIntegrationInfoPage(
+            controller, {}, {}, [config] { return config; }, &window);
         page->resize(1000, 900);
         window.show();
         QApplication::processEvents();
