@@ -16,11 +16,20 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace velmora {
 
 namespace {
 
-const char *kHelpEn = R"help(# Velmora Scripting Help
+/// The help's prose, in English and in Finnish, between its examples.
+struct HelpText
+{
+    const char *en;
+    const char *fi;
+};
+const HelpText kProse[] = {
+    {R"help(# Velmora Scripting Help
 
 Velmora scripts allow you to perform custom calculations and data transformations. Scripts are written in a Dart-like syntax and operate on data maps.
 
@@ -30,37 +39,27 @@ Scripts are functions that take one or more maps (text keys, any values) holding
 
 - **Session Scripts**: Process individual training session data. The signature is `dynamic scriptName(Map<String, dynamic> session, [Map<String, dynamic> preSelectedVariables = const {}])`; the second parameter is optional.
 
-```dart
-dynamic mySessionScript(Map<String, dynamic> session) {
-  // Pre-selected variables, when given, are read the same way:
-  // final dynamic myVar = preSelectedVariables['myVar'];
-  final dynamic distance = session['polar.training.distance'];
-  if (distance is num) {
-    return {'custom.my_custom_distance': distance * 1.1};
-  }
-  return null;
-}
-```
+)help",
+        R"help(# Velmoran skriptiohje
 
+Velmoran skripteillä teet omia laskelmia ja datan muunnoksia. Skriptit kirjoitetaan Dartin kaltaisella syntaksilla, ja ne käsittelevät datakarttoja.
+
+## Skriptin rakenne
+
+Skriptit ovat funktioita, jotka saavat yhden tai useamman kartan (tekstiavaimet, mitä tahansa arvoja), jossa on yhden yhteyden data, kuten harjoituksen tai päivän. Skriptin funktion nimen **on oltava sama** kuin käyttöliittymässä antamasi skriptin nimi.
+
+- **Harjoitusskriptit**: käsittelevät yhden harjoituksen dataa. Allekirjoitus on `dynamic scriptName(Map<String, dynamic> session, [Map<String, dynamic> preSelectedVariables = const {}])`; toinen parametri on valinnainen.
+
+)help"},
+    {R"help(
 - **Date Scripts**: Process data aggregated by date. The signature is `dynamic scriptName(List<Map<String, dynamic>> dateData)`: one map per day, and the script returns a list of maps.
 
-```dart
-List<Map<String, dynamic>> myDateScript(List<Map<String, dynamic>> dateData) {
-  final List<Map<String, dynamic>> results = [];
-  for (final Map<String, dynamic> day in dateData) {
-    final dynamic score = day['oura.sleep.score'];
-    final Map<String, dynamic> result = Map<String, dynamic>.from(day);
-    if (score is num && score < 70) {
-      result['custom.my_estimate'] = 'Good Sleep';
-    } else {
-      result['custom.my_estimate'] = 'Bad Sleep';
-    }
-    results.add(result);
-  }
-  return results;
-}
-```
+)help",
+        R"help(
+- **Päiväskriptit**: käsittelevät päivittäin koottua dataa. Allekirjoitus on `dynamic scriptName(List<Map<String, dynamic>> dateData)`: yksi kartta päivää kohden, ja skripti palauttaa listan karttoja.
 
+)help"},
+    {R"help(
 ## Available Data
 
 The `session`, `dateData` or `sessionSample` maps hold metrics whose keys depend on the data source, for example `polar.training.distance`, `garmin.activity.steps` or `oura.sleep.hr_average`. Find the keys by inspecting the data or through the variable suggestions.
@@ -77,101 +76,8 @@ Here are a few more examples:
 
 This script computes a training stress score from heart-rate zones and the intensity factor, with zone scaling. It shows duration conversion and zone-based calculation.
 
-```dart
-Map<String, dynamic> hr_tss(Map<String, dynamic> session) {
-  /*
-   * TSS = (duration_hours × intensity_factor²) × 100
-   * intensity_factor = average_hr / threshold_hr
-   *
-   * 1. Duration counts linearly.
-   * 2. Intensity counts quadratically.
-   * 3. Individual fitness enters through the threshold heart rate.
-   */
-  final double durationSeconds = (session['garmin.training.duration'] ?? 0).toDouble();
-  final double averageHr = (session['garmin.training.hr_average'] ?? 0).toDouble();
-  const double thresholdHr = 155.0;
-  const double maxHr = 190.0;
-
-  final double durationHours = durationSeconds / 3600.0;
-  double intensityFactor = averageHr / thresholdHr;
-  if (intensityFactor <= 0.82) {
-    intensityFactor = intensityFactor * 0.64; // zone 1-2
-  } else if (intensityFactor <= 0.89) {
-    intensityFactor = intensityFactor * 0.76; // zone 3
-  } else if (intensityFactor <= 0.94) {
-    intensityFactor = intensityFactor * 0.84; // zone 4
-  } else {
-    intensityFactor = intensityFactor * 0.92; // zone 5+
-  }
-
-  final double intensityPercent = averageHr / maxHr * 100;
-  final double tss = durationHours * intensityFactor * intensityFactor * 100;
-  final double hrReserve = maxHr - averageHr;
-  final double tssPerHour = durationHours > 0 ? tss / durationHours : 0.0;
-
-  return {
-    'custom.hr_tss': tss,
-    'duration_hours': durationHours,
-    'average_hr': averageHr,
-    'custom.threshold_hr': thresholdHr,
-    'intensity_factor': intensityFactor,
-    'intensity_percent': intensityPercent,
-    'hr_reserve': hrReserve,
-    'custom.tss_per_hour': tssPerHour,
-  };
-}
-```
-
-## Important Notes:
-
-- **Function Name**: the main function's name must match the "Script Name" given in the UI.
-- **Error Handling**: check for null values and correct types before calculating, and handle missing data gracefully.
-- **Performance**: Scripts run for each data point. Keep them efficient. Avoid very complex or long-running operations.
-- **Data Keys**: the exact keys, such as `polar.training.distance` of a session and `oura.sleep.score` of a date, depend on the connected integrations and the data being processed.
-)help";
-
-/// The same help for a Finnish interface: the prose in Finnish, the examples as they are.
-const char *kHelpFi = R"help(# Velmoran skriptiohje
-
-Velmoran skripteillä teet omia laskelmia ja datan muunnoksia. Skriptit kirjoitetaan Dartin kaltaisella syntaksilla, ja ne käsittelevät datakarttoja.
-
-## Skriptin rakenne
-
-Skriptit ovat funktioita, jotka saavat yhden tai useamman kartan (tekstiavaimet, mitä tahansa arvoja), jossa on yhden yhteyden data, kuten harjoituksen tai päivän. Skriptin funktion nimen **on oltava sama** kuin käyttöliittymässä antamasi skriptin nimi.
-
-- **Harjoitusskriptit**: käsittelevät yhden harjoituksen dataa. Allekirjoitus on `dynamic scriptName(Map<String, dynamic> session, [Map<String, dynamic> preSelectedVariables = const {}])`; toinen parametri on valinnainen.
-
-```dart
-dynamic mySessionScript(Map<String, dynamic> session) {
-  // Pre-selected variables, when given, are read the same way:
-  // final dynamic myVar = preSelectedVariables['myVar'];
-  final dynamic distance = session['polar.training.distance'];
-  if (distance is num) {
-    return {'custom.my_custom_distance': distance * 1.1};
-  }
-  return null;
-}
-```
-
-- **Päiväskriptit**: käsittelevät päivittäin koottua dataa. Allekirjoitus on `dynamic scriptName(List<Map<String, dynamic>> dateData)`: yksi kartta päivää kohden, ja skripti palauttaa listan karttoja.
-
-```dart
-List<Map<String, dynamic>> myDateScript(List<Map<String, dynamic>> dateData) {
-  final List<Map<String, dynamic>> results = [];
-  for (final Map<String, dynamic> day in dateData) {
-    final dynamic score = day['oura.sleep.score'];
-    final Map<String, dynamic> result = Map<String, dynamic>.from(day);
-    if (score is num && score < 70) {
-      result['custom.my_estimate'] = 'Good Sleep';
-    } else {
-      result['custom.my_estimate'] = 'Bad Sleep';
-    }
-    results.add(result);
-  }
-  return results;
-}
-```
-
+)help",
+        R"help(
 ## Käytettävissä oleva data
 
 Kartoissa `session`, `dateData` ja `sessionSample` on mittareita, joiden avaimet riippuvat datan lähteestä, esimerkiksi `polar.training.distance`, `garmin.activity.steps` tai `oura.sleep.hr_average`. Löydät avaimet tutkimalla dataa tai muuttujaehdotuksista.
@@ -188,7 +94,57 @@ Tässä muutama esimerkki lisää:
 
 Tämä skripti laskee harjoituskuormapisteen sykealueista ja intensiteettikertoimesta alueittain skaalaten. Se näyttää keston muuntamisen ja aluekohtaisen laskennan.
 
-```dart
+)help"},
+    {R"help(
+## Important Notes:
+
+- **Function Name**: the main function's name must match the "Script Name" given in the UI.
+- **Error Handling**: check for null values and correct types before calculating, and handle missing data gracefully.
+- **Performance**: Scripts run for each data point. Keep them efficient. Avoid very complex or long-running operations.
+- **Data Keys**: the exact keys, such as `polar.training.distance` of a session and `oura.sleep.score` of a date, depend on the connected integrations and the data being processed.
+)help",
+        R"help(
+## Tärkeää:
+
+- **Funktion nimi**: pääfunktion nimen on oltava sama kuin käyttöliittymässä annettu skriptin nimi.
+- **Virheiden käsittely**: tarkista tyhjät arvot ja oikeat tyypit ennen laskemista ja käsittele puuttuva data hallitusti.
+- **Suorituskyky**: skriptit suoritetaan jokaiselle datapisteelle. Pidä ne kevyinä ja vältä hyvin monimutkaisia tai pitkäkestoisia toimintoja.
+- **Data-avaimet**: tarkat avaimet, kuten harjoituksen `polar.training.distance` ja päivän `oura.sleep.score`, riippuvat yhdistetyistä integraatioista ja käsiteltävästä datasta.
+)help"},
+};
+
+/// The examples, the same code in both languages.
+const char *kExamples[] = {
+    R"help(```dart
+dynamic mySessionScript(Map<String, dynamic> session) {
+  // Pre-selected variables, when given, are read the same way:
+  // final dynamic myVar = preSelectedVariables['myVar'];
+  final dynamic distance = session['polar.training.distance'];
+  if (distance is num) {
+    return {'custom.my_custom_distance': distance * 1.1};
+  }
+  return null;
+}
+```
+)help",
+    R"help(```dart
+List<Map<String, dynamic>> myDateScript(List<Map<String, dynamic>> dateData) {
+  final List<Map<String, dynamic>> results = [];
+  for (final Map<String, dynamic> day in dateData) {
+    final dynamic score = day['oura.sleep.score'];
+    final Map<String, dynamic> result = Map<String, dynamic>.from(day);
+    if (score is num && score < 70) {
+      result['custom.my_estimate'] = 'Good Sleep';
+    } else {
+      result['custom.my_estimate'] = 'Bad Sleep';
+    }
+    results.add(result);
+  }
+  return results;
+}
+```
+)help",
+    R"help(```dart
 Map<String, dynamic> hr_tss(Map<String, dynamic> session) {
   /*
    * TSS = (duration_hours × intensity_factor²) × 100
@@ -232,14 +188,8 @@ Map<String, dynamic> hr_tss(Map<String, dynamic> session) {
   };
 }
 ```
-
-## Tärkeää:
-
-- **Funktion nimi**: pääfunktion nimen on oltava sama kuin käyttöliittymässä annettu skriptin nimi.
-- **Virheiden käsittely**: tarkista tyhjät arvot ja oikeat tyypit ennen laskemista ja käsittele puuttuva data hallitusti.
-- **Suorituskyky**: skriptit suoritetaan jokaiselle datapisteelle. Pidä ne kevyinä ja vältä hyvin monimutkaisia tai pitkäkestoisia toimintoja.
-- **Data-avaimet**: tarkat avaimet, kuten harjoituksen `polar.training.distance` ja päivän `oura.sleep.score`, riippuvat yhdistetyistä integraatioista ja käsiteltävästä datasta.
-)help";
+)help",
+};
 
 /// Pieces of the help in order: prose (false) and fenced code (true).
 std::vector<std::pair<bool, QString>> helpPieces()
@@ -304,9 +254,14 @@ private:
 
 QString customScriptHelpMarkdown()
 {
-    return QString::fromUtf8(
-        AppLocalizations::current().language() == AppLocalizations::Language::fi ? kHelpFi
-                                                                                 : kHelpEn);
+    const bool finnish = AppLocalizations::current().language() == AppLocalizations::Language::fi;
+    QString text;
+    for (size_t i = 0; i < std::size(kProse); ++i) {
+        text += QString::fromUtf8(finnish ? kProse[i].fi : kProse[i].en);
+        if (i < std::size(kExamples))
+            text += QString::fromUtf8(kExamples[i]);
+    }
+    return text;
 }
 
 QStringList customScriptHelpCodeBlocks()
