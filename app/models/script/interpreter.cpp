@@ -37,7 +37,10 @@ struct ListObj : Obj
 {
     std::vector<V> items;
     const TypeNode *elementType = nullptr; // what a List<T> takes; null for List<dynamic>
+    // What a literal's elements make it, for its runtimeType alone: `[1]` is a List<int>.
+    const TypeNode *inferredType = nullptr;
     bool unmodifiable = false; // a constant
+    bool fixedLength = false; // List.filled without growable: true
     ListObj() : Obj(OK::List) { }
 };
 
@@ -59,6 +62,9 @@ struct Table
 struct MapObj : Obj
 {
     Table t;
+    // What a Set<E> (keyType) or a Map<K, V> takes; null for dynamic.
+    const TypeNode *keyType = nullptr;
+    const TypeNode *valueType = nullptr;
     bool unmodifiable = false; // a constant
     explicit MapObj(OK k = OK::Map) : Obj(k) { }
 };
@@ -137,6 +143,7 @@ struct ErrObj : Obj
     std::string type;
     V message;
     std::string text; // what toString gives, when not made from the message
+    bool textLeadsMessage = false; // toString gives `text` followed by the message's text
     ErrObj() : Obj(OK::Error) { }
 };
 struct TraceObj : Obj
@@ -748,6 +755,8 @@ MapObj *newMap(OK kind = OK::Map)
 
 // ---- Conversions and text
 
+std::string typeText(const TypeNode *t);
+
 std::string typeName(const V &v)
 {
     switch (v.t) {
@@ -765,12 +774,20 @@ std::string typeName(const V &v)
     switch (v.o->kind) {
     case OK::String:
         return "String";
-    case OK::List:
-        return "List<dynamic>";
-    case OK::Map:
-        return "_Map<dynamic, dynamic>";
-    case OK::Set:
-        return "_Set<dynamic>";
+    case OK::List: {
+        const ListObj *l = v.as<ListObj>();
+        const TypeNode *e = l->elementType ? l->elementType : l->inferredType;
+        return "List<" + (e ? typeText(e) : std::string("dynamic")) + ">";
+    }
+    case OK::Map: {
+        const MapObj *m = v.as<MapObj>();
+        return "_Map<" + (m->keyType ? typeText(m->keyType) : std::string("dynamic")) + ", "
+            + (m->valueType ? typeText(m->valueType) : std::string("dynamic")) + ">";
+    }
+    case OK::Set: {
+        const MapObj *m = v.as<MapObj>();
+        return "_Set<" + (m->keyType ? typeText(m->keyType) : std::string("dynamic")) + ">";
+    }
     case OK::Instance:
         return v.as<InstObj>()->cls->name;
     case OK::EnumValue:
@@ -1195,6 +1212,8 @@ std::u16string toText(const V &v)
         return v.as<BufObj>()->s;
     case OK::Error: {
         const ErrObj *e = v.as<ErrObj>();
+        if (e->textLeadsMessage)
+            return utf16(e->text) + toText(e->message);
         if (!e->text.empty())
             return utf16(e->text);
         const std::u16string m = e->message.isNull() ? u"" : toText(e->message);
@@ -1316,6 +1335,9 @@ bool equals(const V &a, const V &b)
                 && identicalValues(a.as<BoundObj>()->receiver, b.as<BoundObj>()->receiver));
     if (a.o->kind == OK::Duration && b.o->kind == OK::Duration)
         return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i;
+    if (a.o->kind == OK::Type && b.o->kind == OK::Type) // `1.runtimeType == int`
+        return a.as<TypeObj>()->cls == b.as<TypeObj>()->cls
+            && a.as<TypeObj>()->name == b.as<TypeObj>()->name;
     if (a.o->kind == OK::DateTime && b.o->kind == OK::DateTime)
         return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i
             && a.as<EntryObj>()->value.b == b.as<EntryObj>()->value.b;
@@ -1354,6 +1376,11 @@ uint64_t hashOf(const V &v)
     }
     if (v.o->kind == OK::Duration || v.o->kind == OK::DateTime)
         return mix(uint64_t(v.as<EntryObj>()->key.i));
+    if (v.o->kind == OK::Type) {
+        const TypeObj *t = v.as<TypeObj>();
+        return mix(
+            uint64_t(reinterpret_cast<uintptr_t>(t->cls)) ^ std::hash<std::string> {}(t->name));
+    }
     if (v.o->kind == OK::Closure && v.as<ClosureObj>()->tearOff) {
         const ClosureObj *c = v.as<ClosureObj>();
         return mix(uint64_t(reinterpret_cast<uintptr_t>(c->fn)) ^ hashOf(c->self));
@@ -1559,6 +1586,46 @@ V newList(std::vector<V> items)
 
 // ---- Types
 
+bool isNamed(const V &v, std::string_view n, const NamedType *t);
+
+// Whether a collection's own type argument `have` fits the asked `want`, as the language compares
+// reified type arguments: a List<int> is a List<num> but never a List<String>, empty or not.
+bool typeArgFits(const TypeNode *have, const TypeNode *want)
+{
+    if (!want || want->kind != NodeKind::NamedType)
+        return true;
+    const auto &w = want->as<NamedType>();
+    if (w.name == "dynamic" || w.name == "void" || (w.name == "Object" && (w.nullable || !have))
+        || (w.name.size() == 1 && !gRun->cs.classByName.count(w.name)))
+        return true;
+    if (!have || have->kind != NodeKind::NamedType)
+        return false;
+    const auto &h = have->as<NamedType>();
+    if (h.nullable && !w.nullable)
+        return false;
+    if (w.name == "Object")
+        return true;
+    if (h.name == w.name) {
+        if (w.arguments.empty() || h.arguments.size() != w.arguments.size())
+            return true;
+        for (uint32_t k = 0; k < w.arguments.size(); ++k)
+            if (!typeArgFits(h.arguments[k], w.arguments[k]))
+                return false;
+        return true;
+    }
+    if (w.name == "num")
+        return h.name == "int" || h.name == "double";
+    if (w.name == "Comparable")
+        return h.name == "int" || h.name == "double" || h.name == "num" || h.name == "String";
+    if (w.name == "Iterable")
+        return h.name == "List" || h.name == "Set";
+    if (w.name == "Exception" && h.name == "FormatException")
+        return true;
+    if (auto it = gRun->cs.classByName.find(h.name); it != gRun->cs.classByName.end())
+        return it->second->isSubclassOf(w.name);
+    return false;
+}
+
 bool isNamed(const V &v, std::string_view n, const NamedType *t)
 {
     if (n == "dynamic" || n == "Object" || n == "T" || n == "E" || n == "K")
@@ -1592,12 +1659,27 @@ bool isNamed(const V &v, std::string_view n, const NamedType *t)
         return v.is(OK::Duration);
     if (n == "DateTime")
         return v.is(OK::DateTime);
+    if (n == "Completer")
+        return v.is(OK::Completer);
+    if (n == "Random")
+        return v.is(OK::Random);
+    if (n == "JsonEncoder")
+        return v.is(OK::JsonEncoder);
+    if (n == "Type")
+        return v.is(OK::Type);
     if (n == "List" || n == "Iterable" || n == "Set") {
         const bool kindOk = n == "List" ? v.is(OK::List)
             : n == "Set"                ? v.is(OK::Set)
                                         : (v.is(OK::List) || v.is(OK::Set) || v.is(OK::Lazy));
         if (!kindOk)
             return false;
+        if (t && t->arguments.size() == 1) {
+            const TypeNode *own = v.is(OK::List) ? v.as<ListObj>()->elementType
+                : v.is(OK::Set)                  ? v.as<MapObj>()->keyType
+                                                 : nullptr;
+            if (own)
+                return typeArgFits(own, t->arguments[0]);
+        }
         if (t && t->arguments.size() == 1 && !v.is(OK::Lazy)) {
             bool all = true;
             iterate(v, [&](const V &e) {
@@ -1611,6 +1693,22 @@ bool isNamed(const V &v, std::string_view n, const NamedType *t)
     if (n == "Map") {
         if (!v.is(OK::Map))
             return false;
+        if (t && t->arguments.size() == 2) {
+            const MapObj *m = v.as<MapObj>();
+            if (m->keyType || m->valueType) {
+                auto fits
+                    = [](const TypeNode *own, const TypeNode *want, const MapObj *mo, bool keys) {
+                          if (own)
+                              return typeArgFits(own, want);
+                          for (const auto &e : mo->t.entries)
+                              if (e.alive && !isType(keys ? e.key : e.value, want))
+                                  return false;
+                          return true;
+                      };
+                return fits(m->keyType, t->arguments[0], m, true)
+                    && fits(m->valueType, t->arguments[1], m, false);
+            }
+        }
         if (t && t->arguments.size() == 2) {
             for (const auto &e : v.as<MapObj>()->t.entries) {
                 if (e.alive
@@ -1678,34 +1776,55 @@ bool isIntLiteral(const Node *n)
                 && n->as<Unary>().operand->kind == NodeKind::IntLiteral));
 }
 
-bool namesDouble(const TypeNode *t)
+bool namesDoubleType(const TypeNode *t)
 {
     return t && t->kind == NodeKind::NamedType && t->as<NamedType>().name == "double";
 }
 
-// The int literals of a list literal whose elements are doubles: [1, 2] as a List<double>.
-void intLiteralsToDoubles(V &list, const ListLiteral &l)
+NamedType builtinType(std::string_view name)
 {
-    auto &items = list.as<ListObj>()->items;
-    if (items.size() != l.elements.size())
-        return;
-    for (uint32_t k = 0; k < l.elements.size(); ++k)
-        if (items[k].t == VT::Int && isIntLiteral(l.elements[k]))
-            items[k] = V::real(double(items[k].i));
+    NamedType t;
+    t.kind = NodeKind::NamedType;
+    t.name = name;
+    return t;
 }
 
-// A list literal's element type, from its type argument or the declared type it is given to.
-const TypeNode *elementTypeOf(const TypeNode *t)
+// What an untyped list literal's elements make its element type: int, double, num, String or
+// bool when they all are one, Object for a mix of these; dynamic otherwise.
+const TypeNode *inferredElementType(const std::vector<V> &items)
 {
-    if (!t || t->kind != NodeKind::NamedType)
+    static const NamedType kInt = builtinType("int"), kDouble = builtinType("double"),
+                           kNum = builtinType("num"), kString = builtinType("String"),
+                           kBool = builtinType("bool"), kObject = builtinType("Object");
+    if (items.empty())
         return nullptr;
-    const auto &nt = t->as<NamedType>();
-    if (nt.arguments.size() != 1 || nt.arguments[0]->kind != NodeKind::NamedType)
-        return nullptr;
-    const auto &e = nt.arguments[0]->as<NamedType>();
-    if (e.name == "dynamic" || e.name == "Object" || e.name.size() == 1)
-        return nullptr;
-    return nt.arguments[0];
+    unsigned seen = 0;
+    for (const V &e : items) {
+        if (e.t == VT::Int)
+            seen |= 1;
+        else if (e.t == VT::Double)
+            seen |= 2;
+        else if (e.is(OK::String))
+            seen |= 4;
+        else if (e.t == VT::Bool)
+            seen |= 8;
+        else
+            return nullptr;
+    }
+    switch (seen) {
+    case 1:
+        return &kInt;
+    case 2:
+        return &kDouble;
+    case 3:
+        return &kNum;
+    case 4:
+        return &kString;
+    case 8:
+        return &kBool;
+    default:
+        return &kObject;
+    }
 }
 
 // A typed list refuses an element its type does not take.
@@ -1716,7 +1835,90 @@ void checkElement(const V &list, const V &e)
         typeError(e, typeText(t));
 }
 
-// An int written in a double's place is a double, as the language reads literals.
+// A type argument that limits what a collection takes: null for dynamic, Object and type
+// parameters, which take anything.
+const TypeNode *concreteArgument(const TypeNode *t)
+{
+    if (!t || t->kind != NodeKind::NamedType)
+        return nullptr;
+    const auto &e = t->as<NamedType>();
+    if (e.name == "dynamic" || e.name == "Object" || e.name == "void"
+        || (e.name.size() == 1 && !gRun->cs.classByName.count(e.name)))
+        return nullptr;
+    return t;
+}
+
+// Elements that stand one for one in the collection they make: no spread, `if` or `for`.
+bool plainElements(const NodeList<Node> &elements)
+{
+    for (const Node *e : elements)
+        if (e->kind == NodeKind::Spread || e->kind == NodeKind::IfElement
+            || e->kind == NodeKind::ForElement)
+            return false;
+    return true;
+}
+
+// What the type a literal is written for makes of it, as the language reads a literal in its
+// context: an int literal in a double's place is a double, `{}` in a Set's place is a set, and an
+// untyped collection literal takes the type arguments of its place, down through nested literals.
+void applyContext(V &v, const Node *source, const TypeNode *t)
+{
+    if (!source || !t || t->kind != NodeKind::NamedType)
+        return;
+    const auto &nt = t->as<NamedType>();
+    if (v.t == VT::Int) {
+        if (nt.name == "double" && isIntLiteral(source))
+            v = V::real(double(v.i));
+        return;
+    }
+    if (v.t != VT::Obj)
+        return;
+    if (source->kind == NodeKind::ListLiteral && v.is(OK::List)) {
+        const auto &l = source->as<ListLiteral>();
+        if (!l.typeArguments.empty() || nt.arguments.size() != 1
+            || (nt.name != "List" && nt.name != "Iterable"))
+            return;
+        ListObj *lo = v.as<ListObj>();
+        if (lo->unmodifiable)
+            return;
+        lo->elementType = concreteArgument(nt.arguments[0]);
+        if (plainElements(l.elements) && lo->items.size() == l.elements.size())
+            for (uint32_t k = 0; k < l.elements.size(); ++k)
+                applyContext(lo->items[k], l.elements[k], nt.arguments[0]);
+        return;
+    }
+    if (source->kind != NodeKind::SetOrMapLiteral || !(v.is(OK::Map) || v.is(OK::Set)))
+        return;
+    const auto &l = source->as<SetOrMapLiteral>();
+    MapObj *m = v.as<MapObj>();
+    if (!l.typeArguments.empty() || m->unmodifiable)
+        return;
+    const bool setPlace = nt.name == "Set" || nt.name == "Iterable";
+    if (setPlace && m->kind == OK::Map && l.elements.empty() && m->t.live == 0)
+        m->kind = OK::Set;
+    auto &entries = m->t.entries;
+    const bool oneForOne = plainElements(l.elements) && entries.size() == l.elements.size()
+        && m->t.live == entries.size();
+    if (m->kind == OK::Set && setPlace && nt.arguments.size() == 1) {
+        m->keyType = concreteArgument(nt.arguments[0]);
+        if (oneForOne)
+            for (uint32_t k = 0; k < l.elements.size(); ++k)
+                applyContext(entries[k].key, l.elements[k], nt.arguments[0]);
+    } else if (m->kind == OK::Map && nt.name == "Map" && nt.arguments.size() == 2) {
+        m->keyType = concreteArgument(nt.arguments[0]);
+        m->valueType = concreteArgument(nt.arguments[1]);
+        if (oneForOne)
+            for (uint32_t k = 0; k < l.elements.size(); ++k) {
+                if (l.elements[k]->kind != NodeKind::MapEntry)
+                    continue;
+                const auto &me = l.elements[k]->as<MapEntry>();
+                applyContext(entries[k].key, me.key, nt.arguments[0]);
+                applyContext(entries[k].value, me.value, nt.arguments[1]);
+            }
+    }
+}
+
+// A value entering a typed place: the literal read in its context, then checked.
 void checkEntry(V &v, const TypeNode *t, const Node *source)
 {
     if (!t)
@@ -1727,21 +1929,21 @@ void checkEntry(V &v, const TypeNode *t, const Node *source)
         if (n == (v.t == VT::Int ? "int" : "double") || n == "num")
             return;
     }
-    if (source && source->kind == NodeKind::ListLiteral && v.is(OK::List)
-        && source->as<ListLiteral>().typeArguments.empty() && !v.as<ListObj>()->unmodifiable
-        && t->kind == NodeKind::NamedType && t->as<NamedType>().name == "List")
-        v.as<ListObj>()->elementType = elementTypeOf(t);
-    if (source && source->kind == NodeKind::ListLiteral && v.is(OK::List)
-        && t->kind == NodeKind::NamedType && t->as<NamedType>().arguments.size() == 1
-        && namesDouble(t->as<NamedType>().arguments[0]))
-        intLiteralsToDoubles(v, source->as<ListLiteral>());
-    if (v.t == VT::Int && t->kind == NodeKind::NamedType && t->as<NamedType>().name == "double"
-        && isIntLiteral(source)) {
-        v = V::real(double(v.i));
-        return;
-    }
+    applyContext(v, source, t);
     if (!isType(v, t))
         typeError(v, typeText(t));
+}
+
+// A typed set or map refuses a key or value its types do not take.
+void checkKey(const MapObj *m, const V &key)
+{
+    if (m->keyType && !isType(key, m->keyType))
+        typeError(key, typeText(m->keyType));
+}
+void checkValue(const MapObj *m, const V &value)
+{
+    if (m->valueType && !isType(value, m->valueType))
+        typeError(value, typeText(m->valueType));
 }
 
 // ---- Numbers
@@ -2302,11 +2504,18 @@ V evalString(const StringLiteral &s, Frame &f)
     return str(std::move(out));
 }
 
-void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bool isMap);
+// What a collection literal's elements go into: a list or set, a map, or a `{...}` whose first
+// element decides.
+enum class Into : uint8_t { Iterable, Map, Either };
+// An element's key (or element) and value, with the nodes they were written as: null for what
+// a spread gives.
+using Collected = std::function<void(V, V *, const Node *, const Node *)>;
 
-void collectFor(const ForElement &fe, Frame &f, const std::function<void(V, V *)> &add, bool isMap);
+void collect(const Node *e, Frame &f, const Collected &add, Into into);
 
-void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bool isMap)
+void collectFor(const ForElement &fe, Frame &f, const Collected &add, Into into);
+
+void collect(const Node *e, Frame &f, const Collected &add, Into into)
 {
     switch (e->kind) {
     case NodeKind::Spread: {
@@ -2314,6 +2523,11 @@ void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bo
         V src = eval(sp.expression, f);
         if (src.isNull() && sp.nullAware)
             return;
+        // A map spread where elements go, or elements where entries go: the language's cast.
+        if (into == Into::Iterable && src.is(OK::Map))
+            typeError(src, "Iterable<dynamic>");
+        if (into == Into::Map && !src.is(OK::Map))
+            typeError(src, "Map<dynamic, dynamic>");
         if (src.is(OK::Map)) {
             // By index, with the entry copied: a key's hashCode may change the map.
             const Table &t = src.as<MapObj>()->t;
@@ -2322,12 +2536,12 @@ void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bo
                     continue;
                 V key = t.entries[k].key;
                 V val = t.entries[k].value;
-                add(std::move(key), &val);
+                add(std::move(key), &val, nullptr, nullptr);
             }
             return;
         }
         iterate(src, [&](const V &x) {
-            add(x, nullptr);
+            add(x, nullptr, nullptr, nullptr);
             return true;
         });
         return;
@@ -2335,22 +2549,23 @@ void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bo
     case NodeKind::IfElement: {
         const auto &ie = e->as<IfElement>();
         if (truthy(eval(ie.condition, f)))
-            collect(ie.then, f, add, isMap);
+            collect(ie.then, f, add, into);
         else if (ie.otherwise)
-            collect(ie.otherwise, f, add, isMap);
+            collect(ie.otherwise, f, add, into);
         return;
     }
     case NodeKind::ForElement:
-        collectFor(e->as<ForElement>(), f, add, isMap);
+        collectFor(e->as<ForElement>(), f, add, into);
         return;
     case NodeKind::MapEntry: {
-        V k = eval(e->as<MapEntry>().key, f);
-        V v = eval(e->as<MapEntry>().value, f);
-        add(std::move(k), &v);
+        const auto &me = e->as<MapEntry>();
+        V k = eval(me.key, f);
+        V v = eval(me.value, f);
+        add(std::move(k), &v, me.key, me.value);
         return;
     }
     default:
-        add(eval(e, f), nullptr);
+        add(eval(e, f), nullptr, e, nullptr);
     }
 }
 
@@ -2511,10 +2726,10 @@ template<typename Body> void runFor(const ForParts &p, Frame &f, Body &&body)
     }
 }
 
-void collectFor(const ForElement &fe, Frame &f, const std::function<void(V, V *)> &add, bool isMap)
+void collectFor(const ForElement &fe, Frame &f, const Collected &add, Into into)
 {
     runFor(fe.parts, f, [&]() {
-        collect(fe.body, f, add, isMap);
+        collect(fe.body, f, add, into);
         return true;
     });
 }
@@ -2572,9 +2787,12 @@ void setIndex(const V &target, const V &key, V value)
         return;
     }
     if (target.is(OK::Map)) {
-        if (target.as<MapObj>()->unmodifiable)
+        MapObj *m = target.as<MapObj>();
+        if (m->unmodifiable)
             raise("UnsupportedError", "Cannot modify unmodifiable map");
-        mapPut(target.as<MapObj>(), key, std::move(value));
+        checkKey(m, key);
+        checkValue(m, value);
+        mapPut(m, key, std::move(value));
         return;
     }
     if (target.is(OK::Instance)) {
@@ -2977,27 +3195,27 @@ V eval(const Node *n, Frame &f)
                 || e->kind == NodeKind::ForElement)
                 collect(
                     e, f,
-                    [&](V v, V *) {
+                    [&](V v, V *, const Node *, const Node *) {
                         roomFor(items, 1, scratch);
                         items.push_back(std::move(v));
                     },
-                    false);
+                    Into::Iterable);
             else
                 items.push_back(eval(e, f));
         }
         V list = newList(std::move(items));
+        ListObj *lo = list.as<ListObj>();
         if (l.typeArguments.size() == 1) {
-            if (namesDouble(l.typeArguments[0]))
-                intLiteralsToDoubles(list, l);
-            if (l.typeArguments[0]->kind == NodeKind::NamedType) {
-                const std::string_view en = l.typeArguments[0]->as<NamedType>().name;
-                if (en != "dynamic" && en != "Object" && en.size() > 1) {
-                    ListObj *lo = list.as<ListObj>();
-                    lo->elementType = l.typeArguments[0];
-                    for (const V &e : lo->items)
-                        checkElement(list, e);
-                }
+            if (plainElements(l.elements) && lo->items.size() == l.elements.size())
+                for (uint32_t k = 0; k < l.elements.size(); ++k)
+                    applyContext(lo->items[k], l.elements[k], l.typeArguments[0]);
+            if (const TypeNode *et = concreteArgument(l.typeArguments[0])) {
+                lo->elementType = et;
+                for (const V &e : lo->items)
+                    checkElement(list, e);
             }
+        } else {
+            lo->inferredType = inferredElementType(lo->items);
         }
         return isConst ? canonical(std::move(list)) : list;
     }
@@ -3020,17 +3238,33 @@ V eval(const Node *n, Frame &f)
             isMap = true;
         MapObj *m = newMap(isMap ? OK::Map : OK::Set);
         V result = V::object(m);
+        const TypeNode *keyArg = l.typeArguments.empty() ? nullptr : l.typeArguments[0];
+        const TypeNode *valueArg = l.typeArguments.size() == 2 ? l.typeArguments[1] : nullptr;
+        m->keyType = concreteArgument(keyArg);
+        m->valueType = concreteArgument(valueArg);
         for (const Node *e : l.elements)
             collect(
                 e, f,
-                [&](V k, V *v) {
+                [&](V k, V *v, const Node *kn, const Node *vn) {
                     if (undecided) {
                         m->kind = v ? OK::Map : OK::Set;
                         undecided = false;
+                    } else if ((m->kind == OK::Map) != (v != nullptr)) {
+                        typeError(k,
+                            m->kind == OK::Map ? "MapEntry<dynamic, dynamic>"
+                                               : "Iterable<dynamic>");
+                    }
+                    applyContext(k, kn, keyArg);
+                    checkKey(m, k);
+                    if (v) {
+                        applyContext(*v, vn, valueArg);
+                        checkValue(m, *v);
                     }
                     mapPut(m, k, v ? *v : V());
                 },
-                isMap);
+                undecided   ? Into::Either
+                    : isMap ? Into::Map
+                            : Into::Iterable);
         return isConst ? canonical(std::move(result)) : result;
     }
     case NodeKind::Unary:
@@ -3245,6 +3479,43 @@ void evalArgs(const NodeList<Node> &args, Frame &f, Args &a)
     }
 }
 
+// A collection made by a named constructor of a generic library class, `List<double>.filled(2,
+// 0)`: it takes the written type arguments, and an int literal filling a List<double> is a double.
+void typeMade(V &made, const NodeList<TypeNode> &arguments, std::string_view name, const Call &c)
+{
+    if (made.is(OK::List) && arguments.size() == 1) {
+        ListObj *lo = made.as<ListObj>();
+        if (name == "filled" && namesDoubleType(arguments[0])) {
+            const Node *fill = nullptr;
+            uint32_t seen = 0;
+            for (const Node *arg : c.arguments)
+                if (arg->kind != NodeKind::NamedArgument && seen++ == 1)
+                    fill = arg;
+            for (V &e : lo->items)
+                if (e.t == VT::Int && isIntLiteral(fill))
+                    e = V::real(double(e.i));
+        }
+        lo->elementType = concreteArgument(arguments[0]);
+        for (const V &e : lo->items)
+            checkElement(made, e);
+    } else if (made.is(OK::Set) && arguments.size() == 1) {
+        MapObj *m = made.as<MapObj>();
+        m->keyType = concreteArgument(arguments[0]);
+        for (const auto &e : m->t.entries)
+            if (e.alive)
+                checkKey(m, e.key);
+    } else if (made.is(OK::Map) && arguments.size() == 2) {
+        MapObj *m = made.as<MapObj>();
+        m->keyType = concreteArgument(arguments[0]);
+        m->valueType = concreteArgument(arguments[1]);
+        for (const auto &e : m->t.entries)
+            if (e.alive) {
+                checkKey(m, e.key);
+                checkValue(m, e.value);
+            }
+    }
+}
+
 V evalArgsAndCall(const Call &c, Frame &f, bool *shorted)
 {
     const Node *callee = c.callee;
@@ -3312,6 +3583,11 @@ V evalArgsAndCall(const Call &c, Frame &f, bool *shorted)
         Args a;
         evalArgs(c.arguments, f, a);
         f.pos = pa.pos;
+        if (pa.target->kind == NodeKind::GenericName && recv.is(OK::Type)) {
+            V made = callMember(recv, pa.name, a);
+            typeMade(made, pa.target->as<GenericName>().arguments, pa.name, c);
+            return made;
+        }
         return callMember(recv, pa.name, a);
     }
     V fn = eval(callee, f);
@@ -3411,6 +3687,8 @@ void returned(Frame &f, const Node *e)
     const FunctionNode &fn = *f.fn->node;
     if (f.returned.t == VT::Int && isIntLiteral(e) && declaresDouble(fn.returnType))
         f.returned = V::real(double(f.returned.i));
+    else if (!fn.isAsync && fn.returnType)
+        applyContext(f.returned, e, fn.returnType);
     if (fn.isAsync && f.returned.is(OK::Future)) {
         f.pos = e->pos;
         f.returned = awaitValue(f.returned);
@@ -3877,9 +4155,11 @@ Flow execHere(const Node *n, Frame &f)
             e->type = "AssertionError";
             e->message = m;
             const SourcePos at = a.condition->pos;
+            // The message's own text is made when the error is read, not when it is thrown.
             e->text = "'" + gRun->cs.program->fileName(at.file) + "': Failed assertion: line "
                 + std::to_string(at.line) + " pos " + std::to_string(at.column) + ": "
-                + (m.isNull() ? std::string("is not true.") : utf8(toText(m)));
+                + (m.isNull() ? std::string("is not true.") : std::string());
+            e->textLeadsMessage = !m.isNull();
             throwValue(std::move(err), a.pos);
         }
         return Flow::Normal;

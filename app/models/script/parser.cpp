@@ -237,6 +237,7 @@ private:
     size_t p_ = 0;
     int splitGt_ = 0; // '>' still to be read from a >> or >>> token
     int depth_ = 0;
+    bool negatedLiteral_ = false; // parsing the operand of a unary minus
     uint32_t nextId_ = 0;
     std::vector<const Node *> scratch_;
 
@@ -1864,7 +1865,10 @@ private:
             u->op = peek();
             mark(p_, Role::Prefix);
             advance();
+            // The one decimal literal past the largest int: the smallest int, negated.
+            negatedLiteral_ = u->op == Tok::Minus && peek() == Tok::Number;
             u->operand = parseUnary();
+            negatedLiteral_ = false;
             if ((u->op == Tok::PlusPlus || u->op == Tok::MinusMinus) && !isAssignable(u->operand))
                 failAt(start, "This cannot be assigned to");
             return u;
@@ -2071,11 +2075,13 @@ private:
             return d;
         }
         auto *n = make<IntLiteral>(NodeKind::IntLiteral, t);
+        const bool negated = std::exchange(negatedLiteral_, false);
         uint64_t v = 0;
         const auto r = hex ? std::from_chars(s.data() + 2, s.data() + s.size(), v, 16)
                            : std::from_chars(s.data(), s.data() + s.size(), v, 10);
         // Hex literals may spell any 64-bit pattern; decimal ones stop at the largest int.
-        if (r.ec != std::errc() || (!hex && v > uint64_t(INT64_MAX)))
+        if (r.ec != std::errc()
+            || (!hex && v > uint64_t(INT64_MAX) && !(negated && v == uint64_t(INT64_MAX) + 1)))
             failAt(t, "Integer literal is too large");
         n->value = int64_t(v);
         return n;
@@ -2325,9 +2331,13 @@ private:
                 }
                 if (t.type == Tok::InterpIdent) {
                     addText(t.offset, tok(first));
-                    auto *id = make<Identifier>(NodeKind::Identifier, t);
-                    id->name = textOf(t).substr(1);
-                    push(id);
+                    if (textOf(t).substr(1) == "this") {
+                        push(make<Node>(NodeKind::This, t)); // '$this' as '${this}'
+                    } else {
+                        auto *id = make<Identifier>(NodeKind::Identifier, t);
+                        id->name = textOf(t).substr(1);
+                        push(id);
+                    }
                     cursor = t.offset + t.length;
                     advance();
                     continue;

@@ -194,6 +194,256 @@ Accessor &accessorFor(std::vector<Accessor> &all,
 }
 
 // Members a builtin type has as statics; anything else read from it does not compile.
+// The named parameters of the library's constructors and functions that have any; the others
+// listed take none. A call that names another is refused before the run.
+struct BuiltinNamed
+{
+    std::string_view type, member;
+    std::vector<std::string_view> named;
+};
+const BuiltinNamed kBuiltinNamed[] = {
+    {"Duration", "", {"days", "hours", "minutes", "seconds", "milliseconds", "microseconds"}},
+    {"DateTime", "", {}},
+    {"DateTime", "utc", {}},
+    {"DateTime", "now", {}},
+    {"DateTime", "parse", {}},
+    {"DateTime", "tryParse", {}},
+    {"DateTime", "fromMillisecondsSinceEpoch", {"isUtc"}},
+    {"DateTime", "fromMicrosecondsSinceEpoch", {"isUtc"}},
+    {"List", "", {}},
+    {"List", "filled", {"growable"}},
+    {"List", "generate", {"growable"}},
+    {"List", "from", {"growable"}},
+    {"List", "of", {"growable"}},
+    {"List", "empty", {"growable"}},
+    {"List", "unmodifiable", {}},
+    {"Map", "", {}},
+    {"Map", "from", {}},
+    {"Map", "of", {}},
+    {"Map", "unmodifiable", {}},
+    {"Map", "fromEntries", {}},
+    {"Map", "identity", {}},
+    {"Set", "", {}},
+    {"Set", "from", {}},
+    {"Set", "of", {}},
+    {"int", "parse", {"radix"}},
+    {"int", "tryParse", {"radix"}},
+    {"double", "parse", {}},
+    {"double", "tryParse", {}},
+    {"num", "parse", {}},
+    {"num", "tryParse", {}},
+    {"String", "fromCharCode", {}},
+    {"String", "fromCharCodes", {}},
+    {"Future", "delayed", {}},
+    {"Future", "value", {}},
+    {"Future", "error", {}},
+    {"Completer", "", {}},
+    {"Random", "", {}},
+    {"StringBuffer", "", {}},
+    {"MapEntry", "", {}},
+    {"print", "", {}},
+    {"identical", "", {}},
+};
+
+// ---- Reaching the end of a body
+
+// Whether a `break` in `s` leaves the statement that holds it: an unlabelled one when it is not
+// inside a nested loop or switch, or one naming `label`.
+bool breaksOut(const Node *s, std::string_view label, bool unlabelled)
+{
+    if (!s)
+        return false;
+    switch (s->kind) {
+    case NodeKind::Break: {
+        const std::string_view l = s->as<Break>().label;
+        return l.empty() ? unlabelled : l == label;
+    }
+    case NodeKind::Block:
+        for (const Node *st : s->as<Block>().statements)
+            if (breaksOut(st, label, unlabelled))
+                return true;
+        return false;
+    case NodeKind::If:
+        return breaksOut(s->as<If>().then, label, unlabelled)
+            || breaksOut(s->as<If>().otherwise, label, unlabelled);
+    case NodeKind::For:
+        return breaksOut(s->as<For>().body, label, false);
+    case NodeKind::While:
+        return breaksOut(s->as<While>().body, label, false);
+    case NodeKind::DoWhile:
+        return breaksOut(s->as<DoWhile>().body, label, false);
+    case NodeKind::Switch:
+        for (const SwitchCase *c : s->as<Switch>().cases)
+            for (const Node *st : c->statements)
+                if (breaksOut(st, label, false))
+                    return true;
+        return false;
+    case NodeKind::Try: {
+        const auto &t = s->as<Try>();
+        if (breaksOut(t.body, label, unlabelled) || breaksOut(t.finallyBlock, label, unlabelled))
+            return true;
+        for (const CatchClause *c : t.catches)
+            if (breaksOut(c->body, label, unlabelled))
+                return true;
+        return false;
+    }
+    case NodeKind::Labeled:
+        return breaksOut(s->as<Labeled>().statement, label, unlabelled);
+    default:
+        return false;
+    }
+}
+
+bool continuesIn(const Node *s)
+{
+    if (!s)
+        return false;
+    switch (s->kind) {
+    case NodeKind::Continue:
+        return true;
+    case NodeKind::Block:
+        for (const Node *st : s->as<Block>().statements)
+            if (continuesIn(st))
+                return true;
+        return false;
+    case NodeKind::If:
+        return continuesIn(s->as<If>().then) || continuesIn(s->as<If>().otherwise);
+    case NodeKind::Try: {
+        const auto &t = s->as<Try>();
+        if (continuesIn(t.body) || continuesIn(t.finallyBlock))
+            return true;
+        for (const CatchClause *c : t.catches)
+            if (continuesIn(c->body))
+                return true;
+        return false;
+    }
+    case NodeKind::Labeled:
+        return continuesIn(s->as<Labeled>().statement);
+    default:
+        return false; // a nested loop's continue stays in it
+    }
+}
+
+std::string typeTextOf(const TypeNode *t)
+{
+    if (!t || t->kind != NodeKind::NamedType)
+        return "Function";
+    const auto &nt = t->as<NamedType>();
+    std::string s(nt.name);
+    if (!nt.arguments.empty()) {
+        s += "<";
+        for (uint32_t k = 0; k < nt.arguments.size(); ++k)
+            s += (k ? ", " : "") + typeTextOf(nt.arguments[k]);
+        s += ">";
+    }
+    return s + (nt.nullable ? "?" : "");
+}
+
+bool isTrueLiteral(const Node *n)
+{
+    return n && n->kind == NodeKind::BoolLiteral && n->as<BoolLiteral>().value;
+}
+
+// Whether control can reach the end of a statement, as the language's flow analysis sees it.
+// Where in doubt it says yes; `enumValues` gives the number of values of an enum a switch case
+// names, 0 for anything else.
+template<typename EnumOf> bool canComplete(const Node *s, const EnumOf &enumOf)
+{
+    if (!s)
+        return true;
+    switch (s->kind) {
+    case NodeKind::Block:
+        for (const Node *st : s->as<Block>().statements)
+            if (!canComplete(st, enumOf))
+                return false;
+        return true;
+    case NodeKind::Return:
+    case NodeKind::Rethrow:
+    case NodeKind::Break:
+    case NodeKind::Continue:
+        return false;
+    case NodeKind::ExprStmt:
+        return s->as<ExprStmt>().expression->kind != NodeKind::Throw;
+    case NodeKind::If: {
+        const auto &i = s->as<If>();
+        return !i.otherwise || canComplete(i.then, enumOf) || canComplete(i.otherwise, enumOf);
+    }
+    case NodeKind::While: {
+        const auto &w = s->as<While>();
+        return !isTrueLiteral(w.condition) || breaksOut(w.body, {}, true);
+    }
+    case NodeKind::For: {
+        const auto &f = s->as<For>();
+        if (f.parts.isForIn || (f.parts.condition && !isTrueLiteral(f.parts.condition)))
+            return true;
+        return breaksOut(f.body, {}, true);
+    }
+    case NodeKind::DoWhile: {
+        const auto &d = s->as<DoWhile>();
+        if (breaksOut(d.body, {}, true))
+            return true;
+        if (isTrueLiteral(d.condition))
+            return false;
+        return canComplete(d.body, enumOf) || continuesIn(d.body);
+    }
+    case NodeKind::Switch: {
+        const auto &sw = s->as<Switch>();
+        bool exhaustive = false;
+        size_t trues = 0, falses = 0, enumCases = 0, enumSize = 0;
+        for (const SwitchCase *c : sw.cases) {
+            if (c->isDefault) {
+                exhaustive = true;
+                continue;
+            }
+            if (c->expression && c->expression->kind == NodeKind::BoolLiteral)
+                (c->expression->as<BoolLiteral>().value ? trues : falses) = 1;
+            if (const size_t n = enumOf(c->expression)) {
+                enumSize = n;
+                ++enumCases;
+            }
+        }
+        exhaustive = exhaustive || (trues && falses) || (enumSize && enumCases >= enumSize);
+        if (!exhaustive)
+            return true;
+        for (const SwitchCase *c : sw.cases)
+            for (const Node *st : c->statements)
+                if (breaksOut(st, {}, true))
+                    return true;
+        // A case's body that reaches its end leaves the switch; empty cases share the next body.
+        for (const SwitchCase *c : sw.cases) {
+            if (c->statements.empty())
+                continue;
+            bool ends = true;
+            for (const Node *st : c->statements)
+                if (!canComplete(st, enumOf)) {
+                    ends = false;
+                    break;
+                }
+            if (ends)
+                return true;
+        }
+        return sw.cases.empty() || sw.cases[sw.cases.size() - 1]->statements.empty();
+    }
+    case NodeKind::Try: {
+        const auto &t = s->as<Try>();
+        if (t.finallyBlock && !canComplete(t.finallyBlock, enumOf))
+            return false;
+        if (canComplete(t.body, enumOf))
+            return true;
+        for (const CatchClause *c : t.catches)
+            if (canComplete(c->body, enumOf))
+                return true;
+        return false;
+    }
+    case NodeKind::Labeled: {
+        const auto &l = s->as<Labeled>();
+        return canComplete(l.statement, enumOf) || breaksOut(l.statement, l.label, false);
+    }
+    default:
+        return true;
+    }
+}
+
 const std::pair<std::string_view, std::vector<std::string_view>> kBuiltinStatics[] = {
     {"int", {"parse", "tryParse"}},
     {"num", {"parse", "tryParse"}},
@@ -547,8 +797,53 @@ private:
             else
                 stmt(fn.body);
         }
+        checkReturnsValue(fn);
         finish(ctx);
         ctx_ = saved;
+    }
+
+    // A block body whose end is reachable gives null: an error before the run when the declared
+    // return type cannot hold it.
+    void checkReturnsValue(const FunctionNode &fn)
+    {
+        if (!fn.body || fn.isArrow || fn.body->kind != NodeKind::Block || !fn.returnType
+            || fn.returnType->nullable || fn.returnType->kind != NodeKind::NamedType)
+            return;
+        const TypeNode *t = fn.returnType;
+        if (fn.isAsync) {
+            const auto &ft = t->as<NamedType>();
+            if (ft.name != "Future" || ft.arguments.size() != 1 || ft.arguments[0]->nullable
+                || ft.arguments[0]->kind != NodeKind::NamedType)
+                return;
+            t = ft.arguments[0];
+        }
+        const std::string_view name = t->as<NamedType>().name;
+        static const std::string_view kHoldsNull[] = {"void", "dynamic", "Null", "Never"};
+        if (std::find(std::begin(kHoldsNull), std::end(kHoldsNull), name) != std::end(kHoldsNull))
+            return;
+        // A type parameter may be given a nullable type: leave it to the run.
+        for (std::string_view tp : ctx_->typeParameters)
+            if (tp == name)
+                return;
+        auto enumOf = [&](const Node *e) -> size_t {
+            if (!e || e->kind != NodeKind::PropertyAccess)
+                return 0;
+            const Node *target = e->as<PropertyAccess>().target;
+            if (target->kind != NodeKind::Identifier)
+                return 0;
+            const Ref &r = out_.refs[target->id];
+            if (r.kind != RK::Class)
+                return 0;
+            const auto *c = static_cast<const ClassInfo *>(r.p);
+            return c->enumNode ? c->enumNode->values.size() : 0;
+        };
+        if (canComplete(fn.body, enumOf)) {
+            fail(fn.body,
+                "The body might complete normally, causing 'null' to be returned, but the return "
+                "type, '"
+                    + typeTextOf(fn.returnType) + "', is a potentially non-nullable type.",
+                "{");
+        }
     }
 
     void finish(Ctx &ctx)
@@ -795,6 +1090,36 @@ private:
                 fail(
                     a, "No named parameter with the name '" + std::string(n) + "' in " + callee, n);
         }
+    }
+
+    void checkNamedToBuiltin(
+        std::string_view type, std::string_view member, const NodeList<Node> &args)
+    {
+        for (const BuiltinNamed &b : kBuiltinNamed) {
+            if (b.type != type || b.member != member)
+                continue;
+            for (const Node *a : args) {
+                if (a->kind != NodeKind::NamedArgument)
+                    continue;
+                const std::string_view n = a->as<NamedArgument>().name;
+                if (std::find(b.named.begin(), b.named.end(), n) == b.named.end())
+                    fail(a,
+                        "No named parameter with the name '" + std::string(n) + "' in "
+                            + std::string(type) + (member.empty() ? "" : ".") + std::string(member),
+                        n);
+            }
+            return;
+        }
+    }
+
+    // The builtin a callee's target names: `Duration`, `List` of `List<int>`; empty otherwise.
+    std::string_view builtinNamed(const Node *n) const
+    {
+        if (n->kind == NodeKind::GenericName)
+            n = n->as<GenericName>().name;
+        if (n->kind != NodeKind::Identifier || out_.refs[n->id].kind != RK::Builtin)
+            return {};
+        return n->as<Identifier>().name;
     }
 
     void checkNamedToClass(const ClassInfo *c, std::string_view ctor, const NodeList<Node> &args)
@@ -1096,6 +1421,12 @@ private:
                         checkNamedToClass(cls, pa.name, c.arguments);
                 }
             }
+            if (const std::string_view b = builtinNamed(c.callee); !b.empty())
+                checkNamedToBuiltin(b, "", c.arguments);
+            if (c.callee->kind == NodeKind::PropertyAccess)
+                if (const std::string_view b = builtinNamed(c.callee->as<PropertyAccess>().target);
+                    !b.empty())
+                    checkNamedToBuiltin(b, c.callee->as<PropertyAccess>().name, c.arguments);
             break;
         }
         case NodeKind::NamedArgument:
@@ -1121,6 +1452,8 @@ private:
                 auto it = out_.classByName.find(nt.name);
                 if (it != out_.classByName.end() && nt.prefix.empty())
                     checkNamedToClass(it->second, e.constructorName, e.arguments);
+                else if (it == out_.classByName.end() && nt.prefix.empty())
+                    checkNamedToBuiltin(nt.name, e.constructorName, e.arguments);
                 else if (auto p = out_.classByName.find(nt.prefix);
                          p != out_.classByName.end() && e.constructorName.empty())
                     checkNamedToClass(p->second, nt.name, e.arguments);

@@ -1,0 +1,7 @@
+Future<int> f() async {
+  print(1);
+}
+
+void main() {
+  f();
+}

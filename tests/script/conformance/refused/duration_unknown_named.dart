@@ -1,0 +1,1 @@
+void main() { print(Duration(minute: 5)); }

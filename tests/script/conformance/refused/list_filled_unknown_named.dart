@@ -1,0 +1,1 @@
+void main() { print(List.filled(2, 0, grow: true)); }
