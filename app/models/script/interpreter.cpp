@@ -1934,15 +1934,30 @@ void checkEntry(V &v, const TypeNode *t, const Node *source)
         typeError(v, typeText(t));
 }
 
+// isType for a collection's element type, the common ones read without the general walk.
+inline bool takesValue(const TypeNode *t, const V &v)
+{
+    if (t->kind == NodeKind::NamedType && !v.isNull()) {
+        const std::string_view n = t->as<NamedType>().name;
+        if (v.t == VT::Int && n == "int")
+            return true;
+        if (v.t == VT::Double && n == "double")
+            return true;
+        if (v.is(OK::String) && n == "String")
+            return true;
+    }
+    return isType(v, t);
+}
+
 // A typed set or map refuses a key or value its types do not take.
 void checkKey(const MapObj *m, const V &key)
 {
-    if (m->keyType && !isType(key, m->keyType))
+    if (m->keyType && !takesValue(m->keyType, key))
         typeError(key, typeText(m->keyType));
 }
 void checkValue(const MapObj *m, const V &value)
 {
-    if (m->valueType && !isType(value, m->valueType))
+    if (m->valueType && !takesValue(m->valueType, value))
         typeError(value, typeText(m->valueType));
 }
 
