@@ -485,14 +485,49 @@ Result<int64_t> deleteInTransaction(DuckDBConnection &c, const QString &sql)
 }
 
 // Rows one duplicate check groups at once: a group per row of the whole store (40 M rows in ten
-// years) peaked above a gigabyte at the first start after an unclean end.
-constexpr int64_t kRowsPerDuplicateCheck = 1000000;
+// years) peaked above a gigabyte at the first start after an unclean end. Each run reads the
+// session column whole, so runs of a million rows took twice as long as one pass.
+constexpr int64_t kRowsPerDuplicateCheck = 4000000;
+
+// The store's memory limit while a check reads a whole table once: under its usual limit the
+// blocks read stay in the buffer pool (some hundreds of megabytes for ten years), under this one
+// they go as the check goes. Set back when the check ends.
+class DuplicateCheckMemory
+{
+public:
+    explicit DuplicateCheckMemory(DuckDBConnection &c) : m_c(c)
+    {
+        auto now = c.query(QStringLiteral("SELECT memory_limit FROM pragma_database_size() WHERE "
+                                          "database_name = current_database()"));
+        if (now.isFailure() || now.value().rows.empty())
+            return;
+        const QString shown = now.value().rows.front().front().toString();
+        const int64_t bytes = bytesOfShownMemoryLimit(shown);
+        const QString restore
+            = QStringLiteral("SET memory_limit = '%1'")
+                  .arg(bytes >= 0 ? QString::number(bytes) + QLatin1Char('B') : escapeSql(shown));
+        if (c.execute(QStringLiteral("SET memory_limit = '128MiB'")).isSuccess())
+            m_restore = restore;
+    }
+    ~DuplicateCheckMemory()
+    {
+        if (!m_restore.isEmpty())
+            (void)m_c.execute(m_restore);
+    }
+    DuplicateCheckMemory(const DuplicateCheckMemory &) = delete;
+    DuplicateCheckMemory &operator=(const DuplicateCheckMemory &) = delete;
+
+private:
+    DuckDBConnection &m_c;
+    QString m_restore;
+};
 
 // The sessions of table holding a key (the columns after the session id) twice, grouped over runs
 // of whole sessions of at most kRowsPerDuplicateCheck rows (a larger session alone).
 Result<std::vector<int64_t>> sessionsWithKeyTwice(
     DuckDBConnection &c, const QString &table, const QString &key)
 {
+    const DuplicateCheckMemory limited(c);
     auto counts = c.query(QStringLiteral("SELECT duckdb_session_id, count(*) FROM %1 WHERE "
                                          "duckdb_session_id IS NOT NULL GROUP BY 1 ORDER BY 1")
                               .arg(table));
@@ -638,6 +673,7 @@ void DuckDBService::removeDuplicateHeartRate(DuckDBConnection &c)
     // A year at a time, as the sessions' rows are checked a run at a time (see
     // kRowsPerDuplicateCheck): ten years of minutes grouped at once take hundreds of megabytes.
     const auto lookFor = [&c]() -> Result<bool> {
+        const DuplicateCheckMemory limited(c);
         auto years = c.query(QStringLiteral(
             "SELECT year(min(\"timestamp\")), year(max(\"timestamp\")) FROM hr_samples"));
         if (years.isFailure())
