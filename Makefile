@@ -36,8 +36,15 @@ test: build-tests
 run-tests:
 	@$(RUN_TESTS)
 
-bench: build
-	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+# Figures come from a build folder of their own with the benchmarks' files optimised: the build
+# check CI configures (-DVELMORA_BENCH_BUILD_CHECK=ON) compiles them as the tests' (-O0), which
+# reads 1.4-3 times high, and a folder configured so once keeps it until told otherwise.
+BENCH_BUILD_DIR ?= build-bench
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD_DIR) -G Ninja -DVELMORA_BENCH_BUILD_CHECK=OFF \
+		$(BENCH_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
+	@for b in $(BENCH_BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # The FIT decoder's, the script parser's and the script runner's fuzzers for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60

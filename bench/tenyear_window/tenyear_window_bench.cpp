@@ -9,6 +9,7 @@
 // VELMORA_BENCH_TENYEAR_DIR; VELMORA_BENCH_TENYEAR_SCALE makes a smaller one.
 
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/common/storage/preferences_store.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
@@ -17,6 +18,7 @@
 #include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/shell_kit/window/velmora_navigator.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/slippy_map/map_tile_setting.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
@@ -30,6 +32,7 @@
 #include "shell/navigation/lazy_indexed_stack.h"
 #include "shell/navigation/main_navigation_controller.h"
 #include "shell/navigation/velmora_app.h"
+#include "support/peak_memory.h"
 #include "tenyear_dataset.h"
 #include "views/activity/activity/activity_details_view.h"
 #include "views/activity/activity/activity_details_with_query.h"
@@ -58,9 +61,12 @@
 #include "views/widget_kinds/query/widget_query_scope.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneResizeEvent>
 #include <QGraphicsView>
@@ -83,7 +89,16 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -366,6 +381,65 @@ TrainingSessionDetailsWithQuery *openDetails()
     return nullptr;
 }
 
+/// The map tile server a window starts with: none unless a case names one, so that no benchmark
+/// reaches the public service.
+QString &benchTileServer()
+{
+    static QString server;
+    return server;
+}
+
+/// A loopback port that takes every connection and never answers: each tile fetch waits there
+/// until it is cancelled or its time limit ends.
+class SilentTileHost
+{
+public:
+    SilentTileHost()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0
+            || ::listen(m_listener, 64) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int fd = ::accept(m_listener, nullptr, nullptr);
+                if (fd < 0)
+                    return;
+                std::lock_guard lock(m_mutex);
+                m_accepted.push_back(fd);
+            }
+        });
+    }
+    ~SilentTileHost()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const int fd : m_accepted)
+            ::close(fd);
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    int accepted() const
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_accepted.size());
+    }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<int> m_accepted;
+};
+
 /// One start of the window over the data set, shown at 1440 x 900 (VELMORA_BENCH_WIDTH sets
 /// another width, to compare the pictures of a page at other widths).
 struct Window
@@ -383,9 +457,11 @@ struct Window
         clock.start();
         probe = std::make_unique<LoopProbe>(clock);
         tilePaints = std::make_unique<TilePaints>(clock);
+        StartupStores stores = tenYearStartupStores(dataset().documents);
+        (void)stores.preferences->setString(
+            QString::fromLatin1(kMapTileServerKey), benchTileServer());
         app = std::make_unique<VelmoraApp>(
-            std::make_shared<StartupInitializationSteps>(tenYearStartupStores(dataset().documents)),
-            registry);
+            std::make_shared<StartupInitializationSteps>(std::move(stores)), registry);
         const int width = qEnvironmentVariableIntValue("VELMORA_BENCH_WIDTH");
         app->resize(width > 0 ? width : 1440, 900);
         probe->watch(app.get());
@@ -506,6 +582,54 @@ void BM_TenYearLaunch(benchmark::State &state)
     state.counters["window_paints"] = percentile(paints, 0.5);
 }
 BENCHMARK(BM_TenYearLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The launch after an unclean end (unclean:1: the sample store's mark of a clean close removed,
+// so the check for samples stored twice runs over every sample) beside a clean one: the process's
+// peak resident memory from the start to the tiles painted, and the longest stall meanwhile.
+void BM_TenYearLaunchPeakMemory(benchmark::State &state)
+{
+    const TenYearDataset &data = dataset();
+    std::vector<double> painted, peaks, maxes, maxCpu, before;
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            QDirIterator marks(data.documents, {QStringLiteral("*.duckdb.closed")}, QDir::Files,
+                QDirIterator::Subdirectories);
+            int removed = 0;
+            while (marks.hasNext())
+                removed += QFile::remove(marks.next()) ? 1 : 0;
+            if (removed == 0) {
+                state.SkipWithError("no mark of a clean close beside the sample store");
+                return;
+            }
+        }
+        before.push_back(residentMb());
+        bench::resetPeakMemory();
+        Window w;
+        const bool ok = w.waitForPaintedTiles(120000);
+        peaks.push_back(bench::peakMemoryMb());
+        w.probe->stop();
+        if (!ok) {
+            state.SkipWithError("the running dashboard's tiles did not show their data in 120 s");
+            return;
+        }
+        state.SetIterationTime(w.tilesPaintedMs / 1e3);
+        painted.push_back(w.tilesPaintedMs);
+        maxes.push_back(w.probe->maxGapMs);
+        maxCpu.push_back(w.probe->maxGapCpuMs);
+    }
+    state.counters["tiles_painted_ms"] = percentile(painted, 0.5);
+    state.counters["peak_mb"] = *std::max_element(peaks.begin(), peaks.end());
+    state.counters["resident_before_mb"] = percentile(before, 0.5);
+    state.counters["stall_max_ms"] = *std::max_element(maxes.begin(), maxes.end());
+    state.counters["stall_max_cpu_ms"] = *std::max_element(maxCpu.begin(), maxCpu.end());
+}
+BENCHMARK(BM_TenYearLaunchPeakMemory)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("unclean")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3);
 
 void BM_TenYearDashboardSwitch(benchmark::State &state)
 {
@@ -969,9 +1093,28 @@ QString rideWaitsFor(const TrainingSessionDetails *details)
     return waits.join(u',');
 }
 
-// From the request by id (as a table row's menu asks) until every section has its data.
+// From the request by id (as a table row's menu asks) until every section has its data. tiles:0
+// starts the window with no tile server; tiles:1 with one on a loopback port that takes the
+// connection and never answers; tiles:2 with VELMORA_BENCH_UNRESOLVED_TILES, a name that never
+// resolves (run where the name server takes the question and never answers, such as a network
+// namespace of its own; skipped without it).
 void BM_TenYearSixHourRideDetails(benchmark::State &state)
 {
+    std::optional<SilentTileHost> silent;
+    if (state.range(0) == 1) {
+        silent.emplace();
+        benchTileServer() = silent->address();
+    } else if (state.range(0) == 2) {
+        benchTileServer() = qEnvironmentVariable("VELMORA_BENCH_UNRESOLVED_TILES");
+        if (benchTileServer().isEmpty()) {
+            state.SkipWithError("VELMORA_BENCH_UNRESOLVED_TILES names no tile server");
+            return;
+        }
+    }
+    struct Reset
+    {
+        ~Reset() { benchTileServer().clear(); }
+    } reset;
     Window w;
     if (!w.waitForPaintedTiles(60000)) {
         state.SkipWithError("the running dashboard's tiles did not show their data in 60 s");
@@ -1066,10 +1209,16 @@ void BM_TenYearSixHourRideDetails(benchmark::State &state)
     // The first opening (nothing read yet) is one of the ten.
     state.counters["ready_median_ms"] = percentile(ready, 0.5);
     state.counters["ready_p90_ms"] = percentile(ready, 0.9);
+    if (silent)
+        state.counters["tile_connections"] = silent->accepted();
 }
 BENCHMARK(BM_TenYearSixHourRideDetails)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
+    ->ArgName("tiles")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Iterations(10);
 
 struct TileQuery

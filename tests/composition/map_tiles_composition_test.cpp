@@ -1,10 +1,13 @@
 // The maps' background as a user gets it: the public basemap service on a fresh install, a
 // tile server of one's own named in the advanced settings (the loopback one here), and none.
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/common/storage/qsettings_preferences_store.h"
 #include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
 #include "features/dashboards/home/home_page_controller.h"
 #include "kit/ui_kit/slippy_map/map_tile_setting.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
+#include "kit/ui_kit/slippy_map/tile_loader.h"
 #include "kit/ui_kit/slippy_map/tile_source.h"
 #include "kit/ui_kit/theme/theme_controller.h"
 #include "stores/database/velmora_database.h"
@@ -13,11 +16,14 @@
 #include "support/loopback_tile_server.h"
 #include "support/wait_until.h"
 #include "views/home_tiles/dashboard_widget/session_map_widget_content.h"
+#include "views/session_details/view/training_session_details.h"
+#include "views/session_map/training_session_map.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 
 namespace velmora::test {
 namespace {
@@ -168,6 +174,54 @@ TEST_F(MapTilesComposition, quitting_while_the_tile_server_never_answers_ends_at
     BackgroundWork::instance().drain();
     // A fetch ends by itself only at its 10 s connect limit.
     EXPECT_LT(quitting.elapsed(), 9000) << "the quit waited for the stuck fetches";
+}
+
+TEST_F(MapTilesComposition, a_ride_opens_whole_while_its_tiles_never_arrive)
+{
+    // A tile server that takes the connection and never answers, on the few shared workers of
+    // a laptop's two cores: the page's own parts (the map's lines, the elevation profile, the
+    // graph, the effort and efficiency sections) all land while every tile fetch still waits.
+    test::SilentServer silent;
+    {
+        QSettingsPreferencesStore preferences(
+            homePath(QStringLiteral(".config/Velmora/Velmora.conf")));
+        ASSERT_TRUE(preferences.setString(QString::fromLatin1(kMapTileServerKey), silent.baseUrl())
+                        .isSuccess());
+    }
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(8), 0);
+    struct Narrowed
+    {
+        QThreadPool &pool = BackgroundWork::instance().pool();
+        const int threads = pool.maxThreadCount();
+        Narrowed() { pool.setMaxThreadCount(2); }
+        ~Narrowed() { pool.setMaxThreadCount(threads); }
+    } narrowed;
+    auto ride = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT id FROM training_sessions WHERE type = 'cycling' "
+                       "ORDER BY start_time DESC LIMIT 1"));
+    ASSERT_TRUE(ride.isSuccess() && !ride.value().isEmpty()) << "the reference rides imported";
+    auto opener = service<SessionDetailsOpener>();
+    ASSERT_TRUE(opener && opener->open);
+    opener->open(ride.value().front().value(u"id").toString());
+    TrainingSessionDetails *details = nullptr;
+    SlippyMapWidget *map = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            details = window()->findChild<TrainingSessionDetails *>();
+            map = details ? details->findChild<SlippyMapWidget *>() : nullptr;
+            return map && silent.acceptedCount() > 0;
+        },
+        30000))
+        << "the ride's map never asked the server for its tiles";
+    // A fetch ends by itself only at its time limit: the page is whole before that.
+    EXPECT_TRUE(waitUntil(
+        [&] { return !details->isLoadingParts() || map->tileLoader()->failedCount() > 0; }, 30000));
+    EXPECT_FALSE(details->isLoadingParts()) << "a part of the page waited behind the tiles";
+    EXPECT_EQ(map->tileLoader()->failedCount(), 0);
+    EXPECT_GT(map->tileLoader()->inFlightCount(), 0);
+    EXPECT_TRUE(map->isLineLayerCurrent());
+    EXPECT_NE(details->findChild<TrainingSessionMap *>(), nullptr);
 }
 
 } // namespace

@@ -220,11 +220,27 @@ TEST_F(KillAndReopenTest, a_store_copied_without_its_log_is_repaired_at_its_firs
     };
     const QString samples = QStringLiteral("SELECT count(*) FROM training_samples");
     const QString heartRate = QStringLiteral("SELECT count(*) FROM hr_samples");
+    const auto memoryLimit = [](DuckDBService &service) {
+        auto r = service.executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT current_setting('memory_limit')"));
+        });
+        return r.isSuccess() && !r.value().rows.empty() ? r.value().rows.front().front().toString()
+                                                        : QString();
+    };
+    QString usualLimit;
+    {
+        DuckDBService fresh(path(QStringLiteral("fresh")));
+        ASSERT_TRUE(fresh.initialize().isSuccess());
+        usualLimit = memoryLimit(fresh);
+    }
     {
         DuckDBService service(copy);
         ASSERT_TRUE(service.initialize().isSuccess());
         EXPECT_EQ(count(service, samples), 1200);
         EXPECT_EQ(count(service, heartRate), 60);
+        // The check's own small memory limit ends with it.
+        EXPECT_FALSE(usualLimit.isEmpty());
+        EXPECT_EQ(memoryLimit(service), usualLimit);
         auto read = getSessionSamplesFromDuckDB(service, {"twice"}, {SampleColumn::hr});
         ASSERT_TRUE(read.isSuccess());
         for (const auto &[t, hr] : read.value().at("twice").hrSamples)

@@ -1,4 +1,6 @@
 #include "core/foundation/common/background_work.h"
+#include "core/foundation/http/cancel_token.h"
+#include "core/foundation/http/http_client.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/slippy_map/tile_cache.h"
 #include "kit/ui_kit/slippy_map/tile_loader.h"
@@ -12,10 +14,12 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 namespace velmora {
@@ -131,6 +135,78 @@ TEST_F(SlippyMapTileTest, the_disk_cache_serves_a_new_map_without_the_network)
     auto map = open({512, 512}, helsinki, server.urlTemplate("light"), fresh);
     ASSERT_TRUE(waitUntil([&] { return allShown(*map); }));
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+/// A name server that never answers: the exchange waits, as in the resolver, until the request
+/// is cancelled.
+class NeverResolves : public HttpInterceptor
+{
+public:
+    void onRequest(HttpRequest &request) override
+    {
+        ++waiting;
+        if (!request.cancelToken)
+            return;
+        std::promise<void> cancelled;
+        const int id = request.cancelToken->subscribe([&cancelled] { cancelled.set_value(); });
+        cancelled.get_future().wait();
+        request.cancelToken->unsubscribe(id);
+    }
+    std::atomic<int> waiting {0};
+};
+
+TEST_F(SlippyMapTileTest, tiles_that_never_arrive_hold_none_of_the_shared_workers)
+{
+    // As few shared workers as a laptop's two cores give, each tile of the view waiting on the
+    // network: the map's own line layer, drawn on the shared workers, still lands.
+    struct Case
+    {
+        const char *name;
+        bool silentHost;
+    };
+    for (const Case &c : {Case {"a host that takes the connection and never answers", true},
+             Case {"a name that never resolves", false}}) {
+        SCOPED_TRACE(c.name);
+        struct Narrowed
+        {
+            QThreadPool &pool = BackgroundWork::instance().pool();
+            const int threads = pool.maxThreadCount();
+            Narrowed() { pool.setMaxThreadCount(2); }
+            ~Narrowed() { pool.setMaxThreadCount(threads); }
+        } narrowed;
+        test::SilentServer silent;
+        auto neverResolves = std::make_shared<NeverResolves>();
+        std::shared_ptr<HttpClient> http = TileLoader::sharedHttpClient();
+        QString urlTemplate = silent.baseUrl() + QStringLiteral("/{z}/{x}/{y}.png");
+        if (!c.silentHost) {
+            http = std::make_shared<HttpClient>(HttpClient::Options {});
+            http->addInterceptor(neverResolves);
+            urlTemplate = server.urlTemplate("dark");
+        }
+        {
+            SlippyMapWidget map(http, std::make_shared<TileCache>(path(c.name)));
+            map.resize(512, 512);
+            map.moveTo(helsinki.center, helsinki.zoom);
+            map.setUrlTemplate(urlTemplate);
+            map.setLineLayerWork(&BackgroundWork::instance());
+            const LatLng a {60.165, 24.925}, b {60.175, 24.955};
+            map.setPolylines({{std::make_shared<const std::vector<LatLng>>(std::vector {a, b}), 6,
+                QColor(255, 0, 0), 0}});
+            map.show();
+            map.grab(); // the paint asks for the line layer
+            ASSERT_TRUE(waitUntil([&] {
+                return (c.silentHost ? silent.acceptedCount() : neverResolves->waiting.load())
+                    == TileLoader::kMaxConcurrent;
+            })) << "the tiles' fetches did not all start";
+            // A fetch ends by itself only at its time limit: the layer lands before that.
+            EXPECT_TRUE(waitUntil(
+                [&] { return !map.isLineLayerPending() || map.tileLoader()->failedCount() > 0; }));
+            EXPECT_FALSE(map.isLineLayerPending());
+            EXPECT_EQ(map.tileLoader()->failedCount(), 0);
+            EXPECT_EQ(map.tileLoader()->inFlightCount(), TileLoader::kMaxConcurrent);
+            EXPECT_EQ(server.requestCount(), 0);
+        }
+    }
 }
 
 TEST_F(SlippyMapTileTest, lines_and_markers_at_their_projected_pixels)

@@ -1,5 +1,6 @@
 #include "kit/ui_kit/slippy_map/tile_loader.h"
 
+#include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/http/cancel_token.h"
 #include "core/foundation/http/http_client.h"
@@ -60,6 +61,19 @@ TileReply fetchTile(const std::shared_ptr<HttpClient> &http,
 }
 
 } // namespace
+
+BackgroundWork &TileLoader::tileWork()
+{
+    // Never destroyed, as the shared owner: shut down with the application, which ends the
+    // fetches still waiting on the network instead of waiting for their limits.
+    static BackgroundWork *owner = [] {
+        auto *made = new BackgroundWork;
+        made->pool().setMaxThreadCount(kMaxConcurrent);
+        qAddPostRoutine([] { TileLoader::tileWork().shutdown(); });
+        return made;
+    }();
+    return *owner;
+}
 
 TileLoader::TileLoader(
     std::shared_ptr<HttpClient> http, std::shared_ptr<TileCache> cache, QObject *parent)
@@ -157,7 +171,7 @@ void TileLoader::start(const TileKey &key)
     auto *context = new QObject(this);
     m_inFlight[key] = {token, context};
     runInBackground(
-        context,
+        tileWork(), context,
         [http = m_http, cache = m_cache, url, token] { return fetchTile(http, cache, url, token); },
         [this, key, url](TileReply reply) {
             if (!reply.ok && !reply.error.isEmpty())

@@ -13,13 +13,16 @@
 
 namespace velmora {
 
+class BackgroundWork;
 class CancelToken;
 class HttpClient;
 class TileCache;
 
 /// Fetches the tiles a view needs through the HTTP client (disk cache first), a few at a time,
-/// and cancels the ones that leave the view. Results land in the memory cache and are announced
-/// by tileLoaded; a tile that fails or is not an image is dropped and the background shows.
+/// on workers of their own (a name server or a tile host that never answers holds only them,
+/// never the shared workers the pages need), and cancels the ones that leave the view. Results
+/// land in the memory cache and are announced by tileLoaded; a tile that fails or is not an
+/// image is dropped and the background shows.
 class TileLoader : public QObject
 {
     Q_OBJECT
@@ -49,6 +52,8 @@ public:
     static QByteArray userAgent();
     /// The process's tile client: no base URL, short time-outs, every status a response.
     static std::shared_ptr<HttpClient> sharedHttpClient();
+    /// The tile fetches' own workers (kMaxConcurrent of them), made on the interface thread.
+    static BackgroundWork &tileWork();
 
 Q_SIGNALS:
     void tileLoaded(const velmora::TileKey &key);

@@ -484,6 +484,79 @@ Result<int64_t> deleteInTransaction(DuckDBConnection &c, const QString &sql)
                                         : int64_t(deleted.value().rows.front().front().toInt());
 }
 
+// Rows one duplicate check groups at once: a group per row of the whole store (40 M rows in ten
+// years) peaked above a gigabyte at the first start after an unclean end. Each run reads the
+// session column whole, so runs of a million rows took twice as long as one pass.
+constexpr int64_t kRowsPerDuplicateCheck = 4000000;
+
+// The store's memory limit while a check reads a whole table once: under its usual limit the
+// blocks read stay in the buffer pool (some hundreds of megabytes for ten years), under this one
+// they go as the check goes. Set back when the check ends.
+class DuplicateCheckMemory
+{
+public:
+    explicit DuplicateCheckMemory(DuckDBConnection &c) : m_c(c)
+    {
+        auto now = c.query(QStringLiteral("SELECT memory_limit FROM pragma_database_size() WHERE "
+                                          "database_name = current_database()"));
+        if (now.isFailure() || now.value().rows.empty())
+            return;
+        const QString shown = now.value().rows.front().front().toString();
+        const int64_t bytes = bytesOfShownMemoryLimit(shown);
+        const QString restore
+            = QStringLiteral("SET memory_limit = '%1'")
+                  .arg(bytes >= 0 ? QString::number(bytes) + QLatin1Char('B') : escapeSql(shown));
+        if (c.execute(QStringLiteral("SET memory_limit = '128MiB'")).isSuccess())
+            m_restore = restore;
+    }
+    ~DuplicateCheckMemory()
+    {
+        if (!m_restore.isEmpty())
+            (void)m_c.execute(m_restore);
+    }
+    DuplicateCheckMemory(const DuplicateCheckMemory &) = delete;
+    DuplicateCheckMemory &operator=(const DuplicateCheckMemory &) = delete;
+
+private:
+    DuckDBConnection &m_c;
+    QString m_restore;
+};
+
+// The sessions of table holding a key (the columns after the session id) twice, grouped over runs
+// of whole sessions of at most kRowsPerDuplicateCheck rows (a larger session alone).
+Result<std::vector<int64_t>> sessionsWithKeyTwice(
+    DuckDBConnection &c, const QString &table, const QString &key)
+{
+    const DuplicateCheckMemory limited(c);
+    auto counts = c.query(QStringLiteral("SELECT duckdb_session_id, count(*) FROM %1 WHERE "
+                                         "duckdb_session_id IS NOT NULL GROUP BY 1 ORDER BY 1")
+                              .arg(table));
+    if (counts.isFailure())
+        return counts.error();
+    const std::vector<ValueList> &rows = counts.value().rows;
+    std::vector<int64_t> found;
+    for (size_t i = 0; i < rows.size();) {
+        int64_t inRun = rows[i].at(1).toInt();
+        size_t end = i + 1;
+        while (end < rows.size() && inRun + rows[end].at(1).toInt() <= kRowsPerDuplicateCheck)
+            inRun += rows[end++].at(1).toInt();
+        auto twice = c.query(
+            QStringLiteral("SELECT DISTINCT duckdb_session_id FROM (SELECT duckdb_session_id "
+                           "FROM %1 WHERE duckdb_session_id BETWEEN %2 AND %3 GROUP BY "
+                           "duckdb_session_id, %4 HAVING count(*) > 1) ORDER BY 1")
+                .arg(table)
+                .arg(rows[i].front().toInt())
+                .arg(rows[end - 1].front().toInt())
+                .arg(key));
+        if (twice.isFailure())
+            return twice.error();
+        for (const ValueList &row : twice.value().rows)
+            found.push_back(row.front().toInt());
+        i = end;
+    }
+    return found;
+}
+
 } // namespace
 
 // DuckDB 1.4 can replay the log of a kill wrongly where a transaction wrote whole row groups
@@ -511,17 +584,15 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
                 QStringLiteral("rows of training sample extras"), repaired, notes);
         if (r.isSuccess()) {
             // A value, or the row marking a set whole, twice.
-            auto doubled = c.query(
-                QStringLiteral("SELECT DISTINCT duckdb_session_id FROM training_sample_seconds "
-                               "GROUP BY duckdb_session_id, series, value HAVING count(*) > 1"));
+            auto doubled = sessionsWithKeyTwice(
+                c, QStringLiteral("training_sample_seconds"), QStringLiteral("series, value"));
             if (doubled.isFailure())
                 r = doubled.error();
-            else if (!doubled.value().rows.empty()) {
-                for (const ValueList &row : doubled.value().rows)
-                    repaired.insert(row.front().toInt());
+            else if (!doubled.value().empty()) {
+                repaired.insert(doubled.value().begin(), doubled.value().end());
                 notes << QStringLiteral("🦆 Found the seconds at values of %1 sessions stored "
                                         "twice after an unclean end")
-                             .arg(doubled.value().rows.size());
+                             .arg(doubled.value().size());
             }
         }
         if (r.isSuccess() && !repaired.empty()) {
@@ -568,19 +639,15 @@ void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
 VoidResult DuckDBService::removeDuplicateSessionRows(DuckDBConnection &c, const QString &table,
     const QString &what, std::set<int64_t> &sessions, QStringList &notes)
 {
-    auto found = c.query(QStringLiteral("SELECT DISTINCT duckdb_session_id FROM (SELECT "
-                                        "duckdb_session_id FROM %1 GROUP BY "
-                                        "duckdb_session_id, \"timestamp\" HAVING count(*) > 1) "
-                                        "ORDER BY 1")
-                             .arg(table));
+    auto found = sessionsWithKeyTwice(c, table, QStringLiteral("\"timestamp\""));
     if (found.isFailure())
         return found.error();
-    if (found.value().rows.empty())
+    if (found.value().empty())
         return {};
     QStringList ids;
-    for (const ValueList &row : found.value().rows) {
-        ids << QString::number(row.front().toInt());
-        sessions.insert(row.front().toInt());
+    for (const int64_t id : found.value()) {
+        ids << QString::number(id);
+        sessions.insert(id);
     }
     auto removed = c.query(
         QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM (SELECT "
@@ -603,14 +670,39 @@ VoidResult DuckDBService::removeDuplicateSessionRows(DuckDBConnection &c, const 
 void DuckDBService::removeDuplicateHeartRate(DuckDBConnection &c)
 {
     Logger &log = getLogger("samples");
-    auto doubled = c.query(QStringLiteral("SELECT 1 FROM hr_samples GROUP BY source, \"timestamp\" "
-                                          "HAVING count(*) > 1 LIMIT 1"));
+    // A year at a time, as the sessions' rows are checked a run at a time (see
+    // kRowsPerDuplicateCheck): ten years of minutes grouped at once take hundreds of megabytes.
+    const auto lookFor = [&c]() -> Result<bool> {
+        const DuplicateCheckMemory limited(c);
+        auto years = c.query(QStringLiteral(
+            "SELECT year(min(\"timestamp\")), year(max(\"timestamp\")) FROM hr_samples"));
+        if (years.isFailure())
+            return years.error();
+        if (years.value().rows.empty() || years.value().rows.front().front().isNull())
+            return false;
+        const int64_t last = years.value().rows.front().at(1).toInt();
+        for (int64_t year = years.value().rows.front().front().toInt(); year <= last; ++year) {
+            auto doubled = c.query(
+                QStringLiteral("SELECT 1 FROM hr_samples WHERE \"timestamp\" >= make_timestamp("
+                               "%1, 1, 1, 0, 0, 0) AND \"timestamp\" < make_timestamp(%2, 1, 1, "
+                               "0, 0, 0) GROUP BY source, \"timestamp\" HAVING count(*) > 1 "
+                               "LIMIT 1")
+                    .arg(year)
+                    .arg(year + 1));
+            if (doubled.isFailure())
+                return doubled.error();
+            if (!doubled.value().rows.empty())
+                return true;
+        }
+        return false;
+    };
+    const Result<bool> doubled = lookFor();
     if (doubled.isFailure()) {
         log.warning(
             QStringLiteral("Could not look for heart rate stored twice"), doubled.error().message);
         return;
     }
-    if (doubled.value().rows.empty())
+    if (!doubled.value())
         return;
     Result<int64_t> removed = deleteInTransaction(c,
         QStringLiteral("DELETE FROM hr_samples WHERE rowid IN (SELECT rowid FROM (SELECT rowid, "
