@@ -19,13 +19,24 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-/// A client that writes exactly the bytes it is given.
+/// A client that writes exactly the bytes it is given, from 127.0.0.1 or another loopback
+/// address (each address a client of its own to the server).
 class RawConnection
 {
 public:
-    explicit RawConnection(int port)
+    explicit RawConnection(int port, const char *from = nullptr)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in source {};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &source.sin_addr);
+            if (::bind(m_fd, reinterpret_cast<sockaddr *>(&source), sizeof(source)) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
@@ -325,6 +336,83 @@ TEST_F(HttpApiTransportTest, slow_bodies_never_stop_an_authenticated_request_fro
     answeredWithin100ms();
     stop = true;
     drip.join();
+}
+
+// A line that is no request gets its 400 and the connection ends: what followed it on the
+// connection is not read as further requests, and no time-out answer comes after.
+TEST_F(HttpApiTransportTest, a_rejected_request_line_closes_its_connection)
+{
+    startServer();
+    const std::string valid = "GET /health HTTP/1.1\r\n" + host() + "\r\n";
+    const std::vector<std::pair<const char *, std::string>> cases {
+        {"unknown method", "BREW /pot HTTP/1.1\r\n"},
+        {"unknown version", "GET /health HTTP/2.0\r\n"},
+        {"no version", "GET /health\r\n"},
+        {"a fourth part", "GET /health HTTP/1.1 more\r\n"},
+        {"two spaces", "GET  /health HTTP/1.1\r\n"},
+        {"no carriage return", "GET /health HTTP/1.1\n"},
+    };
+    for (const bool afterAnswer : {false, true}) {
+        for (const auto &[name, line] : cases) {
+            SCOPED_TRACE(std::string(name) + (afterAnswer ? ", after a request" : ""));
+            RawConnection connection(server->port());
+            // Pipelined behind a good request, it is met by the worker rather than the wait.
+            ASSERT_TRUE(connection.send(
+                (afterAnswer ? valid : std::string()) + line + host() + "\r\n" + valid));
+            if (afterAnswer) {
+                EXPECT_EQ(statusOf(connection.receiveAnswer()), 200);
+            }
+            const std::string answer = connection.receiveAnswer();
+            EXPECT_EQ(statusOf(answer), 400) << answer;
+            EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+            bool closed = false;
+            const std::string after = connection.receiveUntil(
+                8000ms, [](const std::string &) { return false; }, &closed);
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(after.empty()) << after;
+        }
+    }
+    RawConnection fine(server->port());
+    ASSERT_TRUE(fine.send(valid));
+    EXPECT_EQ(statusOf(fine.receiveAnswer()), 200);
+}
+
+// With the waiting room full of one client's silent connections, another client's request is
+// answered: the full room gives up the silent-longest connection of the client holding most of
+// it, never the newcomer of a client with a fair share.
+TEST_F(
+    HttpApiTransportTest, a_full_waiting_room_gives_up_the_slowest_connection_of_its_largest_client)
+{
+    limits.maxWaitingConnections = 8;
+    limits.headerTimeout = 20000ms;
+    startServer();
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (std::size_t i = 0; i < limits.maxWaitingConnections; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.3"));
+        ASSERT_TRUE(crowd.back()->isOpen());
+    }
+    // All but the first have sent something since.
+    for (std::size_t i = 1; i < crowd.size(); ++i)
+        ASSERT_TRUE(crowd[i]->send("G"));
+
+    // Two other clients, whose kept-alive connections then wait in the room too.
+    std::vector<std::unique_ptr<RawConnection>> others;
+    for (const char *from : {"127.0.0.2", "127.0.0.4"}) {
+        SCOPED_TRACE(from);
+        others.push_back(std::make_unique<RawConnection>(server->port(), from));
+        ASSERT_TRUE(others.back()->isOpen());
+        ASSERT_TRUE(others.back()->send("GET /health HTTP/1.1\r\n" + host() + "\r\n"));
+        const std::string answer = others.back()->receiveAnswer(5000ms);
+        EXPECT_EQ(statusOf(answer), 200) << answer;
+    }
+    // The first of the crowd, silent longest, went first; the second then (all had sent once).
+    EXPECT_TRUE(crowd[0]->closedWithin(5000ms));
+    EXPECT_TRUE(crowd[1]->closedWithin(5000ms));
+    // The others still wait for the rest of their request, and are answered.
+    for (std::size_t i = 2; i < crowd.size(); ++i) {
+        ASSERT_TRUE(crowd[i]->send("ET /health HTTP/1.1\r\n" + host() + "\r\n"));
+        EXPECT_EQ(statusOf(crowd[i]->receiveAnswer(5000ms)), 200) << "connection " << i;
+    }
 }
 
 TEST_F(HttpApiTransportTest, one_connection_carries_many_requests_without_delay)

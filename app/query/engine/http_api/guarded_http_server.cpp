@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -78,6 +79,28 @@ void address(int fd, bool peer, std::string &ip, int &port)
         port = ntohs(in->sin6_port);
     }
     ip = text;
+}
+
+// The library's own test of a request line: "<method> <target> HTTP/1.x" ended by CRLF, with a
+// method it knows. A line it refuses is answered there, but what follows it on the connection
+// would be read as further requests.
+bool isAcceptableRequestLine(std::string_view rest)
+{
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos || end == 0 || rest[end - 1] != '\r')
+        return false;
+    const std::string_view line = rest.substr(0, end - 1);
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+    if (second == std::string_view::npos || line.find(' ', second + 1) != std::string_view::npos
+        || second == first + 1 || first == 0)
+        return false;
+    static constexpr std::string_view methods[]
+        = {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"};
+    const std::string_view method = line.substr(0, first);
+    const std::string_view version = line.substr(second + 1);
+    return std::find(std::begin(methods), std::end(methods), method) != std::end(methods)
+        && (version == "HTTP/1.1" || version == "HTTP/1.0");
 }
 
 /// A connection's socket for the library's parser: first what the header wait already
@@ -179,6 +202,8 @@ private:
 struct GuardedHttpServer::Connection
 {
     int fd = -1;
+    std::string peer; // the client's address: its connections share one part of the room
+    SteadyClock::time_point lastHeard; // the last byte received, or the last answer sent
     std::string buffer; // received; the parser has read it up to `position`
     std::size_t position = 0;
     SteadyClock::time_point deadline;
@@ -237,6 +262,9 @@ public:
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         connection->deadline = SteadyClock::now() + m_limits.headerTimeout;
+        connection->lastHeard = SteadyClock::now();
+        int port = 0;
+        address(fd, true, connection->peer, port);
         // Answers are written as headers and body: without this the body waits for the
         // client's delayed acknowledgement of the headers, about 40 ms on every request.
         int yes = 1;
@@ -326,17 +354,60 @@ private:
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Next::wait
                                                                              : Next::close;
         c.buffer.append(chunk, std::size_t(n));
+        c.lastHeard = now;
         // A keep-alive request's headers get their own time from their first byte.
         if (wasEmpty && c.requests > 0)
             c.deadline = now + m_limits.headerTimeout;
-        if (c.hasCompleteHeaders())
-            return Next::serve;
+        if (c.hasCompleteHeaders()) {
+            if (isAcceptableRequestLine(std::string_view(c.buffer).substr(c.position)))
+                return Next::serve;
+            // Nothing after a line that is no request is read as one: the answer goes, the
+            // connection ends once the client has taken it.
+            c.sendBestEffort("HTTP/1.1 400 Bad Request\r\n"
+                             "Connection: close\r\nContent-Length: 0\r\n\r\n");
+            drainThenClose(c, now);
+            return Next::wait;
+        }
         if (c.buffered() > m_limits.maxHeaderBytes) {
             c.sendBestEffort("HTTP/1.1 431 Request Header Fields Too Large\r\n"
                              "Connection: close\r\nContent-Length: 0\r\n\r\n");
             return Next::close;
         }
         return Next::wait;
+    }
+
+    static void drainThenClose(Connection &c, SteadyClock::time_point now)
+    {
+        c.draining = true;
+        c.buffer.clear();
+        c.position = 0;
+        ::shutdown(c.fd, SHUT_WR);
+        c.deadline = now + kDrainTime;
+    }
+
+    // The room is full: the client holding most of it gives up the connection it has been
+    // silent on longest, so that one client's many slow connections cannot crowd out the rest.
+    static void makeRoom(
+        std::vector<std::unique_ptr<Connection>> &waiting, const std::string &newcomer)
+    {
+        std::map<std::string_view, std::size_t> held;
+        for (const auto &c : waiting)
+            ++held[c->peer];
+        std::string_view most = newcomer;
+        std::size_t mostHeld = held[newcomer];
+        for (const auto &[peer, count] : held)
+            if (count > mostHeld) {
+                most = peer;
+                mostHeld = count;
+            }
+        auto slowest = waiting.end();
+        for (auto it = waiting.begin(); it != waiting.end(); ++it)
+            if ((*it)->peer == most
+                && (slowest == waiting.end() || (*it)->lastHeard < (*slowest)->lastHeard))
+                slowest = it;
+        if (slowest == waiting.end())
+            slowest = waiting.begin();
+        waiting.erase(slowest);
     }
 
     void waitLoop()
@@ -349,9 +420,9 @@ private:
                 if (m_stopping)
                     break;
                 for (auto &c : m_incoming) {
-                    // Beyond the limit a new connection is closed at once (the destructor).
-                    if (waiting.size() < m_limits.maxWaitingConnections)
-                        waiting.push_back(std::move(c));
+                    while (!waiting.empty() && waiting.size() >= m_limits.maxWaitingConnections)
+                        makeRoom(waiting, c->peer);
+                    waiting.push_back(std::move(c));
                 }
                 m_incoming.clear();
             }
@@ -405,6 +476,13 @@ private:
             bool keepOpen = true;
             // Pipelined requests already received are answered in turn.
             while (keepOpen && c->hasCompleteHeaders()) {
+                if (!isAcceptableRequestLine(std::string_view(c->buffer).substr(c->position))) {
+                    c->sendBestEffort("HTTP/1.1 400 Bad Request\r\n"
+                                      "Connection: close\r\nContent-Length: 0\r\n\r\n");
+                    c->closeAfterAnswer = true;
+                    keepOpen = false;
+                    break;
+                }
                 const bool last = ++c->requests >= m_limits.maxRequestsPerConnection || stopping();
                 keepOpen = m_server.serveRequest(*c, last);
             }
@@ -412,6 +490,7 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_active.erase(c->fd);
             }
+            c->lastHeard = SteadyClock::now();
             if (keepOpen) {
                 c->deadline = SteadyClock::now()
                     + (c->buffered() > 0 ? m_limits.headerTimeout : m_limits.keepAliveTimeout);

@@ -13,7 +13,10 @@ namespace velmora {
 /// headers of every connection under a deadline of its own (the library renews its read
 /// time-out with each byte, so a client sending one byte at a time holds a worker for ever);
 /// requests whose headers are complete go to the worker threads, which answer them through the
-/// library's request parser and routes. Sockets get TCP_NODELAY so answers written in two parts
+/// library's request parser and routes. A request line the library would refuse gets its 400
+/// and ends the connection. When the waiting room is full, a new connection takes the place of
+/// the connection silent longest among those of the client address holding most of the room.
+/// Sockets get TCP_NODELAY so answers written in two parts
 /// do not wait for the client's delayed acknowledgement, and the listen backlog is raised.
 class GuardedHttpServer final : public httplib::Server
 {

@@ -26,7 +26,8 @@ struct HttpConnectionLimits
     /// The largest body: templates with their steps are some kilobytes; a few MB leaves room.
     std::size_t maxBodyBytes = 4 * 1024 * 1024;
     std::size_t maxRequestsPerConnection = 1000;
-    /// Connections waiting for headers beyond this are closed at once.
+    /// Connections waiting for headers; a new one beyond this takes the place of the connection
+    /// silent longest among those of the client holding most of them.
     std::size_t maxWaitingConnections = 512;
     int workerThreads = 8;
     int listenBacklog = 1024;
