@@ -673,6 +673,7 @@ TEST_F(
             "merkkiä, 4 miljoonaa elementtiä, 256 sisäkkäistä tasoa tai 4 096 merkkiä "
             "yhdessä arvossa): too-many.tcx"));
     saveGrab(window(), QStringLiteral("import_too_large_toast_fi"));
+    chooseLanguage("en");
 }
 
 // An import sets the sample store for bulk writes while it runs; once it is over the store's
