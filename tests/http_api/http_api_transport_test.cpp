@@ -6,8 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -413,6 +417,165 @@ TEST_F(
         ASSERT_TRUE(crowd[i]->send("ET /health HTTP/1.1\r\n" + host() + "\r\n"));
         EXPECT_EQ(statusOf(crowd[i]->receiveAnswer(5000ms)), 200) << "connection " << i;
     }
+}
+
+// Clients that stall the server, each group from an address of its own, for a fixed time and
+// then by themselves: each connection sends `opening`, then one byte every 100 ms, and is opened
+// again whenever the server ends it.
+class StallingClients
+{
+public:
+    StallingClients(int port, const char *from, std::size_t count, std::string opening)
+        : m_port(port), m_from(from), m_opening(std::move(opening)), m_fds(count, -1)
+    {
+    }
+    ~StallingClients()
+    {
+        for (int fd : m_fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void runUntil(SteadyClock::time_point end)
+    {
+        auto nextDrip = SteadyClock::now();
+        while (SteadyClock::now() < end) {
+            for (int &fd : m_fds)
+                if (fd < 0)
+                    fd = open();
+            std::vector<pollfd> polled;
+            for (int fd : m_fds)
+                polled.push_back({fd, POLLIN, 0});
+            ::poll(polled.data(), polled.size(), 20);
+            for (std::size_t i = 0; i < m_fds.size(); ++i)
+                if (m_fds[i] >= 0 && polled[i].revents) {
+                    char chunk[4096];
+                    const ssize_t n = ::recv(m_fds[i], chunk, sizeof(chunk), MSG_DONTWAIT);
+                    if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR))) {
+                        ::close(m_fds[i]);
+                        m_fds[i] = -1;
+                        ++reopened;
+                    }
+                }
+            if (SteadyClock::now() >= nextDrip) {
+                nextDrip += 100ms;
+                for (int fd : m_fds)
+                    if (fd >= 0)
+                        (void)::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+    }
+    std::size_t reopened = 0;
+
+private:
+    int open() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source {};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, m_from, &source.sin_addr);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(m_port));
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&source), sizeof(source)) != 0
+            || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        (void)::send(fd, m_opening.data(), m_opening.size(), MSG_NOSIGNAL);
+        return fd;
+    }
+
+    int m_port;
+    const char *m_from;
+    std::string m_opening;
+    std::vector<int> m_fds;
+};
+
+std::size_t threadCount()
+{
+    std::size_t n = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+        n += entry.is_directory();
+    return n;
+}
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// 64 clients with valid credentials sending their bodies a byte at a time and 600 clients
+// dripping their headers and connecting again whenever they are closed, beside 50 clients
+// asking one request after another, for ten seconds. Every honest request is answered, none
+// waits for a slow client's time-out, and the server's threads and memory stay as they were.
+// The latencies are printed; their aim (the slowest under 250 ms) is a figure, not a check.
+TEST_F(HttpApiTransportTest, honest_clients_are_answered_while_others_stall_the_server)
+{
+    startServer(BasicAuthConfig {QStringLiteral("athlete"), QStringLiteral("pw")});
+    const std::string credentials
+        = "Authorization: Basic " + QByteArray("athlete:pw").toBase64().toStdString() + "\r\n";
+    StallingClients bodies(server->port(), "127.0.0.3", 64, post(host() + credentials, 1000));
+    StallingClients drips(server->port(), "127.0.0.4", 600, "GET /health HTTP/1.1\r\n");
+    const std::size_t threadsBefore = threadCount();
+    const long residentBefore = residentKb();
+
+    const auto start = SteadyClock::now();
+    const auto end = start + 10s;
+    std::thread bodyThread([&] { bodies.runUntil(end); });
+    std::thread dripThread([&] { drips.runUntil(end); });
+    std::this_thread::sleep_for(500ms); // the load is under way before the honest clients come
+
+    constexpr int kHonest = 50;
+    std::vector<std::vector<double>> latencies(kHonest);
+    std::atomic<int> failed {0};
+    std::vector<std::thread> honest;
+    for (int i = 0; i < kHonest; ++i)
+        honest.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", server->port());
+            c.set_basic_auth("athlete", "pw");
+            c.set_connection_timeout(std::chrono::seconds(10));
+            c.set_read_timeout(std::chrono::seconds(10));
+            while (SteadyClock::now() < end) {
+                const auto asked = SteadyClock::now();
+                const auto answer = c.Get("/health");
+                latencies[i].push_back(
+                    std::chrono::duration<double, std::milli>(SteadyClock::now() - asked).count());
+                if (!answer || answer->status != 200)
+                    ++failed;
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+    const std::size_t threadsDuring = threadCount() - kHonest - 2;
+    for (auto &t : honest)
+        t.join();
+    bodyThread.join();
+    dripThread.join();
+
+    std::vector<double> all;
+    for (const auto &l : latencies) {
+        EXPECT_FALSE(l.empty());
+        all.insert(all.end(), l.begin(), l.end());
+    }
+    ASSERT_FALSE(all.empty());
+    std::sort(all.begin(), all.end());
+    const double slowest = all.back();
+    std::printf("[ load ] %zu honest requests, median %.1f ms, 99th %.1f ms, slowest %.1f ms "
+                "(aim: under 250 ms); slow bodies reopened %zu, drips reopened %zu; threads "
+                "%zu -> %zu, resident %ld -> %ld kB\n",
+        all.size(), all[all.size() / 2], all[all.size() * 99 / 100], slowest, bodies.reopened,
+        drips.reopened, threadsBefore, threadsDuring, residentBefore, residentKb());
+    EXPECT_EQ(failed.load(), 0);
+    // A request stuck behind a slow client would wait for that client's time-out.
+    EXPECT_LT(slowest, double(std::min(limits.bodyTimeout, limits.headerTimeout).count()) * 0.8);
+    EXPECT_EQ(threadsDuring, threadsBefore);
+    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_LT(residentKb(), residentBefore + 64 * 1024);
 }
 
 TEST_F(HttpApiTransportTest, one_connection_carries_many_requests_without_delay)
