@@ -199,8 +199,6 @@ private:
     std::function<void()> m_onShutdown;
 };
 
-} // namespace
-
 // Length of the header block at the start of `rest` (its blank line included); 0 while it is
 // incomplete.
 std::size_t headBlockLength(std::string_view rest)
@@ -262,6 +260,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     });
 }
 
+} // namespace
+
 struct GuardedHttpServer::Connection
 {
     int fd = -1;
@@ -274,7 +274,6 @@ struct GuardedHttpServer::Connection
     bool closeAfterAnswer = false;
     // The request at `position` waits here for its body: its headers and body are this long.
     std::size_t awaitedBytes = 0;
-    bool bodyLate = false; // its body did not come in time: the worker reads no more of it
     bool checkHeaders = false; // came back with a complete request's headers already received
     // The answer is sent and the write side shut: what the client still sends is dropped.
     bool draining = false;
@@ -572,7 +571,6 @@ private:
                     step = headersReceived(c, now);
                 if (step == Next::wait && now >= c.deadline && c.awaitedBytes > 0) {
                     // The body stalled: the worker answers with what came.
-                    c.bodyLate = true;
                     step = Next::serve;
                 }
                 if (step == Next::wait && now >= c.deadline) {
@@ -602,9 +600,13 @@ private:
                     return;
                 // The client with the fewest requests on the workers goes first, so that one
                 // client's many requests take no more than its share of them.
+                const auto busy = [this](const std::string &peer) {
+                    const auto found = m_busy.find(peer);
+                    return found == m_busy.end() ? 0 : found->second;
+                };
                 auto pick = m_ready.begin();
                 for (auto it = m_ready.begin(); it != m_ready.end(); ++it)
-                    if (m_busy[(*it)->peer] < m_busy[(*pick)->peer])
+                    if (busy((*it)->peer) < busy((*pick)->peer))
                         pick = it;
                 c = std::move(*pick);
                 m_ready.erase(pick);
@@ -626,7 +628,6 @@ private:
                     keepOpen = m_server.serveRequest(*c, last);
                 }
                 c->awaitedBytes = 0;
-                c->bodyLate = false;
             }
             {
                 std::lock_guard lock(m_mutex);
