@@ -1,5 +1,6 @@
 // Backups as the user makes them: the settings page's switch to iCloud Drive, "Backup Now", the
 // backup after a sync, and a restore through the dialog the settings page opens.
+#include "core/foundation/config.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/storage_error_texts.h"
@@ -401,6 +402,38 @@ TEST_F(BackupComposition, a_backup_gone_from_the_folder_is_reported_in_finnish)
                           "saatavilla"));
     saveGrab(said->window(), QStringLiteral("backup_restore_gone_fi"));
     AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+}
+
+// A restore killed after its swap left its staging folder in the cache and the copies of the
+// previous files beside the stores: the next start removes them and opens the data as it was.
+TEST_F(BackupComposition, the_start_after_a_killed_restore_removes_its_folder_and_copies)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const StoreFingerprint before = fingerprint();
+    const QString data = dataDirectory();
+    stopApp();
+
+    const QString temp = BackupEnvironment::forThisMachine(data).tempDirectory;
+    const QString staging = QDir(temp).filePath(QStringLiteral("velmora-restore-Ab12Cd"));
+    ASSERT_TRUE(QDir().mkpath(staging));
+    QStringList planted {QDir(staging).filePath(QStringLiteral("owner.lock")),
+        QDir(staging).filePath(QStringLiteral("candidate.sqlite"))};
+    for (const QString &name : {VelmoraDatabase::getDatabaseFileName(),
+             namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb"))}) {
+        ASSERT_TRUE(QFile::exists(QDir(data).filePath(name))) << name.toStdString();
+        planted << QDir(data).filePath(name + QStringLiteral(".backup"));
+    }
+    for (const QString &file : planted) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left by a killed restore");
+    }
+
+    ASSERT_NE(startApp(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    for (const QString &file : planted)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(fingerprint(), before);
 }
 
 } // namespace

@@ -636,6 +636,46 @@ TEST_F(SessionImportComposition, a_batch_says_how_many_were_new_and_its_button_s
     EXPECT_EQ(toaster->message(), QStringLiteral("These 3 sessions were already imported"));
 }
 
+// A TCX file past the reader's bounds is refused without being read through, and the toast
+// says why, in the interface's language, beside the file imported with it.
+TEST_F(
+    SessionImportComposition, a_tcx_file_past_the_readers_bounds_is_refused_and_the_toast_says_why)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    QByteArray elements;
+    elements.reserve(4'100'000 * 4);
+    for (int i = 0; i < 4'100'000; ++i)
+        elements += "<a/>";
+    const QString tooMany = write(QStringLiteral("too-many.tcx"),
+        "<TrainingCenterDatabase><Activities>" + elements
+            + "</Activities></TrainingCenterDatabase>");
+    Expected e;
+    const QString good
+        = write(QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), e));
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+
+    EXPECT_EQ(import({good, tooMany}).ids.size(), 1);
+    EXPECT_EQ(toastTitle(), QStringLiteral("Imported"));
+    EXPECT_EQ(toaster->message(),
+        QStringLiteral(
+            "Session imported successfully. Could not import: too-many.tcx. Too large to "
+            "read (over 64 million characters, 4 million elements, 256 levels of "
+            "nesting or 4,096 characters in one value): too-many.tcx"));
+    saveGrab(window(), QStringLiteral("import_too_large_toast_en"));
+
+    chooseLanguage("fi");
+    EXPECT_TRUE(import({tooMany}).ids.isEmpty());
+    EXPECT_EQ(toastTitle(), QStringLiteral("Tuonti epäonnistui"));
+    EXPECT_EQ(toaster->message(),
+        QStringLiteral(
+            "Tuonti epäonnistui: too-many.tcx. Liian suuri luettavaksi (yli 64 miljoonaa "
+            "merkkiä, 4 miljoonaa elementtiä, 256 sisäkkäistä tasoa tai 4 096 merkkiä "
+            "yhdessä arvossa): too-many.tcx"));
+    saveGrab(window(), QStringLiteral("import_too_large_toast_fi"));
+    chooseLanguage("en");
+}
+
 // An import sets the sample store for bulk writes while it runs; once it is over the store's
 // buffer pool holds its own memory limit again, not the import's cap, or a large write later
 // (a year of minute heart rate, a restore) would fail for want of memory.

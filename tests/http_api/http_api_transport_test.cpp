@@ -6,8 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,13 +23,24 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-/// A client that writes exactly the bytes it is given.
+/// A client that writes exactly the bytes it is given, from 127.0.0.1 or another loopback
+/// address (each address a client of its own to the server).
 class RawConnection
 {
 public:
-    explicit RawConnection(int port)
+    explicit RawConnection(int port, const char *from = nullptr)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in source {};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &source.sin_addr);
+            if (::bind(m_fd, reinterpret_cast<sockaddr *>(&source), sizeof(source)) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
@@ -325,6 +340,242 @@ TEST_F(HttpApiTransportTest, slow_bodies_never_stop_an_authenticated_request_fro
     answeredWithin100ms();
     stop = true;
     drip.join();
+}
+
+// A line that is no request gets its 400 and the connection ends: what followed it on the
+// connection is not read as further requests, and no time-out answer comes after.
+TEST_F(HttpApiTransportTest, a_rejected_request_line_closes_its_connection)
+{
+    startServer();
+    const std::string valid = "GET /health HTTP/1.1\r\n" + host() + "\r\n";
+    const std::vector<std::pair<const char *, std::string>> cases {
+        {"unknown method", "BREW /pot HTTP/1.1\r\n"},
+        {"unknown version", "GET /health HTTP/2.0\r\n"},
+        {"no version", "GET /health\r\n"},
+        {"a fourth part", "GET /health HTTP/1.1 more\r\n"},
+        {"two spaces", "GET  /health HTTP/1.1\r\n"},
+        {"no carriage return", "GET /health HTTP/1.1\n"},
+    };
+    for (const bool afterAnswer : {false, true}) {
+        for (const auto &[name, line] : cases) {
+            SCOPED_TRACE(std::string(name) + (afterAnswer ? ", after a request" : ""));
+            RawConnection connection(server->port());
+            // Pipelined behind a good request, it is met by the worker rather than the wait.
+            ASSERT_TRUE(connection.send(
+                (afterAnswer ? valid : std::string()) + line + host() + "\r\n" + valid));
+            if (afterAnswer) {
+                EXPECT_EQ(statusOf(connection.receiveAnswer()), 200);
+            }
+            const std::string answer = connection.receiveAnswer();
+            EXPECT_EQ(statusOf(answer), 400) << answer;
+            EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+            bool closed = false;
+            const std::string after = connection.receiveUntil(
+                8000ms, [](const std::string &) { return false; }, &closed);
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(after.empty()) << after;
+        }
+    }
+    RawConnection fine(server->port());
+    ASSERT_TRUE(fine.send(valid));
+    EXPECT_EQ(statusOf(fine.receiveAnswer()), 200);
+}
+
+// With the waiting room full of one client's silent connections, another client's request is
+// answered: the full room gives up the silent-longest connection of the client holding most of
+// it, never the newcomer of a client with a fair share.
+TEST_F(
+    HttpApiTransportTest, a_full_waiting_room_gives_up_the_slowest_connection_of_its_largest_client)
+{
+    limits.maxWaitingConnections = 8;
+    limits.headerTimeout = 20000ms;
+    startServer();
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (std::size_t i = 0; i < limits.maxWaitingConnections; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.3"));
+        ASSERT_TRUE(crowd.back()->isOpen());
+    }
+    // All but the first have sent something since.
+    for (std::size_t i = 1; i < crowd.size(); ++i)
+        ASSERT_TRUE(crowd[i]->send("G"));
+
+    // Two other clients, whose kept-alive connections then wait in the room too.
+    std::vector<std::unique_ptr<RawConnection>> others;
+    for (const char *from : {"127.0.0.2", "127.0.0.4"}) {
+        SCOPED_TRACE(from);
+        others.push_back(std::make_unique<RawConnection>(server->port(), from));
+        ASSERT_TRUE(others.back()->isOpen());
+        ASSERT_TRUE(others.back()->send("GET /health HTTP/1.1\r\n" + host() + "\r\n"));
+        const std::string answer = others.back()->receiveAnswer(5000ms);
+        EXPECT_EQ(statusOf(answer), 200) << answer;
+    }
+    // The first of the crowd, silent longest, went first; the second then (all had sent once).
+    EXPECT_TRUE(crowd[0]->closedWithin(5000ms));
+    EXPECT_TRUE(crowd[1]->closedWithin(5000ms));
+    // The others still wait for the rest of their request, and are answered.
+    for (std::size_t i = 2; i < crowd.size(); ++i) {
+        ASSERT_TRUE(crowd[i]->send("ET /health HTTP/1.1\r\n" + host() + "\r\n"));
+        EXPECT_EQ(statusOf(crowd[i]->receiveAnswer(5000ms)), 200) << "connection " << i;
+    }
+}
+
+// Clients that stall the server, each group from an address of its own, for a fixed time and
+// then by themselves: each connection sends `opening`, then one byte every 100 ms, and is opened
+// again whenever the server ends it.
+class StallingClients
+{
+public:
+    StallingClients(int port, const char *from, std::size_t count, std::string opening)
+        : m_port(port), m_from(from), m_opening(std::move(opening)), m_fds(count, -1)
+    {
+    }
+    ~StallingClients()
+    {
+        for (int fd : m_fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void runUntil(SteadyClock::time_point end)
+    {
+        auto nextDrip = SteadyClock::now();
+        while (SteadyClock::now() < end) {
+            for (int &fd : m_fds)
+                if (fd < 0)
+                    fd = open();
+            std::vector<pollfd> polled;
+            for (int fd : m_fds)
+                polled.push_back({fd, POLLIN, 0});
+            ::poll(polled.data(), polled.size(), 20);
+            for (std::size_t i = 0; i < m_fds.size(); ++i)
+                if (m_fds[i] >= 0 && polled[i].revents) {
+                    char chunk[4096];
+                    const ssize_t n = ::recv(m_fds[i], chunk, sizeof(chunk), MSG_DONTWAIT);
+                    if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR))) {
+                        ::close(m_fds[i]);
+                        m_fds[i] = -1;
+                        ++reopened;
+                    }
+                }
+            if (SteadyClock::now() >= nextDrip) {
+                nextDrip += 100ms;
+                for (int fd : m_fds)
+                    if (fd >= 0)
+                        (void)::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+    }
+    std::size_t reopened = 0;
+
+private:
+    int open() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source {};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, m_from, &source.sin_addr);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(m_port));
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&source), sizeof(source)) != 0
+            || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        (void)::send(fd, m_opening.data(), m_opening.size(), MSG_NOSIGNAL);
+        return fd;
+    }
+
+    int m_port;
+    const char *m_from;
+    std::string m_opening;
+    std::vector<int> m_fds;
+};
+
+std::size_t threadCount()
+{
+    std::size_t n = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+        n += entry.is_directory();
+    return n;
+}
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// 64 clients with valid credentials sending their bodies a byte at a time and 600 clients
+// dripping their headers and connecting again whenever they are closed, beside 50 clients
+// asking one request after another, for ten seconds. Every honest request is answered, none
+// waits for a slow client's time-out, and the server's threads and memory stay as they were.
+// The latencies are printed; their aim (the slowest under 250 ms) is a figure, not a check.
+TEST_F(HttpApiTransportTest, honest_clients_are_answered_while_others_stall_the_server)
+{
+    startServer(BasicAuthConfig {QStringLiteral("athlete"), QStringLiteral("pw")});
+    const std::string credentials
+        = "Authorization: Basic " + QByteArray("athlete:pw").toBase64().toStdString() + "\r\n";
+    StallingClients bodies(server->port(), "127.0.0.3", 64, post(host() + credentials, 1000));
+    StallingClients drips(server->port(), "127.0.0.4", 600, "GET /health HTTP/1.1\r\n");
+    const std::size_t threadsBefore = threadCount();
+    const long residentBefore = residentKb();
+
+    const auto start = SteadyClock::now();
+    const auto end = start + 10s;
+    std::thread bodyThread([&] { bodies.runUntil(end); });
+    std::thread dripThread([&] { drips.runUntil(end); });
+    std::this_thread::sleep_for(500ms); // the load is under way before the honest clients come
+
+    constexpr int kHonest = 50;
+    std::vector<std::vector<double>> latencies(kHonest);
+    std::atomic<int> failed {0};
+    std::vector<std::thread> honest;
+    for (int i = 0; i < kHonest; ++i)
+        honest.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", server->port());
+            c.set_basic_auth("athlete", "pw");
+            c.set_connection_timeout(std::chrono::seconds(10));
+            c.set_read_timeout(std::chrono::seconds(10));
+            while (SteadyClock::now() < end) {
+                const auto asked = SteadyClock::now();
+                const auto answer = c.Get("/health");
+                latencies[i].push_back(
+                    std::chrono::duration<double, std::milli>(SteadyClock::now() - asked).count());
+                if (!answer || answer->status != 200)
+                    ++failed;
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+    const std::size_t threadsDuring = threadCount() - kHonest - 2;
+    for (auto &t : honest)
+        t.join();
+    bodyThread.join();
+    dripThread.join();
+
+    std::vector<double> all;
+    for (const auto &l : latencies) {
+        EXPECT_FALSE(l.empty());
+        all.insert(all.end(), l.begin(), l.end());
+    }
+    ASSERT_FALSE(all.empty());
+    std::sort(all.begin(), all.end());
+    const double slowest = all.back();
+    std::printf("[ load ] %zu honest requests, median %.1f ms, 99th %.1f ms, slowest %.1f ms "
+                "(aim: under 250 ms); slow bodies reopened %zu, drips reopened %zu; threads "
+                "%zu -> %zu, resident %ld -> %ld kB\n",
+        all.size(), all[all.size() / 2], all[all.size() * 99 / 100], slowest, bodies.reopened,
+        drips.reopened, threadsBefore, threadsDuring, residentBefore, residentKb());
+    EXPECT_EQ(failed.load(), 0);
+    // A request stuck behind a slow client would wait for that client's time-out.
+    EXPECT_LT(slowest, double(std::min(limits.bodyTimeout, limits.headerTimeout).count()) * 0.8);
+    EXPECT_EQ(threadsDuring, threadsBefore);
+    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_LT(residentKb(), residentBefore + 64 * 1024);
 }
 
 TEST_F(HttpApiTransportTest, one_connection_carries_many_requests_without_delay)

@@ -4,6 +4,7 @@
 #include "stores/database/velmora_database.h"
 #include "stores/samples/backup/database_backup_utils.h"
 #include "stores/samples/backup/file_verification_utils.h"
+#include "stores/samples/backup/restore_swap_journal.h"
 #include "stores/samples/backup/sha256_digest.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
@@ -824,6 +825,90 @@ TEST_F(BackupTest, a_second_program_on_data_in_use_neither_backs_up_nor_restores
     EXPECT_EQ(rowValues(), QStringList {"one"});
     EXPECT_TRUE(logged("in use by another running Velmora"));
     EXPECT_TRUE(other.close());
+}
+
+// A restore killed at each of its steps leaves its staging folder and maybe the copies of the
+// previous files; the next start (an unfinished swap put back first, as the start-up does)
+// removes both, and the data is one whole set: the restored one once its swap was done.
+TEST_F(BackupTest, a_killed_restore_leaves_nothing_after_the_next_start)
+{
+    struct Case
+    {
+        const char *faultPoint;
+        const char *failingStep; // makes the child's restore roll back
+        const char *rowAfter;
+        bool copiesLeft;
+    };
+    const Case cases[] = {
+        {"restore-staged", "", "local", false},
+        {"restore-copies-kept", "", "local", true},
+        {"restore-between-swaps", "", "local", true},
+        {"restore-swapped", "", "before", true},
+        {"restore-rolling-back", "reopen-duckdb", "local", true},
+    };
+    putRow(1, "before");
+    putSamples("s1", 100);
+    ASSERT_TRUE(freshSet().hasDuckDB);
+    const QString liveDuck
+        = QDir(path("app"))
+              .filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+    const auto stagingFolders = [&] {
+        return QDir(path("tmp")).entryList({"velmora-restore-*"}, QDir::Dirs | QDir::Hidden);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.faultPoint);
+        putRow(1, "local");
+        putSamples("s1", 160);
+        closeStores();
+
+        QProcess child;
+        QByteArray err;
+        QStringList args {path(), QStringLiteral("restore")};
+        if (*c.failingStep)
+            args << QString::fromLatin1(c.failingStep);
+        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_BACKUP_CHILD), args,
+            QString::fromLatin1(c.faultPoint), err))
+            << err.toStdString();
+        test::killChild(child);
+        EXPECT_EQ(stagingFolders().size(), 1);
+        EXPECT_EQ(QFile::exists(liveSqlite() + ".backup"), c.copiesLeft);
+        EXPECT_EQ(QFile::exists(liveDuck + ".backup"), c.copiesLeft);
+
+        RestoreSwapJournal::putBackInterrupted(path("app"));
+        backups->removeLeftoversOfKilledRestores();
+        EXPECT_TRUE(stagingFolders().isEmpty()) << stagingFolders().join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(liveSqlite() + ".backup"));
+        EXPECT_FALSE(QFile::exists(liveDuck + ".backup"));
+        EXPECT_FALSE(QFile::exists(QDir(path("app")).filePath(RestoreSwapJournal::fileName())));
+        openStores();
+        EXPECT_EQ(rowValues(), QStringList {QString::fromLatin1(c.rowAfter)});
+        EXPECT_EQ(sampleHrs("s1"),
+            std::vector<int64_t>(10, QByteArray(c.rowAfter) == "before" ? 100 : 160));
+    }
+}
+
+// While a restore runs in another program, its staging folder and the copies it keeps are
+// what its swap and its roll-back need: a start meanwhile leaves them.
+TEST_F(BackupTest, a_running_restores_folder_and_copies_are_left_to_it)
+{
+    putRow(1, "before");
+    ASSERT_TRUE(freshSet().hasDuckDB);
+    putRow(1, "local");
+    closeStores();
+    QProcess child;
+    QByteArray err;
+    ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_BACKUP_CHILD),
+        {path(), QStringLiteral("restore")}, QStringLiteral("restore-copies-kept"), err))
+        << err.toStdString();
+    backups->removeLeftoversOfKilledRestores();
+    EXPECT_EQ(QDir(path("tmp")).entryList({"velmora-restore-*"}, QDir::Dirs).size(), 1);
+    EXPECT_TRUE(QFile::exists(liveSqlite() + ".backup"));
+    test::killChild(child);
+    backups->removeLeftoversOfKilledRestores();
+    EXPECT_TRUE(QDir(path("tmp")).entryList({"velmora-restore-*"}, QDir::Dirs).isEmpty());
+    EXPECT_FALSE(QFile::exists(liveSqlite() + ".backup"));
+    openStores();
+    EXPECT_EQ(rowValues(), QStringList {"local"});
 }
 
 } // namespace

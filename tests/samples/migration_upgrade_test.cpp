@@ -762,30 +762,44 @@ TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".compacting")));
 }
 
-// Killed with the compact copy written but not yet in place: the store opens upgraded with
-// every row, and the next start removes the copy and compacts again.
-TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_the_upgraded_store)
+// Killed after the upgrade's steps, before or inside its compaction: the store opens upgraded
+// with every row, and the next start compacts it and leaves nothing beside it.
+TEST_F(MigrationUpgradeTest, a_kill_before_the_compaction_is_done_is_compacted_by_the_next_start)
 {
-    const QString dir = path(QStringLiteral("big-kill"));
-    QDir().mkpath(dir);
-    const QString file = DuckDBService(dir).getDatabasePath().value();
-    const qint64 before = makeBigVersion6Store(file);
-    ASSERT_TRUE(killedAt(dir, "sample-store-compaction-before-rename"));
-    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".compacting")));
+    struct Case
     {
+        const char *faultPoint;
+        bool copyLeft; // the compact copy was written but not yet put in place
+    };
+    const Case cases[] = {
+        {"sample-store-migrations-committed", false},
+        {"sample-store-compaction-before-rename", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.faultPoint);
+        const QString dir = path(QStringLiteral("big-kill-") + QLatin1String(c.faultPoint));
+        QDir().mkpath(dir);
+        const QString file = DuckDBService(dir).getDatabasePath().value();
+        const qint64 before = makeBigVersion6Store(file);
+        ASSERT_TRUE(killedAt(dir, c.faultPoint));
+        EXPECT_EQ(QFile::exists(file + QStringLiteral(".compacting")), c.copyLeft);
+        {
+            RawStore store(file);
+            ASSERT_TRUE(store.ok());
+            EXPECT_EQ(store.version(), kNewestVersion);
+            EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
+        }
+        {
+            DuckDBService service(dir);
+            ASSERT_TRUE(service.initialize().isSuccess());
+        }
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".compacting")));
+        EXPECT_FALSE(QFile::exists(compactionPendingMarkPath(file)));
         RawStore store(file);
-        ASSERT_TRUE(store.ok());
-        EXPECT_EQ(store.version(), kNewestVersion);
         EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
+        EXPECT_EQ(store.text("SELECT free_blocks FROM pragma_database_size()"), "0");
+        EXPECT_LT(store.fileSize(), before);
     }
-    {
-        DuckDBService service(dir);
-        ASSERT_TRUE(service.initialize().isSuccess());
-    }
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".compacting")));
-    RawStore store(file);
-    EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
-    EXPECT_LE(store.fileSize(), before);
 }
 
 } // namespace

@@ -97,13 +97,17 @@ bool StartupInitializationSteps::restoreFromICloudIfNewer()
     }
     // Before any store opens: a restore killed while it swapped the files left its journal, and
     // the previous files go back so both stores are of one set.
-    if (!directory.isEmpty())
-        RestoreSwapJournal::putBackInterrupted(directory);
-    if (!inICloud)
-        return false;
     // No store is open yet: a service over a registry without them swaps the files in place,
     // and the steps after this one open what it restored.
     ServiceRegistry noStores;
+    if (!directory.isEmpty()) {
+        RestoreSwapJournal::putBackInterrupted(directory);
+        // A killed restore's staging folder and kept copies are no longer needed by anyone.
+        makeICloudBackupService(noStores, m_preferences, directory)
+            ->removeLeftoversOfKilledRestores();
+    }
+    if (!inICloud)
+        return false;
     return makeICloudBackupService(noStores, m_preferences, dataDirectory())
         ->restoreFromiCloudIfNewer();
 }

@@ -30,8 +30,9 @@ Q_SIGNALS:
     void runningChanged(bool running);
     /// `fileName` is the file just handled; `done` runs from 1 to `total` in order.
     void progressChanged(int done, int total, const QString &fileName);
-    /// A file that could not be imported; the others go on.
-    void fileFailed(const QString &path, const QString &message);
+    /// A file that could not be imported; the others go on. `tooLarge`: refused for passing the
+    /// reader's bounds of size, elements or nesting.
+    void fileFailed(const QString &path, const QString &message, bool tooLarge);
     /// `messages` holds one line per failed file and per file imported without samples, naming it.
     /// `alreadyStoredIds` names the sessions the store held before, imported again or kept.
     void finished(int importedCount, int skippedCount, int failedCount,

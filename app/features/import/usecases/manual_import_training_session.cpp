@@ -36,8 +36,7 @@ Result<std::optional<TrainingSession>> parseFile(SessionFileKind kind, const QBy
 {
     // Parsers report defects as results; anything thrown below them (memory) fails this file only.
     try {
-        return kind == SessionFileKind::fit ? parseFitBytes(bytes)
-                                            : parseTcx(QString::fromUtf8(bytes));
+        return kind == SessionFileKind::fit ? parseFitBytes(bytes) : parseTcxBytes(bytes);
     } catch (const std::exception &e) {
         return Failure(QString::fromLocal8Bit(e.what()), FailureKind::parse);
     }
@@ -179,12 +178,14 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
             }
         }()
             : parseFile(kind, read.value());
-        if (parsed.isFailure())
+        if (parsed.isFailure()) {
+            result.tooLarge = parsed.error().is(FailureKind::xmlTooLarge);
             return finish(ManualImportOutcome::failed,
                 QStringLiteral("not a valid %1 file (%2)")
                     .arg(kind == SessionFileKind::fit ? QStringLiteral("FIT")
                                                       : QStringLiteral("TCX"),
                         parsed.error().message));
+        }
         if (!parsed.value())
             return finish(
                 ManualImportOutcome::skipped, QStringLiteral("the file holds no activity"));

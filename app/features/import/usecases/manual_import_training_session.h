@@ -40,6 +40,8 @@ struct ManualImportFileResult
     QString sessionId; ///< the stored session's id when imported or already stored
     QString message; ///< why it was skipped or failed, or what an import lacks; else empty
     bool withoutSamples = false; ///< imported, but the file's records gave no samples to store
+    /// Failed: the document passes the reader's bounds of size, elements or nesting.
+    bool tooLarge = false;
     /// The store held the session already: a FIT file wrote over it (imported), a TCX file
     /// left it as it was (skipped); either way the user imported it before.
     bool alreadyStored = false;

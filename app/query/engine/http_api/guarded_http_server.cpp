@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -78,6 +81,28 @@ void address(int fd, bool peer, std::string &ip, int &port)
         port = ntohs(in->sin6_port);
     }
     ip = text;
+}
+
+// The library's own test of a request line: "<method> <target> HTTP/1.x" ended by CRLF, with a
+// method it knows. A line it refuses is answered there, but what follows it on the connection
+// would be read as further requests.
+bool isAcceptableRequestLine(std::string_view rest)
+{
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos || end == 0 || rest[end - 1] != '\r')
+        return false;
+    const std::string_view line = rest.substr(0, end - 1);
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+    if (second == std::string_view::npos || line.find(' ', second + 1) != std::string_view::npos
+        || second == first + 1 || first == 0)
+        return false;
+    static constexpr std::string_view methods[]
+        = {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"};
+    const std::string_view method = line.substr(0, first);
+    const std::string_view version = line.substr(second + 1);
+    return std::find(std::begin(methods), std::end(methods), method) != std::end(methods)
+        && (version == "HTTP/1.1" || version == "HTTP/1.0");
 }
 
 /// A connection's socket for the library's parser: first what the header wait already
@@ -174,16 +199,82 @@ private:
     std::function<void()> m_onShutdown;
 };
 
+// Length of the header block at the start of `rest` (its blank line included); 0 while it is
+// incomplete.
+std::size_t headBlockLength(std::string_view rest)
+{
+    const std::size_t crlf = rest.find("\r\n\r\n");
+    const std::size_t lf = rest.find("\n\n");
+    if (crlf == std::string_view::npos && lf == std::string_view::npos)
+        return 0;
+    return crlf < lf ? crlf + 4 : lf + 2;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The method, path and headers of a complete header block, for the header screen.
+httplib::Request parseHead(std::string_view head)
+{
+    httplib::Request req;
+    std::size_t at = head.find('\n');
+    const std::string_view line = head.substr(0, at);
+    const std::size_t first = line.find(' ');
+    const std::size_t second = line.find(' ', first + 1);
+    req.method = std::string(line.substr(0, first));
+    req.target = std::string(line.substr(first + 1, second - first - 1));
+    req.path = req.target.substr(0, req.target.find('?'));
+    while (at != std::string_view::npos && at + 1 < head.size()) {
+        const std::size_t next = head.find('\n', at + 1);
+        const std::string_view header = head.substr(at + 1, next - at - 1);
+        const std::size_t colon = header.find(':');
+        if (colon != std::string_view::npos)
+            req.headers.emplace(std::string(trimmed(header.substr(0, colon))),
+                std::string(trimmed(header.substr(colon + 1))));
+        at = next;
+    }
+    return req;
+}
+
+std::optional<std::size_t> contentLength(const httplib::Request &req)
+{
+    if (req.get_header_value_count("Content-Length") != 1)
+        return std::nullopt;
+    const std::string text = req.get_header_value("Content-Length");
+    if (text.empty() || text.size() > 18
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::size_t(std::stoull(text));
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(uchar(x)) == std::tolower(uchar(y));
+    });
+}
+
 } // namespace
 
 struct GuardedHttpServer::Connection
 {
     int fd = -1;
+    std::string peer; // the client's address: its connections share one part of the room
+    SteadyClock::time_point lastHeard; // the last byte received, or the last answer sent
     std::string buffer; // received; the parser has read it up to `position`
     std::size_t position = 0;
     SteadyClock::time_point deadline;
     std::size_t requests = 0;
     bool closeAfterAnswer = false;
+    // The request at `position` waits here for its body: its headers and body are this long.
+    std::size_t awaitedBytes = 0;
+    bool checkHeaders = false; // came back with a complete request's headers already received
     // The answer is sent and the write side shut: what the client still sends is dropped.
     bool draining = false;
     std::size_t drainedBytes = 0;
@@ -237,6 +328,9 @@ public:
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         connection->deadline = SteadyClock::now() + m_limits.headerTimeout;
+        connection->lastHeard = SteadyClock::now();
+        int port = 0;
+        address(fd, true, connection->peer, port);
         // Answers are written as headers and body: without this the body waits for the
         // client's delayed acknowledgement of the headers, about 40 ms on every request.
         int yes = 1;
@@ -317,8 +411,12 @@ private:
             }
         }
         const bool wasEmpty = c.buffered() == 0;
-        const std::size_t room
-            = m_limits.maxHeaderBytes + 1 - std::min(c.buffered(), m_limits.maxHeaderBytes);
+        // A body is read up to its end only: what follows is the next request's.
+        const std::size_t room = c.awaitedBytes > 0
+            ? c.awaitedBytes - std::min(c.buffered(), c.awaitedBytes)
+            : m_limits.maxHeaderBytes + 1 - std::min(c.buffered(), m_limits.maxHeaderBytes);
+        if (room == 0)
+            return Next::serve;
         const ssize_t n = ::recv(c.fd, chunk, std::min(sizeof(chunk), room), MSG_DONTWAIT);
         if (n == 0)
             return Next::close;
@@ -326,11 +424,14 @@ private:
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Next::wait
                                                                              : Next::close;
         c.buffer.append(chunk, std::size_t(n));
+        c.lastHeard = now;
         // A keep-alive request's headers get their own time from their first byte.
         if (wasEmpty && c.requests > 0)
             c.deadline = now + m_limits.headerTimeout;
+        if (c.awaitedBytes > 0)
+            return c.buffered() >= c.awaitedBytes ? Next::serve : Next::wait;
         if (c.hasCompleteHeaders())
-            return Next::serve;
+            return headersReceived(c, now);
         if (c.buffered() > m_limits.maxHeaderBytes) {
             c.sendBestEffort("HTTP/1.1 431 Request Header Fields Too Large\r\n"
                              "Connection: close\r\nContent-Length: 0\r\n\r\n");
@@ -339,19 +440,111 @@ private:
         return Next::wait;
     }
 
+    // A request's headers are in: a line that is no request ends the connection; a body the
+    // request may send is received here, so that no worker waits for it.
+    Next headersReceived(Connection &c, SteadyClock::time_point now)
+    {
+        const std::string_view rest = std::string_view(c.buffer).substr(c.position);
+        if (!isAcceptableRequestLine(rest)) {
+            // Nothing after a line that is no request is read as one: the answer goes, the
+            // connection ends once the client has taken it.
+            c.sendBestEffort("HTTP/1.1 400 Bad Request\r\n"
+                             "Connection: close\r\nContent-Length: 0\r\n\r\n");
+            drainThenClose(c, now);
+            return Next::wait;
+        }
+        const std::size_t head = headBlockLength(rest);
+        const httplib::Request req = parseHead(rest.substr(0, head));
+        const std::optional<std::size_t> body = contentLength(req);
+        // No body, one the worker refuses, or one of chunks: the worker has it as before.
+        if (!body || *body == 0 || *body > m_limits.maxBodyBytes
+            || req.has_header("Transfer-Encoding")
+            || (m_server.m_headerScreen && m_server.m_headerScreen(req)))
+            return Next::serve;
+        std::size_t headLength = head;
+        if (equalsIgnoringCase(req.get_header_value("Expect"), "100-continue")) {
+            c.sendBestEffort("HTTP/1.1 100 Continue\r\n\r\n");
+            // Answered here: the worker must not send it again once the body is in.
+            headLength -= eraseHeader(c, head, "expect");
+        }
+        c.awaitedBytes = headLength + *body;
+        c.deadline = now + m_limits.bodyTimeout;
+        return c.buffered() >= c.awaitedBytes ? Next::serve : Next::wait;
+    }
+
+    // Removes the header's lines from the header block of `head` bytes at the connection's
+    // position; the bytes removed.
+    static std::size_t eraseHeader(Connection &c, std::size_t head, std::string_view lowerName)
+    {
+        std::size_t removed = 0;
+        std::size_t at = c.buffer.find('\n', c.position);
+        while (at != std::string::npos && at + 1 < c.position + head - removed) {
+            const std::size_t start = at + 1;
+            const std::size_t end = c.buffer.find('\n', start);
+            const std::string_view line = std::string_view(c.buffer).substr(start, end - start);
+            const std::size_t colon = line.find(':');
+            if (colon != std::string_view::npos
+                && equalsIgnoringCase(trimmed(line.substr(0, colon)), lowerName)) {
+                c.buffer.erase(start, end - start + 1);
+                removed += end - start + 1;
+                continue;
+            }
+            at = end;
+        }
+        return removed;
+    }
+
+    static void drainThenClose(Connection &c, SteadyClock::time_point now)
+    {
+        c.draining = true;
+        c.buffer.clear();
+        c.position = 0;
+        ::shutdown(c.fd, SHUT_WR);
+        c.deadline = now + kDrainTime;
+    }
+
+    // The room is full: the client holding most of it gives up the connection it has been
+    // silent on longest, so that one client's many slow connections cannot crowd out the rest.
+    static void makeRoom(
+        std::vector<std::unique_ptr<Connection>> &waiting, const std::string &newcomer)
+    {
+        std::map<std::string_view, std::size_t> held;
+        for (const auto &c : waiting)
+            ++held[c->peer];
+        std::string_view most = newcomer;
+        std::size_t mostHeld = held[newcomer];
+        for (const auto &[peer, count] : held)
+            if (count > mostHeld) {
+                most = peer;
+                mostHeld = count;
+            }
+        auto slowest = waiting.end();
+        for (auto it = waiting.begin(); it != waiting.end(); ++it)
+            if ((*it)->peer == most
+                && (slowest == waiting.end() || (*it)->lastHeard < (*slowest)->lastHeard))
+                slowest = it;
+        if (slowest == waiting.end())
+            slowest = waiting.begin();
+        waiting.erase(slowest);
+    }
+
     void waitLoop()
     {
         std::vector<std::unique_ptr<Connection>> waiting;
         std::vector<pollfd> polled;
         for (;;) {
+            bool wakeSoon = false; // a connection came back with its next request's headers
             {
                 std::lock_guard lock(m_mutex);
                 if (m_stopping)
                     break;
                 for (auto &c : m_incoming) {
-                    // Beyond the limit a new connection is closed at once (the destructor).
-                    if (waiting.size() < m_limits.maxWaitingConnections)
-                        waiting.push_back(std::move(c));
+                    while (!waiting.empty() && waiting.size() >= m_limits.maxWaitingConnections)
+                        makeRoom(waiting, c->peer);
+                    c->checkHeaders = !c->draining && c->hasCompleteHeaders();
+                    if (c->checkHeaders)
+                        wakeSoon = true;
+                    waiting.push_back(std::move(c));
                 }
                 m_incoming.clear();
             }
@@ -362,7 +555,8 @@ private:
                 polled.push_back({c->fd, POLLIN, 0});
                 next = std::min(next, c->deadline);
             }
-            const int n = ::poll(polled.data(), polled.size(), millisecondsUntil(next));
+            const int n
+                = ::poll(polled.data(), polled.size(), wakeSoon ? 0 : millisecondsUntil(next));
             if (n < 0 && errno != EINTR)
                 break;
             if (polled[0].revents) {
@@ -373,6 +567,12 @@ private:
             for (std::size_t i = 0; i < waiting.size(); ++i) {
                 Connection &c = *waiting[i];
                 Next step = polled[i + 1].revents ? receive(c, now) : Next::wait;
+                if (step == Next::wait && std::exchange(c.checkHeaders, false))
+                    step = headersReceived(c, now);
+                if (step == Next::wait && now >= c.deadline && c.awaitedBytes > 0) {
+                    // The body stalled: the worker answers with what came.
+                    step = Next::serve;
+                }
                 if (step == Next::wait && now >= c.deadline) {
                     // Headers begun and not finished in time; an idle connection just ends.
                     if (!c.draining && c.buffered() > 0)
@@ -398,20 +598,44 @@ private:
                 m_readyChanged.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
                 if (m_stopping)
                     return;
-                c = std::move(m_ready.front());
-                m_ready.pop_front();
+                // The client with the fewest requests on the workers goes first, so that one
+                // client's many requests take no more than its share of them.
+                const auto busy = [this](const std::string &peer) {
+                    const auto found = m_busy.find(peer);
+                    return found == m_busy.end() ? 0 : found->second;
+                };
+                auto pick = m_ready.begin();
+                for (auto it = m_ready.begin(); it != m_ready.end(); ++it)
+                    if (busy((*it)->peer) < busy((*pick)->peer))
+                        pick = it;
+                c = std::move(*pick);
+                m_ready.erase(pick);
                 m_active.insert(c->fd);
+                ++m_busy[c->peer];
             }
             bool keepOpen = true;
-            // Pipelined requests already received are answered in turn.
-            while (keepOpen && c->hasCompleteHeaders()) {
-                const bool last = ++c->requests >= m_limits.maxRequestsPerConnection || stopping();
-                keepOpen = m_server.serveRequest(*c, last);
+            // One request, then back to the wait: a pipelined request's body may still be on
+            // its way.
+            if (keepOpen && c->hasCompleteHeaders()) {
+                if (!isAcceptableRequestLine(std::string_view(c->buffer).substr(c->position))) {
+                    c->sendBestEffort("HTTP/1.1 400 Bad Request\r\n"
+                                      "Connection: close\r\nContent-Length: 0\r\n\r\n");
+                    c->closeAfterAnswer = true;
+                    keepOpen = false;
+                } else {
+                    const bool last
+                        = ++c->requests >= m_limits.maxRequestsPerConnection || stopping();
+                    keepOpen = m_server.serveRequest(*c, last);
+                }
+                c->awaitedBytes = 0;
             }
             {
                 std::lock_guard lock(m_mutex);
                 m_active.erase(c->fd);
+                if (--m_busy[c->peer] == 0)
+                    m_busy.erase(c->peer);
             }
+            c->lastHeard = SteadyClock::now();
             if (keepOpen) {
                 c->deadline = SteadyClock::now()
                     + (c->buffered() > 0 ? m_limits.headerTimeout : m_limits.keepAliveTimeout);
@@ -442,6 +666,7 @@ private:
     std::vector<std::unique_ptr<Connection>> m_incoming;
     std::deque<std::unique_ptr<Connection>> m_ready;
     std::set<int> m_active;
+    std::map<std::string, int> m_busy; // requests on the workers, by client address
 };
 
 GuardedHttpServer::GuardedHttpServer(HttpConnectionLimits limits) : m_limits(limits)
@@ -498,8 +723,10 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 bool GuardedHttpServer::serveRequest(Connection &connection, bool lastRequest)
 {
     const auto now = SteadyClock::now();
+    // The wait received the body, or gave up on it: the worker reads no more than came.
     ConnectionStream stream(connection.fd, connection.buffer, connection.position,
-        now + m_limits.requestTimeout, now + m_limits.bodyTimeout, m_limits.ioTimeout);
+        now + m_limits.requestTimeout,
+        connection.awaitedBytes > 0 ? now : now + m_limits.bodyTimeout, m_limits.ioTimeout);
     t_closeAfterAnswer = false;
     bool closedByClient = false;
     const bool answered = process_request(stream, lastRequest, closedByClient, nullptr);

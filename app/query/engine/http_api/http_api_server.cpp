@@ -142,6 +142,11 @@ VoidResult HttpApiServer::start()
         res.set_header("Connection", "close");
         return true;
     };
+    // The same screen lets the connection wait take the bodies of requests it passes.
+    s.setHeaderScreen([screen](const httplib::Request &req) {
+        httplib::Response ignored;
+        return screen(req, ignored);
+    });
     s.set_pre_routing_handler([screen](const httplib::Request &req, httplib::Response &res) {
         return screen(req, res) ? httplib::Server::HandlerResponse::Handled
                                 : httplib::Server::HandlerResponse::Unhandled;

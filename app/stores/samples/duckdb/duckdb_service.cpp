@@ -339,7 +339,9 @@ VoidResult DuckDBService::initialize()
     // A copy left by a compaction that did not finish; the store itself was never touched,
     // and the compaction runs again.
     const QString compacting = path.value() + QStringLiteral(".compacting");
-    const bool interrupted = QFile::exists(compacting);
+    // An upgrade killed between its steps and its compaction, or inside the compaction.
+    const QString pendingMark = compactionPendingMarkPath(path.value());
+    const bool interrupted = QFile::exists(compacting) || QFile::exists(pendingMark);
     QFile::remove(compacting);
     QFile::remove(compacting + QStringLiteral(".wal"));
     // A merge's copy not yet in place: the store was never touched.
@@ -381,6 +383,9 @@ VoidResult DuckDBService::initialize()
         if (swapped)
             log.info(QStringLiteral("🦆 Sample store compacted after its upgrade"));
     }
+    // Tried once: a compaction that failed or was not worth it is not tried at every start.
+    if (QFile::remove(pendingMark))
+        FileVerificationUtils::syncFileToDisk(QFileInfo(pendingMark).absolutePath());
     m_migrated = true;
     log.info(QStringLiteral("🦆 DuckDB migrations OK at: ") + path.value());
     return {};

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -468,13 +470,20 @@ int currentSchemaVersion(DuckDBConnection &connection)
 
 namespace {
 
+// A step that rebuilds a table copies its rows, leaving the old ones' space free in the file; one
+// that only adds rows derived from the others, or changes only the catalog, frees none.
+bool freesSpace(const DuckDBMigration &m)
+{
+    return m.inOneTransaction && !m.fill && !m.catalogOnly;
+}
+
 QString catalogStepMarkPath(const QString &storePath)
 {
     return storePath + QStringLiteral(".catalog-step");
 }
 
-// On the disk, with its directory entry, before the step writes its log.
-bool writeCatalogStepMark(const QString &mark)
+// On the disk, with its directory entry, before the work it marks begins.
+bool writeDurableMark(const QString &mark)
 {
     QFile file(mark);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("1\n") != 2)
@@ -485,6 +494,11 @@ bool writeCatalogStepMark(const QString &mark)
 }
 
 } // namespace
+
+QString compactionPendingMarkPath(const QString &storePath)
+{
+    return storePath + QStringLiteral(".compact-pending");
+}
 
 void discardInterruptedCatalogStep(const QString &storePath)
 {
@@ -516,13 +530,19 @@ VoidResult runMigrations(
     log.info(QStringLiteral("Running %1 DuckDB migrations (from version %2)")
                  .arg(pending.size())
                  .arg(current));
+    if (rebuilt && !storePath.isEmpty()
+        && std::any_of(
+            pending.begin(), pending.end(), [](const DuckDBMigration *m) { return freesSpace(*m); })
+        && !writeDurableMark(compactionPendingMarkPath(storePath)))
+        log.warning(
+            QStringLiteral("Cannot mark the sample store for compaction after its upgrade"));
     for (const DuckDBMigration *m : pending) {
         log.debug(QStringLiteral("Applying migration %1: %2").arg(m->version).arg(m->name));
         VoidResult applied;
         // Everything before this step goes into the file first, so the log holds this step alone.
         const bool markLog = m->catalogOnly && !storePath.isEmpty()
             && connection.execute(QStringLiteral("CHECKPOINT")).isSuccess()
-            && writeCatalogStepMark(catalogStepMarkPath(storePath));
+            && writeDurableMark(catalogStepMarkPath(storePath));
         if (m->inOneTransaction)
             applied = connection.execute(QStringLiteral("BEGIN TRANSACTION"));
         if (applied.isSuccess())
@@ -566,9 +586,7 @@ VoidResult runMigrations(
             folded.isFailure())
             log.warning(QStringLiteral("Could not checkpoint after migration %1").arg(m->version),
                 folded.error().message);
-        // A step that only adds rows derived from the others, or changes only the catalog,
-        // frees no space.
-        if (rebuilt && m->inOneTransaction && !m->fill && !m->catalogOnly)
+        if (rebuilt && freesSpace(*m))
             *rebuilt = true;
     }
     waitAtFaultPoint("sample-store-migrations-committed");

@@ -43,6 +43,11 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion = 1 << 30
 /// is removed and the step runs again. Call before the store is opened.
 void discardInterruptedCatalogStep(const QString &storePath);
 
+/// Beside the store while an upgrade that rebuilt a table has not yet been compacted: written
+/// before the first such step runs, removed once the compaction is done, so a kill between the
+/// steps and the compaction leaves it, and the next opening compacts.
+QString compactionPendingMarkPath(const QString &storePath);
+
 /// The highest recorded version; 0 when none or when the table cannot be read.
 int currentSchemaVersion(DuckDBConnection &connection);
 

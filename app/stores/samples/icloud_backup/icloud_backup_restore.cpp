@@ -3,9 +3,11 @@
 #include "stores/database/velmora_database.h"
 #include "stores/samples/backup/database_backup_utils.h"
 #include "stores/samples/backup/file_verification_utils.h"
+#include "stores/samples/backup/process_lifetime_lock.h"
 #include "stores/samples/backup/restore_candidate_checks.h"
 #include "stores/samples/backup/restore_swap_journal.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/duckdb_util.h"
 #include "stores/samples/duckdb/migrations.h"
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 
@@ -174,9 +176,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
     }
 
     const QString liveSqlite = liveSqlitePath();
-    const QString liveDuck
-        = QDir(m_env.appDataDirectory)
-              .filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+    const QString liveDuck = liveDuckPath();
     bool sqliteWasOpen = false;
     bool duckWasOpen = false;
     bool duckMerged = false; // the closed store merged in the background; the reopened one does
@@ -186,6 +186,8 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
     QStringList journalFiles;
     QList<bool> journalKept;
     std::unique_ptr<QTemporaryDir> staging;
+    // Declared after the folder, so released before it goes.
+    std::unique_ptr<ProcessLifetimeLock> stagingOwner;
 
     auto reopenSqlite = [&]() -> VoidResult {
         auto db = std::make_shared<VelmoraDatabase>(m_env.appDataDirectory);
@@ -323,6 +325,10 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
             QDir(m_env.tempDirectory).filePath(QStringLiteral("velmora-restore-XXXXXX")));
         if (!staging->isValid())
             return restoreFailure(QStringLiteral("Cannot create the temporary restore folder"));
+        stagingOwner
+            = std::make_unique<ProcessLifetimeLock>(staging->filePath(restoreOwnerLockName()));
+        if (!stagingOwner->isHeld())
+            return restoreFailure(QStringLiteral("Cannot lock the temporary restore folder"));
         const QString candidateSqlite = staging->filePath(QStringLiteral("candidate.sqlite"));
         const QString candidateDuck = staging->filePath(QStringLiteral("candidate.duckdb"));
         log.info(QStringLiteral("Copying SQLite backup from iCloud to temporary restore file..."));
@@ -348,6 +354,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
             log.info(QStringLiteral("Validated temporary DuckDB restore candidate"));
             duckStaged = true;
         }
+        waitAtFaultPoint("restore-staged");
 
         // Close the stores.
         if (auto db = m_registry.tryFind<VelmoraDatabase>()) {
@@ -394,6 +401,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
             log.info(QStringLiteral("Created local DuckDB backup at ") + liveDuck
                 + QStringLiteral(".backup"));
         }
+        waitAtFaultPoint("restore-copies-kept");
         // From here until both files are in place a kill would leave two sets: the journal
         // lets the next start put the previous files back.
         if (VoidResult j
@@ -406,6 +414,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
         if (!FileVerificationUtils::verifyFileCopy(liveSqlite, fileSize(candidateSqlite)))
             log.warning(QStringLiteral("SQLite copy verification warning - proceeding anyway"));
         FileVerificationUtils::syncFileToDisk(liveSqlite);
+        waitAtFaultPoint("restore-between-swaps");
         if (duckStaged) {
             if (injected(QStringLiteral("swap-duckdb")) || !copyOver(candidateDuck, liveDuck))
                 return restoreFailure(QStringLiteral("Failed to restore DuckDB file"));
@@ -413,6 +422,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
             log.info(QStringLiteral("DuckDB restored from iCloud backup"));
         }
         RestoreSwapJournal::end(m_env.appDataDirectory);
+        waitAtFaultPoint("restore-swapped");
 
         // Check.
         log.info(QStringLiteral("Verifying restored SQLite database file..."));
@@ -486,6 +496,7 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
         // while they do, so a kill meanwhile is finished by the next start.
         closeStores();
         (void)RestoreSwapJournal::begin(m_env.appDataDirectory, journalFiles, journalKept);
+        waitAtFaultPoint("restore-rolling-back");
         RestoreSwapJournal::putBackInterrupted(m_env.appDataDirectory);
         log.info(QStringLiteral("Restoring previous database files from local backup"));
     }

@@ -1,16 +1,20 @@
 #include "stores/samples/icloud_backup/icloud_backup_service.h"
 
 #include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/config.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 #include "core/foundation/types/json_file.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/backup/database_backup_utils.h"
 #include "stores/samples/backup/file_verification_utils.h"
+#include "stores/samples/backup/process_lifetime_lock.h"
+#include "stores/samples/backup/restore_swap_journal.h"
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "stores/samples/duckdb/duckdb_util.h"
 #include "stores/samples/icloud_backup/cloud_documents_folder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +35,8 @@ const QString kMigratedKey = QStringLiteral("icloud_backup_dir_migrated_v1");
 const QString kPendingSuffix = QStringLiteral(".pending");
 // Set files without metadata and without a marker may be another Mac's backup still arriving.
 constexpr qint64 kForeignLeftoverAgeSeconds = 24 * 3600;
+// A restore takes its folder's lock at once; a folder without one this old is no running one's.
+constexpr qint64 kUnlockedStagingAgeSeconds = 60;
 
 QString uniqueBackupName(const DateTime &now)
 {
@@ -113,14 +119,7 @@ void ICloudBackupService::removeLeftoversOfKilledBackups(const std::optional<QSt
         else
             log.warning(QStringLiteral("Failed to delete temporary backup files"), info.filePath());
     }
-    for (const QFileInfo &info : temp.entryInfoList(
-             {QStringLiteral("velmora-restore-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (info.isSymLink())
-            continue;
-        if (QDir(info.filePath()).removeRecursively())
-            log.info(QStringLiteral("Removed temporary folder of an interrupted restore: ")
-                + info.fileName());
-    }
+    (void)removeStagingOfKilledRestores();
     if (!documents)
         return;
 
@@ -188,6 +187,67 @@ std::optional<QString> ICloudBackupService::documentsPath()
 QString ICloudBackupService::liveSqlitePath() const
 {
     return QDir(m_env.appDataDirectory).filePath(VelmoraDatabase::getDatabaseFileName());
+}
+
+QString ICloudBackupService::liveDuckPath() const
+{
+    return QDir(m_env.appDataDirectory)
+        .filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+}
+
+bool ICloudBackupService::removeStagingOfKilledRestores()
+{
+    Logger &log = getLogger("backup");
+    bool noneRunning = true;
+    const QDateTime justMade = QDateTime::currentDateTimeUtc().addSecs(-kUnlockedStagingAgeSeconds);
+    for (const QFileInfo &info : QDir(m_env.tempDirectory)
+                                     .entryInfoList({QStringLiteral("velmora-restore-*")},
+                                         QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.isSymLink())
+            continue;
+        const QString lock = QDir(info.filePath()).filePath(restoreOwnerLockName());
+        if (ProcessLifetimeLock::isHeldByAnyone(lock)) {
+            noneRunning = false;
+            continue;
+        }
+        // A folder without its lock is an older version's, or one whose restore is about to
+        // take the lock: only an old one goes.
+        if (!QFile::exists(lock) && info.lastModified().toUTC() > justMade) {
+            noneRunning = false;
+            continue;
+        }
+        if (QDir(info.filePath()).removeRecursively())
+            log.info(QStringLiteral("Removed temporary folder of an interrupted restore: ")
+                + info.fileName());
+        else
+            log.warning(QStringLiteral("Failed to delete the temporary folder of an interrupted "
+                                       "restore"),
+                info.filePath());
+    }
+    return noneRunning;
+}
+
+void ICloudBackupService::removeLeftoversOfKilledRestores()
+{
+    std::lock_guard lock(backupOperationMutex());
+    Logger &log = getLogger("backup");
+    const bool noneRunning = removeStagingOfKilledRestores();
+    // The journal stands until every previous file is back, and its put-back reads the copies.
+    if (!noneRunning
+        || QFile::exists(QDir(m_env.appDataDirectory).filePath(RestoreSwapJournal::fileName())))
+        return;
+    // No swap is unfinished: the live files are whole, of one set, and the copies are needed by
+    // no one.
+    for (const QString &live : {liveSqlitePath(), liveDuckPath()}) {
+        const QString kept = live + QStringLiteral(".backup");
+        if (!QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+            continue;
+        if (QFile::remove(kept))
+            log.info(QStringLiteral("Removed the copy an interrupted restore kept: ") + kept);
+        else
+            log.warning(
+                QStringLiteral("Failed to delete the copy an interrupted restore kept"), kept);
+    }
 }
 
 bool ICloudBackupService::isMigrated() const

@@ -79,12 +79,23 @@ public:
     /// back; called from the checks' own threads, one call at a time. Set it before a restore.
     void setRestoreProgressListener(std::function<void(double fraction)> listener);
 
+    /// At start-up, before the stores open and after an interrupted swap was put back: removes
+    /// the staging folders of killed restores and the copies of the previous files that a
+    /// finished or rolled-back restore kept. Nothing is removed while a restore still runs (its
+    /// folder's lock is held) or while a swap's journal stands (its put-back needs the copies).
+    void removeLeftoversOfKilledRestores();
+
     /// Test hook: returning true for a step name makes that step of a restore fail.
     void setRestoreFaultForTesting(std::function<bool(const QString &step)> fault);
 
 private:
     std::optional<QString> documentsPath();
     QString liveSqlitePath() const;
+    QString liveDuckPath() const;
+    /// The lock a running restore holds inside its staging folder.
+    static QString restoreOwnerLockName() { return QStringLiteral("owner.lock"); }
+    /// Removes the staging folders no running restore holds; false when one is still held.
+    bool removeStagingOfKilledRestores();
     bool isMigrated() const;
     std::vector<ICloudBackupMetadata> listUnlocked();
     bool backupUnlocked();

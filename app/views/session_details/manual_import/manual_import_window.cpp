@@ -36,15 +36,18 @@ void openFileDialog(QWidget *window, std::function<void(QStringList)> done)
 } // namespace
 
 ManualImportToast manualImportToast(const QStringList &importedIds,
-    const QStringList &alreadyStoredIds, const QStringList &failedNames)
+    const QStringList &alreadyStoredIds, const QStringList &failedNames,
+    const QStringList &tooLargeNames)
 {
     const AppLocalizations &t = AppLocalizations::current();
     QStringList fresh;
     for (const QString &id : importedIds)
         if (!alreadyStoredIds.contains(id))
             fresh << id;
-    const QString failures
-        = t(l10n::importCouldNotImport).arg(failedNames.join(QStringLiteral(", ")));
+    QString failures = t(l10n::importCouldNotImport).arg(failedNames.join(QStringLiteral(", ")));
+    if (!tooLargeNames.isEmpty())
+        failures += QStringLiteral(". ")
+            + t(l10n::importTooLargeToRead).arg(tooLargeNames.join(QStringLiteral(", ")));
     auto withFailures = [&](QString message) {
         if (!failedNames.isEmpty())
             message += QStringLiteral(". ") + failures;
@@ -102,18 +105,23 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
                         .arg(done)
                         .arg(total));
         }));
+    auto tooLargeNames = std::make_shared<QStringList>();
     connections->push_back(QObject::connect(controller, &ManualImportController::fileFailed, window,
-        [failedNames](
-            const QString &path, const QString &) { *failedNames << QFileInfo(path).fileName(); }));
+        [failedNames, tooLargeNames](const QString &path, const QString &, bool tooLarge) {
+            *failedNames << QFileInfo(path).fileName();
+            if (tooLarge)
+                *tooLargeNames << QFileInfo(path).fileName();
+        }));
     ServiceRegistry *registryPtr = &registry;
     connections->push_back(QObject::connect(controller, &ManualImportController::finished, window,
-        [windowRef, failedNames, connections, registryPtr](int, int, int, const QStringList &ids,
-            const QStringList &, const QStringList &alreadyStored) {
+        [windowRef, failedNames, tooLargeNames, connections, registryPtr](int, int, int,
+            const QStringList &ids, const QStringList &, const QStringList &alreadyStored) {
             for (const auto &c : *connections)
                 QObject::disconnect(c);
             if (!windowRef)
                 return;
-            const ManualImportToast toast = manualImportToast(ids, alreadyStored, *failedNames);
+            const ManualImportToast toast
+                = manualImportToast(ids, alreadyStored, *failedNames, *tooLargeNames);
             if (toast.title.isEmpty())
                 return;
             if (toast.type == SnackbarType::error) {

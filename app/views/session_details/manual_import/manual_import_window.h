@@ -40,7 +40,8 @@ ManualImportController *manualImportController(ServiceRegistry &registry);
 /// The toast that ends an import: "Imported" for sessions new to the store (its button opens
 /// the last of them), else "Already imported" when every imported file was stored before (its
 /// button opens that session), else "Import failed"; nothing when nothing was imported. Failed
-/// file names follow the first two.
+/// file names follow the first two; those of them refused as too large to read are named again
+/// with the reader's bounds.
 struct ManualImportToast
 {
     QString title;
@@ -49,7 +50,8 @@ struct ManualImportToast
     QString viewSessionId;
 };
 ManualImportToast manualImportToast(const QStringList &importedIds,
-    const QStringList &alreadyStoredIds, const QStringList &failedNames);
+    const QStringList &alreadyStoredIds, const QStringList &failedNames,
+    const QStringList &tooLargeNames = {});
 
 /// Replaces the file dialog (tests choose files with it); an empty picker restores the dialog.
 void setManualImportPicker(ManualImportPicker picker);

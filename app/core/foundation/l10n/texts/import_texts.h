@@ -30,6 +30,12 @@ inline constexpr LocalizedPlural importAlreadyImported {"importAlreadyImported",
     u"Tämä harjoitus oli jo tuotu", u"Nämä {n} harjoitusta oli jo tuotu"};
 inline constexpr LocalizedText importCouldNotImport {
     "importCouldNotImport", u"Could not import: %1", u"Tuonti epäonnistui: %1"};
+/// Files refused for their size or shape before they were read through.
+inline constexpr LocalizedText importTooLargeToRead {"importTooLargeToRead",
+    u"Too large to read (over 64 million characters, 4 million elements, 256 levels of nesting "
+    u"or 4,096 characters in one value): %1",
+    u"Liian suuri luettavaksi (yli 64 miljoonaa merkkiä, 4 miljoonaa elementtiä, 256 sisäkkäistä "
+    u"tasoa tai 4 096 merkkiä yhdessä arvossa): %1"};
 inline constexpr LocalizedText importFailedTitle {
     "importFailedTitle", u"Import failed", u"Tuonti epäonnistui"};
 inline constexpr LocalizedText importViewSession {
@@ -48,6 +54,7 @@ inline constexpr const LocalizedText *importTexts[] = {
     &importImportedTitle,
     &importAlreadyImportedTitle,
     &importCouldNotImport,
+    &importTooLargeToRead,
     &importFailedTitle,
     &importViewSession,
     &importChooserTitle,
