@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace velmora {
@@ -212,6 +213,22 @@ struct RunLog
     }
 };
 
+// A bound the system would not set is said once per program run; the others still hold.
+void noteUnsetBounds(const s::wall::WallOutcome &outcome)
+{
+    static std::once_flag once;
+    if (outcome.unsetBounds.empty())
+        return;
+    std::call_once(once, [&] {
+        QStringList bounds;
+        for (const std::string &b : outcome.unsetBounds)
+            bounds << QString::fromStdString(b);
+        getLogger("custom_metrics")
+            .warning(QStringLiteral("The script worker runs without these bounds: ")
+                + bounds.join(QStringLiteral("; ")));
+    });
+}
+
 QString argumentProblem(const Value &argument)
 {
     if (!argument.isMap() && !argument.isList())
@@ -278,6 +295,7 @@ std::vector<CustomScriptEvaluateResult> IsolatedScriptEvaluator::evaluateAll(con
             logs[sent[item]].add(hostText(call.positional[0]));
         };
         const s::wall::WallOutcome outcome = s::wall::runInWorker(request, handlers);
+        noteUnsetBounds(outcome);
         if (outcome.end == s::wall::WallOutcome::End::CompileFailed) {
             for (size_t i : sent)
                 fail(i, QString::fromStdString(outcome.compileError->text()));

@@ -642,6 +642,16 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
     const auto started = steady_clock::now();
     // The worker compiles and runs the program; the host kills it at the deadline.
     const script::wall::WallOutcome outcome = script::wall::runInWorker(request, handlers);
+    if (!outcome.unsetBounds.empty()) {
+        static std::once_flag once;
+        std::call_once(once, [&] {
+            QStringList bounds;
+            for (const std::string &b : outcome.unsetBounds)
+                bounds << QString::fromStdString(b);
+            toolLog().warning(QStringLiteral("The script worker runs without these bounds: ")
+                + bounds.join(QStringLiteral("; ")));
+        });
+    }
     script::RunResult run;
     bool compileFailed = false;
     QString stopped;
