@@ -44,8 +44,9 @@ bool writeAll(const std::string &bytes)
     return true;
 }
 
-// Frames out. A batch's frames go out together, at least every few milliseconds, so that the
-// host sees progress without a write per session; a single run's frames go out at once.
+// Frames out. A batch's frames go out together, within a few milliseconds, so that the host
+// sees each run end without a write per session; a single run's frames go out at once. The
+// flusher sends what waits while a long run goes on, so no result waits for the next one.
 class Output
 {
 public:
@@ -53,28 +54,37 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_buffer += frame;
-        const auto t = std::chrono::steady_clock::now();
-        if (now || m_buffer.size() > (size_t(64) << 10) || t - m_flushed > kEvery)
-            flushLocked(t);
+        if (now || m_buffer.size() > (size_t(64) << 10))
+            flushLocked();
+        else
+            m_pending.notify_one();
     }
     void flush()
     {
         std::lock_guard lock(m_mutex);
-        flushLocked(std::chrono::steady_clock::now());
+        flushLocked();
+    }
+    [[noreturn]] void flusher()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_pending.wait(lock, [this] { return !m_buffer.empty(); });
+            m_pending.wait_for(lock, kEvery, [this] { return m_buffer.empty(); });
+            flushLocked();
+        }
     }
 
 private:
-    static constexpr auto kEvery = std::chrono::milliseconds(5);
-    void flushLocked(std::chrono::steady_clock::time_point t)
+    static constexpr auto kEvery = std::chrono::milliseconds(2);
+    void flushLocked()
     {
         if (!m_buffer.empty() && !writeAll(m_buffer))
             _exit(3); // the host is gone
         m_buffer.clear();
-        m_flushed = t;
     }
     std::mutex m_mutex;
+    std::condition_variable m_pending;
     std::string m_buffer;
-    std::chrono::steady_clock::time_point m_flushed = std::chrono::steady_clock::now();
 };
 
 Output gOutput;
@@ -209,6 +219,18 @@ RunResult runOne(const Request &q, const std::shared_ptr<const CompiledScript> &
 #if defined(VELMORA_SCRIPT_WORKER_FAULTS)
 // The test build's worker misbehaves on purpose when $VELMORA_WORKER_FAULT says so and the
 // request's text holds the marker: "<fault>:<marker>".
+bool hangsAfterFirst(const Request &q)
+{
+    const char *spec = std::getenv("VELMORA_WORKER_FAULT");
+    if (!spec || std::string(spec).rfind("hang-after-first:", 0) != 0)
+        return false;
+    const std::string marker = std::string(spec).substr(17);
+    for (const Segment &s : q.segments)
+        if (s.text.find(marker) != std::string::npos)
+            return true;
+    return false;
+}
+
 void misbehave(const Request &q)
 {
     const char *spec = std::getenv("VELMORA_WORKER_FAULT");
@@ -272,6 +294,11 @@ void serve(const Request &q, size_t maxFrame)
     }
     if (!q.compileOnly) {
         for (size_t i = 0; i < q.runs.size(); ++i) {
+#if defined(VELMORA_SCRIPT_WORKER_FAULTS)
+            if (i == 1 && hangsAfterFirst(q))
+                for (;;)
+                    pause();
+#endif
             RunResult run = runOne(q, compiled.script, q.runs[i]);
             std::string frame;
             try {
@@ -339,9 +366,21 @@ int scriptWorkerMain(int argc, char **argv)
     const size_t maxFrame = heapBytes + (size_t(16) << 20);
 
     std::thread runner([maxFrame] { runThread(maxFrame); });
+    // A thread's start makes system calls of its own (rseq) that the filter refuses: every
+    // thread is running before the bounds are set.
+    bool flusherStarted = false;
+    std::thread flusher([&flusherStarted] {
+        {
+            std::lock_guard lock(gQueueMutex);
+            flusherStarted = true;
+            gQueueChanged.notify_all();
+        }
+        gOutput.flusher();
+    });
+    flusher.detach();
     {
         std::unique_lock lock(gQueueMutex);
-        gQueueChanged.wait(lock, [] { return gWarm; });
+        gQueueChanged.wait(lock, [&flusherStarted] { return gWarm && flusherStarted; });
     }
     const std::vector<std::string> unset
         = boundThisProcess(heapBytes + kWorkerSlackBytes + kFiberReserveBytes);

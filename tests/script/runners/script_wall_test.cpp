@@ -204,6 +204,23 @@ TEST(ScriptWall, a_batch_comes_back_run_by_run_with_each_runs_lines)
     EXPECT_TRUE(lines[3].empty());
 }
 
+TEST(ScriptWall, a_batchs_finished_runs_reach_the_host_while_a_later_run_hangs)
+{
+    FaultyWorker faulty("hang-after-first");
+    Request q = plainRequest("int main(int n) => n + 0 * 'FAULT_HERE'.length;\n", 1000);
+    q.runs.clear();
+    for (int n = 0; n < 3; ++n) {
+        Argument value;
+        value.value = HostValue(n);
+        q.runs.push_back({value});
+    }
+    const WallOutcome out = runInWorker(q, {});
+    EXPECT_EQ(int(out.end), int(WallOutcome::End::Timeout)) << out.cause;
+    // The first run's result went out while the second hung, before the host killed it.
+    ASSERT_EQ(out.results.size(), size_t(1));
+    EXPECT_EQ(std::get<int64_t>(out.results[0].value.v), 0);
+}
+
 TEST(ScriptWall, frames_refuse_what_they_cannot_hold)
 {
     // Truncated or padded payloads of every reader are refused, never read past their end.
