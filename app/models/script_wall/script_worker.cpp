@@ -53,11 +53,12 @@ public:
     void send(std::string frame, bool now)
     {
         std::lock_guard lock(m_mutex);
+        const bool wasEmpty = m_buffer.empty();
         m_buffer += frame;
         if (now || m_buffer.size() > (size_t(64) << 10))
             flushLocked();
-        else
-            m_pending.notify_one();
+        else if (wasEmpty)
+            m_pending.notify_one(); // the flusher's clock starts; later frames join it
     }
     void flush()
     {
@@ -69,6 +70,7 @@ public:
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_pending.wait(lock, [this] { return !m_buffer.empty(); });
+            // The frames that come meanwhile go out with the first.
             m_pending.wait_for(lock, kEvery, [this] { return m_buffer.empty(); });
             flushLocked();
         }
