@@ -106,6 +106,10 @@ public:
     void check() const
     {
         const script::wall::WallStats stats = script::wall::wallStats();
+        testing::Test::RecordProperty("host_growth_kb", int((residentBytes() - m_before) >> 10));
+        testing::Test::RecordProperty(
+            "latest_end_after_deadline_ms", int(stats.latestEndAfterDeadlineMs));
+        testing::Test::RecordProperty("worker_peak_kb", int(stats.peakWorkerBytes >> 10));
         EXPECT_GT(stats.requests, 0u);
         EXPECT_LE(stats.latestEndAfterDeadlineMs, 250);
         EXPECT_LT(stats.peakWorkerBytes,

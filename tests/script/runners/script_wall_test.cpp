@@ -74,6 +74,9 @@ TEST(ScriptWall, a_worker_that_misbehaves_ends_its_run_with_the_cause_and_is_rep
         // Measured by the host from its own start of the run: a hung worker is killed at the
         // deadline plus the grace, and its end follows the kill at once.
         EXPECT_LE(wallStats().latestEndAfterDeadlineMs, 250);
+        if (c.end == WallOutcome::End::Timeout)
+            RecordProperty(
+                "killed_run_end_after_deadline_ms", int(wallStats().latestEndAfterDeadlineMs));
         // The next run gets a worker of its own and works.
         const WallOutcome next = runInWorker(plainRequest("String main() => 'fine';\n"), {});
         ASSERT_EQ(int(next.end), int(WallOutcome::End::Done)) << next.cause;
