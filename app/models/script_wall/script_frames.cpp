@@ -1,5 +1,6 @@
 #include "models/script_wall/script_frames.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora::script::wall {
@@ -558,9 +559,16 @@ FrameReader::Next FrameReader::next(FrameType &type, std::string &payload)
         m_problem = "a frame of an unknown type " + std::to_string(t);
         return Next::Malformed;
     }
-    if (length > m_max) {
+    size_t max = m_max;
+    if (FrameType(t) == FrameType::Notify)
+        max = std::min(max, kMaxNotifyPayload);
+    else if (FrameType(t) == FrameType::Call)
+        max = std::min(max, kMaxCallPayload);
+    else if (FrameType(t) == FrameType::Ready || FrameType(t) == FrameType::Done)
+        max = std::min(max, kMaxSmallPayload);
+    if (length > max) {
         m_problem = "a frame of " + std::to_string(length) + " bytes, over the "
-            + std::to_string(m_max) + " allowed";
+            + std::to_string(max) + " allowed";
         return Next::Malformed;
     }
     if (have < kFrameHeader + length)

@@ -28,6 +28,11 @@ enum class FrameType : uint8_t {
 };
 
 inline constexpr size_t kFrameHeader = 5;
+// The longest notification (a log or print line, cut to fit by the worker) and host call (its
+// arguments) a frame may carry; results and requests are bounded by the run's heap instead.
+inline constexpr size_t kMaxNotifyPayload = size_t(2) << 20;
+inline constexpr size_t kMaxCallPayload = size_t(32) << 20;
+inline constexpr size_t kMaxSmallPayload = size_t(64) << 10; // a start, an end
 // Nested values deeper than this are refused on either side.
 inline constexpr int kMaxValueDepth = 600;
 

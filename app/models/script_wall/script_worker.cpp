@@ -153,6 +153,38 @@ CompileResult compile(const Request &q)
     return compiled;
 }
 
+// A notification the host takes: a line longer than a frame may carry is cut, as the host
+// would cut it anyway; anything else too large is left out.
+void sendNotify(int slot, const HostCall &call, bool now)
+{
+    std::string frame;
+    try {
+        frame = notifyFrame(slot, call);
+    } catch (const EncodeError &) {
+        return;
+    }
+    if (frame.size() - kFrameHeader > kMaxNotifyPayload) {
+        HostCall cut;
+        for (const HostValue &v : call.positional) {
+            if (v.kind() != HostValue::String) {
+                cut.positional.emplace_back();
+                continue;
+            }
+            std::string text = std::get<std::string>(v.v);
+            size_t end = std::min(text.size(), kMaxNotifyPayload / 2);
+            while (end > 0 && end < text.size() && (uint8_t(text[end]) & 0xC0) == 0x80)
+                --end;
+            text.resize(end);
+            cut.positional.emplace_back(std::move(text));
+            break;
+        }
+        frame = notifyFrame(slot, cut);
+        if (frame.size() - kFrameHeader > kMaxNotifyPayload)
+            return;
+    }
+    gOutput.send(std::move(frame), now);
+}
+
 RunResult runOne(const Request &q, const std::shared_ptr<const CompiledScript> &program,
     const std::vector<Argument> &arguments)
 {
@@ -169,7 +201,7 @@ RunResult runOne(const Request &q, const std::shared_ptr<const CompiledScript> &
         if (!q.slots[size_t(slot)].answers) {
             values.emplace_back(HostFunction(
                 [slot, single = q.runs.size() == 1](const HostCall &call) -> HostValue {
-                    gOutput.send(notifyFrame(slot, call), single);
+                    sendNotify(slot, call, single);
                     return {};
                 }));
         } else {
@@ -181,7 +213,20 @@ RunResult runOne(const Request &q, const std::shared_ptr<const CompiledScript> &
                     id = gNextCall++;
                     gCalls.emplace(id, future);
                 }
-                gOutput.send(callFrame(id, slot, call), true);
+                std::string frame;
+                try {
+                    frame = callFrame(id, slot, call);
+                } catch (const EncodeError &e) {
+                    future->fail(e.message);
+                    return HostValue(future);
+                }
+                if (frame.size() - kFrameHeader > kMaxCallPayload) {
+                    future->fail(
+                        "The call's arguments are too large: " + std::to_string(frame.size())
+                        + " bytes, over the " + std::to_string(kMaxCallPayload) + " allowed");
+                    return HostValue(future);
+                }
+                gOutput.send(std::move(frame), true);
                 return HostValue(future);
             }));
         }
@@ -192,7 +237,7 @@ RunResult runOne(const Request &q, const std::shared_ptr<const CompiledScript> &
         options.print = [slot, single](const std::string &line) {
             HostCall call;
             call.positional.emplace_back(line);
-            gOutput.send(notifyFrame(slot, call), single);
+            sendNotify(slot, call, single);
         };
     }
     if (q.clockOffsetMicros != 0) {

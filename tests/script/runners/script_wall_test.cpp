@@ -224,6 +224,31 @@ TEST(ScriptWall, a_batchs_finished_runs_reach_the_host_while_a_later_run_hangs)
     EXPECT_EQ(std::get<int64_t>(out.results[0].value.v), 0);
 }
 
+TEST(ScriptWall, a_line_longer_than_a_frame_carries_arrives_cut_and_the_run_goes_on)
+{
+    Request q = plainRequest("int main(dynamic send) {\n"
+                             "  send('\u00e4' * 3000000);\n"
+                             "  send('after');\n"
+                             "  return 1;\n"
+                             "}\n");
+    q.slots = {FunctionSlot {"send", false}};
+    Argument send;
+    send.slot = 0;
+    q.runs = {{send}};
+    std::vector<std::string> lines;
+    WallHandlers handlers;
+    handlers.notify = [&](size_t, int, const HostCall &call) {
+        lines.push_back(textOf(call.positional.at(0)));
+    };
+    const WallOutcome out = runInWorker(q, handlers);
+    ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;
+    ASSERT_EQ(lines.size(), size_t(2));
+    EXPECT_LE(lines[0].size(), kMaxNotifyPayload);
+    EXPECT_GT(lines[0].size(), size_t(0));
+    EXPECT_EQ(lines[0].size() % 2, size_t(0)); // cut between characters, never inside one
+    EXPECT_EQ(lines[1], "after");
+}
+
 TEST(ScriptWall, frames_refuse_what_they_cannot_hold)
 {
     // Truncated or padded payloads of every reader are refused, never read past their end.
