@@ -4,12 +4,16 @@
 // into a StringBuffer < 30 ms, building and reading a 100,000-entry map < 60 ms. The embedding:
 // 1,000 synchronous host calls with a 10-entry map each way < 5 ms, 1,000 awaited host futures
 // completed from another thread < 50 ms, compiling a 200-line program < 1 ms, a new run of it
-// < 50 us, 3,650 day maps of 30 keys into a run and back < 30 ms.
+// < 50 us, 3,650 day maps of 30 keys into a run and back < 30 ms. Behind the process wall: a warm
+// run in a worker costs < 2 ms more than the same run in-process, and a script over 3,650 day
+// maps (a custom metric over ten years) or 10,000 session maps, sent as one request, takes no
+// more than 1.2 times its runs one by one in-process.
 
 #include "models/script/formatter.h"
 #include "models/script/interpreter.h"
 #include "models/script/lexer.h"
 #include "models/script/parser.h"
+#include "models/script_wall/script_wall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -313,6 +317,109 @@ void BM_DayMaps3650(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DayMaps3650)->Unit(benchmark::kMillisecond);
+
+// A session or day script as the custom metrics run it: the logger's send and one map per run.
+const char *kPerMapScript
+    = "Map<String, dynamic> main(dynamic send, Map<String, dynamic> s) {\n"
+      "  final double hours = (s['metric_0'] as num) / 3600.0;\n"
+      "  final double f = (s['metric_1'] as num) / 155.0;\n"
+      "  if (s['metric_2'] == 7.0) send('seven');\n"
+      "  return <String, dynamic>{'tss': hours * f * f * 100, 'id': s['metric_3']};\n"
+      "}\n";
+
+std::vector<HostValue> perMapArguments(int maps)
+{
+    std::vector<HostValue> out;
+    for (int d = 0; d < maps; ++d)
+        out.push_back(mapOf(maps > 5000 ? 6 : 30, d));
+    return out;
+}
+
+void BM_ScriptPerMapInProcess(benchmark::State &state)
+{
+    CompileResult c = compileScript({SourceSegment {kPerMapScript, "bench.dart", 1}});
+    const std::vector<HostValue> maps = perMapArguments(int(state.range(0)));
+    RunOptions options;
+    options.limits.timeoutMs = 5000;
+    const HostValue send(HostFunction([](const HostCall &) { return HostValue(); }));
+    for (auto _ : state) {
+        for (const HostValue &m : maps) {
+            RunResult r = runScript(*c.script, "main", {send, m}, options);
+            if (r.status != RunStatus::Ok)
+                state.SkipWithError(r.error.c_str());
+            benchmark::DoNotOptimize(r.value);
+        }
+    }
+}
+BENCHMARK(BM_ScriptPerMapInProcess)->Arg(3650)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptPerMapThroughWall(benchmark::State &state)
+{
+    const std::vector<HostValue> maps = perMapArguments(int(state.range(0)));
+    for (auto _ : state) {
+        // Built in the loop, as the runners build theirs from their own values.
+        wall::Request q;
+        q.segments = {wall::Segment {kPerMapScript, "bench.dart", 1, {}}};
+        q.entry = "main";
+        q.slots = {wall::FunctionSlot {"send", false}};
+        q.limits.timeoutMs = 5000;
+        q.runs.reserve(maps.size());
+        for (const HostValue &m : maps) {
+            wall::Argument send;
+            send.slot = 0;
+            wall::Argument value;
+            value.value = m;
+            q.runs.push_back({send, std::move(value)});
+        }
+        wall::WallHandlers handlers;
+        handlers.notify = [](size_t, int, const HostCall &) {};
+        wall::WallOutcome out = wall::runInWorker(q, handlers);
+        if (out.end != wall::WallOutcome::End::Done || out.results.size() != maps.size())
+            state.SkipWithError(out.cause.c_str());
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_ScriptPerMapThroughWall)->Arg(3650)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One run of the per-map script: in-process, and through the wall in a warm worker.
+void BM_OneRunInProcess(benchmark::State &state)
+{
+    CompileResult c = compileScript({SourceSegment {kPerMapScript, "bench.dart", 1}});
+    const HostValue m = mapOf(30, 1);
+    RunOptions options;
+    options.limits.timeoutMs = 5000;
+    const HostValue send(HostFunction([](const HostCall &) { return HostValue(); }));
+    for (auto _ : state) {
+        RunResult r = runScript(*c.script, "main", {send, m}, options);
+        if (r.status != RunStatus::Ok)
+            state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r.value);
+    }
+}
+BENCHMARK(BM_OneRunInProcess)->Unit(benchmark::kMicrosecond);
+
+void BM_WarmRunThroughWall(benchmark::State &state)
+{
+    const HostValue m = mapOf(30, 1);
+    for (auto _ : state) {
+        wall::Request q;
+        q.segments = {wall::Segment {kPerMapScript, "bench.dart", 1, {}}};
+        q.entry = "main";
+        q.slots = {wall::FunctionSlot {"send", false}};
+        q.limits.timeoutMs = 5000;
+        wall::Argument send;
+        send.slot = 0;
+        wall::Argument value;
+        value.value = m;
+        q.runs = {{send, value}};
+        wall::WallOutcome out = wall::runInWorker(q, {});
+        if (out.end != wall::WallOutcome::End::Done || out.results.empty()
+            || out.results[0].status != RunStatus::Ok)
+            state.SkipWithError(out.cause.c_str());
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_WarmRunThroughWall)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace velmora::script

@@ -50,9 +50,7 @@ public:
                     QStringLiteral("_script_processing_error_general"), scripts.error().message);
             return maps;
         }
-        for (ValueMap &map : maps)
-            map = applyAll(scripts.value(), std::move(map));
-        return maps;
+        return applyAll(scripts.value(), std::move(maps));
     }
 
     QStringList sessionScriptNames() override
@@ -89,20 +87,27 @@ public:
     }
 
 private:
-    ValueMap applyAll(const std::vector<CustomVelmoraScript> &scripts, ValueMap map)
+    // Script by script over every session, each script's runs in one request: the scripts of a
+    // session apply in their order, each to what the one before gave.
+    std::vector<ValueMap> applyAll(
+        const std::vector<CustomVelmoraScript> &scripts, std::vector<ValueMap> maps)
     {
         for (const CustomVelmoraScript &script : scripts) {
             if (script.scriptType != ScriptType::session)
                 continue;
-            CustomScriptEvaluateResult run = m_evaluator.evaluateSingle(script, map);
-            if (!run.errors.isEmpty()) {
-                map.insert(QStringLiteral("_script_processing_errors_") + script.name,
-                    run.errors.join(QStringLiteral("; ")));
-                continue;
+            std::vector<CustomScriptEvaluateResult> runs
+                = m_evaluator.evaluateSingleAll(script, maps);
+            for (size_t i = 0; i < maps.size(); ++i) {
+                CustomScriptEvaluateResult &run = runs[i];
+                if (!run.errors.isEmpty()) {
+                    maps[i].insert(QStringLiteral("_script_processing_errors_") + script.name,
+                        run.errors.join(QStringLiteral("; ")));
+                    continue;
+                }
+                maps[i] = run.originalResult.toMap();
             }
-            map = run.originalResult.toMap();
         }
-        return map;
+        return maps;
     }
 
     std::function<std::shared_ptr<AbstractCustomScriptRepository>()> m_scripts;

@@ -3,13 +3,16 @@
 #include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/types/clock.h"
 #include "models/script/interpreter.h"
+#include "models/script_wall/script_wall.h"
 #include "models/widget_models/query_row_helpers.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace velmora {
@@ -36,52 +39,16 @@ const char *kPrelude = R"(class Logger {
 Logger logger = Logger((dynamic m) => null);
 )";
 
-// Programs by run source; a run never changes its program, so any number of workers share one.
-class ProgramCache
+// The run source as the worker compiles it: the prelude is a file of its own, so the user's
+// lines keep their numbers in errors.
+std::vector<s::wall::Segment> runSegments(const QString &source)
 {
-public:
-    struct Entry
-    {
-        std::shared_ptr<const s::CompiledScript> program;
-        std::string error;
-    };
-    Entry get(const QString &source)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            auto it = m_programs.find(source);
-            if (it != m_programs.end())
-                return it->second;
-        }
-        // The prelude is a file of its own, so the user's lines keep their numbers in errors.
-        const std::string text = source.toStdString();
-        const std::string_view whole(text);
-        const std::string_view prelude(kPrelude);
-        std::vector<s::SourceSegment> segments;
-        if (whole.starts_with(prelude))
-            segments = {s::SourceSegment {whole.substr(0, prelude.size()), "prelude.dart", 1},
-                s::SourceSegment {whole.substr(prelude.size()), "script.dart", 1}};
-        else
-            segments = {s::SourceSegment {whole, "script.dart", 1}};
-        s::CompileResult compiled = s::compileScript(segments);
-        Entry entry {compiled.script, compiled.error ? compiled.error->text() : std::string()};
-        std::lock_guard lock(m_mutex);
-        if (m_programs.size() >= kCapacity)
-            m_programs.clear();
-        m_programs.emplace(source, entry);
-        return entry;
-    }
-
-private:
-    static constexpr size_t kCapacity = 64;
-    std::mutex m_mutex;
-    std::map<QString, Entry> m_programs;
-};
-
-ProgramCache &programCache()
-{
-    static ProgramCache cache;
-    return cache;
+    const std::string text = source.toStdString();
+    const std::string_view prelude(kPrelude);
+    if (std::string_view(text).starts_with(prelude))
+        return {s::wall::Segment {std::string(prelude), "prelude.dart", 1, {}},
+            s::wall::Segment {text.substr(prelude.size()), "script.dart", 1, {}}};
+    return {s::wall::Segment {text, "script.dart", 1, {}}};
 }
 
 s::HostValue toHost(const Value &v);
@@ -208,63 +175,27 @@ QString IsolatedScriptEvaluator::timeoutText(Duration limit)
     return tx(l10n::scriptTimedOut).arg(clampedLimit(limit).inSeconds());
 }
 
-namespace {
-CustomScriptEvaluateResult evaluateOnThisWorker(
-    const QString &source, const QString &entry, const Value &argument, Duration limit);
-}
-
-CustomScriptEvaluateResult IsolatedScriptEvaluator::evaluateWithTimeout(
-    const QString &source, const QString &entry, const Value &argument, Duration limit)
+CustomScriptEvaluateResult IsolatedScriptEvaluator::evaluateWithTimeout(const QString &source,
+    const QString &entry, const Value &argument, Duration limit, size_t heapBytes)
 {
-    // Bringing values in or out may fail on the process's own memory: the run fails, not the
-    // worker.
-    try {
-        return evaluateOnThisWorker(source, entry, argument, limit);
-    } catch (const std::exception &e) {
-        getLogger("custom_metrics").error(QStringLiteral("Script execution error: ") + e.what());
-        CustomScriptEvaluateResult failed;
-        failed.originalResult = Value(ValueMap {});
-        failed.errors << tx(l10n::scriptRunFailed).arg(QString::fromUtf8(e.what()));
-        return failed;
-    }
+    return std::move(evaluateAll(source, entry, {argument}, limit, heapBytes).front());
 }
 
 namespace {
-CustomScriptEvaluateResult evaluateOnThisWorker(
-    const QString &source, const QString &entry, const Value &argument, Duration limit)
+
+// The logger's lines and print's lines of one run, in the order the script wrote them. Lines and
+// bytes are both capped; past the bytes, one line says the rest is cut.
+struct RunLog
 {
-    using E = IsolatedScriptEvaluator;
-    constexpr int kMaxLogLines = E::kMaxLogLines;
-    constexpr size_t kMaxLogBytes = E::kMaxLogBytes;
-    CustomScriptEvaluateResult result;
-    result.originalResult = Value(ValueMap {});
-    auto logs = std::make_shared<QStringList>();
-    const auto fail = [&](const QString &error) {
-        result.errors << tx(l10n::scriptCompileOrRunError).arg(error);
-        result.logs = *logs;
-        return result;
-    };
-    if (!argument.isMap() && !argument.isList())
-        return fail(QStringLiteral("Invalid args type: %1. Expected Map<String, dynamic> or "
-                                   "List<Map<String, dynamic>>")
-                        .arg(argument.isNull() ? QStringLiteral("Null") : QStringLiteral("other")));
-    if (argument.isList())
-        for (const Value &item : argument.toList())
-            if (!item.isMap())
-                return fail(QStringLiteral("Invalid args type: List. Expected Map<String, "
-                                           "dynamic> or List<Map<String, dynamic>>"));
-
-    ProgramCache::Entry program = programCache().get(source);
-    if (!program.program)
-        return fail(QString::fromStdString(program.error));
-
-    // The logger's lines and print's lines, in the order the script wrote them. Lines and bytes
-    // are both capped; past the bytes, one line says the rest is cut.
-    auto logBytes = std::make_shared<size_t>(0);
-    auto addLine = [logs, logBytes, kMaxLogLines, kMaxLogBytes](std::string text) {
-        if (logs->size() >= kMaxLogLines || *logBytes > kMaxLogBytes)
+    QStringList lines;
+    size_t bytes = 0;
+    void add(std::string text)
+    {
+        constexpr int kMaxLogLines = IsolatedScriptEvaluator::kMaxLogLines;
+        constexpr size_t kMaxLogBytes = IsolatedScriptEvaluator::kMaxLogBytes;
+        if (lines.size() >= kMaxLogLines || bytes > kMaxLogBytes)
             return;
-        const size_t left = kMaxLogBytes - *logBytes;
+        const size_t left = kMaxLogBytes - bytes;
         const bool cut = text.size() > left;
         if (cut) {
             size_t end = left;
@@ -272,41 +203,147 @@ CustomScriptEvaluateResult evaluateOnThisWorker(
                 --end;
             text.resize(end);
         }
-        *logBytes += text.size();
+        bytes += text.size();
         if (!cut || !text.empty())
-            logs->append(QString::fromStdString(text));
+            lines.append(QString::fromStdString(text));
         if (cut) {
-            *logBytes = kMaxLogBytes + 1;
-            logs->append(QStringLiteral("… the rest of the log is cut"));
+            bytes = kMaxLogBytes + 1;
+            lines.append(QStringLiteral("… the rest of the log is cut"));
         }
-    };
-    s::HostFunction send = [addLine](const s::HostCall &call) -> s::HostValue {
-        if (call.positional.empty() || call.positional[0].isNull())
-            return {};
-        addLine(hostText(call.positional[0]));
-        return {};
-    };
-    s::RunOptions options;
-    options.print = [addLine](const std::string &line) { addLine(line); };
-    options.limits.timeoutMs = E::clampedLimit(limit).inMilliseconds();
-    // DateTime.now() in a script is the program's clock.
-    options.nowMicroseconds = [] { return Clock::system().now().microsecondsSinceEpoch(); };
-    const s::RunResult run = s::runScript(*program.program, entry.toStdString(),
-        {s::HostValue(std::move(send)), toHost(argument)}, options);
-    if (run.status == s::RunStatus::Timeout) {
-        result.errors << E::timeoutText(limit);
-        return result;
     }
-    if (run.status != s::RunStatus::Ok)
-        return fail(QString::fromStdString(run.error));
-    Value value = fromHost(run.value, getLogger("custom_metrics"));
-    if (!value.isMap())
-        value = Value(ValueMap {{QStringLiteral("result"), value}});
-    result.originalResult = std::move(value);
-    result.logs = *logs;
-    return result;
+};
+
+// A bound the system would not set is said once per program run; the others still hold.
+void noteUnsetBounds(const s::wall::WallOutcome &outcome)
+{
+    static std::once_flag once;
+    if (outcome.unsetBounds.empty())
+        return;
+    std::call_once(once, [&] {
+        QStringList bounds;
+        for (const std::string &b : outcome.unsetBounds)
+            bounds << QString::fromStdString(b);
+        getLogger("custom_metrics")
+            .warning(QStringLiteral("The script worker runs without these bounds: ")
+                + bounds.join(QStringLiteral("; ")));
+    });
 }
+
+QString argumentProblem(const Value &argument)
+{
+    if (!argument.isMap() && !argument.isList())
+        return QStringLiteral("Invalid args type: %1. Expected Map<String, dynamic> or "
+                              "List<Map<String, dynamic>>")
+            .arg(argument.isNull() ? QStringLiteral("Null") : QStringLiteral("other"));
+    if (argument.isList())
+        for (const Value &item : argument.toList())
+            if (!item.isMap())
+                return QStringLiteral("Invalid args type: List. Expected Map<String, "
+                                      "dynamic> or List<Map<String, dynamic>>");
+    return {};
+}
+
 } // namespace
+
+std::vector<CustomScriptEvaluateResult> IsolatedScriptEvaluator::evaluateAll(const QString &source,
+    const QString &entry, const std::vector<Value> &arguments, Duration limit, size_t heapBytes)
+{
+    using E = IsolatedScriptEvaluator;
+    std::vector<CustomScriptEvaluateResult> results(arguments.size());
+    std::vector<RunLog> logs(arguments.size());
+    for (CustomScriptEvaluateResult &r : results)
+        r.originalResult = Value(ValueMap {});
+    const auto fail = [&](size_t i, const QString &error) {
+        results[i].errors << tx(l10n::scriptCompileOrRunError).arg(error);
+        results[i].logs = logs[i].lines;
+    };
+    // Bringing values in or out may fail on the process's own memory: the runs fail, not the
+    // caller.
+    try {
+        // Arguments the script cannot take fail at once; the others go in one request.
+        std::vector<size_t> sent;
+        s::wall::Request request;
+        request.segments = runSegments(source);
+        request.entry = entry.toStdString();
+        request.slots = {s::wall::FunctionSlot {"send", false}};
+        request.printSlot = 0;
+        request.limits.timeoutMs = E::clampedLimit(limit).inMilliseconds();
+        request.limits.maxHeapBytes = heapBytes;
+        // DateTime.now() in a script is the program's clock.
+        request.clockOffsetMicros = Clock::system().now().microsecondsSinceEpoch()
+            - std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            if (const QString problem = argumentProblem(arguments[i]); !problem.isEmpty()) {
+                fail(i, problem);
+                continue;
+            }
+            s::wall::Argument send;
+            send.slot = 0;
+            s::wall::Argument value;
+            value.value = toHost(arguments[i]);
+            request.runs.push_back({send, std::move(value)});
+            sent.push_back(i);
+        }
+        if (sent.empty())
+            return results;
+        s::wall::WallHandlers handlers;
+        handlers.notify = [&](size_t item, int, const s::HostCall &call) {
+            if (item >= sent.size() || call.positional.empty() || call.positional[0].isNull())
+                return;
+            logs[sent[item]].add(hostText(call.positional[0]));
+        };
+        const s::wall::WallOutcome outcome = s::wall::runInWorker(request, handlers);
+        noteUnsetBounds(outcome);
+        if (outcome.end == s::wall::WallOutcome::End::CompileFailed) {
+            for (size_t i : sent)
+                fail(i, QString::fromStdString(outcome.compileError->text()));
+            return results;
+        }
+        for (size_t k = 0; k < sent.size(); ++k) {
+            const size_t i = sent[k];
+            if (k >= outcome.results.size()) {
+                if (outcome.end == s::wall::WallOutcome::End::Stopped) {
+                    getLogger("custom_metrics")
+                        .error(QStringLiteral("The script worker stopped: ")
+                            + QString::fromStdString(outcome.cause));
+                    results[i].errors << tx(l10n::scriptStoppedUnexpectedly)
+                                             .arg(QString::fromStdString(outcome.cause));
+                    results[i].logs = logs[i].lines;
+                } else {
+                    // Killed at its deadline, or not run after a run that timed out.
+                    results[i].errors << E::timeoutText(limit);
+                }
+                continue;
+            }
+            const s::RunResult &run = outcome.results[k];
+            if (run.status == s::RunStatus::Timeout) {
+                results[i].errors << E::timeoutText(limit);
+                continue;
+            }
+            if (run.status != s::RunStatus::Ok) {
+                fail(i, QString::fromStdString(run.error));
+                continue;
+            }
+            Value value = fromHost(run.value, getLogger("custom_metrics"));
+            if (!value.isMap())
+                value = Value(ValueMap {{QStringLiteral("result"), value}});
+            results[i].originalResult = std::move(value);
+            results[i].logs = logs[i].lines;
+        }
+    } catch (const std::exception &e) {
+        getLogger("custom_metrics").error(QStringLiteral("Script execution error: ") + e.what());
+        for (CustomScriptEvaluateResult &r : results) {
+            if (!r.errors.isEmpty())
+                continue;
+            r = CustomScriptEvaluateResult();
+            r.originalResult = Value(ValueMap {});
+            r.errors << tx(l10n::scriptRunFailed).arg(QString::fromUtf8(e.what()));
+        }
+    }
+    return results;
+}
 
 namespace {
 
@@ -369,27 +406,38 @@ QString customScriptRunSource(const CustomVelmoraScript &script)
 std::optional<CustomScriptCompileProblem> customScriptCompileProblem(
     const CustomVelmoraScript &script)
 {
+    constexpr int64_t kCompileDeadlineMs = 5000;
     static const QRegularExpression functionName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const SplitScript split = splitImports(script.script);
     const std::string importText = split.imports.toStdString();
     const std::string preludeText = QString::fromUtf8(kPrelude).toStdString();
     const std::string userText = split.rest.toStdString();
     const std::string entryText = entryOf(script).toStdString();
-    std::vector<s::SourceSegment> segments;
+    // Compiled in a script worker too: a compile is the script's own work, under a deadline.
+    s::wall::Request request;
+    request.compileOnly = true;
     if (!importText.empty())
-        segments.push_back(s::SourceSegment {importText, "imports.dart", 1});
-    segments.push_back(s::SourceSegment {preludeText, "prelude.dart", 1});
-    segments.push_back(s::SourceSegment {userText, "script.dart", 1});
+        request.segments.push_back(s::wall::Segment {importText, "imports.dart", 1, {}});
+    request.segments.push_back(s::wall::Segment {preludeText, "prelude.dart", 1, {}});
+    request.segments.push_back(s::wall::Segment {userText, "script.dart", 1, {}});
     if (functionName.match(script.name).hasMatch())
-        segments.push_back(s::SourceSegment {entryText, "entry.dart", 1});
-    const s::CompileResult compiled = s::compileScript(segments);
-    if (!compiled.error)
+        request.segments.push_back(s::wall::Segment {entryText, "entry.dart", 1, {}});
+    request.limits.timeoutMs = kCompileDeadlineMs;
+    const s::wall::WallOutcome compiled = s::wall::runInWorker(request, {});
+    if (compiled.end == s::wall::WallOutcome::End::Done)
         return std::nullopt;
+    if (compiled.end != s::wall::WallOutcome::End::CompileFailed) {
+        CustomScriptCompileProblem problem;
+        problem.message = compiled.end == s::wall::WallOutcome::End::Timeout
+            ? IsolatedScriptEvaluator::timeoutText(Duration::milliseconds(kCompileDeadlineMs))
+            : tx(l10n::scriptStoppedUnexpectedly).arg(QString::fromStdString(compiled.cause));
+        return problem;
+    }
     CustomScriptCompileProblem problem;
-    problem.message = QString::fromStdString(compiled.error->text());
-    if (compiled.error->file == "script.dart") {
-        problem.line = compiled.error->line;
-        problem.column = compiled.error->column;
+    problem.message = QString::fromStdString(compiled.compileError->text());
+    if (compiled.compileError->file == "script.dart") {
+        problem.line = compiled.compileError->line;
+        problem.column = compiled.compileError->column;
     }
     return problem;
 }
@@ -417,6 +465,12 @@ bool CustomScriptEvaluator::hasTimedOut(const CustomVelmoraScript &script) const
 CustomScriptEvaluateResult CustomScriptEvaluator::run(
     const CustomVelmoraScript &script, const Value &argument)
 {
+    return std::move(runAll(script, {argument}).front());
+}
+
+std::vector<CustomScriptEvaluateResult> CustomScriptEvaluator::runAll(
+    const CustomVelmoraScript &script, const std::vector<Value> &arguments)
+{
     const QString key = timeoutKey(script);
     {
         std::lock_guard lock(m_mutex);
@@ -424,21 +478,24 @@ CustomScriptEvaluateResult CustomScriptEvaluator::run(
             CustomScriptEvaluateResult skipped;
             skipped.originalResult = Value(ValueMap {});
             skipped.errors << IsolatedScriptEvaluator::timeoutText(script.executionTimeout);
-            return skipped;
+            return std::vector<CustomScriptEvaluateResult>(arguments.size(), skipped);
         }
     }
-    CustomScriptEvaluateResult result
-        = IsolatedScriptEvaluator::evaluateWithTimeout(customScriptRunSource(script),
-            script.name + QStringLiteral("_with_logs"), argument, script.executionTimeout);
-    if (!result.errors.isEmpty()
-        && result.errors.first() == IsolatedScriptEvaluator::timeoutText(script.executionTimeout)) {
+    std::vector<CustomScriptEvaluateResult> results
+        = IsolatedScriptEvaluator::evaluateAll(customScriptRunSource(script),
+            script.name + QStringLiteral("_with_logs"), arguments, script.executionTimeout);
+    const QString timeout = IsolatedScriptEvaluator::timeoutText(script.executionTimeout);
+    for (const CustomScriptEvaluateResult &result : results) {
+        if (result.errors.isEmpty() || result.errors.first() != timeout)
+            continue;
         std::lock_guard lock(m_mutex);
         m_timedOut.insert(key);
         m_logger.warning(
             QStringLiteral("Script %1 timed out; it is not run again in this evaluation")
                 .arg(script.name));
+        break;
     }
-    return result;
+    return results;
 }
 
 ValueMap CustomScriptEvaluator::enrich(
@@ -455,19 +512,33 @@ CustomScriptEvaluateResult CustomScriptEvaluator::evaluateSingle(
     const CustomVelmoraScript &script, const ValueMap &parameters)
 {
     m_logger.debug(QStringLiteral("Evaluating script (simplified signature): ") + script.name);
-    const ValueMap completed = enrich(script, parameters);
-    CustomScriptEvaluateResult run = this->run(script, Value(completed));
-    CustomScriptEvaluateResult out;
-    out.errors = run.errors;
-    out.logs = run.logs;
-    ValueMap output = completed;
-    if (run.errors.isEmpty()) {
-        m_logger.debug(QStringLiteral("Captured %1 logs from single script").arg(run.logs.size()));
-        for (const auto &[key, value] : run.originalResult.toMap())
-            output.insert(key, value);
+    return std::move(evaluateSingleAll(script, {parameters}).front());
+}
+
+std::vector<CustomScriptEvaluateResult> CustomScriptEvaluator::evaluateSingleAll(
+    const CustomVelmoraScript &script, const std::vector<ValueMap> &parameters)
+{
+    std::vector<Value> arguments;
+    arguments.reserve(parameters.size());
+    for (const ValueMap &p : parameters)
+        arguments.push_back(Value(enrich(script, p)));
+    std::vector<CustomScriptEvaluateResult> runs = runAll(script, arguments);
+    std::vector<CustomScriptEvaluateResult> outs(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        CustomScriptEvaluateResult &run = runs[i];
+        CustomScriptEvaluateResult &out = outs[i];
+        out.errors = std::move(run.errors);
+        out.logs = std::move(run.logs);
+        ValueMap output = arguments[i].toMap();
+        if (out.errors.isEmpty()) {
+            m_logger.debug(
+                QStringLiteral("Captured %1 logs from single script").arg(out.logs.size()));
+            for (const auto &[key, value] : run.originalResult.toMap())
+                output.insert(key, value);
+        }
+        out.originalResult = Value(std::move(output));
     }
-    out.originalResult = Value(std::move(output));
-    return out;
+    return outs;
 }
 
 CustomScriptEvaluateResult CustomScriptEvaluator::evaluate(const CustomVelmoraScript &script,
@@ -482,16 +553,24 @@ CustomScriptEvaluateResult CustomScriptEvaluator::evaluate(const CustomVelmoraSc
     CustomScriptEvaluateResult out;
     ValueList outputs;
     outputs.reserve(parameters.size());
-    for (const ValueMap &parameter : parameters) {
-        const ValueMap completed = enrich(script, parameter);
-        ValueMap output = completed;
-        CustomScriptEvaluateResult run = this->run(script, Value(completed));
+    std::vector<Value> arguments;
+    arguments.reserve(parameters.size());
+    for (const ValueMap &parameter : parameters)
+        arguments.push_back(Value(enrich(script, parameter)));
+    // Every day in one request: one round trip for the whole range.
+    bool timedOut = hasTimedOut(script);
+    std::vector<CustomScriptEvaluateResult> runs = runAll(script, arguments);
+    const QString timeout = IsolatedScriptEvaluator::timeoutText(script.executionTimeout);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        ValueMap output = arguments[i].toMap();
+        const CustomScriptEvaluateResult &run = runs[i];
+        timedOut = timedOut || run.errors.contains(timeout);
         for (const QString &line : run.logs)
             if (out.logs.size() < IsolatedScriptEvaluator::kMaxLogLines)
                 out.logs << line;
         if (!run.errors.isEmpty()) {
             for (const QString &e : run.errors)
-                if (!out.errors.contains(e) || !hasTimedOut(script))
+                if (!out.errors.contains(e) || !timedOut)
                     out.errors << e;
         } else {
             for (const auto &[key, value] : run.originalResult.toMap())

@@ -23,14 +23,21 @@ struct CustomScriptEvaluateResult
     QStringList logs;
 };
 
-/// Runs one script source on the calling worker under the interpreter's deadline. Programs are
-/// compiled once per run source and shared by later runs; each run has its own heap.
+/// Runs one script source in a script worker process, which the host kills at the deadline;
+/// the calling thread waits for it. Each run has its own heap.
 class IsolatedScriptEvaluator
 {
 public:
     /// The argument is a string-keyed map or a list of them. The limit is held to 1-60 s.
-    static CustomScriptEvaluateResult evaluateWithTimeout(
-        const QString &source, const QString &entry, const Value &argument, Duration limit);
+    static CustomScriptEvaluateResult evaluateWithTimeout(const QString &source,
+        const QString &entry, const Value &argument, Duration limit, size_t heapBytes = kHeapBytes);
+    /// One run per argument, all in one request to one worker; each run has the limit of its
+    /// own. After a run that timed out the rest are not run and give the timeout's error.
+    static std::vector<CustomScriptEvaluateResult> evaluateAll(const QString &source,
+        const QString &entry, const std::vector<Value> &arguments, Duration limit,
+        size_t heapBytes = kHeapBytes);
+
+    static constexpr size_t kHeapBytes = size_t(256) << 20;
 
     static constexpr int kMaxLogLines = 10000;
     static constexpr size_t kMaxLogBytes = size_t(1) << 20;
@@ -68,6 +75,9 @@ public:
         const ValueList *preCalculatedMetricValues = nullptr);
     CustomScriptEvaluateResult evaluateSingle(
         const CustomVelmoraScript &script, const ValueMap &parameters);
+    /// evaluateSingle for each map, in one request.
+    std::vector<CustomScriptEvaluateResult> evaluateSingleAll(
+        const CustomVelmoraScript &script, const std::vector<ValueMap> &parameters);
     CustomScriptEvaluateResult evaluateScriptWithHistoricalData(
         const CustomVelmoraScript &script, const std::vector<ValueMap> &historicalData);
 
@@ -75,6 +85,8 @@ public:
 
 private:
     CustomScriptEvaluateResult run(const CustomVelmoraScript &script, const Value &argument);
+    std::vector<CustomScriptEvaluateResult> runAll(
+        const CustomVelmoraScript &script, const std::vector<Value> &arguments);
     static ValueMap enrich(const CustomVelmoraScript &script, const ValueMap &parameters);
 
     Logger &m_logger;

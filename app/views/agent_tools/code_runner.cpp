@@ -4,6 +4,7 @@
 #include "core/foundation/registry/service_registry.h"
 #include "features/agent_transport/mcp/mcp.h"
 #include "models/script/interpreter.h"
+#include "models/script_wall/script_wall.h"
 #include "views/agent_chat/tool_approval_manager.h"
 #include "views/agent_tools/tool_support.h"
 
@@ -472,10 +473,6 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         return result;
     }
     const WrappedProgram wrapped = wrapCodeWithBridges(code);
-    const std::string text = wrapped.text.toStdString();
-    script::Packages packages;
-    packages["sandbox"]["main.dart"] = {script::SourceSegment {text, "main.dart", 1}};
-    const script::CompileResult compiled = script::compileProgram(packages);
     auto executionError = [&](const QString &error, const QString &trace) {
         result.errors << QStringLiteral("Execution error:\n")
                 + CodeValidation::enhanceCompileError(error) + QStringLiteral("\nStack trace:\n")
@@ -483,12 +480,6 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         result.structuredErrors.push_back(
             ErrorParser::parseException(error, trace, code, wrapped.userLineOffset));
     };
-    if (!compiled.script) {
-        toolLog().error(QStringLiteral("Error executing sandboxed code: it does not compile"));
-        executionError(QString::fromStdString(compiled.error->text()), QString());
-        return result;
-    }
-    toolLog().debug(QStringLiteral("Code compilation successful, starting main()"));
 
     auto state = std::make_shared<RunState>();
     const MCP *mcp = &m_mcp;
@@ -522,12 +513,13 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         }
         return script::HostValue();
     };
-    script::HostFunction tool = [state, mcp, gate, conversation, turnMessage, maxCalls](
-                                    const script::HostCall &call) -> script::HostValue {
-        auto pending = script::HostFuture::create();
+    // A program's tool call, asked by the worker: answered from a thread of its own.
+    auto tool = [state, mcp, gate, conversation, turnMessage, maxCalls](
+                    const script::HostCall &call,
+                    std::shared_ptr<script::wall::CallReply> pending) {
         if (call.positional.size() < 2) {
             pending->complete(script::HostValue());
-            return script::HostValue(pending);
+            return;
         }
         const script::HostValue &nameValue = call.positional[0];
         const QString name = nameValue.kind() == script::HostValue::String
@@ -541,7 +533,7 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
                 state->stopReason = QStringLiteral("Too many tool calls: over %1").arg(maxCalls);
                 state->cancel->cancel();
                 pending->fail("Too many tool calls");
-                return script::HostValue(pending);
+                return;
             }
             ++state->outstanding;
         }
@@ -608,12 +600,29 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
             --state->outstanding;
             state->changed.notify_all();
         }).detach();
-        return script::HostValue(pending);
     };
 
-    script::RunOptions options;
-    options.cancel = state->cancel;
-    options.limits.timeoutMs = m_limits.deadline.count();
+    script::wall::Request request;
+    const std::string text = wrapped.text.toStdString();
+    request.segments = {script::wall::Segment {text, "main.dart", 1, "package:sandbox/main.dart"}};
+    request.asProgram = true;
+    request.libraryUri = "package:sandbox/main.dart";
+    request.entry = "runMain";
+    request.slots
+        = {script::wall::FunctionSlot {"log", false}, script::wall::FunctionSlot {"tool", true}};
+    script::wall::Argument logArgument;
+    logArgument.slot = 0;
+    script::wall::Argument toolArgument;
+    toolArgument.slot = 1;
+    request.runs = {{logArgument, toolArgument}};
+    request.limits.timeoutMs = m_limits.deadline.count();
+    request.limits.maxHeapBytes = m_limits.heapBytes;
+    script::wall::WallHandlers handlers;
+    handlers.cancel = state->cancel;
+    handlers.notify = [&log](size_t, int, const script::HostCall &call) { log(call); };
+    handlers.call
+        = [&tool](size_t, int, const script::HostCall &call,
+              std::shared_ptr<script::wall::CallReply> reply) { tool(call, std::move(reply)); };
 
     // The turn's cancel stops the run from a watcher of its own.
     std::thread watcher;
@@ -630,24 +639,41 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
             }
         });
 
-    script::RunResult run;
     const auto started = steady_clock::now();
-    std::thread runner([&] {
-        // Nothing may leave a thread's first frame: an exception there ends the process.
-        try {
-            run = script::callFunction(*compiled.script, "package:sandbox/main.dart", "runMain",
-                {script::HostValue(log), script::HostValue(tool)}, options);
-        } catch (const std::exception &e) {
-            run = script::RunResult();
-            run.status = script::RunStatus::HeapLimit;
-            run.error = std::string("Out of memory: ") + e.what();
-        } catch (...) {
-            run = script::RunResult();
-            run.status = script::RunStatus::Uncaught;
-            run.error = "Internal error";
-        }
-    });
-    runner.join();
+    // The worker compiles and runs the program; the host kills it at the deadline.
+    const script::wall::WallOutcome outcome = script::wall::runInWorker(request, handlers);
+    if (!outcome.unsetBounds.empty()) {
+        static std::once_flag once;
+        std::call_once(once, [&] {
+            QStringList bounds;
+            for (const std::string &b : outcome.unsetBounds)
+                bounds << QString::fromStdString(b);
+            toolLog().warning(QStringLiteral("The script worker runs without these bounds: ")
+                + bounds.join(QStringLiteral("; ")));
+        });
+    }
+    script::RunResult run;
+    bool compileFailed = false;
+    QString stopped;
+    switch (outcome.end) {
+    case script::wall::WallOutcome::End::Done:
+        run = outcome.results.empty() ? script::RunResult() : outcome.results.front();
+        break;
+    case script::wall::WallOutcome::End::CompileFailed:
+        compileFailed = true;
+        break;
+    case script::wall::WallOutcome::End::Timeout:
+        run.status = script::RunStatus::Timeout;
+        run.error = "Script execution timed out";
+        break;
+    case script::wall::WallOutcome::End::Cancelled:
+        run.status = script::RunStatus::Cancelled;
+        run.error = "Script cancelled";
+        break;
+    case script::wall::WallOutcome::End::Stopped:
+        stopped = QString::fromStdString(outcome.cause);
+        break;
+    }
     state->stopped = true;
     {
         std::unique_lock lock(state->mutex);
@@ -660,6 +686,11 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
         watcher.join();
 
     std::lock_guard lock(state->mutex);
+    if (compileFailed) {
+        toolLog().error(QStringLiteral("Error executing sandboxed code: it does not compile"));
+        executionError(QString::fromStdString(outcome.compileError->text()), QString());
+        return result;
+    }
     result.logs = state->logs;
     result.toolCalls = state->calls;
     result.errors = state->errors;
@@ -671,6 +702,17 @@ CodeExecutionResult SandboxedCodeExecutor::execute(const QString &code)
     // interpreter made of the stop.
     const script::RunStatus status
         = state->stopReason.isEmpty() ? run.status : script::RunStatus::Cancelled;
+    if (!stopped.isEmpty() && state->stopReason.isEmpty()) {
+        // The worker died (a crash, its memory bound) or broke the protocol.
+        const QString text = QStringLiteral("The script stopped unexpectedly: ") + stopped;
+        toolLog().error(text);
+        result.errors << text;
+        StructuredError report;
+        report.type = ExecutionErrorType::runtimeError;
+        report.message = text;
+        result.structuredErrors.push_back(report);
+        return result;
+    }
     switch (status) {
     case script::RunStatus::Ok:
         result.returnValue = fromHost(run.value);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,7 @@ struct CodeRunLimits
 {
     std::chrono::milliseconds deadline {30'000};
     int maxToolCalls = 100;
+    size_t heapBytes = size_t(256) << 20; // the worker's address space is bounded by it too
 };
 
 /// The program as it is compiled, and where the user's own lines start in it.

@@ -6,6 +6,7 @@
 #include "features/agent_transport/mcp/mcp.h"
 #include "features/custom_metrics/custom_script_evaluator.h"
 #include "hostile_programs.h"
+#include "models/script_wall/script_wall.h"
 #include "views/agent_tools/code_runner.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,34 @@ void expectEnded(const HostileCase &c, const Ended &e)
     }
 }
 
+// Over a whole table: the host's own memory grows by less than 32 MB, no run ends later than
+// 250 ms after its deadline, and no worker grew past its cap. The lateness is measured by the
+// host from its own start of each run's window to the run's end, so a loaded machine that is
+// slow to run the script does not count against it; only the kill's path does.
+class TableBounds
+{
+public:
+    TableBounds() : m_before(residentBytes()) { script::wall::resetWallStats(); }
+    void check() const
+    {
+        const script::wall::WallStats stats = script::wall::wallStats();
+        testing::Test::RecordProperty("host_growth_kb", int((residentBytes() - m_before) >> 10));
+        testing::Test::RecordProperty(
+            "latest_end_after_deadline_ms", int(stats.latestEndAfterDeadlineMs));
+        testing::Test::RecordProperty("worker_peak_kb", int(stats.peakWorkerBytes >> 10));
+        EXPECT_GT(stats.requests, 0u);
+        EXPECT_LE(stats.latestEndAfterDeadlineMs, 250);
+        EXPECT_LT(stats.peakWorkerBytes,
+            kHeapCapBytes + int64_t(script::wall::kResidentSlackBytes) + kMarginBytes);
+        if (kResidentMeasured) {
+            EXPECT_LT(residentBytes() - m_before, int64_t(32) << 20);
+        }
+    }
+
+private:
+    int64_t m_before;
+};
+
 QString valueText(const Value &v)
 {
     return v.isString() ? v.toString() : v.toDisplayString();
@@ -102,6 +131,7 @@ QString valueText(const Value &v)
 TEST(HostileThroughTheRunners, the_code_runner_ends_every_program_with_its_error)
 {
     MCP mcp;
+    const TableBounds bounds;
     for (const HostileCase &c : hostileCases()) {
         SCOPED_TRACE(c.name);
         const QString code
@@ -122,10 +152,12 @@ TEST(HostileThroughTheRunners, the_code_runner_ends_every_program_with_its_error
                    .count();
         expectEnded(c, e);
     }
+    bounds.check();
 }
 
 TEST(HostileThroughTheRunners, the_custom_metric_runner_ends_every_program_with_its_error)
 {
+    const TableBounds bounds;
     for (const HostileCase &c : hostileCases()) {
         SCOPED_TRACE(c.name);
         CustomVelmoraScript script;
@@ -150,6 +182,42 @@ TEST(HostileThroughTheRunners, the_custom_metric_runner_ends_every_program_with_
                    .count();
         expectEnded(c, e);
     }
+    bounds.check();
+}
+
+// Session scripts as the explorer and the workbench run them: every session in one request.
+TEST(HostileThroughTheRunners, session_scripts_end_every_program_with_its_error)
+{
+    const TableBounds bounds;
+    CustomScriptEvaluator evaluator;
+    for (const HostileCase &c : hostileCases()) {
+        SCOPED_TRACE(c.name);
+        CustomVelmoraScript script;
+        script.id = QStringLiteral("hostile");
+        script.name = QStringLiteral("hostile");
+        script.scriptType = ScriptType::session;
+        script.executionTimeout = Duration::milliseconds(runDeadlineMs(c));
+        script.script = QString::fromStdString(
+            c.declarations + "dynamic hostile(dynamic args) {\n" + c.body + "\n}\n");
+        Ended e;
+        const auto started = std::chrono::steady_clock::now();
+        e.grownBytes = residentGrowth([&] {
+            const std::vector<ValueMap> sessions(2, ValueMap {{QStringLiteral("x"), 1}});
+            const std::vector<CustomScriptEvaluateResult> results
+                = evaluator.evaluateSingleAll(script, sessions);
+            ASSERT_EQ(results.size(), sessions.size());
+            e.ok = results[0].errors.isEmpty();
+            e.value = valueText(results[0].originalResult.toMap().value(u"result"));
+            e.error = results[0].errors.join(QLatin1Char('\n'));
+            // Both sessions give the same: each run is fresh.
+            EXPECT_EQ(results[1].errors, results[0].errors);
+        });
+        e.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started)
+                   .count();
+        expectEnded(c, e);
+    }
+    bounds.check();
 }
 
 } // namespace

@@ -41,6 +41,8 @@ namespace velmora::l10n {
     X(scriptTimedOut,                                                                              \
         u"Script execution timed out after %1 seconds. Please optimize your script.",              \
         u"Skriptin suoritus keskeytettiin %1 sekunnin jälkeen. Kevennä skriptiä.")                 \
+    X(scriptStoppedUnexpectedly, u"The script stopped unexpectedly: %1",                           \
+        u"Skripti pysähtyi odottamatta: %1")                                                       \
     X(scriptTemporalError, u"Temporal script evaluation error: %1",                                \
         u"Päiväkohtaisen skriptin laskentavirhe: %1")                                              \
     X(scriptNotDateType, u"Script is not a date-type script",                                      \

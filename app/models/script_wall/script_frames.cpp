@@ -1,0 +1,587 @@
+#include "models/script_wall/script_frames.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora::script::wall {
+
+namespace {
+
+enum Tag : uint8_t {
+    TagNull,
+    TagFalse,
+    TagTrue,
+    TagInt,
+    TagDouble,
+    TagString,
+    TagList,
+    TagMap,
+    TagDateTime,
+    TagOpaque,
+};
+
+class Writer
+{
+public:
+    explicit Writer(FrameType type)
+    {
+        m_out.resize(kFrameHeader);
+        m_out[4] = char(type);
+    }
+    void u8(uint8_t v) { m_out.push_back(char(v)); }
+    void u32(uint32_t v)
+    {
+        char b[4];
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xff);
+        m_out.append(b, 4);
+    }
+    void u64(uint64_t v)
+    {
+        char b[8];
+        for (int i = 0; i < 8; ++i)
+            b[i] = char((v >> (8 * i)) & 0xff);
+        m_out.append(b, 8);
+    }
+    void i64(int64_t v) { u64(uint64_t(v)); }
+    void f64(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        u64(bits);
+    }
+    void str(std::string_view s)
+    {
+        if (s.size() > UINT32_MAX)
+            throw EncodeError {"a text too long for a frame"};
+        u32(uint32_t(s.size()));
+        m_out.append(s);
+    }
+    void value(const HostValue &v, int depth = 0)
+    {
+        if (depth > kMaxValueDepth)
+            throw EncodeError {"a value nested too deep to pass"};
+        switch (v.kind()) {
+        case HostValue::Null:
+            u8(TagNull);
+            return;
+        case HostValue::Bool:
+            u8(std::get<bool>(v.v) ? TagTrue : TagFalse);
+            return;
+        case HostValue::Int:
+            u8(TagInt);
+            i64(std::get<int64_t>(v.v));
+            return;
+        case HostValue::Double:
+            u8(TagDouble);
+            f64(std::get<double>(v.v));
+            return;
+        case HostValue::String:
+            u8(TagString);
+            str(std::get<std::string>(v.v));
+            return;
+        case HostValue::List: {
+            const auto &list = *std::get<HostValue::List>(v.v);
+            u8(TagList);
+            u32(uint32_t(list.size()));
+            for (const HostValue &item : list)
+                value(item, depth + 1);
+            return;
+        }
+        case HostValue::Map: {
+            const auto &map = *std::get<HostValue::Map>(v.v);
+            u8(TagMap);
+            u32(uint32_t(map.size()));
+            for (const auto &[key, item] : map) {
+                value(key, depth + 1);
+                value(item, depth + 1);
+            }
+            return;
+        }
+        case HostValue::DateTime: {
+            const auto &dt = std::get<HostDateTime>(v.v);
+            u8(TagDateTime);
+            i64(dt.microseconds);
+            u8(dt.isUtc ? 1 : 0);
+            return;
+        }
+        case HostValue::Opaque: {
+            const auto &o = std::get<HostOpaque>(v.v);
+            u8(TagOpaque);
+            str(o.type);
+            str(o.text);
+            return;
+        }
+        default:
+            throw EncodeError {"a function or a future cannot be passed"};
+        }
+    }
+    void call(const HostCall &c)
+    {
+        u32(uint32_t(c.positional.size()));
+        for (const HostValue &v : c.positional)
+            value(v);
+        u32(uint32_t(c.named.size()));
+        for (const auto &[name, v] : c.named) {
+            str(name);
+            value(v);
+        }
+    }
+    std::string finish()
+    {
+        const size_t payload = m_out.size() - kFrameHeader;
+        if (payload > UINT32_MAX)
+            throw EncodeError {"a frame too long"};
+        for (int i = 0; i < 4; ++i)
+            m_out[size_t(i)] = char((payload >> (8 * i)) & 0xff);
+        return std::move(m_out);
+    }
+
+private:
+    std::string m_out;
+};
+
+// Every read checks what is left; a failed read leaves the reader failed for good.
+class Reader
+{
+public:
+    explicit Reader(std::string_view in) : m_in(in) { }
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_ok && m_pos == m_in.size(); }
+    uint8_t u8()
+    {
+        if (!need(1))
+            return 0;
+        return uint8_t(m_in[m_pos++]);
+    }
+    uint32_t u32()
+    {
+        if (!need(4))
+            return 0;
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(uint8_t(m_in[m_pos + size_t(i)])) << (8 * i);
+        m_pos += 4;
+        return v;
+    }
+    uint64_t u64()
+    {
+        if (!need(8))
+            return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= uint64_t(uint8_t(m_in[m_pos + size_t(i)])) << (8 * i);
+        m_pos += 8;
+        return v;
+    }
+    int64_t i64() { return int64_t(u64()); }
+    int32_t i32() { return int32_t(u32()); }
+    double f64()
+    {
+        const uint64_t bits = u64();
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+    std::string str()
+    {
+        const uint32_t n = u32();
+        if (!need(n))
+            return {};
+        std::string s(m_in.substr(m_pos, n));
+        m_pos += n;
+        return s;
+    }
+    // A count of items each taking at least `least` bytes: never more than the bytes left.
+    uint32_t count(size_t least)
+    {
+        const uint32_t n = u32();
+        if (m_ok && uint64_t(n) * least > m_in.size() - m_pos)
+            m_ok = false;
+        return m_ok ? n : 0;
+    }
+    HostValue value(int depth = 0)
+    {
+        if (depth > kMaxValueDepth) {
+            m_ok = false;
+            return {};
+        }
+        switch (u8()) {
+        case TagNull:
+            return {};
+        case TagFalse:
+            return HostValue(false);
+        case TagTrue:
+            return HostValue(true);
+        case TagInt:
+            return HostValue(i64());
+        case TagDouble:
+            return HostValue(f64());
+        case TagString:
+            return HostValue(str());
+        case TagList: {
+            const uint32_t n = count(1);
+            HostList list;
+            list.reserve(n);
+            for (uint32_t i = 0; i < n && m_ok; ++i)
+                list.push_back(value(depth + 1));
+            return HostValue(std::move(list));
+        }
+        case TagMap: {
+            const uint32_t n = count(2);
+            HostMap map;
+            map.reserve(n);
+            for (uint32_t i = 0; i < n && m_ok; ++i) {
+                HostValue key = value(depth + 1);
+                HostValue item = value(depth + 1);
+                map.emplace_back(std::move(key), std::move(item));
+            }
+            return HostValue(std::move(map));
+        }
+        case TagDateTime: {
+            HostDateTime dt;
+            dt.microseconds = i64();
+            dt.isUtc = u8() != 0;
+            return HostValue(dt);
+        }
+        case TagOpaque: {
+            HostOpaque o;
+            o.type = str();
+            o.text = str();
+            return HostValue(std::move(o));
+        }
+        default:
+            m_ok = false;
+            return {};
+        }
+    }
+    HostCall call()
+    {
+        HostCall c;
+        const uint32_t n = count(1);
+        for (uint32_t i = 0; i < n && m_ok; ++i)
+            c.positional.push_back(value());
+        const uint32_t named = count(5);
+        for (uint32_t i = 0; i < named && m_ok; ++i) {
+            std::string name = str();
+            HostValue v = value();
+            c.named.emplace_back(std::move(name), std::move(v));
+        }
+        return c;
+    }
+
+private:
+    bool need(size_t n)
+    {
+        if (m_ok && n > m_in.size() - m_pos)
+            m_ok = false;
+        return m_ok;
+    }
+    std::string_view m_in;
+    size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+void writeLimits(Writer &w, const RunLimits &l)
+{
+    w.u64(l.maxSteps);
+    w.i64(l.timeoutMs);
+    w.u32(uint32_t(l.maxCallDepth));
+    w.u64(l.maxHeapBytes);
+    w.u64(l.maxStringLength);
+    w.u64(l.maxHostCalls);
+}
+
+RunLimits readLimits(Reader &r)
+{
+    RunLimits l;
+    l.maxSteps = r.u64();
+    l.timeoutMs = r.i64();
+    l.maxCallDepth = r.i32();
+    l.maxHeapBytes = r.u64();
+    l.maxStringLength = r.u64();
+    l.maxHostCalls = r.u64();
+    return l;
+}
+
+} // namespace
+
+std::string requestFrame(const Request &q)
+{
+    Writer w(FrameType::Request);
+    w.u32(uint32_t(q.segments.size()));
+    for (const Segment &s : q.segments) {
+        w.str(s.text);
+        w.str(s.file);
+        w.u32(uint32_t(s.firstLine));
+        w.str(s.library);
+    }
+    w.u8(uint8_t((q.asProgram ? 1 : 0) | (q.compileOnly ? 2 : 0) | (q.stopAtTimeout ? 4 : 0)));
+    w.i64(q.clockOffsetMicros);
+    w.str(q.libraryUri);
+    w.str(q.entry);
+    w.u32(uint32_t(q.slots.size()));
+    for (const FunctionSlot &slot : q.slots) {
+        w.str(slot.name);
+        w.u8(slot.answers ? 1 : 0);
+    }
+    w.u32(uint32_t(q.printSlot + 1));
+    writeLimits(w, q.limits);
+    w.u32(uint32_t(q.runs.size()));
+    for (const auto &arguments : q.runs) {
+        w.u32(uint32_t(arguments.size()));
+        for (const Argument &a : arguments) {
+            w.u32(uint32_t(a.slot + 1));
+            if (a.slot < 0)
+                w.value(a.value);
+        }
+    }
+    return w.finish();
+}
+
+std::optional<Request> readRequest(std::string_view payload)
+{
+    Reader r(payload);
+    Request q;
+    const uint32_t segments = r.count(13);
+    for (uint32_t i = 0; i < segments && r.ok(); ++i) {
+        Segment s;
+        s.text = r.str();
+        s.file = r.str();
+        s.firstLine = r.i32();
+        s.library = r.str();
+        q.segments.push_back(std::move(s));
+    }
+    const uint8_t flags = r.u8();
+    q.asProgram = flags & 1;
+    q.compileOnly = flags & 2;
+    q.stopAtTimeout = flags & 4;
+    q.clockOffsetMicros = r.i64();
+    q.libraryUri = r.str();
+    q.entry = r.str();
+    const uint32_t slots = r.count(5);
+    for (uint32_t i = 0; i < slots && r.ok(); ++i) {
+        FunctionSlot slot;
+        slot.name = r.str();
+        slot.answers = r.u8() != 0;
+        q.slots.push_back(std::move(slot));
+    }
+    q.printSlot = int(r.u32()) - 1;
+    q.limits = readLimits(r);
+    const uint32_t runs = r.count(4);
+    q.runs.reserve(runs);
+    for (uint32_t i = 0; i < runs && r.ok(); ++i) {
+        std::vector<Argument> arguments(r.count(4));
+        for (Argument &a : arguments) {
+            a.slot = int(r.u32()) - 1;
+            if (a.slot >= int(q.slots.size()))
+                return std::nullopt;
+            if (a.slot < 0)
+                a.value = r.value();
+        }
+        q.runs.push_back(std::move(arguments));
+    }
+    if (!r.atEnd() || q.printSlot >= int(q.slots.size()))
+        return std::nullopt;
+    return q;
+}
+
+std::string answerFrame(uint64_t callId, bool ok, const HostValue &value, const std::string &error)
+{
+    Writer w(FrameType::Answer);
+    w.u64(callId);
+    w.u8(ok ? 1 : 0);
+    if (ok)
+        w.value(value);
+    else
+        w.str(error);
+    return w.finish();
+}
+
+std::optional<AnswerPayload> readAnswer(std::string_view payload)
+{
+    Reader r(payload);
+    AnswerPayload a;
+    a.callId = r.u64();
+    a.ok = r.u8() != 0;
+    if (a.ok)
+        a.value = r.value();
+    else
+        a.error = r.str();
+    if (!r.atEnd())
+        return std::nullopt;
+    return a;
+}
+
+std::string readyFrame(const std::vector<std::string> &unsetBounds)
+{
+    Writer w(FrameType::Ready);
+    w.u32(uint32_t(unsetBounds.size()));
+    for (const std::string &b : unsetBounds)
+        w.str(b);
+    return w.finish();
+}
+
+std::optional<std::vector<std::string>> readReady(std::string_view payload)
+{
+    Reader r(payload);
+    std::vector<std::string> out(r.count(4));
+    for (std::string &b : out)
+        b = r.str();
+    if (!r.atEnd())
+        return std::nullopt;
+    return out;
+}
+
+std::string notifyFrame(int slot, const HostCall &call)
+{
+    Writer w(FrameType::Notify);
+    w.u32(uint32_t(slot));
+    w.call(call);
+    return w.finish();
+}
+
+std::optional<CallPayload> readNotify(std::string_view payload)
+{
+    Reader r(payload);
+    CallPayload c;
+    c.slot = int(r.u32());
+    c.call = r.call();
+    if (!r.atEnd())
+        return std::nullopt;
+    return c;
+}
+
+std::string callFrame(uint64_t callId, int slot, const HostCall &call)
+{
+    Writer w(FrameType::Call);
+    w.u64(callId);
+    w.u32(uint32_t(slot));
+    w.call(call);
+    return w.finish();
+}
+
+std::optional<CallPayload> readCall(std::string_view payload)
+{
+    Reader r(payload);
+    CallPayload c;
+    c.callId = r.u64();
+    c.slot = int(r.u32());
+    c.call = r.call();
+    if (!r.atEnd())
+        return std::nullopt;
+    return c;
+}
+
+std::string itemFrame(uint32_t index, const RunResult &result)
+{
+    Writer w(FrameType::Item);
+    w.u32(index);
+    w.u8(uint8_t(result.status));
+    w.value(result.value);
+    w.str(result.error);
+    w.str(result.stackTrace);
+    return w.finish();
+}
+
+std::optional<Item> readItem(std::string_view payload)
+{
+    Reader r(payload);
+    Item item;
+    item.index = r.u32();
+    const uint8_t status = r.u8();
+    if (status > uint8_t(RunStatus::NoSuchFunction))
+        return std::nullopt;
+    item.result.status = RunStatus(status);
+    item.result.value = r.value();
+    item.result.error = r.str();
+    item.result.stackTrace = r.str();
+    if (!r.atEnd())
+        return std::nullopt;
+    return item;
+}
+
+std::string compileFailedFrame(const CompileError &e)
+{
+    Writer w(FrameType::CompileFailed);
+    w.str(e.message);
+    w.str(e.fragment);
+    w.str(e.file);
+    w.u32(uint32_t(e.line));
+    w.u32(uint32_t(e.column));
+    return w.finish();
+}
+
+std::optional<CompileError> readCompileFailed(std::string_view payload)
+{
+    Reader r(payload);
+    CompileError e;
+    e.message = r.str();
+    e.fragment = r.str();
+    e.file = r.str();
+    e.line = r.i32();
+    e.column = r.i32();
+    if (!r.atEnd())
+        return std::nullopt;
+    return e;
+}
+
+std::string doneFrame()
+{
+    return Writer(FrameType::Done).finish();
+}
+
+FrameReader::Next FrameReader::next(FrameType &type, std::string &payload)
+{
+    const size_t have = m_buffer.size() - m_offset;
+    if (have < kFrameHeader) {
+        if (m_offset > 0 && m_offset == m_buffer.size()) {
+            m_buffer.clear();
+            m_offset = 0;
+        }
+        return Next::More;
+    }
+    const auto *p = reinterpret_cast<const uint8_t *>(m_buffer.data() + m_offset);
+    const size_t length
+        = size_t(p[0]) | size_t(p[1]) << 8 | size_t(p[2]) << 16 | size_t(p[3]) << 24;
+    const uint8_t t = p[4];
+    switch (FrameType(t)) {
+    case FrameType::Request:
+    case FrameType::Answer:
+    case FrameType::Ready:
+    case FrameType::Notify:
+    case FrameType::Call:
+    case FrameType::Item:
+    case FrameType::CompileFailed:
+    case FrameType::Done:
+        break;
+    default:
+        m_problem = "a frame of an unknown type " + std::to_string(t);
+        return Next::Malformed;
+    }
+    size_t max = m_max;
+    if (FrameType(t) == FrameType::Notify)
+        max = std::min(max, kMaxNotifyPayload);
+    else if (FrameType(t) == FrameType::Call)
+        max = std::min(max, kMaxCallPayload);
+    else if (FrameType(t) == FrameType::Ready || FrameType(t) == FrameType::Done)
+        max = std::min(max, kMaxSmallPayload);
+    if (length > max) {
+        m_problem = "a frame of " + std::to_string(length) + " bytes, over the "
+            + std::to_string(max) + " allowed";
+        return Next::Malformed;
+    }
+    if (have < kFrameHeader + length)
+        return Next::More;
+    type = FrameType(t);
+    payload.assign(m_buffer, m_offset + kFrameHeader, length);
+    m_offset += kFrameHeader + length;
+    // Keep the buffer from growing with consumed bytes.
+    if (m_offset > (size_t(1) << 20) || m_offset == m_buffer.size()) {
+        m_buffer.erase(0, m_offset);
+        m_offset = 0;
+    }
+    return Next::Frame;
+}
+
+} // namespace velmora::script::wall

@@ -1,0 +1,139 @@
+#pragma once
+
+// The script worker's frames, the one place both sides read and write them: a frame is a 4-byte
+// little-endian length, a type byte and its payload. Values cross as host values without
+// functions or futures; a host function is a slot the worker calls back through.
+
+#include "models/script/interpreter.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::script::wall {
+
+enum class FrameType : uint8_t {
+    // host -> worker
+    Request = 'R', // compile (and run) one program
+    Answer = 'A', // the answer to a host call
+    // worker -> host
+    Ready = 'H', // started; the bounds it could not set
+    Notify = 'N', // a host call without an answer (a log line, print)
+    Call = 'C', // a host call that waits for an answer
+    Item = 'I', // one run's result
+    CompileFailed = 'E',
+    Done = 'D', // the request is over
+};
+
+inline constexpr size_t kFrameHeader = 5;
+// The longest notification (a log or print line, cut to fit by the worker) and host call (its
+// arguments) a frame may carry; results and requests are bounded by the run's heap instead.
+inline constexpr size_t kMaxNotifyPayload = size_t(2) << 20;
+inline constexpr size_t kMaxCallPayload = size_t(32) << 20;
+inline constexpr size_t kMaxSmallPayload = size_t(64) << 10; // a start, an end
+// Nested values deeper than this are refused on either side.
+inline constexpr int kMaxValueDepth = 600;
+
+// A host function slot of a request: a notification, or a call that returns a future.
+struct FunctionSlot
+{
+    std::string name;
+    bool answers = false;
+};
+
+struct Segment
+{
+    std::string text;
+    std::string file;
+    int firstLine = 1;
+    std::string library;
+};
+
+// One argument of a run: a value, or the request's function slot `slot`.
+struct Argument
+{
+    HostValue value;
+    int slot = -1;
+};
+
+struct Request
+{
+    std::vector<Segment> segments;
+    bool asProgram = false; // compileProgram over the segments' libraries
+    bool compileOnly = false;
+    std::string libraryUri; // callFunction's library when asProgram
+    std::string entry;
+    std::vector<FunctionSlot> slots;
+    int printSlot = -1; // the slot print() lines go to
+    std::vector<std::vector<Argument>> runs; // each run's arguments
+    RunLimits limits;
+    bool stopAtTimeout = true; // a timed-out run ends the batch (the rest are not run)
+    // DateTime.now() is the worker's clock plus this: the host's clock may not be the system's.
+    int64_t clockOffsetMicros = 0;
+};
+
+struct Item
+{
+    uint32_t index = 0;
+    RunResult result;
+};
+
+// A value that a frame cannot hold (a function, a future) or nested too deep.
+struct EncodeError
+{
+    std::string message;
+};
+
+// Writers: the whole frame, header included. Throws EncodeError.
+std::string requestFrame(const Request &request);
+std::string answerFrame(uint64_t callId, bool ok, const HostValue &value, const std::string &error);
+std::string readyFrame(const std::vector<std::string> &unsetBounds);
+std::string notifyFrame(int slot, const HostCall &call);
+std::string callFrame(uint64_t callId, int slot, const HostCall &call);
+std::string itemFrame(uint32_t index, const RunResult &result);
+std::string compileFailedFrame(const CompileError &error);
+std::string doneFrame();
+
+// Readers of a payload (the bytes after the header); nothing when the payload is malformed.
+std::optional<Request> readRequest(std::string_view payload);
+struct AnswerPayload
+{
+    uint64_t callId = 0;
+    bool ok = false;
+    HostValue value;
+    std::string error;
+};
+std::optional<AnswerPayload> readAnswer(std::string_view payload);
+std::optional<std::vector<std::string>> readReady(std::string_view payload);
+struct CallPayload
+{
+    uint64_t callId = 0; // 0 for a notification
+    int slot = 0;
+    HostCall call;
+};
+std::optional<CallPayload> readNotify(std::string_view payload);
+std::optional<CallPayload> readCall(std::string_view payload);
+std::optional<Item> readItem(std::string_view payload);
+std::optional<CompileError> readCompileFailed(std::string_view payload);
+
+// Reads frames from a byte stream, refusing a length over `maxPayload` or an unknown type.
+class FrameReader
+{
+public:
+    explicit FrameReader(size_t maxPayload) : m_max(maxPayload) { }
+    void append(const char *data, size_t size) { m_buffer.append(data, size); }
+    enum class Next { Frame, More, Malformed };
+    // A frame's type and payload when a whole one is buffered.
+    Next next(FrameType &type, std::string &payload);
+    std::string problem() const { return m_problem; }
+
+private:
+    size_t m_max;
+    std::string m_buffer;
+    size_t m_offset = 0;
+    std::string m_problem;
+};
+
+} // namespace velmora::script::wall

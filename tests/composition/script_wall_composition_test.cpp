@@ -1,0 +1,172 @@
+// Scripts run behind the process wall in the running program: a session script that never ends
+// and an assistant program whose worker crashes leave the window answering, and the next run
+// works.
+#include "core/foundation/types/json.h"
+#include "core/foundation/types/json_file.h"
+#include "features/agent/ui/state/agent_chat_session_store.h"
+#include "features/agent/ui/state/agent_chat_state_notifier.h"
+#include "features/custom_metrics/custom_script_evaluator.h"
+#include "features/custom_metrics/custom_script_repository.h"
+#include "models/script_wall/script_wall.h"
+#include "query/engine/queryable_metrics_provider.h"
+#include "stores/training/data/training_script_processor.h"
+#include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
+#include "support/wait_until.h"
+#include "views/agent_chat/agent_chat_service.h"
+#include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_explorer_state.h"
+#include "views/session_explorer/session_explorer_workbench.h"
+
+#include <QTimer>
+
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+
+namespace velmora::test {
+namespace {
+
+QByteArray chatLine(const QByteArray &json)
+{
+    return "data: " + json + "\n\n";
+}
+
+class ScriptWallComposition : public AppCompositionTest
+{
+protected:
+    void TearDown() override
+    {
+        unsetenv("VELMORA_SCRIPT_WORKER");
+        unsetenv("VELMORA_WORKER_FAULT");
+        script::wall::clearIdleWorkers();
+        AppCompositionTest::TearDown();
+    }
+
+    // The window's event loop turns while `running` holds: a timer posted now fires then.
+    bool windowAnswersWhile(const std::function<bool()> &running)
+    {
+        std::optional<bool> answeredWhileRunning;
+        QTimer::singleShot(0, window(), [&] {
+            const QImage shot = window()->grab().toImage();
+            answeredWhileRunning = !shot.isNull() && running();
+        });
+        waitUntil([&] { return answeredWhileRunning.has_value(); }, 30000);
+        return answeredWhileRunning.value_or(false);
+    }
+};
+
+TEST_F(ScriptWallComposition,
+    an_endless_session_script_leaves_the_window_answering_and_the_next_run_working)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GE(importReferenceSessions(3), 3);
+    auto stored = std::dynamic_pointer_cast<FileCustomScriptRepository>(
+        service<AbstractCustomScriptRepository>());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored
+                    ->saveScript(QStringLiteral("spin"),
+                        QStringLiteral("Map<String, dynamic> spin(Map p) { while (true) {} }"),
+                        ScriptType::session, {}, {})
+                    .isSuccess());
+    auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
+    ASSERT_NE(explorer, nullptr);
+    SessionExplorerState &state = *explorer->state();
+    QueryableMetricsProvider::instance().refresh();
+    state.loadTrainingSessions();
+    ASSERT_TRUE(
+        waitUntil([&] { return !state.isLoading() && state.sessionRows().size() >= 3; }, 60000));
+    settle();
+
+    SessionExplorerWorkbenchWidget *view = explorer->sessions();
+    for (int i = 0; i < 3; ++i)
+        view->toggleSessionSelection(SessionExplorerState::sessionIdOfRow(state.sessionRows()[i]));
+    // The script spins in its worker until the host kills it; the window paints meanwhile.
+    EXPECT_TRUE(windowAnswersWhile([&] { return state.workbenchSessions().size() < 3; }));
+    ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 3; }, 90000));
+    const QString limit = IsolatedScriptEvaluator::timeoutText(Duration::seconds(5));
+    for (const ValueMap &map : state.workbenchSessionMaps())
+        EXPECT_EQ(map.value(u"_script_processing_errors_spin").toString(), limit);
+
+    // The next script runs in a worker of its own and gives its value.
+    ASSERT_TRUE(stored
+                    ->saveScript(QStringLiteral("doubled"),
+                        QStringLiteral("Map<String, dynamic> doubled(Map p) => "
+                                       "<String, dynamic>{'doubled': 2 * 21};"),
+                        ScriptType::session, {}, {})
+                    .isSuccess());
+    auto processor = service<TrainingScriptProcessor>();
+    ASSERT_NE(processor, nullptr);
+    const std::optional<ValueMap> ran
+        = processor->applySessionScript(QStringLiteral("doubled"), ValueMap {{"x", 1}});
+    ASSERT_TRUE(ran.has_value());
+    EXPECT_EQ(ran->value(u"doubled").toInt(), 42);
+}
+
+TEST_F(ScriptWallComposition,
+    a_program_that_crashes_its_worker_leaves_the_window_answering_and_the_next_program_working)
+{
+    // The test build's worker crashes on the marker and runs everything else as the program's.
+    setenv("VELMORA_SCRIPT_WORKER", VELMORA_FAULTS_WORKER, 1);
+    setenv("VELMORA_WORKER_FAULT", "crash:CRASH_THE_WORKER", 1);
+    script::wall::clearIdleWorkers();
+    ASSERT_NE(startApp(), nullptr);
+
+    struct Turn
+    {
+        const char *name;
+        QString code;
+        QByteArray reply; // in the program's answer to the backend
+    };
+    const Turn turns[] = {
+        {"the worker crashes", QStringLiteral("String main() => 'CRASH_THE_WORKER';\n"),
+            "The script stopped unexpectedly: killed by signal 11"},
+        {"the next program runs", QStringLiteral("int main() => 6 * 7;\n"), "42"},
+    };
+    int n = 0;
+    for (const Turn &t : turns) {
+        SCOPED_TRACE(t.name);
+        const QString key = QStringLiteral("wall-chat-%1").arg(++n);
+        const QString session = QStringLiteral("wall-session-%1").arg(n);
+        const QString result = QStringLiteral("/api/agentic/tool-result/") + session;
+        FakeBackend &server = backend();
+        server.clearRequests();
+        server.on("POST", QStringLiteral("/api/v2/chat/session/start"),
+            FakeResponse::json(200,
+                toJsonBytes(Value(ValueMap {{"session_id", session}, {"message", "started"}}))));
+        server.on("POST", result, FakeResponse::json(200, "{}"));
+        const QByteArray instruction
+            = toJsonBytes(Value(ValueMap {{"type", "tool_instruction"}, {"tool", "run_code"},
+                {"tool_call_id", "rc1"}, {"arguments", Value(ValueMap {{"code", t.code}})}}));
+        server.on("POST", QStringLiteral("/api/agentic/chat/stream"),
+            FakeResponse::scriptedEventStream(
+                [&server, result, instruction](const ChunkWriter &write) {
+                    write(chatLine(R"({"type":"assistant_message_start"})"));
+                    write(chatLine(instruction));
+                    if (!server.waitForRequests(result, 1, 60s))
+                        return false;
+                    write(chatLine(R"({"type":"assistant_text_delta","delta":"Done."})"));
+                    return write(chatLine(R"({"type":"done"})"));
+                }));
+        AgentChatSession &chatSession = AgentChatSessionStore::instance().getOrCreate(key);
+        AgentChatProvider provider(chatSession.notifier.get(), key);
+        std::shared_ptr<AgentChatService> held
+            = service<AgentChatServiceFactory>()->create(provider);
+        ASSERT_NE(held, nullptr);
+        std::optional<bool> ended;
+        ASSERT_TRUE(held->sendMessageWithStreaming(
+            {}, QStringLiteral("Run it"), QStringLiteral("Run it"), [&](bool ok) { ended = ok; }));
+        EXPECT_TRUE(windowAnswersWhile([] { return true; }));
+        ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }, 90000));
+        EXPECT_TRUE(*ended);
+        const auto posted = server.requestsTo(result);
+        ASSERT_EQ(posted.size(), 1);
+        EXPECT_TRUE(posted[0].body.contains(t.reply)) << posted[0].body.toStdString();
+        held.reset();
+        AgentChatSessionStore::instance().clear(key);
+        settle();
+    }
+}
+
+} // namespace
+} // namespace velmora::test

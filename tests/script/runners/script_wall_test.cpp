@@ -1,0 +1,283 @@
+// The wall around scripts: a worker that misbehaves in any way ends its run with the cause and
+// is replaced, the host's answers to a script's calls keep to their budget, and a batch comes
+// back run by run.
+
+#include "models/script_wall/script_wall.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace velmora::script::wall {
+namespace {
+
+Request plainRequest(const std::string &text, int64_t deadlineMs = 20000)
+{
+    Request q;
+    q.segments = {Segment {text, "main.dart", 1, {}}};
+    q.entry = "main";
+    q.runs = {{}};
+    q.limits.timeoutMs = deadlineMs;
+    return q;
+}
+
+std::string textOf(const HostValue &v)
+{
+    return v.kind() == HostValue::String ? std::get<std::string>(v.v) : std::string("<other>");
+}
+
+// The test build's worker that misbehaves on a marker; every other request it serves as usual.
+class FaultyWorker
+{
+public:
+    explicit FaultyWorker(const std::string &fault)
+    {
+        setenv("VELMORA_SCRIPT_WORKER", VELMORA_FAULTS_WORKER, 1);
+        setenv("VELMORA_WORKER_FAULT", (fault + ":FAULT_HERE").c_str(), 1);
+        clearIdleWorkers();
+    }
+    ~FaultyWorker()
+    {
+        unsetenv("VELMORA_SCRIPT_WORKER");
+        unsetenv("VELMORA_WORKER_FAULT");
+        clearIdleWorkers();
+    }
+};
+
+TEST(ScriptWall, a_worker_that_misbehaves_ends_its_run_with_the_cause_and_is_replaced)
+{
+    struct Case
+    {
+        const char *fault;
+        WallOutcome::End end;
+        const char *cause; // a part of the cause
+    };
+    const Case cases[] = {
+        {"crash", WallOutcome::End::Stopped, "killed by signal 11"},
+        {"exit", WallOutcome::End::Stopped, "exited with status 7"},
+        {"garbage", WallOutcome::End::Stopped, "unknown type"},
+        {"huge", WallOutcome::End::Stopped, "bytes, over the"},
+        {"bad-item", WallOutcome::End::Stopped, "malformed result"},
+        {"wrong-index", WallOutcome::End::Stopped, "malformed result"},
+        {"hang", WallOutcome::End::Timeout, "deadline"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        FaultyWorker faulty(c.fault);
+        resetWallStats();
+        const WallOutcome bad
+            = runInWorker(plainRequest("String main() => 'FAULT_HERE';\n", 1500), {});
+        EXPECT_EQ(int(bad.end), int(c.end)) << bad.cause;
+        EXPECT_NE(bad.cause.find(c.cause), std::string::npos) << bad.cause;
+        EXPECT_TRUE(bad.results.empty());
+        // Measured by the host from its own start of the run: a hung worker is killed at the
+        // deadline plus the grace, and its end follows the kill at once.
+        EXPECT_LE(wallStats().latestEndAfterDeadlineMs, 250);
+        if (c.end == WallOutcome::End::Timeout)
+            RecordProperty(
+                "killed_run_end_after_deadline_ms", int(wallStats().latestEndAfterDeadlineMs));
+        // The next run gets a worker of its own and works.
+        const WallOutcome next = runInWorker(plainRequest("String main() => 'fine';\n"), {});
+        ASSERT_EQ(int(next.end), int(WallOutcome::End::Done)) << next.cause;
+        ASSERT_EQ(next.results.size(), size_t(1));
+        EXPECT_EQ(textOf(next.results[0].value), "fine");
+    }
+}
+
+TEST(ScriptWall, memory_past_the_bound_ends_the_worker_not_the_host)
+{
+    const WallOutcome probe = runInWorker(plainRequest("int main() => 1;\n"), {});
+    ASSERT_EQ(int(probe.end), int(WallOutcome::End::Done)) << probe.cause;
+    for (const std::string &b : probe.unsetBounds)
+        if (b.starts_with("RLIMIT_AS"))
+            GTEST_SKIP() << "the address space cannot be bounded here: " << b;
+    FaultyWorker faulty("eat");
+    Request q = plainRequest("int main() => 'FAULT_HERE'.length;\n", 20000);
+    q.limits.maxHeapBytes = size_t(64) << 20;
+    const WallOutcome eaten = runInWorker(q, {});
+    EXPECT_EQ(int(eaten.end), int(WallOutcome::End::Stopped)) << eaten.cause;
+    // The heap cap, the worker's slack and its libraries: far from the gigabytes it asked for.
+    EXPECT_GT(eaten.workerPeakBytes, 0);
+    EXPECT_LT(eaten.workerPeakBytes, int64_t(512) << 20);
+}
+
+TEST(ScriptWall, the_bounds_the_worker_could_not_set_are_named)
+{
+    const WallOutcome out = runInWorker(plainRequest("int main() => 1;\n"), {});
+    ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;
+    for (const std::string &b : out.unsetBounds) {
+        const bool named
+            = b.starts_with("RLIMIT_") || b.starts_with("seccomp") || b.starts_with("descriptors");
+        EXPECT_TRUE(named) << b;
+    }
+    RecordProperty("unset_bounds", std::to_string(out.unsetBounds.size()));
+}
+
+TEST(ScriptWall, answers_to_a_scripts_calls_keep_to_the_budget)
+{
+    const std::string program = "Future<String> main(dynamic ask, int times) async {\n"
+                                "  final List<String> seen = <String>[];\n"
+                                "  for (int i = 0; i < times; i++) {\n"
+                                "    try {\n"
+                                "      final dynamic v = await ask(i);\n"
+                                "      seen.add('${v.length}');\n"
+                                "    } catch (e) {\n"
+                                "      seen.add('$e');\n"
+                                "    }\n"
+                                "  }\n"
+                                "  return seen.join('|');\n"
+                                "}\n";
+    struct Case
+    {
+        const char *name;
+        size_t answerBytes;
+        int times;
+        std::vector<std::string> parts; // each in the result, in this order
+    };
+    const size_t kib = 1024;
+    const Case cases[] = {
+        {"small answers pass", 10 * kib, 3, {"10240|10240|10240"}},
+        {"one answer over its own cap", 300 * kib, 1, {"too large for the program"}},
+        {"answers over the total", 200 * kib, 3, {"204800|204800|", "too large together"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Request q = plainRequest(program);
+        q.slots = {FunctionSlot {"ask", true}};
+        Argument ask;
+        ask.slot = 0;
+        Argument times;
+        times.value = HostValue(c.times);
+        q.runs = {{ask, times}};
+        AnswerBudget budget;
+        budget.perAnswer = 256 * kib;
+        budget.total = 500 * kib;
+        WallHandlers handlers;
+        const size_t size = c.answerBytes;
+        handlers.call = [size](size_t, int, const HostCall &, std::shared_ptr<CallReply> reply) {
+            reply->complete(HostValue(std::string(size, 'a')));
+        };
+        const WallOutcome out = runInWorker(q, handlers, budget);
+        ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;
+        ASSERT_EQ(out.results.size(), size_t(1));
+        const std::string got = textOf(out.results[0].value);
+        size_t at = 0;
+        for (const std::string &part : c.parts) {
+            const size_t found = got.find(part, at);
+            EXPECT_NE(found, std::string::npos) << got.substr(0, 300);
+            at = found == std::string::npos ? at : found + part.size();
+        }
+    }
+}
+
+TEST(ScriptWall, a_batch_comes_back_run_by_run_with_each_runs_lines)
+{
+    Request q = plainRequest("int main(dynamic send, int n) {\n"
+                             "  send('line $n');\n"
+                             "  if (n == 2) { while (true) {} }\n"
+                             "  return n * 10;\n"
+                             "}\n",
+        1000);
+    q.slots = {FunctionSlot {"send", false}};
+    for (int n = 0; n < 4; ++n) {
+        Argument send;
+        send.slot = 0;
+        Argument value;
+        value.value = HostValue(n);
+        q.runs.push_back({send, value});
+    }
+    q.runs.erase(q.runs.begin()); // the plain request's empty run
+    std::vector<std::vector<std::string>> lines(4);
+    WallHandlers handlers;
+    handlers.notify = [&](size_t item, int, const HostCall &call) {
+        ASSERT_LT(item, lines.size());
+        lines[item].push_back(textOf(call.positional.at(0)));
+    };
+    const WallOutcome out = runInWorker(q, handlers);
+    ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;
+    // The third run timed out: the batch stops there.
+    ASSERT_EQ(out.results.size(), size_t(3));
+    EXPECT_EQ(std::get<int64_t>(out.results[0].value.v), 0);
+    EXPECT_EQ(std::get<int64_t>(out.results[1].value.v), 10);
+    EXPECT_EQ(int(out.results[2].status), int(RunStatus::Timeout));
+    EXPECT_EQ(lines[0], std::vector<std::string> {"line 0"});
+    EXPECT_EQ(lines[1], std::vector<std::string> {"line 1"});
+    EXPECT_EQ(lines[2], std::vector<std::string> {"line 2"});
+    EXPECT_TRUE(lines[3].empty());
+}
+
+TEST(ScriptWall, a_batchs_finished_runs_reach_the_host_while_a_later_run_hangs)
+{
+    FaultyWorker faulty("hang-after-first");
+    Request q = plainRequest("int main(int n) => n + 0 * 'FAULT_HERE'.length;\n", 1000);
+    q.runs.clear();
+    for (int n = 0; n < 3; ++n) {
+        Argument value;
+        value.value = HostValue(n);
+        q.runs.push_back({value});
+    }
+    const WallOutcome out = runInWorker(q, {});
+    EXPECT_EQ(int(out.end), int(WallOutcome::End::Timeout)) << out.cause;
+    // The first run's result went out while the second hung, before the host killed it.
+    ASSERT_EQ(out.results.size(), size_t(1));
+    EXPECT_EQ(std::get<int64_t>(out.results[0].value.v), 0);
+}
+
+TEST(ScriptWall, a_line_longer_than_a_frame_carries_arrives_cut_and_the_run_goes_on)
+{
+    Request q = plainRequest("int main(dynamic send) {\n"
+                             "  send('\u00e4' * 3000000);\n"
+                             "  send('after');\n"
+                             "  return 1;\n"
+                             "}\n");
+    q.slots = {FunctionSlot {"send", false}};
+    Argument send;
+    send.slot = 0;
+    q.runs = {{send}};
+    std::vector<std::string> lines;
+    WallHandlers handlers;
+    handlers.notify = [&](size_t, int, const HostCall &call) {
+        lines.push_back(textOf(call.positional.at(0)));
+    };
+    const WallOutcome out = runInWorker(q, handlers);
+    ASSERT_EQ(int(out.end), int(WallOutcome::End::Done)) << out.cause;
+    ASSERT_EQ(lines.size(), size_t(2));
+    EXPECT_LE(lines[0].size(), kMaxNotifyPayload);
+    EXPECT_GT(lines[0].size(), size_t(0));
+    EXPECT_EQ(lines[0].size() % 2, size_t(0)); // cut between characters, never inside one
+    EXPECT_EQ(lines[1], "after");
+}
+
+TEST(ScriptWall, frames_refuse_what_they_cannot_hold)
+{
+    // Truncated or padded payloads of every reader are refused, never read past their end.
+    Request q = plainRequest("int main() => 1;\n");
+    q.slots = {FunctionSlot {"f", true}};
+    const std::string request = requestFrame(q).substr(kFrameHeader);
+    ASSERT_TRUE(readRequest(request).has_value());
+    for (size_t cut = 0; cut < request.size(); ++cut)
+        EXPECT_FALSE(readRequest(request.substr(0, cut)).has_value()) << cut;
+    EXPECT_FALSE(readRequest(request + "x").has_value());
+    RunResult r;
+    r.value
+        = HostValue(HostList {HostValue(1), HostValue(HostMap {{HostValue("k"), HostValue()}})});
+    const std::string item = itemFrame(0, r).substr(kFrameHeader);
+    ASSERT_TRUE(readItem(item).has_value());
+    for (size_t cut = 0; cut < item.size(); ++cut)
+        EXPECT_FALSE(readItem(item.substr(0, cut)).has_value()) << cut;
+    // A count larger than the bytes behind it is refused before anything is reserved.
+    std::string lying = item;
+    lying[6] = '\xff';
+    lying[7] = '\xff';
+    lying[8] = '\xff';
+    lying[9] = '\x7f';
+    EXPECT_FALSE(readItem(lying).has_value());
+    // A function cannot cross.
+    RunResult f;
+    f.value = HostValue(HostFunction([](const HostCall &) { return HostValue(); }));
+    EXPECT_THROW(itemFrame(0, f), EncodeError);
+}
+
+} // namespace
+} // namespace velmora::script::wall
