@@ -57,6 +57,10 @@ public:
     Result<std::optional<TrainingSession>> getById(const QString &id, bool withSamples = true);
     /// Removes the session, everything that hangs on it, its samples and its sample-store id.
     VoidResult deleteById(const QString &id);
+    /// The stored session that is the same activity as `session` under another id (same start,
+    /// sport and duration from the same device); none when there is none. A save of such a
+    /// session keeps the stored one (keptAsStored).
+    Result<std::optional<QString>> storedAsOtherId(const TrainingSession &session);
     /// The sample store the samples go to; none when the repository has none.
     const std::shared_ptr<DuckDBService> &sampleStore() const { return m_samples; }
     /// The relational store the rows go to.
