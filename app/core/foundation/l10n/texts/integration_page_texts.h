@@ -131,6 +131,11 @@ namespace velmora::l10n {
     X(ipIntervalsConnectFailed, u"Failed to connect to intervals.icu",                              \
         u"Yhdistäminen intervals.icu-palveluun epäonnistui")                                        \
     X(ipIntervalsCheckError, u"Error: %1", u"Virhe: %1")                                            \
+    X(ipIntervalsKeyRefused, u"intervals.icu refused the API key or athlete ID",                    \
+        u"intervals.icu hylkäsi API-avaimen tai urheilijatunnuksen")                                \
+    X(ipIntervalsKeptForThisRun,                                                                    \
+        u"No keychain service is running: the key is kept only until Velmora closes.",              \
+        u"Avainnippupalvelua ei ole käynnissä: avain säilyy vain, kunnes Velmora suljetaan.")       \
     X(hiGarminTitle, u"Import Historical Garmin Connect Data", u"Tuo Garmin Connect -historia")     \
     X(hiGarminIntro,                                                                                \
         u"Select either a zip file or folder containing your Garmin Connect export data.",          \
