@@ -2,6 +2,7 @@
 // laps, runs across both clock changes and a TCX run, imported as "Import Training File…" does,
 // opened from the toast's "View Session", and checked in the details against figures computed
 // here from the files' own records. Importing a file again says it was already imported.
+#include "core/foundation/common/session_details_opener.h"
 #include "features/import/usecases/manual_import_controller.h"
 #include "kit/query_pickers/data_display/display_controls.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -620,9 +621,27 @@ QByteArray gunzip(const QByteArray &gz)
 
 // Files as watches and other programs write them, with heart rate and speed but no load of
 // their own: each session's details have a TRAINING LOAD section with a load above 0.
-TEST_F(SessionImportComposition, real_files_show_their_training_load)
+class RealFilesLoad : public SessionImportComposition, public ::testing::WithParamInterface<bool>
 {
-    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+};
+
+TEST_P(RealFilesLoad, real_files_show_their_training_load)
+{
+    // With the wizard's own maximum heart rate and FTP, or with the fixture's finished profile.
+    const bool throughWizard = GetParam();
+    ASSERT_NE(startApp({.size = QSize(1600, 1000), .completeOnboarding = !throughWizard}), nullptr);
+    if (throughWizard) {
+        auto *wizard = root()->findChild<OnboardingWizardScreen *>();
+        ASSERT_NE(wizard, nullptr);
+        wizard->controller()->setMaxHeartRate(186);
+        wizard->controller()->setFtp(240);
+        std::optional<bool> completed;
+        wizard->controller()->completeOnboarding(
+            QStringLiteral("en"), [&](VoidResult r) { completed = r.isSuccess(); });
+        ASSERT_TRUE(waitUntil([&] { return completed.has_value(); }, 20000));
+        ASSERT_TRUE(*completed);
+        ASSERT_TRUE(waitUntil([&] { return navigation() != nullptr; }, 20000));
+    }
     QFile fixture(QStringLiteral("/work/shared/fixtures/run_1h.fit.gz"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly)) << "the one-hour run is missing";
     const QByteArray fit = gunzip(fixture.readAll());
@@ -637,11 +656,16 @@ TEST_F(SessionImportComposition, real_files_show_their_training_load)
         {"run.tcx",
             write(QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), tcx))},
     };
-    for (const auto &c : cases) {
+    // Chosen together, as a user picks them, then each opened as a table row opens it.
+    const Imported imported = import({cases[0].file, cases[1].file});
+    ASSERT_EQ(imported.ids.size(), 2);
+    auto opener = service<SessionDetailsOpener>();
+    ASSERT_TRUE(opener && opener->open);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
         SCOPED_TRACE(c.name);
-        const Imported imported = import({c.file});
-        ASSERT_EQ(imported.ids.size(), 1);
-        TrainingSessionDetails *details = viewSession();
+        TrainingSessionDetails *details
+            = openNewDetailsView([&] { opener->open(imported.ids[qsizetype(i)]); });
         ASSERT_NE(details, nullptr);
         ASSERT_TRUE(waitUntil([&] {
             auto *load = details->findChild<session_details::SessionEffortSection *>();
@@ -651,12 +675,17 @@ TEST_F(SessionImportComposition, real_files_show_their_training_load)
         EXPECT_GT(load->totalEffort(), 1.0);
         if (auto *scroll = details->findChild<QScrollArea *>())
             scroll->ensureWidgetVisible(load);
-        grabBothThemes(details, QStringLiteral("training_load_") + QLatin1String(c.name));
+        grabBothThemes(details,
+            QStringLiteral("training_load_") + QLatin1String(c.name)
+                + (throughWizard ? QStringLiteral("_wizard") : QString()));
     }
 }
 
 // A first start whose wizard was skipped, then one TCX run: Explore ▸ Sessions shows the
 // session's figures in their columns, not only its date and tags.
+INSTANTIATE_TEST_SUITE_P(Profiles, RealFilesLoad, ::testing::Values(false, true),
+    [](const auto &info) { return info.param ? "set_in_the_wizard" : "finished_profile"; });
+
 TEST_F(SessionImportComposition, a_skipped_wizard_and_one_tcx_file_give_the_explorer_its_columns)
 {
     ASSERT_NE(startApp({.size = QSize(1600, 1000), .completeOnboarding = false}), nullptr);

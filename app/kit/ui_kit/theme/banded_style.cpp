@@ -33,9 +33,11 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
     const bool on = option->state & State_On;
     const bool partly = option->state & State_NoChange;
     const bool enabled = option->state & State_Enabled;
-    // Mid is the theme's outline, ButtonText its primary, Base the surface under the box.
+    // ButtonText is the theme's primary, Base the surface under the box; the empty box is drawn
+    // in the text colour, faded, so it stands out from any ground the text does.
     const QColor accent = palette.color(QPalette::ButtonText);
-    const QColor outline = palette.color(QPalette::Mid);
+    QColor outline = palette.color(QPalette::WindowText);
+    outline.setAlphaF(0.6);
     const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
