@@ -100,8 +100,9 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
                           "QMenu::item:selected { background: %1; color: %2; }\n"
                           "QMenu::item:disabled { color: %3; background: transparent; }\n"
                           "QMenu::separator { height: 1px; background: %4; margin: 4px 8px; }\n")
-               .arg(cssColor(kit.accent), cssColor(kit.accentForeground),
-                   cssColor(kit.mutedForeground), cssColor(kit.border));
+               .arg(cssColor(dark ? QColor::fromRgba(0xFF3F3F46) : QColor::fromRgba(0xFFE4E4E7)),
+                   cssColor(kit.accentForeground), cssColor(kit.mutedForeground),
+                   cssColor(kit.border));
     return css;
 }
 
