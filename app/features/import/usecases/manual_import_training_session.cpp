@@ -209,9 +209,9 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
     const bool withoutSamples = !session->hasAnySamples();
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
     const TrainingSessionSaveOptions options {.requireDuckDbSamples = false,
-        .shouldOverride = m_identity && kind == SessionFileKind::fit
-            ? m_identity->shouldOverride
-            : kind == SessionFileKind::fit};
+        .shouldOverride = m_identity && kind == SessionFileKind::fit ? m_identity->shouldOverride
+                                                                     : kind == SessionFileKind::fit,
+        .keepsStoredActivity = true};
     const QString id = session->id;
     // What names the activity, kept for the report when the store holds it under another id.
     TrainingSession activity;

@@ -419,7 +419,7 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
             .warning(QStringLiteral("Session ") + session.id
                 + QStringLiteral(" is stored without its samples; storing it again"));
     }
-    if (before.value().session.isEmpty()) {
+    if (options.keepsStoredActivity && before.value().session.isEmpty()) {
         auto same = sameActivityStored(m_database, session);
         if (same.isFailure())
             return same.error();

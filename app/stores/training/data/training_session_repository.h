@@ -21,6 +21,10 @@ struct TrainingSessionSaveOptions
     bool requireDuckDbSamples = false;
     /// False keeps a session that is already stored; true updates it in place.
     bool shouldOverride = false;
+    /// An import or a sync: a session whose id is new but which is the same activity as a
+    /// stored one (storedAsOtherId) is kept as stored instead of stored twice. Copies made on
+    /// purpose (saveWithId) and the store's own work leave it off.
+    bool keepsStoredActivity = false;
 };
 
 /// What a save did: wrote the session into both stores, or left a stored one as it was.
