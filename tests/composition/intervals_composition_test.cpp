@@ -363,6 +363,11 @@ TEST_F(IntervalsComposition, without_a_keychain_service_the_key_is_kept_until_th
                        "the key is kept only until Velmora closes."));
     ASSERT_TRUE(waitUntil(
         [&] { return section->statusCard()->titleLabel()->text() == QLatin1String("Connected"); }));
+    // The box about the key says where it is, not that it is stored securely.
+    ASSERT_TRUE(waitUntil([&] {
+        auto *about = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("intervals_about_text")));
+        return about && about->text().startsWith(QStringLiteral("No keychain service is running"));
+    }));
     // The status read again (as every sync does) still finds it.
     bool checked = false;
     controller()->checkConnectionStatus([&] { checked = true; });

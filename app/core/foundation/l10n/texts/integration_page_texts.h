@@ -110,6 +110,13 @@ namespace velmora::l10n {
         u"anytime in your Intervals.icu settings.",                                                 \
         u"API-avaimesi tallennetaan turvallisesti laitteellesi. Voit luoda sen uudelleen tai "      \
         u"perua sen milloin tahansa Intervals.icu-asetuksissa.")                                    \
+    X(ipApiKeyKeptForThisRun,                                                                       \
+        u"No keychain service is running: your API key is kept only until Velmora closes, and "     \
+        u"you connect again at the next start. You can regenerate or revoke it anytime in your "    \
+        u"Intervals.icu settings.",                                                                 \
+        u"Avainnippupalvelua ei ole käynnissä: API-avaimesi säilyy vain, kunnes Velmora "        \
+        u"suljetaan, ja yhdistät uudelleen seuraavalla käynnistyskerralla. Voit luoda sen "       \
+        u"uudelleen tai perua sen milloin tahansa Intervals.icu-asetuksissa.")                      \
     X(ipIntervalsDisconnectQuestion,                                                                \
         u"Are you sure you want to disconnect your Intervals.icu account? You can reconnect "       \
         u"anytime.",                                                                                \
