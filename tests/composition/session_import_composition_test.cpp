@@ -731,6 +731,10 @@ TEST_F(SessionImportComposition, a_skipped_wizard_and_one_tcx_file_give_the_expl
     for (const char *column : {"type", "distance", "duration"})
         EXPECT_TRUE(table->selectedColumns().contains(QString::fromLatin1(column)))
             << column << " in " << table->selectedColumns().join(u',').toStdString();
+    // The row holds the figures its columns name.
+    const ValueMap &row = explorer->state()->sessionRows().front();
+    for (const char *column : {"type", "distance", "duration"})
+        EXPECT_FALSE(row.value(QString::fromLatin1(column)).isNull()) << column;
     saveGrab(window(), QStringLiteral("explorer_after_skipped_wizard_and_tcx"));
 }
 
