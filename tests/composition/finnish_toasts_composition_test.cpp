@@ -187,7 +187,7 @@ TEST_F(FinnishToasts, the_flows_toast_and_report_progress_in_the_catalogues_finn
                 intervals->validateAndSaveCredentials(
                     QStringLiteral("wrong"), QStringLiteral("i9"), {});
             },
-            fi(l10n::ipConnectionFailed), fi(l10n::ipIntervalsConnectFailed)},
+            fi(l10n::ipConnectionFailed), fi(l10n::ipIntervalsKeyRefused)},
         {"intervals.icu accepting the key",
             [&] {
                 intervals->validateAndSaveCredentials(

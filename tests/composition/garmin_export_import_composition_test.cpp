@@ -3,14 +3,17 @@
 // sleep, daily summary and zone JSON), picked in the import dialog first as a zip file and then
 // as a folder, and imported into both stores. The dialog's states are grabbed light and dark on
 // both sides of the kit's 600 px width class.
+#include "core/foundation/l10n/texts/import_texts.h"
 #include "core/foundation/l10n/texts/integration_page_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
+#include "features/import/usecases/manual_import_controller.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 #include "features/integrations/sync_loading_controller.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "fit/wellness_files.h"
 #include "history_import/export_builder.h"
 #include "http_api_query.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/checkbox/velmora_checkbox.h"
 #include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
@@ -29,6 +32,9 @@
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
 #include "views/garmin/garmin_history_import_dialog.h"
+#include "views/session_details/manual_import/manual_import_window.h"
+#include "views/sleep_explorer/sleep_explorer_page.h"
+#include "views/sleep_explorer/sleep_explorer_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -495,6 +501,133 @@ TEST_F(GarminExportImportComposition, an_export_picked_as_zip_then_as_folder_is_
         log.contains(QStringLiteral("Saved sleep record for 2024-05-01 (sources: json+fit)")));
     // A zip's extraction folders are gone once the run has ended.
     EXPECT_TRUE(QDir(homePath()).entryList({QStringLiteral("garmin_extract_*")}).isEmpty());
+}
+
+// The same activities by two roads: two files imported first, then an export that holds them
+// under the service's ids, one run under three ids, and a run that starts with the first but
+// lasts longer. Each activity is stored once; a file brought again is reported as already there
+// and named by the session stored.
+TEST_F(GarminExportImportComposition, an_activity_already_stored_by_another_road_is_stored_once)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    GarminIntegrationInfoController *c = controller();
+    ASSERT_NE(c, nullptr);
+    const int64_t firstMs = localMs("2024-05-01T07:00:00");
+    const QByteArray first = activityFit(firstMs);
+    const QByteArray second = activityFit(firstMs + 86'400'000);
+    const QByteArray third = activityFit(firstMs + 2 * 86'400'000);
+    ASSERT_EQ(importFiles({writeReferenceFile(QStringLiteral("first.fit"), first),
+                  writeReferenceFile(QStringLiteral("second.fit"), second)}),
+        2);
+    ASSERT_EQ(rows(QStringLiteral("training_sessions")), 2);
+
+    // A longer run from the same start (its records and lap run on) is another session.
+    QByteArray longer;
+    {
+        FitFileBuilder builder;
+        FileIdMessage id;
+        must(id.setValue(0, int64_t(4)));
+        must(id.setValue(1, int64_t(1)));
+        must(id.setValue(2, int64_t(3113)));
+        must(id.setValue(3, int64_t(3000001234LL)));
+        must(id.setValue(4, firstMs + 1000));
+        EXPECT_TRUE(builder.add(id));
+        for (int i = 0; i <= 1800; ++i) {
+            RecordMessage r;
+            must(r.setValue(253, firstMs + int64_t(i) * 1000));
+            must(r.setValue(3, int64_t(140 + i % 20)));
+            must(r.setValue(5, 3.0 * i));
+            must(r.setValue(6, 3.0));
+            EXPECT_TRUE(builder.add(r));
+        }
+        LapMessage lap;
+        must(lap.setValue(2, firstMs));
+        must(lap.setValue(7, 1800.0));
+        must(lap.setValue(9, 5400.0));
+        EXPECT_TRUE(builder.add(lap));
+        SessionMessage session;
+        must(session.setValue(2, firstMs));
+        must(session.setValue(7, 1800.0));
+        must(session.setValue(9, 5400.0));
+        must(session.setValue(5, int64_t(1)));
+        EXPECT_TRUE(builder.add(session));
+        auto file = builder.build();
+        ASSERT_TRUE(file.isSuccess());
+        auto bytes = file.value().toBytes();
+        ASSERT_TRUE(bytes.isSuccess());
+        longer = bytes.value();
+    }
+    const QString upload = homePath(QStringLiteral("scratch/UploadedFiles_0-_Part1.zip"));
+    writeZip(upload,
+        {{QStringLiteral("user_22222.fit"), first}, {QStringLiteral("user_11111.fit"), second},
+            {QStringLiteral("user_3001.fit"), third}, {QStringLiteral("user_3002.fit"), third},
+            {QStringLiteral("user_3003.fit"), third}, {QStringLiteral("user_4001.fit"), longer}});
+    const QString zip = homePath(QStringLiteral("Downloads/garmin-export.zip"));
+    writeZip(zip,
+        {{QStringLiteral("DI_CONNECT/DI-Connect-Uploaded-Files/UploadedFiles_0-_Part1.zip"),
+            readFile(upload)}});
+    setGarminExportPickers([zip] { return std::optional(zip); }, [] { return std::nullopt; });
+    GarminHistoryImportDialogContent *content = openDialog(*c);
+    ASSERT_NE(content, nullptr);
+    click(content->selectButton());
+    chooseEverything(content);
+    ASSERT_TRUE(startAndWait(content, *c));
+    // The third run once, and the longer one beside the first.
+    EXPECT_EQ(rows(QStringLiteral("training_sessions")), 4);
+
+    EXPECT_TRUE(c->importStatusText().startsWith(QStringLiteral("Imported 2 training sessions")))
+        << c->importStatusText().toStdString();
+    EXPECT_EQ(sampleRows(QStringLiteral("SELECT COUNT(*) FROM session_mapping")), 4);
+    click(content->closeButton());
+    EXPECT_TRUE(waitUntil([&] { return dialog() == nullptr; }, 10000));
+
+    // The third run's file by the import: already there, under the id the export gave it.
+    ManualImportController *importer = manualImportController(registry());
+    ASSERT_NE(importer, nullptr);
+    QStringList alreadyStored;
+    QObject guard;
+    QObject::connect(importer, &ManualImportController::finished, &guard,
+        [&](int, int, int, const QStringList &, const QStringList &, const QStringList &kept) {
+            alreadyStored = kept;
+        });
+    EXPECT_EQ(importFiles({writeReferenceFile(QStringLiteral("third.fit"), third)}), 0);
+    EXPECT_EQ(rows(QStringLiteral("training_sessions")), 4);
+    ASSERT_EQ(alreadyStored.size(), 1);
+    EXPECT_TRUE(alreadyStored.front().contains(QStringLiteral("300")))
+        << alreadyStored.front().toStdString();
+    EXPECT_TRUE(waitForToast(AppLocalizations::current()(l10n::importAlreadyImportedTitle)))
+        << shownToasts().join(u'|').toStdString();
+}
+
+// The sleep explorer open before an export's nights were stored lists them once the import is
+// over, with no refresh by hand.
+TEST_F(GarminExportImportComposition, the_sleep_explorer_lists_the_nights_an_import_stored)
+{
+    ASSERT_NE(startApp({.size = QSize(1280, 900)}), nullptr);
+    GarminIntegrationInfoController *c = controller();
+    ASSERT_NE(c, nullptr);
+    QWidget *shown = showPage(page::sleepExplorer);
+    ASSERT_NE(shown, nullptr);
+    auto *explorer = qobject_cast<SleepExplorerPageWithDrawer *>(shown);
+    if (!explorer)
+        explorer = shown->findChild<SleepExplorerPageWithDrawer *>();
+    ASSERT_NE(explorer, nullptr);
+    SleepExplorerState *state = explorer->state();
+    ASSERT_TRUE(waitUntil([&] { return !state->isLoading(); }, 10000));
+    EXPECT_TRUE(state->sleeps().empty());
+
+    const QString zip = exportZip();
+    setGarminExportPickers([zip] { return std::optional(zip); }, [] { return std::nullopt; });
+    GarminHistoryImportDialogContent *content = openDialog(*c);
+    ASSERT_NE(content, nullptr);
+    click(content->selectButton());
+    chooseEverything(content);
+    ASSERT_TRUE(startAndWait(content, *c));
+    click(content->closeButton());
+    EXPECT_TRUE(waitUntil([&] { return dialog() == nullptr; }, 10000));
+    EXPECT_TRUE(waitUntil([&] {
+        return !state->isLoading() && int(state->sleeps().size()) == ExportContent::kNights;
+    })) << state->sleeps().size();
 }
 
 TEST_F(GarminExportImportComposition, a_failed_discovery_ends_in_the_dialog_and_the_toast)

@@ -191,9 +191,11 @@ TEST_F(IntervalsComposition,
     ASSERT_TRUE(waitUntil([&] { return checks() == 1 && !controller()->isValidating(); }));
     settle();
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(dialog()->errorLabel()->text(), QStringLiteral("Failed to connect to intervals.icu"));
+    EXPECT_EQ(dialog()->errorLabel()->text(),
+        QStringLiteral("intervals.icu refused the API key or athlete ID"));
     EXPECT_TRUE(dialog()->errorLabel()->isVisible());
-    EXPECT_EQ(toast(), QStringLiteral("Connection Failed / Failed to connect to intervals.icu"));
+    EXPECT_EQ(toast(),
+        QStringLiteral("Connection Failed / intervals.icu refused the API key or athlete ID"));
     EXPECT_FALSE(stored(IntervalsCredentialsStorage::apiKeyEntry()).has_value());
     click(visibleWidget(QStringLiteral("intervals_cancel_button")));
     ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
@@ -207,7 +209,7 @@ TEST_F(IntervalsComposition,
             ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
             // The last message stays until the next attempt.
             EXPECT_EQ(dialog()->errorLabel()->text(),
-                QStringLiteral("Failed to connect to intervals.icu"));
+                QStringLiteral("intervals.icu refused the API key or athlete ID"));
             enter(QStringLiteral("i123"), QStringLiteral("wrong-key"));
             ASSERT_TRUE(waitUntil([&] { return !controller()->isValidating(); }));
             settle();
@@ -302,6 +304,83 @@ TEST_F(IntervalsComposition,
     EXPECT_FALSE(controller()->isConnected());
     EXPECT_EQ(errorsOfTheCheck(), 1);
     keychain().setFailReads(false);
+}
+
+// What the check's answer says: a key or id the service refuses (401, 403) is named as refused;
+// any other failure is a failed connection. Nothing is stored either way.
+TEST_F(IntervalsComposition, a_refused_key_is_told_apart_from_a_failed_connection)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_NE(controller(), nullptr);
+    ASSERT_NE(showSection(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !controller()->isLoading(); }));
+    click(visibleWidget(QStringLiteral("intervals_connect_account")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    const struct
+    {
+        int status;
+        const char *message;
+    } cases[] = {
+        {401, "intervals.icu refused the API key or athlete ID"},
+        {403, "intervals.icu refused the API key or athlete ID"},
+        {500, "Failed to connect to intervals.icu"},
+        {404, "Failed to connect to intervals.icu"},
+    };
+    int sent = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        backend().on("GET", kAthletePath, FakeResponse::json(c.status, "{}"));
+        enter(QStringLiteral("i123"), QStringLiteral("some-key"));
+        ++sent;
+        ASSERT_TRUE(waitUntil([&] { return checks() == sent && !controller()->isValidating(); }));
+        settle();
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_EQ(dialog()->errorLabel()->text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(toast(), QStringLiteral("Connection Failed / ") + QString::fromUtf8(c.message));
+        EXPECT_FALSE(stored(IntervalsCredentialsStorage::apiKeyEntry()).has_value());
+    }
+}
+
+// A desktop without a keychain service: a good key connects and is kept until the program
+// closes, as the README says; the next start is not connected.
+TEST_F(IntervalsComposition, without_a_keychain_service_the_key_is_kept_until_the_program_closes)
+{
+    keychain().setNoService(true);
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_NE(controller(), nullptr);
+    IntervalsConnectionSection *section = showSection();
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !controller()->isLoading(); }));
+    click(visibleWidget(QStringLiteral("intervals_connect_account")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    backend().on("GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123"})"));
+    enter(QStringLiteral("i123"), kKey);
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return controller()->isConnected(); }));
+    EXPECT_EQ(controller()->athleteId(), QStringLiteral("i123"));
+    EXPECT_EQ(toast(),
+        QStringLiteral("Intervals.icu connected successfully! / No keychain service is running: "
+                       "the key is kept only until Velmora closes."));
+    ASSERT_TRUE(waitUntil(
+        [&] { return section->statusCard()->titleLabel()->text() == QLatin1String("Connected"); }));
+    // The box about the key says where it is, not that it is stored securely.
+    ASSERT_TRUE(waitUntil([&] {
+        auto *about = qobject_cast<QLabel *>(visibleWidget(QStringLiteral("intervals_about_text")));
+        return about && about->text().startsWith(QStringLiteral("No keychain service is running"));
+    }));
+    // The status read again (as every sync does) still finds it.
+    bool checked = false;
+    controller()->checkConnectionStatus([&] { checked = true; });
+    ASSERT_TRUE(waitUntil([&] { return checked; }));
+    EXPECT_TRUE(controller()->isConnected());
+    // Never on disk.
+    EXPECT_EQ(filesHolding(kKey), QStringList {});
+
+    ASSERT_NE(restartApp(), nullptr);
+    ASSERT_NE(controller(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !controller()->isLoading(); }));
+    EXPECT_FALSE(controller()->isConnected());
+    keychain().setNoService(false);
 }
 
 TEST_F(IntervalsComposition,
@@ -661,7 +740,10 @@ TEST_F(IntervalsComposition, with_the_planning_switch_on_a_sync_exchanges_workou
     }));
 }
 
-TEST_F(IntervalsComposition, a_good_key_without_a_keychain_service_says_what_to_install_or_start)
+// A desktop whose keychain service stopped while the program runs: a good key still connects,
+// kept until the program closes, and the notice says so; disconnected, and with a keychain
+// started, the same key connects and is stored there.
+TEST_F(IntervalsComposition, a_good_key_without_a_keychain_service_connects_for_this_run)
 {
     ASSERT_NE(startApp(), nullptr);
     IntervalsConnectionSection *section = showSection();
@@ -673,14 +755,12 @@ TEST_F(IntervalsComposition, a_good_key_without_a_keychain_service_says_what_to_
     ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
     enter(QStringLiteral("i123"), kKey);
     ASSERT_TRUE(waitUntil([&] { return checks() == 1 && !controller()->isValidating(); }));
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
     settle();
-    const QString said = QStringLiteral(
-        "No keychain service is running, so Velmora cannot store the key safely. Install or "
-        "start GNOME Keyring or KWallet, then try again.");
-    EXPECT_EQ(toast(), QStringLiteral("No keychain service / ") + said);
-    ASSERT_NE(dialog(), nullptr) << "the dialog stays with what was typed";
-    EXPECT_EQ(dialog()->errorLabel()->text(), said);
-    EXPECT_FALSE(controller()->isConnected());
+    EXPECT_EQ(toast(),
+        QStringLiteral("Intervals.icu connected successfully! / No keychain service is running: "
+                       "the key is kept only until Velmora closes."));
+    EXPECT_TRUE(controller()->isConnected());
     for (bool dark : {false, true}) {
         service<ThemeController>()->setDarkMode(dark);
         settle();
@@ -689,15 +769,20 @@ TEST_F(IntervalsComposition, a_good_key_without_a_keychain_service_says_what_to_
                  : QStringLiteral("intervals_no_keychain_light"));
     }
     service<ThemeController>()->setDarkMode(false);
-    click(visibleWidget(QStringLiteral("intervals_cancel_button")));
-    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+    click(visibleWidget(QStringLiteral("intervals_disconnect")));
+    ASSERT_TRUE(waitUntil([&] { return visibleButton(QStringLiteral("Disconnect")) != nullptr; }));
+    click(visibleButton(QStringLiteral("Disconnect")));
+    ASSERT_TRUE(waitUntil([&] { return !controller()->isConnected(); }));
 
-    // With a keychain started, the same key connects.
+    // With a keychain started, the same key connects and goes into it.
     keychain().setNoService(false);
+    ASSERT_TRUE(waitUntil(
+        [&] { return visibleWidget(QStringLiteral("intervals_connect_account")) != nullptr; }));
     click(visibleWidget(QStringLiteral("intervals_connect_account")));
     ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
     enter(QStringLiteral("i123"), kKey);
     ASSERT_TRUE(waitUntil([&] { return controller()->isConnected(); }));
+    EXPECT_EQ(stored(IntervalsCredentialsStorage::apiKeyEntry()), kKey);
 }
 
 } // namespace

@@ -411,6 +411,34 @@ TEST_F(PlanningCalendarComposition, the_month_shows_badges_takes_templates_and_l
     saveGrab(window(), QStringLiteral("planning_go_to_week_view"));
 }
 
+// The week drawn as soon as it is chosen: its hour slots fill the visible part of the scroll
+// area, with no scroll needed to bring them in.
+TEST_F(PlanningCalendarComposition, the_week_shows_its_slots_without_a_scroll)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto state = service<PlanningState>();
+    ASSERT_TRUE(waitUntil([&] { return state && !state->isLoading(); }));
+    MultiLevelCalendarWidget *calendar = openCalendar();
+    ASSERT_NE(calendar, nullptr);
+    settle();
+    click(visibleWidget(QStringLiteral("calendar_week_button")));
+    ASSERT_TRUE(waitUntil([&] { return calendar->weekView() != nullptr; }));
+    settle();
+    WeekCalendarView *week = calendar->weekView();
+    QScrollArea *scroll = week->scrollArea();
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *content = scroll->widget();
+        return content && content->isVisible() && week->columns().size() == 7
+            && week->columns().front()->isVisible() && week->columns().front()->height() > 100;
+    })) << (scroll->widget() ? scroll->widget()->isVisible() : false);
+    QWidget *content = scroll->widget();
+    const QRect shown
+        = QRect(content->mapFrom(scroll->viewport(), QPoint()), scroll->viewport()->size());
+    EXPECT_TRUE(shown.intersects(week->columns().front()->geometry()))
+        << shown.top() << " " << week->columns().front()->geometry().top();
+    grabBothThemes(QStringLiteral("planning_week_first_shown"));
+}
+
 TEST_F(PlanningCalendarComposition, the_week_moves_taps_hovers_and_deletes)
 {
     ASSERT_NE(startApp(), nullptr);

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -388,6 +389,62 @@ TEST_F(SessionExplorerComposition,
     const ValueMap &first = state.sessionRows().front();
     for (const QString &column : sidebar)
         EXPECT_FALSE(first.value(column).isNull()) << column.toStdString();
+}
+
+// Hovering a route on the workbench map highlights its group, which hands the map new routes
+// while it is still answering the pointer: the hover must not read what that rebuild freed.
+TEST_F(SessionExplorerComposition, hovering_the_workbench_map_after_a_rebuild_keeps_the_program)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 1);
+    SessionExplorerPageWithDrawer *explorer = openExplorer();
+    ASSERT_NE(explorer, nullptr);
+    SessionExplorerState &state = *explorer->state();
+    QueryableMetricsProvider::instance().refresh();
+    state.loadTrainingSessions();
+    ASSERT_TRUE(waitUntil([&] { return !state.isLoading() && state.sessionRows().size() > 1; }));
+    SessionExplorerWorkbenchWidget *view = explorer->sessions();
+    window()->resize(1400, 1000);
+    for (int row : {0, 1})
+        view->toggleSessionSelection(
+            SessionExplorerState::sessionIdOfRow(state.sessionRows()[row]));
+    ASSERT_TRUE(waitUntil([&] { return state.workbenchSessions().size() == 2; }));
+    MultiSessionMap *multi = view->map();
+    ASSERT_NE(multi, nullptr);
+    // The groups have landed: a hover now rebuilds the map's parameters.
+    ASSERT_TRUE(waitUntil([&] {
+        return multi->routeGroups().has_value() && multi->map()->parameters().routes.size() == 2;
+    }));
+    settle();
+    SessionMapWidget *map = multi->map();
+    auto *slippy = map->findChild<SlippyMapWidget *>(QStringLiteral("sessionMapSlippyMap"));
+    ASSERT_NE(slippy, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return slippy->isVisible() && slippy->width() > 100; }));
+
+    // The pointer sweeps the map row by row, over the routes and off them again.
+    int hovers = 0;
+    int highlights = 0;
+    std::optional<QString> last;
+    for (int y = 2; y < slippy->height() && hovers < 40; y += 3) {
+        for (int x = 2; x < slippy->width(); x += 3) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, y), slippy->mapToGlobal(QPointF(x, y)),
+                Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(slippy, &move);
+            const auto &hovered = map->hoveredRoute();
+            const std::optional<QString> now
+                = hovered ? std::optional<QString>(hovered->sessionId) : std::nullopt;
+            if (now && now != last)
+                ++hovers;
+            if (now && !multi->highlightedRoutes().empty())
+                ++highlights;
+            last = now;
+        }
+    }
+    EXPECT_GT(hovers, 0) << "the sweep never met a route";
+    EXPECT_GT(highlights, 0) << "no hover highlighted its group";
+    // Hovering left the map as it was drawn: both routes, still answering.
+    EXPECT_EQ(map->parameters().routes.size(), 2u);
+    EXPECT_TRUE(waitUntil([&] { return view->isVisible(); }));
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // laps, runs across both clock changes and a TCX run, imported as "Import Training File…" does,
 // opened from the toast's "View Session", and checked in the details against figures computed
 // here from the files' own records. Importing a file again says it was already imported.
+#include "core/foundation/common/session_details_opener.h"
 #include "features/import/usecases/manual_import_controller.h"
 #include "kit/query_pickers/data_display/display_controls.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
 #include "kit/ui_kit/slippy_map/slippy_map_widget.h"
 #include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -14,12 +16,19 @@
 #include "stores/samples/duckdb/duckdb_service.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 #include "views/session_details/manual_import/manual_import_window.h"
 #include "views/session_details/view/session_details_sections.h"
+#include "views/session_details/view/session_effort_section.h"
 #include "views/session_details/view/training_session_details.h"
+#include "views/session_explorer/explorer_page.h"
+#include "views/session_explorer/session_explorer_state.h"
+#include "views/session_explorer/session_explorer_workbench.h"
 #include "views/session_graph/controller/training_session_details_controller.h"
 #include "views/session_graph/graph/session_sample_chart.h"
 #include "views/session_map/training_session_map.h"
+#include "views/widget_kinds/data_table/data_table_widget_editor.h"
 
 #include <QChart>
 #include <QDir>
@@ -27,11 +36,15 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
 #include <cmath>
+
+#include <zlib.h>
 
 namespace velmora::test {
 namespace {
@@ -583,6 +596,146 @@ TEST_F(SessionImportComposition,
     EXPECT_EQ(again.alreadyStored.size(), 1);
     EXPECT_EQ(toastTitle(), QStringLiteral("Already imported"));
     EXPECT_NE(viewSession(), nullptr);
+}
+
+/// The bytes of a gzip file.
+QByteArray gunzip(const QByteArray &gz)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
+    stream.avail_in = uInt(gz.size());
+    char chunk[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+// Files as watches and other programs write them, with heart rate and speed but no load of
+// their own: each session's details have a TRAINING LOAD section with a load above 0.
+class RealFilesLoad : public SessionImportComposition, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RealFilesLoad, real_files_show_their_training_load)
+{
+    // With the wizard's own maximum heart rate and FTP, or with the fixture's finished profile.
+    const bool throughWizard = GetParam();
+    ASSERT_NE(startApp({.size = QSize(1600, 1000), .completeOnboarding = !throughWizard}), nullptr);
+    if (throughWizard) {
+        auto *wizard = root()->findChild<OnboardingWizardScreen *>();
+        ASSERT_NE(wizard, nullptr);
+        wizard->controller()->setMaxHeartRate(186);
+        wizard->controller()->setFtp(240);
+        std::optional<bool> completed;
+        wizard->controller()->completeOnboarding(
+            QStringLiteral("en"), [&](VoidResult r) { completed = r.isSuccess(); });
+        ASSERT_TRUE(waitUntil([&] { return completed.has_value(); }, 20000));
+        ASSERT_TRUE(*completed);
+        ASSERT_TRUE(waitUntil([&] { return navigation() != nullptr; }, 20000));
+    }
+    QFile fixture(QStringLiteral("/work/shared/fixtures/run_1h.fit.gz"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly)) << "the one-hour run is missing";
+    const QByteArray fit = gunzip(fixture.readAll());
+    ASSERT_FALSE(fit.isEmpty());
+    Expected tcx;
+    const struct
+    {
+        const char *name;
+        QString file;
+    } cases[] = {
+        {"run_1h.fit", write(QStringLiteral("run_1h.fit"), fit)},
+        {"run.tcx",
+            write(QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), tcx))},
+    };
+    // Chosen together, as a user picks them, then each opened as a table row opens it.
+    const Imported imported = import({cases[0].file, cases[1].file});
+    ASSERT_EQ(imported.ids.size(), 2);
+    auto opener = service<SessionDetailsOpener>();
+    ASSERT_TRUE(opener && opener->open);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.name);
+        TrainingSessionDetails *details
+            = openNewDetailsView([&] { opener->open(imported.ids[qsizetype(i)]); });
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            auto *load = details->findChild<session_details::SessionEffortSection *>();
+            return load && !load->isLoading() && load->isVisible();
+        })) << "no TRAINING LOAD section";
+        auto *load = details->findChild<session_details::SessionEffortSection *>();
+        EXPECT_GT(load->totalEffort(), 1.0);
+        if (auto *scroll = details->findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(load);
+        grabBothThemes(details,
+            QStringLiteral("training_load_") + QLatin1String(c.name)
+                + (throughWizard ? QStringLiteral("_wizard") : QString()));
+    }
+}
+
+// A first start whose wizard was skipped, then one TCX run: Explore ▸ Sessions shows the
+// session's figures in their columns, not only its date and tags.
+INSTANTIATE_TEST_SUITE_P(Profiles, RealFilesLoad, ::testing::Values(false, true),
+    [](const auto &info) { return info.param ? "set_in_the_wizard" : "finished_profile"; });
+
+TEST_F(SessionImportComposition, a_skipped_wizard_and_one_tcx_file_give_the_explorer_its_columns)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000), .completeOnboarding = false}), nullptr);
+    auto *wizard = root()->findChild<OnboardingWizardScreen *>();
+    ASSERT_NE(wizard, nullptr);
+    QWidget *skip = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (skip = visibleWidget(QStringLiteral("onboarding_skip_button"))); }));
+    click(skip);
+    ASSERT_TRUE(waitUntil(
+        [&] { return wizard->controller()->currentStep() == OnboardingController::lastStep; }));
+    settle();
+    VelmoraButton *finish = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *steps = visibleWidget(QStringLiteral("StepNavigationButtons"));
+        return steps && (finish = steps->findChild<VelmoraButton *>());
+    }));
+    click(finish);
+    ASSERT_TRUE(waitUntil([&] { return navigation() != nullptr; }, 20000));
+    settle();
+
+    // The page is opened once before the import, as a curious user would.
+    auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
+    ASSERT_NE(explorer, nullptr);
+    SessionExplorerState &state = *explorer->state();
+    ASSERT_TRUE(waitUntil([&] { return !state.isLoading() && state.loadsFinished() > 0; }));
+    Expected e;
+    const Imported imported = import({write(QStringLiteral("run.tcx"),
+        tcxRun(DateTime::nowUtc().subtract(Duration::seconds(7200)), e))});
+    ASSERT_EQ(imported.ids.size(), 1);
+    showPage(0);
+    settle();
+    explorer = qobject_cast<SessionExplorerPageWithDrawer *>(showPage(1));
+    ASSERT_NE(explorer, nullptr);
+    VelmoraDataTableWithColumnSelector *table = explorer->sessions()->table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return !explorer->state()->isLoading() && explorer->state()->sessionRows().size() == 1
+            && table->selectedColumns().size() >= 3;
+    })) << table->selectedColumns().join(u',').toStdString()
+        << " state " << explorer->state()->selectedColumns().join(u',').toStdString() << " rows "
+        << explorer->state()->sessionRows().size() << " loading " << explorer->state()->isLoading();
+    for (const char *column : {"type", "distance", "duration"})
+        EXPECT_TRUE(table->selectedColumns().contains(QString::fromLatin1(column)))
+            << column << " in " << table->selectedColumns().join(u',').toStdString();
+    // The row holds the figures its columns name.
+    const ValueMap &row = explorer->state()->sessionRows().front();
+    for (const char *column : {"type", "distance", "duration"})
+        EXPECT_FALSE(row.value(QString::fromLatin1(column)).isNull()) << column;
+    saveGrab(window(), QStringLiteral("explorer_after_skipped_wizard_and_tcx"));
 }
 
 TEST_F(SessionImportComposition, a_batch_says_how_many_were_new_and_its_button_stays_ten_seconds)

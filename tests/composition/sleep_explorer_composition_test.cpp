@@ -19,8 +19,10 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 
@@ -187,6 +189,56 @@ TEST_F(SleepExplorerComposition, page_two_lists_nights_by_month_and_compares_a_t
 
 // Years of nights with every month open: the list builds the months over later turns as it
 // scrolls and ends with each month once, in order, with all its nights; grabbed halfway down.
+// The "Visualizations" popover of a night's graph is the graph's: a press elsewhere closes it,
+// and it does not stay over another page.
+TEST_F(SleepExplorerComposition, the_visualizations_popover_goes_with_its_graph)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto db = service<VelmoraDatabase>();
+    ASSERT_TRUE(db);
+    storePolarNight(*db, QStringLiteral("2024-03-05"), DateTime::local(2024, 3, 5, 7, 0));
+    storePolarSamples(registry(), QStringLiteral("2024-03-05"), DateTime::local(2024, 3, 4, 23, 0));
+    SleepExplorerPageWithDrawer *page = openExplorerAndRefresh();
+    ASSERT_NE(page, nullptr);
+    SleepExplorerState *state = page->state();
+    ASSERT_TRUE(waitUntil([&] { return state->sleeps().size() == 1; }, 10000));
+    SleepMonthItem *march = page->sideList()->monthItem(QStringLiteral("2024-03"));
+    ASSERT_NE(march, nullptr);
+    click(march->header());
+    ASSERT_TRUE(waitUntil([&] { return march->nightItems().size() == 1; }, 5000));
+    SleepNightItem *night = march->nightItems()[0];
+    ASSERT_TRUE(waitUntil([&] { return night->isVisible() && night->height() > 40; }, 3000));
+    click(night);
+    ASSERT_TRUE(waitUntil([&] { return page->workbench()->graph() != nullptr; }, 10000));
+    SleepMultiSessionGraph *graph = page->workbench()->graph();
+    ASSERT_TRUE(
+        waitUntil([&] { return graph->body() == SleepMultiSessionGraph::Body::chart; }, 5000));
+    const auto openPopover = [&]() -> QWidget * {
+        auto *button = graph->findChild<QWidget *>(QStringLiteral("sleep_graph_visualizations"));
+        if (!button)
+            return nullptr;
+        click(button);
+        settle();
+        QWidget *popover = graph->visualizationsPopover();
+        return popover && popover->isVisible() ? popover : nullptr;
+    };
+    QPointer<QWidget> popover = openPopover();
+    ASSERT_NE(popover, nullptr);
+    // A press on the page beside it.
+    QTest::mousePress(page->sideList(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(waitUntil([&] { return !popover || !popover->isVisible(); }));
+    settle();
+
+    // Open again, then another page: nothing of it stays over that page.
+    popover = openPopover();
+    ASSERT_NE(popover, nullptr);
+    QWidget *home = showPage(0);
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !popover || !popover->isVisible(); }));
+    EXPECT_EQ(window()->findChild<QWidget *>(QStringLiteral("sleep_graph_visualizations_popover")),
+        nullptr);
+}
+
 TEST_F(SleepExplorerComposition, years_of_opened_months_arrive_whole_and_in_order_as_it_scrolls)
 {
     ASSERT_NE(startApp(), nullptr);

@@ -18,6 +18,7 @@
 #include "support/wait_until.h"
 #include "views/app_update/app_update_service.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,27 @@ TEST_F(StartupComposition, the_program_keeps_its_files_under_home_and_finds_them
     ASSERT_NE(restartApp({.completeOnboarding = false}), nullptr);
     EXPECT_NE(navigation(), nullptr);
     EXPECT_EQ(QDir(dataDirectory()).entryList(QDir::Files), stores);
+}
+
+// The light or dark look chosen with the top bar's button is the one the next start shows,
+// either way round.
+TEST_F(StartupComposition, the_chosen_theme_is_the_one_the_next_start_shows)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_NE(navigation(), nullptr);
+    EXPECT_TRUE(service<ThemeController>()->isDarkMode()) << "a first start is dark";
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget *toggle = visibleWidget(QStringLiteral("top_bar_theme"));
+        ASSERT_NE(toggle, nullptr);
+        click(toggle);
+        ASSERT_TRUE(waitUntil([&] { return service<ThemeController>()->isDarkMode() == dark; }));
+        ASSERT_NE(restartApp(), nullptr);
+        ASSERT_NE(navigation(), nullptr);
+        EXPECT_EQ(service<ThemeController>()->isDarkMode(), dark);
+        const int ground = QApplication::palette().color(QPalette::Window).lightness();
+        EXPECT_EQ(ground < 128, dark) << ground;
+    }
 }
 
 QByteArray fileBytes(const QString &path)

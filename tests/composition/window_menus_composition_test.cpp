@@ -1,6 +1,7 @@
 // The menu bar as a desktop user drives it: the mouse on the bar, keys in the open menu and in
 // the focused field, Quit closing the window, Refresh saying what it did.
 #include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 #include "shell/navigation/base_navigation.h"
 #include "shell/navigation/main_navigation_controller.h"
 #include "shell/navigation/velmora_app.h"
@@ -190,6 +191,68 @@ TEST_F(WindowMenusComposition, edit_items_act_on_the_focused_field_and_are_disab
     EXPECT_EQ(editEnabled(), (QList<bool> {false, false, false, false, false, false}));
     delete button;
     delete notes;
+    delete field;
+}
+
+// An open menu shows which item the pointer or the arrow keys are on, and which items cannot be
+// chosen, in both themes and both languages.
+TEST_F(WindowMenusComposition, the_current_item_is_filled_and_a_disabled_one_greyed)
+{
+    ASSERT_NE(startApp(), nullptr);
+    activate();
+    auto *field = new QLineEdit(navigation());
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("tempo run"));
+    for (const char *language : {"en", "fi"}) {
+        chooseLanguage(language);
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (dark ? " dark" : " light"));
+            service<ThemeController>()->setDarkMode(dark);
+            settle();
+            QMenu *edit = openMenu(QStringLiteral("menu_edit"));
+            ASSERT_NE(edit, nullptr);
+            // Undo can be chosen, Redo cannot; Down puts the keys on Undo.
+            QTest::keyClick(edit, Qt::Key_Down);
+            ASSERT_EQ(edit->activeAction(), item(QStringLiteral("edit_undo")));
+            ASSERT_FALSE(item(QStringLiteral("edit_redo"))->isEnabled());
+            const QImage shot = edit->grab().toImage();
+            const qreal ratio = shot.devicePixelRatio();
+            const auto at = [&](QAction *a, int x) {
+                const QRect r = edit->actionGeometry(a);
+                return shot.pixelColor(QPoint(int(x * ratio), int(r.center().y() * ratio)));
+            };
+            // The filled row against an enabled row off the keys (Select All), at the same x.
+            const QColor current = at(item(QStringLiteral("edit_undo")), 8);
+            const QColor resting = at(item(QStringLiteral("edit_selectAll")), 8);
+            EXPECT_GT(std::abs(current.lightness() - resting.lightness()), 10)
+                << current.name().toStdString() << " " << resting.name().toStdString();
+            // The darkest (light theme) or lightest (dark) pixel of each label's row: a greyed
+            // label stands nearer to the ground than an enabled one.
+            const auto ink = [&](QAction *a) {
+                const QRect r = edit->actionGeometry(a);
+                int extreme = dark ? 0 : 255;
+                for (int x = r.left() + 12; x < r.left() + 60 && x < r.right(); ++x) {
+                    const int l
+                        = shot.pixelColor(QPoint(int(x * ratio), int(r.center().y() * ratio)))
+                              .lightness();
+                    extreme = dark ? std::max(extreme, l) : std::min(extreme, l);
+                }
+                return extreme;
+            };
+            const int enabledInk = ink(item(QStringLiteral("edit_selectAll")));
+            const int disabledInk = ink(item(QStringLiteral("edit_redo")));
+            EXPECT_GT(std::abs(enabledInk - disabledInk), 40) << enabledInk << " " << disabledInk;
+            saveGrab(edit,
+                QStringLiteral("menu_edit_%1_%2")
+                    .arg(QLatin1String(language),
+                        dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            closeMenu(edit);
+        }
+    }
+    chooseLanguage("en");
+    service<ThemeController>()->setDarkMode(false);
     delete field;
 }
 

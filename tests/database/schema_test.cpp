@@ -58,7 +58,7 @@ TEST_F(DatabaseTest, fresh_database_creates_the_35_tables_in_creation_order_then
         "capacity_estimates"};
     EXPECT_EQ(tables, expected);
     EXPECT_EQ(indexes,
-        QStringList({"idx_training_session_sessions_session_id",
+        QStringList({"idx_training_sessions_start_time", "idx_training_session_sessions_session_id",
             "idx_training_session_laps_session_id", "idx_section_efforts_section_id",
             "idx_section_efforts_session_id", "idx_route_session_matches_session_id",
             "idx_power_best_efforts_session_id", "idx_power_best_efforts_sport_duration_start",

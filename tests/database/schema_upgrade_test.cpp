@@ -276,7 +276,8 @@ TEST_F(SchemaUpgradeTest, the_vitals_device_column_is_added_only_when_missing)
                     "idx_power_best_efforts_sport_duration_start",
                     "idx_route_session_matches_session_id", "idx_section_efforts_section_id",
                     "idx_section_efforts_session_id", "idx_training_session_laps_session_id",
-                    "idx_training_session_sessions_session_id"}));
+                    "idx_training_session_sessions_session_id",
+                    "idx_training_sessions_start_time"}));
         }
     }
 }

@@ -66,7 +66,9 @@ TEST_F(AdvancedSettingsTest, only_ports_from_1024_to_65535_are_taken)
     }
 }
 
-TEST_F(AdvancedSettingsTest, the_start_hook_reads_credentials_only_as_a_pair)
+// A stored user name turns the switch on even without its password: that name is what keeps the
+// interface off until a password is given, and the switch must not read off meanwhile.
+TEST_F(AdvancedSettingsTest, the_start_hook_turns_sign_in_on_for_a_stored_user_name)
 {
     struct Case
     {
@@ -77,7 +79,7 @@ TEST_F(AdvancedSettingsTest, the_start_hook_reads_credentials_only_as_a_pair)
     };
     const Case cases[] = {
         {"user without password", QStringLiteral("athlete"), std::nullopt,
-            QStringLiteral("velmora"), QString(), false},
+            QStringLiteral("athlete"), QString(), true},
         {"neither", std::nullopt, std::nullopt, QStringLiteral("velmora"), QString(), false},
         {"both", QStringLiteral("athlete"), QStringLiteral("s3cret"), QStringLiteral("athlete"),
             QStringLiteral("s3cret"), true},

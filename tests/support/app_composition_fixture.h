@@ -156,12 +156,15 @@ protected:
     /// empty when it could not be written.
     static QString saveGrab(QWidget *widget, const QString &name);
 
+    /// Writes the bytes under HOME's Downloads/reference; the file's path.
+    QString writeReferenceFile(const QString &name, const QByteArray &bytes);
+    /// Imports the files as "Import Training File…" does; how many sessions it stored.
+    int importFiles(const QStringList &files);
+
 private:
     void setEnvironment(const char *name, const QByteArray &value);
     bool waitForShownToast(
         const std::function<bool(const QString &)> &matches, const QString &what, int timeoutMs);
-    QString writeReferenceFile(const QString &name, const QByteArray &bytes);
-    int importFiles(const QStringList &files);
 
     QTemporaryDir m_home;
     std::shared_ptr<InMemorySecureStorage> m_keychain;

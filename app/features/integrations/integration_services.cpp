@@ -66,7 +66,7 @@ SaveTrainingSession sessionSaver(ServiceRegistry &registry)
         if (!sessions)
             return Failure(
                 QStringLiteral("The training session store is not registered"), FailureKind::state);
-        return sessions->save(session);
+        return sessions->save(session, {.keepsStoredActivity = true});
     };
 }
 
@@ -137,8 +137,10 @@ ProviderSync intervalsProvider(ServiceRegistry &registry, std::shared_ptr<SyncRe
                 return Failure(QStringLiteral("The training session store is not registered"),
                     FailureKind::state);
             // A later run over the same range replaces what an earlier one stored.
-            return sessions->save(
-                std::move(session), {.requireDuckDbSamples = false, .shouldOverride = true});
+            return sessions->save(std::move(session),
+                {.requireDuckDbSamples = false,
+                    .shouldOverride = true,
+                    .keepsStoredActivity = true});
         };
         c.syncZones = [&registry](IntervalsApiClient &client) {
             return SyncIntervalsZonesUseCase(client, registry.tryFind<AthleteSettingsNotifier>())

@@ -72,8 +72,10 @@ std::vector<std::pair<QString, DomainMetricAvailabilitySpec>> buildSpecs()
              source("apple_health", "apple_health_activities")},
             {}}});
     specs.push_back({QStringLiteral("training"),
+        // A file of any other maker (a TCX from a third-party watch) is stored as "unknown":
+        // its sessions are queryable as well.
         {{trainingOf("polar"), trainingOf("garmin"), trainingOf("oura"), trainingOf("intervals"),
-             trainingOf("apple_health")},
+             trainingOf("apple_health"), trainingOf("unknown")},
             {suffix("hr_samples", samples({QStringLiteral("hr")})),
                 suffix("speed_samples", samples({QStringLiteral("speed")})),
                 suffix("cadence_samples", samples({QStringLiteral("cadence")})),

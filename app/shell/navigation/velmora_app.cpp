@@ -2,6 +2,8 @@
 
 #include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/sign_in_state.h"
+#include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/config.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
@@ -113,6 +115,7 @@ void VelmoraApp::runInitialization()
 void VelmoraApp::finishInitialization(AppInitializationData data)
 {
     *m_data = std::move(data);
+    keepThemeAcrossRestarts();
     if (!m_data->languageCode.isEmpty())
         m_language->setCode(m_data->languageCode);
     // A language chosen later (settings page) switches the interface at once.
@@ -141,6 +144,22 @@ void VelmoraApp::finishInitialization(AppInitializationData data)
     // placeholder painting between them.
     m_frameTurns->add([this] { showContent(); });
     m_frameTurns->next();
+}
+
+void VelmoraApp::keepThemeAcrossRestarts()
+{
+    const auto preferences = m_registry.tryFind<PreferencesStore>();
+    if (!preferences)
+        return;
+    const QString key = namespacedStorageName(QStringLiteral("dark_mode"));
+    if (const auto dark = preferences->getBool(key))
+        m_themeController->setDarkMode(*dark);
+    connect(m_themeController.get(), &ThemeController::isDarkModeChanged, this,
+        [preferences, key](bool dark) {
+            if (auto saved = preferences->setBool(key, dark); saved.isFailure())
+                getLogger("shell").warning(
+                    QStringLiteral("The theme could not be kept: ") + saved.error().message);
+        });
 }
 
 void VelmoraApp::showBuiltContent()

@@ -61,6 +61,8 @@ private:
     void runInitialization();
     void finishInitialization(AppInitializationData data);
     void showContent();
+    /// The stored light or dark choice, put back, and each later choice stored.
+    void keepThemeAcrossRestarts();
     /// The themed content goes up in place of the placeholder; the first time, the window
     /// counts as initialised.
     void showBuiltContent();

@@ -4,6 +4,7 @@
 
 #include "core/foundation/l10n/texts/integration_page_texts.h"
 
+#include "features/integrations/intervals/intervals_credentials_storage.h"
 #include "features/integrations/intervals/intervals_integration_info_controller.h"
 #include "kit/components/card/platform_cards.h"
 #include "kit/ui_kit/button/velmora_buttons.h"
@@ -127,7 +128,12 @@ void IntervalsConnectionSection::rebuild()
     heading->setObjectName(QStringLiteral("intervals_about_heading"));
     heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
     aboutColumn->addWidget(heading);
-    auto *text = new QLabel(tx(l10n::ipApiKeyStored), about);
+    // Without a keychain service the key lives in memory only: the box says so, not "securely".
+    const auto &storage = m_controller ? m_controller->credentialsStorage() : nullptr;
+    const bool forThisRun = connected && storage && storage->keptForThisRunOnly();
+    auto *text
+        = new QLabel(tx(forThisRun ? l10n::ipApiKeyKeptForThisRun : l10n::ipApiKeyStored), about);
+    text->setObjectName(QStringLiteral("intervals_about_text"));
     text->setWordWrap(true);
     aboutColumn->addWidget(text);
     // Rich text links take no colour from the style sheet; the theme's text colour keeps it

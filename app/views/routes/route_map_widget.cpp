@@ -89,7 +89,8 @@ void RouteMapWidget::tapAt(const LatLng &position)
 {
     if (!m_interactive || !m_onTap || m_points.empty())
         return;
-    m_onTap(findNearest(m_points, position));
+    const auto onTap = m_onTap; // the tap may hand the widget another callback
+    onTap(findNearest(m_points, position));
 }
 
 void RouteMapWidget::redraw()

@@ -369,8 +369,8 @@ void TrainingMultiSessionGraph::handleTrackballChange(
         return;
     }
     if (!point) {
-        if (m_onHoverEnd)
-            m_onHoverEnd();
+        if (const auto onHoverEnd = m_onHoverEnd)
+            onHoverEnd();
         return;
     }
     // Each chart resolves the point against its own series (one chart per variable too).
@@ -380,7 +380,8 @@ void TrainingMultiSessionGraph::handleTrackballChange(
     const auto &points = series[size_t(point->first)].points;
     if (point->second < 0 || point->second >= int(points.size()))
         return;
-    const MultiSessionPoint &p = points[size_t(point->second)];
+    // A copy: the hover handed on may rebuild the charts that hold the point.
+    const MultiSessionPoint p = points[size_t(point->second)];
     if (p.sessionId.isEmpty() || !m_provider)
         return;
     DateTime time;
@@ -394,8 +395,8 @@ void TrainingMultiSessionGraph::handleTrackballChange(
             return;
         time = *p.originalTimestamp;
     }
-    if (m_onHover)
-        m_onHover(p.sessionId, time);
+    if (const auto onHover = m_onHover)
+        onHover(p.sessionId, time);
 }
 
 void TrainingMultiSessionGraph::setExternalHoverPosition(

@@ -16,15 +16,11 @@ AdvancedSettingsController::AdvancedSettingsController(std::shared_ptr<SettingsN
     m_isEnabled = stored.httpServer.enabled;
     m_port = int(stored.httpServer.port);
     m_portText = QString::number(m_port);
-    if (!stored.httpServer.username || !stored.httpServer.password) {
-        m_username = QStringLiteral("velmora");
-        m_password.clear();
-        m_useAuthentication = false;
-    } else {
-        m_username = *stored.httpServer.username;
-        m_password = *stored.httpServer.password;
-        m_useAuthentication = true;
-    }
+    // A stored user name asks for sign-in even while its password is missing (the keychain
+    // did not give it): that is what keeps the interface off, so the switch says so.
+    m_username = stored.httpServer.username.value_or(QStringLiteral("velmora"));
+    m_password = stored.httpServer.password.value_or(QString());
+    m_useAuthentication = stored.httpServer.username.has_value();
     m_isRunning = isServerRunning ? isServerRunning() : isHttpApiServerRunning();
     if (m_isRunning)
         m_isEnabled = true;
@@ -65,9 +61,9 @@ void AdvancedSettingsController::syncFromSettings(const SettingsModel &settings)
     m_isEnabled = settings.httpServer.enabled || m_isRunning;
     m_port = int(settings.httpServer.port);
     m_portText = QString::number(m_port);
-    if (settings.httpServer.username && settings.httpServer.password) {
+    if (settings.httpServer.username) {
         m_username = *settings.httpServer.username;
-        m_password = *settings.httpServer.password;
+        m_password = settings.httpServer.password.value_or(QString());
         m_useAuthentication = true;
     } else {
         m_useAuthentication = false;

@@ -1,6 +1,7 @@
 #include "views/sleep_explorer/sleep_explorer_state.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/stored_data_changes.h"
 #include "core/foundation/l10n/texts/sessions_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -35,6 +36,9 @@ SleepExplorerState::SleepExplorerState(SleepExplorerServices services, QObject *
     : QObject(parent), m_services(std::move(services)), m_loads(new QObject(this)),
       m_supported(sleepExplorerSupportedIntegrations())
 {
+    // Nights an import or a sync stored since show without a refresh by hand.
+    connect(&StoredDataChanges::instance(), &StoredDataChanges::changed, this,
+        [this] { loadSleepSessions(); });
     loadSleepSessions();
 }
 

@@ -646,12 +646,9 @@ void ComplexTemplateEditor::buildExportSection()
     box->installEventFilter(this);
     layout->addWidget(box);
     m_exportBox = box;
-    auto refresh = [this, folder = PlanningSettings::getGarminExportPath(*appDirectory)] {
-        if (m_exportPath)
-            m_exportPath->setText(folder + u'/' + templateExportFileName(m_title->text()));
-    };
-    refresh();
-    connect(m_title, &QLineEdit::textChanged, m_exportPath, refresh);
+    // The folder the workout files go to: a template is written only once it is scheduled,
+    // under a name of the day and time, so no file of this template's own name ever exists.
+    m_exportPath->setText(PlanningSettings::getGarminExportPath(*appDirectory));
 }
 
 QString ComplexTemplateEditor::exportPathText() const

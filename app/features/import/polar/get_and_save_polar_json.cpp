@@ -149,7 +149,10 @@ PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &da
 {
     return syncRecentPolarJson(
         client, database,
-        [&repository](const TrainingSession &session) { return repository.save(session); }, logger);
+        [&repository](const TrainingSession &session) {
+            return repository.save(session, {.keepsStoredActivity = true});
+        },
+        logger);
 }
 
 } // namespace velmora

@@ -111,17 +111,25 @@ int ManualImportTrainingSession::maxThreadCount() const
     return m_pool->maxThreadCount();
 }
 
-void ManualImportTrainingSession::acquireId(const QString &id)
+void ManualImportTrainingSession::acquireId(const QString &id, const QString &activity)
 {
     std::unique_lock lock(m_idsMutex);
-    m_idReleased.wait(lock, [&] { return !m_idsInFlight.count(id); });
+    m_idReleased.wait(
+        lock, [&] { return !m_idsInFlight.count(id) && !m_idsInFlight.count(activity); });
     m_idsInFlight.insert(id);
+    m_idsInFlight.insert(activity);
+    m_activityOfId[id] = activity;
 }
 
-bool ManualImportTrainingSession::tryAcquireId(const QString &id)
+bool ManualImportTrainingSession::tryAcquireId(const QString &id, const QString &activity)
 {
     std::lock_guard lock(m_idsMutex);
-    return m_idsInFlight.insert(id).second;
+    if (m_idsInFlight.count(id) || m_idsInFlight.count(activity))
+        return false;
+    m_idsInFlight.insert(id);
+    m_idsInFlight.insert(activity);
+    m_activityOfId[id] = activity;
+    return true;
 }
 
 void ManualImportTrainingSession::releaseId(const QString &id)
@@ -129,6 +137,10 @@ void ManualImportTrainingSession::releaseId(const QString &id)
     {
         std::lock_guard lock(m_idsMutex);
         m_idsInFlight.erase(id);
+        if (auto it = m_activityOfId.find(id); it != m_activityOfId.end()) {
+            m_idsInFlight.erase(it->second);
+            m_activityOfId.erase(it);
+        }
     }
     m_idReleased.notify_all();
 }
@@ -198,15 +210,29 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
     const bool withoutSamples = !session->hasAnySamples();
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
     const TrainingSessionSaveOptions options {.requireDuckDbSamples = false,
-        .shouldOverride = m_identity && kind == SessionFileKind::fit
-            ? m_identity->shouldOverride
-            : kind == SessionFileKind::fit};
+        .shouldOverride = m_identity && kind == SessionFileKind::fit ? m_identity->shouldOverride
+                                                                     : kind == SessionFileKind::fit,
+        .keepsStoredActivity = true};
     const QString id = session->id;
+    // What names the activity, kept for the report when the store holds it under another id.
+    TrainingSession activity;
+    static_cast<SummaryMetrics &>(activity) = *session;
+    activity.id = id;
+    activity.type = session->type;
+    activity.device = session->device;
     // A batch sent to its commit is no longer this file's: the next one is.
-    if (!idHeld && (!batch || !tryAcquireId(id))) {
+    // Held beside the id: the key of the activity, which no id can stand for.
+    const QString activityKey = QStringLiteral("\x1f%1|%2|%3|%4")
+                                    .arg(activity.startTime.millisecondsSinceEpoch())
+                                    .arg(activity.type.toLower())
+                                    .arg(activity.duration.inSeconds())
+                                    .arg(activity.device ? activity.device->manufacturer() + u'/'
+                                                + activity.device->product()
+                                                         : QString());
+    if (!idHeld && (!batch || !tryAcquireId(id, activityKey))) {
         if (batch)
             batch = commitHeld();
-        acquireId(id);
+        acquireId(id, activityKey);
     }
     if (batch && batch->wouldOverfill(*session))
         batch = commitHeld();
@@ -228,8 +254,13 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
             QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
     result.sessionId = id;
     result.alreadyStored = saved.value() != TrainingSessionSaveOutcome::stored;
-    if (saved.value() == TrainingSessionSaveOutcome::keptAsStored)
+    if (saved.value() == TrainingSessionSaveOutcome::keptAsStored) {
+        // The same activity brought by another road: the report names the session stored.
+        if (auto stored = m_repository->storedAsOtherId(activity);
+            stored.isSuccess() && stored.value())
+            result.sessionId = *stored.value();
         return finish(ManualImportOutcome::skipped, QStringLiteral("already stored"));
+    }
     result.outcome = ManualImportOutcome::imported;
     if (withoutSamples) {
         result.withoutSamples = true;

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -115,9 +116,11 @@ private:
     ManualImportFileResult importInto(const QString &path, TrainingSessionSaveBatch *batch,
         const std::function<TrainingSessionSaveBatch *()> &commitHeld, bool *held,
         bool idHeld = false);
-    // Two files with the same session id are saved one after the other, never side by side.
-    void acquireId(const QString &id);
-    bool tryAcquireId(const QString &id);
+    // Two files with the same session id, or of the same activity (start, sport, duration and
+    // device), are saved one after the other, never side by side: the later one then finds the
+    // first stored.
+    void acquireId(const QString &id, const QString &activity);
+    bool tryAcquireId(const QString &id, const QString &activity);
     void releaseId(const QString &id);
 
     std::shared_ptr<TrainingSessionRepository> m_repository;
@@ -129,6 +132,8 @@ private:
     std::mutex m_idsMutex;
     std::condition_variable m_idReleased;
     std::set<QString> m_idsInFlight;
+    // The activity key each held id holds beside it.
+    std::map<QString, QString> m_activityOfId;
 };
 
 } // namespace velmora

@@ -24,6 +24,11 @@ QString IntervalsCredentialsStorage::athleteIdEntry()
 
 Result<std::optional<IntervalsCredentials>> IntervalsCredentialsStorage::getCredentials() const
 {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_inMemory)
+            return m_inMemory;
+    }
     if (!m_storage)
         return keychainUnavailableFailure(QStringLiteral("The keychain is not available"));
     const auto key = m_storage->read(apiKeyEntry());
@@ -40,23 +45,53 @@ Result<std::optional<IntervalsCredentials>> IntervalsCredentialsStorage::getCred
 VoidResult IntervalsCredentialsStorage::saveCredentials(
     const QString &apiKey, const QString &athleteId)
 {
+    const auto keepInMemory = [&] {
+        std::lock_guard lock(m_mutex);
+        m_inMemory = IntervalsCredentials {apiKey, athleteId};
+        return VoidResult();
+    };
     if (!m_storage)
-        return keychainUnavailableFailure(QStringLiteral("The keychain is not available"));
+        return keepInMemory();
     VoidResult key = m_storage->write(apiKeyEntry(), apiKey);
     VoidResult athlete = m_storage->write(athleteIdEntry(), athleteId);
-    if (key.isSuccess() && athlete.isSuccess())
+    if (key.isSuccess() && athlete.isSuccess()) {
+        std::lock_guard lock(m_mutex);
+        m_inMemory.reset();
         return {};
-    (void)clearCredentials();
-    return key.isFailure() ? key : athlete;
+    }
+    (void)m_storage->remove(apiKeyEntry());
+    (void)m_storage->remove(athleteIdEntry());
+    const VoidResult failed = key.isFailure() ? key : athlete;
+    // No keychain service at all: the pair lasts as long as the program, as the README says.
+    if (isKeychainUnavailable(failed.error()))
+        return keepInMemory();
+    return failed;
 }
 
 VoidResult IntervalsCredentialsStorage::clearCredentials()
 {
+    bool wasInMemory = false;
+    {
+        std::lock_guard lock(m_mutex);
+        wasInMemory = m_inMemory.has_value();
+        m_inMemory.reset();
+    }
     if (!m_storage)
-        return keychainUnavailableFailure(QStringLiteral("The keychain is not available"));
+        return wasInMemory
+            ? VoidResult()
+            : keychainUnavailableFailure(QStringLiteral("The keychain is not available"));
     VoidResult key = m_storage->remove(apiKeyEntry());
     VoidResult athlete = m_storage->remove(athleteIdEntry());
-    return key.isFailure() ? key : athlete;
+    const VoidResult result = key.isFailure() ? key : athlete;
+    if (result.isFailure() && wasInMemory && isKeychainUnavailable(result.error()))
+        return {};
+    return result;
+}
+
+bool IntervalsCredentialsStorage::keptForThisRunOnly() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_inMemory.has_value();
 }
 
 } // namespace velmora

@@ -25,7 +25,16 @@ struct StoredState
 
 struct ValidationOutcome
 {
-    enum class Kind { refused, stored, error, noKeychain } kind = Kind::refused;
+    // refused: the service answered 401 or 403; unreached: any other failed check.
+    enum class Kind {
+        refused,
+        unreached,
+        stored,
+        storedForThisRun,
+        error,
+        noKeychain
+    } kind
+        = Kind::refused;
     QString error;
 };
 
@@ -128,8 +137,15 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                 std::unique_ptr<IntervalsApiClient> client = clients(apiKey, athleteId);
                 const auto checked = client->validateCredentials();
                 client->dispose();
-                if (checked.isFailure())
-                    return {ValidationOutcome::Kind::refused, {}};
+                if (checked.isFailure()) {
+                    const Failure &failed = checked.error();
+                    const bool refused = failed.is(FailureKind::httpStatus)
+                        && (failed.code == QLatin1String("401")
+                            || failed.code == QLatin1String("403"));
+                    return {refused ? ValidationOutcome::Kind::refused
+                                    : ValidationOutcome::Kind::unreached,
+                        {}};
+                }
                 log->debug(
                     QStringLiteral("Saving Intervals credentials for athlete: ") + athleteId);
                 const VoidResult saved = storage->saveCredentials(apiKey, athleteId);
@@ -137,6 +153,8 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                     return {ValidationOutcome::Kind::noKeychain, saved.error().message};
                 if (saved.isFailure())
                     return {ValidationOutcome::Kind::error, saved.error().message};
+                if (storage->keptForThisRunOnly())
+                    return {ValidationOutcome::Kind::storedForThisRun, {}};
                 log->debug(QStringLiteral("Credentials saved successfully"));
                 return {ValidationOutcome::Kind::stored, {}};
             } catch (const std::exception &e) {
@@ -148,12 +166,17 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                 return;
             switch (outcome.kind) {
             case ValidationOutcome::Kind::stored:
+            case ValidationOutcome::Kind::storedForThisRun:
                 self->m_athleteId = athleteId;
                 self->m_isConnected = true;
                 self->m_errorMessage.clear();
                 Q_EMIT self->changed();
-                self->notify(SnackbarType::success, tx(l10n::commonSuccess),
-                    tx(l10n::syncIntervalsConnected));
+                if (outcome.kind == ValidationOutcome::Kind::stored)
+                    self->notify(SnackbarType::success, tx(l10n::commonSuccess),
+                        tx(l10n::syncIntervalsConnected));
+                else
+                    self->notify(SnackbarType::info, tx(l10n::syncIntervalsConnected),
+                        tx(l10n::ipIntervalsKeptForThisRun));
                 self->checkConnectionStatus([self, done] {
                     if (!self)
                         return;
@@ -164,6 +187,11 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(
                 });
                 return;
             case ValidationOutcome::Kind::refused:
+                self->m_errorMessage = tx(l10n::ipIntervalsKeyRefused);
+                self->notify(
+                    SnackbarType::error, tx(l10n::ipConnectionFailed), self->m_errorMessage);
+                break;
+            case ValidationOutcome::Kind::unreached:
                 self->m_errorMessage = tx(l10n::ipIntervalsConnectFailed);
                 self->notify(
                     SnackbarType::error, tx(l10n::ipConnectionFailed), self->m_errorMessage);

@@ -22,6 +22,54 @@ QRect bandOf(const QRect &area, int top, int rows)
 
 } // namespace
 
+void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+    QPainter *painter, const QWidget *widget) const
+{
+    if (element != PE_IndicatorCheckBox || !option || !painter) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const QPalette &palette = option->palette;
+    const bool on = option->state & State_On;
+    const bool partly = option->state & State_NoChange;
+    const bool enabled = option->state & State_Enabled;
+    // ButtonText is the theme's primary, Base the surface under the box; the empty box is drawn
+    // in the text colour, faded, so it stands out from any ground the text does.
+    const QColor accent = palette.color(QPalette::ButtonText);
+    QColor outline = palette.color(QPalette::WindowText);
+    outline.setAlphaF(0.6);
+    const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(enabled ? 1.0 : 0.38);
+    if (on || partly) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(accent);
+        painter->drawRoundedRect(box, 2, 2);
+        QPen mark(palette.color(QPalette::Base), std::max(1.5, box.width() / 7));
+        mark.setCapStyle(Qt::RoundCap);
+        mark.setJoinStyle(Qt::RoundJoin);
+        painter->setPen(mark);
+        painter->setBrush(Qt::NoBrush);
+        const double w = box.width();
+        const double h = box.height();
+        if (partly) {
+            painter->drawLine(QPointF(box.left() + w * 0.25, box.center().y()),
+                QPointF(box.right() - w * 0.25, box.center().y()));
+        } else {
+            const QPointF points[] = {QPointF(box.left() + w * 0.22, box.top() + h * 0.52),
+                QPointF(box.left() + w * 0.42, box.top() + h * 0.72),
+                QPointF(box.left() + w * 0.78, box.top() + h * 0.30)};
+            painter->drawPolyline(points, 3);
+        }
+    } else {
+        painter->setPen(QPen((option->state & State_MouseOver) && enabled ? accent : outline, 1.5));
+        painter->setBrush(palette.color(QPalette::Base));
+        painter->drawRoundedRect(box, 2, 2);
+    }
+    painter->restore();
+}
+
 void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
     QPainter *painter, const QWidget *widget) const
 {

@@ -28,6 +28,10 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
         QPainter *painter, const QWidget *widget = nullptr) const override;
+    /// Check boxes drawn from the theme's text and primary colours: the base style draws the
+    /// empty box from the window colour, which vanishes on a dark page.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget = nullptr) const override;
 
 private:
     /// What a vertical bar's groove is drawn from; the slider's place is not part of it.

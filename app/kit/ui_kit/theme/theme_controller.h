@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-/// The root's dark-mode flag. The application always starts dark; the flag is not stored.
+/// The root's dark-mode flag: dark on a first start, then as last chosen (the root stores it).
 class ThemeController : public QObject
 {
     Q_OBJECT

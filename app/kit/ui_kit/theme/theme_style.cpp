@@ -93,6 +93,16 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
                           " border-radius: 4px; font-size: 12px; }\n")
                .arg(cssColor(dark ? QColor::fromRgba(0xFF09090B) : s.surface),
                    cssColor(kit.popoverForeground), cssColor(QColor::fromRgba(0xB3FFFFFF)));
+    // The item under the pointer or the arrow keys is filled; one that cannot be chosen is
+    // greyed, so the two never look alike.
+    css += QStringLiteral("QMenu::item { padding: 5px 24px 5px 12px; margin: 1px 4px;"
+                          " border-radius: 3px; background: transparent; }\n"
+                          "QMenu::item:selected { background: %1; color: %2; }\n"
+                          "QMenu::item:disabled { color: %3; background: transparent; }\n"
+                          "QMenu::separator { height: 1px; background: %4; margin: 4px 8px; }\n")
+               .arg(cssColor(dark ? QColor::fromRgba(0xFF3F3F46) : QColor::fromRgba(0xFFE4E4E7)),
+                   cssColor(kit.accentForeground), cssColor(kit.mutedForeground),
+                   cssColor(kit.border));
     return css;
 }
 

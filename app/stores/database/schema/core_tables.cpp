@@ -5,6 +5,9 @@ namespace velmora {
 const char *const kSessionSegmentsIndex
     = "CREATE INDEX IF NOT EXISTS idx_training_session_sessions_session_id "
       "ON training_session_sessions (session_id)";
+const char *const kSessionsStartIndex
+    = "CREATE INDEX IF NOT EXISTS idx_training_sessions_start_time "
+      "ON training_sessions (start_time)";
 const char *const kSessionLapsIndex
     = "CREATE INDEX IF NOT EXISTS idx_training_session_laps_session_id "
       "ON training_session_laps (session_id)";
@@ -112,6 +115,7 @@ std::vector<TableDefinition> coreTableDefinitions()
             {.name = "hr_zone8", .kind = K::Integer, .nullable = true},
         },
         .primaryKey = {"id"},
+        .indexes = {kSessionsStartIndex},
     },
     {
         .sqlName = "training_session_sessions",

@@ -10,6 +10,8 @@ namespace velmora {
 /// A session's segments and laps by session: every save and load of a session looks its
 /// children up by it. Files made before they were declared get them when opened.
 extern const char *const kSessionSegmentsIndex;
+/// Sessions by start: each save looks for the same activity stored under another id.
+extern const char *const kSessionsStartIndex;
 extern const char *const kSessionLapsIndex;
 extern const char *const kSectionEffortsSectionIndex;
 extern const char *const kSectionEffortsSessionIndex;

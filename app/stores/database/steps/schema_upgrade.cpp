@@ -466,8 +466,9 @@ Result<int> SchemaUpgrade::runStep(int version)
 
 VoidResult addSessionChildIndexes(SqliteConnection &database)
 {
-    for (const char *sql : {kSessionSegmentsIndex, kSessionLapsIndex, kSectionEffortsSectionIndex,
-             kSectionEffortsSessionIndex, kRouteMatchesSessionIndex, kPowerBestEffortsBestIndex})
+    for (const char *sql :
+        {kSessionSegmentsIndex, kSessionsStartIndex, kSessionLapsIndex, kSectionEffortsSectionIndex,
+            kSectionEffortsSessionIndex, kRouteMatchesSessionIndex, kPowerBestEffortsBestIndex})
         if (auto done = database.executeScript(QString::fromUtf8(sql)); !done)
             return done;
     return {};

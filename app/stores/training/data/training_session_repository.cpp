@@ -139,6 +139,52 @@ Result<int64_t> resolveDevice(DatabaseExecutor &db, const Device &device)
     return inserted.value().lastInsertRowId;
 }
 
+// The same activity stored under another id, whatever path brought it (a file, an export under
+// the service's id, a sync): a session that starts at the same moment, of the same sport and the
+// same duration, recorded by the same device (or both by none). Two devices worn on one outing,
+// or two sessions that share a start but not a length, stay apart.
+Result<std::optional<QString>> sameActivityStored(DatabaseExecutor &db, const TrainingSession &s)
+{
+    std::optional<int64_t> device;
+    if (s.device) {
+        if (s.device->id()) {
+            device = *s.device->id();
+        } else {
+            auto found = db.select(QStringLiteral("SELECT id FROM devices WHERE manufacturer = ? "
+                                                  "AND product = ? AND device_type = ? LIMIT 1"),
+                {Value(s.device->manufacturer()), Value(s.device->product()),
+                    Value(s.device->deviceType())});
+            if (found.isFailure())
+                return found.error();
+            // A device never seen recorded nothing stored.
+            if (found.value().isEmpty())
+                return std::optional<QString>();
+            device = found.value().first().value(QStringLiteral("id")).toInt();
+        }
+    }
+    const ValueMap row = sessionColumns(s);
+    const Value start = row.value(u"start_time");
+    const Value duration = row.value(u"duration_seconds");
+    if (start.isNull() || duration.isNull())
+        return std::optional<QString>();
+    ValueList args {start, row.value(u"type"), duration, Value(s.id)};
+    QString sql
+        = QStringLiteral("SELECT id FROM training_sessions WHERE start_time = ? AND type = ? "
+                         "AND duration_seconds = ? AND id <> ? AND ");
+    if (device) {
+        sql += QStringLiteral("device_id = ?");
+        args.push_back(Value(*device));
+    } else {
+        sql += QStringLiteral("device_id IS NULL");
+    }
+    auto rows = db.select(sql + QStringLiteral(" ORDER BY id LIMIT 1"), args);
+    if (rows.isFailure())
+        return rows.error();
+    if (rows.value().isEmpty())
+        return std::optional<QString>();
+    return std::optional<QString>(rows.value().first().value(QStringLiteral("id")).toString());
+}
+
 VoidResult writeLinks(DatabaseExecutor &db, const TrainingSession &s)
 {
     if (!s.sessionDevices)
@@ -354,6 +400,12 @@ struct TrainingSessionRepository::StagedSave
     }
 };
 
+Result<std::optional<QString>> TrainingSessionRepository::storedAsOtherId(
+    const TrainingSession &session)
+{
+    return sameActivityStored(m_database, session);
+}
+
 Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRepository::stage(
     TrainingSession &&session, SaveOptions options, RowsWrite rows)
 {
@@ -366,6 +418,17 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
         getLogger("training")
             .warning(QStringLiteral("Session ") + session.id
                 + QStringLiteral(" is stored without its samples; storing it again"));
+    }
+    if (options.keepsStoredActivity && before.value().session.isEmpty()) {
+        auto same = sameActivityStored(m_database, session);
+        if (same.isFailure())
+            return same.error();
+        if (same.value()) {
+            getLogger("training")
+                .info(QStringLiteral("Session ") + session.id
+                    + QStringLiteral(" is already stored as ") + *same.value());
+            return std::unique_ptr<StagedSave>();
+        }
     }
 
     // On the heap, so the hooks' view of the session stays valid wherever the save is kept.

@@ -21,6 +21,10 @@ struct TrainingSessionSaveOptions
     bool requireDuckDbSamples = false;
     /// False keeps a session that is already stored; true updates it in place.
     bool shouldOverride = false;
+    /// An import or a sync: a session whose id is new but which is the same activity as a
+    /// stored one (storedAsOtherId) is kept as stored instead of stored twice. Copies made on
+    /// purpose (saveWithId) and the store's own work leave it off.
+    bool keepsStoredActivity = false;
 };
 
 /// What a save did: wrote the session into both stores, or left a stored one as it was.
@@ -57,6 +61,10 @@ public:
     Result<std::optional<TrainingSession>> getById(const QString &id, bool withSamples = true);
     /// Removes the session, everything that hangs on it, its samples and its sample-store id.
     VoidResult deleteById(const QString &id);
+    /// The stored session that is the same activity as `session` under another id (same start,
+    /// sport and duration from the same device); none when there is none. A save of such a
+    /// session keeps the stored one (keptAsStored).
+    Result<std::optional<QString>> storedAsOtherId(const TrainingSession &session);
     /// The sample store the samples go to; none when the repository has none.
     const std::shared_ptr<DuckDBService> &sampleStore() const { return m_samples; }
     /// The relational store the rows go to.

@@ -640,13 +640,17 @@ void TrainingMultiValueGraph::handleTrackballPositionChanging(
         m_touched.begin(), m_touched.end(), [&](const auto &e) { return e.first == chartId; });
     if (it == m_touched.end() || !it->second)
         return;
-    if (m_config.onTimeHovered)
-        m_config.onTimeHovered(time);
+    // Copies: what the hover moves (the map's marker, the other charts) may rebuild this graph's
+    // charts and the trackball that reported the time.
+    const DateTime hovered = time;
+    const QString touched = chartId;
+    if (const auto onTimeHovered = m_config.onTimeHovered)
+        onTimeHovered(hovered);
     // The others follow once the touched chart has finished its own update.
     QPointer<TrainingMultiValueGraph> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, chartId, time, value] {
+        [self, chartId = touched, time = hovered, value] {
             if (!self)
                 return;
             for (const auto &[id, trackball] : self->m_trackballs) {

@@ -110,6 +110,13 @@ namespace velmora::l10n {
         u"anytime in your Intervals.icu settings.",                                                 \
         u"API-avaimesi tallennetaan turvallisesti laitteellesi. Voit luoda sen uudelleen tai "      \
         u"perua sen milloin tahansa Intervals.icu-asetuksissa.")                                    \
+    X(ipApiKeyKeptForThisRun,                                                                       \
+        u"No keychain service is running: your API key is kept only until Velmora closes, and "     \
+        u"you connect again at the next start. You can regenerate or revoke it anytime in your "    \
+        u"Intervals.icu settings.",                                                                 \
+        u"Avainnippupalvelua ei ole käynnissä: API-avaimesi säilyy vain, kunnes Velmora "        \
+        u"suljetaan, ja yhdistät uudelleen seuraavalla käynnistyskerralla. Voit luoda sen "       \
+        u"uudelleen tai perua sen milloin tahansa Intervals.icu-asetuksissa.")                      \
     X(ipIntervalsDisconnectQuestion,                                                                \
         u"Are you sure you want to disconnect your Intervals.icu account? You can reconnect "       \
         u"anytime.",                                                                                \
@@ -131,6 +138,11 @@ namespace velmora::l10n {
     X(ipIntervalsConnectFailed, u"Failed to connect to intervals.icu",                              \
         u"Yhdistäminen intervals.icu-palveluun epäonnistui")                                        \
     X(ipIntervalsCheckError, u"Error: %1", u"Virhe: %1")                                            \
+    X(ipIntervalsKeyRefused, u"intervals.icu refused the API key or athlete ID",                    \
+        u"intervals.icu hylkäsi API-avaimen tai urheilijatunnuksen")                                \
+    X(ipIntervalsKeptForThisRun,                                                                    \
+        u"No keychain service is running: the key is kept only until Velmora closes.",              \
+        u"Avainnippupalvelua ei ole käynnissä: avain säilyy vain, kunnes Velmora suljetaan.")       \
     X(hiGarminTitle, u"Import Historical Garmin Connect Data", u"Tuo Garmin Connect -historia")     \
     X(hiGarminIntro,                                                                                \
         u"Select either a zip file or folder containing your Garmin Connect export data.",          \

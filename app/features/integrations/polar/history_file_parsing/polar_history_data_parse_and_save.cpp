@@ -499,6 +499,7 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                         }
                         TrainingSessionSaveOptions options;
                         options.shouldOverride = overrideExisting;
+                        options.keepsStoredActivity = true;
                         auto outcome = batch->save(std::move(session), options);
                         if (outcome.isFailure())
                             m_logger.warning(QStringLiteral("Failed to process file: %1").arg(path),

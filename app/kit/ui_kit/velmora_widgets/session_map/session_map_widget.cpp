@@ -344,28 +344,30 @@ void SessionMapWidget::applyIntelligentZoom()
 
 void SessionMapWidget::onHitReport()
 {
-    const auto &report = m_map->hitNotifier()->report();
+    // Every callback below may hand the map new parameters (and the slippy map new lines), which
+    // frees the routes, the report and the callback itself: each is copied before it is called.
+    const std::optional<PolylineHitReport> report = m_map->hitNotifier()->report();
     if (report && !report->hitValues.empty()) {
         const int index = report->hitValues.front();
         if (index < 0 || index >= int(m_params.routes.size()))
             return;
-        const SessionRoute &route = m_params.routes[size_t(index)];
+        const SessionRoute route = m_params.routes[size_t(index)];
+        const std::optional<LatLng> point = findNearestPointOnRoute(route, report->pointer);
         bool changed = false;
         if (!sameRoute(m_hovered, route)) {
             m_hovered = route;
             changed = true;
-            if (m_params.onRouteHover)
-                m_params.onRouteHover(m_hovered);
+            if (const auto onHover = m_params.onRouteHover)
+                onHover(m_hovered);
         }
-        const std::optional<LatLng> point = findNearestPointOnRoute(route, report->pointer);
         if (point != m_hoverPoint) {
             m_hoverPoint = point;
             changed = true;
         }
         if (changed)
             rebuild();
-        if (m_params.onHoverPositionChanged && point)
-            m_params.onHoverPositionChanged(route.sessionId, *point);
+        if (const auto onPosition = m_params.onHoverPositionChanged; onPosition && point)
+            onPosition(route.sessionId, *point);
         m_map->setCursor(Qt::PointingHandCursor);
         return;
     }
@@ -376,8 +378,8 @@ void SessionMapWidget::onHitReport()
     m_hovered.reset();
     m_hoverPoint.reset();
     rebuild();
-    if (m_params.onRouteHover)
-        m_params.onRouteHover(std::nullopt);
+    if (const auto onHover = m_params.onRouteHover)
+        onHover(std::nullopt);
     m_map->setCursor(Qt::ArrowCursor);
 }
 
@@ -385,11 +387,14 @@ void SessionMapWidget::onMapTapped(const QPoint &globalPos)
 {
     if (!m_hovered)
         return;
-    const SessionRoute route = *m_hovered; // the callbacks may replace the parameters
-    if (m_params.onRouteTap)
-        m_params.onRouteTap(route);
-    if (m_params.onRouteContextMenu)
-        m_params.onRouteContextMenu(this, route, globalPos);
+    // Copies: the callbacks may replace the parameters that hold them.
+    const SessionRoute route = *m_hovered;
+    const auto onTap = m_params.onRouteTap;
+    const auto onMenu = m_params.onRouteContextMenu;
+    if (onTap)
+        onTap(route);
+    if (onMenu)
+        onMenu(this, route, globalPos);
 }
 
 void SessionMapWidget::onMarkerTapped(int index)
@@ -397,7 +402,8 @@ void SessionMapWidget::onMarkerTapped(int index)
     if (index < 0 || index >= int(m_params.routes.size()) || !m_params.onRouteTap)
         return;
     const SessionRoute route = m_params.routes[size_t(index)];
-    m_params.onRouteTap(route);
+    const auto onTap = m_params.onRouteTap; // the tap may replace the parameters
+    onTap(route);
 }
 
 void SessionMapWidget::zoomBy(double step)

@@ -12,6 +12,7 @@
 #include "views/sleep/widgets/sleep_chart_style.h"
 #include "views/sleep/widgets/sleep_wrap_layout.h"
 
+#include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -422,8 +423,7 @@ QWidget *SleepMultiSessionGraph::buildControls()
 void SleepMultiSessionGraph::toggleVisualizations()
 {
     if (m_popoverOpen) {
-        m_popoverOpen = false;
-        delete m_popover;
+        closeVisualizations();
         return;
     }
     if (!m_provider)
@@ -475,6 +475,7 @@ void SleepMultiSessionGraph::toggleVisualizations()
     popover->raise();
     popover->show();
     m_popover = popover;
+    qApp->installEventFilter(this);
 }
 
 QWidget *SleepMultiSessionGraph::buildChart()
@@ -794,8 +795,38 @@ void SleepMultiSessionGraph::placeTrackball()
     text->setPos(box.topLeft() + QPointF(8, 6));
 }
 
+SleepMultiSessionGraph::~SleepMultiSessionGraph()
+{
+    // The popover belongs to the window, which outlives the graph.
+    closeVisualizations();
+}
+
+void SleepMultiSessionGraph::hideEvent(QHideEvent *event)
+{
+    // Another page, or the night taken off: the popover goes with the graph.
+    closeVisualizations();
+    QWidget::hideEvent(event);
+}
+
+void SleepMultiSessionGraph::closeVisualizations()
+{
+    m_popoverOpen = false;
+    if (qApp)
+        qApp->removeEventFilter(this);
+    delete m_popover;
+}
+
 bool SleepMultiSessionGraph::eventFilter(QObject *watched, QEvent *event)
 {
+    // A press anywhere but on the popover or its button closes it, as a popover does.
+    if (m_popover && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        QWidget *button = findChild<QWidget *>(QStringLiteral("sleep_graph_visualizations"));
+        const bool inside = w == m_popover || m_popover->isAncestorOf(w)
+            || (button && (w == button || button->isAncestorOf(w)));
+        if (!inside)
+            closeVisualizations();
+    }
     if (m_view && watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress
         && m_chart && !m_chart->series().isEmpty()) {
         auto *e = static_cast<QMouseEvent *>(event);

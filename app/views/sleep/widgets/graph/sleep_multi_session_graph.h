@@ -54,6 +54,7 @@ public:
 
     explicit SleepMultiSessionGraph(
         SleepMultiSessionGraphProvider *provider, QWidget *parent = nullptr);
+    ~SleepMultiSessionGraph() override;
 
     Body body() const { return m_body; }
     QString bodyText() const { return m_bodyText; }
@@ -78,8 +79,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void closeVisualizations();
     void scheduleRebuild();
     void rebuild();
     QWidget *buildControls();
