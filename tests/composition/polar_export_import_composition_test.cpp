@@ -323,6 +323,19 @@ TEST_F(PolarExportImportComposition, an_export_as_zip_then_as_folder_is_imported
     EXPECT_EQ(rows(QStringLiteral("polar_sleeps")), ExportContent::kNights);
     EXPECT_EQ(sampleRows(QStringLiteral("SELECT COUNT(*) FROM session_mapping")),
         ExportContent::kSessions);
+    // The summary says what was there already (the heart rate days are written anew).
+    EXPECT_EQ(PolarIntegrationInfoController::summaryOf(second.value()),
+        QStringLiteral("2 heart rate records, 2 training sessions already stored, 1 sleep records "
+                       "already stored, 1 activity records already stored"));
+    auto withoutHeartRate = import(exportFolder(), false,
+        {PolarHistoryFileType::activity, PolarHistoryFileType::trainingSession,
+            PolarHistoryFileType::sleepResult, PolarHistoryFileType::sleepScore});
+    ASSERT_TRUE(withoutHeartRate.isSuccess());
+    EXPECT_FALSE(PolarIntegrationInfoController::foundNewData(withoutHeartRate.value()));
+    EXPECT_EQ(PolarIntegrationInfoController::summaryOf(withoutHeartRate.value()),
+        QStringLiteral("Import completed with no new data found: 2 training sessions already "
+                       "stored, 1 sleep records already stored, 1 activity records already "
+                       "stored"));
 
     // With the override on, the known sessions are parsed, saved again and counted.
     auto third = import(exportFolder(), true);
