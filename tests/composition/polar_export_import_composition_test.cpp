@@ -350,7 +350,12 @@ TEST_F(PolarExportImportComposition, the_kinds_and_the_range_decide_what_is_impo
     const QString folder = exportFolder();
     using K = PolarHistoryFileType;
     using Counts = std::vector<std::pair<QString, int64_t>>;
+    // The runs go over the same folder: a day or night an earlier case stored counts as found
+    // already ("Known"); what each kind and range reaches is the same either way.
     const auto sorted = [](Counts c) {
+        for (auto &[key, n] : c)
+            if (key.endsWith(QLatin1String("Known")))
+                key.chop(5);
         std::sort(c.begin(), c.end());
         return c;
     };
@@ -530,7 +535,10 @@ TEST_F(PolarExportImportComposition, the_page_opens_the_dialog_which_imports_the
     click(content->startButton());
     ASSERT_TRUE(waitUntil([&] { return finished; }, 180000));
     settle();
-    EXPECT_FALSE(c->importStatusText().contains(QStringLiteral("training sessions")));
+    EXPECT_FALSE(c->importStatusText().contains(QStringLiteral("Imported")));
+    EXPECT_TRUE(
+        c->importStatusText().contains(QStringLiteral("2 training sessions already stored")))
+        << c->importStatusText().toStdString();
     EXPECT_TRUE(c->importStatusText().contains(QStringLiteral("heart rate records")));
     EXPECT_EQ(rows(QStringLiteral("training_sessions")), ExportContent::kSessions);
     for (const int width : {800, 560}) {

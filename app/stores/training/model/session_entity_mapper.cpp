@@ -270,7 +270,8 @@ DateTime toLocalSessionTime(const DateTime &instant, int64_t offsetSec)
 namespace {
 
 // One record's missing figures from the samples of its laps (every lap of the record, in start
-// order). Only a figure the file left at 0 is filled; a stored one is kept.
+// order). Only a figure the file left at 0 is filled; a stored one is kept. The fastest pace is
+// left to the mapping back, which gives it from the highest speed.
 void fillMissingFigures(SummaryMetrics &record, const std::vector<const Lap *> &laps)
 {
     const Figures speed = figuresOfLaps(laps, &Lap::speedSamples);
@@ -280,8 +281,6 @@ void fillMissingFigures(SummaryMetrics &record, const std::vector<const Lap *> &
         record.speedMax = speed.max();
     if (lacking(record.paceAverage) && speed.finite)
         record.paceAverage = movingPaceOfLaps(laps, record.totalDistance, record.duration);
-    if (lacking(record.paceMax) && speed.finite)
-        record.paceMax = speedToPace(speed.max());
     fillAverageAndMax(record.cadenceAverage, record.cadenceMax,
         [&] { return figuresOfLaps(laps, &Lap::cadenceSamples); });
     fillAverageAndMax(record.powerAverage, record.powerMax,
