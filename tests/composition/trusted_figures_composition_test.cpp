@@ -5,11 +5,14 @@
 // Garmin export's daily figures. Every expected figure is worked out here from the files.
 #include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/config.h"
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
 #include "features/import/usecases/manual_import_controller.h"
 #include "features/integrations/garmin/garmin_integration_info_controller.h"
 #include "history_import/export_builder.h"
 #include "http_api_query.h"
 #include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table.h"
 #include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
 #include "models/fit/fit_file.h"
 #include "models/fit/fit_file_builder.h"
@@ -53,7 +56,7 @@ constexpr int64_t kRideAverageHr = 133; // the session message's own average
 
 /// An hour's ride at 1 Hz at a steady speed and power, as a Garmin Edge writes it with the bike
 /// profile "Road": the laps carry the FIT sport number, the session its averages.
-QByteArray roadRide(const DateTime &start)
+QByteArray roadRide(const DateTime &start, const QString &profile = QStringLiteral("Road"))
 {
     const int64_t startMs = start.millisecondsSinceEpoch();
     FitFileBuilder builder;
@@ -86,7 +89,9 @@ QByteArray roadRide(const DateTime &start)
     EXPECT_TRUE(session.setValue(7, double(kRideSeconds)));
     EXPECT_TRUE(session.setValue(9, metres));
     EXPECT_TRUE(session.setValue(5, int64_t(2)));
-    EXPECT_TRUE(session.setValue(110, QStringLiteral("Road")));
+    if (!profile.isEmpty()) {
+        EXPECT_TRUE(session.setValue(110, profile));
+    }
     EXPECT_TRUE(session.setValue(14, kRideMps));
     EXPECT_TRUE(session.setValue(16, kRideAverageHr));
     EXPECT_TRUE(builder.add(session));
@@ -320,6 +325,44 @@ TEST_F(TrustedFigures, a_ride_and_a_run_read_the_figures_of_their_files_everywhe
     setProfile(200, 185);
     ASSERT_EQ(import({ridePath}), QStringList {ride});
     EXPECT_NEAR(detailsLoad(ride), steadyRideLoad(200), 0.01);
+}
+
+TEST_F(TrustedFigures, the_cycling_dashboards_recent_rides_read_the_speed_the_details_show)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    // A ride without a bike profile name is a "cycling" ride, which the dashboard lists.
+    ASSERT_EQ(
+        import({write(QStringLiteral("ride.fit"), roadRide(rideStart(), QString()))}).size(), 1);
+    auto home = service<HomePageController>();
+    ASSERT_NE(home, nullptr);
+    // The premade cycling dashboard, added as the new-dashboard dialog adds it.
+    const auto premade = getPremadeDashboards(QStringLiteral("garmin"), QStringLiteral("oura"));
+    ASSERT_GE(premade.size(), size_t(2));
+    const QString name = premadeTemplateDisplayName(kPremadeCycling, QStringLiteral("en"));
+    bool added = false;
+    home->addDashboards({{name, premade[1].second}}, [&] { added = true; });
+    ASSERT_TRUE(waitUntil([&] { return added; }));
+    bool done = false;
+    home->switchToDashboard(name, false, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done && home->selectedDashboardName() == name; }));
+    // The speed cells of the "Recent Rides" table once its row is in.
+    QStringList speeds;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            speeds.clear();
+            for (auto *table : window()->findChildren<VelmoraDataTable *>())
+                if (table->isVisible() && table->model())
+                    for (int r = 0; r < table->model()->rowCount(); ++r)
+                        for (int c = 0; c < table->model()->columnCount(); ++c)
+                            if (table->cellText(r, c).endsWith(QStringLiteral("km/h")))
+                                speeds << table->cellText(r, c);
+            return !speeds.isEmpty();
+        },
+        30000));
+    settle();
+    saveGrab(window(), QStringLiteral("trusted_figures_recent_rides"));
+    // 8 m/s is 28.8 km/h, as the details page shows it.
+    EXPECT_EQ(speeds, QStringList {QStringLiteral("28.8 km/h")});
 }
 
 TEST_F(TrustedFigures, a_second_copy_without_the_samples_shows_no_figure_that_needs_them)
