@@ -20,6 +20,7 @@
 #include "shell/navigation/velmora_app.h"
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/icloud_backup/icloud_backup_service.h"
 #include "stores/settings/providers/athlete_settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/other_running_program.h"
@@ -408,6 +409,29 @@ TEST_F(TrustedFigures, a_second_copy_without_the_samples_shows_no_figure_that_ne
     }
     stopApp();
     EXPECT_TRUE(other.close());
+}
+
+TEST_F(TrustedFigures, the_local_database_the_restore_dialog_shows_counts_both_stores)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_EQ(import({write(QStringLiteral("road-ride.fit"), roadRide(rideStart()))}).size(), 1);
+    auto backups = service<ICloudBackupService>();
+    ASSERT_NE(backups, nullptr);
+    // The live files as they lie in the data folder before the look; later writes only add to
+    // them (a store's log goes into its file).
+    const QDir data(dataDirectory());
+    const QString sqlite = data.filePath(VelmoraDatabase::getDatabaseFileName());
+    const QString samples
+        = data.filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+    const int64_t sampleFile = QFileInfo(samples).size();
+    const int64_t sqliteFile = QFileInfo(sqlite).size();
+    const QDateTime sqliteWritten = QFileInfo(sqlite).lastModified();
+    ASSERT_GT(sampleFile, 0);
+    const auto local = backups->getLocalDatabaseMetadata();
+    ASSERT_TRUE(local.has_value());
+    EXPECT_GE(local->dbSizeBytes, sqliteFile);
+    EXPECT_GE(local->duckDbSizeBytes.value_or(0), sampleFile) << "the sample store is left out";
+    EXPECT_GE(local->timestamp.millisecondsSinceEpoch(), sqliteWritten.toMSecsSinceEpoch());
 }
 
 TEST_F(TrustedFigures, the_http_api_names_the_programs_own_version)
