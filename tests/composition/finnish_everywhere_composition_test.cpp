@@ -573,8 +573,22 @@ bool catalogueTextThenData(const CatalogueTexts &catalogue, const QString &text)
 /// A Finnish text as the catalogue holds it, data, or catalogue texts with data.
 bool heldFinnish(const CatalogueTexts &catalogue, const QString &text)
 {
-    return notFromTheCatalogue(text) || catalogue.holdsFinnish(text)
-        || madeOfCatalogueWords(catalogue, text) || catalogueTextThenData(catalogue, text);
+    if (notFromTheCatalogue(text) || catalogue.holdsFinnish(text)
+        || madeOfCatalogueWords(catalogue, text) || catalogueTextThenData(catalogue, text))
+        return true;
+    // A line of figures set side by side ("JUOKSU   5,40 km   keskim. 145 bpm", read on one
+    // line) reads figure by figure: a held text followed by held texts.
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2 || words.size() > 12)
+        return false;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString first = words.mid(0, i).join(QLatin1Char(' '));
+        if ((catalogue.holdsFinnish(first) || catalogueTextThenData(catalogue, first)
+                || notFromTheCatalogue(first))
+            && heldFinnish(catalogue, words.mid(i).join(QLatin1Char(' '))))
+            return true;
+    }
+    return false;
 }
 
 /// One place of the program a user reaches, and how to get there: a main page, or a window

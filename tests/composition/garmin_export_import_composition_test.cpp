@@ -490,8 +490,11 @@ TEST_F(GarminExportImportComposition, an_export_picked_as_zip_then_as_folder_is_
     EXPECT_EQ(c->selectedPath, folder);
     log.clear();
     ASSERT_TRUE(startAndWait(content, *c));
-    EXPECT_FALSE(c->importStatusText().contains(QStringLiteral("training sessions")))
-        << c->importStatusText().toStdString();
+    // The summary says what was there already; the zones are written anew.
+    EXPECT_EQ(c->importStatusText(),
+        QStringLiteral("Updated heart rate zones, Updated power zones, 3 training sessions already "
+                       "stored, 4 daily activity records already stored, 2 sleep records already "
+                       "stored"));
     EXPECT_EQ(rows(QStringLiteral("training_sessions")), ExportContent::kSessions);
     EXPECT_EQ(rows(QStringLiteral("garmin_sleeps")), ExportContent::kNights);
     EXPECT_EQ(rows(QStringLiteral("garmin_daily_activity_entities")), ExportContent::kDays);
@@ -764,8 +767,11 @@ void GarminExportImportComposition::dialogStates(bool dark)
     gate->open();
     ASSERT_TRUE(waitUntil([&] { return finished; }, 180000));
     settle();
+    // The second theme's run finds what the first one stored.
     EXPECT_EQ(held.importStatusText(),
-        QStringLiteral("Imported 4 daily activity records, Imported 2 sleep records"));
+        dark ? QStringLiteral("Import completed with no new data found: 4 daily activity records "
+                              "already stored, 2 sleep records already stored")
+             : QStringLiteral("Imported 4 daily activity records, Imported 2 sleep records"));
     EXPECT_EQ(content->progress()->label()->text(), held.importStatusText());
     EXPECT_FALSE(content->startButton()->isVisible());
     grab(QStringLiteral("finished_800"));

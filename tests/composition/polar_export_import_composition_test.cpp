@@ -323,6 +323,19 @@ TEST_F(PolarExportImportComposition, an_export_as_zip_then_as_folder_is_imported
     EXPECT_EQ(rows(QStringLiteral("polar_sleeps")), ExportContent::kNights);
     EXPECT_EQ(sampleRows(QStringLiteral("SELECT COUNT(*) FROM session_mapping")),
         ExportContent::kSessions);
+    // The summary says what was there already (the heart rate days are written anew).
+    EXPECT_EQ(PolarIntegrationInfoController::summaryOf(second.value()),
+        QStringLiteral("2 heart rate records, 2 training sessions already stored, 1 sleep records "
+                       "already stored, 1 activity records already stored"));
+    auto withoutHeartRate = import(exportFolder(), false,
+        {PolarHistoryFileType::activity, PolarHistoryFileType::trainingSession,
+            PolarHistoryFileType::sleepResult, PolarHistoryFileType::sleepScore});
+    ASSERT_TRUE(withoutHeartRate.isSuccess());
+    EXPECT_FALSE(PolarIntegrationInfoController::foundNewData(withoutHeartRate.value()));
+    EXPECT_EQ(PolarIntegrationInfoController::summaryOf(withoutHeartRate.value()),
+        QStringLiteral("Import completed with no new data found: 2 training sessions already "
+                       "stored, 1 sleep records already stored, 1 activity records already "
+                       "stored"));
 
     // With the override on, the known sessions are parsed, saved again and counted.
     auto third = import(exportFolder(), true);
@@ -337,7 +350,12 @@ TEST_F(PolarExportImportComposition, the_kinds_and_the_range_decide_what_is_impo
     const QString folder = exportFolder();
     using K = PolarHistoryFileType;
     using Counts = std::vector<std::pair<QString, int64_t>>;
+    // The runs go over the same folder: a day or night an earlier case stored counts as found
+    // already ("Known"); what each kind and range reaches is the same either way.
     const auto sorted = [](Counts c) {
+        for (auto &[key, n] : c)
+            if (key.endsWith(QLatin1String("Known")))
+                key.chop(5);
         std::sort(c.begin(), c.end());
         return c;
     };
@@ -517,7 +535,10 @@ TEST_F(PolarExportImportComposition, the_page_opens_the_dialog_which_imports_the
     click(content->startButton());
     ASSERT_TRUE(waitUntil([&] { return finished; }, 180000));
     settle();
-    EXPECT_FALSE(c->importStatusText().contains(QStringLiteral("training sessions")));
+    EXPECT_FALSE(c->importStatusText().contains(QStringLiteral("Imported")));
+    EXPECT_TRUE(
+        c->importStatusText().contains(QStringLiteral("2 training sessions already stored")))
+        << c->importStatusText().toStdString();
     EXPECT_TRUE(c->importStatusText().contains(QStringLiteral("heart rate records")));
     EXPECT_EQ(rows(QStringLiteral("training_sessions")), ExportContent::kSessions);
     for (const int width : {800, 560}) {

@@ -1,8 +1,8 @@
 // A session's "TRAINING LOAD" through the program's own start-up: a ride with power, a run across
 // the autumn clock change and a run whose records carry a developer field, imported into fresh
-// homes in different orders under different stored profiles. Each session shows its load, and
-// the same file shows the same load in every home: the figures are worked out here from the
-// files with the load's own substitutes (200 W, 190 bpm).
+// homes in different orders under different stored profiles. Each session shows its load, scored
+// against the athlete's FTP as it was when the file was imported: the figures are worked out here
+// from the files and the profile (the load's own substitute, 200 W, for an FTP of 0).
 #include "core/foundation/common/session_details_opener.h"
 #include "features/import/usecases/manual_import_controller.h"
 #include "kit/ui_kit/theme/theme_controller.h"
@@ -48,8 +48,16 @@ struct Activity
     double mps;
     int watts; // 0: no power
     bool developerField;
-    double load; // worked out below from the records
 };
+
+/// The load of a steady lap: (intensity)^2 x hours x 100, the intensity against the FTP for a
+/// ride and against FTP x 0.04 m/s for a run; an FTP of 0 counts as 200.
+double steadyLoad(const Activity &a, int64_t ftp)
+{
+    const double threshold = double(ftp > 0 ? ftp : 200);
+    const double intensity = a.sport == 2 ? a.watts / threshold : a.mps / (threshold * 0.04);
+    return intensity * intensity * a.seconds / 3600.0 * 100;
+}
 
 /// One lap at 1 Hz at a steady speed (and power), as a watch writes it.
 QByteArray activityFile(const Activity &a)
@@ -117,19 +125,11 @@ QByteArray activityFile(const Activity &a)
 
 std::vector<Activity> activities()
 {
-    // The load of a steady lap: (intensity)^2 x hours x 100, the intensity against 200 W for a
-    // ride and against 8 m/s (200 x 0.04) for a run.
-    const auto steady = [](double intensity, int seconds) {
-        return intensity * intensity * seconds / 3600.0 * 100;
-    };
     return {
-        {"ride", DateTime::utc(2026, 10, 20, 15, 0), 3600, 2, 8.0, 250, false,
-            steady(250.0 / 200, 3600)},
+        {"ride", DateTime::utc(2026, 10, 20, 15, 0), 3600, 2, 8.0, 250, false},
         // Helsinki's clocks go back at 04:00 on 25 October 2026: 03:30 summer time to 03:30.
-        {"autumn run", DateTime::utc(2026, 10, 25, 0, 30), 3600, 1, 4.0, 0, false,
-            steady(4.0 / 8, 3600)},
-        {"run with a developer field", DateTime::utc(2026, 10, 22, 5, 0), 2400, 1, 4.0, 0, true,
-            steady(4.0 / 8, 2400)},
+        {"autumn run", DateTime::utc(2026, 10, 25, 0, 30), 3600, 1, 4.0, 0, false},
+        {"run with a developer field", DateTime::utc(2026, 10, 22, 5, 0), 2400, 1, 4.0, 0, true},
     };
 }
 
@@ -213,6 +213,10 @@ TEST_P(TrainingLoadComposition, every_session_shows_the_load_its_file_gives_in_a
 {
     const Scenario &scenario = GetParam();
     ASSERT_NE(startApp({.size = QSize(1400, 1000)}), nullptr);
+    auto profile = service<AthleteSettingsNotifier>();
+    ASSERT_NE(profile, nullptr);
+    // The FTP each file is scored against: the profile's when it was imported.
+    std::vector<int64_t> ftps;
     if (scenario.ftp || scenario.maxHeartRate)
         changeProfile(scenario.ftp, scenario.maxHeartRate);
     std::vector<Activity> files = activities();
@@ -226,12 +230,14 @@ TEST_P(TrainingLoadComposition, every_session_shows_the_load_its_file_gives_in_a
     QStringList ids;
     if (scenario.oneByOne) {
         for (int i = 0; i < paths.size(); ++i) {
+            ftps.push_back(profile->settings().ftp);
             ids += import({paths[i]});
             // A sync or an edit of the profile between two imports.
             if (i == 0)
                 changeProfile(320, 201);
         }
     } else {
+        ftps.assign(files.size(), profile->settings().ftp);
         ids = import(paths);
     }
     ASSERT_EQ(ids.size(), qsizetype(files.size()));
@@ -245,7 +251,7 @@ TEST_P(TrainingLoadComposition, every_session_shows_the_load_its_file_gives_in_a
         auto *load = details->findChild<session_details::SessionEffortSection *>();
         ASSERT_NE(load, nullptr) << a.name << ": no TRAINING LOAD section";
         EXPECT_TRUE(load->isVisible()) << a.name;
-        EXPECT_NEAR(load->totalEffort(), a.load, 0.01) << a.name;
+        EXPECT_NEAR(load->totalEffort(), steadyLoad(a, ftps[i]), 0.01) << a.name;
         auto *card = load->findChild<PaintedTextBox *>(QStringLiteral("effort_card"));
         ASSERT_NE(card, nullptr) << a.name;
         ASSERT_NE(card->textNamed(QStringLiteral("effort_value")), nullptr) << a.name;

@@ -96,6 +96,13 @@ TEST(PolarImportController, TheSummaryNamesWhatWasStored)
                 "records")},
         // Counted but zero: a summary of nothing, which the toast words itself.
         {{{"trainingSession", 0}}, QString()},
+        // What a re-import found stored already, after what was new.
+        {{{"activity", 1}, {"trainingSessionKnown", 2}, {"sleepResultKnown", 1}},
+            QStringLiteral("1 activity records, 2 training sessions already stored, 1 sleep "
+                           "records already stored")},
+        {{{"activityKnown", 3}, {"sleepResultKnown", 1}},
+            QStringLiteral("Import completed with no new data found: 1 sleep records already "
+                           "stored, 3 activity records already stored")},
         // None of the four kinds: the no-data outcome.
         {{{"nightlyRecovery", 4}}, std::nullopt},
         {{}, std::nullopt},

@@ -39,9 +39,10 @@ TEST(VariableFormatting, texts_by_field_name)
         {"sleep.latency", 540, false, "0h 9m"},
         {"activity.recovery_high", 5400, false, "1h 30m"},
         {"stress.stress_high", 95, false, "1h 35m"},
-        {"training.speed_avg", 3.0, false, "10.8 km/h"},
-        {"training.speed_avg", 3.0, true, "6.7 mph"},
-        {"training.speed_max", 3, false, "10.8 km/h"},
+        // Speeds are stored in km/h.
+        {"training.speed_avg", 10.8, false, "10.8 km/h"},
+        {"training.speed_avg", 10.8, true, "6.7 mph"},
+        {"training.speed_max", 28, false, "28.0 km/h"},
         {"sleep.start_time", "abc", false, "abc"},
         {"sleep.start_time", Value(evening), false, "22:45"},
         {"sleep.end_time", QString::number(evening), false, "22:45"},
@@ -183,7 +184,7 @@ TEST(SmallFormatters, shown_numbers_follow_the_interfaces_language)
         {[] { return formatDistance(640); }, "640 m", "640 m"},
         {[] { return attemptToFormatVariableData("training.distance", Value(5400.0)); }, "5.4 km",
             "5,4 km"},
-        {[] { return attemptToFormatVariableData("training.speed_avg", Value(3.0)); }, "10.8 km/h",
+        {[] { return attemptToFormatVariableData("training.speed_avg", Value(10.8)); }, "10.8 km/h",
             "10,8 km/h"},
         {[] { return attemptToFormatVariableData("training.score", Value(7.25)); }, "7.25", "7,25"},
         // Times of day and durations keep their colons.

@@ -55,7 +55,7 @@ TEST(SessionDetailsRules, PaceAndClockTexts)
 TEST(SessionDetailsRules, StatisticsFallBackAndConvertToMiles)
 {
     Lap lap = lapOf(0, 600, 1000);
-    lap.hrSamples[kStart] = 0; // all zero: the minimum is the session's average
+    lap.hrSamples[kStart] = 0; // all zero: no lowest value, never the average in its place
     TrainingSession s = sessionWith({lap});
     s.hrAverage = 140;
     s.hrMax = 170;
@@ -66,10 +66,10 @@ TEST(SessionDetailsRules, StatisticsFallBackAndConvertToMiles)
     s.altitudeMin = 12;
     const auto metric = statisticRows(s, SpeedUnit::meters);
     ASSERT_EQ(metric.size(), 4u);
-    // Min and max are the paces of the speed extremes (no speed samples: the slowest is the
-    // average speed's); they differ as the speeds do.
-    EXPECT_EQ(metric[0], (StatisticRow {"Pace", "5:00", "3:45", "5:00", "min/km"}));
-    EXPECT_EQ(metric[1], (StatisticRow {"Heart Rate", "140", "170", "140", "bpm"}));
+    // Min and max are the paces of the speed extremes (no speed samples: no slowest pace).
+    EXPECT_EQ(metric[0], (StatisticRow {"Pace", "-", "3:45", "5:00", "min/km"}));
+    EXPECT_EQ(metric[1], (StatisticRow {"Heart Rate", "-", "170", "140", "bpm"}));
+    EXPECT_EQ(metric[2].min, "-");
     EXPECT_EQ(metric[2].avg, "12.0");
     EXPECT_EQ(metric[3], (StatisticRow {"Altitude", "12", "-", "-", "m"}));
     const auto miles = statisticRows(s, SpeedUnit::miles);

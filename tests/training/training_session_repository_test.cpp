@@ -5,6 +5,7 @@
 #include "stores/samples/duckdb/sample_store_services.h"
 #include "stores/samples/duckdb/training/training_samples_repository.h"
 #include "stores/training/data/training_session_repository.h"
+#include "stores/training/model/session_entity_mapper.h"
 #include "support/session_stores_test.h"
 
 #include <QSet>
@@ -112,6 +113,8 @@ protected:
     // The session as the store gives it back: the resolved device id as text.
     static TrainingSession asStored(TrainingSession s, const std::optional<Device> &device)
     {
+        // The store fills the figures the session left at 0 from its samples.
+        fillMissingFiguresFromSamples(s);
         s.device = device;
         s.deviceId = device && device->id() ? std::optional<QString>(QString::number(*device->id()))
                                             : std::nullopt;

@@ -99,10 +99,11 @@ QString distanceText(double meters, bool imperial)
     return decimalText(formatDistance(meters));
 }
 
-QString speedText(double metersPerSecond, bool imperial)
+// Training speeds are stored in km/h, whatever the source (see TrainingSession).
+QString speedText(double kmh, bool imperial)
 {
-    return decimalText(imperial ? toFixed(metersPerSecond * 2.23694, 1) + QStringLiteral(" mph")
-                                : toFixed(metersPerSecond * 3.6, 1) + QStringLiteral(" km/h"));
+    return decimalText(imperial ? toFixed(kmh * 0.621371, 1) + QStringLiteral(" mph")
+                                : toFixed(kmh, 1) + QStringLiteral(" km/h"));
 }
 
 const std::set<QString> &durationFields()

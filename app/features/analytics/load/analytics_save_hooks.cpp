@@ -134,12 +134,11 @@ VoidResult AnalyticsSaveHooks::upsertCapacity(
 
 void registerTrainingAnalyticsServices(ServiceRegistry &registry)
 {
-    // The load takes registered settings or its fallback, never the stored profile: a session's
-    // load then does not hang on which profile was stored when it was saved (one imported before
-    // a sync changed the FTP scored otherwise than one imported after). The capacity estimates
-    // read the athlete's profile at the time of each save.
-    auto load = [&registry] { return TrainingLoadService::findAthleteSettings(registry); };
-    auto profile = [&registry] { return TrainingLoadService::storedAthleteSettings(registry); };
+    // The load and the capacity estimates read the athlete's profile as it is at each save, so
+    // the FTP and maximum heart rate the athlete set count, and a changed one counts from the
+    // next save (a re-import rescores with it).
+    auto load = [&registry] { return TrainingLoadService::storedAthleteSettings(registry); };
+    auto profile = load;
     registry.replace<TrainingSessionSaveHooks>(std::make_shared<AnalyticsSaveHooks>(load, profile));
     // The comparison power curves, kept per sport until the stored best efforts change.
     if (!registry.isRegistered<PowerCurveComparisonCache>())

@@ -163,6 +163,22 @@ bool TrainingLoadCalculator::isRunningSport(const QString &sport)
     return containsAny(sport.toLower(), {"run", "treadmill", "jogging"});
 }
 
+QString TrainingLoadCalculator::loadSport(const QString &sport, const QString &lapType)
+{
+    if (isCyclingSport(sport) || isRunningSport(sport))
+        return sport;
+    const QString lower = sport.toLower();
+    if (lower == QLatin1String("road") || lower == QLatin1String("gravel"))
+        return QStringLiteral("cycling");
+    bool isNumber = false;
+    const int fitSport = lapType.toInt(&isNumber);
+    if (isNumber && (fitSport == 2 || fitSport == 21))
+        return QStringLiteral("cycling");
+    if (isNumber && fitSport == 1)
+        return QStringLiteral("running");
+    return sport;
+}
+
 double totalEffort(const std::vector<SampleSeries> &lapEfforts)
 {
     double total = 0;

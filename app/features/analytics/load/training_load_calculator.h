@@ -47,6 +47,10 @@ public:
 
     static bool isCyclingSport(const QString &sport);
     static bool isRunningSport(const QString &sport);
+    /// The sport a lap is scored as: the session's sport text, else, where that names neither
+    /// cycling nor running, what the FIT file says of it: its bike profile names ("road",
+    /// "gravel") or the lap's FIT sport number (cycling 2, e-biking 21, running 1).
+    static QString loadSport(const QString &sport, const QString &lapType);
 };
 
 /// Sum of the last value of each lap's running total.

@@ -88,7 +88,9 @@ void TrainingLoadService::applyEffortToSession(
 {
     scoreLaps(session, [&](const Lap &lap, const QString &sport, size_t) {
         return TrainingLoadCalculator::calculateEffortForLap(
-            session_analytics::lapLoadInput(lap, sport), settings.ftp, settings.maxHeartRate);
+            session_analytics::lapLoadInput(
+                lap, TrainingLoadCalculator::loadSport(sport, lap.type)),
+            settings.ftp, settings.maxHeartRate);
     });
 }
 
@@ -97,7 +99,8 @@ void TrainingLoadService::applyEffortToSession(TrainingSession &session,
 {
     scoreLaps(session, [&](const Lap &lap, const QString &sport, size_t at) {
         const SessionLapSeries &series = laps.at(at);
-        return TrainingLoadCalculator::calculateEffortForLap(sport, lap.duration.inSeconds(),
+        return TrainingLoadCalculator::calculateEffortForLap(
+            TrainingLoadCalculator::loadSport(sport, lap.type), lap.duration.inSeconds(),
             series.power, series.pace, series.hr, settings.ftp, settings.maxHeartRate);
     });
 }

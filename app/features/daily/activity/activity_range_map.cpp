@@ -5,6 +5,8 @@
 #include "stores/database/velmora_database.h"
 #include "stores/samples/duckdb/activity/activity_samples_repository.h"
 
+#include <QHash>
+
 #include <map>
 
 namespace velmora {
@@ -63,6 +65,36 @@ const MetricColumns kActivityVariableToColumnMap[] = {
     {"steps_goal", false, false, true, {nullptr, nullptr, "steps_goal"}},
     {"duration_seconds", false, false, true, {nullptr, nullptr, "duration_in_seconds"}},
     {"active_time_seconds", false, false, true, {nullptr, nullptr, "active_time_in_seconds"}},
+    // The catalogue's names of the daily figures, beside the older names above.
+    {"hr_average", false, false, false,
+        {"average_heart_rate", "average_heart_rate", "average_heart_rate_in_beats_per_minute"}},
+    {"hr_max", false, false, false,
+        {"max_heart_rate", "max_heart_rate", "max_heart_rate_in_beats_per_minute"}},
+    {"hr_min", false, false, false,
+        {"min_heart_rate", "min_heart_rate", "min_heart_rate_in_beats_per_minute"}},
+    {"hr_resting", false, false, true,
+        {nullptr, nullptr, "resting_heart_rate_in_beats_per_minute"}},
+    {"calories_bmr", false, false, true, {nullptr, nullptr, "bmr_kilocalories"}},
+    {"floors_goal", false, false, true, {nullptr, nullptr, "floors_climbed_goal"}},
+    {"stress_average", false, false, true, {nullptr, nullptr, "average_stress_level"}},
+    {"stress_max", false, false, true, {nullptr, nullptr, "max_stress_level"}},
+    {"stress_duration", false, false, true, {nullptr, nullptr, "stress_duration_in_seconds"}},
+    {"rest_stress_duration", false, false, true,
+        {nullptr, nullptr, "rest_stress_duration_in_seconds"}},
+    {"activity_stress_duration", false, false, true,
+        {nullptr, nullptr, "activity_stress_duration_in_seconds"}},
+    {"low_stress_duration", false, false, true,
+        {nullptr, nullptr, "low_stress_duration_in_seconds"}},
+    {"medium_stress_duration", false, false, true,
+        {nullptr, nullptr, "medium_stress_duration_in_seconds"}},
+    {"stress_qualifier", false, false, true, {nullptr, nullptr, "stress_qualifier"}},
+    {"moderate_intensity_duration", false, false, true,
+        {nullptr, nullptr, "moderate_intensity_duration_in_seconds"}},
+    {"vigorous_intensity_duration", false, false, true,
+        {nullptr, nullptr, "vigorous_intensity_duration_in_seconds"}},
+    {"intensity_goal_duration", false, false, true,
+        {nullptr, nullptr, "intensity_duration_goal_in_seconds"}},
+    {"activity_type", false, false, true, {nullptr, nullptr, "activity_type"}},
     {"hr_samples", false, false, false, {nullptr, nullptr, nullptr}},
     {"step_samples", false, false, false, {nullptr, "step_samples", nullptr}},
     {"met_samples", false, false, false, {nullptr, nullptr, nullptr}},
@@ -128,6 +160,9 @@ const char *dateColumn(int src)
 struct ColumnSet
 {
     QStringList columns;
+    // The names a query asked a column under, where they differ from the column's own output
+    // name ("hr_max" for the maximum heart rate): the row carries the figure under each.
+    QHash<QString, QStringList> askedAs;
     void add(const QString &c)
     {
         if (!columns.contains(c))
@@ -193,8 +228,13 @@ std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const 
                 continue;
             if (const MetricColumns *m = findMetric(metric))
                 for (int s = 0; s < 3; ++s)
-                    if (appliesTo(*m, s) && allows(s) && m->column[s])
-                        sets[s].add(QString::fromLatin1(m->column[s]));
+                    if (appliesTo(*m, s) && allows(s) && m->column[s]) {
+                        const QString column = QString::fromLatin1(m->column[s]);
+                        sets[s].add(column);
+                        QStringList &asked = sets[s].askedAs[column];
+                        if (!asked.contains(metric))
+                            asked << metric;
+                    }
             if (metric.contains(QLatin1String("samples")) || getSamples)
                 for (int s = 0; s < 3; ++s)
                     if (allows(s))
@@ -262,7 +302,11 @@ std::vector<ValueMap> ActivityRangeMap::operator()(const DateTime &start, const 
                 if (v.isNull())
                     continue;
                 auto name = names.find(c);
-                m.insert(QStringLiteral("activity.") + (name == names.end() ? c : name->second), v);
+                const QString own = name == names.end() ? c : name->second;
+                m.insert(QStringLiteral("activity.") + own, v);
+                for (const QString &asked : sets[s].askedAs.value(c))
+                    if (asked != own)
+                        m.insert(QStringLiteral("activity.") + asked, v);
             }
             if (s == oura && ouraActiveTime && !m.contains(u"activity.active_time_minutes")) {
                 const int64_t sum = m.value(u"activity.low_activity_time").toInt()

@@ -77,7 +77,26 @@ QString GarminIntegrationInfoController::summaryOf(const GarminImportCounts &cou
         pieces << tx(l10n::hiUpdatedHrZones);
     if (counts.value(QStringLiteral("powerZones")) > 0)
         pieces << tx(l10n::hiUpdatedPowerZones);
-    return pieces.join(QStringLiteral(", "));
+    // What a re-import found stored already (days and nights are written over, sessions kept).
+    QStringList known;
+    if (const int64_t n = counts.value(QStringLiteral("trainingSessionKnown")); n > 0)
+        known << tx(l10n::hiKnownSessions).arg(n);
+    if (const int64_t m = counts.value(QStringLiteral("dailyActivityKnown")); m > 0)
+        known << tx(l10n::hiKnownDaily).arg(m);
+    if (const int64_t s = counts.value(QStringLiteral("sleepDataKnown")); s > 0)
+        known << tx(l10n::hiKnownSleep).arg(s);
+    if (pieces.isEmpty() && !known.isEmpty())
+        return tx(l10n::hiNoNewDataBut).arg(known.join(QStringLiteral(", ")));
+    return (pieces + known).join(QStringLiteral(", "));
+}
+
+bool GarminIntegrationInfoController::foundNewData(const GarminImportCounts &counts)
+{
+    for (const char *key :
+        {"trainingSession", "dailyActivity", "sleepData", "heartRateZones", "powerZones"})
+        if (counts.value(QString::fromLatin1(key)) > 0)
+            return true;
+    return false;
 }
 
 void GarminIntegrationInfoController::importHistoricalData()
@@ -132,7 +151,9 @@ void GarminIntegrationInfoController::importHistoricalData()
                 if (summary.isEmpty())
                     notify(SnackbarType::info, tx(l10n::hiCompleteTitle), tx(l10n::hiNoNewData));
                 else
-                    notify(SnackbarType::success, tx(l10n::hiCompleteTitle), summary);
+                    notify(
+                        foundNewData(result.value()) ? SnackbarType::success : SnackbarType::info,
+                        tx(l10n::hiCompleteTitle), summary);
             }
             endRun();
         });

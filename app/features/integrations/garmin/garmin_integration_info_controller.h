@@ -50,6 +50,8 @@ public:
 
     /// The summary of a run's counts ("" when nothing was stored).
     static QString summaryOf(const GarminImportCounts &counts);
+    /// Whether the run stored anything that was not there before.
+    static bool foundNewData(const GarminImportCounts &counts);
 
 protected:
     bool &kindFlag(int index) override;

@@ -69,8 +69,12 @@ std::optional<QString> PolarIntegrationInfoController::summaryOf(const PolarImpo
     const QString sleep = QStringLiteral("sleepResult");
     const QString activity = QStringLiteral("activity");
     const QString heartRate = QStringLiteral("hr247");
+    const QString knownTraining = QStringLiteral("trainingSessionKnown");
+    const QString knownSleep = QStringLiteral("sleepResultKnown");
+    const QString knownActivity = QStringLiteral("activityKnown");
     if (!counts.contains(training) && !counts.contains(sleep) && !counts.contains(activity)
-        && !counts.contains(heartRate))
+        && !counts.contains(heartRate) && !counts.contains(knownTraining)
+        && !counts.contains(knownSleep) && !counts.contains(knownActivity))
         return std::nullopt;
     QStringList pieces;
     if (const int64_t n = counts.value(training); n >= 1)
@@ -81,7 +85,25 @@ std::optional<QString> PolarIntegrationInfoController::summaryOf(const PolarImpo
         pieces << tx(l10n::hiActivityRecords).arg(k);
     if (const int64_t h = counts.value(heartRate); h > 0)
         pieces << tx(l10n::hiHeartRateRecords).arg(h);
-    return pieces.join(QStringLiteral(", "));
+    // What a re-import found stored already: kept sessions, days and nights written over.
+    QStringList known;
+    if (const int64_t n = counts.value(knownTraining); n > 0)
+        known << tx(l10n::hiKnownSessions).arg(n);
+    if (const int64_t m = counts.value(knownSleep); m > 0)
+        known << tx(l10n::hiKnownSleep).arg(m);
+    if (const int64_t k = counts.value(knownActivity); k > 0)
+        known << tx(l10n::hiKnownActivity).arg(k);
+    if (pieces.isEmpty() && !known.isEmpty())
+        return tx(l10n::hiNoNewDataBut).arg(known.join(QStringLiteral(", ")));
+    return (pieces + known).join(QStringLiteral(", "));
+}
+
+bool PolarIntegrationInfoController::foundNewData(const PolarImportCounts &counts)
+{
+    for (const char *key : {"trainingSession", "sleepResult", "activity", "hr247"})
+        if (counts.value(QString::fromLatin1(key)) > 0)
+            return true;
+    return false;
 }
 
 void PolarIntegrationInfoController::importHistoricalData()
@@ -135,7 +157,9 @@ void PolarIntegrationInfoController::importHistoricalData()
                 notify(SnackbarType::info, tx(l10n::hiCompleteTitle), none);
             } else {
                 finishWithStatus(*summary);
-                notify(SnackbarType::success, tx(l10n::hiCompleteTitle),
+                notify(foundNewData(result.value()) || summary->isEmpty() ? SnackbarType::success
+                                                                          : SnackbarType::info,
+                    tx(l10n::hiCompleteTitle),
                     summary->isEmpty() ? tx(l10n::hiCompleted) : *summary);
             }
             endRun();

@@ -48,6 +48,8 @@ public:
 
     /// The summary of a run's counts, or none when none of its kinds was counted.
     static std::optional<QString> summaryOf(const PolarImportCounts &counts);
+    /// Whether the run stored anything that was not there before.
+    static bool foundNewData(const PolarImportCounts &counts);
 
 protected:
     bool &kindFlag(int index) override;

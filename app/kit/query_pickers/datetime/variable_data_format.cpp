@@ -143,7 +143,8 @@ QString byRow(Row row, const Value &value)
         // Speeds arrive as reals; an integer is no speed of this row.
         if (!value.isDouble())
             throw Unusable {};
-        return toFixed(value.toDouble() * 3.6, 2) + QStringLiteral(" km/h");
+        // Stored in km/h, as every reader of a training speed takes it.
+        return toFixed(value.toDouble(), 2) + QStringLiteral(" km/h");
     }
     throw Unusable {};
 }

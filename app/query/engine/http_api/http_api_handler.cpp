@@ -2,6 +2,7 @@
 #include "query/engine/http_api/http_api_server.h"
 #include "query/engine/http_api/query_service.h"
 
+#include "core/foundation/config.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/types/json.h"
 #include "query/engine/queryable_metric_catalogue.h"
@@ -145,7 +146,7 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
 
 const char *kRootDescription = R"({
   "name": "Velmora HTTP API",
-  "version": "2025.8.0",
+  "version": "%VERSION%",
   "status": "running",
   "endpoints": {
     "query": "/api/v1/query",
@@ -159,6 +160,14 @@ const char *kRootDescription = R"({
   "documentation": "GET /api/v1/query with query parameters: variables, start, end, and optional filters/rollup. GET /api/v1/metrics/{integration} to list available metrics for integration (oura, polar, garmin). GET /api/v1/sport-types to list sport types grouped by integration. POST /api/v1/training/templates to create training templates. GET /api/v1/training/templates to list templates. POST /api/v1/training/sessions/schedule to schedule sessions. GET /api/v1/training/sessions to list sessions."
 }
       )";
+
+// The program's own version, the one the settings page and the update check show.
+QByteArray rootDescription()
+{
+    static const QByteArray text
+        = QByteArray(kRootDescription).replace("%VERSION%", VelmoraConfig::beta().version.toUtf8());
+    return text;
+}
 
 HttpApiResponse handleMetrics(const QString &integration)
 {
@@ -217,7 +226,7 @@ HttpApiResponse route(const HttpApiRequest &req, const HttpApiServices &s)
     if (get && p == QLatin1String("/health"))
         return json(200, QByteArrayLiteral("{\"status\":\"ok\"}"));
     if (get && p == QLatin1String("/"))
-        return json(200, QByteArray(kRootDescription));
+        return json(200, rootDescription());
     return json(404, QByteArrayLiteral("{\"error\":\"Endpoint not found\"}"));
 }
 

@@ -568,12 +568,32 @@ std::optional<ICloudBackupMetadata> ICloudBackupService::getLocalDatabaseMetadat
             QStringLiteral("Error getting local database metadata"), sum.error().message);
         return std::nullopt;
     }
+    // The live data are the relational file with its write-ahead log and the sample store with
+    // its own: their sizes together, and the time of the latest write to any of them, compare
+    // with a backup's (which holds both stores).
+    QDateTime lastWrite = info.lastModified();
+    const auto sizeOf = [&lastWrite](const QString &file) -> int64_t {
+        const QFileInfo part(file);
+        if (!part.exists())
+            return 0;
+        lastWrite = std::max(lastWrite, part.lastModified());
+        return part.size();
+    };
+    const QString samples
+        = QDir(m_env.appDataDirectory)
+              .filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+    const int64_t sqliteBytes = info.size() + sizeOf(path + QStringLiteral("-wal"));
+    const int64_t sampleBytes = sizeOf(samples) + sizeOf(samples + QStringLiteral(".wal"));
     ICloudBackupMetadata m;
     m.deviceId = m_env.deviceId;
     m.deviceName = m_env.deviceName;
-    m.timestamp = DateTime::fromQDateTime(info.lastModified()).toLocal();
+    m.timestamp = DateTime::fromQDateTime(lastWrite).toLocal();
     m.dbChecksum = sum.value();
-    m.dbSizeBytes = info.size();
+    m.dbSizeBytes = sqliteBytes;
+    if (sampleBytes > 0) {
+        m.hasDuckDB = true;
+        m.duckDbSizeBytes = sampleBytes;
+    }
     m.schemaVersion = VelmoraDatabase::kSchemaVersion;
     m.generation = DatabaseBackupUtils::readGeneration(path);
     return m;

@@ -434,6 +434,9 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
     // On the heap, so the hooks' view of the session stays valid wherever the save is kept.
     auto staged = std::make_unique<StagedSave>(std::move(session), std::move(before.value()));
     TrainingSession &s = staged->session;
+    // A file without its own averages (most TCX files, some FIT files) would otherwise store 0,
+    // which tables show and aggregates count.
+    fillMissingFiguresFromSamples(s);
     staged->hookScope = m_hooks->beginSave(s);
     if (auto metrics = m_hooks->computeEfficiency(s)) {
         if (metrics->hrPaceFactor)

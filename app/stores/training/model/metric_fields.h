@@ -47,6 +47,9 @@ struct MetricOptions
     uint8_t comparedIn = kEveryRecord;
     /// Records that write its key at a place of their own (writeMetric) instead of in the block.
     uint8_t placedApartIn = 0;
+    /// 0 is a figure the file did not give: its column stores none, so that aggregates leave it
+    /// out instead of counting a 0 bpm or a standstill.
+    bool zeroIsNone = false;
 };
 
 /// One figure: the member, the key of the segment, lap and domain-prefixed maps, the column of
@@ -100,32 +103,33 @@ constexpr auto metricFields()
                                {.sessionKey = u"startTime", .leading = true, .required = true}),
         metric(&R::endTime, u"end_time", u"end_time",
             {.sessionKey = u"endTime", .leading = true, .required = true}),
-        metric(&R::cadenceAverage, u"cadence_average", u"cadence_average"),
+        metric(&R::cadenceAverage, u"cadence_average", u"cadence_average", {.zeroIsNone = true}),
         metric(&R::totalDistance, u"distance", u"total_distance"),
         metric(&R::distanceUnits, u"distance_units", u"", {.sessionKey = u"distanceUnits"}),
         metric(&R::duration, u"duration", u"duration_seconds", {.required = true}),
         metric(&R::durationUnits, u"duration_units", u"", {.sessionKey = u"durationUnits"}),
         metric(&R::caloriesTotal, u"calories", u"calories_total"),
-        metric(&R::paceAverage, u"pace_average", u"pace_average"),
+        metric(&R::paceAverage, u"pace_average", u"pace_average", {.zeroIsNone = true}),
         metric(&R::altitudeAverage, u"altitude_average", u"altitude_average"),
         metric(&R::altitudeMax, u"altitude_max", u"altitude_max"),
         metric(&R::altitudeMin, u"altitude_min", u"altitude_min"),
         metric(&R::ascentTotal, u"ascent_total", u"ascent_total"),
         metric(&R::descentTotal, u"descent_total", u"descent_total"),
-        metric(&R::cadenceMax, u"cadence_max", u"cadence_max"),
+        metric(&R::cadenceMax, u"cadence_max", u"cadence_max", {.zeroIsNone = true}),
         // The session and the lap write their pace extreme after their zone figures.
         metric(&R::paceMax, u"pace_max", u"",
             {.comparedIn = kLapRecord, .placedApartIn = kSessionRecord | kLapRecord}),
-        metric(&R::speedMax, u"speed_max", u"speed_max"),
-        metric(&R::speedAvg, u"speed_avg", u"speed_avg"), metric(&R::notes, u"notes", u"notes"),
-        metric(&R::powerAverage, u"power_average", u"power_average"),
+        metric(&R::speedMax, u"speed_max", u"speed_max", {.zeroIsNone = true}),
+        metric(&R::speedAvg, u"speed_avg", u"speed_avg", {.zeroIsNone = true}),
+        metric(&R::notes, u"notes", u"notes"),
+        metric(&R::powerAverage, u"power_average", u"power_average", {.zeroIsNone = true}),
         metric(&R::triggerMethod, u"trigger_method", u"trigger_method"),
-        metric(&R::powerMax, u"power_max", u"power_max"),
+        metric(&R::powerMax, u"power_max", u"power_max", {.zeroIsNone = true}),
         metric(&R::stepsTotal, u"steps_total", u"steps_total"),
         metric(&R::stridesTotal, u"strides_total", u"strides_total"),
         metric(&R::strideLengthAverage, u"stride_length_average", u"stride_length_average"),
-        metric(&R::hrAverage, u"hr_average", u"hr_average"),
-        metric(&R::hrMax, u"hr_max", u"hr_max"));
+        metric(&R::hrAverage, u"hr_average", u"hr_average", {.zeroIsNone = true}),
+        metric(&R::hrMax, u"hr_max", u"hr_max", {.zeroIsNone = true}));
 }
 
 namespace detail {
@@ -302,8 +306,15 @@ Result<void> readMetricMap(R &record, const ValueMap &map, bool sessionKeys = fa
 template<typename R> void writeMetricColumns(const R &record, ValueMap &row)
 {
     forEachMetric<R>([&](const auto &f) {
-        if (!f.column.empty())
-            row.insert(staticText(f.column), columnValue(record.*f.member));
+        if (f.column.empty())
+            return;
+        const auto &value = record.*f.member;
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>)
+            if (f.options.zeroIsNone && value == 0) {
+                row.insert(staticText(f.column), Value());
+                return;
+            }
+        row.insert(staticText(f.column), columnValue(value));
     });
 }
 

@@ -267,6 +267,58 @@ DateTime toLocalSessionTime(const DateTime &instant, int64_t offsetSec)
     return instant.add(Duration::seconds(offsetSec));
 }
 
+namespace {
+
+// One record's missing figures from the samples of its laps (every lap of the record, in start
+// order). Only a figure the file left at 0 is filled; a stored one is kept. The fastest pace is
+// left to the mapping back, which gives it from the highest speed.
+void fillMissingFigures(SummaryMetrics &record, const std::vector<const Lap *> &laps)
+{
+    const Figures speed = figuresOfLaps(laps, &Lap::speedSamples);
+    if (lacking(record.speedAvg) && speed.finite)
+        record.speedAvg = speed.average();
+    if (lacking(record.speedMax) && speed.finite)
+        record.speedMax = speed.max();
+    if (lacking(record.paceAverage) && speed.finite)
+        record.paceAverage = movingPaceOfLaps(laps, record.totalDistance, record.duration);
+    fillAverageAndMax(record.cadenceAverage, record.cadenceMax,
+        [&] { return figuresOfLaps(laps, &Lap::cadenceSamples); });
+    fillAverageAndMax(record.powerAverage, record.powerMax,
+        [&] { return figuresOfLaps(laps, &Lap::powerSamples); });
+    if (record.hrAverage == 0 || record.hrMax == 0)
+        if (const Figures hr = figuresOfLaps(laps, &Lap::hrSamples); hr.finite) {
+            if (record.hrAverage == 0)
+                record.hrAverage = int64_t(hr.average());
+            if (record.hrMax == 0)
+                record.hrMax = int64_t(hr.max());
+        }
+}
+
+void sortLapsByStart(std::vector<const Lap *> &laps)
+{
+    std::stable_sort(laps.begin(), laps.end(),
+        [](const Lap *a, const Lap *b) { return a->startTime < b->startTime; });
+}
+
+} // namespace
+
+void fillMissingFiguresFromSamples(TrainingSession &session)
+{
+    std::vector<const Lap *> all;
+    for (auto &segment : session.sessions) {
+        std::vector<const Lap *> laps;
+        for (Lap &lap : segment.laps) {
+            fillMissingFigures(lap, {&lap});
+            laps.push_back(&lap);
+            all.push_back(&lap);
+        }
+        sortLapsByStart(laps);
+        fillMissingFigures(segment, laps);
+    }
+    sortLapsByStart(all);
+    fillMissingFigures(session, all);
+}
+
 Lap fromEntityLap(
     const ValueMap &row, const SessionMappingContext &context, const LapSamplesData *samples)
 {

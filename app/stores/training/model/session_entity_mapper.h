@@ -42,6 +42,11 @@ double movingTimePace(const SampleMap<double> &speedKmh, double distanceMetres, 
 /// The instant plus the offset (seconds): the wall-clock time where the session was recorded.
 DateTime toLocalSessionTime(const DateTime &instant, int64_t offsetSec);
 
+/// Fills, at save, the figures a file left at 0 (average and highest heart rate, speed, pace,
+/// cadence and power of the session, its segments and laps) from the laps' samples, as the
+/// mapping back from rows does: the stored figures then agree with what the views show.
+void fillMissingFiguresFromSamples(TrainingSession &session);
+
 /// One lap row with the session's samples whose time lies within the lap (both ends
 /// included); samples may be null.
 Lap fromEntityLap(const ValueMap &lapRow, const SessionMappingContext &context,

@@ -148,28 +148,28 @@ double minValueFromLaps(const TrainingSession &session, const QString &key)
 {
     if (session.getLaps().empty())
         return 0;
-    auto positiveMin = [](const std::vector<double> &values, double fallback) {
+    // The lowest value is the samples' own: without samples (none in the file, or a store
+    // another running program holds) there is none, never the average in its place.
+    auto positiveMin = [](const std::vector<double> &values) {
         double best = std::numeric_limits<double>::infinity();
         for (double v : values) {
             if (v > 0)
                 best = std::min(best, v);
         }
-        return std::isfinite(best) ? best : fallback;
+        return std::isfinite(best) ? best : 0.0;
     };
     if (key == QLatin1String("pace"))
-        return positiveMin(lapValues(session, &LapSampleMaps::paceSamples), session.paceMax);
+        return positiveMin(lapValues(session, &LapSampleMaps::paceSamples));
     if (key == QLatin1String("hr"))
-        return positiveMin(
-            lapValues(session, &LapSampleMaps::hrSamples), double(session.hrAverage));
+        return positiveMin(lapValues(session, &LapSampleMaps::hrSamples));
     if (key == QLatin1String("speed"))
-        return positiveMin(lapValues(session, &LapSampleMaps::speedSamples), session.speedAvg);
+        return positiveMin(lapValues(session, &LapSampleMaps::speedSamples));
     if (key == QLatin1String("altitude"))
         return session.altitudeMin;
     if (key == QLatin1String("cadence"))
-        return positiveMin(
-            lapValues(session, &LapSampleMaps::cadenceSamples), session.cadenceAverage);
+        return positiveMin(lapValues(session, &LapSampleMaps::cadenceSamples));
     if (key == QLatin1String("power"))
-        return positiveMin(lapValues(session, &LapSampleMaps::powerSamples), session.powerAverage);
+        return positiveMin(lapValues(session, &LapSampleMaps::powerSamples));
     return 0;
 }
 

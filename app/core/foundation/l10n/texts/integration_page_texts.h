@@ -186,6 +186,15 @@ namespace velmora::l10n {
     X(hiImportedDaily, u"Imported %1 daily activity records",                                       \
         u"Tuotuja päivän aktiivisuustietoja: %1")                                                   \
     X(hiImportedSleep, u"Imported %1 sleep records", u"Tuotuja unitietoja: %1")                     \
+    X(hiKnownSessions, u"%1 training sessions already stored",                                      \
+        u"Jo tallennettuja harjoituksia: %1")                                                       \
+    X(hiKnownDaily, u"%1 daily activity records already stored",                                    \
+        u"Jo tallennettuja päivän aktiivisuustietoja: %1")                                          \
+    X(hiKnownSleep, u"%1 sleep records already stored", u"Jo tallennettuja unitietoja: %1")         \
+    X(hiKnownActivity, u"%1 activity records already stored",                                       \
+        u"Jo tallennettuja aktiivisuustietoja: %1")                                                 \
+    X(hiNoNewDataBut, u"Import completed with no new data found: %1",                               \
+        u"Tuonti valmis, uusia tietoja ei löytynyt: %1")                                            \
     X(hiUpdatedHrZones, u"Updated heart rate zones", u"Sykealueet päivitetty")                      \
     X(hiUpdatedPowerZones, u"Updated power zones", u"Tehoalueet päivitetty")                        \
     X(hiSleepRecords, u"%1 sleep records", u"unitietoja: %1")                                       \

@@ -34,10 +34,27 @@
 #include <cmath>
 #include <exception>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 namespace velmora {
+
+namespace {
+
+// Whether the table holds a row of that summary id before it is written: a re-import then says
+// what it found already there instead of counting it as new.
+bool storedAlready(VelmoraDatabase &database, const char *table, const Value &summaryId)
+{
+    if (!summaryId.isString())
+        return false;
+    auto found = database.select(
+        QStringLiteral("SELECT 1 FROM %1 WHERE summary_id = ? LIMIT 1").arg(QLatin1String(table)),
+        {summaryId});
+    return found.isSuccess() && !found.value().isEmpty();
+}
+
+} // namespace
 
 namespace {
 
@@ -356,7 +373,11 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
             pool.setStopRequested(m_services.stopRequested);
             (void)pool.importFiles(training, [&](const ManualImportProgress &p) {
                 ++k;
-                if (p.file->outcome == ManualImportOutcome::imported) {
+                // A session stored before this import is counted apart: the summary says what
+                // was new and what was there already.
+                if (p.file->alreadyStored && p.file->outcome == ManualImportOutcome::skipped)
+                    counts.raise(QStringLiteral("trainingSessionKnown"));
+                else if (p.file->outcome == ManualImportOutcome::imported) {
                     counts.raise(QStringLiteral("trainingSession"));
                     m_logger.info(
                         QStringLiteral("Saved training session: %1").arg(p.file->sessionId));
@@ -486,10 +507,13 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                 auto merged = mergedNights[size_t(i)].take();
                 if (!merged)
                     continue;
-                group.add({[&sleepStores, night = Value(std::move(*merged))] {
+                auto known = std::make_shared<bool>(false);
+                group.add({[this, &sleepStores, known, night = Value(std::move(*merged))] {
+                               *known = storedAlready(
+                                   *m_services.database, "garmin_sleeps", night["summaryId"]);
                                return saveGarminSleepEntityFromJsonSimple(sleepStores, night);
                            },
-                    [&, date](const VoidResult &saved) {
+                    [&, date, known](const VoidResult &saved) {
                         if (saved.isFailure()) {
                             m_logger.warning(
                                 QStringLiteral("Failed to save merged sleep record for %1")
@@ -497,7 +521,8 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                                 saved.error().message);
                             return;
                         }
-                        counts.raise(QStringLiteral("sleepData"));
+                        counts.raise(*known ? QStringLiteral("sleepDataKnown")
+                                            : QStringLiteral("sleepData"));
                         QStringList sources;
                         if (sleepJson.contains(date))
                             sources << QStringLiteral("json");
@@ -535,14 +560,17 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                 auto merged = mergedDays[size_t(i)].take();
                 if (!merged)
                     continue;
-                group.add({[this, &devices, day = std::move(*merged)]() -> VoidResult {
+                auto known = std::make_shared<bool>(false);
+                group.add({[this, &devices, known, day = std::move(*merged)]() -> VoidResult {
+                               *known = storedAlready(*m_services.database,
+                                   "garmin_daily_activity_entities", day.value(u"summaryId"));
                                auto saved = saveGarminActivitySummaryJson(
                                    *m_services.database, day, devices);
                                if (saved.isFailure())
                                    return saved.error();
                                return {};
                            },
-                    [&, date](const VoidResult &saved) {
+                    [&, date, known](const VoidResult &saved) {
                         if (saved.isFailure()) {
                             m_logger.warning(
                                 QStringLiteral("Failed to save merged daily activity record for %1")
@@ -550,7 +578,8 @@ Result<GarminImportCounts> GarminHistoryDataParseAndSave::parseAndSaveHistoryDat
                                 saved.error().message);
                             return;
                         }
-                        counts.raise(QStringLiteral("dailyActivity"));
+                        counts.raise(*known ? QStringLiteral("dailyActivityKnown")
+                                            : QStringLiteral("dailyActivity"));
                         ++j;
                         if (j % 5 == 0 || j == days.size())
                             report(0.85 + 0.15 * double(j) / double(days.size()),

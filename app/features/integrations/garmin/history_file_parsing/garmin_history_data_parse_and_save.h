@@ -27,7 +27,8 @@ using GarminImportProgress = std::function<void(double fraction, const QString &
 
 /// How many items of each kind one import stored, keys in the order first raised
 /// ("trainingSession", "heartRateZones", "powerZones", "dailyWellness", "sleepData",
-/// "dailyActivity"); a key is present only once raised.
+/// "dailyActivity"; sessions, nights and days stored before the import under the same key with
+/// "Known" after it); a key is present only once raised.
 struct GarminImportCounts
 {
     std::vector<std::pair<QString, int64_t>> entries;

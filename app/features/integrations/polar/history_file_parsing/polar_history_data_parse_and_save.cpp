@@ -32,12 +32,23 @@
 #include <deque>
 #include <exception>
 #include <future>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
 namespace velmora {
 
 namespace {
+
+// Whether the table holds a row of that key before it is written: a re-import then says what it
+// found already there instead of counting it as new.
+bool storedAlready(VelmoraDatabase &database, const char *table, const char *key, const Value &v)
+{
+    auto found = database.select(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                     .arg(QLatin1String(table), QLatin1String(key)),
+        {v});
+    return found.isSuccess() && !found.value().isEmpty();
+}
 
 const QString kPolar = QStringLiteral("polar");
 // Parses in flight at once: enough to keep four threads busy while the saves run, few enough
@@ -455,8 +466,10 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                     && !range.contains(DateTime::fromLocalDate(activityDate(name))))
                     continue;
                 if (kind == Kind::trainingSession && !overrideExisting
-                    && knownIds.contains(PolarHistoryDataParser::extractIdFromFilePath(path)))
+                    && knownIds.contains(PolarHistoryDataParser::extractIdFromFilePath(path))) {
+                    counts.raise(QStringLiteral("trainingSessionKnown"));
                     continue;
+                }
                 mainFiles.push_back(path);
             } catch (const std::exception &e) {
                 m_logger.warning(
@@ -570,25 +583,31 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                     if (!m_services.registry)
                         throw FileError(QStringLiteral("The sample store is not registered"));
                     const QDate day = activityDate(ExportFolders::lastSegment(path));
-                    group.add({[&, day, activity = std::move(*parsed.activity)]() -> VoidResult {
-                                   auto saved = savePolarDailyActivity(
-                                       database, *m_services.registry, activity, overrideExisting);
-                                   if (saved.isFailure())
-                                       return saved.error();
-                                   if (const auto it = dailyHr.find(day); it != dailyHr.end())
-                                       return setPolarHrDataAverages(database, it->second[0],
-                                           it->second[1], it->second[2],
-                                           DateTime::fromLocalDate(day));
-                                   return {};
-                               },
-                        [&, failure](const VoidResult &saved) {
-                            if (saved.isFailure()) {
-                                m_logger.warning(failure, saved.error().message);
-                                return;
-                            }
-                            counts.raise(QStringLiteral("activity"));
-                            step();
-                        }});
+                    auto known = std::make_shared<bool>(false);
+                    group.add(
+                        {[&, day, known, activity = std::move(*parsed.activity)]() -> VoidResult {
+                             *known = storedAlready(database, "polar_activity_summary", "id",
+                                 Value(activity.date.toLocal()
+                                           .startOfDay()
+                                           .millisecondsSinceEpoch()));
+                             auto saved = savePolarDailyActivity(
+                                 database, *m_services.registry, activity, overrideExisting);
+                             if (saved.isFailure())
+                                 return saved.error();
+                             if (const auto it = dailyHr.find(day); it != dailyHr.end())
+                                 return setPolarHrDataAverages(database, it->second[0],
+                                     it->second[1], it->second[2], DateTime::fromLocalDate(day));
+                             return {};
+                         },
+                            [&, failure, known](const VoidResult &saved) {
+                                if (saved.isFailure()) {
+                                    m_logger.warning(failure, saved.error().message);
+                                    return;
+                                }
+                                counts.raise(*known ? QStringLiteral("activityKnown")
+                                                    : QStringLiteral("activity"));
+                                step();
+                            }});
                     return false;
                 }
                 if (parsed.session) {
@@ -608,9 +627,11 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                     if (!m_services.sleepSamples)
                         throw FileError(QStringLiteral("The sleep sample store is not registered"));
                     auto savedNights = std::make_shared<int64_t>(0);
-                    group.add({[&, savedNights,
+                    auto knownNights = std::make_shared<int64_t>(0);
+                    group.add({[&, savedNights, knownNights,
                                    nights = std::move(parsed.nights)]() mutable -> VoidResult {
                                    *savedNights = 0;
+                                   *knownNights = 0;
                                    for (Sleep &night : nights) {
                                        if (night.device && night.device->serialNumber) {
                                            auto id = devices->getOrCreatePolarDevice(
@@ -620,18 +641,22 @@ Result<PolarImportCounts> PolarHistoryDataParseAndSave::parseAndSaveHistoryData(
                                            night.device->id = id.value();
                                            night.deviceId = QString::number(id.value());
                                        }
+                                       const bool known = storedAlready(database, "polar_sleeps",
+                                           "date", Value(sleepCalendarDateString(night.date)));
                                        if (VoidResult r = saveSleep(SleepStores {database, *devices,
                                                                         *m_services.sleepSamples},
                                                night, overrideExisting);
                                            r.isFailure())
                                            return r;
-                                       ++*savedNights;
+                                       ++*(known ? knownNights : savedNights);
                                    }
                                    return {};
                                },
-                        [&, savedNights, failure](const VoidResult &saved) {
+                        [&, savedNights, knownNights, failure](const VoidResult &saved) {
                             if (*savedNights > 0)
                                 counts.raise(QStringLiteral("sleepResult"), *savedNights);
+                            if (*knownNights > 0)
+                                counts.raise(QStringLiteral("sleepResultKnown"), *knownNights);
                             if (saved.isSuccess())
                                 step();
                             else

@@ -24,8 +24,9 @@ class VelmoraDatabase;
 using PolarImportProgress = std::function<void(double fraction, const QString &statusText)>;
 
 /// How many items of each kind one import stored, keys in the order first raised
-/// ("hr247", "nightlyRecovery", "activity", "trainingSession", "sleepResult"); a key is present
-/// only once raised.
+/// ("hr247", "nightlyRecovery", "activity", "trainingSession", "sleepResult"; what was stored
+/// before the import under the same key with "Known" after it); a key is present only once
+/// raised.
 struct PolarImportCounts
 {
     std::vector<std::pair<QString, int64_t>> entries;
