@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -557,8 +558,16 @@ TEST_F(AssistantOneStateComposition, mentions_find_the_stored_records_of_every_d
         settle();
         input->field()->setFocus();
         QTest::keyClicks(input->field(), QStringLiteral("Look at @%1/").arg(domain.key));
+        // The domain's records once its search answered, not the domain list still shown.
         ASSERT_TRUE(waitUntil(
-            [&] { return int(input->mentionOptions().size()) >= std::min(domain.atLeast, 8); },
+            [&] {
+                const auto &options = input->mentionOptions();
+                return !input->mentionOptionsLoading()
+                    && int(options.size()) >= std::min(domain.atLeast, 8)
+                    && std::none_of(options.begin(), options.end(), [](const auto &o) {
+                           return o->kindName() == QStringLiteral("DomainSuggestionResult");
+                       });
+            },
             20000))
             << input->mentionOptions().size();
         const size_t before = chat->page()->pendingAttachments().size();
