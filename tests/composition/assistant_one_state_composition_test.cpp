@@ -623,7 +623,9 @@ TEST_F(AssistantOneStateComposition, tool_cards_name_the_tool_and_the_state_of_i
     {
         const char *code;
         const char *title;
-    } languages[] = {{"en", "Create Tag"}, {"fi", "Luo tunniste"}};
+        const char *description;
+    } languages[]
+        = {{"en", "Create Tag", "Execute tool"}, {"fi", "Luo tunniste", "Työkalun suoritus"}};
     for (const auto &language : languages) {
         chooseLanguage(language.code);
         for (const bool dark : {false, true}) {
@@ -636,6 +638,10 @@ TEST_F(AssistantOneStateComposition, tool_cards_name_the_tool_and_the_state_of_i
             const auto names = card->findChildren<QLabel *>(QStringLiteral("approvalToolName"));
             ASSERT_EQ(names.size(), 1);
             EXPECT_EQ(names[0]->text(), QString::fromUtf8(language.title));
+            bool described = false;
+            for (QLabel *label : card->findChildren<QLabel *>())
+                described = described || label->text() == QString::fromUtf8(language.description);
+            EXPECT_TRUE(described) << language.description;
             EXPECT_FALSE(saveGrab(card,
                 QStringLiteral("assistant_approval_card_%1_%2")
                     .arg(language.code, dark ? "dark" : "light"))

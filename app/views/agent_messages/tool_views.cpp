@@ -16,6 +16,7 @@
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/widgets/flow_layout.h"
+#include "views/agent_chat/tool_approval_manager.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
 #include "views/calendar_widgets/training_session_template_widget.h"
@@ -797,7 +798,9 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
     name->setObjectName(QStringLiteral("approvalToolName"));
     texts->addWidget(name);
     if (call.description) {
-        auto *description = makeLabel(*call.description, 11, 400, fadedBy(onSurface, 0.7));
+        // In the language shown now, not the one the call came in.
+        auto *description = makeLabel(
+            pendingToolCallDescription(call.toolName), 11, 400, fadedBy(onSurface, 0.7));
         description->setWordWrap(true);
         texts->addWidget(description);
     }
