@@ -686,7 +686,7 @@ TEST_F(AssistantOneStateComposition, tool_cards_name_the_tool_and_the_state_of_i
     } expected[] = {
         {"en", {"Create Tag"}, {"Create Tag", "Get Tags", "Assign Tag"},
             {"Done", "Failed", "Rejected"}},
-        {"fi", {"Luo tunniste"}, {"Luo tunniste", "Hae tunnisteet", "Lisää tunniste"},
+        {"fi", {"Luo tunniste"}, {"Luo tunniste", "Hae tunnisteet", "Määritä tunniste"},
             {"Valmis", "Epäonnistui", "Hylätty"}},
     };
     for (const auto &language : expected) {

@@ -199,7 +199,7 @@ namespace velmora::l10n {
     X(achToolGetTags, u"Get Tags", u"Hae tunnisteet")                                                      \
     X(achToolGetMetrics, u"Get Metrics", u"Hae mittarit")                                                  \
     X(achToolGetReadiness, u"Get Readiness", u"Hae palautumistila")                                        \
-    X(achToolAssignTag, u"Assign Tag", u"Lisää tunniste")                                                  \
+    X(achToolAssignTag, u"Assign Tag", u"Määritä tunniste")                                                \
     X(achToolUntag, u"Remove Tag", u"Poista tunniste")                                                     \
     X(achToolCreateTag, u"Create Tag", u"Luo tunniste")                                                    \
     X(achToolGetSession, u"Get Training Session", u"Hae harjoitus")                                        \
@@ -214,7 +214,7 @@ namespace velmora::l10n {
     X(achToolUpdateTemplate, u"Update Training Template", u"Päivitä harjoituspohja")                       \
     X(achToolDeleteTemplate, u"Delete Training Template", u"Poista harjoituspohja")                        \
     X(achToolListTemplates, u"List Training Templates", u"Listaa harjoituspohjat")                         \
-    X(achToolRunning, u"Running", u"Käynnissä")                                                            \
+    X(achToolRunning, u"In progress", u"Käynnissä")                                                        \
     X(achToolDone, u"Done", u"Valmis")                                                                     \
     X(achToolFailed, u"Failed", u"Epäonnistui")                                                            \
     X(achToolRejected, u"Rejected", u"Hylätty")                                                            \
