@@ -223,7 +223,11 @@ TEST(ChatTurn, approval_decisions_run_or_reject_the_call)
             EXPECT_EQ(posted[0][u"status"], Value("error"));
             EXPECT_EQ(posted[0][u"result"][u"error"], Value(c.posted));
             EXPECT_EQ(posted[0][u"result"][u"rejected"], Value(true));
-            EXPECT_TRUE(answer.toolResults.isEmpty());
+            // The rejected call stays in the message, as the backend was told it.
+            ASSERT_EQ(answer.toolResults.size(), 1);
+            EXPECT_FALSE(answer.toolResults[0]->success);
+            EXPECT_EQ(
+                answer.toolResults[0]->error.value_or(QString()), QString::fromUtf8(c.posted));
         }
         EXPECT_EQ(answer.status, AgentMessageStatus::completed);
     }

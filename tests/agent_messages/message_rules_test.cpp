@@ -413,8 +413,9 @@ TEST(MessageRules, approval_names_and_note)
             {"create_training_template_tool", "Create Training Template"},
             {"schedule_training_session_tool", "Schedule Training Session"},
             {"velmora_query", "Velmora Data Query"},
-            {"create_training_template", "Create Training Template"}, {"create_tag", "CREATE TAG"},
-            {"my_custom_tool", "MY CUSTOM TOOL"}})
+            {"create_training_template", "Create Training Template"}, {"create_tag", "Create Tag"},
+            {"mcp.run_code", "Run Code"}, {"my_custom_tool", "My custom tool"},
+            {"MY_CUSTOM_TOOL", "My custom tool"}})
         EXPECT_EQ(toolDisplayName(tool), name);
     EXPECT_EQ(approvalNote(1), "The following 1 tool requires your approval before execution.");
     EXPECT_EQ(approvalNote(2), "The following 2 tools require your approval before execution.");
@@ -425,6 +426,8 @@ TEST(MessageRules, approval_names_and_note)
         if (!finnish)
             return;
         EXPECT_EQ(toolDisplayName("velmora_query"), "Velmoran tietokysely");
+        EXPECT_EQ(toolDisplayName("create_tag"), "Luo tunniste");
+        EXPECT_EQ(toolDisplayName("run_code"), "Suorita koodi");
         EXPECT_EQ(approvalNote(1), "Seuraava työkalu vaatii hyväksyntäsi ennen suoritusta.");
         EXPECT_EQ(approvalNote(3), "Seuraavat 3 työkalua vaativat hyväksyntäsi ennen suoritusta.");
         EXPECT_EQ(warningsSummary(ValueMap {{"validationWarnings", ValueList {"a", "b"}}}),

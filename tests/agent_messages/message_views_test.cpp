@@ -121,7 +121,7 @@ TEST_F(MessageViews, approval_card_counts_rejects_with_instructions_and_keeps_th
     ASSERT_NE(card.findChild<QWidget *>("approveAll"), nullptr);
     EXPECT_NE(card.findChild<QWidget *>("rejectAll"), nullptr);
     EXPECT_EQ(labelTexts(&card, "approvalToolName"),
-        (QStringList {"Velmora Data Query", "MY CUSTOM TOOL"}));
+        (QStringList {"Velmora Data Query", "My custom tool"}));
     // A call without arguments has no parameters section even when expanded.
     card.toggleExpanded("b");
     EXPECT_EQ(card.findChild<QWidget *>("approvalParameters"), nullptr);

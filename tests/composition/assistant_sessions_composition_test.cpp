@@ -178,6 +178,17 @@ TEST_F(AssistantSessionsComposition, two_views_of_the_global_chat_approve_and_st
     EXPECT_EQ(page->page()->chatService(), pane->page()->chatService());
     EXPECT_EQ(page->provider().chatService(), pane->page()->chatService());
 
+    // A turn's end is one state: no published state shows the finished answer still loading.
+    int answeredWhileLoading = 0;
+    QObject guard;
+    QObject::connect(page->notifier(), &AgentChatStateNotifier::changed, &guard, [&] {
+        const auto &current = page->notifier()->state().currentConversation;
+        if (current && !current->messages.isEmpty()
+            && current->messages.last().status == AgentMessageStatus::completed
+            && page->notifier()->state().isLoading)
+            ++answeredWhileLoading;
+    });
+
     const struct
     {
         const char *name;
@@ -202,11 +213,13 @@ TEST_F(AssistantSessionsComposition, two_views_of_the_global_chat_approve_and_st
         ASSERT_TRUE(waitUntil(
             [&] {
                 return last(page).status == AgentMessageStatus::completed
-                    && last(page).content == QStringLiteral("Answer %1.").arg(expected);
+                    && last(page).content == QStringLiteral("Answer %1.").arg(expected)
+                    && !page->notifier()->state().isLoading;
             },
             20000));
         EXPECT_EQ(queries.load(), expected);
         EXPECT_FALSE(page->notifier()->state().isLoading);
+        EXPECT_EQ(answeredWhileLoading, 0);
     }
 
     // Stopped from the view that did not send it: the turn ends, its call never runs, and the

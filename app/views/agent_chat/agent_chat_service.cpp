@@ -224,11 +224,41 @@ void AgentChatService::handleConfirmationOptionSelected(const ConfirmationReques
     m_processor->handleConfirmationOptionSelected(request, messageId, option, std::move(onDone));
 }
 
+ToolApprovalManager *AgentChatService::approvalsWaitingFor(
+    const QString &messageId, const QString &toolCallId)
+{
+    if (m_approvals->isPending(toolCallId))
+        return m_approvals.get();
+    const auto holdsMessage = [&](const AgentChatStateNotifier *notifier) {
+        const std::optional<AgentConversation> &current = notifier->state().currentConversation;
+        const auto has = [&](const AgentConversation &c) {
+            for (const AgentMessage &message : c.messages)
+                if (message.id == messageId)
+                    return true;
+            return false;
+        };
+        if (current && has(*current))
+            return true;
+        for (const AgentConversation &c : notifier->state().conversations)
+            if (has(c))
+                return true;
+        return false;
+    };
+    for (auto it = sharedServices().cbegin(); it != sharedServices().cend(); ++it) {
+        const std::shared_ptr<AgentChatService> other = it.value().lock();
+        if (other && other.get() != this && !other->m_disposed
+            && other->m_approvals->isPending(toolCallId) && holdsMessage(it.key()))
+            return other->m_approvals.get();
+    }
+    // None waits: this chat's manager logs that the call is no longer pending.
+    return m_approvals.get();
+}
+
 void AgentChatService::approveToolCall(const QString &messageId, const QString &toolCallId)
 {
     m_log.debug(
         QStringLiteral("Approving tool call: %1 in message: %2").arg(toolCallId, messageId));
-    m_approvals->approveToolCall(toolCallId);
+    approvalsWaitingFor(messageId, toolCallId)->approveToolCall(toolCallId);
 }
 
 void AgentChatService::rejectToolCall(
@@ -236,7 +266,8 @@ void AgentChatService::rejectToolCall(
 {
     m_log.debug(
         QStringLiteral("Rejecting tool call: %1 in message: %2").arg(toolCallId, messageId));
-    m_approvals->rejectToolCall(toolCallId, std::move(userInstructions));
+    approvalsWaitingFor(messageId, toolCallId)
+        ->rejectToolCall(toolCallId, std::move(userInstructions));
 }
 
 // The message's calls are copied first: each decision changes the message.
@@ -256,7 +287,7 @@ void AgentChatService::approveAllToolCalls(const QString &messageId)
     if (!calls.isEmpty())
         m_log.debug(QStringLiteral("Approving all tool calls in message: ") + messageId);
     for (const PendingToolCallRef &call : calls)
-        m_approvals->approveToolCall(call->id);
+        approvalsWaitingFor(messageId, call->id)->approveToolCall(call->id);
 }
 
 void AgentChatService::rejectAllToolCalls(const QString &messageId)
@@ -265,7 +296,7 @@ void AgentChatService::rejectAllToolCalls(const QString &messageId)
     if (!calls.isEmpty())
         m_log.debug(QStringLiteral("Rejecting all tool calls in message: ") + messageId);
     for (const PendingToolCallRef &call : calls)
-        m_approvals->rejectToolCall(call->id);
+        approvalsWaitingFor(messageId, call->id)->rejectToolCall(call->id);
 }
 
 void AgentChatService::approveAndDontAskAgain(
@@ -273,7 +304,7 @@ void AgentChatService::approveAndDontAskAgain(
 {
     m_log.debug(QStringLiteral("Approving tool call with auto-approval: %1 in message: %2")
                     .arg(toolCallId, messageId));
-    m_approvals->approveAndDontAskAgain(toolCallId);
+    approvalsWaitingFor(messageId, toolCallId)->approveAndDontAskAgain(toolCallId);
     if (context)
         showVelmoraSnackbar(context, tx(l10n::achAutoApprovalTitle), tx(l10n::achAutoApprovalText),
             SnackbarType::info);

@@ -135,6 +135,9 @@ public:
 private:
     friend class AgentChatServiceFactory;
     QList<PendingToolCallRef> pendingCallsOf(const QString &messageId) const;
+    /// The approvals that wait for that call of that message: this chat's, or those of the chat
+    /// state whose turn asked it when the conversation is open in two; none when none waits.
+    ToolApprovalManager *approvalsWaitingFor(const QString &messageId, const QString &toolCallId);
 
     AgentChatStateNotifier *m_notifier;
     int m_inputKeyId;

@@ -11,6 +11,7 @@
 #include "views/agent_chat/message_event_handling.h"
 #include "views/agent_chat/tool_approval_manager.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <atomic>
@@ -180,6 +181,22 @@ private:
             post([run = run, id](AgentMessageProcessor &p) { p.removePendingCall(run, id); });
         if (!answer.approved || turn->cancelToken()->isCancelled()) {
             mcp->sendToolRejection(*turn, id, answer.userInstructions);
+            // The user's no stays in the message as the call's card.
+            if (answer.askedUser && !turn->cancelToken()->isCancelled())
+                post([run = run, toolName, id, arguments = event.arguments,
+                         instructions = answer.userInstructions](AgentMessageProcessor &p) {
+                    AgentToolResult rejected;
+                    rejected.toolName = toolName;
+                    rejected.success = false;
+                    rejected.error = QString::fromLatin1(kToolRejectedByUser)
+                        + (instructions && !instructions->isEmpty()
+                                ? QStringLiteral(". Additional instructions: ") + *instructions
+                                : QString());
+                    rejected.timestamp = DateTime::nowLocal();
+                    rejected.arguments = arguments;
+                    rejected.toolCallId = id;
+                    p.addToolResult(run, std::move(rejected));
+                });
             return;
         }
         const ValueMap arguments = event.arguments.value_or(ValueMap());
@@ -221,7 +238,27 @@ void retire(std::unique_ptr<AssistantTurnThread> thread)
     }).detach();
 }
 
+// The processor whose turn runs in each conversation: a conversation open in two chat
+// states runs one turn at a time, whichever view sends or stops it. Interface thread only.
+QHash<QString, QPointer<AgentMessageProcessor>> &turnsByConversation()
+{
+    static QHash<QString, QPointer<AgentMessageProcessor>> turns;
+    return turns;
+}
+
 } // namespace
+
+AgentMessageProcessor *AgentMessageProcessor::runningIn(const QString &conversationId)
+{
+    return turnsByConversation().value(conversationId).data();
+}
+
+void AgentMessageProcessor::releaseConversation(const std::shared_ptr<Run> &run)
+{
+    auto &turns = turnsByConversation();
+    if (auto it = turns.find(run->conversationId); it != turns.end() && (!*it || *it == this))
+        turns.erase(it);
+}
 
 int AgentMessageProcessor::turnsStillEnding()
 {
@@ -243,6 +280,7 @@ AgentMessageProcessor::~AgentMessageProcessor()
 {
     m_poster->detach();
     if (m_active) {
+        releaseConversation(m_active);
         m_mcp->cancelCurrentStreamingRequest(*m_active->turn);
         // The chat's last view went with its turn still running: the held conversation shows it
         // stopped, as a later load of the stored one would.
@@ -283,6 +321,10 @@ bool AgentMessageProcessor::sendMessageWithStreaming(const QString &backendMessa
     if (!m_notifier->state().currentConversation)
         m_notifier->createConversation();
     const AgentConversation before = *m_notifier->state().currentConversation;
+    if (AgentMessageProcessor *other = runningIn(before.id); other && other != this) {
+        m_log.warning(QStringLiteral("A turn is already running; send refused"));
+        return false;
+    }
 
     auto run = std::make_shared<Run>();
     run->conversationId = before.id;
@@ -303,6 +345,7 @@ bool AgentMessageProcessor::sendMessageWithStreaming(const QString &backendMessa
     createAssistantMessage(run);
     m_notifier->setLoading(true);
     m_active = run;
+    turnsByConversation().insert(run->conversationId, this);
 
     TurnWork work;
     work.run = run;
@@ -364,6 +407,14 @@ void AgentMessageProcessor::applyEvent(const std::shared_ptr<Run> &run, const SS
     if (event.type == SSEEventType::error
         && event.rawSseEventData.value(u"stage") != Value("cancelled_by_user"))
         run->hadError = true;
+    if (event.type == SSEEventType::done && m_active == run) {
+        // The finished answer and the end of loading are seen together: a send that sees the
+        // answer is accepted.
+        endTurn(run, turnMessageAfter(run, [&](const AgentMessage &message) {
+            return applyStreamEvent(message, event, run->toolResults, m_log);
+        }));
+        return;
+    }
     updateTurnMessage(run, [&](const AgentMessage &message) {
         return applyStreamEvent(message, event, run->toolResults, m_log);
     });
@@ -372,6 +423,27 @@ void AgentMessageProcessor::applyEvent(const std::shared_ptr<Run> &run, const SS
     if (event.type == SSEEventType::done
         && m_notifier->state().currentProcessingMessageId == run->messageId)
         m_notifier->setCurrentProcessingMessageId(std::nullopt);
+}
+
+std::optional<AgentMessage> AgentMessageProcessor::turnMessageAfter(const std::shared_ptr<Run> &run,
+    const std::function<std::optional<AgentMessage>(const AgentMessage &)> &change) const
+{
+    const std::optional<AgentConversation> conversation
+        = m_notifier->conversation(run->conversationId);
+    if (!conversation)
+        return std::nullopt;
+    for (const AgentMessage &message : conversation->messages)
+        if (message.id == run->messageId)
+            return message.status == AgentMessageStatus::cancelled ? std::nullopt : change(message);
+    return std::nullopt;
+}
+
+void AgentMessageProcessor::endTurn(
+    const std::shared_ptr<Run> &run, const std::optional<AgentMessage> &finalMessage)
+{
+    m_active.reset();
+    releaseConversation(run);
+    m_notifier->endTurn(run->conversationId, run->messageId, finalMessage);
 }
 
 void AgentMessageProcessor::beginToolCall(const std::shared_ptr<Run> &run, const SSEEvent &event,
@@ -443,6 +515,12 @@ void AgentMessageProcessor::addToolResult(const std::shared_ptr<Run> &run, Agent
     updateTurnMessage(run, [&](const AgentMessage &message) {
         AgentMessageChanges changes;
         changes.toolResults = run->toolResults;
+        // The call has ended: its card shows the outcome, no longer the running tool.
+        if (message.status == AgentMessageStatus::toolProgress) {
+            changes.status = AgentMessageStatus::streaming;
+            changes.currentToolName = cleared<QString>();
+            changes.currentToolMessage = cleared<QString>();
+        }
         return std::optional<AgentMessage>(message.copyWith(changes));
     });
 }
@@ -492,12 +570,15 @@ void AgentMessageProcessor::reportStreamingError(
 void AgentMessageProcessor::finishTurn(const std::shared_ptr<Run> &run)
 {
     if (m_active == run) {
-        m_active.reset();
-        if (!run->cancelled) {
-            m_notifier->setLoading(false);
-            if (m_notifier->state().currentProcessingMessageId == run->messageId)
-                m_notifier->setCurrentProcessingMessageId(std::nullopt);
+        if (run->cancelled) {
+            m_active.reset();
+            releaseConversation(run);
+        } else {
+            endTurn(run, std::nullopt);
         }
+        retire(std::move(m_thread));
+    } else if (!m_active) {
+        // Its end was shown at "done"; the thread is this turn's until another one starts.
         retire(std::move(m_thread));
     }
     if (run->onDone)
@@ -507,6 +588,13 @@ void AgentMessageProcessor::finishTurn(const std::shared_ptr<Run> &run)
 void AgentMessageProcessor::cancelCurrentStreamingRequest()
 {
     if (!m_active) {
+        // Stopped from another view of the conversation whose turn runs elsewhere.
+        const auto &current = m_notifier->state().currentConversation;
+        if (AgentMessageProcessor *other = current ? runningIn(current->id) : nullptr;
+            other && other != this) {
+            other->cancelCurrentStreamingRequest();
+            return;
+        }
         m_notifier->setLoading(false);
         return;
     }
@@ -526,6 +614,7 @@ void AgentMessageProcessor::cancelCurrentStreamingRequest()
     m_notifier->setLoading(false);
     // The next turn may start at once; this one's thread ends on its own.
     m_active.reset();
+    releaseConversation(run);
     retire(std::move(m_thread));
 }
 

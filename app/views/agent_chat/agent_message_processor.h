@@ -70,8 +70,13 @@ public:
     struct Run;
     class Poster;
 
+    /// The processor whose turn runs in that conversation, in any chat state; none when idle.
+    static AgentMessageProcessor *runningIn(const QString &conversationId);
+
 private:
     friend class TurnWork;
+
+    void releaseConversation(const std::shared_ptr<Run> &run);
 
     void updateTurnMessage(const std::shared_ptr<Run> &run,
         const std::function<std::optional<AgentMessage>(const AgentMessage &)> &change);
@@ -89,6 +94,11 @@ private:
     /// service cannot be reached; none when neither is the cause.
     std::optional<QString> plainReason(const std::shared_ptr<Run> &run, bool unreachable) const;
     void finishTurn(const std::shared_ptr<Run> &run);
+    /// The turn's message after change, without storing it; none when it is gone or stopped.
+    std::optional<AgentMessage> turnMessageAfter(const std::shared_ptr<Run> &run,
+        const std::function<std::optional<AgentMessage>(const AgentMessage &)> &change) const;
+    /// Ends the active turn in one state change.
+    void endTurn(const std::shared_ptr<Run> &run, const std::optional<AgentMessage> &finalMessage);
     void createAssistantMessage(const std::shared_ptr<Run> &run);
 
     AgentChatStateNotifier *m_notifier;

@@ -85,7 +85,7 @@ bool toolCallRequiresApproval(const QString &toolName, const ValueMap &arguments
     if (servedToolOverride(toolName, &overrides))
         return false;
     if (name == QLatin1String("create_training_template")
-        && servedToolArguments(arguments).value(u"editor_mode").toBool())
+        && servedToolCall(toolName, arguments).arguments.value(u"editor_mode").toBool())
         return false;
     if (kAlwaysAsked.contains(name))
         return true;
@@ -141,14 +141,17 @@ PendingToolCall ToolApprovalManager::createPendingToolCall(const ValueMap &argum
         earlier->complete({});
     }
     m_pending.insert(toolCallId, std::move(decision));
+    // The person decides on what will run: the served name and the handler's arguments, not a
+    // wrapper's outer keys.
+    const ServedToolCall served = servedToolCall(toolName, arguments);
     PendingToolCall call;
     call.id = toolCallId;
     call.toolCallId = toolCallId;
-    call.toolName = toolName;
-    call.arguments = arguments;
+    call.toolName = served.toolName;
+    call.arguments = served.arguments;
     call.status = ToolCallApprovalStatus::pending;
     call.timestamp = DateTime::nowLocal();
-    call.description = pendingToolCallDescription(toolName);
+    call.description = pendingToolCallDescription(served.toolName);
     return call;
 }
 

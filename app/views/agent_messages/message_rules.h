@@ -125,8 +125,15 @@ QString warningsSummary(const std::optional<ValueMap> &metadata);
 
 // ---- Approval card ----
 
+/// The tool's readable title in the interface's language; a tool of no known title reads as
+/// its identifier's words ("my_custom_tool" reads "My custom tool").
 QString toolDisplayName(const QString &toolName);
 char32_t toolGlyph(const QString &toolName);
+
+/// The state a tool card shows.
+enum class ToolCardState { running, done, failed, rejected };
+ToolCardState toolResultState(const AgentToolResult &result);
+QString toolStateText(ToolCardState state);
 QString approvalNote(int pending);
 
 // ---- Query parameters ----

@@ -16,6 +16,7 @@
 #include "kit/ui_kit/icon/velmora_glyph.h"
 #include "kit/ui_kit/snackbar/velmora_snackbar.h"
 #include "kit/ui_kit/widgets/flow_layout.h"
+#include "views/agent_chat/tool_approval_manager.h"
 #include "views/agent_messages/message_parts.h"
 #include "views/agent_messages/message_rules.h"
 #include "views/calendar_widgets/training_session_template_widget.h"
@@ -202,21 +203,24 @@ void ToolResultDisplay::rebuild()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
-    row->addWidget(new VelmoraGlyph(r.success ? glyph::circleCheck : glyph::circleAlert, 16,
-                       r.success ? kOkGreen : kFailRed),
+    // The call's outcome, in words: what the backend said while it ran is not its outcome.
+    const ToolCardState state = toolResultState(r);
+    const QColor stateColor = state == ToolCardState::done ? kOkGreen
+        : state == ToolCardState::failed                   ? kFailRed
+                                                           : fadedBy(onSurface, 0.6);
+    row->addWidget(new VelmoraGlyph(state == ToolCardState::done ? glyph::circleCheck
+                           : state == ToolCardState::failed      ? glyph::circleAlert
+                                                                 : glyph::x,
+                       16, stateColor),
         0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *name = makeLabel(toolDisplayName(r.toolName), 11.5, 500);
     name->setObjectName(QStringLiteral("toolResultName"));
     texts->addWidget(name);
-    if (r.messageToUser && !r.messageToUser->isEmpty()) {
-        auto *message = makeLabel(*r.messageToUser, 10.5, 400, fadedBy(onSurface, 0.7));
-        message->setObjectName(QStringLiteral("toolResultMessage"));
-        message->setWordWrap(true);
-        message->setMaximumHeight(message->fontMetrics().lineSpacing() * 2 + 2);
-        texts->addWidget(message);
-    }
+    auto *stateLine = makeLabel(toolStateText(state), 10.5, 500, stateColor);
+    stateLine->setObjectName(QStringLiteral("toolResultState"));
+    texts->addWidget(stateLine);
     if (isQuery) {
         const QString summary = warningsSummary(r.metadata);
         if (!summary.isEmpty()) {
@@ -266,11 +270,19 @@ void ToolResultDisplay::rebuild()
         d->addWidget(heading(tx(l10n::achToolInformation)));
         d->addSpacing(4);
         d->addWidget(infoRow(tx(l10n::achToolName), r.toolName, std::nullopt, this));
-        d->addWidget(
-            infoRow(tx(l10n::achStatus), r.success ? tx(l10n::commonSuccess) : tx(l10n::achFailed),
-                r.success ? kOkGreen : kFailRed, this));
+        d->addWidget(infoRow(tx(l10n::achStatus),
+            r.success                              ? tx(l10n::commonSuccess)
+                : state == ToolCardState::rejected ? tx(l10n::achToolRejected)
+                                                   : tx(l10n::achFailed),
+            stateColor, this));
         d->addWidget(
             infoRow(tx(l10n::achExecutedAt), r.timestamp.toIso8601String(), std::nullopt, this));
+        if (r.messageToUser && !r.messageToUser->isEmpty()) {
+            QWidget *message
+                = infoRow(tx(l10n::achToolMessage), *r.messageToUser, std::nullopt, this);
+            message->setObjectName(QStringLiteral("toolResultMessage"));
+            d->addWidget(message);
+        }
         if (r.arguments && !r.arguments->isEmpty()) {
             d->addSpacing(4);
             auto *line = new QHBoxLayout;
@@ -786,7 +798,9 @@ QWidget *ToolCallApprovalWidget::callCard(const PendingToolCall &call)
     name->setObjectName(QStringLiteral("approvalToolName"));
     texts->addWidget(name);
     if (call.description) {
-        auto *description = makeLabel(*call.description, 11, 400, fadedBy(onSurface, 0.7));
+        // In the language shown now, not the one the call came in.
+        auto *description = makeLabel(
+            pendingToolCallDescription(call.toolName), 11, 400, fadedBy(onSurface, 0.7));
         description->setWordWrap(true);
         texts->addWidget(description);
     }

@@ -117,6 +117,11 @@ const ValueMap &servedToolArguments(const ValueMap &arguments)
     return inner.isMap() ? inner.toMap() : arguments;
 }
 
+ServedToolCall servedToolCall(const QString &toolName, const ValueMap &arguments)
+{
+    return {servedToolName(toolName), servedToolArguments(arguments)};
+}
+
 ToolHandler servedToolOverride(const QString &toolName, const ToolOverrides *overrides)
 {
     if (!overrides)
@@ -244,7 +249,8 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
     result.arguments = call.arguments;
     result.toolCallId = call.toolCallId;
 
-    const QString name = servedToolName(call.toolName);
+    const ServedToolCall served = servedToolCall(call.toolName, call.arguments);
+    const QString &name = served.toolName;
     if (name != call.toolName)
         m_log.debug(QStringLiteral("Removed mcp. prefix from tool name: ") + call.toolName
             + QStringLiteral(" -> ") + name);
@@ -260,8 +266,7 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
         return result;
     }
 
-    const ValueMap &arguments = servedToolArguments(call.arguments);
-    const auto outcome = runHandler(handler, arguments, timeLimit, call);
+    const auto outcome = runHandler(handler, served.arguments, timeLimit, call);
     result.timestamp = DateTime::nowLocal();
     if (!outcome) {
         result.error = QStringLiteral("Tool %1 timed out after %2 s")

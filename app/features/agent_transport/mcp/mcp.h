@@ -38,6 +38,14 @@ QString servedToolName(const QString &toolName);
 /// The arguments the handler gets: an inner "arguments" map when the call wraps one, else the
 /// call's own. Whatever decides on a call reads these, never the wrapper.
 const ValueMap &servedToolArguments(const ValueMap &arguments);
+/// What a call runs as: the name it is served under and the arguments its handler gets. The
+/// card that asks the user, the decision whether to ask and the handler all take this.
+struct ServedToolCall
+{
+    QString toolName;
+    ValueMap arguments;
+};
+ServedToolCall servedToolCall(const QString &toolName, const ValueMap &arguments);
 /// The override that serves a call of that name, or an empty function.
 ToolHandler servedToolOverride(const QString &toolName, const ToolOverrides *overrides);
 

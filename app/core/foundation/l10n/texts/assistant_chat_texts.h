@@ -195,6 +195,30 @@ namespace velmora::l10n {
     X(achToolShowWidget, u"Show Widget", u"Näytä widget")                                                  \
     X(achToolCreateTemplate, u"Create Training Template", u"Luo harjoituspohja")                           \
     X(achToolSchedule, u"Schedule Training Session", u"Ajoita harjoitus")                                  \
+    X(achToolRunCode, u"Run Code", u"Suorita koodi")                                                       \
+    X(achToolGetTags, u"Get Tags", u"Hae tunnisteet")                                                      \
+    X(achToolGetMetrics, u"Get Metrics", u"Hae mittarit")                                                  \
+    X(achToolGetReadiness, u"Get Readiness", u"Hae palautumistila")                                        \
+    X(achToolAssignTag, u"Assign Tag", u"Määritä tunniste")                                                \
+    X(achToolUntag, u"Remove Tag", u"Poista tunniste")                                                     \
+    X(achToolCreateTag, u"Create Tag", u"Luo tunniste")                                                    \
+    X(achToolGetSession, u"Get Training Session", u"Hae harjoitus")                                        \
+    X(achToolOpenSleep, u"Open Sleep", u"Avaa uni")                                                        \
+    X(achToolOpenActivity, u"Open Daily Activity", u"Avaa päivän aktiivisuus")                             \
+    X(achToolOpenSession, u"Open Training Session", u"Avaa harjoitus")                                     \
+    X(achToolSaveWidget, u"Save Dashboard Widget", u"Tallenna koontinäytön widget")                        \
+    X(achToolUpdatePlanned, u"Update Planned Session", u"Päivitä suunniteltu harjoitus")                   \
+    X(achToolDeletePlanned, u"Delete Planned Session", u"Poista suunniteltu harjoitus")                    \
+    X(achToolGetPlanned, u"Get Planned Sessions", u"Hae suunnitellut harjoitukset")                        \
+    X(achToolListScheduled, u"List Scheduled Sessions", u"Listaa ajoitetut harjoitukset")                  \
+    X(achToolUpdateTemplate, u"Update Training Template", u"Päivitä harjoituspohja")                       \
+    X(achToolDeleteTemplate, u"Delete Training Template", u"Poista harjoituspohja")                        \
+    X(achToolListTemplates, u"List Training Templates", u"Listaa harjoituspohjat")                         \
+    X(achToolRunning, u"In progress", u"Käynnissä")                                                        \
+    X(achToolDone, u"Done", u"Valmis")                                                                     \
+    X(achToolFailed, u"Failed", u"Epäonnistui")                                                            \
+    X(achToolRejected, u"Rejected", u"Hylätty")                                                            \
+    X(achToolMessage, u"Message", u"Viesti")                                                               \
     X(achWhyQueryData, u"Query your fitness data", u"Kysely kuntotietoihisi")                              \
     X(achWhySportTypes, u"Access your sport types", u"Lajityyppiesi käyttö")                               \
     X(achWhyDatabase, u"Query the database", u"Kysely tietokantaan")                                       \

@@ -23,6 +23,10 @@ namespace velmora {
 // Records that compare by identity are held through shared pointers to constant values: a list
 // of them is equal to another only when it holds the same objects.
 
+/// What the backend is told of a call the user rejected; a result whose error begins so is a
+/// rejected call's.
+inline constexpr char kToolRejectedByUser[] = "Tool call rejected by user";
+
 struct AgentToolResult
 {
     QString toolName;

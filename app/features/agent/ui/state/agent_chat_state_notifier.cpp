@@ -18,16 +18,98 @@ bool hasUnfinishedTurn(const AgentConversation &conversation)
     return false;
 }
 
+// A turn that is still being answered (a confirmation waiting for the user is not one).
+bool hasRunningTurn(const std::optional<AgentConversation> &conversation)
+{
+    if (conversation)
+        for (const AgentMessage &message : conversation->messages)
+            switch (message.status) {
+            case AgentMessageStatus::sent:
+            case AgentMessageStatus::completed:
+            case AgentMessageStatus::failed:
+            case AgentMessageStatus::cancelled:
+                break;
+            default:
+                return true;
+            }
+    return false;
+}
+
+// Every chat state of the process: a conversation open in two of them is kept one value.
+QList<AgentChatStateNotifier *> &liveNotifiers()
+{
+    static QList<AgentChatStateNotifier *> all;
+    return all;
+}
+
 } // namespace
 
 AgentChatStateNotifier::AgentChatStateNotifier(QObject *parent, Logger &logger)
     : QObject(parent), m_logger(logger)
 {
+    liveNotifiers().append(this);
 }
 
 AgentChatStateNotifier::~AgentChatStateNotifier()
 {
+    liveNotifiers().removeAll(this);
     dispose();
+}
+
+std::optional<AgentConversation> AgentChatStateNotifier::heldByAnotherState(
+    const QString &conversationId) const
+{
+    for (const AgentChatStateNotifier *other : liveNotifiers())
+        if (other != this && !other->m_disposed)
+            if (std::optional<AgentConversation> held = other->conversation(conversationId))
+                return held;
+    return std::nullopt;
+}
+
+void AgentChatStateNotifier::shareWithOtherStates(const AgentConversation &conversation)
+{
+    const QList<AgentChatStateNotifier *> all = liveNotifiers();
+    for (AgentChatStateNotifier *other : all)
+        if (other != this && !other->m_disposed && other->conversation(conversation.id))
+            other->adopt(conversation);
+}
+
+void AgentChatStateNotifier::adopt(const AgentConversation &conversation)
+{
+    AgentChatState next = m_state;
+    for (AgentConversation &c : next.conversations)
+        if (c.id == conversation.id)
+            c = conversation;
+    if (next.currentConversation && next.currentConversation->id == conversation.id) {
+        // The view follows the turn another view runs: loading while it runs, not after.
+        const bool wasRunning = hasRunningTurn(next.currentConversation);
+        const bool running = hasRunningTurn(conversation);
+        if (running)
+            next.isLoading = true;
+        else if (wasRunning)
+            next.isLoading = false;
+        next.currentConversation = conversation;
+    }
+    // A save still waiting here writes the newest value, never the copy it was given.
+    if (auto it = m_pendingSaves.find(conversation.id); it != m_pendingSaves.end())
+        it->conversation = conversation;
+    publish(std::move(next));
+}
+
+void AgentChatStateNotifier::showShared(const AgentConversation &shared)
+{
+    AgentChatState next = m_state;
+    bool replaced = false;
+    for (AgentConversation &c : next.conversations)
+        if (c.id == shared.id) {
+            c = shared;
+            replaced = true;
+        }
+    if (!replaced)
+        next.conversations.push_back(shared);
+    next.currentConversation = shared;
+    next.isLoading = next.isLoading || hasRunningTurn(shared);
+    publish(std::move(next));
 }
 
 void AgentChatStateNotifier::setHistoryProvider(ChatHistoryProvider *provider)
@@ -85,6 +167,11 @@ void AgentChatStateNotifier::loadConversationFromHistory(
         publish(std::move(next));
         return finish(true);
     }
+    // Open in another view: the same live value, never the older stored one.
+    if (const std::optional<AgentConversation> shared = heldByAnotherState(id)) {
+        showShared(*shared);
+        return finish(true);
+    }
     ++m_loading[id];
     QPointer<AgentChatStateNotifier> self(this);
     auto done = [self, id, finish](bool ok) {
@@ -95,6 +182,10 @@ void AgentChatStateNotifier::loadConversationFromHistory(
     m_provider->loadConversation(id, [self, id, done](std::optional<AgentConversation> loaded) {
         if (!self || !loaded)
             return done(false);
+        if (const std::optional<AgentConversation> shared = self->heldByAnotherState(id)) {
+            self->showShared(*shared);
+            return done(true);
+        }
         const AgentConversation marked = loaded->markInterruptedTurns();
         AgentChatState next = self->m_state;
         bool replaced = false;
@@ -215,6 +306,7 @@ void AgentChatStateNotifier::changeConversation(const QString &conversationId,
         next.currentConversation = updated;
     publish(std::move(next));
     scheduleSave(updated);
+    shareWithOtherStates(updated);
 }
 
 void AgentChatStateNotifier::addMessage(const QString &conversationId, const AgentMessage &message)
@@ -291,6 +383,30 @@ void AgentChatStateNotifier::setLoading(bool loading)
     AgentChatState next = m_state;
     next.isLoading = loading;
     publish(std::move(next));
+}
+
+void AgentChatStateNotifier::endTurn(const QString &conversationId, const QString &messageId,
+    const std::optional<AgentMessage> &finalMessage)
+{
+    AgentChatState next = m_state;
+    std::optional<AgentConversation> updated;
+    if (finalMessage)
+        if (const std::optional<AgentConversation> held = conversation(conversationId)) {
+            updated = held->updateMessage(messageId, *finalMessage);
+            for (AgentConversation &c : next.conversations)
+                if (c.id == conversationId)
+                    c = *updated;
+            if (next.currentConversation && next.currentConversation->id == conversationId)
+                next.currentConversation = updated;
+        }
+    next.isLoading = false;
+    if (next.currentProcessingMessageId == messageId)
+        next.currentProcessingMessageId.reset();
+    publish(std::move(next));
+    if (updated) {
+        scheduleSave(*updated);
+        shareWithOtherStates(*updated);
+    }
 }
 
 void AgentChatStateNotifier::updateCurrentTokenUsage(TokenUsageRef usage)

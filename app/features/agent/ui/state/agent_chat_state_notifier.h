@@ -18,9 +18,11 @@ namespace velmora {
 class ChatHistoryRepository;
 
 /// Holds the chat state and changes it through the operations below; `changed()` only when the
-/// state really changed. Every message change schedules a save of its conversation 500 ms after
-/// that conversation's last change (each conversation has its own pending save, so an answer
-/// that streams into one conversation never cancels the save of another). Interface thread only.
+/// state really changed. A conversation held by two chat states (two windows' views) is one
+/// value: a change made in either reaches the other at once. Every message change schedules a save
+/// of its conversation 500 ms after that conversation's last change (each conversation has its own
+/// pending save, so an answer that streams into one conversation never cancels the save of
+/// another). Interface thread only.
 class AgentChatStateNotifier : public QObject
 {
     Q_OBJECT
@@ -62,11 +64,19 @@ public:
         const std::function<AgentConversation(const AgentConversation &)> &change);
     /// The conversation of that id, current or not.
     std::optional<AgentConversation> conversation(const QString &conversationId) const;
+    /// The conversation as another chat state of the process holds it (another window's view
+    /// of it), or none.
+    std::optional<AgentConversation> heldByAnotherState(const QString &conversationId) const;
 
     void setCurrentProcessingMessageId(const std::optional<QString> &id);
     void setError(const QString &text);
     void clearError();
     void setLoading(bool loading);
+    /// A turn's end as one change: its message as given (when given), loading off and, when it
+    /// is that message, the processing id cleared; a send that sees the finished message is
+    /// accepted.
+    void endTurn(const QString &conversationId, const QString &messageId,
+        const std::optional<AgentMessage> &finalMessage);
     void updateCurrentTokenUsage(TokenUsageRef usage);
 
     /// Cancels the current conversation's pending save and saves it now.
@@ -94,6 +104,12 @@ private:
     };
 
     void publish(AgentChatState next);
+    /// Every other chat state holding the conversation takes this value of it: two views of one
+    /// conversation show one state, and neither keeps an older copy to write.
+    void shareWithOtherStates(const AgentConversation &conversation);
+    void adopt(const AgentConversation &conversation);
+    /// Makes another state's value of a conversation the current one here.
+    void showShared(const AgentConversation &shared);
     void changeConversation(const QString &conversationId,
         const std::function<AgentConversation(const AgentConversation &)> &change);
     void scheduleSave(const AgentConversation &conversation);
