@@ -135,8 +135,6 @@ private:
     // The account deletion waits on the backend; it runs on a worker of its own stream.
     QObject *m_accountRequests;
     // Background saves run one at a time, in order, so an older save never lands last.
-    std::vector<std::function<void()>> m_pendingSaves;
-    bool m_saveRunning = false;
     QPointer<QObject> m_auth;
     std::function<VoidResult()> m_deleteSelf;
     QMetaObject::Connection m_authConnection;
