@@ -224,8 +224,6 @@ void CalendarState::load(std::function<void()> done)
             } else {
                 m_log.error(QStringLiteral("Error loading calendar sessions: %1")
                                 .arg(result.error().message));
-                // The views still follow the date and mode asked for, with what the cache holds.
-                Q_EMIT changed();
             }
             for (const auto &w : std::exchange(m_waiters[size_t(mode)], {}))
                 w();
