@@ -5,6 +5,8 @@
 // catalogue holds, but for the few kinds of text listed in kNotFromTheCatalogue; the texts the
 // charts and tiles paint count too, and no widget may stick out of the layout that holds it
 // (Finnish words are longer).
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/paced_turns.h"
 #include "core/foundation/common/session_details_opener.h"
 #include "core/foundation/l10n/app_localizations.h"
 #include "core/foundation/l10n/catalogue.h"
@@ -82,6 +84,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -99,6 +102,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
@@ -883,9 +887,9 @@ protected:
         }
         if (stop.contextMenu)
             openContextMenu(stop.contextMenu);
-        // Pages fill in from workers; give them the time a person would.
-        waitUntil([] { return false; }, 600);
-        settle();
+        // Pages fill in from workers and paced turns: looked at once the window is quiet, as a
+        // person would, however busy the machine.
+        waitUntilQuiet();
         const QList<Shown> shown = shownNow(stop.name);
         if (stop.leave)
             pressControl(stop.leave);
@@ -1488,6 +1492,48 @@ protected:
         }
         EXPECT_TRUE(faults.isEmpty())
             << where << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    /// What every shown window holds and cuts off now.
+    QStringList lookNow()
+    {
+        QList<Shown> shown;
+        QStringList look;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible()) {
+                collectTexts(shown, top);
+                look += cutOff(top) + cutTexts(top);
+            }
+        for (const Shown &s : shown)
+            look << s.where + u'=' + s.text;
+        return look;
+    }
+
+    /// Until no paced turn and no worker of the program is left and two looks a while apart
+    /// agree; bounded only against a page that never rests (it is then checked as it stands).
+    void waitUntilQuiet()
+    {
+        QStringList before;
+        QElapsedTimer since;
+        since.start();
+        waitUntil(
+            [&] {
+                if (pacedTurns::pendingCount() > 0
+                    || BackgroundWork::instance().pool().activeThreadCount() > 0) {
+                    since.restart();
+                    return false;
+                }
+                if (since.elapsed() < 150)
+                    return false;
+                settle();
+                QStringList now = lookNow();
+                const bool same = now == before;
+                before = std::move(now);
+                since.restart();
+                return same;
+            },
+            20000);
+        settle();
     }
 
     /// What the window shows now, grabbed under the name when grabs are asked for.

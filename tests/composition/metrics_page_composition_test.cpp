@@ -1,6 +1,7 @@
 // The metrics page through the program's start-up: it is the navigation's metrics page, a graph
 // of imported sessions and a calculation metric is queried, a view is saved to the user's
 // saved_views.json and loaded back into the page with fresh graph ids.
+#include "core/foundation/common/background_work.h"
 #include "kit/graph_editors/metric_list/graph_data_selector.h"
 #include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
 #include "kit/graphs/basic_graph_widget.h"
@@ -18,6 +19,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -169,6 +178,82 @@ TEST_F(MetricsPageComposition, a_graph_is_queried_saved_as_a_view_and_reopened)
     ASSERT_NE(card, nullptr);
     EXPECT_LE(card->width(), 608);
     grabBothThemes(window(), QStringLiteral("metrics_page_grid_1400"));
+}
+
+// Holds every worker of the program's pool until the program's end begins: what is asked
+// meanwhile waits in the queue, as on a machine with no core to spare, and is still queued when
+// the end comes.
+class HeldWorkers
+{
+public:
+    HeldWorkers()
+    {
+        BackgroundWork &work = BackgroundWork::instance();
+        const int workers = work.pool().maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            work.start([this] {
+                ++m_holding;
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_open; });
+            });
+        EXPECT_TRUE(waitUntil([&] { return m_holding.load() == workers; }));
+        // Let go once the interface thread waits for the end of the background work.
+        m_releaser = std::thread([this, ui = QThread::currentThread()] {
+            while (!BackgroundWork::instance().isDraining(ui))
+                std::this_thread::yield();
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+            m_changed.notify_all();
+        });
+    }
+    ~HeldWorkers() { m_releaser.join(); }
+
+private:
+    std::atomic<int> m_holding = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    std::thread m_releaser;
+};
+
+// Each switch of the layout is written in the order made, and the program ends only after the
+// last: quit right after a quick run of switches and the last layout comes back, also when every
+// worker was busy while they were made.
+TEST_F(
+    MetricsPageComposition, the_last_of_quick_layout_switches_made_just_before_quitting_comes_back)
+{
+    ASSERT_NE(startApp(), nullptr);
+    window()->resize(1400, 900);
+    struct Round
+    {
+        int switches;
+        bool busyWorkers;
+    };
+    for (const Round round :
+        {Round {5, true}, Round {4, false}, Round {7, false}, Round {2, true}, Round {3, true}}) {
+        MetricsPage *page = metricsPage();
+        ASSERT_NE(page, nullptr);
+        MetricsPageController &c = *page->controller();
+        // The stored layout has landed: the last round waited for it.
+        const GraphLayoutMode before = c.layoutMode();
+        const GraphLayoutMode other
+            = before == GraphLayoutMode::list ? GraphLayoutMode::grid : GraphLayoutMode::list;
+        const GraphLayoutMode after = round.switches % 2 ? other : before;
+        {
+            std::optional<HeldWorkers> held;
+            if (round.busyWorkers)
+                held.emplace();
+            for (int i = 0; i < round.switches; ++i)
+                click(visibleWidget(QStringLiteral("metrics_layout_switch")));
+            ASSERT_EQ(c.layoutMode(), after);
+            ASSERT_NE(restartApp(), nullptr);
+        }
+        window()->resize(1400, 900);
+        page = metricsPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return page->controller()->layoutMode() == after; }))
+            << round.switches << " switches" << (round.busyWorkers ? " behind busy workers" : "");
+    }
 }
 
 TEST_F(MetricsPageComposition, series_arriving_after_the_layout_are_drawn_without_a_resize)

@@ -708,8 +708,13 @@ TEST_F(PlanningPageComposition, a_narrow_window_navigates_from_its_header_in_wee
     PlanningMobileLayout *mobile = page->mobileLayout();
     CalendarState *cs = page->calendar()->state();
     const QString today = cs->displayTitle();
+    // The header follows the calendar once its month has landed.
+    ASSERT_TRUE(waitUntil([&] {
+        return !cs->cache(cs->viewMode()).isLoading && mobile->titleText() == cs->displayTitle()
+            && qobject_cast<MonthCalendarView *>(mobile->calendarView());
+    })) << mobile->titleText().toStdString()
+        << " against " << today.toStdString();
     EXPECT_EQ(mobile->titleText(), today);
-    EXPECT_NE(qobject_cast<MonthCalendarView *>(mobile->calendarView()), nullptr);
     EXPECT_TRUE(
         qobject_cast<MonthCalendarView *>(mobile->calendarView())->weekButtonTexts().isEmpty());
     grabBothThemes(QStringLiteral("planning_page_narrow_month"));
@@ -722,8 +727,11 @@ TEST_F(PlanningPageComposition, a_narrow_window_navigates_from_its_header_in_wee
 
     // The week grid comes with the week's load from its worker.
     cs->setViewMode(CalendarViewMode::week);
-    ASSERT_TRUE(
-        waitUntil([&] { return qobject_cast<WeekCalendarView *>(mobile->calendarView()); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !cs->cache(cs->viewMode()).isLoading
+            && qobject_cast<WeekCalendarView *>(mobile->calendarView())
+            && mobile->titleText() == cs->displayTitle();
+    }));
     const QString week = mobile->titleText();
     click(mobile->previousButton());
     EXPECT_TRUE(waitUntil([&] { return mobile->titleText() != week; }));

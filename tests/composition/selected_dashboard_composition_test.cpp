@@ -69,5 +69,42 @@ TEST_F(SelectedDashboardComposition, the_wizard_choice_and_a_later_switch_surviv
     EXPECT_EQ(home->selectedDashboardName(), QStringLiteral("default"));
 }
 
+// Each pick is written in the order made, and the program ends only after the last is written:
+// quit at once after a quick run of picks and the last one is shown at the next start.
+TEST_F(SelectedDashboardComposition, the_last_of_quick_picks_made_just_before_quitting_comes_back)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto home = loadedHome();
+    ASSERT_NE(home, nullptr);
+    const QStringList added {
+        QStringLiteral("Intervals"), QStringLiteral("Long runs"), QStringLiteral("Recovery")};
+    for (const QString &name : added) {
+        bool done = false;
+        home->addDashboard(name, std::nullopt, DashboardLayoutType::grid, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; })) << name.toStdString();
+    }
+    // Rounds of picks, each ended by a quit right after the last pick landed on screen.
+    const std::vector<QStringList> rounds {
+        {QStringLiteral("default"), QStringLiteral("Intervals"), QStringLiteral("Long runs")},
+        {QStringLiteral("Recovery"), QStringLiteral("default"), QStringLiteral("Intervals")},
+        {QStringLiteral("Long runs"), QStringLiteral("Recovery")},
+    };
+    for (const QStringList &picks : rounds) {
+        for (const QString &name : picks) {
+            bool switched = false;
+            home->switchToDashboard(name, false, [&] { switched = true; });
+            ASSERT_TRUE(waitUntil([&] { return switched; })) << name.toStdString();
+            ASSERT_EQ(home->selectedDashboardName(), name);
+        }
+        ASSERT_NE(restartApp(), nullptr);
+        home = loadedHome();
+        ASSERT_NE(home, nullptr);
+        for (const QString &name : added)
+            EXPECT_TRUE(home->dashboardNames().contains(name)) << name.toStdString();
+        EXPECT_EQ(home->selectedDashboardName(), picks.back())
+            << "after the picks " << picks.join(u',').toStdString();
+    }
+}
+
 } // namespace
 } // namespace velmora::test

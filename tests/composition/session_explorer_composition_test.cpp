@@ -41,9 +41,10 @@ protected:
         auto *explorer = qobject_cast<SessionExplorerPageWithDrawer *>(page);
         if (!explorer)
             return nullptr;
-        waitUntil([&] {
-            return !explorer->state()->isLoading() && explorer->state()->loadsFinished() > 0;
-        });
+        if (!waitUntil([&] {
+                return !explorer->state()->isLoading() && explorer->state()->loadsFinished() > 0;
+            }))
+            ADD_FAILURE() << "the explorer's first rows never landed";
         return explorer;
     }
 
@@ -376,19 +377,30 @@ TEST_F(SessionExplorerComposition,
     ASSERT_TRUE(QueryableMetricsProvider::instance().isInitialized());
     SessionExplorerPageWithDrawer *explorer = openExplorer();
     ASSERT_NE(explorer, nullptr);
-    const QStringList sidebar = explorer->state()->selectedColumns();
-    ASSERT_FALSE(sidebar.isEmpty());
+    SessionExplorerState &state = *explorer->state();
     VelmoraDataTableWithColumnSelector *table = explorer->sessions()->table();
     ASSERT_NE(table, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return table->selectedColumns() == sidebar; }))
-        << table->selectedColumns().join(u',').toStdString() << " against "
-        << sidebar.join(u',').toStdString();
+    // The page may have been made before the catalogue was known, and the import's own reload
+    // of it may still run: the sidebar's columns are the ones it shows once the table agrees.
+    QStringList sidebar;
+    EXPECT_TRUE(waitUntil([&] {
+        sidebar = state.selectedColumns();
+        return !sidebar.isEmpty() && table->selectedColumns() == sidebar;
+    })) << table->selectedColumns().join(u',').toStdString()
+        << " against " << sidebar.join(u',').toStdString();
     // And the rows hold them: a column the load did not ask for read "-" in every row.
-    SessionExplorerState &state = *explorer->state();
-    ASSERT_TRUE(waitUntil([&] { return !state.isLoading() && !state.sessionRows().empty(); }));
-    const ValueMap &first = state.sessionRows().front();
-    for (const QString &column : sidebar)
-        EXPECT_FALSE(first.value(column).isNull()) << column.toStdString();
+    const auto missing = [&] {
+        if (state.isLoading() || state.sessionRows().empty())
+            return QStringList {QStringLiteral("(no rows landed)")};
+        QStringList out;
+        for (const QString &column : sidebar)
+            if (state.sessionRows().front().value(column).isNull())
+                out << column;
+        return out;
+    };
+    EXPECT_TRUE(waitUntil([&] { return missing().isEmpty(); }))
+        << "no value in " << missing().join(u',').toStdString() << " of the loaded "
+        << state.lastLoadVariables().join(u',').toStdString();
 }
 
 // Hovering a route on the workbench map highlights its group, which hands the map new routes

@@ -15,7 +15,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -220,6 +222,71 @@ TEST(BackgroundWorkOwner, a_drain_drops_tasks_still_queued_behind_busy_workers)
     std::atomic<bool> ran = false;
     owner.start([&] { ran = true; });
     EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
+}
+
+// A burst of writes to one file lands in the order asked, even behind busy workers and with a
+// drain (the end of the program) asked before any of them ran; another lane's writes too.
+TEST(BackgroundWorkOwner, writes_of_one_lane_land_in_order_and_a_drain_finishes_the_queued_ones)
+{
+    BackgroundWork owner;
+    const int workers = owner.pool().maxThreadCount();
+    Gate hold;
+    std::atomic<int> busy = 0;
+    for (int i = 0; i < workers; ++i)
+        owner.start([&] {
+            ++busy;
+            hold.wait();
+        });
+    ASSERT_TRUE(waitUntil([&] { return busy.load() == workers; }));
+    std::mutex mutex;
+    std::vector<int> first, second;
+    QObject context;
+    constexpr int kWrites = 200;
+    for (int i = 0; i < kWrites; ++i) {
+        writeInBackground(
+            owner, QStringLiteral("first"), &context,
+            [&, i] {
+                std::lock_guard lock(mutex);
+                first.push_back(i);
+                return i;
+            },
+            [&](int) {});
+        owner.write(QStringLiteral("second"), [&, i] {
+            std::lock_guard lock(mutex);
+            second.push_back(i);
+        });
+    }
+    std::thread opener([&] {
+        QThread::msleep(50);
+        hold.open();
+    });
+    owner.drain();
+    opener.join();
+    std::vector<int> expected(kWrites);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+
+    // With idle workers too: each write waits for the one before it, never beside it.
+    std::atomic<int> inside = 0, overlapped = 0;
+    first.clear();
+    for (int i = 0; i < kWrites; ++i)
+        owner.write(QStringLiteral("first"), [&, i] {
+            if (++inside > 1)
+                ++overlapped;
+            {
+                std::lock_guard lock(mutex);
+                first.push_back(i);
+            }
+            --inside;
+        });
+    owner.shutdown();
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(overlapped.load(), 0);
+    // Asked after the end: run in place rather than lost.
+    bool late = false;
+    owner.write(QStringLiteral("first"), [&] { late = true; });
+    EXPECT_TRUE(late);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/sign_in_state.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/http/http_client.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/logger.h"
@@ -107,15 +108,20 @@ PlanningState::~PlanningState()
     dispose();
 }
 
-template<typename Work, typename Done> void PlanningState::inBackground(Work work, Done done)
+template<typename Work, typename Done>
+void PlanningState::inBackground(Work work, Done done, const QString &writeLane)
 {
     // Each request gets its own context: the operations are independent streams, and one must
     // not drop the answer of another.
     auto *context = new QObject(this);
-    runInBackground(context, std::move(work), [context, done = std::move(done)](auto &&...result) {
+    auto delivered = [context, done = std::move(done)](auto &&...result) {
         done(std::forward<decltype(result)>(result)...);
         context->deleteLater();
-    });
+    };
+    if (writeLane.isEmpty())
+        runInBackground(context, std::move(work), std::move(delivered));
+    else
+        writeInBackground(writeLane, context, std::move(work), std::move(delivered));
 }
 
 void PlanningState::initialize()
@@ -334,7 +340,8 @@ void PlanningState::savePlannedSession(
                         callDone(done, true);
                     });
             });
-        });
+        },
+        write_lanes::planning());
 }
 
 void PlanningState::updatePlannedSession(
@@ -386,7 +393,8 @@ void PlanningState::updatePlannedSession(
                             callDone(done, true);
                         });
                 });
-        });
+        },
+        write_lanes::planning());
 }
 
 void PlanningState::deletePlannedSession(QString id, std::function<void(bool)> done)
@@ -444,7 +452,8 @@ void PlanningState::deletePlannedSession(QString id, std::function<void(bool)> d
                 m_plannedSessions, [&id](const PlannedTrainingSession &s) { return s.id == id; });
             Q_EMIT changed();
             callDone(done, true);
-        });
+        },
+        write_lanes::planning());
 }
 
 void PlanningState::saveTemplate(TrainingSessionTemplate t, std::function<void(bool)> done)
@@ -472,7 +481,8 @@ void PlanningState::saveTemplate(TrainingSessionTemplate t, std::function<void(b
                         callDone(done, true);
                     });
             });
-        });
+        },
+        write_lanes::planning());
 }
 
 void PlanningState::updateTemplate(TrainingSessionTemplate t, std::function<void(bool)> done)
@@ -497,7 +507,8 @@ void PlanningState::updateTemplate(TrainingSessionTemplate t, std::function<void
                         callDone(done, true);
                     });
             });
-        });
+        },
+        write_lanes::planning());
 }
 
 void PlanningState::deleteTemplate(QString templateId, std::function<void(bool)> done)
@@ -510,7 +521,8 @@ void PlanningState::deleteTemplate(QString templateId, std::function<void(bool)>
                 stateLog().error(
                     QStringLiteral("Failed to delete template: %1").arg(deleted.error().message));
             callDone(done, bool(deleted));
-        });
+        },
+        write_lanes::planning());
 }
 
 void PlanningState::deleteGarminWorkout(int64_t workoutId, std::function<void(bool)> done)
@@ -565,7 +577,8 @@ void PlanningState::createManualLink(QString plannedSessionId, QString trainingS
             if (!linked)
                 return callDone(done, false);
             getSessionLinkStatus([done](const LinkStatusMap &) { callDone(done, true); });
-        });
+        },
+        write_lanes::planning());
 }
 
 void PlanningState::removeSessionLink(QString linkId, std::function<void(bool)> done)
@@ -587,7 +600,8 @@ void PlanningState::removeSessionLink(QString linkId, std::function<void(bool)> 
             if (!removed)
                 return callDone(done, false);
             getSessionLinkStatus([done](const LinkStatusMap &) { callDone(done, true); });
-        });
+        },
+        write_lanes::planning());
 }
 
 void PlanningState::loadGarminWorkouts(std::function<void()> done)

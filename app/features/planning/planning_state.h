@@ -116,7 +116,9 @@ Q_SIGNALS:
     void notice(const QString &title, const QString &message, SnackbarType kind);
 
 private:
-    template<typename Work, typename Done> void inBackground(Work work, Done done);
+    // A write names its lane (write_lanes): it lands in order and before the program ends.
+    template<typename Work, typename Done>
+    void inBackground(Work work, Done done, const QString &writeLane = {});
     void initialize();
     void loadAll(std::function<void()> after);
     void subscribeToStores();

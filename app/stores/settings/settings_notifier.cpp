@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/user_errors.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/config.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
@@ -62,39 +63,25 @@ void SettingsNotifier::saveSettingsInBackground(
 {
     const SettingsModel normalized = settings.normalizedCloudLocationSettings();
     const SettingsContextRef view(context);
-    m_pendingSaves.push_back([this, normalized, view, done = std::move(done)] {
-        auto repository = m_repository;
-        // Each save has its own context: a later save must not make an earlier answer stale.
-        auto *request = new QObject(this);
-        runInBackground(
-            request,
-            [repository, normalized]() -> VoidResult {
-                try {
-                    return repository->saveSettings(normalized);
-                } catch (const std::exception &e) {
-                    return VoidResult::failure(QString::fromUtf8(e.what()), FailureKind::io);
-                }
-            },
-            [this, request, normalized, view, done](VoidResult saved) {
-                request->deleteLater();
-                VoidResult result = applySaved(normalized, std::move(saved), view.get());
-                m_saveRunning = false;
-                if (!m_pendingSaves.empty()) {
-                    auto next = std::move(m_pendingSaves.front());
-                    m_pendingSaves.erase(m_pendingSaves.begin());
-                    m_saveRunning = true;
-                    next();
-                }
-                if (done)
-                    done(std::move(result));
-            });
-    });
-    if (m_saveRunning)
-        return;
-    auto next = std::move(m_pendingSaves.front());
-    m_pendingSaves.erase(m_pendingSaves.begin());
-    m_saveRunning = true;
-    next();
+    auto repository = m_repository;
+    // Each save has its own context: a later save must not make an earlier answer stale. The
+    // lane keeps the saves in the order asked and finishes them before the program ends.
+    auto *request = new QObject(this);
+    writeInBackground(
+        write_lanes::settings(), request,
+        [repository, normalized]() -> VoidResult {
+            try {
+                return repository->saveSettings(normalized);
+            } catch (const std::exception &e) {
+                return VoidResult::failure(QString::fromUtf8(e.what()), FailureKind::io);
+            }
+        },
+        [this, request, normalized, view, done](VoidResult saved) {
+            request->deleteLater();
+            VoidResult result = applySaved(normalized, std::move(saved), view.get());
+            if (done)
+                done(std::move(result));
+        });
 }
 
 VoidResult SettingsNotifier::applySaved(

@@ -66,7 +66,7 @@ public:
     VoidResult saveSettings(const SettingsModel &settings, SettingsContext *context);
     /// The same save with the store (and secure storage, which may wait on the keychain) on a
     /// worker, for views; reports as saveSettings does and then calls done (optional) once with
-    /// the result. Saves from one holder land in the order they were asked.
+    /// the result. Saves land in the order they were asked, and before the program ends.
     void saveSettingsInBackground(const SettingsModel &settings, SettingsContext *context,
         std::function<void(VoidResult)> done = {});
     void computeAppDirectory();
@@ -135,8 +135,6 @@ private:
     // The account deletion waits on the backend; it runs on a worker of its own stream.
     QObject *m_accountRequests;
     // Background saves run one at a time, in order, so an older save never lands last.
-    std::vector<std::function<void()>> m_pendingSaves;
-    bool m_saveRunning = false;
     QPointer<QObject> m_auth;
     std::function<VoidResult()> m_deleteSelf;
     QMetaObject::Connection m_authConnection;

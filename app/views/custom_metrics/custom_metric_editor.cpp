@@ -3,6 +3,7 @@
 #include "core/foundation/l10n/texts/common_texts.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/custom_metric_editor_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -327,8 +328,8 @@ void AddOrUpdateCustomMetricView::save()
     auto updateUseCase = m_services.update ? m_services.update() : nullptr;
     const std::optional<CustomMetric> stored = m_metric;
     m_saving = true;
-    runInBackground(
-        this,
+    writeInBackground(
+        write_lanes::customMetrics(), this,
         [saveUseCase, updateUseCase, stored, metric]() -> VoidResult {
             if (!stored) {
                 if (!saveUseCase)

@@ -1,6 +1,7 @@
 #include "views/custom_metrics/custom_metrics_notifier.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
 #include "features/custom_metrics/custom_metric_repository.h"
@@ -173,8 +174,8 @@ void CustomMetricsNotifier::refreshCustomMetrics(std::function<void()> done)
 void CustomMetricsNotifier::change(std::function<VoidResult()> work, const QString &verb, Done done)
 {
     QObject *context = requestContext(this);
-    runInBackground(
-        context, std::move(work), [this, context, verb, done = std::move(done)](VoidResult result) {
+    writeInBackground(write_lanes::customMetrics(), context, std::move(work),
+        [this, context, verb, done = std::move(done)](VoidResult result) {
             context->deleteLater();
             if (!result.isSuccess()) {
                 notifierLog().error(QStringLiteral("Failed to %1 custom metric: %2")

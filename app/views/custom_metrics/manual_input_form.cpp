@@ -1,6 +1,7 @@
 #include "views/custom_metrics/manual_input_form.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/manual_input_texts.h"
 #include "core/foundation/logger.h"
 #include "core/foundation/registry/service_registry.h"
@@ -330,8 +331,8 @@ void CustomMetricAddManualInputController::saveMultipleValues(std::function<void
     }
     auto save = m_services.saveValues;
     auto *context = new QObject(this);
-    runInBackground(
-        context,
+    writeInBackground(
+        write_lanes::customMetrics(), context,
         [save, rows] {
             QStringList failures;
             if (rows.empty())
@@ -612,8 +613,8 @@ void ManualInputValuesList::deleteValue(const QString &id)
 {
     auto remove = m_services.deleteValue;
     auto *context = new QObject(this);
-    runInBackground(
-        context,
+    writeInBackground(
+        write_lanes::customMetrics(), context,
         [remove, id] {
             return remove ? remove(id) : VoidResult::failure(QStringLiteral("no store"));
         },

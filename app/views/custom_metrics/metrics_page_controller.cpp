@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/config.h"
 #include "core/foundation/l10n/texts/metrics_texts.h"
 #include "core/foundation/logger.h"
@@ -211,7 +212,7 @@ QString MetricsPageController::layoutModeText(GraphLayoutMode mode)
 }
 
 template<typename Work, typename OnDone>
-void MetricsPageController::runOnce(Work work, OnDone onDone)
+void MetricsPageController::runOnce(Work work, OnDone onDone, const QString &writeLane)
 {
     // Each operation its own context, so none supersedes another.
     auto *context = new QObject(this);
@@ -219,10 +220,11 @@ void MetricsPageController::runOnce(Work work, OnDone onDone)
         onDone(std::forward<decltype(result)>(result));
         context->deleteLater();
     };
-    if (m_s.work)
-        runInBackground(*m_s.work, context, std::move(work), std::move(wrapped));
+    BackgroundWork &owner = m_s.work ? *m_s.work : BackgroundWork::instance();
+    if (writeLane.isEmpty())
+        runInBackground(owner, context, std::move(work), std::move(wrapped));
     else
-        runInBackground(context, std::move(work), std::move(wrapped));
+        writeInBackground(owner, writeLane, context, std::move(work), std::move(wrapped));
 }
 
 void MetricsPageController::onStart()
@@ -605,7 +607,8 @@ void MetricsPageController::toggleLayoutMode()
                 if (written.isFailure())
                     log().error(QStringLiteral("Error saving layout mode preference: %1")
                                     .arg(written.error().message));
-            });
+            },
+            write_lanes::preferences());
     }
 }
 
@@ -663,7 +666,8 @@ void MetricsPageController::saveCurrentView(const QString &name, Done done)
                 if (done)
                     done({});
             });
-        });
+        },
+        write_lanes::savedViews());
 }
 
 void MetricsPageController::updateSavedView(const SavedView &view, Done done)
@@ -698,7 +702,8 @@ void MetricsPageController::updateSavedView(const SavedView &view, Done done)
                 if (done)
                     done({});
             });
-        });
+        },
+        write_lanes::savedViews());
 }
 
 void MetricsPageController::deleteSavedView(const SavedView &view, Done done)
@@ -724,7 +729,8 @@ void MetricsPageController::deleteSavedView(const SavedView &view, Done done)
                 if (done)
                     done({});
             });
-        });
+        },
+        write_lanes::savedViews());
 }
 
 void MetricsPageController::loadSavedView(const SavedView &view, std::function<void()> done)

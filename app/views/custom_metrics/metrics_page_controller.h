@@ -141,7 +141,9 @@ private:
     const GraphConfiguration *findGraph(const QString &id) const;
     void sortGraphs();
     void reloadSavedViews(std::function<void()> done = {});
-    template<typename Work, typename OnDone> void runOnce(Work work, OnDone onDone);
+    // A write names its lane (write_lanes): it lands in order and before the program ends.
+    template<typename Work, typename OnDone>
+    void runOnce(Work work, OnDone onDone, const QString &writeLane = {});
     void finishFetch(const QString &graphId);
     void syncToolbarFilters();
     QString freshId() const;

@@ -1,6 +1,7 @@
 #include "views/custom_metrics/settings_custom_metrics_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/l10n/texts/dialog_texts.h"
@@ -230,8 +231,9 @@ void SettingsMetricsPageController::deleteMetric(const CustomMetric &metric)
         return;
     }
     auto *context = new QObject(this);
-    runInBackground(
-        context, [useCase, metric] { return useCase->call({metric}); },
+    writeInBackground(
+        write_lanes::customMetrics(), context,
+        [useCase, metric] { return useCase->call({metric}); },
         [context](VoidResult result) {
             context->deleteLater();
             if (!result.isSuccess())

@@ -1,6 +1,7 @@
 #include "views/custom_scripts/settings_custom_scripts_page.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/custom_metrics_texts.h"
 #include "core/foundation/l10n/texts/script_editor_texts.h"
 #include "core/foundation/logger.h"
@@ -74,8 +75,8 @@ void SettingsCustomScriptsPageController::saveScript(
     auto useCase = m_save;
     auto scripts = m_scripts;
     auto *context = new QObject(this);
-    runInBackground(
-        context,
+    writeInBackground(
+        write_lanes::customScripts(), context,
         [useCase, scripts, script]() -> Result<CustomVelmoraScript> {
             if (!useCase)
                 return Failure(QStringLiteral("No script store"), FailureKind::state);
@@ -95,8 +96,8 @@ void SettingsCustomScriptsPageController::deleteScript(
 {
     auto useCase = m_delete;
     auto *context = new QObject(this);
-    runInBackground(
-        context,
+    writeInBackground(
+        write_lanes::customScripts(), context,
         [useCase, id]() -> VoidResult {
             if (!useCase)
                 return Failure(QStringLiteral("No script store"), FailureKind::state);

@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/platform_capabilities.h"
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/planning_texts.h"
@@ -316,8 +317,8 @@ void PlanningSettingsContent::save()
     }
     auto repository = m_services.repository;
     auto athlete = writeBack ? m_services.athlete : nullptr;
-    runInBackground(
-        m_work,
+    writeInBackground(
+        write_lanes::planning(), m_work,
         [repository, next, athlete, acute, chronic]() -> SaveOutcome {
             if (!repository)
                 return {QStringLiteral("no settings store")};

@@ -2,6 +2,7 @@
 
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/user_errors.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/error_texts.h"
 #include "core/foundation/l10n/texts/map_texts.h"
@@ -259,8 +260,8 @@ void AdvancedSettingsPage::saveTileServer(const QString &server)
     QPointer<AdvancedSettingsPage> self(this);
     auto store = m_services.saveMapTileServer;
     auto apply = m_services.applyMapTileServer;
-    runInBackground(
-        m_tileServerWork, [store, server] { return store(server); },
+    writeInBackground(
+        write_lanes::preferences(), m_tileServerWork, [store, server] { return store(server); },
         [self, apply](VoidResult stored) {
             if (stored.isFailure()) {
                 if (self)

@@ -2,6 +2,7 @@
 #include "kit/shell_kit/navigation/assistant_chat_pane_hook.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/planning_texts.h"
@@ -585,8 +586,8 @@ void ComplexTemplateEditor::removeStoredTag(const QString &abstractTagId)
     if (!m_stored || !m_services.database)
         return;
     auto *request = new QObject(this);
-    runInBackground(
-        request,
+    writeInBackground(
+        write_lanes::planning(), request,
         [db = m_services.database, id = m_stored->id, abstractTagId] {
             auto removed = removeTemplateTag(*db, id, abstractTagId);
             return removed ? QString() : removed.error().message;
@@ -944,8 +945,8 @@ void ComplexTemplateEditor::triggerSave()
         QString error;
     };
     editorLog().debug(QStringLiteral("_aiTags: %1 names").arg(aiTags.size()));
-    runInBackground(
-        m_saveWork,
+    writeInBackground(
+        write_lanes::planning(), m_saveWork,
         [db = m_services.database, repository = m_services.templates, aiTags,
             storedId]() -> Prepared {
             Prepared out;
@@ -996,8 +997,8 @@ void ComplexTemplateEditor::triggerSave()
                     self->finishSave(true, isNew);
                     return;
                 }
-                runInBackground(
-                    self->m_saveWork,
+                writeInBackground(
+                    write_lanes::planning(), self->m_saveWork,
                     [db = self->m_services.database, id = t.id, ids = t.tagIds] {
                         auto types = getAbstractTags(*db);
                         if (!types)

@@ -77,6 +77,27 @@ BackgroundWork &BackgroundWork::instance()
     return *owner;
 }
 
+void BackgroundWork::runTask(const std::function<void()> &task)
+{
+    lowerThisWorkersPriority();
+    auto stop = std::make_shared<CancelToken>();
+    {
+        std::lock_guard lock(m_mutex);
+        m_running.insert(stop);
+    }
+    // Begun after a waiting drain looked at the running tasks (it marks itself before it
+    // looks): that drain would not stop it.
+    if (m_drainer.load())
+        stop->cancel(QStringLiteral("Background work stopped"));
+    t_insideTask = true;
+    t_stopToken = stop;
+    ErrorGuard::runVoid(task);
+    t_stopToken.reset();
+    t_insideTask = false;
+    std::lock_guard lock(m_mutex);
+    m_running.erase(stop);
+}
+
 void BackgroundWork::start(std::function<void()> task)
 {
     if (m_shutDown.load() || !task)
@@ -85,27 +106,48 @@ void BackgroundWork::start(std::function<void()> task)
     QFuture<void> future = QtConcurrent::run(m_pool.get(), [this, epoch, task = std::move(task)] {
         if (m_shutDown.load() || m_epoch.load() != epoch)
             return; // queued before a drain: dropped unrun
-        lowerThisWorkersPriority();
-        auto stop = std::make_shared<CancelToken>();
-        {
-            std::lock_guard lock(m_mutex);
-            m_running.insert(stop);
-        }
-        // Begun after a waiting drain looked at the running tasks (it marks itself before it
-        // looks): that drain would not stop it.
-        if (m_drainer.load())
-            stop->cancel(QStringLiteral("Background work stopped"));
-        t_insideTask = true;
-        t_stopToken = stop;
-        ErrorGuard::runVoid(task);
-        t_stopToken.reset();
-        t_insideTask = false;
-        std::lock_guard lock(m_mutex);
-        m_running.erase(stop);
+        runTask(task);
     });
     std::lock_guard lock(m_mutex);
     std::erase_if(m_futures, [](const QFuture<void> &f) { return f.isFinished(); });
     m_futures.push_back(std::move(future));
+}
+
+void BackgroundWork::write(const QString &lane, std::function<void()> write)
+{
+    if (!write)
+        return;
+    if (m_closed.load()) {
+        // Asked after the shutdown's last wait: the stores are still open while its caller goes
+        // on, and losing the write is worse than running it here.
+        ErrorGuard::runVoid(write);
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    auto [queue, idle] = m_lanes.try_emplace(lane);
+    queue->second.push_back(std::move(write));
+    if (!idle)
+        return; // the lane's worker takes it after the ones before it
+    std::erase_if(m_futures, [](const QFuture<void> &f) { return f.isFinished(); });
+    m_futures.push_back(QtConcurrent::run(m_pool.get(), [this, lane] { runLane(lane); }));
+}
+
+void BackgroundWork::runLane(const QString &lane)
+{
+    for (;;) {
+        std::function<void()> next;
+        {
+            std::lock_guard lock(m_mutex);
+            auto queue = m_lanes.find(lane);
+            if (queue->second.empty()) {
+                m_lanes.erase(queue);
+                break;
+            }
+            next = std::move(queue->second.front());
+            queue->second.pop_front();
+        }
+        runTask(next);
+    }
 }
 
 std::shared_ptr<CancelToken> BackgroundWork::currentStopToken()
@@ -179,6 +221,7 @@ void BackgroundWork::shutdown()
 {
     m_shutDown.store(true);
     drain();
+    m_closed.store(true);
 }
 
 } // namespace velmora

@@ -25,22 +25,14 @@ template<typename OnDone> struct BackgroundRequest
     OnDone onDone;
 };
 
-} // namespace detail
-
-/// Runs work on a worker of the shared pool and hands its result to onDone on the interface
-/// thread. work must hold copies of what it reads (never a widget or `this` of a view); onDone
-/// runs only while context lives and only for context's latest request, so an older result is
-/// dropped. An exception escaping work is logged by the error guard and onDone is not called:
-/// work that can fail returns a Result. One context is one stream of requests; a holder with
-/// two independent streams gives each its own child object as context.
-template<typename Work, typename OnDone>
-void runInBackground(BackgroundWork &owner, QObject *context, Work work, OnDone onDone)
+template<typename Work, typename OnDone, typename Post>
+void runAndDeliver(BackgroundWork &owner, QObject *context, Work work, OnDone onDone, Post post)
 {
     using R = std::invoke_result_t<Work &>;
     auto request = std::make_shared<detail::BackgroundRequest<OnDone>>(
         context, owner.nextGeneration(context), std::move(onDone));
     auto shared = std::make_shared<Work>(std::move(work));
-    owner.start([&owner, request, shared] {
+    post([&owner, request, shared] {
         if constexpr (std::is_void_v<R>) {
             (*shared)();
             owner.deliver([&owner, request] {
@@ -55,6 +47,39 @@ void runInBackground(BackgroundWork &owner, QObject *context, Work work, OnDone 
             });
         }
     });
+}
+
+} // namespace detail
+
+/// Runs work on a worker of the shared pool and hands its result to onDone on the interface
+/// thread. work must hold copies of what it reads (never a widget or `this` of a view); onDone
+/// runs only while context lives and only for context's latest request, so an older result is
+/// dropped. An exception escaping work is logged by the error guard and onDone is not called:
+/// work that can fail returns a Result. One context is one stream of requests; a holder with
+/// two independent streams gives each its own child object as context.
+template<typename Work, typename OnDone>
+void runInBackground(BackgroundWork &owner, QObject *context, Work work, OnDone onDone)
+{
+    detail::runAndDeliver(owner, context, std::move(work), std::move(onDone),
+        [&owner](std::function<void()> task) { owner.start(std::move(task)); });
+}
+
+/// As runInBackground for a write: it goes to lane (see BackgroundWork::write), so it lands after
+/// the lane's earlier writes and is finished before the program ends, even when context goes.
+/// Every file or setting a store writes has one lane, named after it.
+template<typename Work, typename OnDone>
+void writeInBackground(
+    BackgroundWork &owner, const QString &lane, QObject *context, Work work, OnDone onDone)
+{
+    detail::runAndDeliver(owner, context, std::move(work), std::move(onDone),
+        [&owner, lane](std::function<void()> task) { owner.write(lane, std::move(task)); });
+}
+
+template<typename Work, typename OnDone>
+void writeInBackground(const QString &lane, QObject *context, Work work, OnDone onDone)
+{
+    writeInBackground(
+        BackgroundWork::instance(), lane, context, std::move(work), std::move(onDone));
 }
 
 /// runInBackground on the application's owner.

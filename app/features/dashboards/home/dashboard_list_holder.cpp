@@ -1,6 +1,7 @@
 #include "features/dashboards/home/dashboard_list_holder.h"
 
 #include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/common/write_lanes.h"
 
 #include "features/dashboards/home/home_task.h"
 
@@ -27,6 +28,12 @@ std::vector<VelmoraWidgetSpecV2> withFreeWidgetIds(std::vector<VelmoraWidgetSpec
 template<typename Work, typename OnDone> void DashboardListHolder::runTask(Work work, OnDone onDone)
 {
     runHomeTask(m_work, this, std::move(work), std::move(onDone));
+}
+
+template<typename Work, typename OnDone>
+void DashboardListHolder::runWrite(const QString &lane, Work work, OnDone onDone)
+{
+    runHomeTask(m_work, this, std::move(work), std::move(onDone), lane);
 }
 
 DashboardListHolder::DashboardListHolder(
@@ -84,7 +91,8 @@ void DashboardListHolder::setSelected(std::optional<Dashboard> dashboard)
     // The dashboard on screen is the one the next start shows.
     if (m_selected && m_services.preferences && m_selected->name() != m_rememberedDashboard) {
         m_rememberedDashboard = m_selected->name();
-        runTask(
+        runWrite(
+            write_lanes::preferences(),
             [preferences = m_services.preferences, name = m_rememberedDashboard] {
                 return preferences->setString(QString::fromLatin1(kSelectedDashboardKey), name);
             },
@@ -193,7 +201,9 @@ void DashboardListHolder::createDefaultDashboard()
         QStringLiteral("default"), newUuidV4(), DashboardLayoutType::grid, {}, false);
     setDashboardNames(m_dashboardNames + QStringList {dashboard.name()});
     setSelected(dashboard);
-    runTask([save = m_services.saveDashboard, dashboard] { return save->call({dashboard}); },
+    runWrite(
+        write_lanes::dashboards(),
+        [save = m_services.saveDashboard, dashboard] { return save->call({dashboard}); },
         [](VoidResult) {});
 }
 
@@ -241,7 +251,8 @@ void DashboardListHolder::addDashboard(QString name,
     const Dashboard dashboard(name, newUuidV4(), layoutType,
         widgets.value_or(std::vector<VelmoraWidgetSpecV2> {}), false);
     setDashboardNames(m_dashboardNames + QStringList {name});
-    runTask(
+    runWrite(
+        write_lanes::dashboards(),
         [repository = m_services.repository, save = m_services.saveDashboard, dashboard] {
             Dashboard toSave = dashboard;
             if (!dashboard.widgets().empty())
@@ -287,8 +298,11 @@ void DashboardListHolder::removeDashboard(QString name, HomeDone done)
                 QStringList names = m_dashboardNames;
                 names.removeAll(name);
                 setDashboardNames(names);
-                runTask([remove = m_services.deleteDashboard,
-                            id = found.value()->id()] { return remove->call({id}); },
+                runWrite(
+                    write_lanes::dashboards(),
+                    [remove = m_services.deleteDashboard, id = found.value()->id()] {
+                        return remove->call({id});
+                    },
                     [done](VoidResult) { callHomeDone(done); });
             });
     };
@@ -327,7 +341,8 @@ void DashboardListHolder::renameDashboard(QString oldName, QString newName, Home
             setDashboardNames(names);
             if (oldName == selectedDashboardName())
                 setSelected(renamed);
-            runTask(
+            runWrite(
+                write_lanes::dashboards(),
                 [update = m_services.updateDashboard, stored, renamed] {
                     return update->call({stored, renamed});
                 },
@@ -349,8 +364,11 @@ void DashboardListHolder::saveDashboardReporting(std::function<void(VoidResult)>
         return;
     }
     clearLayoutEdits();
-    runTask([save = m_services.saveDashboard,
-                dashboard = *m_selected] { return save->call({dashboard}); },
+    runWrite(
+        write_lanes::dashboards(),
+        [save = m_services.saveDashboard, dashboard = *m_selected] {
+            return save->call({dashboard});
+        },
         [done](VoidResult saved) {
             if (done)
                 done(saved);

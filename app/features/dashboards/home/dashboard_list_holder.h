@@ -83,6 +83,8 @@ Q_SIGNALS:
 
 private:
     template<typename Work, typename OnDone> void runTask(Work work, OnDone onDone);
+    template<typename Work, typename OnDone>
+    void runWrite(const QString &lane, Work work, OnDone onDone);
     void setLoading(bool loading);
     void setDashboardNames(QStringList names);
     void setSelected(std::optional<Dashboard> dashboard);

@@ -1,6 +1,7 @@
 #include "kit/filter_editors/dialogs/saved_filter_dialogs.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/notice_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
@@ -162,8 +163,8 @@ void VelmoraFilterSaveView::save()
     for (const VelmoraFilter &filter : m_filters)
         params.filters.push_back(filter.copyWith({.id = newUuidV1()}));
     auto useCase = m_services.saveFilterUseCase;
-    runInBackground(
-        this,
+    writeInBackground(
+        write_lanes::savedFilters(), this,
         [useCase, params] {
             if (!useCase)
                 return VoidResult::failure(
@@ -297,8 +298,8 @@ void SavedFilterListDialog::showList()
 void SavedFilterListDialog::deleteFilter(const SavedVelmoraFilter &filter)
 {
     auto useCase = m_services.deleteFilterUseCase;
-    runInBackground(
-        m_deletes,
+    writeInBackground(
+        write_lanes::savedFilters(), m_deletes,
         [useCase, id = filter.id()] {
             if (!useCase)
                 return VoidResult::failure(

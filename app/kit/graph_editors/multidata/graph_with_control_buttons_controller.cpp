@@ -3,6 +3,7 @@
 #include "core/foundation/common/background_work.h"
 #include "core/foundation/common/run_in_background.h"
 #include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/config.h"
 #include "core/foundation/logger.h"
 
@@ -58,8 +59,9 @@ void GraphWithControlButtonsController::toggleVariableList()
     auto store = m_preferences;
     const QString key = storageKey();
     const bool value = m_expanded;
-    runInBackground(
-        *m_work, m_writes, [store, key, value] { return store->setBool(key, value); },
+    writeInBackground(
+        *m_work, write_lanes::preferences(), m_writes,
+        [store, key, value] { return store->setBool(key, value); },
         [](const VoidResult &written) {
             if (!written)
                 getLogger("graphs").error(

@@ -1,6 +1,7 @@
 #include "views/athlete_settings/athlete/athlete_settings_mobile.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/logger.h"
 #include "kit/ui_kit/dialog/velmora_dialog.h"
 #include "kit/ui_kit/form/settings_forms.h"
@@ -198,8 +199,9 @@ void AthleteSettingsMobile::apply(Change change, std::function<void()> onSaved)
     auto holder = m_holder;
     // Applied to the profile the holder has when the worker runs, so no edit made elsewhere in
     // the meantime is undone.
-    runInBackground(
-        m_saves, [holder, change = std::move(change)] { return holder->modifySettings(change); },
+    writeInBackground(
+        write_lanes::settings(), m_saves,
+        [holder, change = std::move(change)] { return holder->modifySettings(change); },
         [this, onSaved = std::move(onSaved)](VoidResult saved) {
             if (saved.isFailure()) {
                 getLogger("settings")

@@ -1,6 +1,7 @@
 #include "views/athlete_settings/controllers/athlete_settings_controller.h"
 
 #include "core/foundation/common/run_in_background.h"
+#include "core/foundation/common/write_lanes.h"
 #include "core/foundation/l10n/texts/common_texts.h"
 #include "core/foundation/l10n/texts/toast_texts.h"
 #include "core/foundation/logger.h"
@@ -330,8 +331,8 @@ void AthleteSettingsController::setSpeedUnit(SpeedUnit unit)
     // Only the unit is stored now; other edits wait for "Save".
     auto holder = m_holder;
     m_unitSaveRunning = true;
-    runInBackground(
-        m_unitSaves,
+    writeInBackground(
+        write_lanes::settings(), m_unitSaves,
         [holder, unit]() -> Result<AthleteSettings> {
             const VoidResult saved = holder->modifySettings(
                 [unit](const AthleteSettings &current) -> Result<AthleteSettings> {
@@ -376,8 +377,8 @@ void AthleteSettingsController::saveSettings()
     auto holder = m_holder;
     const AthleteSettingsFields fields = m_fields;
     m_saveRunning = true;
-    runInBackground(
-        m_saves,
+    writeInBackground(
+        write_lanes::settings(), m_saves,
         [holder, fields]() -> Result<AthleteSettings> {
             // Applied to the profile held now, so what others stored since the page loaded
             // (per-sport zones, the onboarding flag) stays.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora::write_lanes {
+
+// One lane per file or store: writes of one lane land in the order they were asked.
+inline QString preferences()
+{
+    return QStringLiteral("preferences");
+}
+inline QString settings()
+{
+    return QStringLiteral("settings");
+}
+inline QString dashboards()
+{
+    return QStringLiteral("dashboards");
+}
+inline QString chats()
+{
+    return QStringLiteral("chats");
+}
+inline QString customMetrics()
+{
+    return QStringLiteral("custom-metrics");
+}
+inline QString customScripts()
+{
+    return QStringLiteral("custom-scripts");
+}
+inline QString savedFilters()
+{
+    return QStringLiteral("saved-filters");
+}
+inline QString savedViews()
+{
+    return QStringLiteral("saved-views");
+}
+inline QString planning()
+{
+    return QStringLiteral("planning");
+}
+
+} // namespace velmora::write_lanes
