@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -215,7 +216,12 @@ struct Run
     size_t heapBytes = 0;
     std::unordered_set<void *> fibers; // Fiber objects not yet finished
     uint64_t steps = 0;
-    uint64_t work = 0; // units of native work, for the clock
+    uint64_t work = 0; // steps of native work, for the clock
+    uint64_t hashSeed = 0;
+    // While a value's elements are checked against a generic type: the containers below the
+    // first already found to fit each type, so that one holding itself is checked once.
+    int typeCheckDepth = 0;
+    std::set<std::pair<const Obj *, const TypeNode *>> typeChecked;
     std::chrono::steady_clock::time_point deadline;
     bool hasDeadline = false;
     std::vector<V> globals;
@@ -250,6 +256,10 @@ struct Run
     Run(const CompiledScript &c, const RunOptions &o) : cs(c), opt(o)
     {
         head.prev = head.next = &head;
+        // Unknown to the script: the clock and where the run lives.
+        hashSeed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())
+            ^ (uint64_t(reinterpret_cast<uintptr_t>(this)) << 16);
+        hashSeed = (hashSeed ^ (hashSeed >> 31)) * 0x9e3779b97f4a7c15ULL;
     }
 };
 
@@ -342,8 +352,11 @@ std::string limitText(RunStatus s, const RunLimits &l)
     throw RunStop {s, limitText(s, gRun->opt.limits)};
 }
 
+inline void chargeUnits(uint64_t units);
+
 template<typename T> T *make(size_t extra = 0)
 {
+    chargeUnits(extra); // what a native makes it also fills
     Run &r = *gRun;
     T *o = new T();
     o->bytes = sizeof(T) + extra;
@@ -374,6 +387,25 @@ inline void tick()
         stop(RunStatus::StepLimit);
     if ((r.steps & 1023) == 0)
         checkClock(r);
+}
+
+// A native's work in steps: about one per element it touches, or per kUnitsPerStep bytes or
+// code units of text, so that the clock is read as often as the work asks, as it is every 1,024
+// steps of the evaluator. It counts apart from the step limit, which counts the script's own
+// loop back-edges and calls.
+constexpr uint64_t kUnitsPerStep = 32;
+inline void charge(uint64_t steps)
+{
+    Run &r = *gRun;
+    const uint64_t before = r.work;
+    r.work += steps;
+    if ((before >> 10) != (r.work >> 10))
+        checkClock(r);
+}
+inline void chargeUnits(uint64_t units)
+{
+    if (units >= kUnitsPerStep)
+        charge(units / kUnitsPerStep);
 }
 
 // ---- The native stack
@@ -636,10 +668,14 @@ V traceHere(SourcePos at)
 
 // ---- Tables
 
+// Seeded per run, so that no script can choose keys whose slots collide.
 uint64_t mix(uint64_t h)
 {
+    h ^= gRun->hashSeed;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
     h ^= h >> 33;
     return h;
 }
@@ -871,6 +907,7 @@ void setBytes(Obj *o, size_t bytes)
 {
     Run &r = *gRun;
     if (bytes >= o->bytes) {
+        chargeUnits(bytes - o->bytes);
         r.heapBytes += bytes - o->bytes;
         o->bytes = bytes;
         if (r.heapBytes > r.opt.limits.maxHeapBytes)
@@ -884,6 +921,7 @@ void setBytes(Obj *o, size_t bytes)
 // Stops the run when `bytes` more would not fit the heap: checked before they are taken.
 void needBytes(size_t bytes)
 {
+    chargeUnits(bytes); // what a native is about to fill
     const Run &r = *gRun;
     if (bytes > r.opt.limits.maxHeapBytes || r.heapBytes > r.opt.limits.maxHeapBytes - bytes)
         stop(RunStatus::HeapLimit);
@@ -956,6 +994,7 @@ __attribute__((always_inline)) inline bool mapPut(MapObj *m, const V &key, V val
         e->value = std::move(value);
         return false;
     }
+    charge(1);
     // Made before the table grows: the key may be one of its own entries.
     Table::Entry entry {key, std::move(value), h, true};
     if (t.entries.size() == t.entries.capacity() || (t.entries.size() + 1) * 2 > t.slots.size())
@@ -1197,7 +1236,9 @@ std::u16string toText(const V &v)
         const ErrObj *e = v.as<ErrObj>();
         if (!e->text.empty())
             return utf16(e->text);
+        guardStack(); // an exception's message may be an exception, however deep
         const std::u16string m = e->message.isNull() ? u"" : toText(e->message);
+        chargeUnits(m.size());
         if (e->type == "Exception")
             return m.empty() ? u"Exception" : u"Exception: " + m;
         if (e->type == "FormatException")
@@ -1253,6 +1294,18 @@ std::u16string toTextCut(const V &v, size_t units)
     return s;
 }
 
+// Two texts compared unit by unit, the work charged; one object is the same text at once.
+bool sameText(const V &a, const V &b)
+{
+    if (a.o == b.o)
+        return true;
+    const std::u16string &x = S(a), &y = S(b);
+    if (x.size() != y.size())
+        return false;
+    chargeUnits(x.size());
+    return x == y;
+}
+
 bool identicalValues(const V &a, const V &b)
 {
     if (a.t != b.t)
@@ -1268,7 +1321,7 @@ bool identicalValues(const V &a, const V &b)
         return std::memcmp(&a.d, &b.d, sizeof(double)) == 0;
     case VT::Obj:
         if (a.o->kind == OK::String && b.o->kind == OK::String)
-            return S(a) == S(b);
+            return sameText(a, b);
         if (a.o != b.o && a.o->kind == OK::Closure && b.o->kind == OK::Closure) {
             // A declared top-level or static function is one constant, however often it is read.
             const ClosureObj *x = a.as<ClosureObj>(), *y = b.as<ClosureObj>();
@@ -1307,7 +1360,7 @@ bool equals(const V &a, const V &b)
     if (a.t != VT::Obj)
         return identicalValues(a, b);
     if (a.o->kind == OK::String && b.o->kind == OK::String)
-        return S(a) == S(b);
+        return sameText(a, b);
     if (a.o->kind == OK::Closure && b.o->kind == OK::Closure)
         return a.o == b.o || sameTearOff(a, b);
     if (a.o->kind == OK::Bound && b.o->kind == OK::Bound)
@@ -1346,6 +1399,7 @@ uint64_t hashOf(const V &v)
         StrObj *so = v.as<StrObj>();
         if (so->hash)
             return so->hash;
+        chargeUnits(so->s.size());
         uint64_t h = 1469598103934665603ULL;
         for (char16_t c : so->s)
             h = (h ^ c) * 1099511628211ULL;
@@ -1354,16 +1408,25 @@ uint64_t hashOf(const V &v)
     }
     if (v.o->kind == OK::Duration || v.o->kind == OK::DateTime)
         return mix(uint64_t(v.as<EntryObj>()->key.i));
-    if (v.o->kind == OK::Closure && v.as<ClosureObj>()->tearOff) {
-        const ClosureObj *c = v.as<ClosureObj>();
-        return mix(uint64_t(reinterpret_cast<uintptr_t>(c->fn)) ^ hashOf(c->self));
-    }
-    if (v.o->kind == OK::Bound) {
-        const BoundObj *b = v.as<BoundObj>();
-        uint64_t h = hashOf(b->receiver);
-        for (char c : b->name)
-            h = (h ^ uint8_t(c)) * 1099511628211ULL;
-        return mix(h);
+    if ((v.o->kind == OK::Closure && v.as<ClosureObj>()->tearOff) || v.o->kind == OK::Bound) {
+        // Tear-offs of tear-offs: down the chain of receivers in a loop, however long.
+        uint64_t h = 0;
+        const V *at = &v;
+        for (;;) {
+            charge(1);
+            if (at->is(OK::Closure) && at->as<ClosureObj>()->tearOff) {
+                const ClosureObj *c = at->as<ClosureObj>();
+                h = (h ^ uint64_t(reinterpret_cast<uintptr_t>(c->fn))) * 1099511628211ULL;
+                at = &c->self;
+            } else if (at->is(OK::Bound)) {
+                const BoundObj *b = at->as<BoundObj>();
+                for (char c : b->name)
+                    h = (h ^ uint8_t(c)) * 1099511628211ULL;
+                at = &b->receiver;
+            } else {
+                return mix(h ^ hashOf(*at));
+            }
+        }
     }
     if (v.o->kind == OK::Instance) {
         const ClassInfo *c = v.as<InstObj>()->cls;
@@ -1425,6 +1488,7 @@ bool iterateInto(const V &v, EachFn each)
         ListObj *l = v.as<ListObj>();
         const size_t length = l->items.size();
         for (size_t k = 0; k < length; ++k) {
+            charge(1);
             V e = l->items[k];
             if (!each(e))
                 return false;
@@ -1437,6 +1501,7 @@ bool iterateInto(const V &v, EachFn each)
         Table &t = v.as<MapObj>()->t;
         const uint32_t mods = t.mods;
         for (size_t k = 0; k < t.entries.size(); ++k) {
+            charge(1);
             if (!t.entries[k].alive)
                 continue;
             V e = t.entries[k].key;
@@ -1456,6 +1521,7 @@ bool iterateInto(const V &v, EachFn each)
             Table &t = z->source.as<MapObj>()->t;
             const uint32_t mods = t.mods;
             for (size_t k = 0; k < t.entries.size(); ++k) {
+                charge(1);
                 if (t.mods != mods)
                     concurrentModification(z->source);
                 if (!t.entries[k].alive)
@@ -1533,11 +1599,25 @@ bool iterateInto(const V &v, EachFn each)
     }
 }
 
+// Appends `from` to `out` a chunk at a time, each charged, so that a long copy sees the clock.
+void appendCharged(std::vector<V> &out, const std::vector<V> &from)
+{
+    constexpr size_t kChunk = 4096;
+    out.reserve(out.size() + from.size());
+    for (size_t k = 0; k < from.size(); k += kChunk) {
+        const size_t end = std::min(from.size(), k + kChunk);
+        charge(end - k);
+        out.insert(out.end(), from.begin() + long(k), from.begin() + long(end));
+    }
+}
+
 std::vector<V> toVector(const V &v)
 {
     if (v.is(OK::List)) {
         needBytes(v.as<ListObj>()->items.size() * sizeof(V));
-        return v.as<ListObj>()->items;
+        std::vector<V> out;
+        appendCharged(out, v.as<ListObj>()->items);
+        return out;
     }
     std::vector<V> out;
     Scratch scratch; // a lazy expand may yield far more than its source holds
@@ -1558,6 +1638,27 @@ V newList(std::vector<V> items)
 }
 
 // ---- Types
+
+// One level of a check of elements against a generic type; the outermost clears what it saw.
+struct TypeCheckLevel
+{
+    TypeCheckLevel() { ++gRun->typeCheckDepth; }
+    ~TypeCheckLevel()
+    {
+        if (--gRun->typeCheckDepth == 0)
+            gRun->typeChecked.clear();
+    }
+};
+
+// False when the container was met with this type already in this check: either it fit, or
+// the check is still on it, and a container that holds itself fits as far as itself goes.
+bool firstTypeCheck(const V &v, const NamedType *t)
+{
+    Run &r = *gRun;
+    if (r.typeCheckDepth == 0)
+        return true; // the outermost value: nothing to remember yet
+    return r.typeChecked.insert({v.o, t}).second;
+}
 
 bool isNamed(const V &v, std::string_view n, const NamedType *t)
 {
@@ -1599,6 +1700,9 @@ bool isNamed(const V &v, std::string_view n, const NamedType *t)
         if (!kindOk)
             return false;
         if (t && t->arguments.size() == 1 && !v.is(OK::Lazy)) {
+            if (!firstTypeCheck(v, t))
+                return true;
+            TypeCheckLevel level;
             bool all = true;
             iterate(v, [&](const V &e) {
                 all = isType(e, t->arguments[0]);
@@ -1612,7 +1716,11 @@ bool isNamed(const V &v, std::string_view n, const NamedType *t)
         if (!v.is(OK::Map))
             return false;
         if (t && t->arguments.size() == 2) {
+            if (!firstTypeCheck(v, t))
+                return true;
+            TypeCheckLevel level;
             for (const auto &e : v.as<MapObj>()->t.entries) {
+                charge(1);
                 if (e.alive
                     && (!isType(e.key, t->arguments[0]) || !isType(e.value, t->arguments[1])))
                     return false;
@@ -1929,9 +2037,10 @@ V arithmetic(Tok op, const V &a, const V &b)
         badOperands(a, sym, b);
     } else if (a.is(OK::List) && op == Tok::Plus && b.is(OK::List)) {
         needBytes((a.as<ListObj>()->items.size() + b.as<ListObj>()->items.size()) * sizeof(V));
-        std::vector<V> items = a.as<ListObj>()->items;
-        for (const V &e : b.as<ListObj>()->items)
-            items.push_back(e);
+        std::vector<V> items;
+        items.reserve(a.as<ListObj>()->items.size() + b.as<ListObj>()->items.size());
+        appendCharged(items, a.as<ListObj>()->items);
+        appendCharged(items, b.as<ListObj>()->items);
         return newList(std::move(items));
     }
     if (a.isNum() && !b.isNum())
@@ -2084,6 +2193,8 @@ V typeValue(const ClassInfo *c)
 
 V runIn(const FuncInfo *ctx, const Node *e, const V &self)
 {
+    Scratch held;
+    held.hold(size_t(ctx ? ctx->slotCount : 0) * sizeof(V));
     std::vector<V> slots(ctx ? ctx->slotCount : 0);
     Frame f;
     f.fn = ctx;
@@ -2643,8 +2754,8 @@ V superGet(Frame &f, std::string_view name)
         Args none;
         return invoke(g, nullptr, f.self, none);
     }
-    if (auto it = sup->fieldSlots.find(name); it != sup->fieldSlots.end())
-        return f.self.as<InstObj>()->fields[it->second];
+    if (const uint32_t *slot = sup->findField(name))
+        return f.self.as<InstObj>()->fields[*slot];
     if (const FuncInfo *m = sup->findMethod(name))
         return tearOff(m, f.self);
     if (name == "hashCode")
@@ -2663,17 +2774,17 @@ void superSet(Frame &f, std::string_view name, V v, const Node *source)
         invoke(s, nullptr, f.self, a);
         return;
     }
-    if (auto it = sup->fieldSlots.find(name); it != sup->fieldSlots.end()) {
+    if (const uint32_t *slot = sup->findField(name)) {
         for (const ClassInfo *k = sup; k; k = k->super)
             for (const FieldInfo &fd : k->fields)
-                if (fd.slot == it->second) {
+                if (fd.slot == *slot) {
                     if (fd.isFinal)
                         raise("NoSuchMethodError",
                             "Class '" + sup->name + "' has no instance setter '" + std::string(name)
                                 + "='.");
                     checkWrite(v, fd.type, source);
                 }
-        f.self.as<InstObj>()->fields[it->second] = std::move(v);
+        f.self.as<InstObj>()->fields[*slot] = std::move(v);
         return;
     }
     raise("NoSuchMethodError",
@@ -2695,7 +2806,7 @@ V superCall(Frame &f, std::string_view name, Args &a)
     const ClassInfo *sup = superOf(f);
     if (const FuncInfo *m = sup->findMethod(name))
         return invoke(m, nullptr, f.self, a);
-    if (sup->findGetter(name) || sup->fieldSlots.count(name))
+    if (sup->findGetter(name) || sup->findField(name))
         return callValue(superGet(f, name), a);
     if (name == "toString")
         return str(u"Instance of '" + utf16(f.self.as<InstObj>()->cls->name) + u"'");
@@ -3364,15 +3475,15 @@ void bindParameters(const FuncInfo *fi, Frame &f, Args &a)
         }
         if (p->isThis) {
             const ClassInfo *c = fi->cls;
-            auto it = c->fieldSlots.find(p->name);
+            const uint32_t *slot = c->findField(p->name);
             const TypeNode *ft = nullptr;
             for (const ClassInfo *k2 = c; k2 && !ft; k2 = k2->super)
                 for (const FieldInfo &fd : k2->fields)
                     if (fd.name == p->name)
                         ft = fd.type;
             checkEntry(v, p->type ? p->type : ft, source);
-            if (it != c->fieldSlots.end())
-                f.self.as<InstObj>()->fields[it->second] = v;
+            if (slot)
+                f.self.as<InstObj>()->fields[*slot] = v;
         } else {
             checkEntry(v, p->type, source);
         }
@@ -3436,8 +3547,10 @@ V invokeSync(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a)
 {
     V small[12];
     std::vector<V> big;
+    Scratch held; // a frame of many locals counts with the heap while it lives
     V *slots = small;
     if (fi->slotCount > 12) {
+        held.hold(size_t(fi->slotCount) * sizeof(V));
         big.resize(fi->slotCount);
         slots = big.data();
     }
@@ -3483,6 +3596,7 @@ V callValue(const V &callee, Args &a)
         tick();
         return callee.as<NativeObj>()->f(a);
     case OK::Bound: {
+        guardStack(); // a bound call may call a bound call, natively
         BoundObj *b = callee.as<BoundObj>();
         return callMember(b->receiver, b->name, a);
     }
@@ -3493,6 +3607,8 @@ V callValue(const V &callee, Args &a)
         return callMember(callee, "", a);
     }
     case OK::Instance:
+        guardStack(); // a `call` field may hold the instance itself
+        tick();
         return callMember(callee, "call", a);
     default:
         noSuchMethod(callee, "call");
@@ -3517,24 +3633,27 @@ void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &
 
 void superConstruct(const ClassInfo *c, std::string_view name, const V &self, Args &a)
 {
-    if (!c->super)
-        return;
-    auto it = c->super->constructors.find(name);
-    if (it == c->super->constructors.end()) {
-        if (name.empty() && c->super->constructors.empty()) {
-            initFields(c->super, self);
-            superConstruct(c->super, "", self, a);
+    guardStack();
+    // Superclasses without constructors one after another in a loop, however deep.
+    for (; c->super; c = c->super) {
+        auto it = c->super->constructors.find(name);
+        if (it != c->super->constructors.end()) {
+            runConstructor(c->super, it->second, self, a);
             return;
         }
-        raise("NoSuchMethodError",
-            "No constructor '" + c->super->name + "." + std::string(name) + "'");
+        if (!name.empty() || !c->super->constructors.empty())
+            raise("NoSuchMethodError",
+                "No constructor '" + c->super->name + "." + std::string(name) + "'");
+        tick();
+        initFields(c->super, self);
     }
-    runConstructor(c->super, it->second, self, a);
 }
 
 void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &a)
 {
     tick();
+    Scratch held;
+    held.hold(size_t(k->slotCount) * sizeof(V));
     std::vector<V> slots(k->slotCount);
     Frame f;
     f.fn = k;
@@ -3569,7 +3688,10 @@ void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &
         if (init->kind == NodeKind::FieldInitializer) {
             const auto &fi = init->as<FieldInitializer>();
             V v = eval(fi.value, f);
-            const uint32_t slot = c->fieldSlots.at(fi.field);
+            const uint32_t *found = c->findField(fi.field);
+            if (!found)
+                raise("NoSuchMethodError", "No field '" + std::string(fi.field) + "'");
+            const uint32_t slot = *found;
             for (const FieldInfo &fd : c->fields)
                 if (fd.slot == slot)
                     checkEntry(v, fd.type, fi.value);
