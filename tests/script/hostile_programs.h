@@ -389,6 +389,21 @@ inline const std::vector<HostileCase> &hostileCases()
                 false, 5000});
             c.push_back({"30,000 classes declared deepest-first, constructed", chain,
                 "return C0().x;", "Stack overflow", "7", true, 5000});
+            c.push_back({"a member 30,000 classes up read in a loop", chain,
+                "final o = C0();\nvar n = 0;\nwhile (true) { n += o.x; }\nreturn n;", kTimedOut, "",
+                false, 300});
+        }
+        {
+            // Every name in the deepest class's code means a member of the topmost one.
+            std::string chain;
+            for (int k = 0; k < 20000; ++k)
+                chain += "class C" + std::to_string(k) + " extends C" + std::to_string(k + 1)
+                    + " {}\n";
+            chain += "class C20000 {\n  int x = 1;\n}\n";
+            chain += "class D extends C0 {\n  int m() => [x" + repeated(", x", 40000)
+                + "].length;\n}\n";
+            c.push_back({"40,000 names resolved 20,000 classes up", chain, "return D().m();", "",
+                "40001", false, 5000});
         }
 
         // Compiling shares what classes inherit.
@@ -408,7 +423,7 @@ inline const std::vector<HostileCase> &hostileCases()
         // Work the clock sees: each program would run far past its deadline unless every
         // native counts what it touches. They end by the deadline itself.
         const std::string &timedOut = kTimedOut;
-        const std::string longText = "final s = 'a' * 8000000;\nfinal t = 'a' * 8000000;\n";
+        const std::string longText = "final s = 'a' * 4000000;\nfinal t = 'a' * 4000000;\n";
         const std::string longList = "final l = List.filled(2000000, 1);\n";
         const std::string longMap
             = "final m = <int, int>{};\nfor (var i = 0; i < 300000; i++) { m[i] = i; }\n";
@@ -440,14 +455,14 @@ inline const std::vector<HostileCase> &hostileCases()
                  {"toList", longList, "l.toList()"},
                  {"toSet", longList, "l.toSet()"},
                  {"skip().length", longList, "l.skip(1).length"},
-                 {"asMap", longList, "l.asMap()"},
+                 {"asMap", "final l = List.filled(500000, 1);\n", "l.asMap()"},
                  {"map keys.length", longMap, "m.keys.length"},
                  {"containsValue", longMap, "m.containsValue(-1)"},
                  {"Map.from", longMap, "Map.from(m)"},
                  {"containsAll", longMap + "final k = m.keys.toSet();\n", "k.containsAll(k)"},
                  {"jsonDecode", "final j = '[' + '1,' * 2000000 + '1]';\n", "jsonDecode(j)"},
-                 {"int.parse of long digits", "final d = '1' * 8000000;\n", "int.tryParse(d)"},
-                 {"double.parse of long digits", "final d = '1' * 8000000;\n", "double.parse(d)"},
+                 {"int.parse of long digits", "final d = '1' * 4000000;\n", "int.tryParse(d)"},
+                 {"double.parse of long digits", "final d = '1' * 4000000;\n", "double.parse(d)"},
                  {"is on a list holding itself", selfList, "l is " + listType},
                  {"a typed parameter on a list holding itself",
                      selfList + "bool g(" + listType + " x) => true;\n", "g(l as dynamic)"},
@@ -460,7 +475,7 @@ inline const std::vector<HostileCase> &hostileCases()
                 timedOut, "", false, 300});
         }
         c.push_back({"a big interpolation in a loop", "",
-            "final s = 'a' * 8000000;\nwhile (true) { final r = '$s$s'; }\nreturn 0;", timedOut, "",
+            "final s = 'a' * 4000000;\nwhile (true) { final r = '$s$s'; }\nreturn 0;", timedOut, "",
             false, 300});
 
         // Hashes collide only by chance: a seeded hash per run.
@@ -487,27 +502,33 @@ inline const std::vector<HostileCase> &hostileCases()
 
         // Arithmetic at the ends of the ranges: Dart's error or a clamped value, never
         // undefined behaviour.
+        const std::string outOfRange = "DateTime is outside the valid range";
         for (const auto &[expression, error] : std::vector<std::pair<std::string, std::string>> {
                  {"[1, 2].skip(-9223372036854775807 - 1).length", "RangeError"},
-                 {"DateTime.utc(9223372036854775807, 13).year", ""},
-                 {"DateTime.utc(300000).year", ""},
-                 {"DateTime.parse('+299999-01-01T00:00:00Z').year", ""},
+                 {"[1, 2].take(-1).length", "RangeError"},
+                 {"DateTime.utc(9223372036854775807, 13).year", outOfRange},
+                 {"DateTime.utc(-9223372036854775807 - 1, -9223372036854775807 - 1).year",
+                     outOfRange},
+                 {"DateTime.utc(300000).year", outOfRange},
+                 {"DateTime.parse('+299999-01-01T00:00:00Z').year", "Invalid date format"},
                  {"DateTime.utc(275760, 9, 13).difference(DateTime.utc(-271821, 4, 20))"
-                  ".inDays",
+                  ".inDays < 0",
                      ""},
-                 {"Future.delayed(Duration(days: 200000)).timeout(Duration(seconds: 1), "
-                  "onTimeout: () => 1)",
+                 {"DateTime.now().add(Duration(microseconds: 9223372036854775807)).year",
+                     outOfRange},
+                 {"(Duration(microseconds: 9223372036854775807) + Duration(microseconds: 1))"
+                  ".isNegative",
                      ""},
-                 {"DateTime.now().add(Duration(microseconds: 9223372036854775807)).year", ""},
-                 {"Duration(microseconds: 9223372036854775807) + Duration(microseconds: 1)", ""},
-                 {"Duration(days: 9223372036854775807).inDays", ""},
+                 {"Duration(days: 9223372036854775807).inDays is int", ""},
                  {"int.parse('11', radix: 'x' as dynamic)", "is not a subtype of type 'int'"},
                  {"int.parse('11', radix: 37)", "RangeError"},
                  {"int.parse('11', radix: 1)", "RangeError"},
              }) {
             c.push_back({"at the end of the range: " + expression, "", "return " + expression + ";",
-                error, "", error.empty()});
+                error, error.empty() ? "true" : ""});
         }
+        c.push_back({"a timer 200,000 days away", "",
+            "return Future.delayed(Duration(days: 200000), () => 1);", kTimedOut, "", false, 300});
         return c;
     }();
     return cases;

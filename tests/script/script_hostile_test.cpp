@@ -72,6 +72,7 @@ struct Outcome
     RunResult result;
     std::string compileError; // when the program does not compile
     int64_t ms = 0;
+    int64_t compileCpuMs = 0;
     int64_t cpuMs = 0; // the run's own thread's processor time
     int64_t grownBytes = 0; // the highest resident size while it ran, above the one before
 };
@@ -95,8 +96,10 @@ Outcome run(const HostileCase &c, bool async)
             }
         });
     }
+    const int64_t compileStarted = threadCpuMs();
     const CompileResult compiled
         = compileScript({SourceSegment {text, "main.dart", 1}}, {"logger.log"});
+    out.compileCpuMs = threadCpuMs() - compileStarted;
     if (compiled.script) {
         RunOptions options;
         options.limits.timeoutMs = runDeadlineMs(c);
@@ -123,6 +126,8 @@ Outcome run(const HostileCase &c, bool async)
 
 void expectOutcome(const HostileCase &c, const Outcome &o)
 {
+    // Compiling is linear in the text, whatever it declares.
+    EXPECT_LE(o.compileCpuMs, runDeadlineMs(c));
     if (!o.compileError.empty()) {
         // A program that does not compile ends as its compile error.
         EXPECT_TRUE(!c.error.empty() && o.compileError.find(c.error) != std::string::npos)

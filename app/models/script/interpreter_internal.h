@@ -99,6 +99,7 @@ struct ClassInfo
     std::unordered_map<std::string_view, uint32_t> staticAccessors; // index into the accessors
     std::vector<std::pair<uint32_t, const Node *>> staticInitializers;
     uint32_t index = 0;
+    uint32_t depth = 0; // how many superclasses it has: what a member lookup may walk
     bool isAbstract = false;
     const FuncInfo *initContext = nullptr; // where field initialisers run
 

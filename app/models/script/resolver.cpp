@@ -372,6 +372,23 @@ private:
         return raw;
     }
 
+    // What a name inside a class's code means when the class or a superclass declares it.
+    static std::optional<Ref> classMember(const ClassInfo *cls, std::string_view name)
+    {
+        for (const ClassInfo *c = cls; c; c = c->super) {
+            if (auto it = c->statics.find(name); it != c->statics.end())
+                return Ref {RK::Static, it->second, c};
+            if (auto it = c->staticMethods.find(name); it != c->staticMethods.end())
+                return Ref {RK::StaticMethod, 0, it->second};
+            if (auto it = c->staticAccessors.find(name); it != c->staticAccessors.end())
+                return Ref {RK::Accessor, it->second, nullptr};
+            if (c->fieldSlots.count(name) || c->methods.count(name) || c->getters.count(name)
+                || c->setters.count(name))
+                return Ref {RK::Member, 0, nullptr};
+        }
+        return std::nullopt;
+    }
+
     ClassInfo *classNamed(const TypeNode *t) const
     {
         if (!t || t->kind != NodeKind::NamedType)
@@ -445,6 +462,7 @@ private:
                     fail(node.superclass, "A class cannot extend itself", sup->name);
                 layOut(*sup); // laid out already: the chain goes from the top down
                 c.super = sup;
+                c.depth = sup->depth + 1;
                 c.fieldCount = sup->fieldCount;
             } else {
                 c.interfaces.emplace_back(typeName(node.superclass));
@@ -951,22 +969,13 @@ private:
             r = {RK::TypeParameter, 0, nullptr};
             return;
         }
-        for (const ClassInfo *c = ctx_->cls; c; c = c->super) {
-            if (auto it = c->statics.find(name); it != c->statics.end()) {
-                r = {RK::Static, it->second, c};
-                return;
-            }
-            if (auto it = c->staticMethods.find(name); it != c->staticMethods.end()) {
-                r = {RK::StaticMethod, 0, it->second};
-                return;
-            }
-            if (auto it = c->staticAccessors.find(name); it != c->staticAccessors.end()) {
-                r = {RK::Accessor, it->second, nullptr};
-                return;
-            }
-            if (c->fieldSlots.count(name) || c->methods.count(name) || c->getters.count(name)
-                || c->setters.count(name)) {
-                r = {RK::Member, 0, nullptr};
+        if (ctx_->cls) {
+            // Once per class and name: a deep hierarchy is walked once, not for every use.
+            auto [known, fresh] = classNames_.try_emplace({ctx_->cls, name});
+            if (fresh)
+                known->second = classMember(ctx_->cls, name);
+            if (known->second) {
+                r = *known->second;
                 return;
             }
         }
@@ -1360,6 +1369,7 @@ private:
     std::set<uint32_t> finalStatics_;
     std::vector<std::string_view> prefixes_;
     std::map<const ClassInfo *, bool> laidOut_;
+    std::map<std::pair<const ClassInfo *, std::string_view>, std::optional<Ref>> classNames_;
 };
 
 } // namespace
