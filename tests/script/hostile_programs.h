@@ -500,6 +500,17 @@ inline const std::vector<HostileCase> &hostileCases()
                 + "  return n == 0 ? 0 : f(n - 1);\n}\n",
             "return f(400);", "Out of memory", "0", true, 5000, 16});
 
+        {
+            // Stack traces of a deep stack of long names, kept.
+            const std::string name = "f" + std::string(50000, 'a');
+            c.push_back({"traces of long names kept",
+                "dynamic " + name + "(int n) {\n  if (n == 0) throw 1;\n  return " + name
+                    + "(n - 1);\n}\n",
+                "final keep = [];\nfor (var i = 0; i < 1000; i++) {\n  try { " + name
+                    + "(500); } catch (e, s) { keep.add(s); }\n}\nreturn keep.length;",
+                "Out of memory", "", false, 5000});
+        }
+
         // Arithmetic at the ends of the ranges: Dart's error or a clamped value, never
         // undefined behaviour.
         const std::string outOfRange = "DateTime is outside the valid range";

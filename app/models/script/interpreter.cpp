@@ -643,6 +643,9 @@ namespace {
 
 // ---- Stack traces
 
+void needBytes(size_t bytes);
+void setBytes(Obj *o, size_t bytes);
+
 std::string frameLine(int n, const Frame &f)
 {
     const std::string file = gRun->cs.program->fileName(f.pos.file);
@@ -653,6 +656,7 @@ std::string frameLine(int n, const Frame &f)
 V traceHere(SourcePos at)
 {
     TraceObj *t = make<TraceObj>();
+    V out = V::object(t);
     int n = 0;
     for (Frame *f = gRun->current; f; f = f->parent) {
         if (!f->fn)
@@ -660,10 +664,14 @@ V traceHere(SourcePos at)
         SourcePos saved = f->pos;
         if (n == 0)
             f->pos = at;
-        t->text += frameLine(n++, *f) + "\n";
+        const std::string line = frameLine(n++, *f) + "\n";
         f->pos = saved;
+        // A trace's text counts with the heap: long names times a deep stack add up.
+        needBytes(t->text.size() + line.size());
+        t->text += line;
     }
-    return V::object(t);
+    setBytes(t, sizeof(TraceObj) + t->text.capacity());
+    return out;
 }
 
 // ---- Tables
