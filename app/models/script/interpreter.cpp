@@ -218,6 +218,7 @@ struct Run
     uint64_t steps = 0;
     uint64_t work = 0; // steps of native work, for the clock
     uint64_t hashSeed = 0;
+    uint64_t nanKeys = 0; // NaN keys put so far: each hashed apart
     // While a value's elements are checked against a generic type: the containers below the
     // first already found to fit each type, so that one holding itself is checked once.
     int typeCheckDepth = 0;
@@ -997,7 +998,11 @@ __attribute__((noinline)) void mapGrow(MapObj *m)
 __attribute__((always_inline)) inline bool mapPut(MapObj *m, const V &key, V value)
 {
     Table &t = m->t;
-    const uint64_t h = hashOf(key);
+    uint64_t h = hashOf(key);
+    // No NaN equals another, so none is ever found again: each gets a slot of its own rather
+    // than all of them one chain of collisions.
+    if (key.t == VT::Double && std::isnan(key.d)) [[unlikely]]
+        h = mix(h + ++gRun->nanKeys);
     if (Table::Entry *e = tableFind(t, key, h)) {
         e->value = std::move(value);
         return false;
