@@ -461,6 +461,8 @@ inline const std::vector<HostileCase> &hostileCases()
                  {"Map.from", longMap, "Map.from(m)"},
                  {"containsAll", longMap + "final k = m.keys.toSet();\n", "k.containsAll(k)"},
                  {"jsonDecode", "final j = '[' + '1,' * 2000000 + '1]';\n", "jsonDecode(j)"},
+                 {"jsonDecode of a long text", "final j = '\"' + '\\\\n' * 2000000 + '\"';\n",
+                     "jsonDecode(j)"},
                  {"int.parse of long digits", "final d = '1' * 4000000;\n", "int.tryParse(d)"},
                  {"double.parse of long digits", "final d = '1' * 4000000;\n", "double.parse(d)"},
                  {"is on a list holding itself", selfList, "l is " + listType},
