@@ -997,6 +997,7 @@ __attribute__((noinline)) void mapGrow(MapObj *m)
 // or == did to the table meanwhile went through here too, so only this entry's room is counted.
 __attribute__((always_inline)) inline bool mapPut(MapObj *m, const V &key, V value)
 {
+    charge(1); // found or new, each put looks the key up
     Table &t = m->t;
     uint64_t h = hashOf(key);
     // No NaN equals another, so none is ever found again: each gets a slot of its own rather
@@ -1007,7 +1008,6 @@ __attribute__((always_inline)) inline bool mapPut(MapObj *m, const V &key, V val
         e->value = std::move(value);
         return false;
     }
-    charge(1);
     // Made before the table grows: the key may be one of its own entries.
     Table::Entry entry {key, std::move(value), h, true};
     if (t.entries.size() == t.entries.capacity() || (t.entries.size() + 1) * 2 > t.slots.size())
